@@ -1,0 +1,403 @@
+#include "client/src/core/app/GameApp.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "client/src/core/AppState.h"
+#include "client/src/core/FileSystem.h"
+#include "client/src/core/IniFile.h"
+#include "client/src/core/InputDevice.h"
+#include "client/src/core/PtrArray.h"
+#include "client/src/core/Stage.h"
+#include "client/src/core/TextInput.h"
+#include "client/src/core/checksum.h"
+#include "client/src/core/crashHandler.h"
+#include "client/src/core/xnThread.h"
+#include "client/src/core/app/FrameScheduler.h"
+#include "client/src/core/app/logo.h"
+#include "client/src/data/GameConfig.h"
+#include "client/src/data/VideoModeTable.h"
+#include "client/src/map/PathWorldRead.h"
+#include "client/src/media/SoundManager.h"
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/protocol.h"
+#include "client/src/player/Character.h"
+#include "client/src/render/Bitmap16.h"
+#include "client/src/render/Display.h"
+#include "client/src/render/JpegPicture.h"
+#include "client/src/ui/ScriptState.h"
+#include "client/src/ui/hotkey.h"
+#include "client/src/ui/interface.h"
+#include "client/src/windows/hud/SystemConfig.h"
+#include "platform/fs/path.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/process.h"
+#include "platform/sys/proxy.h"
+#include "platform/sys/shell.h"
+
+const char* const kGameTitle = "Tessaly游戏";
+
+namespace {
+
+// Window placement computed before the window exists.
+struct Placement {
+  WindowRect windowed{};
+  WindowRect child{};
+};
+Placement g_placement;
+
+Bitmap16* g_blankPicture = nullptr;
+Sprite* g_cursorSprite = nullptr;
+
+void SystemLog(const char* line) { LogFile::Printf(g_systemLog, "%s", line); }
+
+std::string ServersCfgValue(const char* key, const char* defaultValue) {
+  IniFile* ini = IniFile::Open(".\\Servers.cfg");
+  std::string value = defaultValue;
+  if (ini && IniFile::SelectSectionByName(ini, "Main")) value = IniFile::GetValue(ini, key, defaultValue);
+  IniFile::Close(ini);
+  return value;
+}
+
+void OpenWebPage(const std::string& address) { plat::sys::OpenUrl(address); }
+
+// Mounts the packs of "datapak.lst"; false stops the start.
+bool MountListedPacks() {
+  char cwd[1024];
+  if (!getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
+  FILE* list = plat::fs::OpenFile("datapak.lst", "r");
+  if (!list) return true;
+  char line[128];
+  while (std::fgets(line, sizeof line, list)) {
+    size_t n = std::strlen(line);
+    if (n > 0 && line[n - 1] != '\n' && !std::feof(list)) {
+      // A line longer than a pack name can be: take its first part, skip the rest.
+      int c;
+      while ((c = std::fgetc(list)) != EOF && c != '\n') {
+      }
+    }
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+    if (n == 0) continue;
+    std::string path = std::string(cwd) + "\\" + line;
+    if (MountPack(path.c_str(), false)) continue;
+    char text[512];
+    std::fclose(list);
+    if (LastPackError() == PackError::kDamaged) {
+      std::string report = ServersCfgValue("ReportURL", "");
+      if (std::strstr(line, "data")) {
+        std::snprintf(text, sizeof text, "数据包%s已损坏, 请重新安装客户端！", line);
+        if (!report.empty()) OpenWebPage(report + "?ID=0&Desc=data.pak");
+      } else {
+        std::snprintf(text, sizeof text, "数据包%s已损坏, 请重启游戏点击“游戏修复”按钮修复客户端！", line);
+        if (!report.empty()) OpenWebPage(report + "?ID=1&Desc=" + line);
+      }
+      plat::MessageBox(nullptr, text, "错误", plat::MsgBoxButtons::kOk);
+      ShutdownFileSystem();
+      return false;
+    }
+    std::snprintf(text, sizeof text, "找不到数据包%s", line);
+    plat::MessageBox(nullptr, text, "错误", plat::MsgBoxButtons::kOk);
+    ShutdownFileSystem();
+    SystemLog("load 'datapak.lst' failed.");
+    return false;
+  }
+  std::fclose(list);
+  return true;
+}
+
+void StartUdpClient() {
+  SystemLog("udp host start begin 1.");
+  char host[32] = {};
+  uint16_t port = 0;
+  ReadProxySettings(host, &port);
+  SystemLog("udp host start begin 2.");
+  if (port != 0) g_tcpClient->setProxy(host, port);
+  SystemLog("udp host start begin 3.");
+  g_udpClient = INetClientMgr::getInstance()->createUDPClient();
+  SystemLog("udp host start begin 4.");
+  if (port != 0) {
+    g_udpClient->setProxy(host, port, "", "");
+    g_udpClient->open(0, true);
+    SystemLog("udp host start begin 5.");
+  } else {
+    g_udpClient->open(0, false);
+    SystemLog("udp host start begin 6.");
+  }
+  SystemLog("udp host start begin 7.");
+  SystemLog("udp host start end.");
+}
+
+int CountCopies() {
+  std::string self = plat::sys::SelfExePath();
+  struct stat own {};
+  if (stat(self.c_str(), &own) != 0) return 1;
+  uint32_t ownCrc = Crc32OfFile(self.c_str());
+  int copies = 0;
+  for (const plat::sys::ProcessInfo& p : plat::sys::ListProcesses()) {
+    // Files of another size cannot be this program; skip reading them.
+    struct stat st {};
+    if (stat(p.exePath.c_str(), &st) != 0 || st.st_size != own.st_size) continue;
+    if (Crc32OfFile(p.exePath.c_str()) == ownCrc) ++copies;
+  }
+  return copies;
+}
+
+}  // namespace
+
+uint32_t Crc32OfFile(const char* hostPath) {
+  FILE* f = std::fopen(hostPath, "rb");
+  if (!f) return 0xFFFFFFFFu;
+  uint32_t crc = 0;
+  unsigned char block[8192];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0) crc = Crc32Update(crc, block, n);
+  std::fclose(f);
+  return crc;
+}
+
+int CountRunningClients() { return CountCopies(); }
+int CountRunningCopies() { return CountCopies(); }
+
+void ParseProxyServer(const char* server, uint32_t enable, char* host, uint16_t* port) {
+  if (enable != 1) {
+    host[0] = '\0';
+    *port = 0;
+    return;
+  }
+  std::string text = server ? server : "";
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find_first_of(" ;", pos);
+    if (end == std::string::npos) end = text.size();
+    std::string part = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty()) continue;
+    bool socks = part.size() >= 6 && strncasecmp(part.c_str(), "socks=", 6) == 0;
+    if (socks)
+      part.erase(0, 6);
+    else if (part.find('=') != std::string::npos)
+      continue;
+    size_t colon = part.find(':');
+    std::string name = part.substr(0, colon);
+    // The host field holds 31 characters and its terminator.
+    std::snprintf(host, 32, "%s", name.c_str());
+    if (socks && colon != std::string::npos)
+      *port = static_cast<uint16_t>(std::atoi(part.c_str() + colon + 1));
+    else
+      *port = 1080;
+  }
+}
+
+void ReadProxySettings(char* host, uint16_t* port) {
+  std::string server;
+  uint32_t enable = 0;
+  if (!plat::sys::ReadProxySetting(&server, &enable)) return;
+  ParseProxyServer(server.c_str(), enable, host, port);
+}
+
+void ApplyAreaVersion() {
+  IniFile* servers = IniFile::Open("servers.cfg");
+  if (!servers) return;
+  int version = 0;
+  if (IniFile::SelectSectionByName(servers, "Main")) version = std::atoi(IniFile::GetValue(servers, "AreaVersion", "0"));
+  IniFile::Close(servers);
+  if (g_window.window) g_window.window->SetTitle(kGameTitle);
+  if (version == 0) return;
+  IniFile* areas = IniFile::Open("areaversion.cfg");
+  if (!areas) return;
+  char section[16];
+  std::snprintf(section, sizeof section, "%d", version);
+  if (IniFile::SelectSectionByName(areas, section)) {
+    for (int i = 1;; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "path%d", i);
+      const char* value = IniFile::GetValue(areas, key, nullptr);
+      if (!value) break;
+      AddSearchPath(value, true);
+    }
+  }
+  IniFile::Close(areas);
+}
+
+void ComputeWindowPlacement(int width, int height) {
+  int screenW, screenH;
+  plat::GetDesktopSize(&screenW, &screenH);
+  // The desktop draws the frame and caption itself; the client area is the game.
+  g_placement.windowed.left = (screenW - width) / 2;
+  g_placement.windowed.top = (screenH - height) / 2;
+  g_placement.windowed.right = g_placement.windowed.left + width;
+  g_placement.windowed.bottom = g_placement.windowed.top + height;
+  g_placement.child = {0, 0, width, height};
+}
+
+bool CreateGameWindow() {
+  if (CountRunningCopies() > g_instanceLimit) {
+    plat::MessageBox(nullptr, GetAppString(kAppTooManyCopies), "提示", plat::MsgBoxButtons::kOk);
+    return false;
+  }
+  ComputeWindowPlacement(g_screenWidth, g_screenHeight);
+  plat::WindowParams params;
+  params.title = GetAppString(kAppTitle);
+  params.visible = true;
+  params.borderless = g_window.parent == nullptr;
+  if (g_window.parent) {
+    params.width = g_placement.child.right;
+    params.height = g_placement.child.bottom;
+  }
+  plat::Window* window = plat::Window::Create(params, GameWndProc);
+  if (!window) return false;
+  g_window.window = window;
+  window->Show(true);
+  g_systemLog = LogFile::Open("system.log");
+  SystemLog("create window end.");
+  g_systemLanguage = 0x0804;  // Chinese (PRC): the language the game is made for
+  FlashPlayerWindow::Create(window);
+  return true;
+}
+
+bool InitGame() {
+  g_runningClientCount = CountRunningClients();
+  InstallCrashHandler();
+  SystemLog("install except handle end.");
+  int desktopHeight;
+  plat::GetDesktopSize(&g_desktopWidth, &desktopHeight);
+  std::srand(plat::TimeGetTime());
+  InitFileSystem();
+  SystemLog("file init end.");
+  if (!MountListedPacks()) return false;
+  SystemLog("load 'datapak.lst' successful.");
+  g_netStatusLog = new DailyLog(60000, nullptr, true);
+  plat::fs::MakeDirectory("log");
+  g_netStatusLog->Open("log\\net_status");
+  for (const char* path : {"Data\\", "Data\\Effect\\", "Data\\Help\\", "Data\\Item", "Data\\Sound\\", "Data\\Music\\",
+                           "Data\\Interface\\", "Data\\Player"})
+    AddSearchPath(path, false);
+  SystemLog("create log and add path end.");
+  new ScriptStateManager();
+  SystemLog("init lua system end.");
+  ApplyAreaVersion();
+  SystemLog("set game area version end.");
+  SystemLog("coinitialize.");
+  StartSoundThread();
+  SystemLog("start music thread end.");
+  SoundManager::GetInstance()->Init(g_window.window);
+  SystemLog("sound3d init end.");
+  g_musicPlayer = new MusicPlayer(g_window.window);
+  SystemLog("music init end.");
+  ItemExpExtendConfig::Instance();
+  SystemLog("load itemexpextendconfig end.");
+  if (!VideoModeTable::Instance()->Load("data\\videomodeconfig.ini")) {
+    plat::MessageBox(g_window.window, "videomodeconfig.ini not found.", "error", plat::MsgBoxButtons::kOk);
+    return false;
+  }
+  SystemLog("load videomodeconfig end.");
+  ShenQiConfig::Instance()->Load("data\\ShenQiCig.ini");
+  SystemConfig::Instance();
+  SystemLog("load system setting end.");
+  if (!SystemConfig::Instance()->Apply(0)) {
+    plat::MessageBox(g_window.window, "init setting failed.", "error", plat::MsgBoxButtons::kOk);
+    return false;
+  }
+  SystemLog("set chunk init end.");
+  InitWaveSound();
+  SystemLog("snd init end.");
+  InitTextInput();
+  SystemLog("input init end.");
+  INetClientMgr::getInstance()->init(kProtocolConstant, LogNetStatus);
+  g_tcpClient = INetClientMgr::getInstance()->createTCPClient();
+  SystemLog("create tcp client end.");
+  StartUdpClient();
+  if (HotKeyManager* keys = HotKeyManager::Create()) keys->Load("config\\hotkey.ini");
+  SystemLog("load hotkeyconfig end.");
+  GameConfig::Instance()->Load("Data\\gameconfig.ini");
+  SystemLog("load gameconfig end.");
+  Character::Create();
+  SystemLog("create character end.");
+  static const int kMouseCodes[4] = {0, 1, 2, 3};
+  g_mouseDevice = CreateInputDevice(4, kMouseCodes, 2);
+  SystemLog("alloc input end.");
+  g_keyboardDevice = CreateInputDevice(61, kKeyboardCodes, 0);
+  SystemLog("create keyboard ctrl end.");
+  RequestStage(&g_logoStage, 0);
+  g_blankPicture = LoadJpegPicture(VideoModeTable::Instance()->blankPicture().c_str());
+  SystemLog("load blank bmp end.");
+  SetCursorSprite(g_cursorSprite);
+  ShowGameCursor();
+  SystemLog("init cursor end.");
+  ItemUseMode::Create();
+  SystemLog("init mouse data event end.");
+  new PathWorldRead();
+  SystemLog("init pathworldread end.");
+  new FontSet();
+  new Reconnector();
+  return true;
+}
+
+void ShutdownGame() {
+  GameConfig::Free();
+  SetCursorSprite(nullptr);
+  Character::Destroy();
+  InterfaceManager::Destroy();
+  if (g_musicPlayer) {
+    StopSoundThread();
+    g_musicPlayer->StopAll();
+    delete g_musicPlayer;
+    g_musicPlayer = nullptr;
+  }
+  SoundManager::DestroyInstance();
+  HotKeyManager::Destroy();
+  INetClientMgr::getInstance()->releaseUDPClient(g_udpClient);
+  g_udpClient = nullptr;
+  INetClientMgr::getInstance()->releaseTCPClient(g_tcpClient);
+  g_tcpClient = nullptr;
+  ItemExpExtendConfig::Free();
+  SystemConfig::Instance()->Save(false);
+  SystemConfig::Free();
+  FreeInputDevice(g_mouseDevice);
+  g_mouseDevice = nullptr;
+  FreeInputDevice(g_keyboardDevice);
+  g_keyboardDevice = nullptr;
+  ItemUseMode::Destroy();
+  FreeBitmap16(g_blankPicture);
+  g_blankPicture = nullptr;
+  delete g_pathWorld;
+  INetClientMgr::getInstance()->uninit();
+  ShutdownTextInput();
+  ShutdownWaveSound();
+  ShutdownDisplay();
+  ShutdownFileSystem();
+  delete g_netStatusLog;
+  g_netStatusLog = nullptr;
+  delete g_scriptStateManager;
+  delete g_fontSet;
+  delete g_reconnector;
+  VideoModeTable::Free();
+  ShenQiConfig::Free();
+}
+
+int WinMain() {
+  SetAppString(kAppClassName, "Tessaly游戏");
+  SetAppString(kAppTitle, "Tessaly游戏");
+  SetAppString(kAppCloseQuestion, "退出游戏?");
+  SetAppString(kAppCloseCaption, "提示");
+  SetAppString(kAppRunning, "程序正在运行中！");
+  SetAppString(kAppTooManyCopies, "游戏客户端打开过多，请关闭过多的客户端再重新开始游戏！");
+  SetAppInt(kAppInstanceLimit, 5);
+  RegisterStages();
+  int exitCode = 1;
+  if (CreateGameWindow() && InitGame()) {
+    RunMessageLoop();
+    ShutdownGame();
+    exitCode = 0;
+  }
+  CloseSystemLog();
+  std::string exitUrl = ServersCfgValue("ExitGameUrl", "");
+  if (exitUrl.size() > 4) OpenWebPage(exitUrl);
+  return exitCode;
+}

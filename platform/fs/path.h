@@ -1,0 +1,31 @@
+// Windows-style game paths on a case-sensitive file system. The game names
+// files like "data\videomodeconfig.ini" or ".\Servers.cfg"; the resolver
+// turns backslashes into slashes, drops ".\" and matches each component
+// case-insensitively (ASCII) against the directory, caching what it read.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace plat::fs {
+
+// The host path of a game path. Components that do not exist keep the
+// spelling given (so a file can be created under that name).
+std::string ResolvePath(std::string_view gamePath);
+
+// fopen through the resolver. Creating a file refreshes the cache.
+FILE* OpenFile(std::string_view gamePath, const char* mode);
+
+// Creates one directory (an existing one is fine).
+bool MakeDirectory(std::string_view gamePath);
+
+bool FileExists(std::string_view gamePath);
+
+// Forgets cached directory listings (after files were made outside the resolver).
+void ClearPathCache();
+
+// A path from outside (server, update list, pack, patch) that stays inside
+// the game folder: relative, no drive, no ".." component, not empty.
+bool IsSafeRelativePath(std::string_view gamePath);
+
+}  // namespace plat::fs

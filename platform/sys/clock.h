@@ -1,0 +1,64 @@
+// The process clock: 32-bit milliseconds (compared as unsigned differences),
+// the local calendar time and sleeping. One source serves the whole process;
+// tests install a FakeClock to drive time by hand.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+
+namespace plat {
+
+struct LocalTime {
+  int year = 0;    // e.g. 2026
+  int month = 0;   // 1..12
+  int day = 0;     // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int millisecond = 0;
+  int dayOfWeek = 0;  // 0 = Sunday
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual uint32_t Milliseconds() = 0;
+  virtual LocalTime Now() = 0;
+  virtual void Sleep(uint32_t ms) = 0;
+};
+
+// Milliseconds since an arbitrary start, wrapping at 2^32.
+uint32_t TimeGetTime();
+LocalTime LocalNow();
+void Sleep(uint32_t ms);
+
+// Installs a clock for the whole process; null restores the system clock.
+// The caller keeps ownership and must outlive its installation.
+void SetClock(Clock* clock);
+
+// A clock that moves only when told to. Sleep advances it without waiting.
+// Its calendar is taken as local time as it stands (no time zone applied).
+class FakeClock : public Clock {
+ public:
+  explicit FakeClock(uint32_t startMs = 0);
+  uint32_t Milliseconds() override { return ms_.load(); }
+  LocalTime Now() override;
+  void Sleep(uint32_t ms) override { Advance(ms); }
+
+  void Advance(uint32_t ms);
+  void SetMilliseconds(uint32_t ms) { ms_ = ms; }
+  void SetLocal(int year, int month, int day, int hour, int minute, int second);
+
+ private:
+  std::atomic<uint32_t> ms_;
+  std::atomic<int64_t> epochMs_;  // calendar time as milliseconds since 1970
+};
+
+// Installs a FakeClock for the lifetime of the object (tests).
+class ScopedFakeClock : public FakeClock {
+ public:
+  explicit ScopedFakeClock(uint32_t startMs = 0) : FakeClock(startMs) { SetClock(this); }
+  ~ScopedFakeClock() override { SetClock(nullptr); }
+};
+
+}  // namespace plat

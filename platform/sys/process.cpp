@@ -1,0 +1,81 @@
+#include "platform/sys/process.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace plat::sys {
+namespace {
+
+std::mutex g_sourceMutex;
+std::function<std::vector<ProcessInfo>()> g_source;
+
+bool IsPidName(const char* name) {
+  if (!*name) return false;
+  for (const char* p = name; *p; ++p) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+  }
+  return true;
+}
+
+std::vector<ProcessInfo> ListFromProc() {
+  std::vector<ProcessInfo> list;
+  DIR* dir = opendir("/proc");
+  if (!dir) return list;
+  while (dirent* entry = readdir(dir)) {
+    if (!IsPidName(entry->d_name)) continue;
+    long pid = std::strtol(entry->d_name, nullptr, 10);
+    if (pid <= 0 || pid > INT_MAX) continue;
+    std::string exe = std::string("/proc/") + entry->d_name + "/exe";
+    // Kernel threads and other users' processes have no readable link.
+    char target[PATH_MAX];
+    if (readlink(exe.c_str(), target, sizeof target) < 0) continue;
+    ProcessInfo info;
+    info.pid = static_cast<int>(pid);
+    info.exePath = std::move(exe);
+    list.push_back(std::move(info));
+  }
+  closedir(dir);
+  return list;
+}
+
+}  // namespace
+
+std::vector<ProcessInfo> ListProcesses() {
+  std::function<std::vector<ProcessInfo>()> source;
+  {
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    source = g_source;
+  }
+  return source ? source() : ListFromProc();
+}
+
+void SetProcessListSource(std::function<std::vector<ProcessInfo>()> source) {
+  std::lock_guard<std::mutex> lock(g_sourceMutex);
+  g_source = std::move(source);
+}
+
+std::string SelfExePath() { return "/proc/self/exe"; }
+
+bool DebuggerAttached() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return false;
+  char line[256];
+  bool attached = false;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, "TracerPid:", 10) == 0) {
+      attached = std::strtol(line + 10, nullptr, 10) != 0;
+      break;
+    }
+  }
+  std::fclose(f);
+  return attached;
+}
+
+}  // namespace plat::sys

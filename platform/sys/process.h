@@ -1,0 +1,26 @@
+// Running processes, seen through /proc.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat::sys {
+
+struct ProcessInfo {
+  int pid = 0;
+  std::string exePath;  // a path that opens the process's main executable ("/proc/PID/exe")
+};
+
+// Every process whose executable can be reached, this process included.
+std::vector<ProcessInfo> ListProcesses();
+
+// Replaces the process source (tests); an empty function restores /proc.
+void SetProcessListSource(std::function<std::vector<ProcessInfo>()> source);
+
+// A path that opens this process's own executable.
+std::string SelfExePath();
+
+// True when a tracer (a debugger) is attached to this process.
+bool DebuggerAttached();
+
+}  // namespace plat::sys

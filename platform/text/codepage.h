@@ -1,0 +1,27 @@
+// Code-page conversion at the edges to the desktop. Game text is GBK (code
+// page 936) everywhere inside the game.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat::text {
+
+enum CodePage : int {
+  kCp936 = 936,      // GBK
+  kCp950 = 950,      // BIG5
+  kUtf16Le = 1200,
+  kUtf8 = 65001,
+};
+
+// Converts between the code pages above. Characters the target cannot hold
+// become "?" (in its encoding); malformed input bytes become "?" too.
+std::string Convert(std::string_view bytes, CodePage from, CodePage to);
+
+inline std::string GbkToUtf8(std::string_view s) { return Convert(s, kCp936, kUtf8); }
+inline std::string Utf8ToGbk(std::string_view s) { return Convert(s, kUtf8, kCp936); }
+
+// Lead byte of a double-byte GBK character (its trail byte must be non-NUL).
+inline bool IsLeadByte(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
+
+}  // namespace plat::text

@@ -1,0 +1,113 @@
+// Writes a run folder in which the client starts: the display modes, the
+// server list, the settings, the pack list with an empty pack and the
+// start-up pictures. Usage: sampledata <folder>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteText(const fs::path& root, const std::string& rel, const std::string& text) {
+  fs::path p = root / rel;
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A stored pack holding no files: directory tag, sizes, a folder count of 0
+// and the directory's offset in the last four bytes.
+void WriteEmptyPack(const fs::path& file) {
+  std::vector<uint8_t> pack;
+  uint32_t directory = static_cast<uint32_t>(pack.size());
+  pack.insert(pack.end(), {'p', 'K', 'L', 'o'});
+  PutU32(pack, 4);  // unpacked directory size
+  PutU32(pack, 4);  // packed directory size
+  PutU32(pack, 0);  // folder count
+  PutU32(pack, directory);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), pack.size());
+}
+
+// A dusk-coloured picture with rolling hills, for the wallpaper.
+bool WriteLogo(const fs::path& file, int width, int height) {
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) return false;
+  jpeg_compress_struct info{};
+  jpeg_error_mgr err{};
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, out);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      double hill = height * (0.65 + 0.08 * std::sin(x * 0.013) + 0.04 * std::sin(x * 0.041 + 1.0));
+      uint8_t* px = &row[static_cast<size_t>(x) * 3];
+      if (y > hill) {
+        px[0] = static_cast<uint8_t>(30 + 20 * (y - hill) / height);
+        px[1] = static_cast<uint8_t>(60 + 60 * (y - hill) / height);
+        px[2] = 40;
+      } else {
+        double t = static_cast<double>(y) / hill;
+        px[0] = static_cast<uint8_t>(40 + 200 * t);
+        px[1] = static_cast<uint8_t>(30 + 110 * t);
+        px[2] = static_cast<uint8_t>(90 + 30 * t);
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(out);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: sampledata <folder>\n");
+    return 2;
+  }
+  fs::path root = argv[1];
+  fs::create_directories(root);
+  WriteText(root, "data/videomodeconfig.ini",
+            "[BlankBmp]\nFile=title\\blank.jpg\n"
+            "[VideoMode1]\nWidth=800\nHeight=600\nBits=16\nVideoScale0=800,600\nInterfacePos=1\n"
+            "[VideoMode2]\nWidth=1024\nHeight=768\nBits=16\nVideoScale0=1024,768\nInterfacePos=2\n");
+  WriteText(root, "Servers.cfg",
+            "[Main]\nAreaVersion=0\nExitGameUrl=\nReportURL=\n"
+            "[Area1]\nName=测试一区\n");
+  WriteText(root, "area.lm", "Area1\n");
+  WriteText(root, "config/CFG.ini",
+            "[SYSTEM]\nVideoModeIndex=0\nWindowModeIndex=0\nMusicVolume=200\nSoundVolume=200\nFrameRate=50\n");
+  WriteText(root, "config/hotkey.ini", "[HotKey]\n");
+  WriteText(root, "Data/gameconfig.ini", "[Game]\n");
+  WriteText(root, "data/ShenQiCig.ini", "[ShenQi]\nTypeCnt=0\n");
+  WriteText(root, "data/logo_pic/wallpaper.INI", "[Wallpaper]\nPic1=title\\logo.jpg\n");
+  WriteText(root, "datapak.lst", "data.pak\n");
+  WriteEmptyPack(root / "data.pak");
+  fs::create_directories(root / "title");
+  if (!WriteLogo(root / "title" / "logo.jpg", 800, 600) || !WriteLogo(root / "title" / "blank.jpg", 64, 48)) {
+    std::fprintf(stderr, "sampledata: cannot write the pictures\n");
+    return 1;
+  }
+  return 0;
+}
