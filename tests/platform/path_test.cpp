@@ -108,33 +108,34 @@ void AgeDirectory(const std::string& path) {
 TEST_F(PathTest, ListingIsReadAgainWhenTheDirectoryChanges) {
   dir_.Write("Map/a.map", "a");
   AgeDirectory("Map");
-  EXPECT_EQ(ResolvePath("map\A.MAP"), "Map/a.map");
+  EXPECT_EQ(ResolvePath("map\\A.MAP"), "Map/a.map");
   dir_.Write("Map/B.map", "b");  // changes the directory's time
-  EXPECT_EQ(ResolvePath("map\b.MAP"), "Map/B.map");
+  EXPECT_EQ(ResolvePath("map\\b.MAP"), "Map/B.map");
 }
 
 TEST_F(PathTest, ClearingTheCacheFindsFilesTheTimeDoesNotShow) {
   dir_.Write("Map/a.map", "a");
   AgeDirectory("Map");
-  EXPECT_EQ(ResolvePath("map\A.MAP"), "Map/a.map");
+  EXPECT_EQ(ResolvePath("map\\A.MAP"), "Map/a.map");
   dir_.Write("Map/B.map", "b");
   AgeDirectory("Map");  // the same time as when the listing was read
-  EXPECT_EQ(ResolvePath("map\b.MAP"), "Map/b.MAP");
+  EXPECT_EQ(ResolvePath("map\\b.MAP"), "Map/b.MAP");
   plat::fs::ClearPathCache();
-  EXPECT_EQ(ResolvePath("map\b.MAP"), "Map/B.map");
+  EXPECT_EQ(ResolvePath("map\\b.MAP"), "Map/B.map");
 }
 
 TEST_F(PathTest, CreatingThroughTheResolverRefreshesTheListing) {
   dir_.Write("Save/old.dat", "o");
   AgeDirectory("Save");
-  EXPECT_EQ(ResolvePath("save\OLD.DAT"), "Save/old.dat");
-  FILE* f = plat::fs::OpenFile("save\New.dat", "w");
+  EXPECT_EQ(ResolvePath("save\\OLD.DAT"), "Save/old.dat");
+  FILE* f = plat::fs::OpenFile("save\\New.dat", "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
-  ASSERT_TRUE(plat::fs::MakeDirectory("save\Sub"));
   AgeDirectory("Save");  // even when the directory's time does not move
-  EXPECT_EQ(ResolvePath("SAVE\NEW.DAT"), "Save/New.dat");
-  EXPECT_EQ(ResolvePath("SAVE\SUB"), "Save/Sub");
+  EXPECT_EQ(ResolvePath("SAVE\\NEW.DAT"), "Save/New.dat");
+  ASSERT_TRUE(plat::fs::MakeDirectory("save\\Sub"));
+  AgeDirectory("Save");
+  EXPECT_EQ(ResolvePath("SAVE\\SUB"), "Save/Sub");
 }
 
 TEST_F(PathTest, ResolvesFromSeveralThreads) {

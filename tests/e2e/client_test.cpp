@@ -1,0 +1,136 @@
+// The real client program in sample run folders, headless.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ChildProcess;
+
+class RunFolder {
+ public:
+  RunFolder() {
+    char tmpl[] = "/tmp/tessaly-run-XXXXXX";
+    path_ = mkdtemp(tmpl);
+    std::string cmd = std::string(SAMPLEDATA_PROGRAM) + " " + path_;
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  }
+  ~RunFolder() { fs::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  std::string Read(const std::string& rel) const {
+    std::ifstream in(path_ + "/" + rel, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  void Write(const std::string& rel, const std::string& text) const { std::ofstream(path_ + "/" + rel) << text; }
+  // "system.log" without its time stamps and without slow-frame lines.
+  std::vector<std::string> SystemLogLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(Read("system.log"));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.size() > 20) line = line.substr(20);  // "YYYY-MM-DD hh:mm:ss "
+      if (line.size() >= 3 && line.compare(line.size() - 3, 3, " ms") == 0) continue;
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::unique_ptr<ChildProcess> StartClient(const RunFolder& run, const char* answer) {
+  return std::make_unique<ChildProcess>(CLIENT_PROGRAM, run.path(),
+                                        std::vector<std::string>{std::string("PLAT_MESSAGEBOX_ANSWER=") + answer});
+}
+
+const std::vector<std::string> kStartLines = {
+    "create window end.", "install except handle end.", "file init end.", "load 'datapak.lst' successful.",
+    "create log and add path end.", "init lua system end.", "set game area version end.", "coinitialize.",
+    "start music thread end.", "sound3d init end.", "music init end.", "load itemexpextendconfig end.",
+    "load videomodeconfig end.", "load system setting end.", "set chunk init end.", "snd init end.",
+    "input init end.", "create tcp client end.", "udp host start begin 1.", "udp host start begin 2.",
+    "udp host start begin 3.", "udp host start begin 4.", "udp host start begin 6.", "udp host start begin 7.",
+    "udp host start end.", "load hotkeyconfig end.", "load gameconfig end.", "create character end.",
+    "alloc input end.", "create keyboard ctrl end.", "load blank bmp end.", "init cursor end.",
+    "init mouse data event end.", "init pathworldread end.",
+};
+
+TEST(Client, StartsRunsTheStagesAndQuitsThroughTheLogoStage) {
+  RunFolder run;
+  auto client = StartClient(run, "yes");
+  // The logo stage hands over to the login stage once the loader is done.
+  ASSERT_TRUE(client->WaitForText("", "bActive=1\n", 30000)) << client->Stderr();
+  client->Signal(SIGTERM);  // the desktop asks the program to close
+  EXPECT_EQ(client->Wait(30000), 0) << client->Stderr();
+  EXPECT_EQ(run.SystemLogLines(), kStartLines);
+  std::string err = client->Stderr();
+  EXPECT_NE(err.find("message box: 提示: 退出游戏? -> yes\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("1===================:"), std::string::npos) << err;
+  EXPECT_TRUE(fs::is_directory(run.path() + "/Errors"));
+}
+
+TEST(Client, AnsweringNoKeepsTheGameRunning) {
+  RunFolder run;
+  auto client = StartClient(run, "no");
+  ASSERT_TRUE(client->WaitForText("", "bActive=1\n", 30000)) << client->Stderr();
+  client->Signal(SIGTERM);
+  ASSERT_TRUE(client->WaitForText("", "-> no\n", 10000)) << client->Stderr();
+  EXPECT_EQ(client->Wait(500), -1);  // still running
+}
+
+TEST(Client, MissingVideoModesStopTheStart) {
+  RunFolder run;
+  fs::remove(run.path() + "/data/videomodeconfig.ini");
+  auto client = StartClient(run, "ok");
+  EXPECT_EQ(client->Wait(30000), 1);
+  EXPECT_NE(client->Stderr().find("message box: error: videomodeconfig.ini not found. -> ok\n"), std::string::npos)
+      << client->Stderr();
+  std::vector<std::string> lines = run.SystemLogLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "load itemexpextendconfig end.");
+}
+
+TEST(Client, MissingPackStopsTheStart) {
+  RunFolder run;
+  run.Write("datapak.lst", "data.pak\n\nmissing.pak\n");
+  auto client = StartClient(run, "ok");
+  EXPECT_EQ(client->Wait(30000), 1);
+  EXPECT_NE(client->Stderr().find("message box: 错误: 找不到数据包missing.pak -> ok\n"), std::string::npos)
+      << client->Stderr();
+  EXPECT_EQ(run.SystemLogLines().back(), "load 'datapak.lst' failed.");
+}
+
+TEST(Client, FiveCopiesRunTheSixthIsRefused) {
+  std::vector<std::unique_ptr<RunFolder>> runs;
+  std::vector<std::unique_ptr<ChildProcess>> clients;
+  for (int i = 0; i < 5; ++i) {
+    runs.push_back(std::make_unique<RunFolder>());
+    clients.push_back(StartClient(*runs.back(), "yes"));
+    // Each one counts the copies before it: it must start.
+    ASSERT_TRUE(clients.back()->WaitForText("system.log", "init pathworldread end.", 30000))
+        << "copy " << i + 1 << ": " << clients.back()->Stderr();
+  }
+  RunFolder sixth;
+  auto refused = StartClient(sixth, "ok");
+  EXPECT_EQ(refused->Wait(30000), 1);
+  EXPECT_NE(refused->Stderr().find("message box: 提示: 游戏客户端打开过多，请关闭过多的客户端再重新开始游戏！ -> ok"),
+            std::string::npos)
+      << refused->Stderr();
+  for (auto& c : clients) c->Signal(SIGTERM);
+  for (auto& c : clients) EXPECT_EQ(c->Wait(30000), 0) << c->Stderr();
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// A program run by a test: started in a folder with extra environment, its
+// standard error kept in a file, ended by signal or waited for.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class ChildProcess {
+ public:
+  // env: "NAME=value" entries added to the test's own environment.
+  ChildProcess(const std::string& program, const std::string& folder, const std::vector<std::string>& env);
+  ~ChildProcess();  // kills a child still running
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  void Signal(int signal);
+  // Exit code, or 128 + signal for a child ended by a signal; -1 on time-out.
+  int Wait(int timeoutMs);
+  std::string Stderr() const;
+  // Waits until the file (relative to the folder) holds the text.
+  bool WaitForText(const std::string& file, const std::string& text, int timeoutMs) const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string folder_;
+  std::string stderrPath_;
+  int status_ = -1;
+};
+
+}  // namespace testsupport
