@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,30 @@ TEST(Client, MissingPackStopsTheStart) {
   EXPECT_NE(client->Stderr().find("message box: 错误: 找不到数据包missing.pak -> ok\n"), std::string::npos)
       << client->Stderr();
   EXPECT_EQ(run.SystemLogLines().back(), "load 'datapak.lst' failed.");
+}
+
+// Runs the client with a stand-in for the desktop's URL opener that records
+// its arguments, until the close is answered.
+std::string ExitPageOpened(const char* exitUrl) {
+  RunFolder run;
+  run.Write("Servers.cfg", std::string("[Main]\nAreaVersion=0\nExitGameUrl=") + exitUrl + "\n");
+  fs::create_directories(run.path() + "/bin");
+  run.Write("bin/xdg-open", "#!/bin/sh\necho \"$#:$1\" >> \"$OPENED\"\n");
+  fs::permissions(run.path() + "/bin/xdg-open", fs::perms::owner_all);
+  std::string opened = run.path() + "/opened";
+  ChildProcess client(CLIENT_PROGRAM, run.path(),
+                      {"PLAT_MESSAGEBOX_ANSWER=yes", "OPENED=" + opened,
+                       "PATH=" + run.path() + "/bin:" + std::getenv("PATH")});
+  EXPECT_TRUE(client.WaitForText("", "bActive=1\n", 30000)) << client.Stderr();
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
+  for (int i = 0; i < 100 && !fs::exists(opened); ++i) usleep(20000);
+  return run.Read("opened");
+}
+
+TEST(Client, OpensTheExitPageAfterShutdown) {
+  EXPECT_EQ(ExitPageOpened("https://example.invalid/bye?a=1&b=2"), "1:https://example.invalid/bye?a=1&b=2\n");
+  EXPECT_EQ(ExitPageOpened("abcd"), "");
 }
 
 TEST(Client, FiveCopiesRunTheSixthIsRefused) {

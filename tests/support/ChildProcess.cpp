@@ -27,7 +27,14 @@ std::string ReadFile(const std::string& path) {
 ChildProcess::ChildProcess(const std::string& program, const std::string& folder, const std::vector<std::string>& env)
     : folder_(folder), stderrPath_(folder + "/.stderr-" + std::to_string(reinterpret_cast<uintptr_t>(this))) {
   std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.push_back(*e);
+  // Entries given by the test replace the inherited ones of the same name.
+  auto name = [](const std::string& e) { return e.substr(0, e.find('=') + 1); };
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& given : env) replaced = replaced || name(given) == name(entry);
+    if (!replaced) envStrings.push_back(entry);
+  }
   for (const std::string& e : env) envStrings.push_back(e);
   std::vector<char*> envp;
   for (std::string& e : envStrings) envp.push_back(e.data());

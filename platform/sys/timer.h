@@ -1,0 +1,31 @@
+// A periodic timer on its own thread (the stand-in for the desktop's
+// multimedia timer). The callback runs on the timer's thread.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+namespace plat::sys {
+
+class PeriodicTimer {
+ public:
+  using Callback = void (*)(void* user);
+  PeriodicTimer() = default;
+  ~PeriodicTimer() { Stop(); }
+  PeriodicTimer(const PeriodicTimer&) = delete;
+  PeriodicTimer& operator=(const PeriodicTimer&) = delete;
+
+  // Starts (or restarts) the timer; false when the thread cannot be made.
+  bool Start(uint32_t periodMs, Callback callback, void* user);
+  void Stop();
+  bool running() const { return thread_.joinable(); }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+};
+
+// Milliseconds of the monotonic high-resolution counter.
+uint64_t PerformanceMilliseconds();
+
+}  // namespace plat::sys
