@@ -1,6 +1,5 @@
-// Writes a run folder in which the client starts: the display modes, the
-// server list, the settings, the pack list with an empty pack and the
-// start-up pictures. Usage: sampledata <folder>
+// The files the client's start-up reads: the display modes, the server
+// list, the settings, the pack list with an empty pack and the pictures.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,17 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "tools/sampledata/sampledata.h"
+
 #include <jpeglib.h>
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace sampledata {
 
 void WriteText(const fs::path& root, const std::string& rel, const std::string& text) {
   fs::path p = root / rel;
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
 }
+
+namespace {
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -79,15 +82,10 @@ bool WriteLogo(const fs::path& file, int width, int height) {
   return true;
 }
 
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sampledata <folder>\n");
-    return 2;
-  }
-  fs::path root = argv[1];
-  fs::create_directories(root);
+bool WriteStartupFiles(const fs::path& root) {
   WriteText(root, "data/videomodeconfig.ini",
             "[BlankBmp]\nFile=title\\blank.jpg\n"
             "[VideoMode1]\nWidth=800\nHeight=600\nBits=16\nVideoScale0=800,600\nInterfacePos=1\n"
@@ -105,9 +103,7 @@ int main(int argc, char** argv) {
   WriteText(root, "datapak.lst", "data.pak\n");
   WriteEmptyPack(root / "data.pak");
   fs::create_directories(root / "title");
-  if (!WriteLogo(root / "title" / "logo.jpg", 800, 600) || !WriteLogo(root / "title" / "blank.jpg", 64, 48)) {
-    std::fprintf(stderr, "sampledata: cannot write the pictures\n");
-    return 1;
-  }
-  return 0;
+  return WriteLogo(root / "title" / "logo.jpg", 800, 600) && WriteLogo(root / "title" / "blank.jpg", 64, 48);
 }
+
+}  // namespace sampledata

@@ -1,0 +1,21 @@
+// Writes a run folder in which the client starts, with the data of every
+// subsystem that has some. Usage: sampledata <folder>
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/sampledata/sampledata.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: sampledata <folder>\n");
+    return 2;
+  }
+  std::filesystem::path root = argv[1];
+  std::filesystem::create_directories(root);
+  bool ok = sampledata::WriteStartupFiles(root);
+  if (!ok) {
+    std::fprintf(stderr, "sampledata: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,14 @@
+// The sample run folder, written part by part by each subsystem's writer.
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace sampledata {
+
+// A text file under the folder (relative path with '/'), folders made as needed.
+void WriteText(const std::filesystem::path& root, const std::string& rel, const std::string& text);
+
+// The start-up files: display modes, server list, settings, pack list, pictures.
+bool WriteStartupFiles(const std::filesystem::path& root);
+
+}  // namespace sampledata
