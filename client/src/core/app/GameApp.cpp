@@ -119,7 +119,7 @@ void StartUdpClient() {
   SystemLog("udp host start begin 2.");
   if (port != 0) g_tcpClient->setProxy(host, port);
   SystemLog("udp host start begin 3.");
-  g_udpClient = INetClientMgr::getInstance()->createUDPClient();
+  g_udpClient = INetClientMgr::getInstance().createUDPClient();
   SystemLog("udp host start begin 4.");
   if (port != 0) {
     g_udpClient->setProxy(host, port, "", "");
@@ -309,8 +309,11 @@ bool InitGame() {
   SystemLog("snd init end.");
   InitTextInput();
   SystemLog("input init end.");
-  INetClientMgr::getInstance()->init(kProtocolConstant, LogNetStatus);
-  g_tcpClient = INetClientMgr::getInstance()->createTCPClient();
+  if (!INetClientMgr::init(kProtocolConstant, LogNetStatus)) {
+    plat::MessageBox(g_window.window, "network init failed.", "error", plat::MsgBoxButtons::kOk);
+    return false;
+  }
+  g_tcpClient = INetClientMgr::getInstance().createTCPClient();
   SystemLog("create tcp client end.");
   StartUdpClient();
   if (HotKeyManager* keys = HotKeyManager::Create()) keys->Load("config\\hotkey.ini");
@@ -352,9 +355,11 @@ void ShutdownGame() {
   }
   SoundManager::DestroyInstance();
   HotKeyManager::Destroy();
-  INetClientMgr::getInstance()->releaseUDPClient(g_udpClient);
+  if (INetClientMgr* net = INetClientMgr::getInstancePtr()) {
+    net->releaseUDPClient(g_udpClient);
+    net->releaseTCPClient(g_tcpClient);
+  }
   g_udpClient = nullptr;
-  INetClientMgr::getInstance()->releaseTCPClient(g_tcpClient);
   g_tcpClient = nullptr;
   ItemExpExtendConfig::Free();
   SystemConfig::Instance()->Save(false);
@@ -367,7 +372,7 @@ void ShutdownGame() {
   FreeBitmap16(g_blankPicture);
   g_blankPicture = nullptr;
   delete g_pathWorld;
-  INetClientMgr::getInstance()->uninit();
+  INetClientMgr::uninit();
   ShutdownTextInput();
   ShutdownWaveSound();
   ShutdownDisplay();

@@ -1,0 +1,18 @@
+// The manager's socket list: sockets of the UDP client and the older TCP
+// client, watched by the manager's notify thread. A client embeds one entry
+// (its socket field) and is called back on the notify thread.
+#pragma once
+#include <cstdint>
+
+inline constexpr uint32_t kMsgLegacyTcp = 1190;  // read, connect, close
+inline constexpr uint32_t kMsgUdp = 1191;        // read, close
+
+struct NotifySocket {
+  int fd = -1;
+  void (*onEvent)(NotifySocket* self, uint32_t event, int error) = nullptr;
+};
+
+// Adds the entry and selects its events (plat::net::NotifyEvent bits) with the message.
+bool AddNotifySocket(NotifySocket* entry, uint32_t message, uint32_t events);
+// Removes it; once this returns no callback for it is running or will run.
+void RemoveNotifySocket(NotifySocket* entry);

@@ -1,0 +1,134 @@
+#include "client/src/net/TCPClient.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "client/src/core/PtrArray.h"
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/NetLock.h"
+#include "client/src/net/SocketLayer.h"
+#include "client/src/net/protocol.h"
+
+TCPClient::TCPClient() : key_(kInitialKey) {
+  recvList_ = PtrArray::Create();
+  readList_ = PtrArray::Create();
+  lock_ = NetLock::Create(false);
+}
+
+TCPClient::~TCPClient() {
+  clearPackets();
+  INetClientMgr::log("TCP客户端[0x%08lx]析构", reinterpret_cast<unsigned long>(this));
+  INetClientMgr::log("TCP客户端[0x%08lx]SHUTDOWN(Active:%d)", reinterpret_cast<unsigned long>(this),
+                     isConnected() ? 1 : 0);
+  SocketHandle* h = handle_.load();
+  if (h && h->valid()) h->close();
+  PtrArray::Free(recvList_);
+  PtrArray::Free(readList_);
+  lock_->destroy();
+}
+
+int TCPClient::connect(const char* ip, uint16_t port) {
+  if (SocketHandle* h = handle_.exchange(nullptr)) h->close();
+  INetClientMgr::log("TCP客户端[0x%08lx]连接服务器 ", reinterpret_cast<unsigned long>(this));
+  clearPackets();
+  key_ = kInitialKey;
+  rolling_[0] = rolling_[1] = 0;
+  NetDispatcher* d = GetNetDispatcher();
+  if (!d) return -1;
+  // The client is registered before the socket's first receive is posted.
+  SocketHandle* h = d->OpenSocket(ip, port, true, "", this);
+  if (!h) return -1;
+  handle_ = h;
+  sendBytes("NOOP", 4);
+  return 0;
+}
+
+void TCPClient::shutdown() {
+  INetClientMgr::log("TCP客户端[0x%08lx]SHUTDOWN(Active:%d)", reinterpret_cast<unsigned long>(this),
+                     isConnected() ? 1 : 0);
+  SocketHandle* h = handle_.load();
+  if (h && h->valid()) {
+    h->close();
+    handle_ = nullptr;
+  }
+}
+
+void TCPClient::setKey(uint16_t key) {
+  key_ = key;
+}
+
+void TCPClient::flipPackets() {
+  if (readList_->count > 0) return;
+  lock_->lock();
+  PtrArray* t = recvList_;
+  recvList_ = readList_;
+  readList_ = t;
+  lock_->unlock();
+  if (readList_->count > 100)
+    INetClientMgr::log("TCP客户端[0x%08lx] Flip Packet Count(%d)", reinterpret_cast<unsigned long>(this),
+                       readList_->count);
+}
+
+uint8_t* TCPClient::popPacket() {
+  if (readList_->count == 0) return nullptr;
+  return static_cast<uint8_t*>(PtrArray::RemoveAt(readList_, 0));
+}
+
+int TCPClient::getPacketCount() { return readList_->count + recvList_->count; }
+
+void TCPClient::clearPackets() {
+  INetClientMgr::log("TCP客户端[0x%08lx]清除所有剩余包", reinterpret_cast<unsigned long>(this));
+  lock_->lock();
+  for (int i = 0; i < recvList_->count; ++i) std::free(recvList_->items[i]);
+  PtrArray::Clear(recvList_);
+  lock_->unlock();
+  for (int i = 0; i < readList_->count; ++i) std::free(readList_->items[i]);
+  PtrArray::Clear(readList_);
+}
+
+void TCPClient::Enqueue(const uint8_t* frame, size_t size) {
+  void* copy = std::malloc(size);
+  if (!copy) return;
+  std::memcpy(copy, frame, size);
+  lock_->lock();
+  PtrArray::Add(recvList_, copy);
+  lock_->unlock();
+}
+
+bool TCPClient::sendPacket(uint8_t* frame, bool scramble, bool rollKey) {
+  size_t size = FrameSize(frame);
+  uint8_t small[kSendBufferSize + kFrameOverhead];
+  std::vector<uint8_t> large;
+  uint8_t* out = small;
+  if (size > sizeof small) {
+    large.resize(size);
+    out = large.data();
+  }
+  // The caller's buffer holds room for the trailer; the copy is what leaves.
+  std::memcpy(out, frame, size - 2);
+  uint16_t keyField = 0;
+  if (rollKey) {
+    keyField = rolling_[0];
+    rolling_[0] = static_cast<uint16_t>(rolling_[0] + rolling_[1]);
+  }
+  SealFrame(out, key_.load(), keyField, scramble);
+  return sendBytes(out, size);
+}
+
+bool TCPClient::sendCommand(uint8_t main, uint8_t sub, bool, bool) {
+  uint8_t frame[kFrameHeaderSize + 10 + 2] = {};
+  WriteFrameHeader(frame, 10, main, sub);
+  return sendPacket(frame, true, true);
+}
+
+bool TCPClient::isConnected() {
+  SocketHandle* h = handle_.load();
+  return h && h->valid();
+}
+
+bool TCPClient::sendBytes(const void* bytes, size_t count) {
+  SocketHandle* h = handle_.load();
+  if (!h) return false;
+  return h->send(bytes, count);
+}

@@ -1,0 +1,46 @@
+// The TCP client on the completion engine.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "client/src/net/ITCPClient.h"
+
+struct PtrArray;
+class NetLock;
+struct SocketHandle;
+
+class TCPClient : public ITCPClient {
+ public:
+  TCPClient();
+  ~TCPClient() override;
+
+  void setProxy(const char* host, uint16_t port) override {}
+  int connect(const char* ip, uint16_t port) override;
+  void shutdown() override;
+  void setKey(uint16_t key) override;
+  uint16_t getKey() override { return key_.load(); }
+  void flipPackets() override;
+  uint8_t* popPacket() override;
+  int getPacketCount() override;
+  void clearPackets() override;
+  bool sendPacket(uint8_t* frame, bool scramble, bool rollKey) override;
+  bool sendCommand(uint8_t main, uint8_t sub, bool scramble, bool rollKey) override;
+  bool flush() override { return true; }
+  bool isConnected() override;
+
+  bool sendBytes(const void* bytes, size_t count);
+
+  // Used by the socket layer's threads.
+  void Enqueue(const uint8_t* frame, size_t size);
+  void DropHandle() { handle_.store(nullptr); }
+  uint16_t rolling(int i) const { return rolling_[i]; }
+
+ private:
+  uint16_t tag_ = 0x1234;
+  std::atomic<uint16_t> key_;
+  uint16_t rolling_[2] = {0, 0};
+  PtrArray* recvList_;
+  PtrArray* readList_;
+  NetLock* lock_;
+  std::atomic<SocketHandle*> handle_{nullptr};
+};

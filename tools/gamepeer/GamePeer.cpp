@@ -1,0 +1,232 @@
+#include "tools/gamepeer/GamePeer.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <sstream>
+
+#include "client/src/net/protocol.h"
+#include "platform/net/socket.h"
+
+namespace gamepeer {
+
+std::vector<uint8_t> BuildFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, uint16_t key,
+                                bool scramble, uint16_t keyField) {
+  std::vector<uint8_t> f(body.size() + kFrameOverhead);
+  WriteFrameHeader(f.data(), static_cast<uint16_t>(body.size()), main, sub);
+  if (!body.empty()) std::memcpy(f.data() + kFrameHeaderSize, body.data(), body.size());
+  SealFrame(f.data(), key, keyField, scramble);
+  return f;
+}
+
+GamePeer::GamePeer() : key_(kInitialKey) {}
+GamePeer::~GamePeer() { Stop(); }
+
+bool GamePeer::Start() {
+  listen_ = plat::net::ListenTcpLoopback(&port_);
+  if (listen_ < 0) return false;
+  running_ = true;
+  acceptThread_ = std::thread([this] { AcceptLoop(); });
+  return true;
+}
+
+void GamePeer::Stop() {
+  if (!running_.exchange(false)) return;
+  CloseConnection();
+  if (acceptThread_.joinable()) acceptThread_.join();
+  if (readThread_.joinable()) readThread_.join();
+  close(listen_);
+  listen_ = -1;
+}
+
+void GamePeer::AcceptLoop() {
+  while (running_) {
+    int fd = plat::net::AcceptTcp(listen_, 50);
+    if (fd < 0) continue;
+    CloseConnection();
+    if (readThread_.joinable()) readThread_.join();
+    client_ = fd;
+    readThread_ = std::thread([this, fd] { ReadLoop(fd); });
+    wake_.notify_all();
+  }
+}
+
+void GamePeer::CloseConnection() {
+  int fd = client_.exchange(-1);
+  if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+  wake_.notify_all();
+}
+
+void GamePeer::ReadLoop(int fd) {
+  std::vector<uint8_t> pending;
+  uint8_t buf[65536];
+  for (;;) {
+    if (!plat::net::WaitReadable(fd, 50)) {
+      if (!running_ || client_.load() != fd) break;
+      continue;
+    }
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    pending.insert(pending.end(), buf, buf + n);
+    Parse(&pending);
+  }
+  int expected = fd;
+  client_.compare_exchange_strong(expected, -1);
+  close(fd);
+  wake_.notify_all();
+}
+
+// The server's side of the deframing: NOOPs, plain and scrambled frames
+// whose trailer is the key; anything else is skipped byte by byte.
+void GamePeer::Parse(std::vector<uint8_t>* pending) {
+  uint8_t* p = pending->data();
+  size_t remaining = pending->size();
+  while (remaining >= 4) {
+    uint16_t tag = remaining >= 2 ? GetU16(p) : 0;
+    if (IsNoop(p)) {
+      ++noops_;
+      p += 4;
+      remaining -= 4;
+      continue;
+    }
+    if ((tag == kFrameTag || tag == kScrambledTag) && remaining >= kFrameOverhead) {
+      size_t size = FrameSize(p);
+      if (remaining < size) break;
+      std::vector<uint8_t> f(p, p + size);
+      bool scrambled = tag == kScrambledTag;
+      if (scrambled) UnscrambleFrame(f.data());
+      if (FrameTrailer(f.data()) == key_.load()) {
+        Frame fr;
+        fr.main = FrameMain(f.data());
+        fr.sub = FrameSub(f.data());
+        fr.keyField = FrameKeyField(f.data());
+        fr.scrambled = scrambled;
+        fr.body.assign(f.begin() + kFrameHeaderSize, f.end() - 2);
+        {
+          std::lock_guard<std::mutex> g(lock_);
+          received_.push_back(std::move(fr));
+          taken_.push_back(false);
+        }
+        wake_.notify_all();
+        p += size;
+        remaining -= size;
+        continue;
+      }
+    } else if (tag == kFrameTag || tag == kScrambledTag) {
+      break;  // a header not yet whole
+    }
+    ++stray_;
+    ++p;
+    --remaining;
+  }
+  pending->erase(pending->begin(), pending->begin() + (pending->size() - remaining));
+}
+
+bool GamePeer::WaitConnected(int timeoutMs) {
+  std::unique_lock<std::mutex> g(lock_);
+  return wake_.wait_for(g, std::chrono::milliseconds(timeoutMs), [this] { return client_.load() >= 0; });
+}
+
+bool GamePeer::SendRaw(const std::vector<uint8_t>& bytes) {
+  std::lock_guard<std::mutex> g(sendLock_);
+  int fd = client_.load();
+  return fd >= 0 && plat::net::SendAll(fd, bytes.data(), bytes.size());
+}
+
+bool GamePeer::Send(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble) {
+  return SendRaw(BuildFrame(main, sub, body, key_.load(), scramble, scramble ? 0x5A5A : 0));
+}
+
+bool GamePeer::WaitForFrame(uint8_t main, uint8_t sub, int timeoutMs, Frame* out) {
+  std::unique_lock<std::mutex> g(lock_);
+  bool found = wake_.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] {
+    for (size_t i = 0; i < received_.size(); ++i) {
+      if (!taken_[i] && received_[i].main == main && received_[i].sub == sub) {
+        taken_[i] = true;
+        if (out) *out = received_[i];
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
+}
+
+std::vector<Frame> GamePeer::Received() {
+  std::lock_guard<std::mutex> g(lock_);
+  return received_;
+}
+
+namespace {
+bool ParseHex(const std::string& text, std::vector<uint8_t>* out) {
+  std::string digits;
+  for (char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c))) digits += c;
+  if (digits.size() % 2) return false;
+  for (size_t i = 0; i < digits.size(); i += 2) {
+    char* end = nullptr;
+    std::string byte = digits.substr(i, 2);
+    long v = std::strtol(byte.c_str(), &end, 16);
+    if (*end) return false;
+    out->push_back(static_cast<uint8_t>(v));
+  }
+  return true;
+}
+}  // namespace
+
+bool GamePeer::RunScript(const std::string& script, std::string* error) {
+  std::istringstream lines(script);
+  std::string line;
+  int number = 0;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "line " + std::to_string(number) + ": " + why;
+    return false;
+  };
+  while (std::getline(lines, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream in(line);
+    std::string cmd;
+    if (!(in >> cmd)) continue;
+    if (cmd == "key") {
+      std::string v;
+      in >> v;
+      SetKey(static_cast<uint16_t>(std::strtoul(v.c_str(), nullptr, 16)));
+    } else if (cmd == "wait-connect") {
+      int ms = 5000;
+      in >> ms;
+      if (!WaitConnected(ms)) return fail("no connection");
+    } else if (cmd == "send" || cmd == "send!") {
+      int main = -1, sub = -1;
+      in >> main >> sub;
+      std::string rest;
+      std::getline(in, rest);
+      std::vector<uint8_t> body;
+      if (main < 0 || sub < 0 || !ParseHex(rest, &body)) return fail("bad send");
+      if (!Send(static_cast<uint8_t>(main), static_cast<uint8_t>(sub), body, cmd == "send!")) return fail("send failed");
+    } else if (cmd == "raw") {
+      std::string rest;
+      std::getline(in, rest);
+      std::vector<uint8_t> bytes;
+      if (!ParseHex(rest, &bytes)) return fail("bad raw");
+      if (!SendRaw(bytes)) return fail("send failed");
+    } else if (cmd == "expect") {
+      int main = -1, sub = -1, ms = 5000;
+      in >> main >> sub >> ms;
+      if (!WaitForFrame(static_cast<uint8_t>(main), static_cast<uint8_t>(sub), ms)) return fail("frame not received");
+    } else if (cmd == "sleep") {
+      int ms = 0;
+      in >> ms;
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    } else if (cmd == "close") {
+      CloseConnection();
+    } else {
+      return fail("unknown command " + cmd);
+    }
+  }
+  return true;
+}
+
+}  // namespace gamepeer
