@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/src/core/FileSystem.h"
+#include "client/src/core/IniFile.h"
 #include "client/src/core/PtrArray.h"
 #include "tests/support/TempDir.h"
 #include "tools/formats/pack/PackWriter.h"
@@ -142,6 +143,18 @@ TEST_F(FileSystemTest, NamesInsidePacksKeepThePacksRules) {
   AddSearchPath("Data", false);
   EXPECT_EQ(ReadText("GB2BIG5.DAT"), "table");
   EXPECT_TRUE(FileExists("gb2big5.dat"));
+}
+
+TEST_F(FileSystemTest, TablesReadFromAPack) {
+  PackWriter writer("pKLa");
+  writer.Add("data\\table.ini", "[物品]\r\nname=铁剑\r\n");
+  WritePack("t.pak", writer);
+  ASSERT_TRUE(MountPack("t.pak", false));
+  IniFile* ini = IniFile::Open("Data\\Table.ini");
+  ASSERT_NE(ini, nullptr);
+  EXPECT_STREQ(ini->sectionName, "物品");
+  EXPECT_STREQ(IniFile::GetValue(ini, "name", ""), "铁剑");
+  IniFile::Close(ini);
 }
 
 TEST_F(FileSystemTest, AnUnknownTagMeansLzss) {
