@@ -164,3 +164,59 @@ TEST_F(Deframe, FlipOfMoreThanHundredFramesIsLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+class Bundles : public nettest::NetFixture {
+ protected:
+  size_t Feed(const Bytes& frame) {
+    Bytes copy = frame;
+    return NetDispatcher::Deframe(&client, copy.data(), copy.size());
+  }
+  TCPClient client;
+};
+
+TEST_F(Bundles, ABundleOfThreeFramesQueuesExactlyThoseThree) {
+  Bytes a = BuildFrame(64, 1, {1}, 0x0101);  // inner trailers are not checked
+  Bytes b = BuildFrame(1, 4, Bytes(17, 0), kInitialKey);
+  Bytes c = BuildFrame(1, 11, {0, 0, 0, 0}, kInitialKey);
+  Bytes all = Cat({a, b, c});
+  Feed(BuildFrame(0, 27, gamepeer::BuildBundleBody(all), kInitialKey));
+  auto got = Drain(client);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].frame, a);
+  EXPECT_EQ(got[1].frame, b);  // as it stands: no arrival time
+  EXPECT_EQ(got[2].frame, c);  // and queued, not dropped
+}
+
+TEST_F(Bundles, InnerFramesAreCheckedAgainstTheUnpackedSize) {
+  Bytes a = BuildFrame(64, 1, {1, 2}, kInitialKey);
+  Bytes b = BuildFrame(64, 2, Bytes(30, 3), kInitialKey);
+  Bytes all = Cat({a, b});
+  struct Case {
+    const char* what;
+    uint16_t unpacked;
+    size_t frames;
+  } cases[] = {
+      {"whole", static_cast<uint16_t>(all.size()), 2},
+      {"more data than the size: damaged", static_cast<uint16_t>(all.size() - 1), 0},
+      {"size beyond the data", static_cast<uint16_t>(all.size() + 50), 2},
+      {"size smaller than one header", 5, 0},
+  };
+  for (const Case& k : cases) {
+    Bytes body = gamepeer::BuildBundleBody(all);
+    PutU16(body.data(), k.unpacked);
+    Feed(BuildFrame(0, 27, body, kInitialKey));
+    EXPECT_EQ(Drain(client).size(), k.frames) << k.what;
+  }
+  // An inner frame whose length runs past the unpacked bytes ends the walk.
+  Bytes lying = all;
+  PutU16(lying.data() + a.size() + 2, 200);
+  Feed(BuildFrame(0, 27, gamepeer::BuildBundleBody(lying), kInitialKey));
+  EXPECT_EQ(Drain(client).size(), 1u);
+  // Damaged LZSS data queues nothing.
+  Feed(BuildFrame(0, 27, {0x20, 0x00, 0x00, 0x01}, kInitialKey));
+  EXPECT_TRUE(Drain(client).empty());
+}
+
+}  // namespace

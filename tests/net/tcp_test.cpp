@@ -175,3 +175,22 @@ TEST_F(Tcp, UninitEndsTheWorkersWithSocketsStillOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TcpKeys, ClientsGivenTheSameKeyDrawTheSameRollingValues) {
+  INetClientMgr::init(0x12345678, nettest::CaptureLog);
+  TCPClient a, b;
+  a.setKey(0x2222);
+  b.setKey(0x2222);
+  EXPECT_EQ(a.rolling(0), b.rolling(0));
+  EXPECT_EQ(a.rolling(1), b.rolling(1));
+  // The draws follow the generator seeded with key ^ (c >> 16) ^ (c & 0xFFFF).
+  Rng rng;
+  rng.Seed(0x2222 ^ 0x1234 ^ 0x5678);
+  EXPECT_EQ(a.rolling(0), static_cast<uint16_t>(rng.RandRange(0, 65535)));
+  EXPECT_EQ(a.rolling(1), static_cast<uint16_t>(rng.RandRange(0, 65535)));
+  INetClientMgr::uninit();
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include "client/src/net/protocol.h"
 #include "platform/net/socket.h"
+#include "tools/formats/pack/LzssEncoder.h"
 
 namespace gamepeer {
 
@@ -19,6 +20,14 @@ std::vector<uint8_t> BuildFrame(uint8_t main, uint8_t sub, const std::vector<uin
   if (!body.empty()) std::memcpy(f.data() + kFrameHeaderSize, body.data(), body.size());
   SealFrame(f.data(), key, keyField, scramble);
   return f;
+}
+
+std::vector<uint8_t> BuildBundleBody(const std::vector<uint8_t>& frames) {
+  std::vector<uint8_t> packed = LzssEncode(frames.data(), frames.size());
+  std::vector<uint8_t> body(2);
+  PutU16(body.data(), static_cast<uint16_t>(frames.size()));
+  body.insert(body.end(), packed.begin(), packed.end());
+  return body;
 }
 
 GamePeer::GamePeer() : key_(kInitialKey) {}
@@ -139,6 +148,12 @@ bool GamePeer::Send(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body,
   return SendRaw(BuildFrame(main, sub, body, key_.load(), scramble, scramble ? 0x5A5A : 0));
 }
 
+bool GamePeer::SendBundle(const std::vector<std::vector<uint8_t>>& frames) {
+  std::vector<uint8_t> all;
+  for (const auto& f : frames) all.insert(all.end(), f.begin(), f.end());
+  return Send(0, 27, BuildBundleBody(all));
+}
+
 bool GamePeer::WaitForFrame(uint8_t main, uint8_t sub, int timeoutMs, Frame* out) {
   std::unique_lock<std::mutex> g(lock_);
   bool found = wake_.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] {
@@ -180,6 +195,7 @@ bool GamePeer::RunScript(const std::string& script, std::string* error) {
   std::istringstream lines(script);
   std::string line;
   int number = 0;
+  std::vector<std::vector<uint8_t>> bundle;
   auto fail = [&](const std::string& why) {
     if (error) *error = "line " + std::to_string(number) + ": " + why;
     return false;
@@ -206,6 +222,17 @@ bool GamePeer::RunScript(const std::string& script, std::string* error) {
       std::vector<uint8_t> body;
       if (main < 0 || sub < 0 || !ParseHex(rest, &body)) return fail("bad send");
       if (!Send(static_cast<uint8_t>(main), static_cast<uint8_t>(sub), body, cmd == "send!")) return fail("send failed");
+    } else if (cmd == "bundle") {
+      int main = -1, sub = -1;
+      in >> main >> sub;
+      std::string rest;
+      std::getline(in, rest);
+      std::vector<uint8_t> body;
+      if (main < 0 || sub < 0 || !ParseHex(rest, &body)) return fail("bad bundle");
+      bundle.push_back(BuildFrame(static_cast<uint8_t>(main), static_cast<uint8_t>(sub), body, key_.load()));
+    } else if (cmd == "send-bundle") {
+      if (!SendBundle(bundle)) return fail("send failed");
+      bundle.clear();
     } else if (cmd == "raw") {
       std::string rest;
       std::getline(in, rest);

@@ -24,6 +24,8 @@ struct Frame {
 // scrambled with the shared transform when asked (key field chosen by the caller).
 std::vector<uint8_t> BuildFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, uint16_t key,
                                 bool scramble = false, uint16_t keyField = 0);
+// The body of a bundle 0/27: the unpacked size, then the LZSS data of the bytes.
+std::vector<uint8_t> BuildBundleBody(const std::vector<uint8_t>& frames);
 
 class GamePeer {
  public:
@@ -47,6 +49,8 @@ class GamePeer {
 
   bool Send(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble = false);
   bool SendRaw(const std::vector<uint8_t>& bytes);
+  // A bundle 0/27 of whole frames (as built by BuildFrame), LZSS packed.
+  bool SendBundle(const std::vector<std::vector<uint8_t>>& frames);
 
   // Waits for a frame with main/sub from the client (one not yet taken).
   bool WaitForFrame(uint8_t main, uint8_t sub, int timeoutMs, Frame* out = nullptr);
@@ -60,6 +64,8 @@ class GamePeer {
   //   wait-connect [ms]
   //   send <main> <sub> [hex body]     a frame; "send!" scrambles it
   //   raw <hex>                        bytes as they stand
+  //   bundle <main> <sub> [hex body]   adds a frame to the next bundle
+  //   send-bundle                      sends the frames gathered so far as one 0/27
   //   expect <main> <sub> [ms]         waits for that frame from the client
   //   sleep <ms>
   //   close                            drops the connection

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/src/core/compress.h"
 #include "client/src/core/debug_def.h"
 #include "client/src/net/MainCmd.h"
 #include "client/src/net/SocketLayer.h"
@@ -65,12 +66,35 @@ size_t NetDispatcher::Deframe(TCPClient* client, uint8_t* p, size_t n) {
   return n - remaining;
 }
 
+// A bundle is queued only as far as it holds whole frames: the decoder
+// never writes past the unpacked size, and an inner frame that would run past
+// it ends the walk.
+void NetDispatcher::HandleBundle(TCPClient* client, const uint8_t* frame) {
+  uint16_t length = FrameLength(frame);
+  if (length < 2) return;
+  const uint8_t* body = FrameBody(frame);
+  size_t unpacked = GetU16(body);
+  if (unpacked == 0) return;
+  auto* buffer = static_cast<uint8_t*>(std::malloc(unpacked));
+  if (!buffer) return;
+  long written = LzssDecode(buffer, unpacked, body + 2, length - 2u);
+  size_t end = written < 0 ? 0 : static_cast<size_t>(written);
+  size_t q = 0;
+  while (q + kFrameOverhead <= end) {
+    size_t inner = FrameSize(buffer + q);
+    if (q + inner > end) break;
+    client->Enqueue(buffer + q, inner);
+    q += inner;
+  }
+  std::free(buffer);
+}
+
 void NetDispatcher::HandleFrame(TCPClient* client, uint8_t* frame) {
   uint8_t main = FrameMain(frame);
   uint8_t sub = FrameSub(frame);
   uint16_t length = FrameLength(frame);
   if (main == static_cast<uint8_t>(MainCmd::Transport) && sub == kSubBundle) {
-    // Bundles are unpacked once the LZSS decoder is available.
+    HandleBundle(client, frame);
     return;
   }
   if (main == static_cast<uint8_t>(MainCmd::Login) && sub == kSubLatency) {

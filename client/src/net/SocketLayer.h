@@ -134,6 +134,7 @@ class NetDispatcher : public SocketEvents {
   // Cuts the frames out of a run of bytes for the client; returns the bytes consumed.
   static size_t Deframe(TCPClient* client, uint8_t* bytes, size_t count);
   static void HandleFrame(TCPClient* client, uint8_t* frame);
+  static void HandleBundle(TCPClient* client, const uint8_t* frame);
 
  private:
   CompletionPortEngine engine_;

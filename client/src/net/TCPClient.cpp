@@ -56,6 +56,10 @@ void TCPClient::shutdown() {
 
 void TCPClient::setKey(uint16_t key) {
   key_ = key;
+  uint32_t c = INetClientMgr::protocolConstant();
+  rng_.Seed(static_cast<uint16_t>(key ^ (c >> 16) ^ (c & 0xFFFF)));
+  rolling_[0] = static_cast<uint16_t>(rng_.RandRange(0, 65535));
+  rolling_[1] = static_cast<uint16_t>(rng_.RandRange(0, 65535));
 }
 
 void TCPClient::flipPackets() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "client/src/core/checksum.h"
 #include "client/src/net/ITCPClient.h"
 
 struct PtrArray;
@@ -42,5 +43,6 @@ class TCPClient : public ITCPClient {
   PtrArray* recvList_;
   PtrArray* readList_;
   NetLock* lock_;
+  Rng rng_;
   std::atomic<SocketHandle*> handle_{nullptr};
 };
