@@ -48,4 +48,7 @@ struct FakeUdpClient : IUDPClient {
   bool sendTo(const PeerInfo&, const uint8_t*, size_t) override { return true; }
   void setProxy(const char*, uint16_t, const char*, const char*) override {}
   bool isOpen() override { return true; }
+  void addPeer(const PeerInfo&, uint8_t) override {}
+  void removePeer(const PeerInfo&) override {}
+  void clearPeers() override {}
 };

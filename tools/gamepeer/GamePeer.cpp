@@ -1,5 +1,7 @@
 #include "tools/gamepeer/GamePeer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -7,11 +9,14 @@
 #include <cstring>
 #include <sstream>
 
+#include "client/src/core/checksum.h"
 #include "client/src/net/protocol.h"
 #include "platform/net/socket.h"
 #include "tools/formats/pack/LzssEncoder.h"
 
 namespace gamepeer {
+
+constexpr size_t kUdpDatagramMax = 307200;
 
 std::vector<uint8_t> BuildFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, uint16_t key,
                                 bool scramble, uint16_t keyField) {
@@ -28,6 +33,15 @@ std::vector<uint8_t> BuildBundleBody(const std::vector<uint8_t>& frames) {
   PutU16(body.data(), static_cast<uint16_t>(frames.size()));
   body.insert(body.end(), packed.begin(), packed.end());
   return body;
+}
+
+std::vector<uint8_t> BuildDatagram(const std::vector<uint8_t>& frame) {
+  std::vector<uint8_t> d(6 + frame.size());
+  PutU16(d.data(), kFrameTag);
+  PutU16(d.data() + 2, static_cast<uint16_t>(frame.size()));
+  PutU16(d.data() + 4, Crc16(frame.data(), frame.size()));
+  std::memcpy(d.data() + 6, frame.data(), frame.size());
+  return d;
 }
 
 GamePeer::GamePeer() : key_(kInitialKey) {}
@@ -48,6 +62,77 @@ void GamePeer::Stop() {
   if (readThread_.joinable()) readThread_.join();
   close(listen_);
   listen_ = -1;
+  if (udpThread_.joinable()) udpThread_.join();
+  if (udp_ >= 0) close(udp_);
+  udp_ = -1;
+}
+
+bool GamePeer::StartUdp() {
+  udp_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (udp_ < 0 || bind(udp_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
+  udpPort_ = plat::net::LocalPort(udp_);
+  running_ = true;
+  udpThread_ = std::thread([this] { UdpLoop(); });
+  return true;
+}
+
+void GamePeer::UdpLoop() {
+  std::vector<uint8_t> buf(kUdpDatagramMax);
+  while (running_) {
+    if (!plat::net::WaitReadable(udp_, 50)) continue;
+    uint32_t from = 0;
+    uint16_t fromPort = 0;
+    long n = plat::net::RecvFrom(udp_, buf.data(), buf.size(), &from, &fromPort);
+    if (n < 6 + static_cast<long>(kFrameOverhead) || GetU16(buf.data()) != kFrameTag) continue;
+    size_t payload = GetU16(buf.data() + 2);
+    if (payload + 6 > static_cast<size_t>(n) || payload < kFrameOverhead) continue;
+    std::vector<uint8_t> f(buf.begin() + 6, buf.begin() + 6 + payload);
+    if (Crc16(f.data(), f.size()) != GetU16(buf.data() + 4)) continue;
+    bool scrambled = GetU16(f.data()) == kScrambledTag;
+    if (scrambled) ScrambleUdpFrame(f.data());
+    if (FrameSize(f.data()) != f.size() || FrameTrailer(f.data()) != kInitialKey) continue;
+    Frame fr;
+    fr.main = FrameMain(f.data());
+    fr.sub = FrameSub(f.data());
+    fr.scrambled = scrambled;
+    fr.body.assign(f.begin() + kFrameHeaderSize, f.end() - 2);
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      datagrams_.push_back(fr);
+    }
+    wake_.notify_all();
+    int load = lineLoad_.load();
+    if (fr.main == 1 && fr.sub == 4 && load >= 0 && fr.body.size() >= 17) {
+      std::vector<uint8_t> reply = f;
+      reply[kFrameHeaderSize + 4] = static_cast<uint8_t>(load);
+      ScrambleUdpFrame(reply.data());
+      std::vector<uint8_t> d = BuildDatagram(reply);
+      plat::net::SendTo(udp_, d.data(), d.size(), from, fromPort);
+      ++pingsAnswered_;
+    }
+  }
+}
+
+bool GamePeer::SendDatagram(const std::string& ip, uint16_t port, uint8_t main, uint8_t sub,
+                            const std::vector<uint8_t>& body, bool scramble, bool badCrc) {
+  std::vector<uint8_t> f(body.size() + kFrameOverhead);
+  WriteFrameHeader(f.data(), static_cast<uint16_t>(body.size()), main, sub);
+  if (!body.empty()) std::memcpy(f.data() + kFrameHeaderSize, body.data(), body.size());
+  PutU16(f.data() + kFrameHeaderSize + body.size(), kInitialKey);
+  if (scramble) ScrambleUdpFrame(f.data());
+  std::vector<uint8_t> d = BuildDatagram(f);
+  if (badCrc) d[4] ^= 0x5A;
+  uint32_t address = 0;
+  if (!plat::net::ParseIPv4(ip.c_str(), &address)) return false;
+  return plat::net::SendTo(udp_, d.data(), d.size(), address, port) == static_cast<long>(d.size());
+}
+
+std::vector<Frame> GamePeer::ReceivedDatagrams() {
+  std::lock_guard<std::mutex> g(lock_);
+  return datagrams_;
 }
 
 void GamePeer::AcceptLoop() {

@@ -59,6 +59,19 @@ class GamePeer {
   // Bytes received that were neither NOOP nor a frame with the key.
   size_t strayBytes() const { return stray_.load(); }
 
+  // Datagrams: a UDP socket on 127.0.0.1 that records the frames the client
+  // sends and answers line pings (1/4) with the line's load, scrambled, as
+  // a line does. A load of -1 leaves the pings unanswered.
+  bool StartUdp();
+  uint16_t udpPort() const { return udpPort_; }
+  void SetLineLoad(int load) { lineLoad_ = load; }
+  // A datagram with one frame (trailer = UDP key) to address:port; a bad
+  // CRC when asked.
+  bool SendDatagram(const std::string& ip, uint16_t port, uint8_t main, uint8_t sub, const std::vector<uint8_t>& body,
+                    bool scramble = false, bool badCrc = false);
+  std::vector<Frame> ReceivedDatagrams();
+  int pingsAnswered() const { return pingsAnswered_.load(); }
+
   // Plays a script, one command a line ('#' starts a comment):
   //   key <hex>                        the connection key from now on
   //   wait-connect [ms]
@@ -91,6 +104,17 @@ class GamePeer {
   std::atomic<int> noops_{0};
   std::atomic<size_t> stray_{0};
   std::mutex sendLock_;
+
+  void UdpLoop();
+  int udp_ = -1;
+  uint16_t udpPort_ = 0;
+  std::thread udpThread_;
+  std::atomic<int> lineLoad_{0};
+  std::atomic<int> pingsAnswered_{0};
+  std::vector<Frame> datagrams_;
 };
+
+// A datagram as it goes on the wire: tag, payload length, CRC-16, the frame.
+std::vector<uint8_t> BuildDatagram(const std::vector<uint8_t>& frame);
 
 }  // namespace gamepeer

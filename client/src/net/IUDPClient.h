@@ -38,4 +38,11 @@ class IUDPClient {
   virtual bool sendTo(const PeerInfo& peer, const uint8_t* bytes, size_t count) = 0;
   virtual void setProxy(const char* host, uint16_t port, const char* user, const char* password) = 0;
   virtual bool isOpen() = 0;
+
+  // The peers whose datagrams reach the game's queue, each for one main
+  // command (the line's datagram peer, the voice peers of the team).
+  // Datagrams from anyone else, or for another main command, are dropped.
+  virtual void addPeer(const PeerInfo& peer, uint8_t mainCmd) = 0;
+  virtual void removePeer(const PeerInfo& peer) = 0;
+  virtual void clearPeers() = 0;
 };

@@ -1,6 +1,7 @@
 // The manager's socket list: sockets of the UDP client and the older TCP
 // client, watched by the manager's notify thread. A client embeds one entry
-// (its socket field) and is called back on the notify thread.
+// (its socket field, with a pointer back to itself) and is called back on
+// the notify thread.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +10,7 @@ inline constexpr uint32_t kMsgUdp = 1191;        // read, close
 
 struct NotifySocket {
   int fd = -1;
+  void* owner = nullptr;  // the client the entry belongs to
   void (*onEvent)(NotifySocket* self, uint32_t event, int error) = nullptr;
 };
 
