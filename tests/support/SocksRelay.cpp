@@ -180,6 +180,8 @@ void Socks4Relay::Run() {
       to.sin_family = AF_INET;
       std::memcpy(&to.sin_port, req + 2, 2);
       std::memcpy(&to.sin_addr.s_addr, req + 4, 4);
+      requestedPort_ = ntohs(to.sin_port);
+      if (targetPort_) to.sin_port = htons(targetPort_);
       target = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       if (connect(target, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
         close(target);

@@ -39,6 +39,10 @@ class Socks4Relay {
   void Stop();
   uint16_t port() const { return port_; }
   void SetGrant(bool grant) { grant_ = grant; }
+  // Reaches this loopback port whatever the request names (a server the
+  // client cannot reach directly).
+  void SetTargetPort(uint16_t port) { targetPort_ = port; }
+  uint16_t requestedPort() const { return requestedPort_.load(); }
   int connections() const { return connections_.load(); }
 
  private:
@@ -47,6 +51,8 @@ class Socks4Relay {
   uint16_t port_ = 0;
   std::atomic<bool> running_{false};
   std::atomic<bool> grant_{true};
+  std::atomic<uint16_t> targetPort_{0};
+  std::atomic<uint16_t> requestedPort_{0};
   std::atomic<int> connections_{0};
   std::thread thread_;
 };

@@ -56,6 +56,7 @@ size_t NetDispatcher::Deframe(TCPClient* client, uint8_t* p, size_t n) {
         --remaining;
       }
     } else if (IsNoop(p)) {
+      client->OnNoop();
       p += 4;
       remaining -= 4;
     } else {
@@ -104,7 +105,10 @@ void NetDispatcher::HandleFrame(TCPClient* client, uint8_t* frame) {
     if (length >= 4) {
       uint32_t sent = GetU32(FrameBody(frame));
       int32_t t = static_cast<int32_t>(plat::TimeGetTime() - sent);
-      if (t > 10) DebugPrintf("%d:%d\n", static_cast<int>(sent), t);
+      if (client->printEveryRoundTrip())
+        DebugPrintf("%d\n", t);
+      else if (t > 10)
+        DebugPrintf("%d:%d\n", static_cast<int>(sent), t);
     }
     return;
   }

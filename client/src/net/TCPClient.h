@@ -29,12 +29,21 @@ class TCPClient : public ITCPClient {
   bool flush() override { return true; }
   bool isConnected() override;
 
-  bool sendBytes(const void* bytes, size_t count);
+  virtual bool sendBytes(const void* bytes, size_t count);
 
   // Used by the socket layer's threads.
+  // "NOOP" from the server: this client lets it pass.
+  virtual void OnNoop() {}
+  // 1/11 reports: the older client prints every round trip.
+  bool printEveryRoundTrip() const { return printEveryRoundTrip_; }
   void Enqueue(const uint8_t* frame, size_t size);
   void DropHandle() { handle_.store(nullptr); }
   uint16_t rolling(int i) const { return rolling_[i]; }
+
+ protected:
+  void setKeyOnly(uint16_t key) { key_ = key; }
+  void resetRolling() { rolling_[0] = rolling_[1] = 0; }
+  bool printEveryRoundTrip_ = false;
 
  private:
   uint16_t tag_ = 0x1234;
