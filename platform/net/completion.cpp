@@ -91,6 +91,13 @@ bool CompletionPort::Receive(Channel* ch, IoRequest* req, char* buffer, size_t l
     Push({ch->key, req, 0});
     return true;
   }
+  // Bytes already waiting complete the receive at once, without a trip
+  // through epoll.
+  ssize_t n = ::recv(ch->fd, buffer, length, MSG_DONTWAIT);
+  if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    Push({ch->key, req, n > 0 ? static_cast<uint32_t>(n) : 0u});
+    return true;
+  }
   ch->recv = req;
   Arm(ch);
   return true;

@@ -41,6 +41,7 @@ size_t NetDispatcher::OnReceive(SocketHandle* handle, uint8_t* bytes, size_t cou
 
 size_t NetDispatcher::Deframe(TCPClient* client, uint8_t* p, size_t n) {
   size_t remaining = n;
+  client->BeginBatch();
   while (remaining >= kFrameOverhead) {
     uint16_t tag = GetU16(p);
     if (tag == kFrameTag || tag == kScrambledTag) {
@@ -64,6 +65,7 @@ size_t NetDispatcher::Deframe(TCPClient* client, uint8_t* p, size_t n) {
       --remaining;
     }
   }
+  client->EndBatch();
   return n - remaining;
 }
 

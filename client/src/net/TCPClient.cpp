@@ -11,8 +11,6 @@
 #include "client/src/net/protocol.h"
 
 TCPClient::TCPClient() : key_(kInitialKey) {
-  recvList_ = PtrArray::Create();
-  readList_ = PtrArray::Create();
   lock_ = NetLock::Create(false);
 }
 
@@ -23,8 +21,6 @@ TCPClient::~TCPClient() {
                      isConnected() ? 1 : 0);
   SocketHandle* h = handle_.load();
   if (h && h->valid()) h->close();
-  PtrArray::Free(recvList_);
-  PtrArray::Free(readList_);
   lock_->destroy();
 }
 
@@ -63,40 +59,62 @@ void TCPClient::setKey(uint16_t key) {
 }
 
 void TCPClient::flipPackets() {
-  if (readList_->count > 0) return;
+  if (readLeft_.load() > 0) return;
+  read_.clear();
+  readPos_ = 0;
   lock_->lock();
-  PtrArray* t = recvList_;
-  recvList_ = readList_;
-  readList_ = t;
+  read_.swap(recv_);
+  int count = recvCount_.exchange(0);
+  readLeft_ = count;
   lock_->unlock();
-  if (readList_->count > 100)
-    INetClientMgr::log("TCP客户端[0x%08lx] Flip Packet Count(%d)", reinterpret_cast<unsigned long>(this),
-                       readList_->count);
+  if (count > 100)
+    INetClientMgr::log("TCP客户端[0x%08lx] Flip Packet Count(%d)", reinterpret_cast<unsigned long>(this), count);
 }
 
+// Frames wait in the lists as bytes laid end to end; each one becomes its
+// own heap block when the game thread takes it.
 uint8_t* TCPClient::popPacket() {
-  if (readList_->count == 0) return nullptr;
-  return static_cast<uint8_t*>(PtrArray::RemoveAt(readList_, 0));
+  if (readLeft_.load() == 0) return nullptr;
+  size_t size = FrameSize(read_.data() + readPos_);
+  auto* frame = static_cast<uint8_t*>(std::malloc(size));
+  if (!frame) return nullptr;
+  std::memcpy(frame, read_.data() + readPos_, size);
+  readPos_ += size;
+  --readLeft_;
+  return frame;
 }
 
-int TCPClient::getPacketCount() { return readList_->count + recvList_->count; }
+int TCPClient::getPacketCount() { return readLeft_.load() + recvCount_.load(); }
 
 void TCPClient::clearPackets() {
   INetClientMgr::log("TCP客户端[0x%08lx]清除所有剩余包", reinterpret_cast<unsigned long>(this));
   lock_->lock();
-  for (int i = 0; i < recvList_->count; ++i) std::free(recvList_->items[i]);
-  PtrArray::Clear(recvList_);
+  recv_.clear();
+  recvCount_ = 0;
   lock_->unlock();
-  for (int i = 0; i < readList_->count; ++i) std::free(readList_->items[i]);
-  PtrArray::Clear(readList_);
+  read_.clear();
+  readPos_ = 0;
+  readLeft_ = 0;
 }
 
 void TCPClient::Enqueue(const uint8_t* frame, size_t size) {
-  void* copy = std::malloc(size);
-  if (!copy) return;
-  std::memcpy(copy, frame, size);
+  if (!batching_) lock_->lock();
+  recv_.insert(recv_.end(), frame, frame + size);
+  ++batchCount_;
+  if (!batching_) EndBatch();
+}
+
+// The frames of one run of received bytes are appended under one taking of
+// the lock, held while the run is cut (a few microseconds).
+void TCPClient::BeginBatch() {
   lock_->lock();
-  PtrArray::Add(recvList_, copy);
+  batching_ = true;
+}
+
+void TCPClient::EndBatch() {
+  batching_ = false;
+  recvCount_ += batchCount_;
+  batchCount_ = 0;
   lock_->unlock();
 }
 

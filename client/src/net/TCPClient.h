@@ -2,6 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "client/src/core/checksum.h"
 #include "client/src/net/ITCPClient.h"
@@ -37,6 +38,9 @@ class TCPClient : public ITCPClient {
   // 1/11 reports: the older client prints every round trip.
   bool printEveryRoundTrip() const { return printEveryRoundTrip_; }
   void Enqueue(const uint8_t* frame, size_t size);
+  // The frames of one run of received bytes join the receive list together.
+  void BeginBatch();
+  void EndBatch();
   void DropHandle() { handle_.store(nullptr); }
   uint16_t rolling(int i) const { return rolling_[i]; }
 
@@ -49,8 +53,15 @@ class TCPClient : public ITCPClient {
   uint16_t tag_ = 0x1234;
   std::atomic<uint16_t> key_;
   uint16_t rolling_[2] = {0, 0};
-  PtrArray* recvList_;
-  PtrArray* readList_;
+  // The receive list (filled by the network threads under the lock) and the
+  // read list (the game thread's): whole frames laid end to end.
+  std::vector<uint8_t> recv_;
+  std::atomic<int> recvCount_{0};
+  std::vector<uint8_t> read_;
+  size_t readPos_ = 0;
+  std::atomic<int> readLeft_{0};
+  bool batching_ = false;  // the lock is held for a run of received bytes
+  int batchCount_ = 0;
   NetLock* lock_;
   Rng rng_;
   std::atomic<SocketHandle*> handle_{nullptr};
