@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -191,6 +192,40 @@ TEST(TcpKeys, ClientsGivenTheSameKeyDrawTheSameRollingValues) {
   EXPECT_EQ(a.rolling(0), static_cast<uint16_t>(rng.RandRange(0, 65535)));
   EXPECT_EQ(a.rolling(1), static_cast<uint16_t>(rng.RandRange(0, 65535)));
   INetClientMgr::uninit();
+}
+
+}  // namespace
+
+namespace {
+
+class TcpScript : public Tcp {};
+
+TEST_F(TcpScript, APeerScriptPlaysAgainstTheClient) {
+  std::string error;
+  bool played = false;
+  std::thread script([&] {
+    played = peer.RunScript(
+        "wait-connect 2000\n"
+        "send 64 5 0102   # a frame\n"
+        "bundle 64 6 03\n"
+        "bundle 64 7\n"
+        "bundle 1 4 000000000000000000000000000000000000\n"
+        "send-bundle\n"
+        "send! 64 8 0a0b0c\n"
+        "expect 64 4 2000\n"
+        "close\n",
+        &error);
+  });
+  ASSERT_EQ(client->connect("127.0.0.1", peer.port()), 0);
+  auto got = Collect(5, 2000);
+  ASSERT_EQ(got.size(), 5u);
+  std::vector<int> subs;
+  for (const Bytes& f : got) subs.push_back(f[7]);
+  EXPECT_EQ(subs, (std::vector<int>{5, 6, 7, 4, 8}));
+  client->sendCommand(64, 4, true, true);
+  script.join();
+  EXPECT_TRUE(played) << error;
+  EXPECT_TRUE(WaitFor([&] { return !client->isConnected(); }, 2000));
 }
 
 }  // namespace
