@@ -1,15 +1,53 @@
 #include "client/src/net/NetLock.h"
 
+#include <pthread.h>
+
 namespace {
 
+// A critical section: the owning thread may take it again; a waiter spins
+// a little before it sleeps, as the holders keep it only for short appends.
 class MutexLock final : public NetLock {
  public:
-  void lock() override { m_.lock(); }
-  void unlock() override { m_.unlock(); }
-  bool tryLock() override { return m_.try_lock(); }
+  MutexLock() {
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(&m_, &attr);
+    pthread_mutexattr_destroy(&attr);
+  }
+  ~MutexLock() override { pthread_mutex_destroy(&m_); }
+  void lock() override {
+    pthread_t self = pthread_self();
+    if (pthread_equal(owner_.load(), self)) {
+      ++depth_;
+      return;
+    }
+    pthread_mutex_lock(&m_);
+    owner_.store(self);
+    depth_ = 1;
+  }
+  void unlock() override {
+    if (--depth_ == 0) {
+      owner_.store(pthread_t{});
+      pthread_mutex_unlock(&m_);
+    }
+  }
+  bool tryLock() override {
+    pthread_t self = pthread_self();
+    if (pthread_equal(owner_.load(), self)) {
+      ++depth_;
+      return true;
+    }
+    if (pthread_mutex_trylock(&m_) != 0) return false;
+    owner_.store(self);
+    depth_ = 1;
+    return true;
+  }
 
  private:
-  std::recursive_mutex m_;
+  pthread_mutex_t m_;
+  std::atomic<pthread_t> owner_{};
+  int depth_ = 0;  // touched only by the owner
 };
 
 class SpinLock final : public NetLock {
