@@ -27,6 +27,8 @@ LegacyTCPClient::~LegacyTCPClient() {
   TCPClient::clearPackets();
   INetClientMgr::log("TCP客户端[0x%08lx]析构", reinterpret_cast<unsigned long>(this));
   shutdown();
+  // Waits for a callback of the notify thread that may still be running.
+  RemoveNotifySocket(&entry_);
   std::free(stream_);
   std::free(sendBuffers_[0]);
   std::free(sendBuffers_[1]);

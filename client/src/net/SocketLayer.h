@@ -36,7 +36,7 @@ struct SSocket {
   SocketHandle* handle = nullptr;
   CompletionPortEngine* owner = nullptr;
   int fd = -1;
-  bool open = false;
+  std::atomic<bool> open{false};
   bool stream = true;
   uint16_t remotePort = 0;
   uint32_t remoteAddress = 0;

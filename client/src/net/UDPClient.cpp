@@ -94,6 +94,8 @@ UDPClient::UDPClient() : key_(kInitialKey) {
 
 UDPClient::~UDPClient() {
   close();
+  // Waits for a callback of the notify thread that may still be running.
+  RemoveNotifySocket(&entry_);
   clearPackets();
   PtrArray::Free(recvQueue_);
   PtrArray::Free(pingQueue_);
@@ -110,23 +112,26 @@ bool UDPClient::open(uint16_t port, bool throughRelay) {
   if (fd < 0) return false;
   plat::net::SetNonBlocking(fd, true);
   entry_.fd = fd;
+  // The association is made before the notify thread watches the socket,
+  // so the reader sees the relay complete; datagrams wait in the socket.
+  if (throughRelay) relay_.Associate(fd);
   INetClientMgr::log("添加连接的套接字TCP客户端[0x%08lx]", reinterpret_cast<unsigned long>(this));
   if (!AddNotifySocket(&entry_, kMsgUdp, plat::net::kNotifyRead | plat::net::kNotifyClose)) {
     RemoveNotifySocket(&entry_);
+    relay_.Close();
     plat::net::CloseSocket(fd);
     entry_.fd = -1;
     return false;
   }
   open_ = true;
-  if (throughRelay) relay_.Associate(fd);
   return true;
 }
 
 void UDPClient::close() {
   if (entry_.fd < 0 || !open_) return;
-  if (relay_.active) relay_.Close();
   INetClientMgr::log("删除断开的套接字TCP客户端[0x%08lx]", reinterpret_cast<unsigned long>(this));
   RemoveNotifySocket(&entry_);
+  if (relay_.active) relay_.Close();
   plat::net::CloseSocket(entry_.fd);
   entry_.fd = -1;
   open_ = false;
