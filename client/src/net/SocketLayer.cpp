@@ -109,6 +109,8 @@ void CompletionPortEngine::Stop() {
     std::lock_guard<std::mutex> g(poolLock_);
     for (SSocket* s : all_) delete s;
     all_.clear();
+    for (SocketHandle* h : retired_) delete h;
+    retired_.clear();
     free_.clear();
     made_ = 0;
   }
@@ -169,7 +171,14 @@ SocketHandle* CompletionPortEngine::Open(const char* host, uint16_t port, bool s
       s->pending = 0;
       s->sendInFlight = false;
       if (port_.Attach(&s->channel, fd, s)) {
-        if (!s->handle) s->handle = new SocketHandle();
+        // Each connection gets its own handle: a handle kept from an earlier
+        // connection of this pooled socket stays cleared and cannot reach
+        // the new one. Old handles live until the engine stops.
+        if (s->handle) {
+          std::lock_guard<std::mutex> pool(poolLock_);
+          retired_.push_back(s->handle);
+        }
+        s->handle = new SocketHandle();
         s->handle->socket.store(s);
         s->open = true;
         // The owner hears of the socket before its first receive is posted,
@@ -185,7 +194,7 @@ SocketHandle* CompletionPortEngine::Open(const char* host, uint16_t port, bool s
     }
   }
   if (!ok) {
-    s->handle ? s->handle->socket.store(nullptr) : void();
+    if (s->handle) s->handle->socket.store(nullptr);
     ReturnToPool(s);
     return nullptr;
   }
