@@ -89,6 +89,7 @@ void NetDispatcher::HandleBundle(TCPClient* client, const uint8_t* frame) {
     client->Enqueue(buffer + q, inner);
     q += inner;
   }
+  client->FlushSpan();
   std::free(buffer);
 }
 

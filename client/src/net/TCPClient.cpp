@@ -58,12 +58,31 @@ void TCPClient::setKey(uint16_t key) {
   rolling_[1] = static_cast<uint16_t>(rng_.RandRange(0, 65535));
 }
 
+void FrameBytes::Append(const uint8_t* bytes, size_t count) {
+  if (size + count > capacity) {
+    size_t want = capacity ? capacity * 2 : 16384;
+    while (want < size + count) want *= 2;
+    auto* grown = static_cast<uint8_t*>(std::realloc(data, want));
+    if (!grown) return;  // the frames are lost, as a failed heap copy would lose them
+    data = grown;
+    capacity = want;
+  }
+  std::memcpy(data + size, bytes, count);
+  size += count;
+}
+
+void FrameBytes::Swap(FrameBytes& other) {
+  std::swap(data, other.data);
+  std::swap(size, other.size);
+  std::swap(capacity, other.capacity);
+}
+
 void TCPClient::flipPackets() {
   if (readLeft_.load() > 0) return;
-  read_.clear();
+  read_.size = 0;
   readPos_ = 0;
   lock_->lock();
-  read_.swap(recv_);
+  read_.Swap(recv_);
   int count = recvCount_.exchange(0);
   readLeft_ = count;
   lock_->unlock();
@@ -75,10 +94,10 @@ void TCPClient::flipPackets() {
 // own heap block when the game thread takes it.
 uint8_t* TCPClient::popPacket() {
   if (readLeft_.load() == 0) return nullptr;
-  size_t size = FrameSize(read_.data() + readPos_);
+  size_t size = FrameSize(read_.data + readPos_);
   auto* frame = static_cast<uint8_t*>(std::malloc(size));
   if (!frame) return nullptr;
-  std::memcpy(frame, read_.data() + readPos_, size);
+  std::memcpy(frame, read_.data + readPos_, size);
   readPos_ += size;
   --readLeft_;
   return frame;
@@ -89,19 +108,34 @@ int TCPClient::getPacketCount() { return readLeft_.load() + recvCount_.load(); }
 void TCPClient::clearPackets() {
   INetClientMgr::log("TCP客户端[0x%08lx]清除所有剩余包", reinterpret_cast<unsigned long>(this));
   lock_->lock();
-  recv_.clear();
+  recv_.size = 0;
   recvCount_ = 0;
   lock_->unlock();
-  read_.clear();
+  read_.size = 0;
   readPos_ = 0;
   readLeft_ = 0;
 }
 
 void TCPClient::Enqueue(const uint8_t* frame, size_t size) {
-  if (!batching_) lock_->lock();
-  recv_.insert(recv_.end(), frame, frame + size);
+  if (!batching_) {
+    lock_->lock();
+    recv_.Append(frame, size);
+    ++recvCount_;
+    lock_->unlock();
+    return;
+  }
+  // Frames that follow each other in the received bytes are copied together.
+  if (frame != spanEnd_) {
+    FlushSpan();
+    spanStart_ = frame;
+  }
+  spanEnd_ = frame + size;
   ++batchCount_;
-  if (!batching_) EndBatch();
+}
+
+void TCPClient::FlushSpan() {
+  if (spanStart_ != spanEnd_) recv_.Append(spanStart_, static_cast<size_t>(spanEnd_ - spanStart_));
+  spanStart_ = spanEnd_ = nullptr;
 }
 
 // The frames of one run of received bytes are appended under one taking of
@@ -112,6 +146,7 @@ void TCPClient::BeginBatch() {
 }
 
 void TCPClient::EndBatch() {
+  FlushSpan();
   batching_ = false;
   recvCount_ += batchCount_;
   batchCount_ = 0;

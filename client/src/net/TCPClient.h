@@ -2,6 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "client/src/core/checksum.h"
@@ -10,6 +11,19 @@
 struct PtrArray;
 class NetLock;
 struct SocketHandle;
+
+// Whole frames laid end to end in one growing block.
+struct FrameBytes {
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t capacity = 0;
+  FrameBytes() = default;
+  FrameBytes(const FrameBytes&) = delete;
+  FrameBytes& operator=(const FrameBytes&) = delete;
+  ~FrameBytes() { std::free(data); }
+  void Append(const uint8_t* bytes, size_t count);
+  void Swap(FrameBytes& other);
+};
 
 class TCPClient : public ITCPClient {
  public:
@@ -41,6 +55,8 @@ class TCPClient : public ITCPClient {
   // The frames of one run of received bytes join the receive list together.
   void BeginBatch();
   void EndBatch();
+  // Copies the frames gathered so far (before the bytes they lie in go away).
+  void FlushSpan();
   void DropHandle() { handle_.store(nullptr); }
   uint16_t rolling(int i) const { return rolling_[i]; }
 
@@ -55,13 +71,15 @@ class TCPClient : public ITCPClient {
   uint16_t rolling_[2] = {0, 0};
   // The receive list (filled by the network threads under the lock) and the
   // read list (the game thread's): whole frames laid end to end.
-  std::vector<uint8_t> recv_;
+  FrameBytes recv_;
   std::atomic<int> recvCount_{0};
-  std::vector<uint8_t> read_;
+  FrameBytes read_;
   size_t readPos_ = 0;
   std::atomic<int> readLeft_{0};
   bool batching_ = false;  // the lock is held for a run of received bytes
   int batchCount_ = 0;
+  const uint8_t* spanStart_ = nullptr;  // frames of the run not yet copied
+  const uint8_t* spanEnd_ = nullptr;
   NetLock* lock_;
   Rng rng_;
   std::atomic<SocketHandle*> handle_{nullptr};
