@@ -38,7 +38,6 @@ SSocket::~SSocket() {
   reset();
   std::free(sendBuffer);
   std::free(remoteHost);
-  delete handle;
 }
 
 void SSocket::reset() {
@@ -156,6 +155,14 @@ SocketHandle* CompletionPortEngine::Open(const char* host, uint16_t port, bool s
     s->clientId = nextClientId_;
   }
   s->owner = this;
+  // Each connection gets its own handle: a handle kept from an earlier
+  // connection of this pooled socket stays cleared and cannot reach the new
+  // one. Old handles live until the engine stops.
+  auto* fresh = new SocketHandle();
+  {
+    std::lock_guard<std::mutex> pool(poolLock_);
+    retired_.push_back(fresh);
+  }
   bool ok = false;
   if (stream) {
     int fd = plat::net::ConnectTcp(host, port, localAddress, connectTimeoutMs);
@@ -171,14 +178,7 @@ SocketHandle* CompletionPortEngine::Open(const char* host, uint16_t port, bool s
       s->pending = 0;
       s->sendInFlight = false;
       if (port_.Attach(&s->channel, fd, s)) {
-        // Each connection gets its own handle: a handle kept from an earlier
-        // connection of this pooled socket stays cleared and cannot reach
-        // the new one. Old handles live until the engine stops.
-        if (s->handle) {
-          std::lock_guard<std::mutex> pool(poolLock_);
-          retired_.push_back(s->handle);
-        }
-        s->handle = new SocketHandle();
+        s->handle = fresh;
         s->handle->socket.store(s);
         s->open = true;
         // The owner hears of the socket before its first receive is posted,

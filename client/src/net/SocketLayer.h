@@ -33,7 +33,7 @@ inline constexpr int kSocketPoolLimit = 100;
 enum SocketOp : int { kOpRecv = 2, kOpSend = 3, kOpClosed = 5 };
 
 struct SSocket {
-  SocketHandle* handle = nullptr;  // of its current (or last) connection
+  SocketHandle* handle = nullptr;  // of its current (or last) connection; owned by the engine
   CompletionPortEngine* owner = nullptr;
   int fd = -1;
   std::atomic<bool> open{false};
@@ -111,7 +111,7 @@ class CompletionPortEngine {
   std::mutex poolLock_;
   std::vector<SSocket*> free_;
   std::vector<SSocket*> all_;
-  std::vector<SocketHandle*> retired_;  // handles of earlier connections
+  std::vector<SocketHandle*> retired_;  // every handle made, freed when the engine stops
   int made_ = 0;
   int limit_;
 };
