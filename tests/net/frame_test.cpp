@@ -107,11 +107,19 @@ TEST_F(Deframe, ShortLatencyReplyIsQueuedUnchanged) {
 
 TEST_F(Deframe, RoundTripReportIsNeverQueued) {
   plat::ScopedFakeClock clock(1000);
-  Bytes body(4);
-  PutU32(body.data(), 995);
-  Bytes run = Cat({BuildFrame(1, 11, body, kInitialKey), BuildFrame(1, 11, {}, kInitialKey)});
-  EXPECT_EQ(Feed(run), run.size());
-  EXPECT_TRUE(Drain(client).empty());
+  struct Case {
+    uint32_t sent;
+    const char* output;
+  } cases[] = {{990, ""}, {989, "989:11\n"}};
+  for (const Case& c : cases) {
+    Bytes body(4);
+    PutU32(body.data(), c.sent);
+    Bytes run = Cat({BuildFrame(1, 11, body, kInitialKey), BuildFrame(1, 11, {}, kInitialKey)});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Feed(run), run.size());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.output);
+    EXPECT_TRUE(Drain(client).empty());
+  }
 }
 
 TEST_F(Deframe, AfterSetKeyOldKeyFramesAreSkipped) {
