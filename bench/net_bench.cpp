@@ -128,10 +128,11 @@ void BM_LibraryStream(benchmark::State& state) {
   INetClientMgr::uninit();
 }
 
-BENCHMARK(BM_Memcpy);
-BENCHMARK(BM_DeframeQueuePop);
-BENCHMARK(BM_PlainSocketStream)->UseRealTime();
-BENCHMARK(BM_LibraryStream)->UseRealTime();
+// Medians of five runs: the machine may be busy with other work.
+BENCHMARK(BM_Memcpy)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DeframeQueuePop)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainSocketStream)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibraryStream)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Keeps the rates and prints ratios, never bare times.
 class RatioReporter : public benchmark::BenchmarkReporter {
@@ -139,6 +140,7 @@ class RatioReporter : public benchmark::BenchmarkReporter {
   bool ReportContext(const Context&) override { return true; }
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       auto it = r.counters.find("bytes_per_second");
       if (it != r.counters.end()) rate[r.benchmark_name()] = it->second;
       auto items = r.counters.find("items_per_second");
@@ -155,12 +157,16 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  auto r = [&](const char* n) { return reporter.rate.count(n) ? reporter.rate[n] : 0.0; };
+  auto r = [&](const char* n) {
+    for (const auto& [name, value] : reporter.rate)
+      if (name.rfind(n, 0) == 0) return value;
+    return 0.0;
+  };
   double copy = r("BM_Memcpy"), deframe = r("BM_DeframeQueuePop");
-  double plain = r("BM_PlainSocketStream/real_time"), lib = r("BM_LibraryStream/real_time");
+  double plain = r("BM_PlainSocketStream"), lib = r("BM_LibraryStream");
   if (copy > 0 && deframe > 0) {
     std::printf("deframe+queue+pop of 100-byte frames: %.3f of memcpy's rate (%.2f GB/s, %.1f M frames/s)\n",
-                deframe / copy, deframe / 1e9, reporter.frames["BM_DeframeQueuePop"] / 1e6);
+                deframe / copy, deframe / 1e9, (reporter.frames.empty() ? 0.0 : reporter.frames.begin()->second) / 1e6);
   }
   if (plain > 0 && lib > 0) {
     std::printf("1 MB stream of frames: the library takes %.2fx the plain socket's time (goal: within 1.5x)\n",
