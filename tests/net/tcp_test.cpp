@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <cstring>
@@ -226,6 +227,30 @@ TEST_F(TcpScript, APeerScriptPlaysAgainstTheClient) {
   script.join();
   EXPECT_TRUE(played) << error;
   EXPECT_TRUE(WaitFor([&] { return !client->isConnected(); }, 2000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tcp, SocketsClosedAtOnceByTheServerGoBackToThePool) {
+  uint16_t port = 0;
+  int listener = plat::net::ListenTcpLoopback(&port);
+  std::atomic<bool> stop{false};
+  std::thread closer([&] {
+    while (!stop) {
+      int fd = plat::net::AcceptTcp(listener, 20);
+      if (fd >= 0) close(fd);
+    }
+  });
+  // More connections than the pool holds: every socket must come back.
+  for (int i = 0; i < 150; ++i) {
+    ASSERT_EQ(client->connect("127.0.0.1", port), 0) << i;
+    ASSERT_TRUE(WaitFor([&] { return GetNetDispatcher()->engine().activeCount() == 0; }, 2000)) << i;
+  }
+  stop = true;
+  closer.join();
+  close(listener);
 }
 
 }  // namespace

@@ -181,6 +181,9 @@ SocketHandle* CompletionPortEngine::Open(const char* host, uint16_t port, bool s
         s->handle = fresh;
         s->handle->socket.store(s);
         s->open = true;
+        // In the active list before anything can be received: a closed
+        // notice always finds the socket there.
+        AddActive(s);
         // The owner hears of the socket before its first receive is posted,
         // so nothing received can meet a socket nobody owns yet.
         owner_->OnConnected(s->handle, context);
@@ -189,6 +192,7 @@ SocketHandle* CompletionPortEngine::Open(const char* host, uint16_t port, bool s
         } else {
           INetClientMgr::log("Push recv context on SSocket::OnAccept WSARecv error socket:%d\n", s->clientId);
           Close(s);
+          RemoveActive(s);
         }
       }
     }
@@ -198,13 +202,23 @@ SocketHandle* CompletionPortEngine::Open(const char* host, uint16_t port, bool s
     ReturnToPool(s);
     return nullptr;
   }
-  {
-    std::lock_guard<std::mutex> g(activeLock_);
-    auto at = std::lower_bound(active_.begin(), active_.end(), s,
-                               [](SSocket* a, SSocket* b) { return a->clientId < b->clientId; });
-    active_.insert(at, s);
-  }
-  return s->handle;
+  return fresh;
+}
+
+void CompletionPortEngine::AddActive(SSocket* s) {
+  std::lock_guard<std::mutex> g(activeLock_);
+  auto at = std::lower_bound(active_.begin(), active_.end(), s,
+                             [](SSocket* a, SSocket* b) { return a->clientId < b->clientId; });
+  active_.insert(at, s);
+}
+
+bool CompletionPortEngine::RemoveActive(SSocket* s) {
+  std::lock_guard<std::mutex> g(activeLock_);
+  auto at = std::lower_bound(active_.begin(), active_.end(), s->clientId,
+                             [](SSocket* a, uint32_t id) { return a->clientId < id; });
+  if (at == active_.end() || *at != s) return false;
+  active_.erase(at);
+  return true;
 }
 
 bool CompletionPortEngine::PostRecv(SSocket* s) {
@@ -344,15 +358,5 @@ void CompletionPortEngine::OnClosedNotice(SSocket* s) {
     return;
   }
   INetClientMgr::log("Socket closed:%d\n", s->clientId);
-  bool found = false;
-  {
-    std::lock_guard<std::mutex> g(activeLock_);
-    auto at = std::lower_bound(active_.begin(), active_.end(), s->clientId,
-                               [](SSocket* a, uint32_t id) { return a->clientId < id; });
-    if (at != active_.end() && *at == s) {
-      active_.erase(at);
-      found = true;
-    }
-  }
-  if (found) ReturnToPool(s);
+  if (RemoveActive(s)) ReturnToPool(s);
 }

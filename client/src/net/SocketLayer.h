@@ -93,6 +93,8 @@ class CompletionPortEngine {
   void OnSendDone(SSocket* s, uint32_t n);
   void OnClosedNotice(SSocket* s);
   bool PostRecv(SSocket* s);  // false when the post failed
+  void AddActive(SSocket* s);
+  bool RemoveActive(SSocket* s);
   SSocket* TakeFromPool();
   void ReturnToPool(SSocket* s);
 
