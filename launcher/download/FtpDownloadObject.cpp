@@ -18,6 +18,13 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// A transfer may begin with 150 (opening the data connection) or, when the
+// passive data connection is already open, with 125: both mean it starts.
+bool TransferStarts(CLogSocket* control) {
+  const int code = control->ReadReply(nullptr, true);
+  return code == 150 || code == 125;
+}
+
 }  // namespace
 
 CFtpDownloadObject::CFtpDownloadObject() { m_socket = std::make_unique<CLogSocket>(); }
@@ -81,7 +88,7 @@ bool CFtpDownloadObject::OpenTransfer() {
   if (!EnterPassive(data)) return FinishAttempt(false);
   if (Stopping()) return FinishAttempt(false);
   if (!control->SendText("REST %d\r\n", m_start + done) || !control->ExpectReply(350)) return FinishAttempt(false);
-  if (!control->SendText("RETR %s\r\n", m_path.c_str()) || !control->ExpectReply(150)) return FinishAttempt(false);
+  if (!control->SendText("RETR %s\r\n", m_path.c_str()) || !TransferStarts(control)) return FinishAttempt(false);
   if (Stopping()) return FinishAttempt(false);
   const bool outcome = Receive(&data, nullptr, 0);
   data.Disconnect();
@@ -100,7 +107,9 @@ bool CFtpDownloadObject::QueryRemoteInfo() {
     control = Control();
   }
   if (Stopping()) return false;
-  if (!control->SendText("TYPE A\r\n") || !control->ExpectReply(200)) return false;
+  // Restart offsets are asked about in binary type, the one transfers use
+  // (servers may refuse REST in ASCII type); the listing is read in ASCII.
+  if (!control->SendText("TYPE I\r\n") || !control->ExpectReply(200)) return false;
   if (Stopping()) return false;
   if (!control->SendText("REST 1\r\n")) return false;
   m_rangeSupport = control->ReadReply(nullptr, true) == 350;
@@ -109,8 +118,10 @@ bool CFtpDownloadObject::QueryRemoteInfo() {
     control->ReadReply(nullptr, true);
   }
   if (Stopping()) return false;
+  if (!control->SendText("TYPE A\r\n") || !control->ExpectReply(200)) return false;
+  if (Stopping()) return false;
   if (!EnterPassive(data)) return false;
-  if (!control->SendText("LIST %s\r\n", m_path.c_str()) || !control->ExpectReply(150)) return false;
+  if (!control->SendText("LIST %s\r\n", m_path.c_str()) || !TransferStarts(control)) return false;
   if (Stopping()) return false;
 
   std::string listing;
