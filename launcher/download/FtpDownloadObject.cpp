@@ -18,10 +18,29 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// Reads one whole reply: the lines of a multi-line reply ("220-...") up to
+// its last line ("220 ..."), whose code is the reply's.
+int ReadWholeReply(CLogSocket* control, std::string* line = nullptr) {
+  std::string text;
+  int code = control->ReadReply(&text, true);
+  if (code > 0 && text.size() > 3 && text[3] == '-') {
+    const std::string tag = text.substr(0, 3);
+    for (int lines = 0; lines < 1000; ++lines) {
+      code = control->ReadReply(&text, true);
+      if (code < 0 || text.empty()) break;
+      if (text.compare(0, 3, tag) == 0 && (text.size() == 3 || text[3] == ' ')) break;
+    }
+  }
+  if (line) *line = text;
+  return code;
+}
+
+bool Expect(CLogSocket* control, int code, std::string* line = nullptr) { return ReadWholeReply(control, line) == code; }
+
 // A transfer may begin with 150 (opening the data connection) or, when the
 // passive data connection is already open, with 125: both mean it starts.
 bool TransferStarts(CLogSocket* control) {
-  const int code = control->ReadReply(nullptr, true);
+  const int code = ReadWholeReply(control);
   return code == 150 || code == 125;
 }
 
@@ -40,15 +59,15 @@ bool CFtpDownloadObject::Connect() {
   if (!CDownloadObject::Connect()) return false;
   CLogSocket* control = Control();
   if (Stopping()) return FinishAttempt(false);
-  if (control->ReadReply(nullptr, true) != 220) DownloadLog(m_id, LOG_WARNING, "连接到 [%s:%u] 失败", m_host.c_str(), m_port);
+  if (ReadWholeReply(control) != 220) DownloadLog(m_id, LOG_WARNING, "连接到 [%s:%u] 失败", m_host.c_str(), m_port);
   if (Stopping()) return FinishAttempt(false);
   if (m_user.empty()) m_user = "anonymous";
   if (!control->SendText("USER %s\r\n", m_user.c_str())) return false;
-  int code = control->ReadReply(nullptr, true);
+  int code = ReadWholeReply(control);
   if (Stopping()) return FinishAttempt(false);
   if (code == 331) {
     if (!control->SendText("PASS %s\r\n", m_password.c_str())) return false;
-    code = control->ReadReply(nullptr, true);
+    code = ReadWholeReply(control);
   }
   if (code != 230) {
     DownloadLog(m_id, LOG_ERROR, "(%d) 登录失败", m_id);
@@ -63,7 +82,7 @@ bool CFtpDownloadObject::EnterPassive(CLogSocket& data) {
   CLogSocket* control = Control();
   if (!control || !control->SendText("PASV\r\n")) return false;
   std::string line;
-  if (!control->ExpectReply(227, &line)) return false;
+  if (!Expect(control, 227, &line)) return false;
   std::string host;
   uint16_t port = 0;
   if (!CLogSocket::ParsePasvReply(line, &host, &port)) return false;
@@ -80,14 +99,14 @@ bool CFtpDownloadObject::OpenTransfer() {
   if (length > 0 && done >= length) return FinishAttempt(true);
   if (!CDownloadObject::OpenTransfer()) return FinishAttempt(false);
   CLogSocket* control = Control();
-  if (!control->SendText("TYPE I\r\n") || !control->ExpectReply(200)) return FinishAttempt(false);
+  if (!control->SendText("TYPE I\r\n") || !Expect(control, 200)) return FinishAttempt(false);
   if (Stopping()) return FinishAttempt(false);
   CLogSocket data;
   data.SetStopEvent(m_endEvent.get());
   data.SetLogId(m_id);
   if (!EnterPassive(data)) return FinishAttempt(false);
   if (Stopping()) return FinishAttempt(false);
-  if (!control->SendText("REST %d\r\n", m_start + done) || !control->ExpectReply(350)) return FinishAttempt(false);
+  if (!control->SendText("REST %d\r\n", m_start + done) || !Expect(control, 350)) return FinishAttempt(false);
   if (!control->SendText("RETR %s\r\n", m_path.c_str()) || !TransferStarts(control)) return FinishAttempt(false);
   if (Stopping()) return FinishAttempt(false);
   const bool outcome = Receive(&data, nullptr, 0);
@@ -109,16 +128,16 @@ bool CFtpDownloadObject::QueryRemoteInfo() {
   if (Stopping()) return false;
   // Restart offsets are asked about in binary type, the one transfers use
   // (servers may refuse REST in ASCII type); the listing is read in ASCII.
-  if (!control->SendText("TYPE I\r\n") || !control->ExpectReply(200)) return false;
+  if (!control->SendText("TYPE I\r\n") || !Expect(control, 200)) return false;
   if (Stopping()) return false;
   if (!control->SendText("REST 1\r\n")) return false;
-  m_rangeSupport = control->ReadReply(nullptr, true) == 350;
+  m_rangeSupport = ReadWholeReply(control) == 350;
   if (m_rangeSupport) {
     if (!control->SendText("REST 0\r\n")) return false;
-    control->ReadReply(nullptr, true);
+    ReadWholeReply(control);
   }
   if (Stopping()) return false;
-  if (!control->SendText("TYPE A\r\n") || !control->ExpectReply(200)) return false;
+  if (!control->SendText("TYPE A\r\n") || !Expect(control, 200)) return false;
   if (Stopping()) return false;
   if (!EnterPassive(data)) return false;
   if (!control->SendText("LIST %s\r\n", m_path.c_str()) || !TransferStarts(control)) return false;
