@@ -257,11 +257,7 @@ int CDownloadModule::StartFile() {
 bool CDownloadModule::ResumeRecordFits() const {
   // The record must describe ranges inside the remote file as it is now,
   // and the remote file must not have changed since the record was written.
-  const int64_t size = m_info->GetRemoteSize();
-  for (const DownloadRange& r : m_ranges) {
-    if (r.start < 0 || r.length < 0 || r.done < 0 || r.done > r.length) return false;
-    if (static_cast<int64_t>(r.start) + r.length > size) return false;
-  }
+  if (!ResumeRangesFit(m_ranges, m_info->GetRemoteSize())) return false;
   struct stat st {};
   const int64_t remoteTime = m_info->GetRemoteTime();
   if (remoteTime != -1 && stat(ToHostPath(TempFileName()).c_str(), &st) == 0 && remoteTime > st.st_mtime + 2) return false;
@@ -309,27 +305,51 @@ void CDownloadModule::OnProgress(int id, int done, int bytes, void* context) {
   }
 }
 
+bool ParseResumeRecord(const uint8_t* tail, size_t size, uint32_t* count, std::vector<DownloadRange>* ranges) {
+  if (size < 4) return false;
+  const uint32_t saved = GetLE32(tail + size - 4);
+  if (saved < kMinThreads || saved > kMaxThreads) return false;
+  *count = saved;
+  const size_t bytes = static_cast<size_t>(kRecordSize) * saved;
+  if (size < bytes + 4) return false;
+  const uint8_t* p = tail + size - 4 - bytes;
+  ranges->assign(saved, DownloadRange{});
+  for (uint32_t i = 0; i < saved; ++i, p += kRecordSize) {
+    (*ranges)[i] = DownloadRange{static_cast<int32_t>(GetLE32(p)), static_cast<int32_t>(GetLE32(p + 4)), static_cast<int32_t>(GetLE32(p + 8))};
+  }
+  return true;
+}
+
+bool ResumeRangesFit(const std::vector<DownloadRange>& ranges, int64_t size) {
+  for (const DownloadRange& r : ranges) {
+    if (r.start < 0 || r.length < 0 || r.done < 0 || r.done > r.length) return false;
+    if (static_cast<int64_t>(r.start) + r.length > size) return false;
+  }
+  return true;
+}
+
 bool CDownloadModule::ReadResumeInfo() {
   int fd = open(ToHostPath(TempFileName()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = false;
   struct stat st {};
-  uint8_t count[4];
-  if (fstat(fd, &st) == 0 && st.st_size >= 4 && ReadAt(fd, count, 4, st.st_size - 4)) {
-    const uint32_t saved = GetLE32(count);
-    if (saved >= kMinThreads && saved <= kMaxThreads && SetThreadCount(static_cast<int>(saved)) && CreateObject()) {
-      m_savedCount = saved;
-      const int64_t bytes = static_cast<int64_t>(kRecordSize) * saved;
-      std::vector<uint8_t> records(bytes);
-      if (st.st_size >= bytes + 4 && ReadAt(fd, records.data(), bytes, st.st_size - bytes - 4)) {
-        for (uint32_t i = 0; i < saved; ++i) {
-          m_ranges[i].start = static_cast<int32_t>(GetLE32(&records[i * 12]));
-          m_ranges[i].length = static_cast<int32_t>(GetLE32(&records[i * 12 + 4]));
-          m_ranges[i].done = static_cast<int32_t>(GetLE32(&records[i * 12 + 8]));
+  constexpr size_t kTail = 4 + kRecordSize * kMaxThreads;
+  uint8_t tail[kTail];
+  if (fstat(fd, &st) == 0 && st.st_size >= 4) {
+    const size_t n = st.st_size < static_cast<off_t>(kTail) ? static_cast<size_t>(st.st_size) : kTail;
+    uint32_t saved = 0;
+    std::vector<DownloadRange> ranges;
+    if (ReadAt(fd, tail, n, st.st_size - n)) {
+      const uint32_t count = GetLE32(tail + n - 4);
+      // The objects are made for the saved count even when its records turn out short.
+      if (count >= kMinThreads && count <= kMaxThreads && SetThreadCount(static_cast<int>(count)) && CreateObject()) {
+        m_savedCount = count;
+        if (ParseResumeRecord(tail, n, &saved, &ranges)) {
+          m_ranges = ranges;
+          ok = true;
+        } else {
+          m_ranges.assign(m_ranges.size(), DownloadRange{});
         }
-        ok = true;
-      } else {
-        m_ranges.assign(m_ranges.size(), DownloadRange{});
       }
     }
   }

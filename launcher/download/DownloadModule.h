@@ -27,6 +27,13 @@ struct DownloadRange {
   int32_t done = 0;
 };
 
+// Reads the resume record from the last bytes of a temporary file: the
+// count (1..16) in the last 4 bytes and that many records before it.
+bool ParseResumeRecord(const uint8_t* tail, size_t size, uint32_t* count, std::vector<DownloadRange>* ranges);
+// True when every range lies inside a file of the size and its done count
+// inside the range.
+bool ResumeRangesFit(const std::vector<DownloadRange>& ranges, int64_t size);
+
 class CDownloadModule {
  public:
   explicit CDownloadModule(const DownloadServerSet* serverSet);
