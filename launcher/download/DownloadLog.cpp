@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -17,9 +18,17 @@ namespace {
 
 // Open log files by host path. Each line is one append write; the files
 // stay open so a busy download does not reopen its log for every line. A
-// file removed meanwhile (a purged log folder) is opened anew.
+// file removed meanwhile (a purged log folder) is noticed within a second
+// and opened anew.
+struct LogFile {
+  explicit LogFile(int f) : fd(f) {}
+  ~LogFile() { close(fd); }
+  int fd;
+  time_t checked = 0;
+};
+
 std::mutex g_logMutex;
-std::unordered_map<std::string, int> g_logFiles;
+std::unordered_map<std::string, std::shared_ptr<LogFile>> g_logFiles;
 
 std::string LogPath(int id) {
   char cwd[PATH_MAX];
@@ -34,25 +43,52 @@ int OpenLog(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 }
 
-void WriteLine(int id, const char* line, size_t size) {
-  const std::string path = LogPath(id);
+std::shared_ptr<LogFile> FileFor(const std::string& path) {
+  const time_t now = time(nullptr);
   std::lock_guard<std::mutex> lock(g_logMutex);
   auto it = g_logFiles.find(path);
-  if (it != g_logFiles.end()) {
+  if (it != g_logFiles.end() && it->second->checked != now) {
     struct stat st {};
-    if (fstat(it->second, &st) != 0 || st.st_nlink == 0) {
-      close(it->second);
+    if (fstat(it->second->fd, &st) != 0 || st.st_nlink == 0) {
       g_logFiles.erase(it);
       it = g_logFiles.end();
+    } else {
+      it->second->checked = now;
     }
   }
   if (it == g_logFiles.end()) {
     int fd = OpenLog(path);
-    if (fd < 0) return;
-    it = g_logFiles.emplace(path, fd).first;
+    if (fd < 0) return nullptr;
+    it = g_logFiles.emplace(path, std::make_shared<LogFile>(fd)).first;
+    it->second->checked = now;
   }
-  ssize_t r = write(it->second, line, size);
+  return it->second;
+}
+
+void WriteLine(int id, const char* line, size_t size) {
+  std::shared_ptr<LogFile> file = FileFor(LogPath(id));
+  if (!file) return;
+  // One append write per line: lines of different threads never mix.
+  ssize_t r = write(file->fd, line, size);
   (void)r;
+}
+
+// The time text of the current second, made once per second.
+struct TimeCache {
+  std::mutex mutex;
+  time_t second = -1;
+  char text[20] = {};
+};
+TimeCache g_timeCache;
+
+void NowText(char out[20]) {
+  const time_t now = time(nullptr);
+  std::lock_guard<std::mutex> lock(g_timeCache.mutex);
+  if (g_timeCache.second != now) {
+    FormatTime(g_timeCache.text, now);
+    g_timeCache.second = now;
+  }
+  memcpy(out, g_timeCache.text, 20);
 }
 
 constexpr int kLineSize = 4096;
@@ -61,7 +97,7 @@ constexpr int kLineSize = 4096;
 void LogV(int id, int level, const char* format, va_list args) {
   char line[kLineSize];
   char when[20];
-  FormatTime(when, 0);
+  NowText(when);
   int n = snprintf(line, sizeof line, "[%s] <%s> ", when, LogLevelName(level));
   if (n < 0) return;
   int room = 4093 - n;
