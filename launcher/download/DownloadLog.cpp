@@ -18,13 +18,11 @@ namespace {
 
 // Open log files by host path. Each line is one append write; the files
 // stay open so a busy download does not reopen its log for every line. A
-// file removed meanwhile (a purged log folder) is noticed within a second
-// and opened anew.
+// file removed meanwhile (a purged log folder) is opened anew.
 struct LogFile {
   explicit LogFile(int f) : fd(f) {}
   ~LogFile() { close(fd); }
   int fd;
-  time_t checked = 0;
 };
 
 std::mutex g_logMutex;
@@ -44,23 +42,19 @@ int OpenLog(const std::string& path) {
 }
 
 std::shared_ptr<LogFile> FileFor(const std::string& path) {
-  const time_t now = time(nullptr);
   std::lock_guard<std::mutex> lock(g_logMutex);
   auto it = g_logFiles.find(path);
-  if (it != g_logFiles.end() && it->second->checked != now) {
+  if (it != g_logFiles.end()) {
     struct stat st {};
     if (fstat(it->second->fd, &st) != 0 || st.st_nlink == 0) {
       g_logFiles.erase(it);
       it = g_logFiles.end();
-    } else {
-      it->second->checked = now;
     }
   }
   if (it == g_logFiles.end()) {
     int fd = OpenLog(path);
     if (fd < 0) return nullptr;
     it = g_logFiles.emplace(path, std::make_shared<LogFile>(fd)).first;
-    it->second->checked = now;
   }
   return it->second;
 }
