@@ -25,8 +25,9 @@ struct LogFile {
   int fd;
 };
 
-std::mutex g_logMutex;
-std::unordered_map<std::string, std::shared_ptr<LogFile>> g_logFiles;
+// Never destroyed: threads that outlive main (a race's cleanup) may still log.
+std::mutex& g_logMutex = *new std::mutex;
+auto& g_logFiles = *new std::unordered_map<std::string, std::shared_ptr<LogFile>>;
 
 std::string LogPath(int id) {
   char cwd[PATH_MAX];
@@ -73,7 +74,7 @@ struct TimeCache {
   time_t second = -1;
   char text[20] = {};
 };
-TimeCache g_timeCache;
+TimeCache& g_timeCache = *new TimeCache;
 
 void NowText(char out[20]) {
   const time_t now = time(nullptr);
