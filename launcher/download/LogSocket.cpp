@@ -157,8 +157,14 @@ long CLogSocket::Receive(void* buffer, long size, bool wait) {
   const plat::sock::Event* events[] = {m_stop, &m_cancel};
   const int attempts = wait ? Timings().receiveAttempts : 1;
   for (int attempt = 0; attempt < attempts; ++attempt) {
+    // After a short read the socket is most likely empty: wait first rather
+    // than ask for nothing.
+    if (wait && m_drained && attempt == 0 && m_socket.WaitReadable(Timings().receiveSliceMs, events, 2) < 0) break;
     long n = m_socket.Receive(buffer, static_cast<size_t>(size));
-    if (n >= 0) return n;
+    if (n >= 0) {
+      m_drained = n < size;
+      return n;
+    }
     const int error = m_socket.error();
     if (error != EAGAIN && error != EWOULDBLOCK) {
       m_lastError = error;

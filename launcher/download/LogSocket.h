@@ -60,4 +60,5 @@ class CLogSocket {
   std::string m_queued;
   bool m_connected = false;
   int m_lastError = 0;
+  bool m_drained = false;  // the last receive got less than it asked for
 };

@@ -23,6 +23,7 @@ Event::~Event() {
 
 void Event::Set() {
   if (fd_ < 0) return;
+  set_.store(true, std::memory_order_release);
   uint64_t one = 1;
   // The counter only grows; a set event stays readable until Reset.
   ssize_t r = write(fd_, &one, sizeof one);
@@ -31,6 +32,7 @@ void Event::Set() {
 
 void Event::Reset() {
   if (fd_ < 0) return;
+  set_.store(false, std::memory_order_release);
   uint64_t value = 0;
   ssize_t r = read(fd_, &value, sizeof value);
   (void)r;

@@ -2,6 +2,7 @@
 // is an eventfd, a thread signals an event when it ends. Threads stop
 // cooperatively; nothing here ends a thread by force.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,13 +23,14 @@ class Event {
   bool valid() const { return fd_ >= 0; }
   void Set();
   void Reset();
-  bool IsSet() const { return Wait(0); }
+  bool IsSet() const { return set_.load(std::memory_order_acquire); }
   // True when the event is (or becomes) set within ms.
   bool Wait(uint32_t ms) const;
   int fd() const { return fd_; }
 
  private:
   int fd_ = -1;
+  std::atomic<bool> set_{false};  // mirrors the eventfd so a look costs no system call
 };
 
 // Waits until one of the events is set: its index, or -1 on time-out.
