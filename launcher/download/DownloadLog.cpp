@@ -61,7 +61,21 @@ std::shared_ptr<LogFile> FileFor(const std::string& path) {
 }
 
 void WriteLine(int id, const char* line, size_t size) {
-  std::shared_ptr<LogFile> file = FileFor(LogPath(id));
+  // Each thread mostly writes to one file: it keeps that one at hand and
+  // goes to the shared table only for another file or a removed one.
+  thread_local std::string lastPath;
+  thread_local std::shared_ptr<LogFile> lastFile;
+  std::string path = LogPath(id);
+  std::shared_ptr<LogFile> file;
+  if (lastFile && path == lastPath) {
+    struct stat st {};
+    if (fstat(lastFile->fd, &st) == 0 && st.st_nlink > 0) file = lastFile;
+  }
+  if (!file) {
+    file = FileFor(path);
+    lastPath = std::move(path);
+    lastFile = file;
+  }
   if (!file) return;
   // One append write per line: lines of different threads never mix.
   ssize_t r = write(file->fd, line, size);
