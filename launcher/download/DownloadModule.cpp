@@ -629,7 +629,7 @@ bool CDownloadModule::FinishFile(int result) {
 }
 
 void CDownloadModule::Stop() {
-  if (m_stopped) return;
+  if (m_stopped.exchange(true)) return;
   m_hEvtEndModule.Set();
   {
     std::lock_guard<std::recursive_mutex> lock(m_objectsLock);
@@ -644,5 +644,4 @@ void CDownloadModule::Stop() {
   }
   FreeObjects();
   m_info.reset();
-  m_stopped = true;
 }

@@ -4,6 +4,7 @@
 // object per range, moves work to idle objects and turns the temporary file
 // into the target with the server's time.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -93,5 +94,5 @@ class CDownloadModule {
   uint32_t m_savedCount = 0;
   std::vector<DownloadRange> m_ranges;
   plat::sock::Event m_hEvtEndModule;
-  bool m_stopped = false;
+  std::atomic<bool> m_stopped{false};
 };

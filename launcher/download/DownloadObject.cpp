@@ -159,8 +159,7 @@ void CDownloadObject::Stop() {
     std::lock_guard<std::mutex> lock(m_socketLock);
     if (m_socket) m_socket->CancelBlockingCall();
   }
-  if (m_stopped) return;
-  m_stopped = true;
+  if (m_stopped.exchange(true)) return;
   // The end event stays set from now on: every later wait on it ends at once.
   m_endEvent->Set();
   auto thread = GetThread();

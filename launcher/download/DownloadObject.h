@@ -3,6 +3,7 @@
 // its own, with a retry, or, as the module's information object (id -1),
 // asks the server for the file's size, time and range support.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -85,7 +86,7 @@ class CDownloadObject {
   std::unique_ptr<CLogSocket> m_socket;
   mutable std::mutex m_socketLock;
   std::unique_ptr<plat::sock::Event> m_endEvent;
-  bool m_stopped = false;
+  std::atomic<bool> m_stopped{false};
   std::string m_replyText;
   char* m_firstBytes = nullptr;
   int* m_firstCount = nullptr;
