@@ -253,7 +253,7 @@ TEST_F(ModuleTest, RangesAreSplitWithTheRemainderInTheFirst) {
     std::vector<int> lengths;
     for (int id = 0; id < 4; ++id) lengths.push_back(events.Of(DOWNLOAD_EVENT_TASK_LENGTH, id).front().value);
     EXPECT_EQ(lengths, (std::vector<int>{4, 2, 2, 2}));
-    EXPECT_EQ(std::ifstream(dir_.path() + "/split/ten.bin").rdbuf() ? FileSize(dir_.path() + "/split/ten.bin") : -1, 10);
+    EXPECT_EQ(FileSize(dir_.path() + "/split/ten.bin"), 10);
   }
   {
     // Three bytes over four objects: three empty ranges start nothing and count as failed.
