@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -110,6 +111,15 @@ class Window {
   bool HasFocus() const;
   // Draws the player's attention (taskbar flash) until the window is focused.
   void Flash();
+
+  struct Rect {
+    int left, top, right, bottom;
+  };
+  // The window's outer rectangle on the desktop, and the rectangles of the
+  // visible top-level windows stacked above it, nearest first. Only an X11
+  // desktop tells us about other windows; elsewhere the list is empty.
+  Rect DesktopRect() const;
+  std::vector<Rect> VisibleWindowsAbove() const;
 
   SDL_Window* sdl() const { return sdl_; }
   uint32_t id() const { return id_; }

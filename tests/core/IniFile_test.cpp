@@ -88,3 +88,22 @@ TEST(IniFile, MissingFileAndNullQueries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IniFile, LineEndsAndCommentsAlike) {
+  testsupport::TempDir dir;
+  dir.Write("crlf.ini", "[S]\r\n#k=comment\r\n   # spaced comment\r\nk=v#not a comment\r\nw = x\r\n");
+  dir.Write("lf.ini", "[S]\n#k=comment\n   # spaced comment\nk=v#not a comment\nw = x\n");
+  dir.Write("cr.ini", "[S]\r#k=comment\r   # spaced comment\rk=v#not a comment\rw = x");
+  for (const char* name : {"crlf.ini", "lf.ini", "cr.ini"}) {
+    IniFile* ini = IniFile::Open(name);
+    ASSERT_NE(ini, nullptr) << name;
+    EXPECT_EQ(ini->entryCount, 2) << name;
+    EXPECT_STREQ(IniFile::GetValue(ini, "k", "-"), "v#not a comment") << name;
+    EXPECT_STREQ(IniFile::GetValue(ini, "W", "-"), "x") << name;
+    IniFile::Close(ini);
+  }
+}
+
+}  // namespace

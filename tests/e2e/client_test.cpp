@@ -94,7 +94,7 @@ TEST(Client, AnsweringNoKeepsTheGameRunning) {
 
 TEST(Client, MissingVideoModesStopTheStart) {
   RunFolder run;
-  fs::remove(run.path() + "/data/videomodeconfig.ini");
+  run.Write("datapak.lst", "");  // the sample data lives in data.pak
   auto client = StartClient(run, "ok");
   EXPECT_EQ(client->Wait(30000), 1);
   EXPECT_NE(client->Stderr().find("message box: error: videomodeconfig.ini not found. -> ok\n"), std::string::npos)
@@ -159,3 +159,43 @@ TEST(Client, FiveCopiesRunTheSixthIsRefused) {
 }
 
 }  // namespace
+
+// A pack whose directory lies outside the file is damaged, not missing; a
+// damaged "data" pack asks for a reinstall, any other for the repair button,
+// and both are reported to the address of "ReportURL".
+TEST(Client, DamagedPackStopsTheStartWithItsOwnReport) {
+  struct Case {
+    const char* pack;
+    const char* box;
+    const char* opened;
+  } cases[] = {
+      {"data.pak", "数据包data.pak已损坏, 请重新安装客户端！", "1:https://report.invalid/r?ID=0&Desc=data.pak\n"},
+      {"extra.pak", "数据包extra.pak已损坏, 请重启游戏点击“游戏修复”按钮修复客户端！",
+       "1:https://report.invalid/r?ID=1&Desc=extra.pak\n"},
+  };
+  for (const Case& c : cases) {
+    RunFolder run;
+    run.Write("Servers.cfg", "[Main]\nAreaVersion=0\nReportURL=https://report.invalid/r\n");
+    run.Write("datapak.lst", std::string("data.pak\n") + (std::string(c.pack) == "data.pak" ? "" : "extra.pak\n"));
+    std::string bytes = run.Read("data.pak");
+    if (std::string(c.pack) == "data.pak") {
+      bytes[bytes.size() - 1] = '\x7F';  // the directory offset now lies far past the end
+      run.Write("data.pak", bytes);
+    } else {
+      run.Write("extra.pak", "short");
+    }
+    fs::create_directories(run.path() + "/bin");
+    run.Write("bin/xdg-open", "#!/bin/sh\necho \"$#:$1\" >> \"$OPENED\"\n");
+    fs::permissions(run.path() + "/bin/xdg-open", fs::perms::owner_all);
+    std::string opened = run.path() + "/opened";
+    ChildProcess client(CLIENT_PROGRAM, run.path(),
+                        {"PLAT_MESSAGEBOX_ANSWER=ok", "OPENED=" + opened,
+                         "PATH=" + run.path() + "/bin:" + std::getenv("PATH")});
+    EXPECT_EQ(client.Wait(30000), 1);
+    const std::string box = std::string("message box: 错误: ") + c.box + " -> ok\n";
+    EXPECT_NE(client.Stderr().find(box), std::string::npos) << client.Stderr();
+    EXPECT_EQ(run.SystemLogLines().back(), "file init end.");
+    for (int i = 0; i < 100 && !fs::exists(opened); ++i) usleep(20000);
+    EXPECT_EQ(run.Read("opened"), c.opened);
+  }
+}

@@ -11,4 +11,7 @@ void WriteText(const std::filesystem::path& root, const std::string& rel, const 
 // The start-up files: display modes, server list, settings, pack list, pictures.
 bool WriteStartupFiles(const std::filesystem::path& root);
 
+// Moves the data folders into "data.pak" (runs after every other writer).
+bool BuildDataPack(const std::filesystem::path& root);
+
 }  // namespace sampledata

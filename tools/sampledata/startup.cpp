@@ -1,5 +1,5 @@
 // The files the client's start-up reads: the display modes, the server
-// list, the settings, the pack list with an empty pack and the pictures.
+// list, the settings, the pack list and the pictures.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,23 +23,6 @@ void WriteText(const fs::path& root, const std::string& rel, const std::string& 
 }
 
 namespace {
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-// A stored pack holding no files: directory tag, sizes, a folder count of 0
-// and the directory's offset in the last four bytes.
-void WriteEmptyPack(const fs::path& file) {
-  std::vector<uint8_t> pack;
-  uint32_t directory = static_cast<uint32_t>(pack.size());
-  pack.insert(pack.end(), {'p', 'K', 'L', 'o'});
-  PutU32(pack, 4);  // unpacked directory size
-  PutU32(pack, 4);  // packed directory size
-  PutU32(pack, 0);  // folder count
-  PutU32(pack, directory);
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), pack.size());
-}
 
 // A dusk-coloured picture with rolling hills, for the wallpaper.
 bool WriteLogo(const fs::path& file, int width, int height) {
@@ -101,7 +84,6 @@ bool WriteStartupFiles(const fs::path& root) {
   WriteText(root, "data/ShenQiCig.ini", "[ShenQi]\nTypeCnt=0\n");
   WriteText(root, "data/logo_pic/wallpaper.INI", "[Wallpaper]\nPic1=title\\logo.jpg\n");
   WriteText(root, "datapak.lst", "data.pak\n");
-  WriteEmptyPack(root / "data.pak");
   fs::create_directories(root / "title");
   return WriteLogo(root / "title" / "logo.jpg", 800, 600) && WriteLogo(root / "title" / "blank.jpg", 64, 48);
 }

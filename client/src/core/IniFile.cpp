@@ -2,12 +2,14 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
 #include "platform/text/codepage.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -25,6 +27,13 @@ char* ScanLine(char* p, const char* stops) {
     ++p;
   }
   return p;
+}
+
+IniFile* ReportFailure(const char* path) {
+  char text[1100];
+  std::snprintf(text, sizeof text, "load ini file '%s' failed.", path);
+  plat::MessageBox(nullptr, text, "error", plat::MsgBoxButtons::kOk);
+  return nullptr;
 }
 
 void ClearSelection(IniFile* ini) {
@@ -56,13 +65,13 @@ IniFile* IniFile::Open(const char* path) {
     FreeFileData(data);
     length = gbk.size();
     text = static_cast<char*>(MemAlloc(length + 2));
-    if (!text) return nullptr;
+    if (!text) return ReportFailure(path);
     std::memcpy(text, gbk.data(), length);
   } else {
     text = static_cast<char*>(MemAlloc(length + 2));
     if (!text) {
       FreeFileData(data);
-      return nullptr;
+      return ReportFailure(path);
     }
     std::memcpy(text, data, length);
     FreeFileData(data);

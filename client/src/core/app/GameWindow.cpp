@@ -5,6 +5,7 @@
 #include "client/src/core/app/GameApp.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Display.h"
+#include "platform/sys/clock.h"
 
 intptr_t GameWndProc(plat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   switch (message) {
@@ -59,19 +60,36 @@ bool IsRectCovered(const WindowRect& r, const std::vector<WindowRect>& above) {
 }
 
 bool IsWindowCovered(plat::Window* window) {
-  // The desktop tells us nothing of other programs' windows; only a window
-  // list it reports could cover ours.
   if (!window) return false;
-  int x, y, w, h;
-  window->GetPosition(&x, &y);
-  window->GetClientSize(&w, &h);
-  return IsRectCovered({x, y, x + w, y + h}, {});
+  plat::Window::Rect own = window->DesktopRect();
+  std::vector<WindowRect> above;
+  for (const plat::Window::Rect& r : window->VisibleWindowsAbove()) above.push_back({r.left, r.top, r.right, r.bottom});
+  return IsRectCovered({own.left, own.top, own.right, own.bottom}, above);
 }
 
 void UpdateActiveFlag() {
   g_window.covered = IsWindowCovered(g_window.window);
   g_window.RecomputeActive();
 }
+
+namespace {
+
+// Asking the desktop about every window above ours costs a round trip per
+// window; the pump asks at most every 100 ms.
+void UpdateActiveFlagEvery100ms() {
+  static uint32_t lastCheck = 0;
+  static bool checked = false;
+  uint32_t now = plat::TimeGetTime();
+  if (checked && now - lastCheck < 100) {
+    g_window.RecomputeActive();
+    return;
+  }
+  checked = true;
+  lastCheck = now;
+  UpdateActiveFlag();
+}
+
+}  // namespace
 
 bool RunMessageLoop() {
   for (;;) {
@@ -82,7 +100,7 @@ bool RunMessageLoop() {
       continue;
     }
     PollInput();
-    UpdateActiveFlag();
+    UpdateActiveFlagEvery100ms();
     if (!RunFrame()) {
       FlashPlayerWindow::Destroy();
       plat::PostQuitMessage(0);

@@ -1,0 +1,24 @@
+// A virtual X display for tests that need a real desktop.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+namespace testsupport {
+
+class Xvfb {
+ public:
+  Xvfb();   // starts Xvfb on a free display number (1024x768x24)
+  ~Xvfb();  // stops it
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  bool ok() const { return pid_ > 0; }
+  const std::string& display() const { return display_; }  // ":N"
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace testsupport
