@@ -245,6 +245,6 @@ bool UnpackPatchFile(const char* source, const char* target) {
   }
   FILE* f = plat::fs::OpenFile(target, "wb");
   if (!f) return false;
-  const bool written = fwrite(output.data(), 1, output.size(), f) == output.size();
+  const bool written = output.empty() || fwrite(output.data(), 1, output.size(), f) == output.size();
   return fclose(f) == 0 && written;
 }
