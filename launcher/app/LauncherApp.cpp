@@ -8,7 +8,6 @@ int LauncherMain(int argc, char** argv) {
   InstallCrashHandler();
   if (!FileExists(".\\Config")) MakeFolderPath("Config");
   g_xDebugLog.Open("lancher");
-  g_xDebugLog.Write("OnInitDialog");
   g_xDebugLog.Write("OnDestroy\n======================");
   g_xDebugLog.Close();
   return 0;

@@ -267,8 +267,8 @@ std::unique_ptr<BranchEntry> CServerList::CreateBranch(int n) {
 }
 
 void CServerList::LoadBranchFiles(BranchEntry* branch) {
-  std::string version;
-  if (ReadFirstWord(branch->folder + "GameVersion.cfg", &version)) branch->version = version;
+  branch->version.clear();
+  ReadFirstWord(branch->folder + "GameVersion.cfg", &branch->version);
   branch->files = std::make_unique<UpdateFileList>();
   branch->files->Parse((branch->folder + "UpdateFile.cfg").c_str());
 }

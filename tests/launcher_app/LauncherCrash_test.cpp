@@ -67,7 +67,7 @@ TEST(LauncherProgramTest, StartsAndOpensItsDailyLog) {
   plat::LocalTime now = plat::LocalNow();
   const std::string log = dir.Read("log/lancher_" + std::to_string(now.year) + "_" + std::to_string(now.month) +
                                    "_" + std::to_string(now.day) + ".txt");
-  EXPECT_NE(log.find("OnInitDialog"), std::string::npos) << log;
+  EXPECT_NE(log.find("OnDestroy\n======================\n"), std::string::npos) << log;
   EXPECT_TRUE(dir.Exists("Config"));
 }
 
