@@ -17,7 +17,21 @@ bool PeriodicTimer::Start(uint32_t periodMs, Callback callback, void* user) {
           next.tv_nsec -= 1000000000L;
           ++next.tv_sec;
         }
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        // Sleep in short slices so Stop never waits a whole long period.
+        for (;;) {
+          timespec now{};
+          clock_gettime(CLOCK_MONOTONIC, &now);
+          timespec slice = now;
+          slice.tv_nsec += 50000000L;
+          if (slice.tv_nsec >= 1000000000L) {
+            slice.tv_nsec -= 1000000000L;
+            ++slice.tv_sec;
+          }
+          const bool last = slice.tv_sec > next.tv_sec || (slice.tv_sec == next.tv_sec && slice.tv_nsec >= next.tv_nsec);
+          clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, last ? &next : &slice, nullptr);
+          if (last || stop_.load(std::memory_order_relaxed)) break;
+        }
+        if (stop_.load(std::memory_order_relaxed)) break;
         callback(user);
       }
     });

@@ -1,5 +1,6 @@
 #include "client/src/net/HttpQuery.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -10,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/http/http.h"
+#include "platform/http/AsyncGet.h"
 
 namespace {
 constexpr size_t kAddressLimit = 30720;  // characters of the full address
@@ -29,20 +30,32 @@ char* WebGetAsync(const char* address, const char* query) {
     url += query;
   }
   if (url.size() >= kAddressLimit) return nullptr;
-  // Long replies are cut: a reply without a length is read up to 30,720
-  // bytes, one with a length up to that length.
-  plat::http::Reply reply;
+  plat::http::GetLimits limits;
+  limits.connectTimeoutMs = static_cast<uint32_t>(g_timeoutMs.load());
+  limits.totalTimeoutMs = static_cast<uint32_t>(g_timeoutMs.load());
+  plat::http::AsyncGet get(url, limits);
+  // A status outside 200-299 ends the query before the body. The body is
+  // read up to its stated length, or up to 30,720 bytes when none is stated.
   size_t limit = kDefaultBody;
-  if (!plat::http::Get(url, g_timeoutMs.load(), 1 << 20, &reply)) return nullptr;
-  if (reply.status < 200 || reply.status > 299) return nullptr;
-  if (reply.contentLength > 0) limit = static_cast<size_t>(reply.contentLength);
-  if (reply.body.size() > limit) reply.body.resize(limit);
+  std::string body;
+  auto result = get.Run(
+      [&](const plat::http::ReplyHead& head) {
+        if (head.status < 200 || head.status > 299) return false;
+        if (head.contentLength > 0) limit = static_cast<size_t>(head.contentLength);
+        return true;
+      },
+      [&](const char* data, size_t size) {
+        body.append(data, std::min(size, limit - body.size()));
+        return body.size() < limit;
+      });
+  if (result != plat::http::AsyncGet::Result::kDone && result != plat::http::AsyncGet::Result::kStopped)
+    return nullptr;
   // The replies are text: they end at their first zero byte.
-  size_t length = std::strlen(reply.body.c_str());
+  size_t length = std::strlen(body.c_str());
   if (length == 0) return nullptr;
   char* text = static_cast<char*>(std::malloc(length + 1));
   if (!text) return nullptr;
-  std::memcpy(text, reply.body.data(), length);
+  std::memcpy(text, body.data(), length);
   text[length] = '\0';
   return text;
 }

@@ -1,0 +1,47 @@
+// File and folder utilities of the launcher. Paths are Windows-style game
+// paths ("resource\common\data.pak") resolved against the current folder,
+// which the launcher never changes while it runs.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// CRC-32 (IEEE 802.3, as zip and PNG) of a whole file and its size.
+// Returns 0, or 1 when the file cannot be opened (outputs untouched).
+int FileCrc32(const char* path, uint32_t* crc, uint32_t* size);
+// CRC-32 of bytes in memory.
+uint32_t Crc32(const void* data, size_t size, uint32_t crc = 0);
+
+// True when a file or folder of that path exists.
+bool FileExists(const char* path);
+// The text after the last '.', or null when there is none.
+const char* LastExtension(const char* name);
+// Creates every folder along the path ('\' separates folders).
+void MakeFolderPath(const char* path);
+
+// Walks one folder (and its subfolders when recursive); extension without
+// or with its leading '.', null for every file. Single failures are ignored.
+void CopyAllFiles(const char* source, const char* target, bool overwrite, bool recursive, const char* ext);
+// keep false replaces a file already at the target; true leaves it there.
+void MoveAllFiles(const char* source, const char* target, bool keep, bool recursive, const char* ext);
+void DeleteAllFiles(const char* folder, const char* ext, bool recursive, bool removeFolder);
+void CopyAllFilesIfExists(const char* source, const char* target, const char* ext, bool overwrite, bool recursive);
+void MoveAllFilesIfExists(const char* source, const char* target, const char* ext, bool keep, bool recursive);
+void DeleteAllFilesIfExists(const char* folder, const char* ext, bool recursive, bool removeFolder);
+
+// Deletes a folder with everything in it. A file that cannot be deleted
+// keeps its folder and every folder above it.
+void RemoveWholeDir(const char* folder);
+// Copies a whole folder tree, replacing files at the target; entries named
+// exactly like skip (when given) are left out.
+void CopyFolderTree(const char* source, const char* target, const char* skip);
+// The absolute path of a relative one, written into out (260 bytes, cleared
+// by the caller). An empty path leaves out untouched.
+void ResolvePath(const char* relative, char* out);
+
+// Single-file operations of the platform.
+bool CopyOneFile(const char* source, const char* target, bool failIfExists);
+bool MoveOneFile(const char* source, const char* target, bool replace);
+bool DeleteOneFile(const char* path);
+
+// Safe copy into a fixed buffer: at most size - 1 bytes, always terminated.
+void CopyText(char* dest, const char* src, size_t size);

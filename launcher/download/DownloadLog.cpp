@@ -1,0 +1,304 @@
+#include "launcher/download/DownloadLog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+// Open log files by host path. Each line is one append write; the files
+// stay open so a busy download does not reopen its log for every line. A
+// file removed meanwhile (a purged log folder) is opened anew.
+struct LogFile {
+  explicit LogFile(int f) : fd(f) {}
+  ~LogFile() { close(fd); }
+  int fd;
+};
+
+// Never destroyed: threads that outlive main (a race's cleanup) may still log.
+std::mutex& g_logMutex = *new std::mutex;
+auto& g_logFiles = *new std::unordered_map<std::string, std::shared_ptr<LogFile>>;
+
+std::string LogPath(int id) {
+  char cwd[PATH_MAX];
+  std::string base = getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
+  if (id == -1) return base + "/log/update.log";
+  return base + "/log/update" + std::to_string(id) + ".log";
+}
+
+int OpenLog(const std::string& path) {
+  std::string folder = path.substr(0, path.rfind('/'));
+  mkdir(folder.c_str(), 0777);
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+}
+
+std::shared_ptr<LogFile> FileFor(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  auto it = g_logFiles.find(path);
+  if (it != g_logFiles.end()) {
+    struct stat st {};
+    if (fstat(it->second->fd, &st) != 0 || st.st_nlink == 0) {
+      g_logFiles.erase(it);
+      it = g_logFiles.end();
+    }
+  }
+  if (it == g_logFiles.end()) {
+    int fd = OpenLog(path);
+    if (fd < 0) return nullptr;
+    it = g_logFiles.emplace(path, std::make_shared<LogFile>(fd)).first;
+  }
+  return it->second;
+}
+
+void WriteLine(int id, const char* line, size_t size) {
+  // Each thread mostly writes to one file: it keeps that one at hand and
+  // goes to the shared table only for another file or a removed one.
+  thread_local std::string lastPath;
+  thread_local std::shared_ptr<LogFile> lastFile;
+  std::string path = LogPath(id);
+  std::shared_ptr<LogFile> file;
+  if (lastFile && path == lastPath) {
+    struct stat st {};
+    if (fstat(lastFile->fd, &st) == 0 && st.st_nlink > 0) file = lastFile;
+  }
+  if (!file) {
+    file = FileFor(path);
+    lastPath = std::move(path);
+    lastFile = file;
+  }
+  if (!file) return;
+  // One append write per line: lines of different threads never mix.
+  ssize_t r = write(file->fd, line, size);
+  (void)r;
+}
+
+// The time text of the current second, made once per second.
+struct TimeCache {
+  std::mutex mutex;
+  time_t second = -1;
+  char text[20] = {};
+};
+TimeCache& g_timeCache = *new TimeCache;
+
+void NowText(char out[20]) {
+  const time_t now = time(nullptr);
+  std::lock_guard<std::mutex> lock(g_timeCache.mutex);
+  if (g_timeCache.second != now) {
+    FormatTime(g_timeCache.text, now);
+    g_timeCache.second = now;
+  }
+  memcpy(out, g_timeCache.text, 20);
+}
+
+constexpr int kLineSize = 4096;
+
+// "[time] <level> " then the message, cut to keep within 4093 characters, then "\n".
+void LogV(int id, int level, const char* format, va_list args) {
+  char line[kLineSize];
+  char when[20];
+  NowText(when);
+  int n = snprintf(line, sizeof line, "[%s] <%s> ", when, LogLevelName(level));
+  if (n < 0) return;
+  int room = 4093 - n;
+  if (room > 0) {
+    int m = vsnprintf(line + n, room + 1, format, args);
+    if (m > 0) n += m < room ? m : room;
+  }
+  line[n++] = '\n';
+  WriteLine(id, line, n);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  char buf[64];
+  va_list args;
+  va_start(args, format);
+  int n = vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  return std::string(buf, n < 0 ? 0 : (n < (int)sizeof buf ? n : (int)sizeof buf - 1));
+}
+
+}  // namespace
+
+const char* LogLevelName(int level) {
+  switch (level) {
+    case 0: return "详细";
+    case 1: return "普通";
+    case 2: return "警告";
+    case 3: return "错误";
+    case 4: return "调试";
+    default: return "INVALID";
+  }
+}
+
+void DownloadLog(int id, int level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  LogV(id, level, format, args);
+  va_end(args);
+}
+
+void DownloadLogGeneral(int level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  LogV(-1, level, format, args);
+  va_end(args);
+}
+
+void DownloadLogText(int id, int level, std::string_view text) {
+  DownloadLog(id, level, "%.*s", static_cast<int>(text.size() > 4096 ? 4096 : text.size()), text.data());
+}
+
+int FormatTime(char out[20], int64_t time) {
+  time_t t = time == 0 ? ::time(nullptr) : static_cast<time_t>(time);
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) {
+    out[0] = 0;
+    return 0;
+  }
+  return static_cast<int>(strftime(out, 20, "%Y-%m-%d %H:%M:%S", &tm));
+}
+
+std::string TimeText(int64_t time) {
+  char buf[20];
+  int n = FormatTime(buf, time);
+  return std::string(buf, n);
+}
+
+std::string CutFirstLine(std::string& text) {
+  size_t pos = text.find("\r\n");
+  if (pos == std::string::npos) return {};
+  std::string line = text.substr(0, pos);
+  text.erase(0, pos + 2);
+  return line;
+}
+
+int SafeFormat(char* buffer, int size, const char* format, ...) {
+  if (!buffer || size < 1) return 0;
+  memset(buffer, 0, size);
+  va_list args;
+  va_start(args, format);
+  int n = vsnprintf(buffer, size, format, args);
+  va_end(args);
+  if (n < 0) return 0;
+  return n < size ? n : size - 1;
+}
+
+std::string FormatSystemError(int code) {
+  if (code == 0) return {};
+  char buf[256];
+  const char* text = strerror_r(code, buf, sizeof buf);
+  return text ? text : "";
+}
+
+int MonthFromName(std::string_view name) {
+  if (name.empty()) return 13;
+  static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+  if (name.size() != 3) return -1;
+  for (int m = 0; m < 12; ++m) {
+    bool same = true;
+    for (int i = 0; i < 3; ++i) {
+      char c = name[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      same = same && c == kMonths[m][i];
+    }
+    if (same) return m + 1;
+  }
+  return -1;
+}
+
+int ParseDateTime(std::string_view text, int64_t* out) {
+  long numbers[6] = {};
+  int count = 0;
+  for (size_t i = 0; i < text.size() && count < 6;) {
+    if (!IsDigit(text[i])) {
+      ++i;
+      continue;
+    }
+    long value = 0;
+    int digits = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      if (digits < 7) value = value * 10 + (text[i] - '0');
+      ++digits;
+    }
+    numbers[count++] = value;
+  }
+  if (count < 3) return 0;
+  if (CountChar(text, '-') < 2 && CountChar(text, '/') < 2 && CountChar(text, ':') < 2) return 0;
+
+  auto validDate = [](const long* n) { return n[0] >= 1000 && n[0] <= 9998 && n[1] >= 1 && n[1] <= 12 && n[2] >= 1 && n[2] <= 31; };
+  auto validTime = [](const long* n) { return n[0] >= 0 && n[0] <= 23 && n[1] >= 0 && n[1] <= 59 && n[2] >= 0 && n[2] <= 59; };
+  long year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  int kind = 0;
+  if (count == 6 && validDate(numbers) && validTime(numbers + 3)) {
+    kind = 1;
+    year = numbers[0], month = numbers[1], day = numbers[2];
+    hour = numbers[3], minute = numbers[4], second = numbers[5];
+  } else if (validDate(numbers)) {
+    kind = 2;
+    year = numbers[0], month = numbers[1], day = numbers[2];
+  }
+  if (validTime(numbers)) {
+    kind = 3;
+    hour = numbers[0], minute = numbers[1], second = numbers[2];
+  }
+  if (kind == 0) return 0;
+  if (year <= 1970) year = 1971;
+  if (month == 0) month = 1;
+  if (day == 0) day = 1;
+  std::tm tm{};
+  tm.tm_year = static_cast<int>(year - 1900);
+  tm.tm_mon = static_cast<int>(month - 1);
+  tm.tm_mday = static_cast<int>(day);
+  tm.tm_hour = static_cast<int>(hour);
+  tm.tm_min = static_cast<int>(minute);
+  tm.tm_sec = static_cast<int>(second);
+  tm.tm_isdst = -1;
+  *out = static_cast<int64_t>(mktime(&tm));
+  return kind;
+}
+
+int FindStringInArray(const std::vector<std::string>& list, std::string_view text) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == text) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int CountChar(std::string_view text, char c) {
+  int n = 0;
+  for (char x : text) n += x == c;
+  return n;
+}
+
+std::string HexDump(long startOffset, const uint8_t* bytes, int count) {
+  std::string out;
+  if (startOffset >= 0) out += Format("%08lxh: ", startOffset);
+  for (int i = 0; i < count; ++i) {
+    out += Format("%02X ", bytes[i]);
+    if ((i + 1) % 16 == 0) {
+      out += "\r\n";
+      if (startOffset >= 0) out += Format("%08lxh: ", startOffset + i + 1);
+    }
+  }
+  return out;
+}
+
+std::string FormatSize(double bytes) {
+  if (bytes < 1024) return Format("%d b", static_cast<int>(bytes));
+  if (bytes < 1048576) return Format("%.2f K", bytes / 1024);
+  if (bytes < 1073741824) return Format("%.2f M", bytes / 1048576);
+  return Format("%.2f G", bytes / 1073741824);
+}

@@ -1,0 +1,84 @@
+#include "tests/launcher/download_support.h"
+
+#include <thread>
+
+#include "launcher/download/DownloadTimings.h"
+#include "launcher/download/HttpDownloadObject.h"
+
+namespace dltest {
+
+EventRecorder::EventRecorder() { SetDownloadEventSink(&EventRecorder::Sink, this); }
+EventRecorder::~EventRecorder() { SetDownloadEventSink(nullptr, nullptr); }
+
+int EventRecorder::Sink(const DownloadEvent* event, void* self) {
+  auto* r = static_cast<EventRecorder*>(self);
+  std::lock_guard<std::mutex> lock(r->mutex_);
+  r->events_.push_back(Recorded{event->threadIndex, event->kind, event->value});
+  return 0;
+}
+
+std::vector<Recorded> EventRecorder::Events() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return events_;
+}
+
+std::vector<Recorded> EventRecorder::Of(uint32_t kind, int thread) const {
+  std::vector<Recorded> out;
+  for (const Recorded& e : Events()) {
+    if (e.kind == kind && (thread == -2 || e.thread == thread)) out.push_back(e);
+  }
+  return out;
+}
+
+bool EventRecorder::WaitFinished(int timeoutMs) const {
+  for (int waited = 0; waited < timeoutMs; waited += 5) {
+    if (!Of(DOWNLOAD_EVENT_FINISHED).empty()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+int EventRecorder::Result() const {
+  auto finished = Of(DOWNLOAD_EVENT_FINISHED);
+  return finished.empty() ? -1 : finished.back().value;
+}
+
+void EngineTest::SetUp() {
+  DownloadTimings& t = Timings();
+  t = DownloadTimings{};
+  t.retryWaitMs = 50;
+  t.objectStopWaitMs = 5000;
+  t.moduleStopWaitMs = 10000;
+  t.failedEndWaitMs = 10000;
+  t.receiveAttempts = 80;  // 2 s of silence ends a waiting receive
+  t.raceCleanupMs = 20;
+}
+
+void EngineTest::TearDown() {
+  WaitForServerRaces(5000);
+  Timings() = DownloadTimings{};
+}
+
+DownloadServerSet ServerSet(const std::vector<std::string>& serverUrls, const std::string& currentFile) {
+  DownloadServerSet set;
+  for (const std::string& url : serverUrls) {
+    auto server = std::make_unique<CDownloadServer>(url);
+    if (server->Resolve()) set.AddServer(std::move(server));
+  }
+  set.SetCurrentFile(currentFile);
+  return set;
+}
+
+int RunDownload(const DownloadServerSet& set, const std::string& url, const std::string& folder, int threads, bool force,
+                EventRecorder* events, int timeoutMs) {
+  CDownloadModule module(&set);
+  module.SetThreadCount(threads);
+  if (!module.Download(url.c_str(), folder.c_str(), nullptr, nullptr, nullptr, force)) return -1;
+  if (!events->WaitFinished(timeoutMs)) return -1;
+  module.WaitFinished(timeoutMs);
+  return events->Result();
+}
+
+std::string HostPathOf(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+}  // namespace dltest

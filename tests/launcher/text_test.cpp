@@ -1,0 +1,123 @@
+// The update log and the engine's text helpers.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "launcher/download/DownloadLog.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+int64_t Local(int y, int mo, int d, int h, int mi, int s) {
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  tm.tm_isdst = -1;
+  return mktime(&tm);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(DownloadLogTest, LinesGoToTheFileOfTheirIdWithTimeAndLevel) {
+  testsupport::TempDir dir;
+  DownloadLog(3, LOG_WARNING, "object %d says %s", 3, "hi");
+  DownloadLog(-1, LOG_NORMAL, "module");
+  DownloadLogGeneral(7, "odd level");
+  const std::string three = ReadAll(dir.path() + "/log/update3.log");
+  EXPECT_EQ(three.substr(0, 1), "[");
+  EXPECT_EQ(three.substr(20), "] <警告> object 3 says hi\n");
+  const std::string general = ReadAll(dir.path() + "/log/update.log");
+  EXPECT_NE(general.find("] <普通> module\n"), std::string::npos);
+  EXPECT_NE(general.find("] <INVALID> odd level\n"), std::string::npos);
+}
+
+TEST(DownloadLogTest, ALongLineIsCutAndStillEnds) {
+  testsupport::TempDir dir;
+  DownloadLog(1, LOG_DETAIL, "%s", std::string(10000, 'x').c_str());
+  const std::string line = ReadAll(dir.path() + "/log/update1.log");
+  EXPECT_EQ(line.size(), 4094u);
+  EXPECT_EQ(line.back(), '\n');
+}
+
+TEST(DownloadLogTest, ALogFolderRemovedMeanwhileIsMadeAgain) {
+  testsupport::TempDir dir;
+  DownloadLog(2, LOG_DETAIL, "first");
+  std::remove((dir.path() + "/log/update2.log").c_str());
+  std::remove((dir.path() + "/log").c_str());
+  DownloadLog(2, LOG_DETAIL, "second");
+  EXPECT_NE(ReadAll(dir.path() + "/log/update2.log").find("second"), std::string::npos);
+}
+
+TEST(TextTest, CutFirstLine) {
+  std::string text = "one\r\ntwo";
+  EXPECT_EQ(CutFirstLine(text), "one");
+  EXPECT_EQ(text, "two");
+  EXPECT_EQ(CutFirstLine(text), "");
+  EXPECT_EQ(text, "two");
+  text = "\r\nrest";
+  EXPECT_EQ(CutFirstLine(text), "");
+  EXPECT_EQ(text, "rest");
+}
+
+TEST(TextTest, SafeFormatKeepsWithinTheBuffer) {
+  char buffer[8];
+  EXPECT_EQ(SafeFormat(buffer, sizeof buffer, "%s", "abcdefghijklmnopqrst"), 7);
+  EXPECT_STREQ(buffer, "abcdefg");
+  EXPECT_EQ(SafeFormat(buffer, 0, "%s", "x"), 0);
+}
+
+TEST(TextTest, MonthNames) {
+  struct Case {
+    const char* name;
+    int month;
+  } cases[] = {{"jan", 1}, {"NOV", 11}, {"Dec", 12}, {"November", -1}, {"", 13}, {"xyz", -1}};
+  for (const Case& c : cases) EXPECT_EQ(MonthFromName(c.name), c.month) << c.name;
+}
+
+TEST(TextTest, ParseDateTime) {
+  struct Case {
+    const char* text;
+    int kind;
+    int64_t time;
+  } cases[] = {
+      {"2019-11-08 07:19:30", 1, Local(2019, 11, 8, 7, 19, 30)},
+      {"2019/11/08", 2, Local(2019, 11, 8, 0, 0, 0)},
+      {"07:19:30", 3, Local(1971, 1, 1, 7, 19, 30)},
+      {"2019-11", 0, -5},
+      {"2019-11-00", 0, -5},  // day 0 is no date
+      {"2019-11-40", 0, -5},
+      {"1960-01-02 03:04:05", 1, Local(1971, 1, 2, 3, 4, 5)},
+  };
+  for (const Case& c : cases) {
+    int64_t out = -5;
+    EXPECT_EQ(ParseDateTime(c.text, &out), c.kind) << c.text;
+    EXPECT_EQ(out, c.time) << c.text;
+  }
+}
+
+TEST(TextTest, SizesAndDumps) {
+  EXPECT_EQ(FormatSize(500), "500 b");
+  EXPECT_EQ(FormatSize(1536), "1.50 K");
+  EXPECT_EQ(FormatSize(3 * 1048576.0), "3.00 M");
+  EXPECT_EQ(FormatSize(2 * 1073741824.0), "2.00 G");
+  const uint8_t bytes[17] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0xAB};
+  EXPECT_EQ(HexDump(-1, bytes, 2), "00 01 ");
+  EXPECT_EQ(HexDump(16, bytes, 17),
+            "00000010h: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F \r\n00000020h: AB ");
+  EXPECT_EQ(CountChar("a-b-c", '-'), 2);
+  EXPECT_EQ(FindStringInArray({"a", "b"}, "b"), 1);
+  EXPECT_EQ(FindStringInArray({"a", "b"}, "B"), -1);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "launcher/app/LauncherCrash.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sys/clock.h"
+#include "platform/sys/process.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+int* volatile g_null = nullptr;
+
+__attribute__((noinline, no_sanitize("undefined"))) int ReadThroughNull() { return *g_null; }
+
+TEST(LauncherCrashTest, CrashAppendsReportToTheDayDumpAndEndsNonZero) {
+  if (plat::sys::DebuggerAttached()) GTEST_SKIP() << "the handler stands aside under a debugger";
+  testsupport::TempDir dir;
+  plat::ScopedFakeClock clock;
+  clock.SetLocal(2026, 12, 14, 9, 8, 7);
+  dir.Write("Corvane20261214.dump", "earlier\n");
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallCrashHandler();
+    int value = ReadThroughNull();
+    _exit(value == 0 ? 100 : 101);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), kLauncherCrashExitCode);
+  EXPECT_NE(WEXITSTATUS(status), 0);
+
+  const std::string dump = dir.Read("Corvane20261214.dump");
+  const std::string time = "TIME2026/12/14 09:08:07";
+  const std::vector<std::string> inOrder = {
+      "earlier\n",
+      time + "ENTER MY GLOBAL EXCEPT HANDLER\n",
+      time + "DUMP_CALL_STACK\n",
+      "AppCreateTime:",
+      "异常类型:EXCEPTION_ACCESS_VIOLATION\n",
+      " offset:",
+      "-------------------------------------------------\n",
+      "LEAVE MY GLOBAL EXCEPT HANDLER\n" + time + "COLSE_PROCESS\n",
+  };
+  size_t at = 0;
+  for (const std::string& part : inOrder) {
+    size_t found = dump.find(part, at);
+    ASSERT_NE(found, std::string::npos) << "missing after " << at << ": " << part << "\n" << dump;
+    at = found + part.size();
+  }
+  EXPECT_EQ(at, dump.size());
+  EXPECT_FALSE(dir.Exists("Errors"));
+}
+
+TEST(LauncherProgramTest, StartsAndOpensItsDailyLog) {
+  testsupport::TempDir dir;
+  testsupport::ChildProcess launcher(LAUNCHER_PROGRAM, dir.path(), {});
+  EXPECT_EQ(launcher.Wait(20000), 0) << launcher.Stderr();
+  plat::LocalTime now = plat::LocalNow();
+  const std::string log = dir.Read("log/lancher_" + std::to_string(now.year) + "_" + std::to_string(now.month) +
+                                   "_" + std::to_string(now.day) + ".txt");
+  EXPECT_NE(log.find("OnDestroy\n======================\n"), std::string::npos) << log;
+  EXPECT_TRUE(dir.Exists("Config"));
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Download servers for tests and benchmarks, each started on 127.0.0.1 and a
+// free port and stopped when its object goes: nginx (HEAD, Range,
+// Last-Modified, a per-connection rate limit), Python's http.server (no
+// Range), pyftpdlib run by Debian's own /usr/bin/python3 (PASV, REST, LIST),
+// and scripted servers that play a fault.
+#pragma once
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace localservers {
+
+// A port nobody listens on right now.
+uint16_t FreePort();
+// Waits until something accepts connections on the port.
+bool WaitForPort(uint16_t port, int timeoutMs);
+
+// A program started with arguments; its output goes to logPath. Killed
+// (and reaped) when destroyed.
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const std::string& logPath);
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A scratch folder removed with everything in it when destroyed.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& prefix = "tessaly-srv");
+  ~ScratchDir();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct NginxOptions {
+  int slowRate = 262144;  // bytes per second per connection under /slow/
+  int skewRate = 131072;  // bytes per second for a range from byte 0 under /skew/; others unlimited
+};
+
+// nginx serving root at "/" (no limit), "/slow/" (every connection limited
+// to slowRate) and "/skew/" (only a request whose range starts at byte 0
+// is limited, to skewRate).
+class NginxServer {
+ public:
+  explicit NginxServer(const std::string& root, NginxOptions options = {});
+  bool ok() const { return ok_; }
+  uint16_t port() const { return port_; }
+  std::string Url(std::string_view path) const;
+
+ private:
+  ScratchDir dir_;
+  uint16_t port_ = 0;
+  std::unique_ptr<Process> process_;
+  bool ok_ = false;
+};
+
+// python3 -m http.server: HEAD and GET, no ranges.
+class PythonHttpServer {
+ public:
+  explicit PythonHttpServer(const std::string& root);
+  bool ok() const { return ok_; }
+  uint16_t port() const { return port_; }
+
+ private:
+  ScratchDir dir_;
+  uint16_t port_ = 0;
+  std::unique_ptr<Process> process_;
+  bool ok_ = false;
+};
+
+// pyftpdlib with an anonymous login and one user, both reading root.
+class FtpServer {
+ public:
+  FtpServer(const std::string& root, const std::string& user = "tess", const std::string& password = "secret");
+  bool ok() const { return ok_; }
+  uint16_t port() const { return port_; }
+
+ private:
+  ScratchDir dir_;
+  uint16_t port_ = 0;
+  std::unique_ptr<Process> process_;
+  bool ok_ = false;
+};
+
+// A TCP server whose every connection is handed to a script on a thread
+// of its own.
+class ScriptedServer {
+ public:
+  using Script = std::function<void(int fd)>;
+  explicit ScriptedServer(Script script);
+  ~ScriptedServer();
+  uint16_t port() const { return port_; }
+  int connections() const { return connections_; }
+
+ private:
+  void AcceptLoop();
+  Script script_;
+  int listenFd_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> connections_{0};
+  std::thread acceptor_;
+  std::mutex mutex_;
+  std::vector<std::thread> workers_;
+  std::vector<int> fds_;
+};
+
+// Helpers for scripts.
+bool SendAll(int fd, std::string_view bytes);
+// Reads until a blank line ends an HTTP request header ("" on close).
+std::string ReadHttpRequest(int fd);
+// Reads one line ending in CR LF (without it); "" on close.
+std::string ReadLine(int fd);
+
+// A file of `size` pseudo-random bytes, made once and kept in a shared
+// folder of the temporary directory for every later test process.
+std::string BigFile(uint64_t size);
+// The CRC-32 of a file's bytes; 0 when it cannot be read.
+uint32_t FileCrc32(const std::string& path);
+
+}  // namespace localservers
