@@ -71,7 +71,7 @@ void CompletionPort::Detach(Channel* ch) {
     ch->fd = -1;
   }
   // Like a socket closed under an overlapped operation: it ends with nothing.
-  if (r) Push({key, r, 0});
+  if (r) Push({key, r, 0, r->tag});
 }
 
 void CompletionPort::Arm(Channel* ch) {
@@ -88,14 +88,14 @@ bool CompletionPort::Receive(Channel* ch, IoRequest* req, char* buffer, size_t l
   req->length = length;
   if (length == 0) {
     // No room: completes at once with nothing, as an empty overlapped receive does.
-    Push({ch->key, req, 0});
+    Push({ch->key, req, 0, req->tag});
     return true;
   }
   // Bytes already waiting complete the receive at once, without a trip
   // through epoll.
   ssize_t n = ::recv(ch->fd, buffer, length, MSG_DONTWAIT);
   if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-    Push({ch->key, req, n > 0 ? static_cast<uint32_t>(n) : 0u});
+    Push({ch->key, req, n > 0 ? static_cast<uint32_t>(n) : 0u, req->tag});
     return true;
   }
   ch->recv = req;
@@ -110,7 +110,7 @@ bool CompletionPort::Send(Channel* ch, IoRequest* req, const char* buffer, size_
   req->length = length;
   ssize_t n = ::send(ch->fd, buffer, length, MSG_NOSIGNAL | MSG_DONTWAIT);
   if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-    Push({ch->key, req, n > 0 ? static_cast<uint32_t>(n) : 0u});
+    Push({ch->key, req, n > 0 ? static_cast<uint32_t>(n) : 0u, req->tag});
     return true;
   }
   ch->send = req;
@@ -127,7 +127,7 @@ void CompletionPort::Service(Channel* ch, uint32_t events) {
     ssize_t n = ::recv(ch->fd, r->buffer, r->length, MSG_DONTWAIT);
     if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
       ch->recv = nullptr;
-      Push({ch->key, r, n > 0 ? static_cast<uint32_t>(n) : 0u});
+      Push({ch->key, r, n > 0 ? static_cast<uint32_t>(n) : 0u, r->tag});
     }
   }
   if (ch->send && (events & EPOLLOUT || failed)) {
@@ -135,13 +135,15 @@ void CompletionPort::Service(Channel* ch, uint32_t events) {
     ssize_t n = ::send(ch->fd, s->buffer, s->length, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
       ch->send = nullptr;
-      Push({ch->key, s, n > 0 ? static_cast<uint32_t>(n) : 0u});
+      Push({ch->key, s, n > 0 ? static_cast<uint32_t>(n) : 0u, s->tag});
     }
   }
   if (ch->recv || ch->send) Arm(ch);
 }
 
-void CompletionPort::Post(void* key, IoRequest* request, uint32_t bytes) { Push({key, request, bytes}); }
+void CompletionPort::Post(void* key, IoRequest* request, uint32_t bytes) {
+  Push({key, request, bytes, request ? request->tag : 0u});
+}
 
 void CompletionPort::Push(const Completion& c) {
   {
@@ -162,7 +164,7 @@ bool CompletionPort::TryPop(Completion* c) {
   return true;
 }
 
-void CompletionPort::Get(uint32_t* bytes, void** key, IoRequest** request) {
+void CompletionPort::Get(uint32_t* bytes, void** key, IoRequest** request, uint32_t* tag) {
   t_isWorker = true;
   Completion c{};
   epoll_event events[16];
@@ -189,6 +191,7 @@ void CompletionPort::Get(uint32_t* bytes, void** key, IoRequest** request) {
   *bytes = c.bytes;
   *key = c.key;
   *request = c.request;
+  *tag = c.tag;
 }
 
 }  // namespace plat::net

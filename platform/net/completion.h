@@ -13,7 +13,8 @@ namespace plat::net {
 
 // One outstanding operation; callers embed it in their own request records.
 struct IoRequest {
-  int op = 0;  // the caller's operation code
+  int op = 0;        // the caller's operation code
+  uint32_t tag = 0;  // the caller's value at the time of the post, given back with the completion
   char* buffer = nullptr;
   size_t length = 0;
 };
@@ -53,14 +54,16 @@ class CompletionPort {
   // Queues a completion by hand; a null request is the conventional "stop".
   void Post(void* key, IoRequest* request, uint32_t bytes);
 
-  // Blocks until a completion is available.
-  void Get(uint32_t* bytes, void** key, IoRequest** request);
+  // Blocks until a completion is available; tag is the request's tag as it
+  // was when the operation was posted.
+  void Get(uint32_t* bytes, void** key, IoRequest** request, uint32_t* tag);
 
  private:
   struct Completion {
     void* key;
     IoRequest* request;
     uint32_t bytes;
+    uint32_t tag;
   };
   void Push(const Completion& c);
   bool TryPop(Completion* c);

@@ -140,6 +140,12 @@ void RemoveNotifySocket(NotifySocket* entry) {
   PtrArray::Remove(m->sockets, entry);
 }
 
+std::unique_lock<std::recursive_mutex> LockNotifySockets() {
+  NetClientMgr* m = Impl();
+  if (!m) return {};
+  return std::unique_lock<std::recursive_mutex>(m->socketsLock);
+}
+
 Reconnector::Reconnector() { g_reconnector = this; }
 Reconnector::~Reconnector() {
   if (g_reconnector == this) g_reconnector = nullptr;

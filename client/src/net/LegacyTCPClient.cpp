@@ -96,6 +96,7 @@ int LegacyTCPClient::ConnectThroughProxy(const char* ip, uint16_t port) {
 }
 
 void LegacyTCPClient::shutdown() {
+  auto notify = LockNotifySockets();
   INetClientMgr::log("TCP客户端[0x%08lx]SHUTDOWN(Active:%d)", reinterpret_cast<unsigned long>(this),
                      connected_ ? 1 : 0);
   if (entry_.fd < 0 || !connected_) return;

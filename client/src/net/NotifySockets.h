@@ -4,6 +4,7 @@
 // the notify thread.
 #pragma once
 #include <cstdint>
+#include <mutex>
 
 inline constexpr uint32_t kMsgLegacyTcp = 1190;  // read, connect, close
 inline constexpr uint32_t kMsgUdp = 1191;        // read, close
@@ -18,3 +19,8 @@ struct NotifySocket {
 bool AddNotifySocket(NotifySocket* entry, uint32_t message, uint32_t events);
 // Removes it; once this returns no callback for it is running or will run.
 void RemoveNotifySocket(NotifySocket* entry);
+
+// Holds the socket list: while held, no callback of the notify thread runs.
+// A client that closes its socket from the game thread and from a callback
+// holds it around the close, so the two cannot interleave.
+std::unique_lock<std::recursive_mutex> LockNotifySockets();

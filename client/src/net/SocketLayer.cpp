@@ -32,7 +32,10 @@ bool SocketHandle::valid() const {
 
 // ---- SSocket ----
 
-SSocket::SSocket() { sendBuffer = static_cast<uint8_t*>(std::malloc(kSocketSendLimit)); }
+SSocket::SSocket() {
+  sendBuffer = static_cast<uint8_t*>(std::malloc(kSocketSendLimit));
+  sendRequest.op = kOpSend;
+}
 
 SSocket::~SSocket() {
   reset();
@@ -149,12 +152,18 @@ SocketHandle* CompletionPortEngine::Open(const char* host, uint16_t port, bool s
   if (!running_ || !host) return nullptr;
   SSocket* s = TakeFromPool();
   if (!s) return nullptr;
+  uint32_t id;
   {
     std::lock_guard<std::mutex> g(poolLock_);
     if (++nextClientId_ == 0) nextClientId_ = 1;
-    s->clientId = nextClientId_;
+    id = nextClientId_;
   }
-  s->owner = this;
+  {
+    // A late completion of the socket's earlier connection may be looking.
+    std::lock_guard<std::recursive_mutex> g(s->lock);
+    s->clientId = id;
+    s->owner = this;
+  }
   // Each connection gets its own handle: a handle kept from an earlier
   // connection of this pooled socket stays cleared and cannot reach the new
   // one. Old handles live until the engine stops.
@@ -238,7 +247,7 @@ bool CompletionPortEngine::Send(SSocket* s, const void* bytes, size_t n) {
   std::memcpy(s->sendBuffer + s->pending, bytes, n);
   s->pending += n;
   if (!s->sendInFlight) {
-    s->sendRequest.op = kOpSend;
+    s->sendRequest.tag = s->clientId;
     s->inFlight = s->pending;
     if (!port_.Send(&s->channel, &s->sendRequest, reinterpret_cast<char*>(s->sendBuffer), s->pending)) {
       INetClientMgr::log("WSASend error:%d,socket will shutdown. ClientID(%d)\n", errno, s->clientId);
@@ -277,7 +286,8 @@ void CompletionPortEngine::Worker() {
     uint32_t n = 0;
     void* key = nullptr;
     plat::net::IoRequest* request = nullptr;
-    port_.Get(&n, &key, &request);
+    uint32_t tag = 0;
+    port_.Get(&n, &key, &request, &tag);
     if (!request) return;
     auto* s = static_cast<SSocket*>(key);
     switch (request->op) {
@@ -285,7 +295,7 @@ void CompletionPortEngine::Worker() {
         OnRecvDone(s, n);
         break;
       case kOpSend:
-        OnSendDone(s, n);
+        OnSendDone(s, n, tag);
         break;
       case kOpClosed:
         OnClosedNotice(s);
@@ -327,8 +337,11 @@ void CompletionPortEngine::OnRecvDone(SSocket* s, uint32_t n) {
   }
 }
 
-void CompletionPortEngine::OnSendDone(SSocket* s, uint32_t n) {
+void CompletionPortEngine::OnSendDone(SSocket* s, uint32_t n, uint32_t clientId) {
   std::lock_guard<std::recursive_mutex> g(s->lock);
+  // A send of an earlier connection of this pooled socket ended late: it
+  // belongs to nothing that is still open.
+  if (clientId != s->clientId) return;
   if (!s->owner || n == 0 || !s->open) {
     INetClientMgr::log("Send failed: ClientID(%d)\n", s->clientId);
     s->sendInFlight = false;
@@ -341,6 +354,7 @@ void CompletionPortEngine::OnSendDone(SSocket* s, uint32_t n) {
     s->pending -= n;
   }
   if (s->open && s->pending > 0) {
+    s->sendRequest.tag = s->clientId;
     s->inFlight = s->pending;
     if (!port_.Send(&s->channel, &s->sendRequest, reinterpret_cast<char*>(s->sendBuffer), s->pending)) {
       INetClientMgr::log("WSASend error:%d,socket will shutdown. ClientID(%d) \n", errno, s->clientId);

@@ -90,7 +90,7 @@ class CompletionPortEngine {
  private:
   void Worker();
   void OnRecvDone(SSocket* s, uint32_t n);
-  void OnSendDone(SSocket* s, uint32_t n);
+  void OnSendDone(SSocket* s, uint32_t n, uint32_t clientId);
   void OnClosedNotice(SSocket* s);
   bool PostRecv(SSocket* s);  // false when the post failed
   void AddActive(SSocket* s);

@@ -128,6 +128,7 @@ bool UDPClient::open(uint16_t port, bool throughRelay) {
 }
 
 void UDPClient::close() {
+  auto notify = LockNotifySockets();
   if (entry_.fd < 0 || !open_) return;
   INetClientMgr::log("删除断开的套接字TCP客户端[0x%08lx]", reinterpret_cast<unsigned long>(this));
   RemoveNotifySocket(&entry_);
