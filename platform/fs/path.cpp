@@ -134,8 +134,18 @@ void ForgetParent(const std::string& hostPath) {
 }  // namespace
 
 std::string ResolvePath(std::string_view gamePath) {
+  // Backslashes become slashes, except a trail byte of a double-byte GBK
+  // character ("表" is B1 ED, "\x81\x5C" holds a 0x5C). A slash is never a
+  // trail byte, so splitting at slashes afterwards is safe.
   std::string path(gamePath);
-  std::replace(path.begin(), path.end(), '\\', '/');
+  for (size_t i = 0; i < path.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (c >= 0x81 && c <= 0xFE && i + 1 < path.size() && path[i + 1] != '\0') {
+      ++i;
+    } else if (c == '\\') {
+      path[i] = '/';
+    }
+  }
   const bool absolute = !path.empty() && path[0] == '/';
 
   std::vector<std::string> components;

@@ -30,6 +30,13 @@ TEST_F(PathTest, MatchesEachComponentIgnoringCase) {
   EXPECT_TRUE(plat::fs::FileExists("data\\CONFIG\\videoModeConfig.INI"));
 }
 
+TEST_F(PathTest, TrailByteOfADoubleByteNameIsNoSeparator) {
+  // "\x95\x5C" is one GBK character whose trail byte is a backslash.
+  dir_.Write("data/\x95\x5C.txt", "x");
+  EXPECT_EQ(ResolvePath("DATA\\\x95\x5C.TXT"), "data/\x95\x5C.txt");
+  EXPECT_TRUE(plat::fs::FileExists("data\\\x95\x5C.txt"));
+}
+
 TEST_F(PathTest, DropsDotComponentsAndRepeatedSeparators) {
   dir_.Write("Servers.cfg", "s");
   dir_.Write("data/a.txt", "a");
