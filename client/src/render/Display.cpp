@@ -239,6 +239,7 @@ void ShutdownDisplay() {
   FreeBackBuffer();
   g_backBuffer = nullptr;
   g_display.created = g_display.ready = false;
+  g_display.format = -1;  // asked again by a later initialisation
 }
 
 bool RestoreSurfaces() {

@@ -144,7 +144,8 @@ inline uint16_t RefBlend(uint16_t dst, uint16_t src, uint32_t a) {
 
 template <bool F>
 uint16_t BlendColorT(uint16_t dst, uint16_t colour, int alpha) {
-  return RefBlend<F>(dst, colour, static_cast<uint32_t>(alpha >> 3) & 0x1F);
+  int a = alpha >> 3;  // 32 at alpha 256 writes the colour
+  return RefBlend<F>(dst, colour, static_cast<uint32_t>(a < 0 ? 0 : a > 32 ? 32 : a));
 }
 
 template <bool F>
