@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   std::filesystem::path root = argv[1];
   std::filesystem::create_directories(root);
   bool ok = sampledata::WriteStartupFiles(root);
+  ok = sampledata::WriteRenderFiles(root) && ok;
   if (!ok) {
     std::fprintf(stderr, "sampledata: cannot write %s\n", argv[1]);
     return 1;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
@@ -255,6 +259,77 @@ void FillRunMmxT(uint16_t* dst, uint16_t colour, int count, int alpha) {
     for (int k = 0; k < 4; ++k) dst[i + k] = StepPixel<F>(dst[i + k], colour, alpha);
 }
 
+// ---- the 8-pixel SSE2 bodies (slots 11, 17)
+
+#if defined(__SSE2__)
+
+
+template <bool k565>
+struct Lanes {
+  static constexpr int kRedShift = k565 ? 11 : 10;
+  static constexpr int kGreenMax = k565 ? 63 : 31;
+};
+
+// Per channel: d + ((alpha * (s - d + 64)) >> 8) - (alpha >> 2), s - d + 64 by
+// signed saturating subtraction, the product in 16 bits.
+inline __m128i Channel(__m128i d, __m128i s, __m128i alpha, __m128i quarter, __m128i c64, __m128i max) {
+  __m128i t = _mm_subs_epi16(_mm_add_epi16(s, c64), d);
+  t = _mm_srli_epi16(_mm_mullo_epi16(t, alpha), 8);
+  return _mm_and_si128(_mm_sub_epi16(_mm_add_epi16(d, t), quarter), max);
+}
+
+template <bool F>
+inline __m128i Step8(__m128i d, __m128i s, __m128i alpha, __m128i quarter) {
+  using L = Lanes<F>;
+  const __m128i c64 = _mm_set1_epi16(64);
+  const __m128i m5 = _mm_set1_epi16(31);
+  const __m128i mg = _mm_set1_epi16(L::kGreenMax);
+  __m128i r = Channel(_mm_and_si128(_mm_srli_epi16(d, L::kRedShift), m5),
+                      _mm_and_si128(_mm_srli_epi16(s, L::kRedShift), m5), alpha, quarter, c64, m5);
+  __m128i g = Channel(_mm_and_si128(_mm_srli_epi16(d, 5), mg), _mm_and_si128(_mm_srli_epi16(s, 5), mg), alpha,
+                      quarter, c64, mg);
+  __m128i b = Channel(_mm_and_si128(d, m5), _mm_and_si128(s, m5), alpha, quarter, c64, m5);
+  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, L::kRedShift), _mm_slli_epi16(g, 5)), b);
+}
+
+template <bool F>
+void BlitRunSse2T(uint16_t* dst, const uint16_t* src, int count, int alpha) {
+  if (alpha <= 0 || count <= 0) return;
+  if (alpha >= 248) {
+    std::memmove(dst, src, static_cast<size_t>(count) * 2);
+    return;
+  }
+  int lead = count & 7;
+  BlitRunMmxT<F>(dst, src, lead, alpha);
+  const __m128i a = _mm_set1_epi16(static_cast<short>(alpha));
+  const __m128i q = _mm_set1_epi16(static_cast<short>(alpha >> 2));
+  for (int i = lead; i < count; i += 8) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Step8<F>(d, s, a, q));
+  }
+}
+
+template <bool F>
+void FillRunSse2T(uint16_t* dst, uint16_t colour, int count, int alpha) {
+  if (alpha <= 0 || count <= 0) return;
+  if (alpha >= 248) {
+    FillPixels(dst, colour, count);
+    return;
+  }
+  int lead = count & 7;
+  FillRunMmxT<F>(dst, colour, lead, alpha);
+  const __m128i a = _mm_set1_epi16(static_cast<short>(alpha));
+  const __m128i q = _mm_set1_epi16(static_cast<short>(alpha >> 2));
+  const __m128i c = _mm_set1_epi16(static_cast<short>(colour));
+  for (int i = lead; i < count; i += 8) {
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Step8<F>(d, c, a, q));
+  }
+}
+
+#endif
+
 // ---- slots 12, 13
 
 template <bool F>
@@ -283,11 +358,19 @@ void BlitRunTintedT(uint16_t* dst, const uint16_t* src, int count, int alpha, in
 
 template <bool F>
 BlitRunFn Sse2Blit() {
-  return F ? kBlitRunSse2_565 : kBlitRunSse2_555;
+#if defined(__SSE2__)
+  return BlitRunSse2T<F>;
+#else
+  return nullptr;
+#endif
 }
 template <bool F>
 FillRunFn Sse2Fill() {
-  return F ? kFillRunSse2_565 : kFillRunSse2_555;
+#if defined(__SSE2__)
+  return FillRunSse2T<F>;
+#else
+  return nullptr;
+#endif
 }
 
 template <bool F>
@@ -324,11 +407,6 @@ void BlendRun565(uint16_t* d, const uint16_t* s, int n, int a) { BlendRunT<true>
 void BlendRun555(uint16_t* d, const uint16_t* s, int n, int a) { BlendRunT<false>(d, s, n, a); }
 void BlendColorRun565(uint16_t* d, uint16_t c, int n, int a) { BlendColorRunT<true>(d, c, n, a); }
 void BlendColorRun555(uint16_t* d, uint16_t c, int n, int a) { BlendColorRunT<false>(d, c, n, a); }
-// The SSE2 bodies take their leftover pixels through the 4-pixel bodies.
-void BlitRunMmx565(uint16_t* d, const uint16_t* s, int n, int a) { BlitRunMmxT<true>(d, s, n, a); }
-void BlitRunMmx555(uint16_t* d, const uint16_t* s, int n, int a) { BlitRunMmxT<false>(d, s, n, a); }
-void FillRunMmx565(uint16_t* d, uint16_t c, int n, int a) { FillRunMmxT<true>(d, c, n, a); }
-void FillRunMmx555(uint16_t* d, uint16_t c, int n, int a) { FillRunMmxT<false>(d, c, n, a); }
 
 void DetectMMX() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -341,7 +419,7 @@ void DetectSSE2() {
 #if defined(__x86_64__) || defined(__i386__)
   unsigned a, b, c, d;
   if (__get_cpuid_max(0, nullptr) >= 1 && __get_cpuid(1, &a, &b, &c, &d))
-    g_hasSSE2 = ((d >> 26) & 1) && kBlitRunSse2_565 != nullptr;
+    g_hasSSE2 = ((d >> 26) & 1) && g_pixelOps565.BlitRunSse2 != nullptr;
 #endif
 }
 

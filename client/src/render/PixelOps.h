@@ -67,7 +67,3 @@ inline void BlitRun(uint16_t* dst, const uint16_t* src, int count, int alpha) {
 inline void FillRun(uint16_t* dst, uint16_t colour, int count, int alpha) {
   g_pixelOps->FillRun(dst, colour, count, alpha);
 }
-
-// The SSE2 bodies (PixelOpsSse2.cpp); null where the build has no SSE2.
-extern const BlitRunFn kBlitRunSse2_565, kBlitRunSse2_555;
-extern const FillRunFn kFillRunSse2_565, kFillRunSse2_555;

@@ -92,9 +92,15 @@ void DecodeRow(const SpriteFrame* f, const uint8_t* p, int alpha, uint16_t* pix,
   }
 }
 
+struct Span {
+  int start, count, alpha;
+};
+
 struct Scratch {
   std::vector<uint16_t> pix, dpix;
   std::vector<uint8_t> ab, dab;
+  std::vector<int> columns;
+  std::vector<Span> spans;
 };
 Scratch& Buffers(int frameWidth, int columns) {
   thread_local Scratch s;
@@ -105,6 +111,7 @@ Scratch& Buffers(int frameWidth, int columns) {
   if (s.dpix.size() < static_cast<size_t>(columns)) {
     s.dpix.resize(columns);
     s.dab.resize(columns);
+    s.columns.resize(columns);
   }
   return s;
 }
@@ -112,9 +119,9 @@ Scratch& Buffers(int frameWidth, int columns) {
 // The buffered walk of mirrored, stretched and converting blits: rows decoded
 // (and reversed when mirrored) only when the source row changes, columns
 // picked by the step, then drawn in spans of equal alpha.
-template <typename Convert, typename Span>
+template <typename Convert, typename SpanOp>
 void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t stepX, int64_t stepY, int shift,
-                  int mirror, int alpha, Convert convert, Span span) {
+                  int mirror, int alpha, Convert convert, SpanOp span) {
   if (!f || !g_backBuffer || f->width <= 0 || f->height <= 0) return;
   VisibleBox v;
   if (!ClipBox(top, left, W, H, &v)) return;
@@ -123,6 +130,12 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
   uint8_t* ab = s.ab.data();
   uint16_t* dpix = s.dpix.data();
   uint8_t* dab = s.dab.data();
+  int* columns = s.columns.data();
+  for (int c = 0; c < v.columns; ++c) {
+    int sc = static_cast<int>(((v.skippedColumns + c) * stepX) >> shift);
+    columns[c] = sc < f->width ? sc : f->width - 1;
+  }
+  std::vector<Span>& spans = s.spans;
   int last = -1;
   for (int r = 0; r < v.rows; ++r) {
     int src = static_cast<int>(((v.skippedRows + r) * stepY) >> shift);
@@ -134,35 +147,36 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
         std::reverse(pix, pix + f->width);
         std::reverse(ab, ab + f->width);
       }
-      for (int c = 0; c < v.columns; ++c) {
-        int sc = static_cast<int>(((v.skippedColumns + c) * stepX) >> shift);
-        if (sc >= f->width) sc = f->width - 1;
-        dab[c] = ab[sc];
-        dpix[c] = dab[c] ? convert(pix[sc]) : 0;
+      for (int c = 0; c < v.columns; ++c) dab[c] = ab[columns[c]];
+      spans.clear();
+      for (int c = 0; c < v.columns;) {
+        int a = dab[c], start = c;
+        while (c < v.columns && dab[c] == a) ++c;
+        if (!a) continue;
+        for (int k = start; k < c; ++k) dpix[k] = convert(pix[columns[k]]);
+        spans.push_back({start, c - start, a});
       }
     }
     uint16_t* row = g_backBuffer->rows[v.firstRow + r] + v.firstColumn;
-    for (int c = 0; c < v.columns;) {
-      int a = dab[c], start = c;
-      while (c < v.columns && dab[c] == a) ++c;
-      if (a) span(row + start, dpix + start, c - start, a);
-    }
+    for (const Span& sp : spans) span(row + sp.start, dpix + sp.start, sp.count, sp.alpha);
   }
 }
 
-uint16_t Same(uint16_t p) { return p; }
+struct Same {
+  uint16_t operator()(uint16_t p) const { return p; }
+};
 
 // Unstretched, mirrored or not, through the buffered walk.
-template <typename Convert, typename Span>
-void DrawBufferedNatural(const SpriteFrame* f, int x, int y, int alpha, int mirror, Convert convert, Span span) {
+template <typename Convert, typename SpanOp>
+void DrawBufferedNatural(const SpriteFrame* f, int x, int y, int alpha, int mirror, Convert convert, SpanOp span) {
   if (!f) return;
   int left = mirror == 1 ? x + f->hotX - f->width : x - f->hotX;
   DrawBuffered(f, left, y - f->hotY, f->width, f->height, 256, 256, 8, mirror, alpha, convert, span);
 }
 
-template <typename Convert, typename Span>
+template <typename Convert, typename SpanOp>
 void DrawBufferedScaled(const SpriteFrame* f, int x, int y, int W, int H, int shift, int alpha, int mirror,
-                        Convert convert, Span span) {
+                        Convert convert, SpanOp span) {
   if (!f || W <= 0 || H <= 0 || f->width <= 0 || f->height <= 0) return;
   int hx = mirror == 1 ? f->width - f->hotX : f->hotX;
   int left = x - static_cast<int>(static_cast<int64_t>(W) * hx / f->width);
@@ -210,7 +224,7 @@ bool Usable(const Sprite* s, int n) { return s && s->version == 1 && n >= 0 && n
 
 void DrawFrame(const SpriteFrame* f, int x, int y, int alpha, int mirror) {
   if (mirror == 1) {
-    DrawBufferedNatural(f, x, y, alpha, 1, Same, BlitSpan);
+    DrawBufferedNatural(f, x, y, alpha, 1, Same{}, BlitSpan);
     return;
   }
   BlitRunFn blit = g_pixelOps->BlitRun;
@@ -223,12 +237,12 @@ void DrawFrameScaled(const SpriteFrame* f, int x, int y, int W, int H, int alpha
     DrawFrame(f, x, y, alpha, mirror);
     return;
   }
-  DrawBufferedScaled(f, x, y, W, H, 16, alpha, mirror, Same, BlitSpan);
+  DrawBufferedScaled(f, x, y, W, H, 16, alpha, mirror, Same{}, BlitSpan);
 }
 
 void DrawFrameAdditive(const SpriteFrame* f, int x, int y, int factor, int mirror) {
   if (mirror == 1) {
-    DrawBufferedNatural(f, x, y, factor, 1, Same, AddSpan);
+    DrawBufferedNatural(f, x, y, factor, 1, Same{}, AddSpan);
     return;
   }
   WalkRuns(f, x, y, factor, [](uint16_t* d, const uint16_t* s, int n, int a) { g_pixelOps->AddRun(d, s, n, a); });
@@ -240,13 +254,13 @@ void DrawFrameScaledAdditive(const SpriteFrame* f, int x, int y, int W, int H, i
     DrawFrameAdditive(f, x, y, factor, mirror);
     return;
   }
-  DrawBufferedScaled(f, x, y, W, H, 8, factor, mirror, Same, AddSpan);
+  DrawBufferedScaled(f, x, y, W, H, 8, factor, mirror, Same{}, AddSpan);
 }
 
 void DrawFrameSolid(const SpriteFrame* f, int x, int y, uint16_t colour, int alpha, int mirror) {
   auto fill = [colour](uint16_t* d, const uint16_t*, int n, int a) { g_pixelOps->FillRun(d, colour, n, a); };
   if (mirror == 1)
-    DrawBufferedNatural(f, x, y, alpha, 1, Same, fill);
+    DrawBufferedNatural(f, x, y, alpha, 1, Same{}, fill);
   else
     WalkRuns(f, x, y, alpha, fill);
 }
