@@ -139,7 +139,7 @@ uint16_t ScaleColorT(uint16_t p, int factor) {
 
 // The reference blend: a = alpha >> 3 out of 32 on spread words.
 template <bool F>
-inline uint16_t RefBlend(uint16_t dst, uint16_t src, uint32_t a) {
+[[gnu::always_inline]] inline uint16_t RefBlend(uint16_t dst, uint16_t src, uint32_t a) {
   using T = Format<F>;
   uint32_t d = T::Spread(dst), s = T::Spread(src);
   uint32_t r = (d + (((s - d) * a) >> 5)) & T::kMask;
@@ -180,7 +180,7 @@ inline int StepChannel(int d, int s, int alpha) {
 }
 
 template <bool F>
-inline uint16_t StepPixel(uint16_t dst, uint16_t src, int alpha) {
+[[gnu::always_inline]] inline uint16_t StepPixel(uint16_t dst, uint16_t src, int alpha) {
   using T = Format<F>;
   int r = StepChannel(T::Red(dst), T::Red(src), alpha) & 31;
   int g = StepChannel(T::Green(dst), T::Green(src), alpha) & T::kGreenMax;
@@ -191,7 +191,7 @@ inline uint16_t StepPixel(uint16_t dst, uint16_t src, int alpha) {
 // ---- run blits (slots 9, 10) and fills (15, 16)
 
 template <bool F>
-void BlendRunT(uint16_t* dst, const uint16_t* src, int count, int alpha) {
+[[gnu::always_inline]] inline void BlendRunT(uint16_t* dst, const uint16_t* src, int count, int alpha) {
   uint32_t a = static_cast<uint32_t>(alpha >> 3) & 0x1F;
   for (int i = 0; i < count; ++i) dst[i] = RefBlend<F>(dst[i], src[i], a);
 }
@@ -207,7 +207,7 @@ void BlitRunPortableT(uint16_t* dst, const uint16_t* src, int count, int alpha) 
 }
 
 template <bool F>
-void BlitRunMmxT(uint16_t* dst, const uint16_t* src, int count, int alpha) {
+[[gnu::always_inline]] inline void BlitRunMmxBody(uint16_t* dst, const uint16_t* src, int count, int alpha) {
   if (alpha <= 0 || count <= 0) return;
   if (alpha >= 248) {
     std::memmove(dst, src, static_cast<size_t>(count) * 2);
@@ -222,7 +222,7 @@ void BlitRunMmxT(uint16_t* dst, const uint16_t* src, int count, int alpha) {
 // The portable fill: an odd first pixel by the reference blend, then pairs
 // with the step formula; a pair that already holds the colour is left alone.
 template <bool F>
-void BlendColorRunT(uint16_t* dst, uint16_t colour, int count, int alpha) {
+[[gnu::always_inline]] inline void BlendColorRunT(uint16_t* dst, uint16_t colour, int count, int alpha) {
   if (count <= 0) return;
   int i = 0;
   if (count & 1) {
@@ -247,7 +247,7 @@ void FillRunPortableT(uint16_t* dst, uint16_t colour, int count, int alpha) {
 }
 
 template <bool F>
-void FillRunMmxT(uint16_t* dst, uint16_t colour, int count, int alpha) {
+[[gnu::always_inline]] inline void FillRunMmxBody(uint16_t* dst, uint16_t colour, int count, int alpha) {
   if (alpha <= 0 || count <= 0) return;
   if (alpha >= 248) {
     FillPixels(dst, colour, count);
@@ -257,6 +257,15 @@ void FillRunMmxT(uint16_t* dst, uint16_t colour, int count, int alpha) {
   BlendColorRunT<F>(dst, colour, lead, alpha);
   for (int i = lead; i < count; i += 4)
     for (int k = 0; k < 4; ++k) dst[i + k] = StepPixel<F>(dst[i + k], colour, alpha);
+}
+
+template <bool F>
+void BlitRunMmxT(uint16_t* dst, const uint16_t* src, int count, int alpha) {
+  BlitRunMmxBody<F>(dst, src, count, alpha);
+}
+template <bool F>
+void FillRunMmxT(uint16_t* dst, uint16_t colour, int count, int alpha) {
+  FillRunMmxBody<F>(dst, colour, count, alpha);
 }
 
 // ---- the 8-pixel SSE2 bodies (slots 11, 17)
@@ -300,7 +309,7 @@ void BlitRunSse2T(uint16_t* dst, const uint16_t* src, int count, int alpha) {
     return;
   }
   int lead = count & 7;
-  BlitRunMmxT<F>(dst, src, lead, alpha);
+  BlitRunMmxBody<F>(dst, src, lead, alpha);
   const __m128i a = _mm_set1_epi16(static_cast<short>(alpha));
   const __m128i q = _mm_set1_epi16(static_cast<short>(alpha >> 2));
   for (int i = lead; i < count; i += 8) {
@@ -318,7 +327,7 @@ void FillRunSse2T(uint16_t* dst, uint16_t colour, int count, int alpha) {
     return;
   }
   int lead = count & 7;
-  FillRunMmxT<F>(dst, colour, lead, alpha);
+  FillRunMmxBody<F>(dst, colour, lead, alpha);
   const __m128i a = _mm_set1_epi16(static_cast<short>(alpha));
   const __m128i q = _mm_set1_epi16(static_cast<short>(alpha >> 2));
   const __m128i c = _mm_set1_epi16(static_cast<short>(colour));

@@ -129,7 +129,6 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
   uint16_t* pix = s.pix.data();
   uint8_t* ab = s.ab.data();
   uint16_t* dpix = s.dpix.data();
-  uint8_t* dab = s.dab.data();
   int* columns = s.columns.data();
   for (int c = 0; c < v.columns; ++c) {
     int sc = static_cast<int>(((v.skippedColumns + c) * stepX) >> shift);
@@ -147,15 +146,19 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
         std::reverse(pix, pix + f->width);
         std::reverse(ab, ab + f->width);
       }
-      for (int c = 0; c < v.columns; ++c) dab[c] = ab[columns[c]];
       spans.clear();
-      for (int c = 0; c < v.columns;) {
-        int a = dab[c], start = c;
-        while (c < v.columns && dab[c] == a) ++c;
-        if (!a) continue;
-        for (int k = start; k < c; ++k) dpix[k] = convert(pix[columns[k]]);
-        spans.push_back({start, c - start, a});
+      int spanAlpha = 0, spanStart = 0;
+      for (int c = 0; c < v.columns; ++c) {
+        int sc = columns[c];
+        int a = ab[sc];
+        if (a != spanAlpha) {
+          if (spanAlpha) spans.push_back({spanStart, c - spanStart, spanAlpha});
+          spanAlpha = a;
+          spanStart = c;
+        }
+        if (a) dpix[c] = convert(pix[sc]);
       }
+      if (spanAlpha) spans.push_back({spanStart, v.columns - spanStart, spanAlpha});
     }
     uint16_t* row = g_backBuffer->rows[v.firstRow + r] + v.firstColumn;
     for (const Span& sp : spans) span(row + sp.start, dpix + sp.start, sp.count, sp.alpha);
