@@ -146,9 +146,13 @@ TEST(Display, UnderAnXServer) {
     EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
   }
 
-  {
-    // A 4:3 game picture in a 1280 x 720 output: centred, the border in the side bars.
-    ChildProcess demo(DEMO_PROGRAM, scratch.path(), XEnv(x));
+  for (const char* format : {"565", "555"}) {
+    // A 4:3 game picture in a 1280 x 720 output: centred, the border in the
+    // side bars; the same with the RGB555 tables and texture.
+    SCOPED_TRACE(format);
+    std::vector<std::string> env = XEnv(x);
+    env.push_back(std::string("PLAT_DISPLAY_FORMAT=") + format);
+    ChildProcess demo(DEMO_PROGRAM, scratch.path(), env);
     ASSERT_TRUE(demo.WaitForText("", "presented\n", 30000)) << demo.Stderr();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::vector<Rgb> px = x.Screenshot(scratch.path());

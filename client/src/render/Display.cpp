@@ -160,6 +160,8 @@ bool SetDisplayModeNow(int w, int h, int bpp, int kind, int outW, int outH, int 
 
 }  // namespace
 
+Bitmap16* g_blankPicture = nullptr;
+
 const DisplayState& GetDisplayState() { return g_display; }
 
 void SetDisplayDevice(plat::DisplayDevice* device) { g_device = device; }

@@ -48,5 +48,9 @@ bool IsRgb555Display();
 void SetGdiTextColor(int red, int green, int blue);
 void GdiTextOutF(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// The border picture of wide outputs: the blank picture named in the
+// display-mode table, loaded at start-up (null until then).
+extern Bitmap16* g_blankPicture;
+
 // The desktop behind the display (the SDL device unless a test puts its own).
 void SetDisplayDevice(plat::DisplayDevice* device);

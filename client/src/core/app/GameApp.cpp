@@ -53,7 +53,6 @@ struct Placement {
 };
 Placement g_placement;
 
-Bitmap16* g_blankPicture = nullptr;
 Sprite* g_cursorSprite = nullptr;
 
 void SystemLog(const char* line) { LogFile::Printf(g_systemLog, "%s", line); }
