@@ -20,6 +20,7 @@
 namespace {
 
 constexpr size_t kFrameBuffer = 40960;
+constexpr int64_t kMaxCount = 255 * 255;  // a count longer than a row's 255 bytes can hold
 
 void PutCount(std::vector<uint8_t>& out, uint32_t n) {
   while (n >= 255) {
@@ -70,12 +71,13 @@ CompiledFrame* CompileFrame(const SpriteFrame* sf) {
   for (int r = 0; r < sf->height; ++r) {
     size_t before = spans.size();
     const uint8_t* p = sf->rows[r];
-    int pos = 0, spanStart = -1, lastEnd = 0;
+    int64_t pos = 0, spanStart = -1, lastEnd = 0;
     for (;;) {
       uint16_t code = SpriteCode16(p);
       p += 2;
       bool gap = code >= 0x8000;
       if (gap && spanStart >= 0) {
+        if (spanStart - lastEnd > kMaxCount || pos - spanStart > kMaxCount) return nullptr;
         PutCount(spans, static_cast<uint32_t>(spanStart - lastEnd));
         PutCount(spans, static_cast<uint32_t>(pos - spanStart));
         lastEnd = pos;
@@ -105,8 +107,8 @@ CompiledFrame* CompileFrame(const SpriteFrame* sf) {
   f->hotX = static_cast<int16_t>(sf->hotX);
   f->hotY = static_cast<int16_t>(sf->hotY);
   f->owned = static_cast<uint8_t*>(std::malloc(spans.size() + lengths.size() + 1));
-  std::memcpy(f->owned, spans.data(), spans.size());
-  std::memcpy(f->owned + spans.size(), lengths.data(), lengths.size());
+  if (!spans.empty()) std::memcpy(f->owned, spans.data(), spans.size());
+  if (!lengths.empty()) std::memcpy(f->owned + spans.size(), lengths.data(), lengths.size());
   f->data = f->owned;
   f->rowLengths = f->owned + spans.size();
   return f;

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int32_t kMaxFrameSide = 65535;
+constexpr int32_t kMaxHotSpot = 1 << 24;  // far beyond any picture; keeps positions in range
 
 uint32_t U32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -108,6 +109,8 @@ Sprite* ParseSprite(uint8_t* data, size_t size) {
     f->hotX = static_cast<int32_t>(U32(data + at + 8));
     f->hotY = static_cast<int32_t>(U32(data + at + 12));
     if (f->width < 0 || f->height < 0 || f->width > kMaxFrameSide || f->height > kMaxFrameSide) return fail(s);
+    if (f->hotX < -kMaxHotSpot || f->hotX > kMaxHotSpot || f->hotY < -kMaxHotSpot || f->hotY > kMaxHotSpot)
+      return fail(s);
     if (static_cast<uint64_t>(at) + 16 + 4ull * f->height > size) return fail(s);
     f->rows = new uint8_t*[f->height > 0 ? f->height : 1];
     for (int r = 0; r < f->height; ++r) {
