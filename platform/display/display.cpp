@@ -37,12 +37,12 @@ class SdlDevice final : public DisplayDevice {
     return true;
   }
 
-  bool SetExclusive(Window* window, int width, int height, int bpp) override {
+  bool SetExclusive(Window* window, int width, int height, int) override {
     SDL_Window* w = window->sdl();
     SDL_DisplayMode mode{};
     mode.w = width;
     mode.h = height;
-    mode.format = bpp == 16 ? SDL_PIXELFORMAT_RGB565 : 0;
+    mode.format = 0;  // any depth: the streaming texture carries the 16-bit picture
     SDL_DisplayMode closest{};
     if (!SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(w) < 0 ? 0 : SDL_GetWindowDisplayIndex(w), &mode,
                                    &closest))

@@ -4,10 +4,13 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "client/src/core/FileSystem.h"
 #include "client/src/render/Sprite.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/TempDir.h"
 #include "tools/formats/sprite/SpriteWriter.h"
 
 using rendertest::Fmt;
@@ -464,6 +467,28 @@ TEST(Sprite, DamagedFilesAreRefused) {
     EXPECT_EQ(s, nullptr) << d.what;
     FreeSprite(s);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Sprites are read through the search paths, as the cursor "m.spr" is.
+TEST(Sprite, LoadsThroughTheSearchPaths) {
+  testsupport::TempDir dir;
+  UseTable(Fmt::k565);
+  std::filesystem::create_directories("Data/Interface");
+  spritewriter::SpriteFile file;
+  file.frames = {SmallFrame()};
+  ASSERT_TRUE(spritewriter::WriteFile("Data/Interface/m.spr", file));
+  InitFileSystem();
+  AddSearchPath("Data\\Interface\\", false);
+  Sprite* s = LoadSprite("m.spr", false);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->frameCount, 1);
+  FreeSprite(s);
+  EXPECT_EQ(LoadSprite("missing.spr", false), nullptr);
+  ShutdownFileSystem();
 }
 
 }  // namespace
