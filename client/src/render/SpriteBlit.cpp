@@ -80,11 +80,10 @@ void DecodeRow(const SpriteFrame* f, const uint8_t* p, int alpha, uint16_t* pix,
       a = std::min(a8 * SpriteCode16(p) / 256, 255);
       p += 2;
     }
-    const uint16_t* src = Pixels(p);
     int m = std::min(n, w - pos);
-    for (int i = 0; i < m; ++i) {
-      pix[pos + i] = src[i];
-      ab[pos + i] = static_cast<uint8_t>(a);
+    if (m > 0) {
+      std::memcpy(pix + pos, p, sizeof(uint16_t) * static_cast<size_t>(m));
+      std::memset(ab + pos, a, static_cast<size_t>(m));
     }
     p += 2 * static_cast<size_t>(n);
     pos += n;
@@ -231,7 +230,12 @@ void DrawFrame(const SpriteFrame* f, int x, int y, int alpha, int mirror) {
     return;
   }
   BlitRunFn blit = g_pixelOps->BlitRun;
-  WalkRuns(f, x, y, alpha, [blit](uint16_t* d, const uint16_t* s, int n, int a) { blit(d, s, n, a); });
+  WalkRuns(f, x, y, alpha, [blit](uint16_t* d, const uint16_t* s, int n, int a) {
+    if (a >= 248)
+      std::memcpy(d, s, sizeof(uint16_t) * static_cast<size_t>(n));  // what every body does from 248 up
+    else
+      blit(d, s, n, a);
+  });
 }
 
 void DrawFrameScaled(const SpriteFrame* f, int x, int y, int W, int H, int alpha, int mirror) {
