@@ -217,3 +217,25 @@ TEST(Bitmap16, ClearScreenAndAdditive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bitmap16, RowSpanAndScaledAdditive) {
+  UseTable(Fmt::k565);
+  Bitmap16* b = Numbered(4, 2);
+  Screen s(4, 2, 0);
+  b->DrawRowSpan(256, 1, 1, 10);  // cut at the picture's width
+  EXPECT_EQ(s.Row(1), (std::vector<uint16_t>{0, 12, 13, 14}));
+  EXPECT_EQ(s.Row(0), (std::vector<uint16_t>{0, 0, 0, 0}));
+  b->DrawRowSpan(256, -2, 0, 3);
+  EXPECT_EQ(s.Row(0), (std::vector<uint16_t>{1, 0, 0, 0}));
+  FreeBitmap16(b);
+  Bitmap16* one = CreateBitmap16(1, 1, 0);
+  one->rows[0][0] = MakeColor(0, 0, 64);
+  Screen add(3, 2, MakeColor(64, 0, 0));
+  one->DrawScaledAdditive(0, 0, 3, 2, 256, 0);
+  for (int y = 0; y < 2; ++y) EXPECT_EQ(add.Row(y), std::vector<uint16_t>(3, MakeColor(64, 0, 64)));
+  FreeBitmap16(one);
+}
+
+}  // namespace
