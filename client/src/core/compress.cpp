@@ -30,11 +30,26 @@ constexpr uint32_t kMaxCum = kQ1 - 1;
 // a stream that runs on further than this is damaged.
 constexpr size_t kLzariSlackBytes = 4;
 
-// The fixed position model and a direct lookup from a coded value to its
-// position (every position has a width of at least two).
+// The ring's content before any output: spaces up to the write start, zero
+// after it. idx is the output index the slot stands for, -4096 .. -1.
+inline uint8_t LzariInitial(long idx) {
+  unsigned pos = static_cast<unsigned>(static_cast<long>(kLzariStart) + idx) & kRingMask;
+  return pos < kLzariStart ? 0x20 : 0;
+}
+
+// The fixed position model: position p has the width 10,000 / (p + 201).
+constexpr uint32_t PositionTotal() {
+  uint32_t sum = 0;
+  for (unsigned i = 1; i <= kRing; ++i) sum += 10000 / (i + 200);
+  return sum;
+}
+constexpr uint32_t kPositionTotal = PositionTotal();  // position_cumulative[0]
+
+// The cumulative position table and a direct lookup from a coded value to
+// its position (every position has a width of at least two).
 struct PositionModel {
   uint32_t cum[kRing + 1];
-  uint16_t lookup[32768];
+  uint16_t lookup[kPositionTotal];
   PositionModel() {
     cum[kRing] = 0;
     for (unsigned i = kRing; i >= 1; --i) cum[i - 1] = cum[i] + 10000 / (i + 200);
@@ -48,30 +63,66 @@ const PositionModel& Positions() {
   return model;
 }
 
+// Bits most significant first from a 64-bit reservoir; past the end of the
+// input the bits are 0 and counted.
 class BitReader {
  public:
   BitReader(const uint8_t* p, size_t n) : p_(p), end_(p + n) {}
-  uint32_t Bit() {
-    if ((mask_ >>= 1) == 0) {
-      if (p_ < end_) {
-        buffer_ = *p_++;
-      } else {
-        buffer_ = 0;
-        ++overrun_;
-      }
-      mask_ = 0x80;
-    }
-    return (buffer_ & mask_) ? 1u : 0u;
+  // The next n bits (0 <= n <= 24).
+  uint32_t Take(unsigned n) {
+    if (count_ < n) Refill();
+    const uint32_t v = n ? static_cast<uint32_t>(buffer_ >> (64 - n)) : 0;
+    buffer_ <<= n;
+    count_ -= n;
+    return v;
   }
-  bool Overrun() const { return overrun_ > kLzariSlackBytes; }
+  bool Overrun() const { return overrunBits_ > kLzariSlackBytes * 8 + count_; }
 
  private:
+  void Refill() {
+    while (count_ <= 56) {
+      uint64_t byte = 0;
+      if (p_ < end_) {
+        byte = *p_++;
+      } else {
+        overrunBits_ += 8;
+      }
+      buffer_ |= byte << (56 - count_);
+      count_ += 8;
+    }
+  }
   const uint8_t* p_;
   const uint8_t* end_;
-  unsigned buffer_ = 0;
-  unsigned mask_ = 0;
-  size_t overrun_ = 0;
+  uint64_t buffer_ = 0;
+  unsigned count_ = 0;
+  size_t overrunBits_ = 0;
 };
+
+// cum[0 .. n - 1] += 1, four at a time.
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+inline void IncrementPrefix(uint32_t* cum, unsigned n) {
+  unsigned k = 0;
+  for (; k + 4 <= n; k += 4) {
+    U32x4 v;
+    std::memcpy(&v, cum + k, sizeof v);
+    v += 1;
+    std::memcpy(cum + k, &v, sizeof v);
+  }
+  for (; k < n; ++k) ++cum[k];
+}
+
+// The first symbol i (1 .. 314) with cum[i] <= x: the table never grows with the
+// index and cum[314] is 0 (a branch-free lower bound).
+inline unsigned FindSymbol(const uint32_t* cum, uint32_t x) {
+  const uint32_t* base = cum + 1;
+  unsigned n = kSymbols;
+  while (n > 1) {
+    const unsigned half = n / 2;
+    base = (base[half] > x) ? base + half : base;
+    n -= half;
+  }
+  return static_cast<unsigned>(base - cum) + (*base > x ? 1u : 0u);
+}
 
 }  // namespace
 
@@ -130,8 +181,12 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
   const PositionModel& pos = Positions();
   BitReader bits(input + 4, inputLength - 4);
 
-  uint32_t low = 0, high = kQ4, value = 0;
-  for (int i = 0; i < 17; ++i) value = 2 * value + bits.Bit();
+  // The coder keeps low and high - 1 as 17-bit values (high - 1 so that the
+  // interval's top, Q4 at the start, fits); value lies between them in a
+  // well-formed stream.
+  constexpr uint32_t kMask = kQ4 - 1;
+  uint32_t low = 0, top = kQ4 - 1;
+  uint32_t value = bits.Take(17);
 
   uint32_t freq[kSymbols + 1];
   uint32_t cum[kSymbols + 1];
@@ -145,45 +200,29 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
   freq[0] = 0;
   code[0] = 0;
 
-  auto renormalise = [&] {
-    for (;;) {
-      if (low >= kQ2) {
-        value -= kQ2;
-        low -= kQ2;
-        high -= kQ2;
-      } else if (low >= kQ1 && high <= kQ3) {
-        value -= kQ1;
-        low -= kQ1;
-        high -= kQ1;
-      } else if (high > kQ2) {
-        break;
-      }
-      low += low;
-      high += high;
-      value = 2 * value + bits.Bit();
-    }
+  // Renormalising shifts out, all at once, the leading bits on which low
+  // and top agree (the interval lies in one half), then the steps in which
+  // the interval straddles the middle (low 01..., top 10...), each of which
+  // subtracts a quarter and doubles.
+  auto renormalise = [&]() __attribute__((always_inline)) {
+    const unsigned n = static_cast<unsigned>(__builtin_clz(((low ^ top) << 15) | (1u << 14)));
+    low = (low << n) & kMask;
+    top = ((top << n) | ((1u << n) - 1)) & kMask;
+    value = ((value << n) | bits.Take(n)) & kMask;
+    const unsigned k = static_cast<unsigned>(__builtin_clz(~((low & ~top) << 16)));
+    low = (low << k) & (kQ2 - 1);
+    top = (((top << k) | ((1u << k) - 1)) & (kQ2 - 1)) | kQ2;
+    value = (((value << k) | bits.Take(k)) & kMask) ^ (k ? kQ2 : 0);
   };
 
-  uint8_t ring[kRing];
-  std::memset(ring, 0x20, kLzariStart);
-  std::memset(ring + kLzariStart, 0, kRing - kLzariStart);
-  unsigned r = kLzariStart;
   size_t count = 0;
 
   while (count < total) {
     // Symbol.
-    uint32_t range = high - low;
+    uint32_t range = top + 1 - low;
     uint32_t x = ((value - low + 1) * cum[0] - 1) / range;
-    unsigned i = 1, j = kSymbols;
-    while (i < j) {
-      unsigned k = (i + j) / 2;
-      if (cum[k] > x)
-        i = k + 1;
-      else
-        j = k;
-    }
-    const unsigned sym = i;
-    high = low + range * cum[sym - 1] / cum[0];
+    const unsigned sym = FindSymbol(cum, x);
+    top = low + range * cum[sym - 1] / cum[0] - 1;
     low = low + range * cum[sym] / cum[0];
     renormalise();
     const unsigned c = code[sym];
@@ -198,36 +237,54 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
       }
       cum[0] = sum;
     }
+    // The first symbol of the run of equal frequencies that holds sym
+    // (frequencies never grow with the symbol index); it takes sym's code.
     unsigned u = sym;
-    while (freq[u] == freq[u - 1]) --u;
-    if (u < sym) {
-      uint16_t t = code[u];
+    if (freq[u - 1] == freq[u]) {
+      unsigned lo = 1, hi = sym;
+      const uint32_t f = freq[sym];
+      while (lo < hi) {
+        unsigned mid = (lo + hi) / 2;
+        if (freq[mid] > f)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      u = lo;
+      const uint16_t t = code[u];
       code[u] = code[sym];
       code[sym] = t;
     }
     ++freq[u];
-    while (u > 0) ++cum[--u];
+    IncrementPrefix(cum, u);
 
     if (c < 256) {
       output[count++] = static_cast<uint8_t>(c);
-      ring[r] = static_cast<uint8_t>(c);
-      r = (r + 1) & kRingMask;
     } else {
-      range = high - low;
-      x = ((value - low + 1) * pos.cum[0] - 1) / range;
-      const unsigned position = x < pos.cum[0] ? pos.lookup[x] : 0;
-      high = low + range * pos.cum[position] / pos.cum[0];
-      low = low + range * pos.cum[position + 1] / pos.cum[0];
+      range = top + 1 - low;
+      x = ((value - low + 1) * kPositionTotal - 1) / range;
+      const unsigned position = x < kPositionTotal ? pos.lookup[x] : 0;
+      top = low + range * pos.cum[position] / kPositionTotal - 1;
+      low = low + range * pos.cum[position + 1] / kPositionTotal;
       renormalise();
-      const unsigned start = (r - position - 1) & kRingMask;
+      // The match starts position + 1 bytes back; the output is the window.
+      const size_t distance = position + 1;
       const size_t length = c - 253;
       if (length > total - count) return -1;
-      for (size_t k = 0; k < length; ++k) {
-        uint8_t b = ring[(start + k) & kRingMask];
-        output[count++] = b;
-        ring[r] = b;
-        r = (r + 1) & kRingMask;
+      uint8_t* dst = output + count;
+      if (distance <= count) {
+        const uint8_t* src = dst - distance;
+        size_t k = 0;
+        if (distance >= 8)
+          for (; k + 8 <= length; k += 8) std::memcpy(dst + k, src + k, 8);
+        for (; k < length; ++k) dst[k] = src[k];
+      } else {
+        for (size_t k = 0; k < length; ++k) {
+          const long idx = static_cast<long>(count + k) - static_cast<long>(distance);
+          dst[k] = idx >= 0 ? output[idx] : LzariInitial(idx);
+        }
       }
+      count += length;
     }
     if (bits.Overrun()) return -1;
   }
