@@ -98,6 +98,16 @@ class BitReader {
   size_t overrunBits_ = 0;
 };
 
+// n / d from an inverse of d: the product is off by at most one, which the
+// remainder corrects.
+inline uint32_t Divide(uint32_t n, uint32_t d, double inverse) {
+  uint32_t q = static_cast<uint32_t>(static_cast<double>(n) * inverse);
+  const int64_t r = static_cast<int64_t>(n) - static_cast<int64_t>(q) * d;
+  if (r < 0) --q;
+  else if (r >= static_cast<int64_t>(d)) ++q;
+  return q;
+}
+
 // cum[0 .. n - 1] += 1, four at a time.
 typedef uint32_t U32x4 __attribute__((vector_size(16)));
 inline void IncrementPrefix(uint32_t* cum, unsigned n) {
@@ -111,11 +121,25 @@ inline void IncrementPrefix(uint32_t* cum, unsigned n) {
   for (; k < n; ++k) ++cum[k];
 }
 
-// The first symbol i (1 .. 314) with cum[i] <= x: the table never grows with the
-// index and cum[314] is 0 (a branch-free lower bound).
+// The first symbol i (1 .. 314) with cum[i] <= x: the table never grows
+// with the index and cum[314] is 0. The most frequent symbols come first, so
+// the first sixteen are counted at once; the rest is a branch-free lower bound.
+typedef int32_t I32x4 __attribute__((vector_size(16)));
 inline unsigned FindSymbol(const uint32_t* cum, uint32_t x) {
-  const uint32_t* base = cum + 1;
-  unsigned n = kSymbols;
+  if (cum[16] <= x) {
+    const I32x4 key = {static_cast<int32_t>(x), static_cast<int32_t>(x), static_cast<int32_t>(x),
+                       static_cast<int32_t>(x)};
+    I32x4 a, b, c, d;
+    std::memcpy(&a, cum + 1, 16);
+    std::memcpy(&b, cum + 5, 16);
+    std::memcpy(&c, cum + 9, 16);
+    std::memcpy(&d, cum + 13, 16);
+    // Values stay below 2^31, so the signed compare is exact; true lanes are -1.
+    const I32x4 sum = (a > key) + (b > key) + (c > key) + (d > key);
+    return 1 + static_cast<unsigned>(-(sum[0] + sum[1] + sum[2] + sum[3]));
+  }
+  const uint32_t* base = cum + 17;
+  unsigned n = kSymbols - 16;
   while (n > 1) {
     const unsigned half = n / 2;
     base = (base[half] > x) ? base + half : base;
@@ -219,11 +243,12 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
 
   while (count < total) {
     // Symbol.
+    const double inverse = 1.0 / cum[0];  // ready before the symbol is known
     uint32_t range = top + 1 - low;
     uint32_t x = ((value - low + 1) * cum[0] - 1) / range;
     const unsigned sym = FindSymbol(cum, x);
-    top = low + range * cum[sym - 1] / cum[0] - 1;
-    low = low + range * cum[sym] / cum[0];
+    top = low + Divide(range * cum[sym - 1], cum[0], inverse) - 1;
+    low = low + Divide(range * cum[sym], cum[0], inverse);
     renormalise();
     const unsigned c = code[sym];
 
