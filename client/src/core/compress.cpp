@@ -108,7 +108,9 @@ inline uint32_t Divide(uint32_t n, uint32_t d, double inverse) {
   return q;
 }
 
-// cum[0 .. n - 1] += 1, four at a time.
+// cum[0 .. n - 1] += 1 in whole aligned vectors of four (the last one
+// masked), so that the loads of the next symbol's search are forwarded
+// from these stores.
 typedef uint32_t U32x4 __attribute__((vector_size(16)));
 inline void IncrementPrefix(uint32_t* cum, unsigned n) {
   unsigned k = 0;
@@ -118,25 +120,34 @@ inline void IncrementPrefix(uint32_t* cum, unsigned n) {
     v += 1;
     std::memcpy(cum + k, &v, sizeof v);
   }
-  for (; k < n; ++k) ++cum[k];
+  if (k < n) {
+    const U32x4 lane = {k, k + 1, k + 2, k + 3};
+    const U32x4 limit = {n, n, n, n};
+    U32x4 v;
+    std::memcpy(&v, cum + k, sizeof v);
+    v -= (lane < limit);  // true lanes are all ones: minus one adds one
+    std::memcpy(cum + k, &v, sizeof v);
+  }
 }
 
 // The first symbol i (1 .. 314) with cum[i] <= x: the table never grows
-// with the index and cum[314] is 0. The most frequent symbols come first, so
-// the first sixteen are counted at once; the rest is a branch-free lower bound.
+// with the index, cum[0] > x and cum[314] is 0, so i is the number of
+// entries above x. The most frequent symbols come first: when the answer
+// lies among the first sixteen, those are counted at once; else a
+// branch-free lower bound searches the rest.
 typedef int32_t I32x4 __attribute__((vector_size(16)));
 inline unsigned FindSymbol(const uint32_t* cum, uint32_t x) {
   if (cum[16] <= x) {
     const I32x4 key = {static_cast<int32_t>(x), static_cast<int32_t>(x), static_cast<int32_t>(x),
                        static_cast<int32_t>(x)};
     I32x4 a, b, c, d;
-    std::memcpy(&a, cum + 1, 16);
-    std::memcpy(&b, cum + 5, 16);
-    std::memcpy(&c, cum + 9, 16);
-    std::memcpy(&d, cum + 13, 16);
+    std::memcpy(&a, cum, 16);
+    std::memcpy(&b, cum + 4, 16);
+    std::memcpy(&c, cum + 8, 16);
+    std::memcpy(&d, cum + 12, 16);
     // Values stay below 2^31, so the signed compare is exact; true lanes are -1.
     const I32x4 sum = (a > key) + (b > key) + (c > key) + (d > key);
-    return 1 + static_cast<unsigned>(-(sum[0] + sum[1] + sum[2] + sum[3]));
+    return static_cast<unsigned>(-(sum[0] + sum[1] + sum[2] + sum[3]));
   }
   const uint32_t* base = cum + 17;
   unsigned n = kSymbols - 16;
@@ -213,7 +224,7 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
   uint32_t value = bits.Take(17);
 
   uint32_t freq[kSymbols + 1];
-  uint32_t cum[kSymbols + 1];
+  alignas(16) uint32_t cum[kSymbols + 1 + 3] = {};  // whole vectors of four
   uint16_t code[kSymbols + 1];  // the code each symbol stands for
   cum[kSymbols] = 0;
   for (unsigned s = kSymbols; s >= 1; --s) {
