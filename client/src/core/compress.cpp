@@ -277,16 +277,15 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
     // (frequencies never grow with the symbol index); it takes sym's code.
     unsigned u = sym;
     if (freq[u - 1] == freq[u]) {
-      unsigned lo = 1, hi = sym;
       const uint32_t f = freq[sym];
-      while (lo < hi) {
-        unsigned mid = (lo + hi) / 2;
-        if (freq[mid] > f)
-          lo = mid + 1;
-        else
-          hi = mid;
+      const uint32_t* base = freq + 1;
+      unsigned n = sym;
+      while (n > 1) {
+        const unsigned half = n / 2;
+        base = (base[half] > f) ? base + half : base;
+        n -= half;
       }
-      u = lo;
+      u = static_cast<unsigned>(base - freq) + (*base > f ? 1u : 0u);
       const uint16_t t = code[u];
       code[u] = code[sym];
       code[sym] = t;
