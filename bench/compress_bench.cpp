@@ -165,8 +165,15 @@ BENCHMARK(Lookups)->Arg(100)->Arg(10000);
 class RatioReporter : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(const Context&) override { return true; }
+  // The fastest repetition of each benchmark (the machine may be shared).
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      std::string key = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+      auto it = times_.find(key);
+      double t = run.GetAdjustedRealTime();
+      if (it == times_.end() || t < it->second) times_[key] = t;
+    }
   }
   void Finalize() override {
     auto t = [&](const char* name) { return times_.count(name) ? times_[name] : 0.0; };
@@ -190,7 +197,12 @@ class RatioReporter : public benchmark::BenchmarkReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Five interleaved repetitions by default; the ratios use the fastest.
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=5", interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, {repetitions.data(), interleave.data()});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -309,10 +309,13 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
       uint8_t* dst = output + count;
       if (distance <= count) {
         const uint8_t* src = dst - distance;
-        size_t k = 0;
-        if (distance >= 8)
-          for (; k + 8 <= length; k += 8) std::memcpy(dst + k, src + k, 8);
-        for (; k < length; ++k) dst[k] = src[k];
+        if (distance >= 8 && total - count >= length + 8) {
+          // 8-byte steps, each reading bytes already in place; the few
+          // bytes written past the match are rewritten by what follows.
+          for (size_t k = 0; k < length; k += 8) std::memcpy(dst + k, src + k, 8);
+        } else {
+          for (size_t k = 0; k < length; ++k) dst[k] = src[k];
+        }
       } else {
         for (size_t k = 0; k < length; ++k) {
           const long idx = static_cast<long>(count + k) - static_cast<long>(distance);
