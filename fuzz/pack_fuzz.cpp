@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int j = 0; j < folder->entries->count; ++j) {
         auto* entry = static_cast<PackEntry*>(folder->entries->items[j]);
         std::string name = std::string(folder->name) + "\\" + entry->name;
-        if (FindPackEntryInPacks(name.c_str()) == nullptr && folder->name[0]) __builtin_trap();
+        // Every entry is found by its folder and name, unless a backslash in
+        // its own name moves the split (the packs' rules).
+        if (folder->name[0] && !std::strchr(entry->name, '\\') && FindPackEntryInPacks(name.c_str()) == nullptr)
+          __builtin_trap();
         if (entry->unpackedSize > (16u << 20)) continue;  // a lying size: not worth the memory here
         size_t length = 0;
         uint8_t* bytes = ReadWholeFile(name.c_str(), &length, j % 2 == 1);
