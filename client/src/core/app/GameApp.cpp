@@ -31,6 +31,7 @@
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Display.h"
 #include "client/src/render/JpegPicture.h"
+#include "client/src/render/Sprite.h"
 #include "client/src/ui/ScriptState.h"
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
@@ -52,7 +53,6 @@ struct Placement {
 };
 Placement g_placement;
 
-Bitmap16* g_blankPicture = nullptr;
 Sprite* g_cursorSprite = nullptr;
 
 void SystemLog(const char* line) { LogFile::Printf(g_systemLog, "%s", line); }
@@ -330,6 +330,7 @@ bool InitGame() {
   RequestStage(&g_logoStage, 0);
   g_blankPicture = LoadJpegPicture(VideoModeTable::Instance()->blankPicture().c_str());
   SystemLog("load blank bmp end.");
+  g_cursorSprite = LoadSprite("m.spr", false);
   SetCursorSprite(g_cursorSprite);
   ShowGameCursor();
   SystemLog("init cursor end.");
@@ -345,6 +346,8 @@ bool InitGame() {
 void ShutdownGame() {
   GameConfig::Free();
   SetCursorSprite(nullptr);
+  FreeSprite(g_cursorSprite);
+  g_cursorSprite = nullptr;
   Character::Destroy();
   InterfaceManager::Destroy();
   if (g_musicPlayer) {
