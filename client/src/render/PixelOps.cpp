@@ -140,10 +140,7 @@ uint16_t ScaleColorT(uint16_t p, int factor) {
 // The reference blend: a = alpha >> 3 out of 32 on spread words.
 template <bool F>
 [[gnu::always_inline]] inline uint16_t RefBlend(uint16_t dst, uint16_t src, uint32_t a) {
-  using T = Format<F>;
-  uint32_t d = T::Spread(dst), s = T::Spread(src);
-  uint32_t r = (d + (((s - d) * a) >> 5)) & T::kMask;
-  return T::Pack(r);
+  return RefBlendPixel<F>(dst, src, a);
 }
 
 template <bool F>

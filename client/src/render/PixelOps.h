@@ -50,6 +50,18 @@ void FillPixels(uint16_t* dst, uint16_t value, int count);
 void FillBytes(uint8_t* dst, uint8_t value, int count);
 void FillWords(uint32_t* dst, uint32_t value, int count);
 
+// The reference blend of one pixel, a5 = alpha >> 3 out of 32, on spread
+// words (green apart from red and blue). Every body blends runs of fewer
+// than four pixels this way, so a blitter may do it inline.
+template <bool k565>
+inline uint16_t RefBlendPixel(uint16_t dst, uint16_t src, uint32_t a5) {
+  constexpr uint32_t kMask = k565 ? 0x07E0F81Fu : 0x03E07C1Fu;
+  uint32_t d = (dst | (static_cast<uint32_t>(dst) << 16)) & kMask;
+  uint32_t s = (src | (static_cast<uint32_t>(src) << 16)) & kMask;
+  uint32_t r = (d + (((s - d) * a5) >> 5)) & kMask;
+  return static_cast<uint16_t>((r & 0xFFFF) | (r >> 16));
+}
+
 // The reference blending loops (portable bodies), per format.
 void BlendRun565(uint16_t* dst, const uint16_t* src, int count, int alpha);
 void BlendRun555(uint16_t* dst, const uint16_t* src, int count, int alpha);

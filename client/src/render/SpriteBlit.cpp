@@ -224,18 +224,39 @@ bool Usable(const Sprite* s, int n) { return s && s->version == 1 && n >= 0 && n
 
 }  // namespace
 
+namespace {
+
+// Edges of sprites are short alpha runs: every body blends fewer than four
+// pixels with the reference blend, so they are blended here without a call.
+template <int kFormat>  // 565, 555, or 0 for a table of unknown format
+void DrawRuns(const SpriteFrame* f, int x, int y, int alpha) {
+  BlitRunFn blit = g_pixelOps->BlitRun;
+  WalkRuns(f, x, y, alpha, [blit](uint16_t* d, const uint16_t* s, int n, int a) {
+    if (a >= 248) {
+      std::memcpy(d, s, sizeof(uint16_t) * static_cast<size_t>(n));  // what every body does from 248 up
+    } else if (kFormat != 0 && n < 4) {
+      if (a <= 0) return;
+      uint32_t a5 = static_cast<uint32_t>(a >> 3) & 0x1F;
+      for (int i = 0; i < n; ++i) d[i] = RefBlendPixel<kFormat == 565>(d[i], s[i], a5);
+    } else {
+      blit(d, s, n, a);
+    }
+  });
+}
+
+}  // namespace
+
 void DrawFrame(const SpriteFrame* f, int x, int y, int alpha, int mirror) {
   if (mirror == 1) {
     DrawBufferedNatural(f, x, y, alpha, 1, Same{}, BlitSpan);
     return;
   }
-  BlitRunFn blit = g_pixelOps->BlitRun;
-  WalkRuns(f, x, y, alpha, [blit](uint16_t* d, const uint16_t* s, int n, int a) {
-    if (a >= 248)
-      std::memcpy(d, s, sizeof(uint16_t) * static_cast<size_t>(n));  // what every body does from 248 up
-    else
-      blit(d, s, n, a);
-  });
+  if (g_pixelOps == &g_pixelOps565)
+    DrawRuns<565>(f, x, y, alpha);
+  else if (g_pixelOps == &g_pixelOps555)
+    DrawRuns<555>(f, x, y, alpha);
+  else
+    DrawRuns<0>(f, x, y, alpha);
 }
 
 void DrawFrameScaled(const SpriteFrame* f, int x, int y, int W, int H, int alpha, int mirror) {
