@@ -73,6 +73,7 @@ bool CLauncherDlg::OnInitDialog() {
   SetTotalBarRange(100);
   SetTotalBarPos(100);
   m_tree.ShowWindow(false);
+  window()->CreateWebView(plat::Rect::Xywh(296, 234, 480, 302));
   window()->ShowWebView(false);
   m_fileBar.SetTexts(m_filePercentText, m_fileSizeText, kWhiteText);
   m_totalBar.SetTexts(m_filesText, m_totalSizeText, kWhiteText);
