@@ -88,7 +88,10 @@ void CSkinDialog::InvalidateRect(const plat::Rect& r) {
 
 void CSkinDialog::InvalidateAll() { InvalidateRect(plat::Rect{0, 0, width_, height_}); }
 
-void CSkinDialog::SetBackgroundBitmap(int number) { LoadSkinBitmap(number, &background_); }
+void CSkinDialog::SetBackgroundBitmap(int number) {
+  LoadSkinBitmap(number, &background_);
+  InvalidateAll();
+}
 
 void CSkinDialog::SetRegionFromMask(int bitmap, plat::Color key) {
   plat::Canvas mask;

@@ -21,11 +21,12 @@ namespace {
 std::thread::id g_guiThread;
 std::atomic<int> g_modalDepth{0};
 
-// Runs a function on the GTK thread and returns at once.
+// Runs a function on the GTK thread later (never at once, even when called
+// there) and returns.
 void InvokeLater(std::function<void()> fn) {
   auto* heap = new std::function<void()>(std::move(fn));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
       [](gpointer p) -> gboolean {
         (*static_cast<std::function<void()>*>(p))();
         return G_SOURCE_REMOVE;

@@ -11,6 +11,11 @@ void WriteText(const std::filesystem::path& root, const std::string& rel, const 
 // The start-up files: display modes, server list, settings, pack list, pictures.
 bool WriteStartupFiles(const std::filesystem::path& root);
 
+// The launcher's skin bitmaps ("skin\<number>.bmp") and its sections of
+// "Servers.cfg" (after the start-up files).
+bool WriteLauncherSkins(const std::filesystem::path& root);
+bool WriteLauncherList(const std::filesystem::path& root);
+
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);
 
