@@ -60,7 +60,7 @@ TEST(LauncherScreen, ShapedWindowWithSkinsTreeAndHomePage) {
 
   testsupport::Xvfb xvfb;
   ASSERT_TRUE(xvfb.ok());
-  testsupport::ChildProcess launcher(LAUNCHER_PROGRAM, run.string(), {"DISPLAY=" + xvfb.display()});
+  testsupport::ChildProcess launcher(LAUNCHER_PROGRAM, run.string(), {"DISPLAY=" + xvfb.display(), "PLAT_MESSAGEBOX_ANSWER=ok"});
   plat::Canvas shot;
   plat::Rect green;
   bool found = false;
