@@ -304,6 +304,8 @@ void CLauncherDlg::OnDestroy() {
   if (destroyed_ || !window()) return;
   destroyed_ = true;
   SetDownloadEventSink(nullptr, nullptr);
+  // Events still queued are taken (and freed) before the window goes.
+  window()->DeliverPosted();
   window()->StopWebView();
   delete CServerList::Instance();
   g_xDebugLog.Write("OnDestroy\n======================");

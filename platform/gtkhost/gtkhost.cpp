@@ -108,6 +108,16 @@ class GtkSkinWindow : public SkinWindow {
 
   bool IsWindowThread() const override { return std::this_thread::get_id() == g_guiThread; }
 
+  int DeliverPosted() override {
+    int n = 0;
+    PostedQueue::Item item;
+    while (queue_.Pop(&item)) {
+      client_->OnMessage(item.message, item.wParam, item.lParam);
+      ++n;
+    }
+    return n;
+  }
+
   void SetTimer(uint32_t id, uint32_t intervalMs) override {
     KillTimer(id);
     auto* data = new TimerData{core_, id};
@@ -264,10 +274,7 @@ class GtkSkinWindow : public SkinWindow {
     gtk_widget_queue_draw_area(area_, r.left, r.top, r.Width(), r.Height());
   }
 
-  void Drain() {
-    PostedQueue::Item item;
-    while (queue_.Pop(&item)) client_->OnMessage(item.message, item.wParam, item.lParam);
-  }
+  void Drain() { DeliverPosted(); }
 
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     auto* w = static_cast<GtkSkinWindow*>(self);

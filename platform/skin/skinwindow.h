@@ -63,6 +63,9 @@ class SkinWindow {
   virtual void Invalidate(const Rect& r) = 0;
   virtual void Post(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
   virtual bool IsWindowThread() const = 0;
+  // Hands every message still queued to the owner now (before it goes, so
+  // that what the messages own is freed). The window's thread.
+  virtual int DeliverPosted() = 0;
 
   // The window's thread.
   virtual void SetTimer(uint32_t id, uint32_t intervalMs) = 0;
@@ -124,6 +127,8 @@ class HeadlessWindow : public SkinWindow {
   void ShowWebView(bool visible) override { webVisible_ = visible; }
   void Navigate(const std::string& url) override { url_ = url; }
   void StopWebView() override { webStopped_ = true; }
+
+  int DeliverPosted() override { return Pump(); }
 
   // Test controls.
   int Pump();  // runs every posted message; returns how many
