@@ -65,7 +65,7 @@ TEST_F(FileSystemTest, EveryFileComesBackByteIdenticalInAllThreeTags) {
           uint8_t* got = ReadWholeFile(name.c_str(), &length, privateHandle);
           ASSERT_NE(got, nullptr) << name;
           EXPECT_EQ(length, data.size()) << name;
-          EXPECT_TRUE(std::memcmp(got, data.data(), data.size()) == 0) << name;
+          EXPECT_TRUE(data.empty() || std::memcmp(got, data.data(), data.size()) == 0) << name;
           FreeFileData(got);
         }
         EXPECT_TRUE(FileExists(name.c_str())) << name;
