@@ -245,11 +245,20 @@ void CComboBox::OnMouse(uint32_t message, int x, int y, int delta) {
   if (!dropped_) {
     closedHeight_ = Height();
     dropped_ = true;
+    if (owner()) owner()->SetPopup(this);
     MoveWindow(rect().left, rect().top, Width(), closedHeight_ * (GetCount() + 1));
     return;
   }
   const int row = y / std::max(closedHeight_, 1) - 1;
   if (row >= 0 && row < GetCount()) selection_ = row;
   dropped_ = false;
+  if (owner()) owner()->SetPopup(nullptr);
+  MoveWindow(rect().left, rect().top, Width(), closedHeight_);
+}
+
+void CComboBox::OnPopupDismiss() {
+  if (!dropped_) return;
+  dropped_ = false;
+  if (owner()) owner()->SetPopup(nullptr);
   MoveWindow(rect().left, rect().top, Width(), closedHeight_);
 }

@@ -168,6 +168,7 @@ class CComboBox : public CWndCtrl {
 
   void Paint(plat::Canvas& face) override;
   void OnMouse(uint32_t message, int x, int y, int delta) override;
+  void OnPopupDismiss() override;
 
  private:
   std::vector<std::string> items_;

@@ -123,7 +123,12 @@ void CSkinDialog::OnPaint(plat::Canvas& canvas, const plat::Rect& dirty) {
   plat::Canvas area(dirty.Width(), dirty.Height());
   area.Blt(-dirty.left, -dirty.top, width_, height_ + 100, background_, 0, 0, plat::Rop::kCopy);
   canvas.Blt(dirty.left, dirty.top, dirty.Width(), dirty.Height(), area, 0, 0, plat::Rop::kCopy);
-  for (CWndCtrl* c : controls_) {
+  std::vector<CWndCtrl*> order = controls_;
+  if (popup_) {
+    std::erase(order, popup_);
+    order.push_back(popup_);
+  }
+  for (CWndCtrl* c : order) {
     const plat::Rect part = c->rect_.Intersect(dirty);
     if (!c->visible_ || part.Empty()) continue;
     // The control paints its face in its own coordinates over what lies
@@ -137,6 +142,7 @@ void CSkinDialog::OnPaint(plat::Canvas& canvas, const plat::Rect& dirty) {
 }
 
 CWndCtrl* CSkinDialog::ControlAt(int x, int y) const {
+  if (popup_ && popup_->visible_ && popup_->rect_.Contains(x, y)) return popup_;
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     CWndCtrl* c = *it;
     if (c->visible_ && c->rect_.Contains(x, y) && c->HitTest(x - c->rect_.left, y - c->rect_.top)) return c;
@@ -146,6 +152,7 @@ CWndCtrl* CSkinDialog::ControlAt(int x, int y) const {
 
 void CSkinDialog::OnMouse(uint32_t message, int x, int y, int delta) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (message == plat::kSkinLButtonDown && popup_ && !popup_->rect_.Contains(x, y)) popup_->OnPopupDismiss();
   CWndCtrl* target = capture_ ? capture_ : ControlAt(x, y);
   if (target && !target->enabled_) target = nullptr;
   if (message == plat::kSkinMouseLeave) target = nullptr;

@@ -51,6 +51,8 @@ class CWndCtrl {
   virtual plat::CursorKind CursorAt(int x, int y) const { return plat::CursorKind::kArrow; }
   virtual void OnTimer(uint32_t id) {}
   virtual void OnEnable(bool enabled) {}
+  // A press outside the control while it is the dialog's popup.
+  virtual void OnPopupDismiss() {}
 
  protected:
   friend class CSkinDialog;
@@ -97,6 +99,9 @@ class CSkinDialog : public plat::SkinWindowClient {
   void SetRegionFromMask(int bitmap, plat::Color key);
   void SetTimer(uint32_t id, uint32_t ms);
   void KillTimer(uint32_t id);
+  // A control shown above all others and first to take the mouse (an open
+  // drop-down list); null when none.
+  void SetPopup(CWndCtrl* control) { popup_ = control; }
 
   // SkinWindowClient.
   void OnPaint(plat::Canvas& canvas, const plat::Rect& dirty) override;
@@ -132,7 +137,7 @@ class CSkinDialog : public plat::SkinWindowClient {
   plat::Canvas background_;
   CWndCtrl* capture_ = nullptr;
   CWndCtrl* hover_ = nullptr;
-  bool ending_ = false;
+  CWndCtrl* popup_ = nullptr;
 
  public:
   // A click on a control that reports BN_CLICKED (buttons call this).
