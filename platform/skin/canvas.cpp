@@ -84,11 +84,19 @@ void Canvas::Blt(int dx, int dy, int w, int h, const Canvas& src, int sx, int sy
 void Canvas::FillPattern(const Rect& r, const Canvas& pattern, Rop rop) {
   if (pattern.empty()) return;
   const Rect a = r.Intersect(Rect{0, 0, width_, height_});
-  std::vector<uint32_t> span(static_cast<size_t>(std::max(a.Width(), 0)));
+  if (a.Empty()) return;
+  // Each pattern row tiled once across the span, then combined row by row.
+  const int ph = std::min(pattern.height_, a.Height());
+  const size_t w = static_cast<size_t>(a.Width());
+  std::vector<uint32_t> tiled(w * static_cast<size_t>(ph));
+  for (int i = 0; i < ph; ++i) {
+    const int py = (a.top + i) % pattern.height_;
+    const uint32_t* p = pattern.Row(py);
+    uint32_t* t = tiled.data() + static_cast<size_t>(i) * w;
+    for (size_t x = 0; x < w; ++x) t[x] = p[(static_cast<size_t>(a.left) + x) % static_cast<size_t>(pattern.width_)];
+  }
   for (int y = a.top; y < a.bottom; ++y) {
-    const uint32_t* p = pattern.Row(y % pattern.height_);
-    for (int x = a.left; x < a.right; ++x) span[static_cast<size_t>(x - a.left)] = p[x % pattern.width_];
-    CombineSpan(Row(y) + a.left, span.data(), a.Width(), rop);
+    CombineSpan(Row(y) + a.left, tiled.data() + static_cast<size_t>((y - a.top) % ph) * w, a.Width(), rop);
   }
 }
 
