@@ -236,7 +236,10 @@ void CLauncherDlg::OnDialogTimer(uint32_t id) {
   if (id == 1) {
     if (!startupStarted_) {
       startupStarted_ = true;
-      startup_ = std::thread(_ThreadProc_TheAppStart, this);
+      startup_ = std::thread([this] {
+        _ThreadProc_TheAppStart(this);
+        startupDone_ = true;
+      });
     }
     const uint8_t state = g_appStartState;
     if (state == 1) {
@@ -252,7 +255,13 @@ void CLauncherDlg::OnDialogTimer(uint32_t id) {
 
 void CLauncherDlg::JoinStartupThread() {
   stopStartup_ = true;
-  if (startup_.joinable()) startup_.join();
+  if (!startup_.joinable()) return;
+  // The thread may wait for a message box that only this thread can run.
+  while (!startupDone_ && window()) {
+    window()->RunPending();
+    usleep(5000);
+  }
+  startup_.join();
 }
 
 void CLauncherDlg::OnCommand(int id) {

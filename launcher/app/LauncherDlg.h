@@ -119,5 +119,6 @@ class CLauncherDlg : public CSkinDialog {
   std::thread startup_;
   bool startupStarted_ = false;
   std::atomic<bool> stopStartup_{false};
+  std::atomic<bool> startupDone_{false};
   bool destroyed_ = false;
 };

@@ -108,6 +108,11 @@ class GtkSkinWindow : public SkinWindow {
 
   bool IsWindowThread() const override { return std::this_thread::get_id() == g_guiThread; }
 
+  void RunPending() override {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+
   int DeliverPosted() override {
     int n = 0;
     PostedQueue::Item item;

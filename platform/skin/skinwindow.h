@@ -66,6 +66,9 @@ class SkinWindow {
   // Hands every message still queued to the owner now (before it goes, so
   // that what the messages own is freed). The window's thread.
   virtual int DeliverPosted() = 0;
+  // Runs whatever the window's thread has pending (boxes asked by workers,
+  // posted work) without waiting; for a thread that waits on a worker.
+  virtual void RunPending() = 0;
 
   // The window's thread.
   virtual void SetTimer(uint32_t id, uint32_t intervalMs) = 0;
@@ -129,6 +132,7 @@ class HeadlessWindow : public SkinWindow {
   void StopWebView() override { webStopped_ = true; }
 
   int DeliverPosted() override { return Pump(); }
+  void RunPending() override { Pump(); }
 
   // Test controls.
   int Pump();  // runs every posted message; returns how many
