@@ -145,6 +145,29 @@ TEST_F(TreeFixture, ColoursAndMarks) {
   EXPECT_EQ(dlg->m_tree.SetItemInfo(north, 0, 0), 0);
 }
 
+TEST(AreaTree, ARootPassesTheSelectionToItsFirstParentAndArea) {
+  testsupport::TempDir dir;
+  dir.Write("Servers.cfg",
+            "[Root]\r\nCount=2\r\nRoot0=East\r\nRoot1=West\r\n"
+            "[Parent]\r\nCount=2\r\nParent0=P0\r\nRoot0=0\r\nParent1=P1\r\nRoot1=1\r\n"
+            "[E1]\r\nparent=0\r\nVersion=1\r\n[W1]\r\nparent=1\r\nVersion=2\r\n[W2]\r\nparent=1\r\nVersion=3\r\n");
+  CLauncherDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  new CServerList();
+  dlg.LoadTreeList();
+  ASSERT_EQ(dlg.m_tree.roots().size(), 2u);
+  // No area.lm: the first parent, then its first area.
+  EXPECT_EQ(CServerList::Instance()->chosenArea()->name, "E1");
+  HTREEITEM west = dlg.m_tree.roots()[1];
+  dlg.m_tree.SelectItem(west);
+  EXPECT_TRUE(west->expanded);
+  EXPECT_TRUE(west->children[0]->expanded);
+  EXPECT_EQ(dlg.m_tree.GetSelectedItem(), west->children[0]->children[0]);
+  EXPECT_EQ(CServerList::Instance()->chosenArea()->name, "W1");
+  EXPECT_STREQ(dlg.m_serverVersionText, "2");
+  EXPECT_TRUE(dlg.m_btnStart.IsWindowEnabled());
+}
+
 TEST(StatusMarksAnimation, FramesCycleAtMostOnceIn200Ms) {
   testsupport::TempDir dir;
   plat::ScopedFakeClock clock(0xFFFFFF00u);
