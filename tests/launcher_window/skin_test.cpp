@@ -19,20 +19,20 @@ void WriteSkin(int number, const plat::Canvas& c) {
 }
 
 TEST(Canvas, RasterOperationsAreBitwise) {
-  struct Case {
+  constexpr plat::Color kDst = 0x3F0F0F, kSrc = 0x0F00F0;
+  const struct {
     plat::Rop rop;
     plat::Color expect;
-  } cases[] = {{plat::Rop::kCopy, 0x0F0F0F}, {plat::Rop::kAnd, 0x030F0F & 0x0F0F0F}, {plat::Rop::kPaint, 0x3F0F0F},
-               {plat::Rop::kInvert, 0x300000}};
-  for (const Case& c : cases) {
-    plat::Canvas dst(2, 1, 0x330F0F & 0x3F0F0F);
-    dst.Fill(plat::Rect{0, 0, 2, 1}, 0x3F0F0F);
-    plat::Canvas src(2, 1, 0x0F0F0F);
-    dst.Blt(0, 0, 2, 1, src, 0, 0, c.rop);
-    const plat::Color want = c.rop == plat::Rop::kAnd ? (0x3F0F0F & 0x0F0F0F)
-                            : c.rop == plat::Rop::kPaint ? (0x3F0F0F | 0x0F0F0F)
-                            : c.rop == plat::Rop::kInvert ? (0x3F0F0F ^ 0x0F0F0F) : 0x0F0F0F;
-    EXPECT_EQ(dst.Pixel(1, 0), want);
+  } cases[] = {{plat::Rop::kCopy, kSrc}, {plat::Rop::kAnd, kDst & kSrc}, {plat::Rop::kPaint, kDst | kSrc},
+               {plat::Rop::kInvert, kDst ^ kSrc}};
+  for (const auto& c : cases) {
+    plat::Canvas dst(3, 2, kDst);
+    const plat::Canvas src(2, 1, kSrc);
+    dst.Blt(1, 1, 5, 5, src, 0, 0, c.rop);  // clipped to both surfaces
+    EXPECT_EQ(dst.Pixel(1, 1), c.expect);
+    EXPECT_EQ(dst.Pixel(2, 1), c.expect);
+    EXPECT_EQ(dst.Pixel(0, 1), kDst);
+    EXPECT_EQ(dst.Pixel(1, 0), kDst);
   }
 }
 
