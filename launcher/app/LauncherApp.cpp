@@ -1,14 +1,22 @@
 #include "launcher/app/LauncherApp.h"
 
+#include <cstdio>
+
 #include "launcher/app/DebugLog.h"
-#include "launcher/app/FileUtil.h"
 #include "launcher/app/LauncherCrash.h"
+#include "launcher/app/LauncherDlg.h"
+#include "platform/gtkhost/gtkhost.h"
 
 int LauncherMain(int argc, char** argv) {
   InstallCrashHandler();
-  if (!FileExists(".\\Config")) MakeFolderPath("Config");
-  g_xDebugLog.Open("lancher");
-  g_xDebugLog.Write("OnDestroy\n======================");
+  if (!plat::gtkhost::Install(&argc, &argv)) {
+    std::fputs("launcher: no desktop to show the window on\n", stderr);
+    return 1;
+  }
+  {
+    CLauncherDlg dlg;
+    dlg.DoModal();
+  }
   g_xDebugLog.Close();
   return 0;
 }

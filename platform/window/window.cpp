@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -248,6 +249,7 @@ const char* AnswerName(int answer) {
     case kIdCancel: return "cancel";
     case kIdYes: return "yes";
     case kIdNo: return "no";
+    case kIdRetry: return "retry";
     default: return "?";
   }
 }
@@ -260,6 +262,7 @@ int AllowedAnswer(MsgBoxButtons buttons, int wanted) {
     case MsgBoxButtons::kYesNo: return wanted == kIdNo || wanted == kIdCancel ? kIdNo : kIdYes;
     case MsgBoxButtons::kYesNoCancel:
       return wanted == kIdNo ? kIdNo : wanted == kIdCancel ? kIdCancel : kIdYes;
+    case MsgBoxButtons::kRetryCancel: return wanted == kIdCancel || wanted == kIdNo ? kIdCancel : kIdRetry;
   }
   return kIdOk;
 }
@@ -272,6 +275,7 @@ int ShowDesktopBox(Window* owner, const std::string& text, const std::string& ca
     case MsgBoxButtons::kOkCancel: add(kIdOk, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT); add(kIdCancel, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT); break;
     case MsgBoxButtons::kYesNo: add(kIdYes, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT); add(kIdNo, "No", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT); break;
     case MsgBoxButtons::kYesNoCancel: add(kIdYes, "Yes", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT); add(kIdNo, "No", 0); add(kIdCancel, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT); break;
+    case MsgBoxButtons::kRetryCancel: add(kIdRetry, "Retry", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT); add(kIdCancel, "Cancel", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT); break;
   }
   SDL_MessageBoxData data{};
   data.flags = SDL_MESSAGEBOX_INFORMATION;
@@ -286,6 +290,7 @@ int ShowDesktopBox(Window* owner, const std::string& text, const std::string& ca
 }
 
 MessageBoxPolicy g_policy;
+std::atomic<MessageBoxPresenter> g_presenter{nullptr};
 
 }  // namespace
 
@@ -455,6 +460,7 @@ void KillTimer(Window* window, uint32_t id) {
 }
 
 void SetMessageBoxPolicy(MessageBoxPolicy policy) { g_policy = std::move(policy); }
+void SetMessageBoxPresenter(MessageBoxPresenter presenter) { g_presenter = presenter; }
 
 int MessageBox(Window* owner, const char* textGbk, const char* captionGbk, MsgBoxButtons buttons) {
   std::string text = textGbk ? textGbk : "";
@@ -465,8 +471,12 @@ int MessageBox(Window* owner, const char* textGbk, const char* captionGbk, MsgBo
     answer = AllowedAnswer(buttons, g_policy(text, caption, buttons));
   } else if (const char* env = std::getenv("PLAT_MESSAGEBOX_ANSWER")) {
     int wanted = strcasecmp(env, "yes") == 0 ? kIdYes : strcasecmp(env, "no") == 0 ? kIdNo
-               : strcasecmp(env, "cancel") == 0 ? kIdCancel : kIdOk;
+               : strcasecmp(env, "cancel") == 0 ? kIdCancel
+               : strcasecmp(env, "retry") == 0 ? kIdRetry : kIdOk;
     answer = AllowedAnswer(buttons, wanted);
+  } else if (MessageBoxPresenter presenter = g_presenter.load()) {
+    answer = AllowedAnswer(buttons, presenter(text::GbkToUtf8(text), text::GbkToUtf8(caption), buttons));
+    shown = true;
   } else {
     answer = ShowDesktopBox(owner, text::GbkToUtf8(text), text::GbkToUtf8(caption), buttons, &shown);
   }

@@ -152,8 +152,8 @@ void SetTimer(Window* window, uint32_t id, uint32_t intervalMs);
 void KillTimer(Window* window, uint32_t id);
 
 // Modal message boxes. Texts are GBK; the box itself shows UTF-8.
-enum class MsgBoxButtons { kOk, kOkCancel, kYesNo, kYesNoCancel };
-enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+enum class MsgBoxButtons { kOk, kOkCancel, kYesNo, kYesNoCancel, kRetryCancel };
+enum : int { kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, kIdNo = 7 };
 // A policy answers boxes instead of showing them (tests; a real modal box
 // would block an unattended run). With no policy set, the environment
 // variable PLAT_MESSAGEBOX_ANSWER ("ok", "yes", "no", "cancel") answers
@@ -162,6 +162,10 @@ enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 using MessageBoxPolicy = std::function<int(const std::string& textGbk, const std::string& captionGbk, MsgBoxButtons buttons)>;
 void SetMessageBoxPolicy(MessageBoxPolicy policy);
 int MessageBox(Window* owner, const char* textGbk, const char* captionGbk, MsgBoxButtons buttons);
+// A desktop of another kind (the launcher's GTK windows) shows the boxes
+// that no policy answers; texts are UTF-8. Null restores the SDL box.
+using MessageBoxPresenter = int (*)(const std::string& textUtf8, const std::string& captionUtf8, MsgBoxButtons buttons);
+void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
 void ShowSystemCursor(bool show);
 void GetDesktopSize(int* width, int* height);

@@ -172,7 +172,7 @@ TEST(Decoders, NeverWritePastTheOutputOnGarbage) {
   for (int round = 0; round < 200; ++round) {
     Bytes in(4 + rng() % 400);
     for (auto& b : in) b = static_cast<uint8_t>(rng());
-    if (round % 2) in[3] = 0, in[2] = 0, in[1] = static_cast<uint8_t>(rng() % 8);
+    if (round % 2 && in.size() > 3) in[3] = 0, in[2] = 0, in[1] = static_cast<uint8_t>(rng() % 8);
     size_t size = rng() % 2048;
     Bytes out(size + 16, 0x5A);
     long a = LzssDecode(out.data(), size, in.data(), in.size());

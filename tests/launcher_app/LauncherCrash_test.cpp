@@ -11,6 +11,7 @@
 #include "platform/sys/process.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Xvfb.h"
 
 namespace {
 
@@ -61,9 +62,14 @@ TEST(LauncherCrashTest, CrashAppendsReportToTheDayDumpAndEndsNonZero) {
 }
 
 TEST(LauncherProgramTest, StartsAndOpensItsDailyLog) {
+  // Without "Servers.cfg" the start-up reports it (the box is answered) and
+  // the window closes.
   testsupport::TempDir dir;
-  testsupport::ChildProcess launcher(LAUNCHER_PROGRAM, dir.path(), {});
+  testsupport::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok());
+  testsupport::ChildProcess launcher(LAUNCHER_PROGRAM, dir.path(), {"DISPLAY=" + xvfb.display(), "PLAT_MESSAGEBOX_ANSWER=ok"});
   EXPECT_EQ(launcher.Wait(20000), 0) << launcher.Stderr();
+  EXPECT_NE(launcher.Stderr().find("message box: "), std::string::npos) << launcher.Stderr();
   plat::LocalTime now = plat::LocalNow();
   const std::string log = dir.Read("log/lancher_" + std::to_string(now.year) + "_" + std::to_string(now.month) +
                                    "_" + std::to_string(now.day) + ".txt");

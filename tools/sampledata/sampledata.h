@@ -13,6 +13,10 @@ bool WriteStartupFiles(const std::filesystem::path& root);
 
 // The renderer's files: the cursor sprite "m.spr" and the border picture.
 bool WriteRenderFiles(const std::filesystem::path& root);
+// The launcher's skin bitmaps ("skin\<number>.bmp") and its sections of
+// "Servers.cfg" (after the start-up files).
+bool WriteLauncherSkins(const std::filesystem::path& root);
+bool WriteLauncherList(const std::filesystem::path& root);
 
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);

@@ -1,0 +1,322 @@
+#include "launcher/app/LauncherDlg.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "launcher/app/DebugLog.h"
+#include "launcher/app/FileUtil.h"
+#include "launcher/app/LauncherCrash.h"
+#include "launcher/app/ServerList.h"
+#include "launcher/app/SettingDlg.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/shell.h"
+
+namespace {
+
+constexpr plat::Color kWhiteText = RGB(255, 255, 255);
+
+}  // namespace
+
+CLauncherDlg::CLauncherDlg() : CSkinDialog(kLauncherWidth, kLauncherHeight) {
+  g_appStartState = 0;
+  m_btnStart.SetBackground(208);
+  m_btnRepair.SetBackground(151);
+  m_btnSetting.SetBackground(151);
+  m_btnRegister.SetBackground(155);
+  m_btnManage.SetBackground(155);
+  m_btnFillMoney.SetBackground(155);
+  m_btnOffical.SetBackground(155);
+  m_btnClose.SetBackground(188);
+  m_btnUpdate.SetBackground(151);
+  m_btnQuit.SetBackground(151);
+  m_btnVoiceSwitch.SetBackground(222);
+  m_fileBar.SetBitmap(149);
+  m_totalBar.SetBitmap(148);
+}
+
+CLauncherDlg::~CLauncherDlg() {
+  JoinStartupThread();
+  OnDestroy();
+}
+
+bool CLauncherDlg::OnInitDialog() {
+  // The controls, in the order they lie on the window.
+  Bind(IDC_TREE_AREA, &m_tree);
+  Bind(IDC_PROGRESS_FILE, &m_fileBar);
+  Bind(IDC_PROGRESS_TOTAL, &m_totalBar);
+  Bind(IDC_STATIC_STATUS, &m_status);
+  Bind(IDC_STATIC_SPEED, &m_speed);
+  Bind(IDC_STATIC_SERVERVER, &m_serverVersion);
+  Bind(IDC_STATIC_LOCALVER, &m_localVersion);
+  Bind(1023, &m_label1023);
+  Bind(1025, &m_label1025);
+  Bind(1026, &m_label1026);
+  Bind(1027, &m_label1027);
+  CSkinButton* buttons[] = {&m_btnStart, &m_btnRepair, &m_btnSetting, &m_btnRegister, &m_btnManage, &m_btnFillMoney,
+                            &m_btnOffical, &m_btnClose, &m_btnUpdate, &m_btnQuit, &m_btnVoiceSwitch};
+  const int ids[] = {IDC_BTN_START, IDC_BTN_REPAIR, IDC_BTN_SETTING, IDC_BTN_REGISTER, IDC_BTN_MANAGE, IDC_BTN_FILLMONEY,
+                     IDC_BTN_OFFICAL, IDC_BTN_CLOSE, IDC_BTN_UPDATE, IDC_BTN_QUIT, IDC_BTN_VOICESWITCH};
+  for (size_t i = 0; i < std::size(buttons); ++i) {
+    Bind(ids[i], buttons[i]);
+    buttons[i]->PreSubclassWindow();
+  }
+  if (!getcwd(m_startFolder, sizeof m_startFolder)) m_startFolder[0] = 0;
+  InstallCrashHandler();
+  SetBackgroundBitmap(131);
+  LayoutControls();
+  SetRegionFromMask(150, plat::kBlack);
+  SetFileBarRange(100);
+  SetFileBarPos(100);
+  SetTotalBarRange(100);
+  SetTotalBarPos(100);
+  m_tree.ShowWindow(false);
+  window()->CreateWebView(plat::Rect::Xywh(296, 234, 480, 302));
+  window()->ShowWebView(false);
+  m_fileBar.SetTexts(m_filePercentText, m_fileSizeText, kWhiteText);
+  m_totalBar.SetTexts(m_filesText, m_totalSizeText, kWhiteText);
+  m_status.SetLink(m_statusText, kWhiteText, plat::kDtVCenter, 216, nullptr);
+  m_speed.SetLink(m_speedText, kWhiteText, plat::kDtRight | plat::kDtVCenter, 215, nullptr);
+  m_serverVersion.SetLink(m_serverVersionText, kWhiteText, plat::kDtVCenter, 213, nullptr);
+  m_localVersion.SetLink(m_localVersionText, kWhiteText, plat::kDtVCenter, 214, nullptr);
+  m_tree.OnSelChanged([this](HTREEITEM before, HTREEITEM after) { OnTvnSelchanged(before, after); });
+  SetDownloadEventSink(&CLauncherDlg::PostDownloadEvent, this);
+  EnableButtons(false);
+  SetTimer(1, 500);
+  window()->SetTitle("Vorden");
+  if (!FileExists(".\\Config")) MakeFolderPath("Config");
+  g_xDebugLog.Open("lancher");
+  m_statusMarks = std::make_unique<StatusMarks>();
+  m_tree.SetItemHeight(20);
+  return true;
+}
+
+void CLauncherDlg::LayoutControls() {
+  struct Place {
+    CWndCtrl* control;
+    int x, y, w, h;
+  };
+  const Place places[] = {
+      {&m_btnStart, 615, 558, 180, 64},     {&m_btnRepair, 62, 505, 108, 36},     {&m_btnSetting, 176, 505, 108, 36},
+      {&m_btnRegister, 212, 175, 104, 28},  {&m_btnManage, 320, 175, 104, 28},    {&m_btnFillMoney, 428, 175, 104, 28},
+      {&m_btnOffical, 536, 175, 104, 28},   {&m_btnClose, 742, 86, 28, 28},       {&m_btnUpdate, 1000, 1000, 86, 46},
+      {&m_btnQuit, 1000, 1000, 29, 24},     {&m_btnVoiceSwitch, 1000, 1800, 69, 19}, {&m_tree, 106, 270, 141, 224},
+      {&m_fileBar, 72, 572, 520, 10},       {&m_totalBar, 72, 595, 520, 10},      {&m_status, 75, 554, 265, 12},
+      {&m_speed, 540, 554, 58, 12},         {&m_serverVersion, 160, 612, 86, 12}, {&m_localVersion, 395, 612, 86, 12},
+      {&m_label1023, 478, 581, 36, 12},     {&m_label1025, 581, 581, 36, 12},     {&m_label1026, 478, 599, 35, 12},
+      {&m_label1027, 581, 599, 35, 12},
+  };
+  for (const Place& p : places) p.control->MoveWindow(p.x, p.y, p.w, p.h);
+  m_btnStart.SetBitmaps(135, 168, 169, 190);
+  m_btnRepair.SetBitmaps(212, 209, 210, 211);
+  m_btnSetting.SetBitmaps(141, 170, 171, 191);
+  m_btnRegister.SetBitmaps(145, 180, 181, 155);
+  m_btnManage.SetBitmaps(143, 174, 179, 155);
+  m_btnFillMoney.SetBitmaps(137, 186, 175, 155);
+  m_btnOffical.SetBitmaps(140, 176, 177, 155);
+  m_btnClose.SetBitmaps(134, 183, 182, 0);
+  m_btnUpdate.SetBitmaps(136, 173, 167, 189);
+  m_btnQuit.SetBitmaps(142, 172, 166, 151);
+  m_tree.SetBackground(187);
+  m_tree.ShowWindow(m_tree.IsWindowVisible());
+}
+
+void CLauncherDlg::SetStatusText(bool fill, const char16_t* text) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock());
+    TextConverter converter;
+    const char* narrow = converter.ToNarrow(text ? text : u"");
+    CopyText(m_statusText, narrow ? narrow : "", sizeof m_statusText);
+    KillTimer(2);
+    InvalidateControl(&m_status);
+  }
+  if (!fill) return;
+  SetFileBarRange(100);
+  SetFileBarPos(0);
+  for (int pos = 0; pos < 100;) {
+    pos += 50;
+    SetFileBarPos(pos);
+    plat::Sleep(50);
+  }
+  SetFileBarPos(100);
+  std::lock_guard<std::recursive_mutex> guard(lock());
+  if (m_statusText[0] != 0) {
+    SetTimer(2, 100);
+    SetFileBarPos(0);
+  }
+}
+
+void CLauncherDlg::EnableButtons(bool on) {
+  std::lock_guard<std::recursive_mutex> guard(lock());
+  CServerList* list = CServerList::Instance();
+  AreaEntry* area = list ? list->chosenArea() : nullptr;
+  if (!on) {
+    m_btnStart.EnableWindow(false);
+    m_btnRepair.EnableWindow(false);
+    m_btnUpdate.EnableWindow(false);
+  } else if (area) {
+    CopyText(m_serverVersionText, list->ServerVersion().c_str(), sizeof m_serverVersionText);
+    const BranchEntry* branch = list->CurrentBranchFolder();
+    CopyText(m_localVersionText, branch ? branch->version.c_str() : "", sizeof m_localVersionText);
+    m_btnStart.EnableWindow(true);
+    m_btnRepair.EnableWindow(true);
+  } else {
+    m_serverVersionText[0] = 0;
+    m_btnStart.EnableWindow(false);
+    m_btnRepair.EnableWindow(false);
+    m_btnUpdate.EnableWindow(false);
+  }
+  InvalidateControl(&m_serverVersion);
+  m_btnSetting.EnableWindow(on);
+}
+
+void CLauncherDlg::InvalidateControl(CWndCtrl* control) { control->Invalidate(); }
+
+void CLauncherDlg::SetFileBarRange(int max) {
+  std::lock_guard<std::recursive_mutex> guard(lock());
+  m_fileBar.SetRange(max);
+  m_fileBarMax = max;
+  m_fileBar.SetPos(0);
+}
+
+void CLauncherDlg::SetTotalBarRange(int max) {
+  std::lock_guard<std::recursive_mutex> guard(lock());
+  m_totalBar.SetRange(max);
+  m_totalBarMax = max;
+  m_totalBar.SetPos(0);
+}
+
+void CLauncherDlg::SetFileBarPos(int pos) {
+  std::lock_guard<std::recursive_mutex> guard(lock());
+  m_fileBar.SetPos(pos < m_fileBarMax ? pos : m_fileBarMax);
+}
+
+void CLauncherDlg::SetTotalBarPos(int pos) {
+  std::lock_guard<std::recursive_mutex> guard(lock());
+  m_totalBar.SetPos(pos < m_totalBarMax ? pos : m_totalBarMax);
+}
+
+int CLauncherDlg::PostDownloadEvent(const DownloadEvent* event, void* window) {
+  auto* dlg = static_cast<CLauncherDlg*>(window);
+  if (!dlg || !dlg->window()) return 0;
+  auto* copy = new DownloadEvent(*event);
+  dlg->window()->Post(WM_DOWNLOAD_EVENT, reinterpret_cast<uintptr_t>(copy), 0);
+  return 1;
+}
+
+void CLauncherDlg::OnUserMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message != WM_DOWNLOAD_EVENT) return;
+  std::unique_ptr<DownloadEvent> event(reinterpret_cast<DownloadEvent*>(wParam));
+  if (!event) return;
+  OnDownloadEvent(*event);
+  m_eventsHandled.fetch_add(1);
+}
+
+void CLauncherDlg::OnDownloadEvent(const DownloadEvent& event) {
+  if (event.kind == DOWNLOAD_EVENT_TEXT) g_xDebugLog.Write("%d - %d", event.threadIndex, event.value);
+}
+
+void CLauncherDlg::LoadWeb() {
+  g_xDebugLog.Write("Load Web");
+  serverUrls_.Load("Servers.cfg");
+  // The page comes from outside: only a web address is shown.
+  const std::string& page = serverUrls_.homePage;
+  if (page.rfind("http://", 0) == 0 || page.rfind("https://", 0) == 0) window()->Navigate(page);
+  window()->ShowWebView(true);
+}
+
+void CLauncherDlg::RepaintVersions() {
+  InvalidateControl(&m_serverVersion);
+  InvalidateControl(&m_localVersion);
+}
+
+void CLauncherDlg::OnDialogTimer(uint32_t id) {
+  if (id == 1) {
+    if (!startupStarted_) {
+      startupStarted_ = true;
+      startup_ = std::thread([this] {
+        _ThreadProc_TheAppStart(this);
+        startupDone_ = true;
+      });
+    }
+    const uint8_t state = g_appStartState;
+    if (state == 1) {
+      LoadWeb();
+      EnableButtons(true);
+    }
+    if (state != 0) KillTimer(1);
+  } else if (id == 2) {
+    const int pos = m_fileBar.GetPos();
+    SetFileBarPos(pos < m_fileBarMax ? pos + 1 : 1);
+  }
+}
+
+void CLauncherDlg::JoinStartupThread() {
+  stopStartup_ = true;
+  if (!startup_.joinable()) return;
+  // The thread may wait for a message box that only this thread can run.
+  while (!startupDone_ && window()) {
+    window()->RunPending();
+    usleep(5000);
+  }
+  startup_.join();
+}
+
+void CLauncherDlg::OnCommand(int id) {
+  CServerList* list = CServerList::Instance();
+  switch (id) {
+    case IDC_BTN_SETTING: OnBtnSetting(); break;
+    case IDC_BTN_REGISTER: OpenPage("OnBtnregister", list ? list->registerUrl() : ""); break;
+    case IDC_BTN_MANAGE: OpenPage("OnBtnmanage", list ? list->accountUrl() : ""); break;
+    case IDC_BTN_FILLMONEY: OpenPage("OnBtnfillmoney", list ? list->fillMoneyUrl() : ""); break;
+    case IDC_BTN_OFFICAL: OpenPage("OnBtnoffical", list ? list->officialUrl() : ""); break;
+    case IDC_BTN_CLOSE: OnBtnClose(); break;
+    case IDC_BTN_QUIT: OnBtnQuit(); break;
+    case IDC_BTN_START: g_xDebugLog.Write("OnBtnStart"); break;
+    case IDC_BTN_UPDATE: g_xDebugLog.Write("OnBtnUpd"); break;
+    case IDC_BTN_REPAIR: g_xDebugLog.Write("OnBtnClickedBtnRepair"); break;
+    default: break;
+  }
+}
+
+void CLauncherDlg::OnBtnSetting() {
+  g_xDebugLog.Write("OnBtnSetting");
+  CSettingDlg dlg;
+  dlg.DoModal(this);
+}
+
+void CLauncherDlg::OpenPage(const char* logName, const std::string& url) {
+  g_xDebugLog.Write("%s", logName);
+  // Opened by the desktop's URL opener: http and https only, one argument, no shell.
+  plat::sys::OpenUrl(url);
+}
+
+void CLauncherDlg::OnBtnClose() {
+  g_xDebugLog.Write("OnBtnClose");
+  stopStartup_ = true;
+  g_xDebugLog.Write("OnCancel");
+  EndDialog(2);
+}
+
+void CLauncherDlg::OnBtnQuit() {
+  g_xDebugLog.Write("OnBtnQuit");
+  stopStartup_ = true;
+  g_xDebugLog.Write("OnCancel");
+  EndDialog(2);
+}
+
+void CLauncherDlg::OnCancel() { EndDialog(2); }
+
+void CLauncherDlg::OnDestroy() {
+  if (destroyed_ || !window()) return;
+  destroyed_ = true;
+  SetDownloadEventSink(nullptr, nullptr);
+  // Events still queued are taken (and freed) before the window goes.
+  window()->DeliverPosted();
+  window()->StopWebView();
+  delete CServerList::Instance();
+  g_xDebugLog.Write("OnDestroy\n======================");
+  m_statusMarks.reset();
+}

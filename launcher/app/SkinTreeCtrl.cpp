@@ -1,0 +1,266 @@
+#include "launcher/app/SkinTreeCtrl.h"
+
+#include <algorithm>
+
+#include "platform/sys/clock.h"
+
+namespace {
+
+StatusMarks* g_statusMarks = nullptr;
+
+plat::Font TreeFont() {
+  plat::Font font;
+  font.family = "宋体";
+  font.height = 13;
+  return font;
+}
+
+void LoadAnimation(MarkAnimation* a, int mask, int frame0, int frame1) {
+  LoadSkinBitmap(mask, &a->mask);
+  a->frames.resize(2);
+  LoadSkinBitmap(frame0, &a->frames[0]);
+  LoadSkinBitmap(frame1, &a->frames[1]);
+  a->count = 2;
+  a->current = 0;
+}
+
+}  // namespace
+
+void MarkAnimation::Draw(plat::Canvas& dc, int x, int y) const {
+  const int w = mask.width(), h = mask.height();
+  if (w <= 0 || h <= 0 || count <= 0) return;
+  plat::Canvas mem(w, h);
+  mem.FillPattern(plat::Rect{0, 0, w, h}, mask);
+  dc.Blt(x, y, w, h, mem, 0, 0, plat::Rop::kPaint);
+  mem.Fill(plat::Rect{0, 0, w, h}, plat::kWhite);
+  mem.FillPattern(plat::Rect{0, 0, w, h}, frames[static_cast<size_t>(current)]);
+  dc.Blt(x, y, w, h, mem, 0, 0, plat::Rop::kAnd);
+}
+
+StatusMarks::StatusMarks() : lastTick(plat::TimeGetTime()) {
+  LoadAnimation(&first, 229, 228, 230);
+  LoadAnimation(&second, 233, 231, 232);
+  g_statusMarks = this;
+}
+
+StatusMarks::~StatusMarks() {
+  if (g_statusMarks == this) g_statusMarks = nullptr;
+}
+
+StatusMarks* StatusMarks::Instance() { return g_statusMarks; }
+
+void StatusMarks::Tick() {
+  const uint32_t now = plat::TimeGetTime();
+  if (now - lastTick <= 200) return;
+  for (MarkAnimation* a : {&first, &second}) {
+    if (a->count > 0) a->current = (a->current + 1) % a->count;
+  }
+  lastTick = now;
+}
+
+int CSkinTreeCtrl::SetItemInfo(HTREEITEM item, int marks, plat::Color colour) {
+  if (marks == 0 && colour == 0) return 0;
+  auto info = std::make_unique<TreeItemInfo>();
+  info->item = item;
+  info->firstMark = marks / 10 == 1;
+  info->secondMark = marks % 10 == 1;
+  info->colour = colour;
+  infos_.Add(std::move(info));
+  return 1;
+}
+
+const TreeItemInfo* CSkinTreeCtrl::InfoOf(HTREEITEM item) const {
+  for (int i = 0; i < infos_.Count(); ++i) {
+    if (infos_[i]->item == item) return infos_[i];
+  }
+  return nullptr;
+}
+
+HTREEITEM CSkinTreeCtrl::InsertItem(const std::string& text, HTREEITEM parent) {
+  auto item = std::make_unique<TreeItem>();
+  item->text = text;
+  item->parent = parent;
+  HTREEITEM h = item.get();
+  (parent ? parent->children : roots_).push_back(h);
+  items_.push_back(std::move(item));
+  Invalidate();
+  return h;
+}
+
+void CSkinTreeCtrl::DeleteItem(HTREEITEM item) {
+  for (HTREEITEM child : item->children) DeleteItem(child);
+  // The deleted item's info goes with it.
+  for (int i = infos_.Count() - 1; i >= 0; --i) {
+    if (infos_[i]->item == item) infos_.RemoveAt(i);
+  }
+}
+
+void CSkinTreeCtrl::DeleteAllItems() {
+  for (HTREEITEM root : roots_) DeleteItem(root);
+  const HTREEITEM before = selected_;
+  selected_ = nullptr;
+  roots_.clear();
+  if (before && selChanged_) selChanged_(before, nullptr);
+  items_.clear();
+  scroll_ = 0;
+  Invalidate();
+}
+
+void CSkinTreeCtrl::SelectItem(HTREEITEM item) {
+  if (item == selected_) return;
+  const HTREEITEM before = selected_;
+  selected_ = item;
+  // A selected item is shown: its parents open.
+  for (HTREEITEM p = item ? item->parent : nullptr; p; p = p->parent) p->expanded = true;
+  Invalidate();
+  if (selChanged_) selChanged_(before, item);
+}
+
+void CSkinTreeCtrl::Expand(HTREEITEM item, bool expand) {
+  if (!item || item->expanded == expand) return;
+  item->expanded = expand;
+  // Expanding and collapsing repaint the whole control.
+  Invalidate();
+}
+
+void CSkinTreeCtrl::Flatten(HTREEITEM item, std::vector<HTREEITEM>* out) const {
+  out->push_back(item);
+  if (!item->expanded) return;
+  for (HTREEITEM child : item->children) Flatten(child, out);
+}
+
+std::vector<HTREEITEM> CSkinTreeCtrl::VisibleRows() const {
+  std::vector<HTREEITEM> rows;
+  for (HTREEITEM root : roots_) Flatten(root, &rows);
+  return rows;
+}
+
+int CSkinTreeCtrl::Level(HTREEITEM item) const {
+  int level = 0;
+  for (HTREEITEM p = item->parent; p; p = p->parent) ++level;
+  return level;
+}
+
+bool CSkinTreeCtrl::GetItemRect(HTREEITEM item, plat::Rect* r) const {
+  const std::vector<HTREEITEM> rows = VisibleRows();
+  auto it = std::find(rows.begin(), rows.end(), item);
+  if (it == rows.end()) return false;
+  const int row = static_cast<int>(it - rows.begin()) - scroll_;
+  const int top = row * itemHeight_;
+  if (top + itemHeight_ <= 0 || top >= Height()) return false;
+  int tw = 0, th = 0;
+  plat::TextExtent(item->text, TreeFont(), &tw, &th);
+  const int left = 3 + Level(item) * kIndent;
+  *r = plat::Rect{left, top, left + tw + 4, top + itemHeight_};
+  return true;
+}
+
+HTREEITEM CSkinTreeCtrl::HitItem(int x, int y) const {
+  const std::vector<HTREEITEM> rows = VisibleRows();
+  if (y < 0 || itemHeight_ <= 0) return nullptr;
+  const size_t row = static_cast<size_t>(y / itemHeight_ + scroll_);
+  return row < rows.size() ? rows[row] : nullptr;
+}
+
+void CSkinTreeCtrl::PaintDefault(plat::Canvas& mem) const {
+  mem.Fill(plat::Rect{0, 0, mem.width(), mem.height()}, plat::kWhite);
+  const plat::Font font = TreeFont();
+  for (HTREEITEM item : VisibleRows()) {
+    plat::Rect r;
+    if (!GetItemRect(item, &r)) continue;
+    int tw = 0, th = 0;
+    plat::TextExtent(item->text, font, &tw, &th);
+    const int ty = r.top + (r.Height() - th) / 2;
+    if (item == selected_) {
+      mem.Fill(r, kSelectedBack);
+      plat::TextOut(mem, r.left + 2, ty, item->text, kSelectedText, font);
+    } else {
+      plat::TextOut(mem, r.left + 2, ty, item->text, kNormalText, font);
+    }
+  }
+}
+
+void CSkinTreeCtrl::PaintOutlined(plat::Canvas& mem) {
+  const plat::Font font = TreeFont();
+  StatusMarks* marks = StatusMarks::Instance();
+  for (int n = 0; n < infos_.Count(); ++n) {
+    TreeItemInfo* info = infos_[n];
+    plat::Rect r;
+    if (!GetItemRect(info->item, &r)) continue;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) plat::TextOut(mem, r.left + 2 + i, r.top + 1 + j, info->item->text, plat::kBlack, font);
+    }
+    const bool selected = info->item == selected_;
+    plat::TextOut(mem, r.left + 3, r.top + 2, info->item->text, selected || info->colour == 0 ? kSelectedText : info->colour,
+                  font);
+    int x = r.right + 3;
+    int bottom = r.top;
+    if (marks && info->firstMark) {
+      marks->first.Draw(mem, x, r.top);
+      x += marks->first.Width();
+      bottom = r.top + marks->first.Height();
+    }
+    if (marks && info->secondMark) {
+      if (info->firstMark) x += 3;
+      marks->second.Draw(mem, x, r.top);
+      x += marks->second.Width();
+      bottom = r.top + marks->second.Height();
+    }
+    info->marks = plat::Rect{r.right + 3, r.top, x, bottom};
+    info->marksValid = 1;
+  }
+}
+
+void CSkinTreeCtrl::Paint(plat::Canvas& face) {
+  const int w = face.width(), h = face.height();
+  plat::Canvas mem(w, h);
+  PaintDefault(mem);
+  PaintOutlined(mem);
+  plat::Canvas mask = mem.MakeMask(plat::kWhite);
+  mask.Invert();
+  mem.Blt(0, 0, w, h, mask, 0, 0, plat::Rop::kAnd);
+  mask.Invert();
+  face.FillPattern(plat::Rect{0, 0, w, h}, background_);
+  face.Blt(0, 0, w, h, mask, 0, 0, plat::Rop::kAnd);
+  face.Blt(0, 0, w, h, mem, 0, 0, plat::Rop::kPaint);
+  if (timer_ == 0) {
+    timer_ = 1;
+    SetTimer(1, 500);
+  }
+}
+
+void CSkinTreeCtrl::OnMouse(uint32_t message, int x, int y, int delta) {
+  switch (message) {
+    case plat::kSkinMouseMove: {
+      hover_ = 0;
+      for (int i = 0; i < infos_.Count(); ++i) {
+        const TreeItemInfo* info = infos_[i];
+        const plat::Rect& m = info->marks;
+        if (info->marksValid && x > m.left && x < m.right && y > m.top && y < m.bottom) hover_ = 1;
+      }
+      break;
+    }
+    case plat::kSkinLButtonDown:
+      if (HTREEITEM item = HitItem(x, y)) SelectItem(item);
+      break;
+    case plat::kSkinMouseWheel: {
+      const int rows = static_cast<int>(VisibleRows().size());
+      const int shown = itemHeight_ > 0 ? Height() / itemHeight_ : rows;
+      scroll_ = std::clamp(scroll_ - delta / 120, 0, std::max(rows - shown, 0));
+      Invalidate();
+      break;
+    }
+    case plat::kSkinMouseLeave:
+      hover_ = 0;
+      break;
+  }
+}
+
+void CSkinTreeCtrl::OnTimer(uint32_t id) {
+  for (int i = 0; i < infos_.Count(); ++i) {
+    plat::Rect r;
+    if (!GetItemRect(infos_[i]->item, &r)) continue;
+    if (StatusMarks* marks = StatusMarks::Instance()) marks->Tick();
+    if (infos_[i]->marksValid) InvalidateLocal(infos_[i]->marks);
+  }
+}
