@@ -1,0 +1,85 @@
+// The launcher's download manager: fetches the files of one update one
+// after the other into "resource\temp" with the download engine and places
+// each one: a ".patch" file is unpacked, the launcher's new program replaces
+// "Launcher.exe", a new "Servers.cfg" replaces the launcher's copy, every
+// other file goes into the current branch folder. The launcher never changes
+// its current folder, so every relative path here lies in its folder.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "launcher/app/GrowArray.h"
+#include "launcher/download/DownloadModule.h"
+#include "launcher/download/DownloadServer.h"
+
+class UpdateFileList;
+struct UpdateFileEntry;
+
+struct HttpAddress {
+  int32_t totalSize = 0;      // the sum of the sizes given with the queued paths
+  int32_t finishedBytes = 0;  // kept by the download run
+  GrowArray<std::string> m_szDownLoadServerUrls;
+  GrowArray<std::string> m_szDownLoadFiles;
+};
+
+inline constexpr const char* kTempFolder = "resource\\temp";
+
+class CDownLoadManage {
+ public:
+  CDownLoadManage();
+  ~CDownLoadManage();
+  CDownLoadManage(const CDownLoadManage&) = delete;
+  CDownLoadManage& operator=(const CDownLoadManage&) = delete;
+
+  void AddServerUrl(const char* url);
+  void AddFile(const char* path, int32_t size);
+  void ClearServerUrls();
+  void ClearFiles();
+  void ClearAll();
+
+  bool StartDownload();
+  bool ResolveServers();
+  void _DownLoad(const char* serverUrl, const char* folder, const char* filePath);
+  void StopDownload();
+  void FreeModule();
+  // Places the current file, records it in the branch list (when both lists
+  // are given) and starts the next one; true when another file was started.
+  bool SaveAndNext(UpdateFileList* branchList, UpdateFileList* newList);
+  bool StartNext();
+  bool SaveDownloadResult();
+
+  // After a failed file: one thread and a forced download for the rest of the run.
+  void SetFailedMode() {
+    force_ = true;
+    threadCount_ = 1;
+  }
+  int FileCount() const { return m_httpAddress.m_szDownLoadFiles.Count(); }
+  int CurrentIndex() const { return current_; }
+  bool started() const { return m_bStart != 0; }
+  void SetStarted(bool on) { m_bStart = on ? 1 : 0; }
+  CDownloadModule* module() const { return module_.get(); }
+  HttpAddress& address() { return m_httpAddress; }
+  bool force() const { return force_; }
+  int threadCount() const { return threadCount_; }
+
+ private:
+  // The target name of the current file (its last path part, cut at ".patch").
+  std::string CurrentTargetName() const;
+  // The new-list entry of the file just placed: the fetched entry with that
+  // path, else the entry of that name.
+  UpdateFileEntry* EntryOfCurrentFile(UpdateFileList* newList) const;
+
+  std::unique_ptr<CDownloadModule> module_;
+  HttpAddress m_httpAddress;
+  int32_t m_bStart = 0;
+  DownloadServerSet servers_;
+  bool force_ = false;
+  int threadCount_ = 5;
+  int current_ = 0;
+  std::string placedPath_;  // where the current file was placed
+};
+
+// Moves source onto target, replacing it; a target that cannot be replaced
+// is first moved aside to "<target><tick>.upd". Failures show their box.
+bool MoveFileReplace(const char* source, const char* target);
