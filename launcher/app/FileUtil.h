@@ -42,6 +42,8 @@ void ResolvePath(const char* relative, char* out);
 bool CopyOneFile(const char* source, const char* target, bool failIfExists);
 bool MoveOneFile(const char* source, const char* target, bool replace);
 bool DeleteOneFile(const char* path);
+// Lets a file be run as a program (rwxr-xr-x); true on success.
+bool SetRunBit(const char* path);
 
 // Safe copy into a fixed buffer: at most size - 1 bytes, always terminated.
 void CopyText(char* dest, const char* src, size_t size);
