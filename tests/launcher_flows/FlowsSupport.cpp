@@ -161,7 +161,7 @@ class FinishedEvents {
 
 }  // namespace
 
-bool RunDownloads(CLauncherFlows& flows, int retries, int timeoutMs) {
+bool RunDownloads(CLauncherFlows& flows, int retries, const std::function<void()>& beforeRetry, int timeoutMs) {
   FinishedEvents events;
   CDownLoadManage& manager = flows.manager();
   if (!manager.StartDownload()) return false;
@@ -173,6 +173,7 @@ bool RunDownloads(CLauncherFlows& flows, int retries, int timeoutMs) {
     if (result == 1) {
       if (retries-- <= 0) return false;
       manager.SetFailedMode();
+      if (beforeRetry) beforeRetry();
       manager.StartNext();
       continue;
     }

@@ -4,6 +4,7 @@
 // way the window's event handling does.
 #pragma once
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ std::string ReadFile(const std::string& path);
 // next; a failed file is fetched again with one thread and the force flag
 // (at most `retries` times). Then the restart or the completion by task kind.
 // Returns false when the run failed.
-bool RunDownloads(CLauncherFlows& flows, int retries = 1, int timeoutMs = 30000);
+// beforeRetry runs after a failed file, before it is fetched again.
+bool RunDownloads(CLauncherFlows& flows, int retries = 1, const std::function<void()>& beforeRetry = {},
+                  int timeoutMs = 30000);
 
 }  // namespace flowtest
