@@ -15,6 +15,7 @@
 #include "launcher/app/LauncherFlows.h"
 #include "launcher/app/ServerList.h"
 #include "launcher/app/SignatureCheck.h"
+#include "platform/sys/clock.h"
 #include "tests/launcher_flows/FlowsSupport.h"
 #include "tests/support/FakeUpdateServer.h"
 #include "tests/support/TempDir.h"
@@ -343,6 +344,25 @@ TEST(SelfUpdateTest, NewLauncherIsFetchedCheckedPutInPlaceAndRestarted) {
       EXPECT_TRUE(flowtest::WaitForRecord(record, 200).empty());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupTest, ClosingTheWindowStopsTheStartUpThreadAtItsNextStep) {
+  StartupFixture f(R"({"servers": [{"name": "update", "mode": "silent"}]})");
+  ASSERT_TRUE(f.update->ready());
+  SetHttpTimeouts(200, 400);
+  f.flows->StartStartup();
+  ASSERT_TRUE(f.view.WaitFor(StatusEvent(u"验证程序版本..."), 10000));
+  const uint32_t start = plat::TimeGetTime();
+  f.flows->Stop();  // joins: the thread ends by itself within one query's time limit
+  EXPECT_LT(plat::TimeGetTime() - start, 3000u);
+  SetHttpTimeouts(10000, 30000);
+  EXPECT_FALSE(f.view.Has(flowtest::BoxEvent(u"错误", u"连接更新服务器失败!")));
+  EXPECT_FALSE(f.view.Has("run"));
+  EXPECT_EQ(f.flows->startupState(), kStartupRunning);
 }
 
 }  // namespace
