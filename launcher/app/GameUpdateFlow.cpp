@@ -262,6 +262,30 @@ bool CLauncherFlows::LoadClientBinFromBak(const std::string& path, const std::st
   return true;
 }
 
+bool CLauncherFlows::_download() {
+  Status(u"连接下载服务器...");
+  for (;;) {
+    for (int i = 0; i < 11 && !stopping(); ++i) {
+      g_xDebugLog.Write("_download");
+      if (manager_.StartDownload()) break;
+    }
+    if (manager_.started() || stopping()) break;
+    if (!view_->ShowBox(u"连接下载服务器超时!", u"提示", true)) {
+      g_xDebugLog.Write("_download fail");
+      g_xDebugLog.Write("OnCancel");
+      view_->CloseWindow();
+      break;
+    }
+  }
+  if (!manager_.started()) {
+    g_xDebugLog.Write("_download no start");
+    return false;
+  }
+  view_->EnableButtons(false);
+  g_xDebugLog.Write("_download start");
+  return true;
+}
+
 void CLauncherFlows::_EndDoSomethingByType() {
   g_xDebugLog.Write("_EndDoSomethingByType");
   BranchEntry* branch = serverList_ ? serverList_->CurrentBranchFolder() : nullptr;

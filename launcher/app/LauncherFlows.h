@@ -115,6 +115,10 @@ class CLauncherFlows {
   bool _BuildDownloadList();
   void AddClientBinToBak(const std::string& name);
   bool LoadClientBinFromBak(const std::string& path, const std::string& crc);
+  // The start of a download run (on its own thread): up to 11 tries to
+  // start the manager per round, then Retry or Cancel; Cancel closes the
+  // launcher. True when the manager started.
+  bool _download();
   // What a finished download run does by its task kind.
   void _EndDoSomethingByType();
 
