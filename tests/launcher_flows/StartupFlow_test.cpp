@@ -114,7 +114,7 @@ struct StartupFixture {
 
 TEST(UpdateServerUrlsTest, LoadsAddressesInOrderAndAsksWithTheCrcValues) {
   testsupport::FakeUpdateServer server(FAKE_UPDATE_SERVER_SCRIPT,
-                                       R"({"servers": [{"name": "a", "pv": "0", "lv": "1"}, {"name": "b"}]})");
+                                       R"({"servers": [{"name": "a", "pv": "0", "lv": "1"}, {"name": "b", "reply": "0", "delay_ms": 1000}]})");
   ASSERT_TRUE(server.ready());
   testsupport::TempDir dir;
   const std::string text = "[main]\r\nupdateserverurl=" + server.Url("a") + "\r\nDownLoadServerUrl=http://dl/\r\n" +
@@ -132,10 +132,9 @@ TEST(UpdateServerUrlsTest, LoadsAddressesInOrderAndAsksWithTheCrcValues) {
   for (int i = 0; i < urls.downloadUrls.Count(); ++i) download.push_back(*urls.downloadUrls.At(i));
   EXPECT_EQ(update, (std::vector<std::string>{server.Url("b"), server.Url("a")}));
   EXPECT_EQ(download, (std::vector<std::string>{"http://dl0/", "http://dl2/", "http://dl/"}));
-  // b answers nothing useful but answers first or not: the first reply wins,
-  // and both servers were asked with the signed CRC values.
-  ASSERT_TRUE(urls.IsGameUpdate());
-  ASSERT_TRUE(urls.IsListUpdate());
+  // Both servers are asked at once; a answers first and its reply wins.
+  EXPECT_EQ(urls.IsGameUpdate(), std::optional<std::string>("0"));
+  EXPECT_EQ(urls.IsListUpdate(), std::optional<std::string>("1"));
   const std::string asked = server.Requests("a");
   EXPECT_NE(asked.find("/cmp.php?pv=" + std::to_string(static_cast<int32_t>(0xCBF43926u))), std::string::npos) << asked;
   EXPECT_NE(asked.find("/cmp.php?lv=" + std::to_string(urls.listCrc)), std::string::npos) << asked;
