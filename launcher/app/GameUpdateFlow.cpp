@@ -217,7 +217,8 @@ bool CLauncherFlows::_BuildDownloadList() {
   }
   g_xDebugLog.Write("_BuildDownloadList %d Mission", manager_.FileCount());
   if (manager_.FileCount() == 0) return false;
-  view_->ShowTotalSize(SizeText(total));
+  progress_.totalSize = SizeText(total);
+  view_->ShowDownloadProgress(progress_);
   view_->StartDownloadRun();
   return true;
 }
@@ -281,6 +282,7 @@ bool CLauncherFlows::_download() {
     g_xDebugLog.Write("_download no start");
     return false;
   }
+  ShowTotalBar();
   view_->EnableButtons(false);
   g_xDebugLog.Write("_download start");
   return true;

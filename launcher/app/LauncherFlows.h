@@ -7,6 +7,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,8 @@
 #include "launcher/app/IniFile.h"
 #include "launcher/app/LauncherSettings.h"
 #include "launcher/app/LauncherView.h"
+#include "launcher/app/SpeedMeter.h"
+#include "launcher/download/DownloadEvent.h"
 #include "launcher/app/UsageReport.h"
 
 class CServerList;
@@ -119,6 +122,23 @@ class CLauncherFlows {
   // start the manager per round, then Retry or Cancel; Cancel closes the
   // launcher. True when the manager started.
   bool _download();
+  // The download run on the window thread, driven by the engine's events.
+  void OnDownloadEvent(const DownloadEvent& event);
+  void _DownLoadOneFileEnd(const DownloadEvent& event);
+  void _DownLoadFail(const DownloadEvent* event);
+  void _DownLoadEnd();
+  // What the run reads of the module that sent an event.
+  struct ModuleFigures {
+    std::string fileName;
+    int fileSize = 0;
+    uint32_t elapsedMs = 0;
+    int downloaded = 0;
+  };
+  void SetModuleFigures(std::function<ModuleFigures(const CDownloadModule*)> figures) {
+    moduleFigures_ = std::move(figures);
+  }
+  const DownloadProgress& progress() const { return progress_; }
+  CSpeedMeter& speedMeter() { return speedMeter_; }
   // What a finished download run does by its task kind.
   void _EndDoSomethingByType();
 
@@ -171,6 +191,18 @@ class CLauncherFlows {
   // What the update server said of the new launcher program.
   int32_t newProgramCrc_ = 0;
   int64_t newProgramSize_ = -1;
+
+  void ShowTotalBar();
+  void ClearRun();
+
+  // The download run.
+  DownloadProgress progress_;
+  int filesDone_ = 0;
+  int32_t lastValues_[16] = {};
+  uint32_t lastRefresh_ = 0;
+  bool refreshClock_ = false;
+  CSpeedMeter speedMeter_;
+  std::function<ModuleFigures(const CDownloadModule*)> moduleFigures_;
 
   std::atomic<bool> stop_{false};
   std::mutex threadLock_;

@@ -47,7 +47,20 @@ void RecordingView::Add(const std::string& event) {
 void RecordingView::SetStatusText(bool, const char16_t* text) { Add("status:" + Utf8(text)); }
 void RecordingView::EnableButtons(bool on) { Add(on ? "enable:1" : "enable:0"); }
 void RecordingView::ShowLocalVersion(const std::string& text) { Add("version:" + text); }
-void RecordingView::ShowTotalSize(const std::string& text) { Add("total:" + text); }
+void RecordingView::ShowDownloadProgress(const DownloadProgress& progress) {
+  bool changed;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    changed = progress_.empty() ? !progress.totalSize.empty() : progress_.back().totalSize != progress.totalSize;
+    progress_.push_back(progress);
+  }
+  if (changed) Add("total:" + progress.totalSize);
+}
+
+std::vector<DownloadProgress> RecordingView::Progress() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return progress_;
+}
 void RecordingView::LoadTreeAndWeb(bool withWeb) { Add(withWeb ? "tree:1" : "tree:0"); }
 void RecordingView::StartDownloadRun() { Add("run"); }
 void RecordingView::CloseWindow() { Add("close"); }
@@ -127,65 +140,52 @@ std::string ReadFile(const std::string& path) {
 
 namespace {
 
-class FinishedEvents {
+// The engine's events, queued as the window's message queue would hold them.
+class EventQueue {
  public:
-  FinishedEvents() { SetDownloadEventSink(&FinishedEvents::Sink, this); }
-  ~FinishedEvents() { SetDownloadEventSink(nullptr, nullptr); }
-  bool Next(int* result, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
+  EventQueue() { SetDownloadEventSink(&EventQueue::Sink, this); }
+  ~EventQueue() { SetDownloadEventSink(nullptr, nullptr); }
+  bool Next(DownloadEvent* event, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 5) {
       {
         std::lock_guard<std::mutex> hold(lock_);
-        if (!finished_.empty()) {
-          *result = finished_.front();
-          finished_.pop_front();
+        if (!events_.empty()) {
+          *event = events_.front();
+          events_.pop_front();
           return true;
         }
       }
-      usleep(10000);
+      usleep(5000);
     }
     return false;
   }
 
  private:
   static int Sink(const DownloadEvent* event, void* self) {
-    auto* me = static_cast<FinishedEvents*>(self);
-    if (event->kind == DOWNLOAD_EVENT_FINISHED && event->threadIndex == -1) {
-      std::lock_guard<std::mutex> hold(me->lock_);
-      me->finished_.push_back(event->value);
-    }
+    auto* me = static_cast<EventQueue*>(self);
+    std::lock_guard<std::mutex> hold(me->lock_);
+    me->events_.push_back(*event);
     return event->value;
   }
   std::mutex lock_;
-  std::deque<int> finished_;
+  std::deque<DownloadEvent> events_;
 };
 
 }  // namespace
 
-bool RunDownloads(CLauncherFlows& flows, int retries, const std::function<void()>& beforeRetry, int timeoutMs) {
-  FinishedEvents events;
-  CDownLoadManage& manager = flows.manager();
-  if (!manager.StartDownload()) return false;
-  CUpdateListComparer* comparer = CUpdateListComparer::Instance();
+bool RunDownloads(CLauncherFlows& flows, RecordingView& view, const std::function<void()>& beforeRetry,
+                  int timeoutMs) {
+  EventQueue events;
+  if (!flows._download()) return false;
   for (;;) {
-    int result = -1;
-    if (!events.Next(&result, timeoutMs)) return false;
-    manager.FreeModule();
-    if (result == 1) {
-      if (retries-- <= 0) return false;
-      manager.SetFailedMode();
-      if (beforeRetry) beforeRetry();
-      manager.StartNext();
-      continue;
-    }
-    UpdateFileList* branchList =
-        comparer->branch() && comparer->newList() ? comparer->branch()->files.get() : nullptr;
-    if (manager.SaveAndNext(branchList, comparer->newList())) continue;
-    if (manager.started()) return false;  // a file could not be placed
-    break;
+    DownloadEvent event{};
+    if (!events.Next(&event, timeoutMs)) return false;
+    const bool fileEnd = event.kind == DOWNLOAD_EVENT_FINISHED && event.threadIndex == -1;
+    if (fileEnd && event.value == 1 && beforeRetry) beforeRetry();
+    flows.OnDownloadEvent(event);
+    if (fileEnd && !flows.manager().started()) break;
   }
-  if (flows.restartNeeded()) return flows.StartLauncher();
-  flows._EndDoSomethingByType();
-  return true;
+  return !view.Has(StatusEvent(u"更新失败,请重试！"));
 }
 
 }  // namespace flowtest

@@ -21,7 +21,7 @@ class RecordingView : public LauncherView {
   void SetStatusText(bool fill, const char16_t* text) override;
   void EnableButtons(bool on) override;
   void ShowLocalVersion(const std::string& text) override;
-  void ShowTotalSize(const std::string& text) override;
+  void ShowDownloadProgress(const DownloadProgress& progress) override;
   void LoadTreeAndWeb(bool withWeb) override;
   void StartDownloadRun() override;
   void CloseWindow() override;
@@ -34,9 +34,11 @@ class RecordingView : public LauncherView {
 
   // Everything asked, in order: "status:<text>", "enable:1", "close",
   // "box:<caption>:<text>", "run", "settings", "tree:0", "voice:1",
-  // "version:<text>", "total:<text>" (texts in UTF-8).
+  // "version:<text>", "total:<text>" when the total size text changes (texts in UTF-8).
   std::vector<std::string> Events() const;
   bool Has(const std::string& event) const;
+  // Every progress shown, in order.
+  std::vector<DownloadProgress> Progress() const;
   int Count(const std::string& event) const;
   // Waits until the event has been recorded.
   bool WaitFor(const std::string& event, int timeoutMs) const;
@@ -47,6 +49,7 @@ class RecordingView : public LauncherView {
   mutable std::mutex lock_;
   std::vector<std::string> events_;
   std::deque<bool> retry_;
+  std::vector<DownloadProgress> progress_;
 };
 
 std::string Utf8(const char16_t* text);
@@ -65,13 +68,12 @@ std::vector<std::string> WaitForRecord(const std::string& recordPath, int timeou
 
 std::string ReadFile(const std::string& path);
 
-// Runs the download manager of the flows to its end as the window does:
-// starts it, waits for each file's end event, places the file and starts the
-// next; a failed file is fetched again with one thread and the force flag
-// (at most `retries` times). Then the restart or the completion by task kind.
-// Returns false when the run failed.
-// beforeRetry runs after a failed file, before it is fetched again.
-bool RunDownloads(CLauncherFlows& flows, int retries = 1, const std::function<void()>& beforeRetry = {},
+// Runs the queued downloads as the window does: the start of the run, then
+// the engine's events handed to the flows one at a time on this thread,
+// until the run has ended. beforeRetry runs when a file has failed, before
+// the flows see its end (the view's Retry/Cancel answers decide what
+// follows). False when the run ended as a failure.
+bool RunDownloads(CLauncherFlows& flows, RecordingView& view, const std::function<void()>& beforeRetry = {},
                   int timeoutMs = 30000);
 
 }  // namespace flowtest

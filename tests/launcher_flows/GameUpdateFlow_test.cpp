@@ -143,7 +143,7 @@ TEST(StartGameTest, ThreeChangedFilesArePlacedRecordedAndTheClientStarts) {
   EXPECT_EQ(f.flows->taskKind(), kTaskStartGame);
   EXPECT_EQ(f.flows->filesQueued(), 3);
   EXPECT_TRUE(f.view.Has("total:" + std::to_string((pak.size() + newClient.size() + dat.size()) / 1024) + "K"));
-  ASSERT_TRUE(flowtest::RunDownloads(*f.flows));
+  ASSERT_TRUE(flowtest::RunDownloads(*f.flows, f.view));
 
   EXPECT_EQ(f.dir.Read("resource/common/a.pak"), pak);
   EXPECT_EQ(f.dir.Read("resource/common/c.dat"), dat);
@@ -182,10 +182,9 @@ TEST(StartGameTest, FailedFileIsFetchedAgainWithOneThreadAndTheForceFlag) {
   const DownloadTimings saved = Timings();
   Timings().retryWaitMs = 50;  // the engine's own attempts are not what this test is about
   bool retried = false;
-  ASSERT_TRUE(flowtest::RunDownloads(*f.flows, 1, [&] {
+  f.view.AnswerRetry({true});
+  ASSERT_TRUE(flowtest::RunDownloads(*f.flows, f.view, [&] {
     retried = true;
-    EXPECT_TRUE(f.flows->manager().force());
-    EXPECT_EQ(f.flows->manager().threadCount(), 1);
     mkdir((www.path() + "/v2").c_str(), 0777);
     FILE* out = fopen((www.path() + "/v2/c.dat").c_str(), "wb");  // there now
     fwrite(dat.data(), 1, dat.size(), out);
@@ -193,6 +192,10 @@ TEST(StartGameTest, FailedFileIsFetchedAgainWithOneThreadAndTheForceFlag) {
   }));
   Timings() = saved;
   EXPECT_TRUE(retried);
+  EXPECT_TRUE(f.view.Has(BoxEvent(u"错误", u"下载更新失败!请重新尝试！")));
+  // The second try, and every later file of the run: one thread, forced.
+  EXPECT_TRUE(f.flows->manager().force());
+  EXPECT_EQ(f.flows->manager().threadCount(), 1);
   EXPECT_EQ(f.dir.Read("resource/common/c.dat"), dat);
   EXPECT_FALSE(flowtest::WaitForRecord(f.record, 10000).empty());
 }
@@ -219,7 +222,7 @@ TEST(RepairTest, CorruptedFileIsFetchedAgain) {
   f.flows->WaitForFlows();
   EXPECT_EQ(f.flows->taskKind(), kTaskRepair);
   EXPECT_TRUE(f.view.Has(StatusEvent(u"修复中...")));
-  ASSERT_TRUE(flowtest::RunDownloads(*f.flows));
+  ASSERT_TRUE(flowtest::RunDownloads(*f.flows, f.view));
   EXPECT_TRUE(f.dir.Read("resource/common/a.pak") == pak);
   EXPECT_EQ(f.dir.Read("resource/common/GameVersion.cfg"), "1.0");  // a repair records no new version
 }

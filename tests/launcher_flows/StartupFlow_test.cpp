@@ -274,7 +274,7 @@ TEST(StartupTest, NewServerListIsFetchedPlacedAndReadAgain) {
   EXPECT_TRUE(f.view.Has(StatusEvent(u"下载更新文件...")));
   EXPECT_EQ(f.flows->taskKind(), kTaskSelfUpdate);
   EXPECT_FALSE(f.flows->restartNeeded());
-  ASSERT_TRUE(flowtest::RunDownloads(*f.flows));
+  ASSERT_TRUE(flowtest::RunDownloads(*f.flows, f.view));
   EXPECT_EQ(f.dir.Read("Servers.cfg"), fresh);
   EXPECT_EQ(f.flows->serverList()->AreaCount(), 2);  // read again
   EXPECT_TRUE(f.view.Has("tree:1"));
@@ -323,7 +323,7 @@ TEST(SelfUpdateTest, NewLauncherIsFetchedCheckedPutInPlaceAndRestarted) {
     ASSERT_TRUE(f.view.Has("run"));
     EXPECT_TRUE(f.flows->restartNeeded());
     EXPECT_EQ(f.flows->filesQueued(), 2);  // the program and the list, in one run
-    const bool ran = flowtest::RunDownloads(*f.flows, 0);
+    const bool ran = flowtest::RunDownloads(*f.flows, f.view);
     EXPECT_EQ(ran, c.placed);
     if (c.placed) {
       EXPECT_EQ(f.dir.Read("Launcher.exe"), program);
