@@ -145,10 +145,13 @@ void CLauncherFlows::_DownLoadOneFileEnd(const DownloadEvent& event) {
   progress_.filePos = progress_.fileRange = 100;
   ShowTotalBar();
   if (!manager_.started()) return;
+  // The launcher's own files are recorded in no branch list.
   CUpdateListComparer* comparer = CUpdateListComparer::Instance();
-  BranchEntry* branch = comparer->branch();
-  UpdateFileList* branchList = branch && comparer->newList() ? branch->files.get() : nullptr;
-  if (manager_.SaveAndNext(branchList, comparer->newList())) {
+  const bool gameFiles = taskKind_ != kTaskSelfUpdate;
+  BranchEntry* branch = gameFiles ? comparer->branch() : nullptr;
+  UpdateFileList* newList = gameFiles ? comparer->newList() : nullptr;
+  UpdateFileList* branchList = branch && newList ? branch->files.get() : nullptr;
+  if (manager_.SaveAndNext(branchList, newList)) {
     ShowTotalBar();
     return;
   }

@@ -5,6 +5,7 @@
 #include "launcher/app/DebugLog.h"
 #include "launcher/app/LauncherDialogs.h"
 #include "launcher/app/ServerList.h"
+#include "launcher/app/UpdateFileList.h"
 
 bool LauncherView::ShowBox(const char16_t* text, const char16_t* caption, bool retryCancel) {
   const int answer =
@@ -48,7 +49,12 @@ CLauncherFlows::CLauncherFlows(LauncherView* view, const LauncherSettings& setti
 CLauncherFlows::~CLauncherFlows() {
   Stop();
   manager_.StopDownload();
+  manager_.FreeModule();
   reports_.Wait();
+  // The comparer outlives the server list whose branch it points to.
+  CUpdateListComparer* comparer = CUpdateListComparer::Instance();
+  comparer->SetBranch(nullptr);
+  comparer->FreeNewList();
 }
 
 void CLauncherFlows::Stop() {

@@ -160,7 +160,8 @@ TEST(StartupTest, UpdateUrlFileAppliesToOneRunWhenItNamesAnotherServer) {
     const char* word;  // "%s" is the current UpdateServerUrl
     bool applied;
   };
-  for (const Case& c : {Case{"%s", false}, Case{"http://other/gm01/index.php", false},
+  const std::string tooLong = "http://" + std::string(260, 'x') + "/cmp.php";  // does not fit the field
+  for (const Case& c : {Case{"%s", false}, Case{"http://other/gm01/index.php", false}, Case{tooLong.c_str(), false},
                         Case{"http://other:81/gm01/cmp.php", true}}) {
     StartupFixture f(R"({"servers": [{"name": "update"}]})");
     ASSERT_TRUE(f.update->ready());
@@ -340,6 +341,9 @@ TEST(SelfUpdateTest, NewLauncherIsFetchedCheckedPutInPlaceAndRestarted) {
     } else {
       EXPECT_EQ(f.dir.Read("Launcher.exe"), "the running launcher");
       EXPECT_FALSE(f.dir.Exists("Launcher.old"));
+      // A file that cannot be put in place ends the run without a retry box.
+      EXPECT_FALSE(f.view.Has(flowtest::BoxEvent(u"错误", u"下载更新失败!请重新尝试！")));
+      EXPECT_TRUE(f.view.Has("enable:1"));
       EXPECT_TRUE(flowtest::WaitForRecord(record, 200).empty());
     }
   }
