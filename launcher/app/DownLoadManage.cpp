@@ -182,7 +182,7 @@ bool CDownLoadManage::SaveDownloadResult() {
   if (!path) return false;
   const std::string name = LastPart(*path);
   // The name comes from the server: it must name a file of its own folder.
-  if (!IsSafeServerPath(name) || name.find_first_of("\\/") != std::string::npos) {
+  if (!IsSafeServerPath(name) || HasSeparator(name)) {
     g_xDebugLog.Write("refused file name %s", name.c_str());
     return false;
   }

@@ -137,7 +137,7 @@ std::string DropTrailingSeparator(const char* folder) {
   char buf[260];
   CopyText(buf, folder ? folder : "", sizeof buf);
   size_t n = strlen(buf);
-  if (n > 0 && (buf[n - 1] == '\\' || buf[n - 1] == '/')) buf[n - 1] = 0;
+  if (n > 0 && (buf[n - 1] == '\\' || buf[n - 1] == '/') && !IsTrailByte(buf, n - 1)) buf[n - 1] = 0;
   return buf;
 }
 
@@ -178,6 +178,32 @@ void WalkFolder(Walk kind, const std::string& source, const std::string& target,
 }
 
 }  // namespace
+
+bool IsTrailByte(const char* text, size_t index) {
+  size_t i = 0;
+  while (i < index && text[i]) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x81 && c <= 0xFE && text[i + 1]) {
+      if (i + 1 == index) return true;
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
+bool HasSeparator(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x81 && c <= 0xFE && i + 1 < text.size() && text[i + 1]) {
+      ++i;
+    } else if (c == '\\' || c == '/') {
+      return true;
+    }
+  }
+  return false;
+}
 
 void CopyText(char* dest, const char* src, size_t size) {
   if (!dest || size == 0) return;
@@ -230,11 +256,16 @@ void MakeFolderPath(const char* path) {
   CopyText(buf, path, sizeof buf - 1);
   size_t n = strlen(buf);
   if (n == 0) return;
-  if (buf[n - 1] != '\\') {
+  if (buf[n - 1] != '\\' || IsTrailByte(buf, n - 1)) {
     buf[n] = '\\';
     buf[n + 1] = 0;
   }
   for (char* p = buf; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0x81 && c <= 0xFE && p[1]) {
+      ++p;  // a double-byte character: its trail byte is no separator
+      continue;
+    }
     if (*p != '\\') continue;
     if (p == buf) continue;  // a path beginning with '\' has no first name
     *p = 0;

@@ -45,5 +45,11 @@ bool DeleteOneFile(const char* path);
 // Lets a file be run as a program (rwxr-xr-x); true on success.
 bool SetRunBit(const char* path);
 
+// Where each byte of a GBK text stands: true for the trail byte of a
+// double-byte character (which may equal '\\' or '/').
+bool IsTrailByte(const char* text, size_t index);
+// True when the text holds '\\' or '/' as a character of its own.
+bool HasSeparator(const std::string& text);
+
 // Safe copy into a fixed buffer: at most size - 1 bytes, always terminated.
 void CopyText(char* dest, const char* src, size_t size);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/src/core/FileSystem.h"
@@ -65,7 +66,9 @@ TEST_F(FileSystemTest, EveryFileComesBackByteIdenticalInAllThreeTags) {
           uint8_t* got = ReadWholeFile(name.c_str(), &length, privateHandle);
           ASSERT_NE(got, nullptr) << name;
           EXPECT_EQ(length, data.size()) << name;
-          EXPECT_TRUE(std::memcmp(got, data.data(), data.size()) == 0) << name;
+          if (!data.empty()) {
+            EXPECT_TRUE(std::memcmp(got, data.data(), data.size()) == 0) << name;
+          }
           FreeFileData(got);
         }
         EXPECT_TRUE(FileExists(name.c_str())) << name;
@@ -237,6 +240,30 @@ TEST_F(FileSystemTest, DamagedEntryDataGivesNoFile) {
   dir_.Write("t.pak", std::string(bytes.begin(), bytes.end()));
   ASSERT_TRUE(MountPack("t.pak", false));
   EXPECT_EQ(ReadText("Data\\a.txt"), "<none>");
+}
+
+TEST_F(FileSystemTest, ThreadsReadThroughPrivateHandles) {
+  PackWriter writer("pKLa");
+  std::vector<std::string> contents;
+  for (int i = 0; i < 16; ++i) {
+    contents.push_back(std::string(1000 + i * 97, static_cast<char>('a' + i)) + std::to_string(i));
+    writer.Add("Data\\f" + std::to_string(i) + ".txt", contents.back(), i % 3 == 0);
+  }
+  WritePack("t.pak", writer);
+  ASSERT_TRUE(MountPack("t.pak", false));
+  std::vector<int> wrong(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round)
+        for (int i = 0; i < 16; ++i) {
+          std::string name = "Data\\f" + std::to_string(i) + ".txt";
+          wrong[t] += ReadText(name.c_str(), true) != contents[i];
+        }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST_F(FileSystemTest, SearchPathsGetTheirBackslashAndOrder) {

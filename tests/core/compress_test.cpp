@@ -170,7 +170,7 @@ TEST(Lzari, FrequenciesAreHalvedOnLongStreams) {
 TEST(Decoders, NeverWritePastTheOutputOnGarbage) {
   std::mt19937 rng(5);
   for (int round = 0; round < 200; ++round) {
-    Bytes in(1 + rng() % 400);
+    Bytes in(4 + rng() % 400);
     for (auto& b : in) b = static_cast<uint8_t>(rng());
     if (round % 2) in[3] = 0, in[2] = 0, in[1] = static_cast<uint8_t>(rng() % 8);
     size_t size = rng() % 2048;

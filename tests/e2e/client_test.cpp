@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -94,7 +95,7 @@ TEST(Client, AnsweringNoKeepsTheGameRunning) {
 
 TEST(Client, MissingVideoModesStopTheStart) {
   RunFolder run;
-  run.Write("datapak.lst", "");  // the sample data lives in data.pak
+  fs::remove(run.path() + "/datapak.lst");  // no packs (not an error): the sample data lives in data.pak
   auto client = StartClient(run, "ok");
   EXPECT_EQ(client->Wait(30000), 1);
   EXPECT_NE(client->Stderr().find("message box: error: videomodeconfig.ini not found. -> ok\n"), std::string::npos)
@@ -102,6 +103,7 @@ TEST(Client, MissingVideoModesStopTheStart) {
   std::vector<std::string> lines = run.SystemLogLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "load itemexpextendconfig end.");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "load 'datapak.lst' successful."), lines.end());
 }
 
 TEST(Client, MissingPackStopsTheStart) {

@@ -68,7 +68,8 @@ TEST(CDownLoadManageTest, PlacesPatchesLauncherServerListAndBranchFiles) {
   };
   for (const Case& c : {Case{"v3/Client.ocx.patch", true, "resource/common/Client.ocx"},
                         Case{"http://elsewhere/v3/Servers.cfg", false, "Servers.cfg"},
-                        Case{"Corvane.exe.patch", true, "Launcher.exe"}, Case{"map.pak", false, "resource/common/map.pak"}}) {
+                        Case{"Corvane.exe.patch", true, "Launcher.exe"}, Case{"map.pak", false, "resource/common/map.pak"},
+                        Case{"v3/\x81\x5C.pak", false, "resource/common/\x81\x5C.pak"}}) {
     PlacingFixture f;
     f.dir.Write("Launcher.exe", "old launcher");
     const std::string content = std::string("content of ") + c.queued;

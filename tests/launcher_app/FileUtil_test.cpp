@@ -50,6 +50,15 @@ TEST(FileUtilTest, LastExtensionAndMakeFolderPath) {
   MakeFolderPath("resource\\data3\\deeper");  // no trailing separator
   EXPECT_TRUE(dir.Exists("resource/data3/deeper"));
   EXPECT_TRUE(FileExists("RESOURCE\\Data3"));
+
+  // "\x81\x5C" is one double-byte character: its trail byte is no separator.
+  MakeFolderPath("\xD7\xCA\x81\x5C\\sub");
+  EXPECT_TRUE(dir.Exists("\xD7\xCA\x81\x5C/sub"));
+  EXPECT_FALSE(dir.Exists("\xD7\xCA\x81"));
+  EXPECT_TRUE(HasSeparator("a\\b"));
+  EXPECT_FALSE(HasSeparator("\xD7\xCA\x81\x5C.pak"));
+  EXPECT_TRUE(IsTrailByte("\xD7\xCA\x81\x5C", 3));
+  EXPECT_FALSE(IsTrailByte("a\\", 1));
 }
 
 TEST(FileUtilTest, CopyTakesOnlyTheExactExtension) {

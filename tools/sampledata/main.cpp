@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   std::filesystem::path root = argv[1];
   std::filesystem::create_directories(root);
   bool ok = sampledata::WriteStartupFiles(root);
+  ok = sampledata::WriteRenderFiles(root) && ok;
   ok = ok && sampledata::BuildDataPack(root);  // keep last: packs what the writers above wrote
   if (!ok) {
     std::fprintf(stderr, "sampledata: cannot write %s\n", argv[1]);

@@ -11,6 +11,9 @@ void WriteText(const std::filesystem::path& root, const std::string& rel, const 
 // The start-up files: display modes, server list, settings, pack list, pictures.
 bool WriteStartupFiles(const std::filesystem::path& root);
 
+// The renderer's files: the cursor sprite "m.spr" and the border picture.
+bool WriteRenderFiles(const std::filesystem::path& root);
+
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);
 

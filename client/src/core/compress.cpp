@@ -30,11 +30,26 @@ constexpr uint32_t kMaxCum = kQ1 - 1;
 // a stream that runs on further than this is damaged.
 constexpr size_t kLzariSlackBytes = 4;
 
-// The fixed position model and a direct lookup from a coded value to its
-// position (every position has a width of at least two).
+// The ring's content before any output: spaces up to the write start, zero
+// after it. idx is the output index the slot stands for, -4096 .. -1.
+inline uint8_t LzariInitial(long idx) {
+  unsigned pos = static_cast<unsigned>(static_cast<long>(kLzariStart) + idx) & kRingMask;
+  return pos < kLzariStart ? 0x20 : 0;
+}
+
+// The fixed position model: position p has the width 10,000 / (p + 201).
+constexpr uint32_t PositionTotal() {
+  uint32_t sum = 0;
+  for (unsigned i = 1; i <= kRing; ++i) sum += 10000 / (i + 200);
+  return sum;
+}
+constexpr uint32_t kPositionTotal = PositionTotal();  // position_cumulative[0]
+
+// The cumulative position table and a direct lookup from a coded value to
+// its position (every position has a width of at least two).
 struct PositionModel {
   uint32_t cum[kRing + 1];
-  uint16_t lookup[32768];
+  uint16_t lookup[kPositionTotal];
   PositionModel() {
     cum[kRing] = 0;
     for (unsigned i = kRing; i >= 1; --i) cum[i - 1] = cum[i] + 10000 / (i + 200);
@@ -48,30 +63,101 @@ const PositionModel& Positions() {
   return model;
 }
 
+// Bits most significant first from a 64-bit reservoir; past the end of the
+// input the bits are 0 and counted.
 class BitReader {
  public:
   BitReader(const uint8_t* p, size_t n) : p_(p), end_(p + n) {}
-  uint32_t Bit() {
-    if ((mask_ >>= 1) == 0) {
-      if (p_ < end_) {
-        buffer_ = *p_++;
-      } else {
-        buffer_ = 0;
-        ++overrun_;
-      }
-      mask_ = 0x80;
-    }
-    return (buffer_ & mask_) ? 1u : 0u;
+  // The next n bits (0 <= n <= 24).
+  uint32_t Take(unsigned n) {
+    if (count_ < n) Refill();
+    const uint32_t v = n ? static_cast<uint32_t>(buffer_ >> (64 - n)) : 0;
+    buffer_ <<= n;
+    count_ -= n;
+    return v;
   }
-  bool Overrun() const { return overrun_ > kLzariSlackBytes; }
+  bool Overrun() const { return overrunBits_ > kLzariSlackBytes * 8 + count_; }
 
  private:
+  void Refill() {
+    while (count_ <= 56) {
+      uint64_t byte = 0;
+      if (p_ < end_) {
+        byte = *p_++;
+      } else {
+        overrunBits_ += 8;
+      }
+      buffer_ |= byte << (56 - count_);
+      count_ += 8;
+    }
+  }
   const uint8_t* p_;
   const uint8_t* end_;
-  unsigned buffer_ = 0;
-  unsigned mask_ = 0;
-  size_t overrun_ = 0;
+  uint64_t buffer_ = 0;
+  unsigned count_ = 0;
+  size_t overrunBits_ = 0;
 };
+
+// n / d from an inverse of d: the product is off by at most one, which the
+// remainder corrects.
+inline uint32_t Divide(uint32_t n, uint32_t d, double inverse) {
+  uint32_t q = static_cast<uint32_t>(static_cast<double>(n) * inverse);
+  const int64_t r = static_cast<int64_t>(n) - static_cast<int64_t>(q) * d;
+  if (r < 0) --q;
+  else if (r >= static_cast<int64_t>(d)) ++q;
+  return q;
+}
+
+// cum[0 .. n - 1] += 1 in whole aligned vectors of four (the last one
+// masked), so that the loads of the next symbol's search are forwarded
+// from these stores.
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+inline void IncrementPrefix(uint32_t* cum, unsigned n) {
+  unsigned k = 0;
+  for (; k + 4 <= n; k += 4) {
+    U32x4 v;
+    std::memcpy(&v, cum + k, sizeof v);
+    v += 1;
+    std::memcpy(cum + k, &v, sizeof v);
+  }
+  if (k < n) {
+    const U32x4 lane = {k, k + 1, k + 2, k + 3};
+    const U32x4 limit = {n, n, n, n};
+    U32x4 v;
+    std::memcpy(&v, cum + k, sizeof v);
+    v -= (lane < limit);  // true lanes are all ones: minus one adds one
+    std::memcpy(cum + k, &v, sizeof v);
+  }
+}
+
+// The first symbol i (1 .. 314) with cum[i] <= x: the table never grows
+// with the index, cum[0] > x and cum[314] is 0, so i is the number of
+// entries above x. The most frequent symbols come first: when the answer
+// lies among the first sixteen, those are counted at once; else a
+// branch-free lower bound searches the rest.
+typedef int32_t I32x4 __attribute__((vector_size(16)));
+inline unsigned FindSymbol(const uint32_t* cum, uint32_t x) {
+  if (cum[16] <= x) {
+    const I32x4 key = {static_cast<int32_t>(x), static_cast<int32_t>(x), static_cast<int32_t>(x),
+                       static_cast<int32_t>(x)};
+    I32x4 a, b, c, d;
+    std::memcpy(&a, cum, 16);
+    std::memcpy(&b, cum + 4, 16);
+    std::memcpy(&c, cum + 8, 16);
+    std::memcpy(&d, cum + 12, 16);
+    // Values stay below 2^31, so the signed compare is exact; true lanes are -1.
+    const I32x4 sum = (a > key) + (b > key) + (c > key) + (d > key);
+    return static_cast<unsigned>(-(sum[0] + sum[1] + sum[2] + sum[3]));
+  }
+  const uint32_t* base = cum + 17;
+  unsigned n = kSymbols - 16;
+  while (n > 1) {
+    const unsigned half = n / 2;
+    base = (base[half] > x) ? base + half : base;
+    n -= half;
+  }
+  return static_cast<unsigned>(base - cum) + (*base > x ? 1u : 0u);
+}
 
 }  // namespace
 
@@ -130,11 +216,15 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
   const PositionModel& pos = Positions();
   BitReader bits(input + 4, inputLength - 4);
 
-  uint32_t low = 0, high = kQ4, value = 0;
-  for (int i = 0; i < 17; ++i) value = 2 * value + bits.Bit();
+  // The coder keeps low and high - 1 as 17-bit values (high - 1 so that the
+  // interval's top, Q4 at the start, fits); value lies between them in a
+  // well-formed stream.
+  constexpr uint32_t kMask = kQ4 - 1;
+  uint32_t low = 0, top = kQ4 - 1;
+  uint32_t value = bits.Take(17);
 
   uint32_t freq[kSymbols + 1];
-  uint32_t cum[kSymbols + 1];
+  alignas(16) uint32_t cum[kSymbols + 1 + 3] = {};  // whole vectors of four
   uint16_t code[kSymbols + 1];  // the code each symbol stands for
   cum[kSymbols] = 0;
   for (unsigned s = kSymbols; s >= 1; --s) {
@@ -145,46 +235,31 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
   freq[0] = 0;
   code[0] = 0;
 
-  auto renormalise = [&] {
-    for (;;) {
-      if (low >= kQ2) {
-        value -= kQ2;
-        low -= kQ2;
-        high -= kQ2;
-      } else if (low >= kQ1 && high <= kQ3) {
-        value -= kQ1;
-        low -= kQ1;
-        high -= kQ1;
-      } else if (high > kQ2) {
-        break;
-      }
-      low += low;
-      high += high;
-      value = 2 * value + bits.Bit();
-    }
+  // Renormalising shifts out, all at once, the leading bits on which low
+  // and top agree (the interval lies in one half), then the steps in which
+  // the interval straddles the middle (low 01..., top 10...), each of which
+  // subtracts a quarter and doubles.
+  auto renormalise = [&]() __attribute__((always_inline)) {
+    const unsigned n = static_cast<unsigned>(__builtin_clz(((low ^ top) << 15) | (1u << 14)));
+    low = (low << n) & kMask;
+    top = ((top << n) | ((1u << n) - 1)) & kMask;
+    value = ((value << n) | bits.Take(n)) & kMask;
+    const unsigned k = static_cast<unsigned>(__builtin_clz(~((low & ~top) << 16)));
+    low = (low << k) & (kQ2 - 1);
+    top = (((top << k) | ((1u << k) - 1)) & (kQ2 - 1)) | kQ2;
+    value = (((value << k) | bits.Take(k)) & kMask) ^ (k ? kQ2 : 0);
   };
 
-  uint8_t ring[kRing];
-  std::memset(ring, 0x20, kLzariStart);
-  std::memset(ring + kLzariStart, 0, kRing - kLzariStart);
-  unsigned r = kLzariStart;
   size_t count = 0;
 
   while (count < total) {
     // Symbol.
-    uint32_t range = high - low;
+    const double inverse = 1.0 / cum[0];  // ready before the symbol is known
+    uint32_t range = top + 1 - low;
     uint32_t x = ((value - low + 1) * cum[0] - 1) / range;
-    unsigned i = 1, j = kSymbols;
-    while (i < j) {
-      unsigned k = (i + j) / 2;
-      if (cum[k] > x)
-        i = k + 1;
-      else
-        j = k;
-    }
-    const unsigned sym = i;
-    high = low + range * cum[sym - 1] / cum[0];
-    low = low + range * cum[sym] / cum[0];
+    const unsigned sym = FindSymbol(cum, x);
+    top = low + Divide(range * cum[sym - 1], cum[0], inverse) - 1;
+    low = low + Divide(range * cum[sym], cum[0], inverse);
     renormalise();
     const unsigned c = code[sym];
 
@@ -198,36 +273,56 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
       }
       cum[0] = sum;
     }
+    // The first symbol of the run of equal frequencies that holds sym
+    // (frequencies never grow with the symbol index); it takes sym's code.
     unsigned u = sym;
-    while (freq[u] == freq[u - 1]) --u;
-    if (u < sym) {
-      uint16_t t = code[u];
+    if (freq[u - 1] == freq[u]) {
+      const uint32_t f = freq[sym];
+      const uint32_t* base = freq + 1;
+      unsigned n = sym;
+      while (n > 1) {
+        const unsigned half = n / 2;
+        base = (base[half] > f) ? base + half : base;
+        n -= half;
+      }
+      u = static_cast<unsigned>(base - freq) + (*base > f ? 1u : 0u);
+      const uint16_t t = code[u];
       code[u] = code[sym];
       code[sym] = t;
     }
     ++freq[u];
-    while (u > 0) ++cum[--u];
+    IncrementPrefix(cum, u);
 
     if (c < 256) {
       output[count++] = static_cast<uint8_t>(c);
-      ring[r] = static_cast<uint8_t>(c);
-      r = (r + 1) & kRingMask;
     } else {
-      range = high - low;
-      x = ((value - low + 1) * pos.cum[0] - 1) / range;
-      const unsigned position = x < pos.cum[0] ? pos.lookup[x] : 0;
-      high = low + range * pos.cum[position] / pos.cum[0];
-      low = low + range * pos.cum[position + 1] / pos.cum[0];
+      range = top + 1 - low;
+      x = ((value - low + 1) * kPositionTotal - 1) / range;
+      const unsigned position = x < kPositionTotal ? pos.lookup[x] : 0;
+      top = low + range * pos.cum[position] / kPositionTotal - 1;
+      low = low + range * pos.cum[position + 1] / kPositionTotal;
       renormalise();
-      const unsigned start = (r - position - 1) & kRingMask;
+      // The match starts position + 1 bytes back; the output is the window.
+      const size_t distance = position + 1;
       const size_t length = c - 253;
       if (length > total - count) return -1;
-      for (size_t k = 0; k < length; ++k) {
-        uint8_t b = ring[(start + k) & kRingMask];
-        output[count++] = b;
-        ring[r] = b;
-        r = (r + 1) & kRingMask;
+      uint8_t* dst = output + count;
+      if (distance <= count) {
+        const uint8_t* src = dst - distance;
+        if (distance >= 8 && total - count >= length + 8) {
+          // 8-byte steps, each reading bytes already in place; the few
+          // bytes written past the match are rewritten by what follows.
+          for (size_t k = 0; k < length; k += 8) std::memcpy(dst + k, src + k, 8);
+        } else {
+          for (size_t k = 0; k < length; ++k) dst[k] = src[k];
+        }
+      } else {
+        for (size_t k = 0; k < length; ++k) {
+          const long idx = static_cast<long>(count + k) - static_cast<long>(distance);
+          dst[k] = idx >= 0 ? output[idx] : LzariInitial(idx);
+        }
       }
+      count += length;
     }
     if (bits.Overrun()) return -1;
   }

@@ -1,61 +1,314 @@
 #include "client/src/render/Bitmap16.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
-#include "client/src/render/Display.h"
+#include "client/src/core/AppState.h"
 
 Bitmap16* g_backBuffer = nullptr;
+Bitmap16* g_defaultBackBuffer = nullptr;
 ClipRect g_clipRect;
 
-Bitmap16* Bitmap16::Create(int width, int height) {
-  if (width <= 0 || height <= 0) return nullptr;
-  auto* b = new Bitmap16();
+namespace {
+
+// A temporary row for mirrored and stretched draws.
+uint16_t* TempRow(int count) {
+  thread_local std::vector<uint16_t> row;
+  if (row.size() < static_cast<size_t>(count)) row.resize(static_cast<size_t>(count));
+  return row.data();
+}
+
+void BuildRows(Bitmap16* b) {
+  for (int r = 0; r < b->height; ++r)
+    b->rows[r] = b->pixels + static_cast<size_t>(b->bottomUp ? b->height - 1 - r : r) * b->width;
+}
+
+}  // namespace
+
+Bitmap16* CreateBitmap16Header(int width, int height) {
+  if (width < 1 || height < 1) return nullptr;
+  void* block = std::calloc(1, sizeof(Bitmap16) + sizeof(uint16_t*) * static_cast<size_t>(height));
+  if (!block) return nullptr;
+  auto* b = new (block) Bitmap16();
   b->width = width;
   b->height = height;
-  b->pitch = width;
-  b->pixels = new uint16_t[static_cast<size_t>(width) * height]();
+  b->rows = reinterpret_cast<uint16_t**>(static_cast<uint8_t*>(block) + sizeof(Bitmap16));
+  return b;
+}
+
+Bitmap16* CreateBitmap16(int width, int height, int bottomUp) {
+  Bitmap16* b = CreateBitmap16Header(width, height);
+  if (!b) return nullptr;
+  b->bottomUp = bottomUp ? 1 : 0;
+  b->pixels = static_cast<uint16_t*>(std::malloc(sizeof(uint16_t) * static_cast<size_t>(width) * height));
+  if (!b->pixels) {
+    std::free(b);
+    return nullptr;
+  }
+  BuildRows(b);
   return b;
 }
 
 void FreeBitmap16(Bitmap16* bitmap) {
   if (!bitmap) return;
-  delete[] bitmap->pixels;
-  delete bitmap;
+  std::free(bitmap->pixels);
+  std::free(bitmap);
 }
+
+Bitmap16* CloneBitmap16(const Bitmap16* bitmap) {
+  if (!bitmap) return nullptr;
+  Bitmap16* copy = CreateBitmap16(bitmap->width, bitmap->height, bitmap->bottomUp);
+  if (!copy) return nullptr;
+  for (int r = 0; r < bitmap->height; ++r)
+    std::memcpy(copy->rows[r], bitmap->rows[r], sizeof(uint16_t) * static_cast<size_t>(bitmap->width));
+  return copy;
+}
+
+void CopyBitmap16Into(const Bitmap16* source, Bitmap16** target) {
+  if (!source || !target) return;
+  if (*target && ((*target)->width != source->width || (*target)->height != source->height)) {
+    FreeBitmap16(*target);
+    *target = nullptr;
+  }
+  if (!*target) *target = CreateBitmap16(source->width, source->height, source->bottomUp);
+  if (!*target) return;
+  for (int r = 0; r < source->height; ++r)
+    std::memcpy((*target)->rows[r], source->rows[r], sizeof(uint16_t) * static_cast<size_t>(source->width));
+}
+
+Bitmap16* CropBitmap16(const Bitmap16* bitmap, int x1, int y1, int x2, int y2) {
+  if (!bitmap) return nullptr;
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  x1 = std::clamp(x1, 0, bitmap->width - 1);
+  x2 = std::clamp(x2, 0, bitmap->width - 1);
+  y1 = std::clamp(y1, 0, bitmap->height - 1);
+  y2 = std::clamp(y2, 0, bitmap->height - 1);
+  Bitmap16* crop = CreateBitmap16(x2 - x1 + 1, y2 - y1 + 1, 0);
+  if (!crop) return nullptr;
+  for (int r = 0; r < crop->height; ++r)
+    std::memcpy(crop->rows[r], bitmap->rows[y1 + r] + x1, sizeof(uint16_t) * static_cast<size_t>(crop->width));
+  return crop;
+}
+
+void ScrollBitmap16(Bitmap16* bitmap, int dx, int dy) {
+  if (!bitmap || (dx == 0 && dy == 0)) return;
+  if (std::abs(dx) >= bitmap->width || std::abs(dy) >= bitmap->height) return;
+  int count = bitmap->width - std::abs(dx);
+  int from = dx > 0 ? 0 : -dx, to = dx > 0 ? dx : 0;
+  int moved = bitmap->height - std::abs(dy);
+  auto move = [&](int src, int dst) {
+    std::memmove(bitmap->rows[dst] + to, bitmap->rows[src] + from, sizeof(uint16_t) * static_cast<size_t>(count));
+  };
+  if (dy > 0) {
+    for (int i = moved - 1; i >= 0; --i) move(i, i + dy);
+  } else {
+    for (int i = 0; i < moved; ++i) move(i - dy, i);
+  }
+}
+
+void SetRenderTarget(Bitmap16* bitmap) {
+  if (bitmap) g_backBuffer = bitmap;
+}
+
+void ResetRenderTarget() { g_backBuffer = g_defaultBackBuffer; }
 
 void SetClipRect(int left, int top, int right, int bottom) {
-  int w = g_backBuffer ? g_backBuffer->width : right;
-  int h = g_backBuffer ? g_backBuffer->height : bottom;
-  g_clipRect.left = std::clamp(left, 0, w);
-  g_clipRect.top = std::clamp(top, 0, h);
-  g_clipRect.right = std::clamp(right, 0, w) - 1;
-  g_clipRect.bottom = std::clamp(bottom, 0, h) - 1;
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::max(right, 0);
+  bottom = std::max(bottom, 0);
+  if (right >= g_screenWidth) right = g_screenWidth - 1;
+  if (bottom >= g_screenHeight) bottom = g_screenHeight - 1;
+  g_clipRect.left = left;
+  g_clipRect.top = top;
+  g_clipRect.right = right;
+  g_clipRect.bottom = bottom;
+  g_clipRect.width = right - left + 1;
+  g_clipRect.height = bottom - top + 1;
 }
 
-uint16_t MakeColor(int r, int g, int b) {
-  if (IsRgb555Display()) return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-  return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+bool IsInClip(int x, int y) {
+  return g_clipRect.left <= x && x <= g_clipRect.right && g_clipRect.top <= y && y <= g_clipRect.bottom;
 }
 
-void ClearScreen(int r, int g, int b) {
+void ClearScreen(int red, int green, int blue) {
   if (!g_backBuffer) return;
-  uint16_t c = MakeColor(r, g, b);
-  std::fill(g_backBuffer->pixels, g_backBuffer->pixels + static_cast<size_t>(g_backBuffer->pitch) * g_backBuffer->height, c);
+  uint16_t c = MakeColor(red, green, blue);
+  for (int r = 0; r < g_backBuffer->height; ++r) FillPixels(g_backBuffer->rows[r], c, g_backBuffer->width);
 }
 
-void Bitmap16::DrawScaled(int x, int y, int w, int h, int alpha) const {
-  if (!g_backBuffer || w <= 0 || h <= 0 || alpha <= 0) return;
+int ClipBox(int y, int x, int w, int h, VisibleBox* out) {
   const ClipRect& c = g_clipRect;
-  int x0 = std::max(x, c.left), x1 = std::min(x + w - 1, c.right);
-  int y0 = std::max(y, c.top), y1 = std::min(y + h - 1, c.bottom);
-  if (x0 > x1 || y0 > y1) return;
-  // Source steps in 16.16 fixed point.
-  uint32_t sx = (static_cast<uint32_t>(width) << 16) / w;
-  uint32_t sy = (static_cast<uint32_t>(height) << 16) / h;
-  for (int dy = y0; dy <= y1; ++dy) {
-    const uint16_t* src = pixels + static_cast<size_t>(((dy - y) * sy) >> 16) * pitch;
-    uint16_t* dst = g_backBuffer->pixels + static_cast<size_t>(dy) * g_backBuffer->pitch;
-    uint32_t fx = (x0 - x) * sx;
-    for (int dx = x0; dx <= x1; ++dx, fx += sx) dst[dx] = src[fx >> 16];
+  if (c.right < x || x + w < c.left || c.bottom < y || y + h < c.top) return 0;
+  VisibleBox v;
+  if (y < c.top) {
+    v.firstRow = c.top;
+    v.skippedRows = c.top - y;
+  } else {
+    v.firstRow = y;
   }
+  v.rows = h - v.skippedRows;
+  if (v.firstRow + v.rows > c.bottom + 1) v.rows = c.bottom - v.firstRow + 1;
+  if (x < c.left) {
+    v.firstColumn = c.left;
+    v.skippedColumns = c.left - x;
+  } else {
+    v.firstColumn = x;
+  }
+  v.columns = w - v.skippedColumns;
+  if (v.firstColumn + v.columns > c.right + 1) v.columns = c.right - v.firstColumn + 1;
+  if (v.rows <= 0 || v.columns <= 0) return 0;
+  if (out) *out = v;
+  return 2;
+}
+
+void Bitmap16::Draw(int x, int y, int alpha, int mirror) const {
+  VisibleBox v;
+  if (!g_backBuffer || !ClipBox(y, x, width, height, &v)) return;
+  for (int r = 0; r < v.rows; ++r) {
+    uint16_t* dst = g_backBuffer->rows[v.firstRow + r] + v.firstColumn;
+    const uint16_t* src = rows[v.skippedRows + r];
+    if (mirror != 1) {
+      g_pixelOps->BlitRun(dst, src + v.skippedColumns, v.columns, alpha);
+      continue;
+    }
+    int first = width - v.skippedColumns - 1;
+    if (alpha >= 254) {
+      for (int c = 0; c < v.columns; ++c) dst[c] = src[first - c];
+    } else {
+      uint16_t* tmp = TempRow(v.columns);
+      for (int c = 0; c < v.columns; ++c) tmp[c] = src[first - c];
+      g_pixelOps->BlitRun(dst, tmp, v.columns, alpha);
+    }
+  }
+}
+
+namespace {
+
+// Walks the visible rows of a stretched draw, refilling the temporary row
+// only when the source row changes, and hands each row to `put`.
+template <typename Put>
+void ForScaledRows(const Bitmap16& b, int x, int y, int W, int H, int mirror, Put put) {
+  VisibleBox v;
+  if (!g_backBuffer || !ClipBox(y, x, W, H, &v)) return;
+  int64_t stepX = static_cast<int64_t>(b.width) * 256 / W;
+  int64_t stepY = static_cast<int64_t>(b.height) * 256 / H;
+  uint16_t* tmp = TempRow(v.columns);
+  int lastRow = -1;
+  for (int r = 0; r < v.rows; ++r) {
+    int srcRow = static_cast<int>(((v.skippedRows + r) * stepY) >> 8);
+    if (srcRow >= b.height) srcRow = b.height - 1;
+    if (srcRow != lastRow) {
+      const uint16_t* src = b.rows[srcRow];
+      for (int c = 0; c < v.columns; ++c) {
+        int sc = static_cast<int>(((v.skippedColumns + c) * stepX) >> 8);
+        if (sc >= b.width) sc = b.width - 1;
+        tmp[c] = src[mirror == 1 ? b.width - 1 - sc : sc];
+      }
+      lastRow = srcRow;
+    }
+    put(g_backBuffer->rows[v.firstRow + r] + v.firstColumn, tmp, v.columns);
+  }
+}
+
+}  // namespace
+
+void Bitmap16::DrawScaled(int x, int y, int W, int H, int alpha, int mirror) const {
+  if (W <= 0 || H <= 0) return;
+  if (W == width && H == height) {
+    Draw(x, y, alpha, mirror);
+    return;
+  }
+  ForScaledRows(*this, x, y, W, H, mirror,
+                [alpha](uint16_t* dst, const uint16_t* src, int n) { g_pixelOps->BlitRun(dst, src, n, alpha); });
+}
+
+void Bitmap16::DrawAdditive(int x, int y, int factor, int mirror) const {
+  VisibleBox v;
+  if (!g_backBuffer || !ClipBox(y, x, width, height, &v)) return;
+  for (int r = 0; r < v.rows; ++r) {
+    uint16_t* dst = g_backBuffer->rows[v.firstRow + r] + v.firstColumn;
+    const uint16_t* src = rows[v.skippedRows + r];
+    if (mirror != 1) {
+      g_pixelOps->AddRun(dst, src + v.skippedColumns, v.columns, factor);
+    } else {
+      int first = width - v.skippedColumns - 1;
+      for (int c = 0; c < v.columns; ++c) dst[c] = g_pixelOps->AddPixel(dst[c], src[first - c], factor);
+    }
+  }
+}
+
+void Bitmap16::DrawScaledAdditive(int x, int y, int W, int H, int factor, int mirror) const {
+  if (W <= 0 || H <= 0) return;
+  if (W == width && H == height) {
+    DrawAdditive(x, y, factor, mirror);
+    return;
+  }
+  ForScaledRows(*this, x, y, W, H, mirror,
+                [factor](uint16_t* dst, const uint16_t* src, int n) { g_pixelOps->AddRun(dst, src, n, factor); });
+}
+
+void Bitmap16::DrawMasked(const Bitmap16* mask, int x, int y, int W, int H, int alpha, int mirror,
+                          int spanMode) const {
+  if (!mask || W <= 0 || H <= 0 || !g_backBuffer) return;
+  VisibleBox v;
+  if (!ClipBox(y, x, W, H, &v)) return;
+  uint16_t* tmp = TempRow(v.columns);
+  int64_t stepX = static_cast<int64_t>(width) * 256 / W;
+  int64_t stepY = static_cast<int64_t>(height) * 256 / H;
+  int lastRow = -1;
+  int maskColumns = std::min(v.columns, mask->width);
+  for (int r = 0; r < v.rows && r < mask->height; ++r) {
+    const uint16_t* src;
+    if (W == width) {
+      if (v.skippedRows + r >= height) break;
+      src = rows[v.skippedRows + r] + v.skippedColumns;
+    } else {
+      int srcRow = static_cast<int>(((v.skippedRows + r) * stepY) >> 8);
+      if (srcRow >= height) srcRow = height - 1;
+      if (srcRow != lastRow) {
+        for (int c = 0; c < v.columns; ++c) {
+          int sc = static_cast<int>(((v.skippedColumns + c) * stepX) >> 8);
+          if (sc >= width) sc = width - 1;
+          tmp[c] = rows[srcRow][mirror == 1 ? width - 1 - sc : sc];
+        }
+        lastRow = srcRow;
+      }
+      src = tmp;
+    }
+    const uint16_t* m = mask->rows[r];
+    uint16_t* dst = g_backBuffer->rows[v.firstRow + r] + v.firstColumn;
+    if (spanMode) {
+      for (int c = 0; c < maskColumns;) {
+        if (!m[c]) {
+          ++c;
+          continue;
+        }
+        int start = c;
+        while (c < maskColumns && m[c]) ++c;
+        g_pixelOps->BlitRun(dst + start, src + start, c - start, alpha);
+      }
+    } else {
+      int first = 0, last = maskColumns - 1;
+      while (first < maskColumns && !m[first]) ++first;
+      while (last > first && !m[last]) --last;
+      if (first < maskColumns) g_pixelOps->BlitRun(dst + first, src + first, last - first + 1, alpha);
+    }
+  }
+}
+
+void Bitmap16::DrawRowSpan(int alpha, int x, int row, int count) const {
+  if (!g_backBuffer || row < 0 || row >= height || row >= g_backBuffer->height) return;
+  if (x < 0) {
+    count += x;
+    x = 0;
+  }
+  count = std::min({count, width - x, g_backBuffer->width - x});
+  if (count <= 0) return;
+  g_pixelOps->BlitRun(g_backBuffer->rows[row] + x, rows[row] + x, count, alpha);
 }

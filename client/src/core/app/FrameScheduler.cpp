@@ -6,6 +6,7 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/Stage.h"
+#include "client/src/core/app/Console.h"
 #include "client/src/core/app/logo.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Display.h"
@@ -64,6 +65,7 @@ bool LogicTick() {
 void RenderTick() {
   if (!g_window.active || FlashPlayerWindow::IsMovieOpen()) return;
   if (g_stageSwitch.current && g_stageSwitch.current->Draw) g_stageSwitch.current->Draw();
+  Console::Draw();
   SaveCursorBackground();
   DrawCursor();
   Present();

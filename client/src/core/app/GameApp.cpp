@@ -31,6 +31,7 @@
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Display.h"
 #include "client/src/render/JpegPicture.h"
+#include "client/src/render/Sprite.h"
 #include "client/src/ui/ScriptState.h"
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
@@ -52,7 +53,6 @@ struct Placement {
 };
 Placement g_placement;
 
-Bitmap16* g_blankPicture = nullptr;
 Sprite* g_cursorSprite = nullptr;
 
 void SystemLog(const char* line) { LogFile::Printf(g_systemLog, "%s", line); }
@@ -119,7 +119,7 @@ void StartUdpClient() {
   SystemLog("udp host start begin 2.");
   if (port != 0) g_tcpClient->setProxy(host, port);
   SystemLog("udp host start begin 3.");
-  g_udpClient = INetClientMgr::getInstance()->createUDPClient();
+  g_udpClient = INetClientMgr::getInstance().createUDPClient();
   SystemLog("udp host start begin 4.");
   if (port != 0) {
     g_udpClient->setProxy(host, port, "", "");
@@ -309,8 +309,11 @@ bool InitGame() {
   SystemLog("snd init end.");
   InitTextInput();
   SystemLog("input init end.");
-  INetClientMgr::getInstance()->init(kProtocolConstant, LogNetStatus);
-  g_tcpClient = INetClientMgr::getInstance()->createTCPClient();
+  if (!INetClientMgr::init(kProtocolConstant, LogNetStatus)) {
+    plat::MessageBox(g_window.window, "network init failed.", "error", plat::MsgBoxButtons::kOk);
+    return false;
+  }
+  g_tcpClient = INetClientMgr::getInstance().createTCPClient();
   SystemLog("create tcp client end.");
   StartUdpClient();
   if (HotKeyManager* keys = HotKeyManager::Create()) keys->Load("config\\hotkey.ini");
@@ -327,6 +330,7 @@ bool InitGame() {
   RequestStage(&g_logoStage, 0);
   g_blankPicture = LoadJpegPicture(VideoModeTable::Instance()->blankPicture().c_str());
   SystemLog("load blank bmp end.");
+  g_cursorSprite = LoadSprite("m.spr", false);
   SetCursorSprite(g_cursorSprite);
   ShowGameCursor();
   SystemLog("init cursor end.");
@@ -342,6 +346,8 @@ bool InitGame() {
 void ShutdownGame() {
   GameConfig::Free();
   SetCursorSprite(nullptr);
+  FreeSprite(g_cursorSprite);
+  g_cursorSprite = nullptr;
   Character::Destroy();
   InterfaceManager::Destroy();
   if (g_musicPlayer) {
@@ -352,9 +358,11 @@ void ShutdownGame() {
   }
   SoundManager::DestroyInstance();
   HotKeyManager::Destroy();
-  INetClientMgr::getInstance()->releaseUDPClient(g_udpClient);
+  if (INetClientMgr* net = INetClientMgr::getInstancePtr()) {
+    net->releaseUDPClient(g_udpClient);
+    net->releaseTCPClient(g_tcpClient);
+  }
   g_udpClient = nullptr;
-  INetClientMgr::getInstance()->releaseTCPClient(g_tcpClient);
   g_tcpClient = nullptr;
   ItemExpExtendConfig::Free();
   SystemConfig::Instance()->Save(false);
@@ -367,7 +375,7 @@ void ShutdownGame() {
   FreeBitmap16(g_blankPicture);
   g_blankPicture = nullptr;
   delete g_pathWorld;
-  INetClientMgr::getInstance()->uninit();
+  INetClientMgr::uninit();
   ShutdownTextInput();
   ShutdownWaveSound();
   ShutdownDisplay();

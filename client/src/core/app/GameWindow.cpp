@@ -4,6 +4,7 @@
 #include "client/src/core/app/FrameScheduler.h"
 #include "client/src/core/app/GameApp.h"
 #include "client/src/media/SoundManager.h"
+#include "client/src/net/HeartBeat.h"
 #include "client/src/render/Display.h"
 #include "platform/sys/clock.h"
 
@@ -19,6 +20,9 @@ intptr_t GameWndProc(plat::Window* window, uint32_t message, uintptr_t wParam, i
       UpdateScreenRect();
       g_window.minimized = wParam == plat::kSizeMinimized || wParam == plat::kSizeMaxHide;
       g_window.RecomputeActive();
+      break;
+    case plat::kMsgTimer:
+      HeartBeat::OnTimer(static_cast<uint32_t>(wParam));
       break;
     case plat::kMsgSetFocus:
       g_window.focus = true;

@@ -159,7 +159,7 @@ void Update() {
 void Draw() {
   if (g_video) return;
   if (g_background) {
-    g_background->DrawScaled(0, 0, g_screenWidth, g_screenHeight, 256);
+    g_background->DrawScaled(0, 0, g_screenWidth, g_screenHeight, 256, 0);
     LoadingBar::Instance()->Draw(LoadingBar::Instance()->percent, -1, -1);
   }
 }

@@ -9,7 +9,6 @@
 
 namespace {
 SystemConfig* g_systemConfig = nullptr;
-Bitmap16* g_borderPicture = nullptr;
 }  // namespace
 
 SystemConfig* SystemConfig::Instance() {
@@ -53,5 +52,5 @@ bool ApplyVideoMode(int videoModeIndex, int windowModeIndex) {
   int kind = windowModeIndex == 1 ? kDisplayFullScreen : kDisplayWindowed;
   int outW = kind == kDisplayFullScreen ? mode->outputs[0][0] : 0;
   int outH = kind == kDisplayFullScreen ? mode->outputs[0][1] : 0;
-  return InitDisplay(mode->width, mode->height, mode->bits, kind, outW, outH, 1, g_borderPicture);
+  return InitDisplay(mode->width, mode->height, mode->bits, kind, outW, outH, 1, g_blankPicture);
 }

@@ -1,0 +1,191 @@
+#include "client/src/net/TCPClient.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "client/src/core/PtrArray.h"
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/NetLock.h"
+#include "client/src/net/SocketLayer.h"
+#include "client/src/net/protocol.h"
+
+TCPClient::TCPClient() : key_(kInitialKey) {
+  lock_ = NetLock::Create(false);
+}
+
+TCPClient::~TCPClient() {
+  clearPackets();
+  INetClientMgr::log("TCP客户端[0x%08lx]析构", reinterpret_cast<unsigned long>(this));
+  INetClientMgr::log("TCP客户端[0x%08lx]SHUTDOWN(Active:%d)", reinterpret_cast<unsigned long>(this),
+                     isConnected() ? 1 : 0);
+  SocketHandle* h = handle_.load();
+  if (h && h->valid()) h->close();
+  lock_->destroy();
+}
+
+int TCPClient::connect(const char* ip, uint16_t port) {
+  if (SocketHandle* h = handle_.exchange(nullptr)) h->close();
+  INetClientMgr::log("TCP客户端[0x%08lx]连接服务器 ", reinterpret_cast<unsigned long>(this));
+  clearPackets();
+  key_ = kInitialKey;
+  rolling_[0] = rolling_[1] = 0;
+  NetDispatcher* d = GetNetDispatcher();
+  if (!d) return -1;
+  // The client is registered before the socket's first receive is posted.
+  SocketHandle* h = d->OpenSocket(ip, port, true, "", this);
+  if (!h) return -1;
+  handle_ = h;
+  sendBytes("NOOP", 4);
+  return 0;
+}
+
+void TCPClient::shutdown() {
+  INetClientMgr::log("TCP客户端[0x%08lx]SHUTDOWN(Active:%d)", reinterpret_cast<unsigned long>(this),
+                     isConnected() ? 1 : 0);
+  SocketHandle* h = handle_.load();
+  if (h && h->valid()) {
+    h->close();
+    handle_ = nullptr;
+  }
+}
+
+void TCPClient::setKey(uint16_t key) {
+  key_ = key;
+  uint32_t c = INetClientMgr::protocolConstant();
+  rng_.Seed(static_cast<uint16_t>(key ^ (c >> 16) ^ (c & 0xFFFF)));
+  rolling_[0] = static_cast<uint16_t>(rng_.RandRange(0, 65535));
+  rolling_[1] = static_cast<uint16_t>(rng_.RandRange(0, 65535));
+}
+
+void FrameBytes::Append(const uint8_t* bytes, size_t count) {
+  if (size + count > capacity) {
+    size_t want = capacity ? capacity * 2 : 16384;
+    while (want < size + count) want *= 2;
+    auto* grown = static_cast<uint8_t*>(std::realloc(data, want));
+    if (!grown) return;  // the frames are lost, as a failed heap copy would lose them
+    data = grown;
+    capacity = want;
+  }
+  std::memcpy(data + size, bytes, count);
+  size += count;
+}
+
+void FrameBytes::Swap(FrameBytes& other) {
+  std::swap(data, other.data);
+  std::swap(size, other.size);
+  std::swap(capacity, other.capacity);
+}
+
+void TCPClient::flipPackets() {
+  if (readLeft_.load() > 0) return;
+  read_.size = 0;
+  readPos_ = 0;
+  lock_->lock();
+  read_.Swap(recv_);
+  int count = recvCount_.exchange(0);
+  readLeft_ = count;
+  lock_->unlock();
+  if (count > 100)
+    INetClientMgr::log("TCP客户端[0x%08lx] Flip Packet Count(%d)", reinterpret_cast<unsigned long>(this), count);
+}
+
+// Frames wait in the lists as bytes laid end to end; each one becomes its
+// own heap block when the game thread takes it.
+uint8_t* TCPClient::popPacket() {
+  if (readLeft_.load() == 0) return nullptr;
+  size_t size = FrameSize(read_.data + readPos_);
+  auto* frame = static_cast<uint8_t*>(std::malloc(size));
+  if (!frame) return nullptr;
+  std::memcpy(frame, read_.data + readPos_, size);
+  readPos_ += size;
+  --readLeft_;
+  return frame;
+}
+
+int TCPClient::getPacketCount() { return readLeft_.load() + recvCount_.load(); }
+
+void TCPClient::clearPackets() {
+  INetClientMgr::log("TCP客户端[0x%08lx]清除所有剩余包", reinterpret_cast<unsigned long>(this));
+  lock_->lock();
+  recv_.size = 0;
+  recvCount_ = 0;
+  lock_->unlock();
+  read_.size = 0;
+  readPos_ = 0;
+  readLeft_ = 0;
+}
+
+void TCPClient::Enqueue(const uint8_t* frame, size_t size) {
+  if (!batching_) {
+    lock_->lock();
+    recv_.Append(frame, size);
+    ++recvCount_;
+    lock_->unlock();
+    return;
+  }
+  // Frames that follow each other in the received bytes are copied together.
+  if (frame != spanEnd_) {
+    FlushSpan();
+    spanStart_ = frame;
+  }
+  spanEnd_ = frame + size;
+  ++batchCount_;
+}
+
+void TCPClient::FlushSpan() {
+  if (spanStart_ != spanEnd_) recv_.Append(spanStart_, static_cast<size_t>(spanEnd_ - spanStart_));
+  spanStart_ = spanEnd_ = nullptr;
+}
+
+// The frames of one run of received bytes are appended under one taking of
+// the lock, held while the run is cut (a few microseconds).
+void TCPClient::BeginBatch() {
+  lock_->lock();
+  batching_ = true;
+}
+
+void TCPClient::EndBatch() {
+  FlushSpan();
+  batching_ = false;
+  recvCount_ += batchCount_;
+  batchCount_ = 0;
+  lock_->unlock();
+}
+
+bool TCPClient::sendPacket(uint8_t* frame, bool scramble, bool rollKey) {
+  size_t size = FrameSize(frame);
+  uint8_t small[kSendBufferSize + kFrameOverhead];
+  std::vector<uint8_t> large;
+  uint8_t* out = small;
+  if (size > sizeof small) {
+    large.resize(size);
+    out = large.data();
+  }
+  // The caller's buffer holds room for the trailer; the copy is what leaves.
+  std::memcpy(out, frame, size - 2);
+  uint16_t keyField = 0;
+  if (rollKey) {
+    keyField = rolling_[0];
+    rolling_[0] = static_cast<uint16_t>(rolling_[0] + rolling_[1]);
+  }
+  SealFrame(out, key_.load(), keyField, scramble);
+  return sendBytes(out, size);
+}
+
+bool TCPClient::sendCommand(uint8_t main, uint8_t sub, bool, bool) {
+  uint8_t frame[kFrameHeaderSize + 10 + 2] = {};
+  WriteFrameHeader(frame, 10, main, sub);
+  return sendPacket(frame, true, true);
+}
+
+bool TCPClient::isConnected() {
+  SocketHandle* h = handle_.load();
+  return h && h->valid();
+}
+
+bool TCPClient::sendBytes(const void* bytes, size_t count) {
+  SocketHandle* h = handle_.load();
+  if (!h) return false;
+  return h->send(bytes, count);
+}

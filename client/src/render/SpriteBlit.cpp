@@ -1,0 +1,429 @@
+// The frame blitters: run-length rows drawn into the back buffer through the
+// pixel table in use, clipped against the clip rectangle.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "client/src/render/Bitmap16.h"
+#include "client/src/render/PixelOps.h"
+#include "client/src/render/Sprite.h"
+
+namespace {
+
+inline const uint16_t* Pixels(const uint8_t* p) { return reinterpret_cast<const uint16_t*>(p); }
+
+// The plain walk: every run of every visible row, cut to the clip rectangle,
+// handed to op(dst, src pixels, count, run alpha).
+template <typename Op>
+void WalkRuns(const SpriteFrame* f, int x, int y, int alpha, Op op) {
+  if (!f || !g_backBuffer) return;
+  int left = x - f->hotX, top = y - f->hotY;
+  VisibleBox v;
+  if (!ClipBox(top, left, f->width, f->height, &v)) return;
+  const int cl = g_clipRect.left, cr = g_clipRect.right;
+  for (int r = 0; r < v.rows; ++r) {
+    const uint8_t* p = f->rows[v.skippedRows + r];
+    uint16_t* row = g_backBuffer->rows[v.firstRow + r];
+    int pos = left;
+    for (;;) {
+      uint16_t code = SpriteCode16(p);
+      p += 2;
+      if (code == 0x8000) break;
+      if (code > 0x8000) {
+        pos += code - 0x8000;
+        if (pos > cr) break;
+        continue;
+      }
+      int n = code, a = alpha;
+      if (code > 0x4000) {
+        n = code - 0x4000;
+        a = (alpha * SpriteCode16(p)) >> 8;
+        p += 2;
+      }
+      const uint8_t* px = p;
+      p += 2 * static_cast<size_t>(n);
+      if (pos >= cl) {
+        if (pos > cr) break;
+        int m = std::min(n, cr - pos + 1);
+        op(row + pos, Pixels(px), m, a);
+        if (m < n) break;
+      } else if (pos + n > cl) {
+        int skip = cl - pos;
+        int m = std::min(n - skip, cr - cl + 1);
+        op(row + cl, Pixels(px) + skip, m, a);
+        if (m < n - skip) break;
+      }
+      pos += n;
+    }
+  }
+}
+
+// Decodes one row into frame-wide pixel and alpha-byte buffers (runs past the
+// frame's width are cut there).
+void DecodeRow(const SpriteFrame* f, const uint8_t* p, int alpha, uint16_t* pix, uint8_t* ab) {
+  const int w = f->width;
+  std::memset(ab, 0, static_cast<size_t>(w));
+  int a8 = std::clamp(alpha, 0, 255);
+  int pos = 0;
+  for (;;) {
+    uint16_t code = SpriteCode16(p);
+    p += 2;
+    if (code == 0x8000) return;
+    if (code > 0x8000) {
+      pos += code - 0x8000;
+      if (pos >= w) return;
+      continue;
+    }
+    int n = code, a = a8;
+    if (code > 0x4000) {
+      n = code - 0x4000;
+      a = std::min(a8 * SpriteCode16(p) / 256, 255);
+      p += 2;
+    }
+    int m = std::min(n, w - pos);
+    if (m > 0) {
+      std::memcpy(pix + pos, p, sizeof(uint16_t) * static_cast<size_t>(m));
+      std::memset(ab + pos, a, static_cast<size_t>(m));
+    }
+    p += 2 * static_cast<size_t>(n);
+    pos += n;
+    if (pos >= w) return;
+  }
+}
+
+struct Span {
+  int start, count, alpha;
+};
+
+struct Scratch {
+  std::vector<uint16_t> pix, dpix;
+  std::vector<uint8_t> ab, dab;
+  std::vector<int> columns;
+  std::vector<Span> spans;
+};
+Scratch& Buffers(int frameWidth, int columns) {
+  thread_local Scratch s;
+  if (s.pix.size() < static_cast<size_t>(frameWidth)) {
+    s.pix.resize(frameWidth);
+    s.ab.resize(frameWidth);
+  }
+  if (s.dpix.size() < static_cast<size_t>(columns)) {
+    s.dpix.resize(columns);
+    s.dab.resize(columns);
+    s.columns.resize(columns);
+  }
+  return s;
+}
+
+// The buffered walk of mirrored, stretched and converting blits: rows decoded
+// (and reversed when mirrored) only when the source row changes, columns
+// picked by the step, then drawn in spans of equal alpha.
+template <typename Convert, typename SpanOp>
+void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t stepX, int64_t stepY, int shift,
+                  int mirror, int alpha, Convert convert, SpanOp span) {
+  if (!f || !g_backBuffer || f->width <= 0 || f->height <= 0) return;
+  VisibleBox v;
+  if (!ClipBox(top, left, W, H, &v)) return;
+  Scratch& s = Buffers(f->width, v.columns);
+  uint16_t* pix = s.pix.data();
+  uint8_t* ab = s.ab.data();
+  uint16_t* dpix = s.dpix.data();
+  int* columns = s.columns.data();
+  for (int c = 0; c < v.columns; ++c) {
+    int sc = static_cast<int>(((v.skippedColumns + c) * stepX) >> shift);
+    columns[c] = sc < f->width ? sc : f->width - 1;
+  }
+  std::vector<Span>& spans = s.spans;
+  int last = -1;
+  for (int r = 0; r < v.rows; ++r) {
+    int src = static_cast<int>(((v.skippedRows + r) * stepY) >> shift);
+    if (src >= f->height) src = f->height - 1;
+    if (src != last) {
+      last = src;
+      DecodeRow(f, f->rows[src], alpha, pix, ab);
+      if (mirror == 1) {
+        std::reverse(pix, pix + f->width);
+        std::reverse(ab, ab + f->width);
+      }
+      spans.clear();
+      int spanAlpha = 0, spanStart = 0;
+      for (int c = 0; c < v.columns; ++c) {
+        int sc = columns[c];
+        int a = ab[sc];
+        if (a != spanAlpha) {
+          if (spanAlpha) spans.push_back({spanStart, c - spanStart, spanAlpha});
+          spanAlpha = a;
+          spanStart = c;
+        }
+        if (a) dpix[c] = convert(pix[sc]);
+      }
+      if (spanAlpha) spans.push_back({spanStart, v.columns - spanStart, spanAlpha});
+    }
+    uint16_t* row = g_backBuffer->rows[v.firstRow + r] + v.firstColumn;
+    for (const Span& sp : spans) span(row + sp.start, dpix + sp.start, sp.count, sp.alpha);
+  }
+}
+
+struct Same {
+  uint16_t operator()(uint16_t p) const { return p; }
+};
+
+// Unstretched, mirrored or not, through the buffered walk.
+template <typename Convert, typename SpanOp>
+void DrawBufferedNatural(const SpriteFrame* f, int x, int y, int alpha, int mirror, Convert convert, SpanOp span) {
+  if (!f) return;
+  int left = mirror == 1 ? x + f->hotX - f->width : x - f->hotX;
+  DrawBuffered(f, left, y - f->hotY, f->width, f->height, 256, 256, 8, mirror, alpha, convert, span);
+}
+
+template <typename Convert, typename SpanOp>
+void DrawBufferedScaled(const SpriteFrame* f, int x, int y, int W, int H, int shift, int alpha, int mirror,
+                        Convert convert, SpanOp span) {
+  if (!f || W <= 0 || H <= 0 || f->width <= 0 || f->height <= 0) return;
+  int hx = mirror == 1 ? f->width - f->hotX : f->hotX;
+  int left = x - static_cast<int>(static_cast<int64_t>(W) * hx / f->width);
+  int top = y - static_cast<int>(static_cast<int64_t>(H) * f->hotY / f->height);
+  int64_t stepX = (static_cast<int64_t>(f->width) << shift) / W;
+  int64_t stepY = (static_cast<int64_t>(f->height) << shift) / H;
+  DrawBuffered(f, left, top, W, H, stepX, stepY, shift, mirror, alpha, convert, span);
+}
+
+auto BlitSpan = [](uint16_t* d, const uint16_t* s, int n, int a) { g_pixelOps->BlitRun(d, s, n, a); };
+auto AddSpan = [](uint16_t* d, const uint16_t* s, int n, int a) { g_pixelOps->AddRun(d, s, n, a); };
+
+int RampIndex(uint16_t p) {
+  int r, g, b;
+  SplitColor(p, &r, &g, &b);
+  return ((r >> 3) + (g >> 3) + (b >> 3)) / 3;
+}
+
+const uint16_t* GreyRamp() {
+  static uint16_t ramp[32];
+  static const PixelOps* builtFor = nullptr;
+  if (builtFor != g_pixelOps) {
+    for (int i = 0; i < 32; ++i) {
+      int g = (255 * (i + 1)) >> 5;
+      ramp[i] = MakeColor(g, g, g);
+    }
+    builtFor = g_pixelOps;
+  }
+  return ramp;
+}
+
+struct Swizzle {
+  int s1, s2, s3;
+  uint16_t operator()(uint16_t p) const {
+    int c[3];
+    SplitColor(p, &c[0], &c[1], &c[2]);
+    auto pick = [&c](int s) { return c[s >= 0 && s <= 2 ? s : 0]; };
+    return MakeColor(pick(s1), pick(s2), pick(s3));
+  }
+};
+
+bool Usable(const Sprite* s, int n) { return s && s->version == 1 && n >= 0 && n < s->frameCount; }
+
+}  // namespace
+
+void DrawFrame(const SpriteFrame* f, int x, int y, int alpha, int mirror) {
+  if (mirror == 1) {
+    DrawBufferedNatural(f, x, y, alpha, 1, Same{}, BlitSpan);
+    return;
+  }
+  BlitRunFn blit = g_pixelOps->BlitRun;
+  WalkRuns(f, x, y, alpha, [blit](uint16_t* d, const uint16_t* s, int n, int a) {
+    if (a >= 248)
+      std::memcpy(d, s, sizeof(uint16_t) * static_cast<size_t>(n));  // what every body does from 248 up
+    else
+      blit(d, s, n, a);
+  });
+}
+
+void DrawFrameScaled(const SpriteFrame* f, int x, int y, int W, int H, int alpha, int mirror) {
+  if (!f || W <= 0 || H <= 0) return;
+  if (W == f->width && H == f->height) {
+    DrawFrame(f, x, y, alpha, mirror);
+    return;
+  }
+  DrawBufferedScaled(f, x, y, W, H, 16, alpha, mirror, Same{}, BlitSpan);
+}
+
+void DrawFrameAdditive(const SpriteFrame* f, int x, int y, int factor, int mirror) {
+  if (mirror == 1) {
+    DrawBufferedNatural(f, x, y, factor, 1, Same{}, AddSpan);
+    return;
+  }
+  WalkRuns(f, x, y, factor, [](uint16_t* d, const uint16_t* s, int n, int a) { g_pixelOps->AddRun(d, s, n, a); });
+}
+
+void DrawFrameScaledAdditive(const SpriteFrame* f, int x, int y, int W, int H, int factor, int mirror) {
+  if (!f || W <= 0 || H <= 0) return;
+  if (W == f->width && H == f->height) {
+    DrawFrameAdditive(f, x, y, factor, mirror);
+    return;
+  }
+  DrawBufferedScaled(f, x, y, W, H, 8, factor, mirror, Same{}, AddSpan);
+}
+
+void DrawFrameSolid(const SpriteFrame* f, int x, int y, uint16_t colour, int alpha, int mirror) {
+  auto fill = [colour](uint16_t* d, const uint16_t*, int n, int a) { g_pixelOps->FillRun(d, colour, n, a); };
+  if (mirror == 1)
+    DrawBufferedNatural(f, x, y, alpha, 1, Same{}, fill);
+  else
+    WalkRuns(f, x, y, alpha, fill);
+}
+
+void DrawFrameOutline(const SpriteFrame* f, int x, int y, uint16_t colour, int w, int alpha) {
+  if (!f || !g_backBuffer || w <= 0) return;
+  int left = x - f->hotX, top = y - f->hotY;
+  VisibleBox v;
+  if (!ClipBox(top, left, f->width, f->height, &v)) return;
+  const int cl = g_clipRect.left, cr = g_clipRect.right;
+  for (int r = 0; r < v.rows; ++r) {
+    const uint8_t* p = f->rows[v.skippedRows + r];
+    uint16_t* row = g_backBuffer->rows[v.firstRow + r];
+    auto fill = [&](int start, int count) {
+      int s = std::max(start, cl), e = std::min(start + count - 1, cr);
+      if (s <= e) g_pixelOps->FillRun(row + s, colour, e - s + 1, alpha);
+    };
+    int pos = left;
+    bool afterGap = true;
+    for (;;) {
+      uint16_t code = SpriteCode16(p);
+      p += 2;
+      if (code == 0x8000) break;
+      if (code > 0x8000) {
+        pos += code - 0x8000;
+        afterGap = true;
+        if (pos > cr + w) break;
+        continue;
+      }
+      int n = code;
+      if (code > 0x4000) {
+        n = code - 0x4000;
+        p += 2;
+      }
+      p += 2 * static_cast<size_t>(n);
+      if (afterGap) fill(pos - w, w);
+      if (SpriteCode16(p) >= 0x8000) fill(pos + n, w);
+      pos += n;
+      afterGap = false;
+    }
+  }
+}
+
+void DrawFrameTinted(const SpriteFrame* f, int x, int y, uint16_t colour, int alpha, int tintAlpha, int mirror) {
+  if (mirror == 1) {
+    DrawFrameAdditive(f, x, y, alpha, 1);
+    return;
+  }
+  WalkRuns(f, x, y, alpha, [colour, tintAlpha](uint16_t* d, const uint16_t* s, int n, int a) {
+    g_pixelOps->BlitRunTinted(d, s, n, a, tintAlpha, colour);
+  });
+}
+
+void DrawFrameRamped(const SpriteFrame* f, const uint16_t* ramp, int x, int y, int alpha, int mirror) {
+  if (!ramp) {
+    DrawFrame(f, x, y, alpha, mirror);
+    return;
+  }
+  DrawBufferedNatural(f, x, y, alpha, mirror, [ramp](uint16_t p) { return ramp[RampIndex(p)]; }, BlitSpan);
+}
+
+void DrawFrameRampedScaled(const SpriteFrame* f, const uint16_t* ramp, int x, int y, int W, int H, int alpha,
+                           int mirror) {
+  if (!ramp) {
+    DrawFrameScaled(f, x, y, W, H, alpha, mirror);
+    return;
+  }
+  if (f && W == f->width && H == f->height) {
+    DrawFrameRamped(f, ramp, x, y, alpha, mirror);
+    return;
+  }
+  DrawBufferedScaled(f, x, y, W, H, 8, alpha, mirror, [ramp](uint16_t p) { return ramp[RampIndex(p)]; }, BlitSpan);
+}
+
+void DrawFrameGrey(const SpriteFrame* f, int x, int y, int alpha, int mirror) {
+  const uint16_t* ramp = GreyRamp();
+  DrawBufferedNatural(
+      f, x, y, alpha, mirror,
+      [ramp](uint16_t p) {
+        int r, g, b;
+        SplitColor(p, &r, &g, &b);
+        return ramp[((r + g + b) >> 3) / 3];
+      },
+      BlitSpan);
+}
+
+void DrawFrameGreyScaled(const SpriteFrame* f, int x, int y, int W, int H, int alpha, int mirror) {
+  if (f && W == f->width && H == f->height) {
+    DrawFrameGrey(f, x, y, alpha, mirror);
+    return;
+  }
+  uint16_t ramp[32];
+  for (int i = 0; i < 32; ++i) {
+    int g = (255 * (i + 1)) >> 5;
+    ramp[i] = MakeColor(g, g, g);
+  }
+  DrawBufferedScaled(f, x, y, W, H, 8, alpha, mirror, [&ramp](uint16_t p) { return ramp[RampIndex(p)]; }, BlitSpan);
+}
+
+void DrawFrameSwizzled(const SpriteFrame* f, int x, int y, int s1, int s2, int s3, int alpha, int mirror) {
+  DrawBufferedNatural(f, x, y, alpha, mirror, Swizzle{s1, s2, s3}, BlitSpan);
+}
+
+void DrawFrameSwizzledScaled(const SpriteFrame* f, int x, int y, int W, int H, int s1, int s2, int s3, int alpha,
+                             int mirror) {
+  if (f && W == f->width && H == f->height) {
+    DrawFrameSwizzled(f, x, y, s1, s2, s3, alpha, mirror);
+    return;
+  }
+  DrawBufferedScaled(f, x, y, W, H, 8, alpha, mirror, Swizzle{s1, s2, s3}, BlitSpan);
+}
+
+void CaptureIntoFrame(SpriteFrame* frame, int x, int y) {
+  WalkRuns(frame, x, y, 256, [](uint16_t* d, const uint16_t* s, int n, int) {
+    std::memcpy(const_cast<uint16_t*>(s), d, sizeof(uint16_t) * static_cast<size_t>(n));
+  });
+}
+
+void DrawSpriteFrame(const Sprite* s, int n, int x, int y, int alpha, int mirror) {
+  if (Usable(s, n)) DrawFrame(s->frames[n], x, y, alpha, mirror);
+}
+void DrawSpriteFrameScaled(const Sprite* s, int n, int x, int y, int w, int h, int alpha, int mirror) {
+  if (Usable(s, n)) DrawFrameScaled(s->frames[n], x, y, w, h, alpha, mirror);
+}
+void DrawSpriteFrameAdditive(const Sprite* s, int n, int x, int y, int factor, int mirror) {
+  if (Usable(s, n)) DrawFrameAdditive(s->frames[n], x, y, factor, mirror);
+}
+void DrawSpriteFrameScaledAdditive(const Sprite* s, int n, int x, int y, int w, int h, int factor, int mirror) {
+  if (Usable(s, n)) DrawFrameScaledAdditive(s->frames[n], x, y, w, h, factor, mirror);
+}
+void DrawSpriteFrameSolid(const Sprite* s, int n, int x, int y, uint16_t colour, int alpha, int mirror) {
+  if (Usable(s, n)) DrawFrameSolid(s->frames[n], x, y, colour, alpha, mirror);
+}
+void DrawSpriteFrameOutline(const Sprite* s, int n, int x, int y, uint16_t colour, int width, int alpha) {
+  if (Usable(s, n)) DrawFrameOutline(s->frames[n], x, y, colour, width, alpha);
+}
+void DrawSpriteFrameTinted(const Sprite* s, int n, int x, int y, uint16_t colour, int alpha, int tintAlpha,
+                           int mirror) {
+  if (Usable(s, n)) DrawFrameTinted(s->frames[n], x, y, colour, alpha, tintAlpha, mirror);
+}
+void DrawSpriteFrameRamped(const Sprite* s, int n, int x, int y, int alpha, int mirror) {
+  if (Usable(s, n)) DrawFrameRamped(s->frames[n], s->ramp[31] ? s->ramp : nullptr, x, y, alpha, mirror);
+}
+void DrawSpriteFrameRampedScaled(const Sprite* s, int n, int x, int y, int w, int h, int alpha, int mirror) {
+  if (Usable(s, n)) DrawFrameRampedScaled(s->frames[n], s->ramp[31] ? s->ramp : nullptr, x, y, w, h, alpha, mirror);
+}
+void DrawSpriteFrameGrey(const Sprite* s, int n, int x, int y, int alpha, int mirror) {
+  if (Usable(s, n)) DrawFrameGrey(s->frames[n], x, y, alpha, mirror);
+}
+void DrawSpriteFrameGreyScaled(const Sprite* s, int n, int x, int y, int w, int h, int alpha, int mirror) {
+  if (Usable(s, n)) DrawFrameGreyScaled(s->frames[n], x, y, w, h, alpha, mirror);
+}
+void DrawSpriteFrameSwizzled(const Sprite* s, int n, int x, int y, int s1, int s2, int s3, int alpha, int mirror) {
+  if (Usable(s, n)) DrawFrameSwizzled(s->frames[n], x, y, s1, s2, s3, alpha, mirror);
+}
+void DrawSpriteFrameSwizzledScaled(const Sprite* s, int n, int x, int y, int w, int h, int s1, int s2, int s3,
+                                   int alpha, int mirror) {
+  if (Usable(s, n)) DrawFrameSwizzledScaled(s->frames[n], x, y, w, h, s1, s2, s3, alpha, mirror);
+}

@@ -1,0 +1,344 @@
+#include "tools/gamepeer/GamePeer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <sstream>
+
+#include "client/src/core/checksum.h"
+#include "client/src/net/protocol.h"
+#include "platform/net/socket.h"
+#include "tools/formats/pack/LzssEncoder.h"
+
+namespace gamepeer {
+
+constexpr size_t kUdpDatagramMax = 307200;
+
+std::vector<uint8_t> BuildFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, uint16_t key,
+                                bool scramble, uint16_t keyField) {
+  std::vector<uint8_t> f(body.size() + kFrameOverhead);
+  WriteFrameHeader(f.data(), static_cast<uint16_t>(body.size()), main, sub);
+  if (!body.empty()) std::memcpy(f.data() + kFrameHeaderSize, body.data(), body.size());
+  SealFrame(f.data(), key, keyField, scramble);
+  return f;
+}
+
+std::vector<uint8_t> BuildBundleBody(const std::vector<uint8_t>& frames) {
+  std::vector<uint8_t> packed = LzssEncode(frames.data(), frames.size());
+  std::vector<uint8_t> body(2);
+  PutU16(body.data(), static_cast<uint16_t>(frames.size()));
+  body.insert(body.end(), packed.begin(), packed.end());
+  return body;
+}
+
+std::vector<uint8_t> BuildDatagram(const std::vector<uint8_t>& frame) {
+  std::vector<uint8_t> d(6 + frame.size());
+  PutU16(d.data(), kFrameTag);
+  PutU16(d.data() + 2, static_cast<uint16_t>(frame.size()));
+  PutU16(d.data() + 4, Crc16(frame.data(), frame.size()));
+  std::memcpy(d.data() + 6, frame.data(), frame.size());
+  return d;
+}
+
+GamePeer::GamePeer() : key_(kInitialKey) {}
+GamePeer::~GamePeer() { Stop(); }
+
+bool GamePeer::Start() {
+  listen_ = plat::net::ListenTcpLoopback(&port_);
+  if (listen_ < 0) return false;
+  running_ = true;
+  acceptThread_ = std::thread([this] { AcceptLoop(); });
+  return true;
+}
+
+void GamePeer::Stop() {
+  if (!running_.exchange(false)) return;
+  CloseConnection();
+  if (acceptThread_.joinable()) acceptThread_.join();
+  if (readThread_.joinable()) readThread_.join();
+  close(listen_);
+  listen_ = -1;
+  if (udpThread_.joinable()) udpThread_.join();
+  if (udp_ >= 0) close(udp_);
+  udp_ = -1;
+}
+
+bool GamePeer::StartUdp() {
+  udp_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (udp_ < 0 || bind(udp_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
+  udpPort_ = plat::net::LocalPort(udp_);
+  running_ = true;
+  udpThread_ = std::thread([this] { UdpLoop(); });
+  return true;
+}
+
+void GamePeer::UdpLoop() {
+  std::vector<uint8_t> buf(kUdpDatagramMax);
+  while (running_) {
+    if (!plat::net::WaitReadable(udp_, 50)) continue;
+    uint32_t from = 0;
+    uint16_t fromPort = 0;
+    long n = plat::net::RecvFrom(udp_, buf.data(), buf.size(), &from, &fromPort);
+    if (n < 6 + static_cast<long>(kFrameOverhead) || GetU16(buf.data()) != kFrameTag) continue;
+    size_t payload = GetU16(buf.data() + 2);
+    if (payload + 6 > static_cast<size_t>(n) || payload < kFrameOverhead) continue;
+    std::vector<uint8_t> f(buf.begin() + 6, buf.begin() + 6 + payload);
+    if (Crc16(f.data(), f.size()) != GetU16(buf.data() + 4)) continue;
+    bool scrambled = GetU16(f.data()) == kScrambledTag;
+    if (scrambled) ScrambleUdpFrame(f.data());
+    if (FrameSize(f.data()) != f.size() || FrameTrailer(f.data()) != kInitialKey) continue;
+    Frame fr;
+    fr.main = FrameMain(f.data());
+    fr.sub = FrameSub(f.data());
+    fr.scrambled = scrambled;
+    fr.body.assign(f.begin() + kFrameHeaderSize, f.end() - 2);
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      datagrams_.push_back(fr);
+    }
+    wake_.notify_all();
+    int load = lineLoad_.load();
+    if (fr.main == 1 && fr.sub == 4 && load >= 0 && fr.body.size() >= 17) {
+      std::vector<uint8_t> reply = f;
+      reply[kFrameHeaderSize + 4] = static_cast<uint8_t>(load);
+      ScrambleUdpFrame(reply.data());
+      std::vector<uint8_t> d = BuildDatagram(reply);
+      plat::net::SendTo(udp_, d.data(), d.size(), from, fromPort);
+      ++pingsAnswered_;
+    }
+  }
+}
+
+bool GamePeer::SendDatagram(const std::string& ip, uint16_t port, uint8_t main, uint8_t sub,
+                            const std::vector<uint8_t>& body, bool scramble, bool badCrc) {
+  std::vector<uint8_t> f(body.size() + kFrameOverhead);
+  WriteFrameHeader(f.data(), static_cast<uint16_t>(body.size()), main, sub);
+  if (!body.empty()) std::memcpy(f.data() + kFrameHeaderSize, body.data(), body.size());
+  PutU16(f.data() + kFrameHeaderSize + body.size(), kInitialKey);
+  if (scramble) ScrambleUdpFrame(f.data());
+  std::vector<uint8_t> d = BuildDatagram(f);
+  if (badCrc) d[4] ^= 0x5A;
+  uint32_t address = 0;
+  if (!plat::net::ParseIPv4(ip.c_str(), &address)) return false;
+  return plat::net::SendTo(udp_, d.data(), d.size(), address, port) == static_cast<long>(d.size());
+}
+
+std::vector<Frame> GamePeer::ReceivedDatagrams() {
+  std::lock_guard<std::mutex> g(lock_);
+  return datagrams_;
+}
+
+void GamePeer::AcceptLoop() {
+  while (running_) {
+    int fd = plat::net::AcceptTcp(listen_, 50);
+    if (fd < 0) continue;
+    CloseConnection();
+    if (readThread_.joinable()) readThread_.join();
+    client_ = fd;
+    readThread_ = std::thread([this, fd] { ReadLoop(fd); });
+    wake_.notify_all();
+  }
+}
+
+void GamePeer::CloseConnection() {
+  int fd = client_.exchange(-1);
+  if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+  wake_.notify_all();
+}
+
+void GamePeer::ReadLoop(int fd) {
+  std::vector<uint8_t> pending;
+  uint8_t buf[65536];
+  for (;;) {
+    if (!plat::net::WaitReadable(fd, 50)) {
+      if (!running_ || client_.load() != fd) break;
+      continue;
+    }
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    pending.insert(pending.end(), buf, buf + n);
+    Parse(&pending);
+  }
+  int expected = fd;
+  client_.compare_exchange_strong(expected, -1);
+  close(fd);
+  wake_.notify_all();
+}
+
+// The server's side of the deframing: NOOPs, plain and scrambled frames
+// whose trailer is the key; anything else is skipped byte by byte.
+void GamePeer::Parse(std::vector<uint8_t>* pending) {
+  uint8_t* p = pending->data();
+  size_t remaining = pending->size();
+  while (remaining >= 4) {
+    uint16_t tag = remaining >= 2 ? GetU16(p) : 0;
+    if (IsNoop(p)) {
+      ++noops_;
+      p += 4;
+      remaining -= 4;
+      continue;
+    }
+    if ((tag == kFrameTag || tag == kScrambledTag) && remaining >= kFrameOverhead) {
+      size_t size = FrameSize(p);
+      if (remaining < size) break;
+      std::vector<uint8_t> f(p, p + size);
+      bool scrambled = tag == kScrambledTag;
+      if (scrambled) UnscrambleFrame(f.data());
+      if (FrameTrailer(f.data()) == key_.load()) {
+        Frame fr;
+        fr.main = FrameMain(f.data());
+        fr.sub = FrameSub(f.data());
+        fr.keyField = FrameKeyField(f.data());
+        fr.scrambled = scrambled;
+        fr.body.assign(f.begin() + kFrameHeaderSize, f.end() - 2);
+        {
+          std::lock_guard<std::mutex> g(lock_);
+          received_.push_back(std::move(fr));
+          taken_.push_back(false);
+        }
+        wake_.notify_all();
+        p += size;
+        remaining -= size;
+        continue;
+      }
+    } else if (tag == kFrameTag || tag == kScrambledTag) {
+      break;  // a header not yet whole
+    }
+    ++stray_;
+    ++p;
+    --remaining;
+  }
+  pending->erase(pending->begin(), pending->begin() + (pending->size() - remaining));
+}
+
+bool GamePeer::WaitConnected(int timeoutMs) {
+  std::unique_lock<std::mutex> g(lock_);
+  return wake_.wait_for(g, std::chrono::milliseconds(timeoutMs), [this] { return client_.load() >= 0; });
+}
+
+bool GamePeer::SendRaw(const std::vector<uint8_t>& bytes) {
+  std::lock_guard<std::mutex> g(sendLock_);
+  int fd = client_.load();
+  return fd >= 0 && plat::net::SendAll(fd, bytes.data(), bytes.size());
+}
+
+bool GamePeer::Send(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble) {
+  return SendRaw(BuildFrame(main, sub, body, key_.load(), scramble, scramble ? 0x5A5A : 0));
+}
+
+bool GamePeer::SendBundle(const std::vector<std::vector<uint8_t>>& frames) {
+  std::vector<uint8_t> all;
+  for (const auto& f : frames) all.insert(all.end(), f.begin(), f.end());
+  return Send(0, 27, BuildBundleBody(all));
+}
+
+bool GamePeer::WaitForFrame(uint8_t main, uint8_t sub, int timeoutMs, Frame* out) {
+  std::unique_lock<std::mutex> g(lock_);
+  bool found = wake_.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] {
+    for (size_t i = 0; i < received_.size(); ++i) {
+      if (!taken_[i] && received_[i].main == main && received_[i].sub == sub) {
+        taken_[i] = true;
+        if (out) *out = received_[i];
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
+}
+
+std::vector<Frame> GamePeer::Received() {
+  std::lock_guard<std::mutex> g(lock_);
+  return received_;
+}
+
+namespace {
+bool ParseHex(const std::string& text, std::vector<uint8_t>* out) {
+  std::string digits;
+  for (char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c))) digits += c;
+  if (digits.size() % 2) return false;
+  for (size_t i = 0; i < digits.size(); i += 2) {
+    char* end = nullptr;
+    std::string byte = digits.substr(i, 2);
+    long v = std::strtol(byte.c_str(), &end, 16);
+    if (*end) return false;
+    out->push_back(static_cast<uint8_t>(v));
+  }
+  return true;
+}
+}  // namespace
+
+bool GamePeer::RunScript(const std::string& script, std::string* error) {
+  std::istringstream lines(script);
+  std::string line;
+  int number = 0;
+  std::vector<std::vector<uint8_t>> bundle;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "line " + std::to_string(number) + ": " + why;
+    return false;
+  };
+  while (std::getline(lines, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream in(line);
+    std::string cmd;
+    if (!(in >> cmd)) continue;
+    if (cmd == "key") {
+      std::string v;
+      in >> v;
+      SetKey(static_cast<uint16_t>(std::strtoul(v.c_str(), nullptr, 16)));
+    } else if (cmd == "wait-connect") {
+      int ms = 5000;
+      in >> ms;
+      if (!WaitConnected(ms)) return fail("no connection");
+    } else if (cmd == "send" || cmd == "send!") {
+      int main = -1, sub = -1;
+      in >> main >> sub;
+      std::string rest;
+      std::getline(in, rest);
+      std::vector<uint8_t> body;
+      if (main < 0 || sub < 0 || !ParseHex(rest, &body)) return fail("bad send");
+      if (!Send(static_cast<uint8_t>(main), static_cast<uint8_t>(sub), body, cmd == "send!")) return fail("send failed");
+    } else if (cmd == "bundle") {
+      int main = -1, sub = -1;
+      in >> main >> sub;
+      std::string rest;
+      std::getline(in, rest);
+      std::vector<uint8_t> body;
+      if (main < 0 || sub < 0 || !ParseHex(rest, &body)) return fail("bad bundle");
+      bundle.push_back(BuildFrame(static_cast<uint8_t>(main), static_cast<uint8_t>(sub), body, key_.load()));
+    } else if (cmd == "send-bundle") {
+      if (!SendBundle(bundle)) return fail("send failed");
+      bundle.clear();
+    } else if (cmd == "raw") {
+      std::string rest;
+      std::getline(in, rest);
+      std::vector<uint8_t> bytes;
+      if (!ParseHex(rest, &bytes)) return fail("bad raw");
+      if (!SendRaw(bytes)) return fail("send failed");
+    } else if (cmd == "expect") {
+      int main = -1, sub = -1, ms = 5000;
+      in >> main >> sub >> ms;
+      if (!WaitForFrame(static_cast<uint8_t>(main), static_cast<uint8_t>(sub), ms)) return fail("frame not received");
+    } else if (cmd == "sleep") {
+      int ms = 0;
+      in >> ms;
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    } else if (cmd == "close") {
+      CloseConnection();
+    } else {
+      return fail("unknown command " + cmd);
+    }
+  }
+  return true;
+}
+
+}  // namespace gamepeer

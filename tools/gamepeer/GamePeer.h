@@ -1,0 +1,120 @@
+// A scripted game server on 127.0.0.1: it accepts the client's TCP
+// connection, speaks the frame format of client/src/net/protocol.h, plays
+// scripts of messages, and records what the client sent.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gamepeer {
+
+struct Frame {
+  uint8_t main = 0;
+  uint8_t sub = 0;
+  uint16_t keyField = 0;
+  bool scrambled = false;
+  std::vector<uint8_t> body;
+};
+
+// A frame as the server puts it on the wire: header, body, trailer = key;
+// scrambled with the shared transform when asked (key field chosen by the caller).
+std::vector<uint8_t> BuildFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, uint16_t key,
+                                bool scramble = false, uint16_t keyField = 0);
+// The body of a bundle 0/27: the unpacked size, then the LZSS data of the bytes.
+std::vector<uint8_t> BuildBundleBody(const std::vector<uint8_t>& frames);
+
+class GamePeer {
+ public:
+  GamePeer();
+  ~GamePeer();
+  GamePeer(const GamePeer&) = delete;
+  GamePeer& operator=(const GamePeer&) = delete;
+
+  bool Start();  // listens on a free port
+  void Stop();
+  uint16_t port() const { return port_; }
+
+  // The key its frames carry and that the client's frames must carry.
+  void SetKey(uint16_t key) { key_ = key; }
+  uint16_t key() const { return key_; }
+
+  bool WaitConnected(int timeoutMs);
+  bool connected() const { return client_.load() >= 0; }
+  // Drops the current connection.
+  void CloseConnection();
+
+  bool Send(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble = false);
+  bool SendRaw(const std::vector<uint8_t>& bytes);
+  // A bundle 0/27 of whole frames (as built by BuildFrame), LZSS packed.
+  bool SendBundle(const std::vector<std::vector<uint8_t>>& frames);
+
+  // Waits for a frame with main/sub from the client (one not yet taken).
+  bool WaitForFrame(uint8_t main, uint8_t sub, int timeoutMs, Frame* out = nullptr);
+  std::vector<Frame> Received();
+  int noopCount() const { return noops_.load(); }
+  // Bytes received that were neither NOOP nor a frame with the key.
+  size_t strayBytes() const { return stray_.load(); }
+
+  // Datagrams: a UDP socket on 127.0.0.1 that records the frames the client
+  // sends and answers line pings (1/4) with the line's load, scrambled, as
+  // a line does. A load of -1 leaves the pings unanswered.
+  bool StartUdp();
+  uint16_t udpPort() const { return udpPort_; }
+  void SetLineLoad(int load) { lineLoad_ = load; }
+  // A datagram with one frame (trailer = UDP key) to address:port; a bad
+  // CRC when asked.
+  bool SendDatagram(const std::string& ip, uint16_t port, uint8_t main, uint8_t sub, const std::vector<uint8_t>& body,
+                    bool scramble = false, bool badCrc = false);
+  std::vector<Frame> ReceivedDatagrams();
+  int pingsAnswered() const { return pingsAnswered_.load(); }
+
+  // Plays a script, one command a line ('#' starts a comment):
+  //   key <hex>                        the connection key from now on
+  //   wait-connect [ms]
+  //   send <main> <sub> [hex body]     a frame; "send!" scrambles it
+  //   raw <hex>                        bytes as they stand
+  //   bundle <main> <sub> [hex body]   adds a frame to the next bundle
+  //   send-bundle                      sends the frames gathered so far as one 0/27
+  //   expect <main> <sub> [ms]         waits for that frame from the client
+  //   sleep <ms>
+  //   close                            drops the connection
+  // Returns false at the first step that fails, with a message in *error.
+  bool RunScript(const std::string& script, std::string* error);
+
+ private:
+  void AcceptLoop();
+  void ReadLoop(int fd);
+  void Parse(std::vector<uint8_t>* pending);
+
+  int listen_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<int> client_{-1};
+  std::atomic<uint16_t> key_;
+  std::atomic<bool> running_{false};
+  std::thread acceptThread_;
+  std::thread readThread_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::vector<Frame> received_;
+  std::vector<bool> taken_;
+  std::atomic<int> noops_{0};
+  std::atomic<size_t> stray_{0};
+  std::mutex sendLock_;
+
+  void UdpLoop();
+  int udp_ = -1;
+  uint16_t udpPort_ = 0;
+  std::thread udpThread_;
+  std::atomic<int> lineLoad_{0};
+  std::atomic<int> pingsAnswered_{0};
+  std::vector<Frame> datagrams_;
+};
+
+// A datagram as it goes on the wire: tag, payload length, CRC-16, the frame.
+std::vector<uint8_t> BuildDatagram(const std::vector<uint8_t>& frame);
+
+}  // namespace gamepeer

@@ -1,0 +1,87 @@
+// The renderer's sample files: the cursor sprite "m.spr" and a border
+// picture for outputs wider than the game picture.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "tools/formats/sprite/SpriteWriter.h"
+#include "tools/sampledata/sampledata.h"
+
+namespace fs = std::filesystem;
+
+namespace sampledata {
+namespace {
+
+// An arrow pointing up-left, white with a black edge and a soft shadow run
+// on its right, hot spot at its tip.
+spritewriter::SpriteFile Cursor() {
+  using spritewriter::RowItem;
+  const uint16_t white = spritewriter::Rgb565(255, 255, 255), black = 0, gold = spritewriter::Rgb565(232, 190, 96);
+  spritewriter::Frame f{14, 20, 0, 0, {}};
+  for (int y = 0; y < 20; ++y) {
+    spritewriter::Row row;
+    int width = y < 13 ? y + 1 : std::max(0, 8 - (y - 13));
+    if (width > 0) {
+      std::vector<uint16_t> px(static_cast<size_t>(width), white);
+      px.front() = black;
+      px.back() = black;
+      if (y == 12 || width == 1) std::fill(px.begin(), px.end(), black);
+      if (y > 2 && y < 12 && width > 4) px[1] = gold;
+      row.push_back(RowItem::Run(px));
+      row.push_back(RowItem::Run({black}, 96));  // shadow
+    }
+    f.rows.push_back(row);
+  }
+  spritewriter::SpriteFile file;
+  file.version = 1;
+  file.frames = {f};
+  return file;
+}
+
+bool WriteJpeg(const fs::path& file, int w, int h, void (*pixel)(int x, int y, unsigned char* rgb)) {
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) return false;
+  jpeg_compress_struct info{};
+  jpeg_error_mgr err{};
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, out);
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) pixel(x, y, &row[static_cast<size_t>(x) * 3]);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return std::fclose(out) == 0;
+}
+
+// A deep teal tile with a lighter lattice: the side bars of a wide output.
+void BorderPixel(int x, int y, unsigned char* rgb) {
+  bool lattice = (x + y) % 32 < 2 || (x - y + 64) % 32 < 2;
+  rgb[0] = lattice ? 40 : 16;
+  rgb[1] = lattice ? 150 : 96;
+  rgb[2] = lattice ? 150 : 104;
+}
+
+}  // namespace
+
+bool WriteRenderFiles(const fs::path& root) {
+  fs::create_directories(root / "Data" / "Interface");
+  fs::create_directories(root / "title");
+  return spritewriter::WriteFile((root / "Data" / "Interface" / "m.spr").string(), Cursor()) &&
+         WriteJpeg(root / "title" / "border.jpg", 64, 64, BorderPixel);
+}
+
+}  // namespace sampledata
