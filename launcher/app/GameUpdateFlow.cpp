@@ -92,6 +92,7 @@ void CLauncherFlows::Update_UpdateOrRepairGame(bool repair) {
 
 void CLauncherFlows::Update_StartGame() {
   g_xDebugLog.Write("Update_StartGame ");
+  if (!serverList_) return;
   view_->EnableButtons(false);
   MakeFolderPath("resource\\temp");
   if (!_GetUpdateGameInfo(false)) {
@@ -290,7 +291,8 @@ bool CLauncherFlows::_download() {
 
 void CLauncherFlows::_EndDoSomethingByType() {
   g_xDebugLog.Write("_EndDoSomethingByType");
-  BranchEntry* branch = serverList_ ? serverList_->CurrentBranchFolder() : nullptr;
+  if (!serverList_) return;
+  BranchEntry* branch = serverList_->CurrentBranchFolder();
   switch (taskKind_) {
     case kTaskGameUpdate:
       Status(u"");
@@ -304,7 +306,7 @@ void CLauncherFlows::_EndDoSomethingByType() {
       Status(u"加载数据...");
       Status(u"");
       startupState_ = kStartupListReloaded;
-      if (serverList_) serverList_->Load();
+      serverList_->Load();
       view_->LoadTreeAndWeb(true);
       break;
     case kTaskStartGame:

@@ -79,6 +79,10 @@ bool CLauncherFlows::RunFlow(void (CLauncherFlows::*flow)(), const char* name) {
   bool expected = false;
   if (!flowRunning_.compare_exchange_strong(expected, true)) return false;
   std::lock_guard<std::mutex> guard(threadLock_);
+  if (stopping()) {
+    flowRunning_ = false;
+    return false;
+  }
   if (flow_.joinable()) flow_.join();  // the previous flow has returned already
   flow_ = std::thread([this, flow, name] {
     g_xDebugLog.Write("%s", name);

@@ -97,7 +97,7 @@ std::optional<std::string> CUpdateServerUrls::AskBuiltinServers() const {
 
 void CLauncherFlows::StartStartup() {
   std::lock_guard<std::mutex> guard(threadLock_);
-  if (startup_.joinable()) return;
+  if (stopping() || startup_.joinable()) return;
   startup_ = std::thread([this] {
     g_xDebugLog.Write("_ThreadProc_TheAppStart");
     Update_TheAppStart();
@@ -145,8 +145,9 @@ void CLauncherFlows::CheckUpdateUrlFile() {
   FILE* f = plat::fs::OpenFile("UpdateUrl.upd", "rb");
   if (!f) {
     g_xDebugLog.Write("no UpdateUrl.upd  to _ThreadProc_CheckUpdateServer");
+    // Under the lock: a Stop that has taken the threads already sees no new one.
     std::lock_guard<std::mutex> guard(threadLock_);
-    if (!redirect_.joinable()) redirect_ = std::thread([this] { _ThreadProc_CheckUpdateServer(); });
+    if (!stopping() && !redirect_.joinable()) redirect_ = std::thread([this] { _ThreadProc_CheckUpdateServer(); });
     return;
   }
   g_xDebugLog.Write("have UpdateUrl.upd");
