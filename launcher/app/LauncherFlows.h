@@ -1,6 +1,7 @@
 // The launcher's flows, apart from its window: the start-up with its
 // update-server addresses, redirect and self update; the game update, repair
-// and START flows; the start of the game client and the voice plug-in. The
+// and START flows; the download run driven by the engine's events; the start
+// of the game client and the voice plug-in. The
 // window drives them and they report back through LauncherView. Each long
 // flow runs on a worker thread of its own, one at a time; a worker stops
 // at its next step when the window asks (no thread is ever killed).
@@ -20,8 +21,8 @@
 #include "launcher/app/LauncherSettings.h"
 #include "launcher/app/LauncherView.h"
 #include "launcher/app/SpeedMeter.h"
-#include "launcher/download/DownloadEvent.h"
 #include "launcher/app/UsageReport.h"
+#include "launcher/download/DownloadEvent.h"
 
 class CServerList;
 
