@@ -179,6 +179,7 @@ void CLauncherFlows::_DownLoadFail(const DownloadEvent* event) {
       return;
     }
   }
+  Status(u"");
   view_->SetStatusText(false, u"更新失败,请重试！");
   ClearRun();
   view_->ShowDownloadProgress(progress_);
