@@ -203,6 +203,11 @@ bool CDownLoadManage::SaveDownloadResult() {
   }
 
   if (EqualNoCase(target, "Corvane.exe")) {
+    // A downloaded program is never put where it will be run unchecked.
+    if (!programCheck_ || !programCheck_(placed.c_str())) {
+      g_xDebugLog.Write("new launcher %s refused by its check", placed.c_str());
+      return false;
+    }
     MoveOneFile("Launcher.exe", "_ClientStarter.upd.bak", true);
     const bool moved = MoveFileReplace(placed.c_str(), "Launcher.exe");
     if (moved) {
@@ -255,6 +260,8 @@ bool CDownLoadManage::SaveAndNext(UpdateFileList* branchList, UpdateFileList* ne
                           size, entry->size, static_cast<int32_t>(crc), entry->crc.c_str());
         return false;
       }
+      // The client program may run only once it is known to be the listed one.
+      if (EqualNoCase(entry->name, "client.ocx")) SetRunBit(placedPath_.c_str());
       branchList->Update(entry->name, *entry);
       branchList->Save();
     }

@@ -6,6 +6,7 @@
 // its current folder, so every relative path here lies in its folder.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,9 @@ class CDownLoadManage {
     force_ = true;
     threadCount_ = 1;
   }
+  // Checks a fetched launcher program before it replaces "Launcher.exe";
+  // without a check no new program is ever put in place.
+  void SetProgramCheck(std::function<bool(const char* placedFile)> check) { programCheck_ = std::move(check); }
   int FileCount() const { return m_httpAddress.m_szDownLoadFiles.Count(); }
   int CurrentIndex() const { return current_; }
   bool started() const { return m_bStart != 0; }
@@ -78,6 +82,7 @@ class CDownLoadManage {
   int threadCount_ = 5;
   int current_ = 0;
   std::string placedPath_;  // where the current file was placed
+  std::function<bool(const char*)> programCheck_;
 };
 
 // Moves source onto target, replacing it; a target that cannot be replaced

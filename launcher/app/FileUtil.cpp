@@ -353,3 +353,8 @@ bool MoveOneFile(const char* source, const char* target, bool replace) {
 }
 
 bool DeleteOneFile(const char* path) { return path && DeleteHost(Host(path)); }
+
+bool SetRunBit(const char* path) {
+  if (!path || !*path) return false;
+  return chmod(Host(path).c_str(), 0755) == 0;
+}

@@ -42,6 +42,8 @@ void ResolvePath(const char* relative, char* out);
 bool CopyOneFile(const char* source, const char* target, bool failIfExists);
 bool MoveOneFile(const char* source, const char* target, bool replace);
 bool DeleteOneFile(const char* path);
+// Lets a file be run as a program (rwxr-xr-x); true on success.
+bool SetRunBit(const char* path);
 
 // Where each byte of a GBK text stands: true for the trail byte of a
 // double-byte character (which may equal '\\' or '/').

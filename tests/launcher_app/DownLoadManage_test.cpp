@@ -83,6 +83,7 @@ TEST(CDownLoadManageTest, PlacesPatchesLauncherServerListAndBranchFiles) {
       f.Fetched(name, content);
     }
     f.manager.AddFile(c.queued, 10);
+    f.manager.SetProgramCheck([](const char*) { return true; });
     EXPECT_TRUE(f.manager.SaveDownloadResult()) << c.queued;
     EXPECT_EQ(f.dir.Read(c.placedAt), content) << c.queued;
     if (std::string(c.placedAt) == "Launcher.exe") EXPECT_EQ(f.dir.Read("_ClientStarter.upd.bak"), "old launcher");

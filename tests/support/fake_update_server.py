@@ -14,6 +14,9 @@ CONFIG holds {"servers": [ {...}, ... ]}; each entry is one HTTP server on
   reply       the body for any query not answered below
   pv, lv      the answers to "pv=..." and "lv=..."
   result      the answer to "gv=...&sv=..." (e.g. "result" + "addr," + list text)
+  results     answers to "gv=...&sv=..." by the exact query, before `result`
+  redirect    the answer to the path "/gm01/cmp.php" ("gm01" + a new address)
+  report      the answer to the reporting path "/Wenlo/marklog.php" (default "ok")
 Every request line is appended to requests-<name>.log beside READY.json.
 """
 import json
@@ -59,9 +62,16 @@ def make_handler(conf, log_path):
                         return
                 self.close_connection = True
                 return
-            query = urlsplit(self.path).query
+            parts = urlsplit(self.path)
+            query = parts.query
             body = conf.get("reply", "")
-            if query.startswith("pv=") and "pv" in conf:
+            if parts.path == "/gm01/cmp.php" and "redirect" in conf:
+                body = conf["redirect"]
+            elif parts.path == "/Wenlo/marklog.php":
+                body = conf.get("report", "ok")
+            elif query in conf.get("results", {}):
+                body = conf["results"][query]
+            elif query.startswith("pv=") and "pv" in conf:
                 body = conf["pv"]
             elif query.startswith("lv=") and "lv" in conf:
                 body = conf["lv"]
