@@ -222,7 +222,7 @@ void CLauncherDlg::LoadWeb() {
   g_xDebugLog.Write("Load Web");
   serverUrls_.Load("Servers.cfg");
   // The page comes from outside: only a web address is shown.
-  const std::string& page = serverUrls_.homePage;
+  const std::string& page = serverUrls_.HomePage;
   if (page.rfind("http://", 0) == 0 || page.rfind("https://", 0) == 0) window()->Navigate(page);
   window()->ShowWebView(true);
 }
