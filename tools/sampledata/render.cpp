@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "tools/formats/sprite/SpriteWriter.h"
 #include "tools/sampledata/sampledata.h"
 
@@ -39,32 +37,6 @@ spritewriter::SpriteFile Cursor() {
   file.version = 1;
   file.frames = {f};
   return file;
-}
-
-bool WriteJpeg(const fs::path& file, int w, int h, void (*pixel)(int x, int y, unsigned char* rgb)) {
-  FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) return false;
-  jpeg_compress_struct info{};
-  jpeg_error_mgr err{};
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, out);
-  info.image_width = static_cast<JDIMENSION>(w);
-  info.image_height = static_cast<JDIMENSION>(h);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) pixel(x, y, &row[static_cast<size_t>(x) * 3]);
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  return std::fclose(out) == 0;
 }
 
 // A deep teal tile with a lighter lattice: the side bars of a wide output.

@@ -1,12 +1,17 @@
 // The sample run folder, written part by part by each subsystem's writer.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace sampledata {
 
 // A text file under the folder (relative path with '/'), folders made as needed.
 void WriteText(const std::filesystem::path& root, const std::string& rel, const std::string& text);
+
+// A JPEG picture at quality 90, its pixels given as RGB by pixel(x, y, rgb).
+bool WriteJpeg(const std::filesystem::path& file, int width, int height,
+               const std::function<void(int x, int y, unsigned char* rgb)>& pixel);
 
 // The start-up files: display modes, server list, settings, pack list, pictures.
 bool WriteStartupFiles(const std::filesystem::path& root);

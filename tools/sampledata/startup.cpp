@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,32 @@ namespace fs = std::filesystem;
 
 namespace sampledata {
 
+bool WriteJpeg(const fs::path& file, int w, int h, const std::function<void(int x, int y, unsigned char* rgb)>& pixel) {
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) return false;
+  jpeg_compress_struct info{};
+  jpeg_error_mgr err{};
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, out);
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) pixel(x, y, &row[static_cast<size_t>(x) * 3]);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return std::fclose(out) == 0;
+}
+
 void WriteText(const fs::path& root, const std::string& rel, const std::string& text) {
   fs::path p = root / rel;
   fs::create_directories(p.parent_path());
@@ -26,43 +53,19 @@ namespace {
 
 // A dusk-coloured picture with rolling hills, for the wallpaper.
 bool WriteLogo(const fs::path& file, int width, int height) {
-  FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) return false;
-  jpeg_compress_struct info{};
-  jpeg_error_mgr err{};
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, out);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      double hill = height * (0.65 + 0.08 * std::sin(x * 0.013) + 0.04 * std::sin(x * 0.041 + 1.0));
-      uint8_t* px = &row[static_cast<size_t>(x) * 3];
-      if (y > hill) {
-        px[0] = static_cast<uint8_t>(30 + 20 * (y - hill) / height);
-        px[1] = static_cast<uint8_t>(60 + 60 * (y - hill) / height);
-        px[2] = 40;
-      } else {
-        double t = static_cast<double>(y) / hill;
-        px[0] = static_cast<uint8_t>(40 + 200 * t);
-        px[1] = static_cast<uint8_t>(30 + 110 * t);
-        px[2] = static_cast<uint8_t>(90 + 30 * t);
-      }
+  return WriteJpeg(file, width, height, [height](int x, int y, unsigned char* px) {
+    double hill = height * (0.65 + 0.08 * std::sin(x * 0.013) + 0.04 * std::sin(x * 0.041 + 1.0));
+    if (y > hill) {
+      px[0] = static_cast<uint8_t>(30 + 20 * (y - hill) / height);
+      px[1] = static_cast<uint8_t>(60 + 60 * (y - hill) / height);
+      px[2] = 40;
+    } else {
+      double t = static_cast<double>(y) / hill;
+      px[0] = static_cast<uint8_t>(40 + 200 * t);
+      px[1] = static_cast<uint8_t>(30 + 110 * t);
+      px[2] = static_cast<uint8_t>(90 + 30 * t);
     }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::fclose(out);
-  return true;
+  });
 }
 
 
