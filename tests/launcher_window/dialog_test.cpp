@@ -221,7 +221,12 @@ TEST(MainWindow, ShapeTitleAndHiddenButtons) {
   // Enter does not close the window; Esc does.
   dlg.OnKey(0x0D);
   EXPECT_FALSE(Headless(dlg)->ended());
+  // Esc closes it once the flows have stopped (the window's thread stays free meanwhile).
   dlg.OnKey(0x1B);
+  for (int i = 0; i < 400 && !Headless(dlg)->ended(); ++i) {
+    Headless(dlg)->Pump();
+    plat::Sleep(5);
+  }
   EXPECT_TRUE(Headless(dlg)->ended());
   // Painting without any skin file leaves the face black and does not crash.
   const plat::Canvas& face = Headless(dlg)->Paint();
