@@ -105,8 +105,8 @@ struct LauncherRun {
     return false;
   }
   void ClickStart() const {
-    const std::string cmd = "xdotool mousemove --sync " + std::to_string(kLeft + 615 + 90) + " " +
-                            std::to_string(kTop + 558 + 32) + " click 1";
+    const std::string cmd = "xdotool mousemove " + std::to_string(kLeft + 615 + 90) + " " +
+                            std::to_string(kTop + 558 + 32) + " sleep 0.1 click 1";
     ASSERT_EQ(std::system(("DISPLAY=" + xvfb.display() + " " + cmd).c_str()), 0);
   }
 
@@ -165,9 +165,24 @@ TEST(LauncherScreen, StartUpdatesTheAreaAndStartsTheClientFromItsFolder) {
   plat::Canvas shot;
   plat::Rect green;
   ASSERT_TRUE(r.WaitForWindow(&shot, &green)) << launcher->Stderr();
+  // A first start: without the client's settings the settings dialog comes
+  // first (centred on the screen); its OK writes them, then the client starts.
+  fs::remove(r.run / "config" / "CFG.ini");
   r.ClickStart();
+  const std::string ok = "DISPLAY=" + r.xvfb.display() + " xdotool mousemove " +
+                         std::to_string((1024 - 248) / 2 + 32 + 34) + " " + std::to_string((768 - 319) / 2 + 277 + 15) +
+                         " sleep 0.1 click 1";
+  int code = -1;
+  for (int i = 0; i < 60 && code < 0; ++i) {
+    usleep(300 * 1000);
+    ASSERT_FALSE(fs::exists(r.run / "client-started.txt") && !fs::exists(r.run / "config" / "CFG.ini"));
+    if (!fs::exists(r.run / "config" / "CFG.ini")) ASSERT_EQ(std::system(ok.c_str()), 0);
+    code = launcher->Wait(0);
+  }
   // The launcher closes itself once the client has started.
-  ASSERT_EQ(launcher->Wait(30000), 0) << launcher->Stderr();
+  if (code < 0) code = launcher->Wait(20000);
+  ASSERT_EQ(code, 0) << launcher->Stderr();
+  EXPECT_NE(ReadFile(r.run / "config" / "CFG.ini").find("[SYSTEM]"), std::string::npos);
   size_t count = 0;
   const launcherdemo::UpdateFile* files = launcherdemo::SampleUpdate(300000, &count);
   std::string expectedList;
