@@ -64,11 +64,12 @@ const char* kRecorder =
 // 1.0.1's three files (throttled when rate is set) and the home page, the
 // fake update server answers the launcher's queries.
 struct LauncherRun {
-  explicit LauncherRun(int rate = 0) {
+  // bigSize: the size of the update's big file.
+  explicit LauncherRun(int rate = 0, size_t bigSize = 300000) {
     run = fs::path(scratch.path()) / "run";
     www = fs::path(scratch.path()) / "www";
     if (std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run.string()).c_str()) != 0) return;
-    list = launcherdemo::WriteSampleUpdate(www, rate > 0 ? 4 * static_cast<size_t>(rate) : 300000);
+    list = launcherdemo::WriteSampleUpdate(www, bigSize);
     std::ofstream(www / "home.html") << "<html><body style='margin:0;background:#12ab34'></body></html>";
     localservers::NginxOptions options;
     if (rate > 0) options.slowRate = rate;
@@ -215,7 +216,9 @@ uint64_t BarArea(const plat::Canvas& shot, int ox, int oy) {
 }
 
 TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdate) {
-  LauncherRun r(150000);  // the big file takes about four seconds
+  // Each of the engine's connections gets 100000 bytes per second: the big
+  // file takes a few seconds.
+  LauncherRun r(100000, 2000000);
   ASSERT_TRUE(r.ok && r.xvfb.ok());
   r.InstallRecorder();
   auto launcher = r.Start();
@@ -225,11 +228,12 @@ TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdate) {
   const int ox = green.left - 296, oy = green.top - 234;
   const uint64_t idle = BarArea(shot, ox, oy);
   r.ClickStart();
-  // Shots while the big file comes: the bar area keeps changing.
+  // Shots while the window is still up: the bar area keeps changing.
   std::vector<uint64_t> seen;
-  for (int i = 0; i < 12; ++i) {
-    usleep(300 * 1000);
+  for (int i = 0; i < 20 && launcher->Wait(0) < 0; ++i) {
+    usleep(200 * 1000);
     if (!Screenshot(r.xvfb.display(), r.scratch.path(), &shot)) continue;
+    if (!FindGreen(shot, &green)) break;  // the window has gone
     const uint64_t bars = BarArea(shot, ox, oy);
     if (bars != idle && (seen.empty() || seen.back() != bars)) seen.push_back(bars);
   }

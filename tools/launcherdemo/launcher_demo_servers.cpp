@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
-  const std::string list = launcherdemo::WriteSampleUpdate(www, rate > 0 ? 4 * static_cast<size_t>(rate) : 1 << 20);
+  // Throttled, the big file takes several seconds over the engine's connections.
+  const std::string list = launcherdemo::WriteSampleUpdate(www, rate > 0 ? 4 << 20 : 1 << 20);
   std::ofstream(www / "home.html") << "<html><body style='margin:0;background:#203040;color:#fff'>"
                                       "<h2>Vorden</h2><p>Version 1.0.1 is out.</p></body></html>";
   localservers::NginxOptions options;
