@@ -5,121 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/skin/canvas.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/FakeUpdateServer.h"
-#include "tests/support/Xvfb.h"
+#include "tests/launcher_desktop/LauncherRun.h"
 #include "tools/launcherdemo/LauncherDemo.h"
-#include "tools/localservers/LocalServers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The window is centred on the 1024 x 768 screen.
-constexpr int kLeft = (1024 - 874) / 2, kTop = (768 - 656) / 2;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool Screenshot(const std::string& display, const fs::path& dir, plat::Canvas* out) {
-  const fs::path png = dir / "shot.png", bmp = dir / "shot.bmp";
-  const std::string cmd = "import -display " + display + " -window root " + png.string() + " && convert " +
-                          png.string() + " BMP3:" + bmp.string();
-  if (std::system(cmd.c_str()) != 0) return false;
-  return plat::LoadBmpFile(bmp.string(), out);
-}
-
-// The bounding box of the home page's colour.
-bool FindGreen(const plat::Canvas& shot, plat::Rect* box) {
-  *box = plat::Rect{};
-  for (int y = 0; y < shot.height(); ++y) {
-    for (int x = 0; x < shot.width(); ++x) {
-      if (shot.Pixel(x, y) == plat::Rgb(0x12, 0xab, 0x34)) *box = box->Union(plat::Rect{x, y, x + 1, y + 1});
-    }
-  }
-  return box->Width() > 100 && box->Height() > 100;
-}
-
-// A stand-in client: records $0, the argument count and its folder.
-const char* kRecorder =
-    "#!/bin/sh\n{ printf '%s\\n' \"$0\" \"$#\"; pwd; } > client-started.part\nmv client-started.part client-started.txt\n";
-
-// A sample run folder whose update servers are local: nginx serves version
-// 1.0.1's three files (throttled when rate is set) and the home page, the
-// fake update server answers the launcher's queries.
-struct LauncherRun {
-  // bigSize: the size of the update's big file.
-  explicit LauncherRun(int rate = 0, size_t bigSize = 300000) {
-    run = fs::path(scratch.path()) / "run";
-    www = fs::path(scratch.path()) / "www";
-    if (std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run.string()).c_str()) != 0) return;
-    list = launcherdemo::WriteSampleUpdate(www, bigSize);
-    std::ofstream(www / "home.html") << "<html><body style='margin:0;background:#12ab34'></body></html>";
-    localservers::NginxOptions options;
-    if (rate > 0) options.slowRate = rate;
-    nginx = std::make_unique<localservers::NginxServer>(www.string(), options);
-    if (!nginx->ok()) return;
-    const std::string downloads = nginx->Url(rate > 0 ? "/slow/" : "/");
-    update = std::make_unique<testsupport::FakeUpdateServer>(FAKE_UPDATE_SERVER_SCRIPT,
-                                                             launcherdemo::FakeServerConfig(downloads, list));
-    if (!update->ready()) return;
-    const std::string base = "http://127.0.0.1:" + std::to_string(update->Port("update"));
-    // nginx here knows no content types: the page comes from Python's server.
-    web = std::make_unique<localservers::PythonHttpServer>(www.string());
-    if (!web->ok()) return;
-    const std::string home = "http://127.0.0.1:" + std::to_string(web->port()) + "/home.html";
-    ok = launcherdemo::PointRunAtServers(run, update->Url("update"), downloads, home, base);
-  }
-  // The stand-in client in the branch folder.
-  void InstallRecorder() const {
-    const fs::path client = run / "resource" / "common" / "client.ocx";
-    std::ofstream(client, std::ios::binary) << kRecorder;
-    chmod(client.c_str(), 0755);
-  }
-  std::unique_ptr<testsupport::ChildProcess> Start() const {
-    return std::make_unique<testsupport::ChildProcess>(LAUNCHER_PROGRAM, run.string(),
-                                                       std::vector<std::string>{"DISPLAY=" + xvfb.display(),
-                                                                                "PLAT_MESSAGEBOX_ANSWER=ok"});
-  }
-  // Waits for the home page: the start-up has finished.
-  bool WaitForWindow(plat::Canvas* shot, plat::Rect* green) const {
-    for (int i = 0; i < 60; ++i) {
-      usleep(250 * 1000);
-      if (Screenshot(xvfb.display(), scratch.path(), shot) && FindGreen(*shot, green)) return true;
-    }
-    return false;
-  }
-  void ClickStart() const {
-    const std::string cmd = "xdotool mousemove " + std::to_string(kLeft + 615 + 90) + " " +
-                            std::to_string(kTop + 558 + 32) + " sleep 0.1 click 1";
-    ASSERT_EQ(std::system(("DISPLAY=" + xvfb.display() + " " + cmd).c_str()), 0);
-  }
-
-  localservers::ScratchDir scratch{"tessaly-launcher-screen"};
-  fs::path run, www;
-  std::string list;
-  std::unique_ptr<localservers::NginxServer> nginx;
-  std::unique_ptr<localservers::PythonHttpServer> web;
-  std::unique_ptr<testsupport::FakeUpdateServer> update;
-  testsupport::Xvfb xvfb;
-  bool ok = false;
-};
+using launcherscreen::FindGreen;
+using launcherscreen::kLeft;
+using launcherscreen::kTop;
+using launcherscreen::LauncherRun;
+using launcherscreen::ReadFile;
+using launcherscreen::Screenshot;
 
 TEST(LauncherScreen, ShapedWindowWithSkinsTreeAndHomePage) {
   LauncherRun r;
@@ -169,15 +73,12 @@ TEST(LauncherScreen, StartUpdatesTheAreaAndStartsTheClientFromItsFolder) {
   // A first start: without the client's settings the settings dialog comes
   // first (centred on the screen); its OK writes them, then the client starts.
   fs::remove(r.run / "config" / "CFG.ini");
-  r.ClickStart();
-  const std::string ok = "DISPLAY=" + r.xvfb.display() + " xdotool mousemove " +
-                         std::to_string((1024 - 248) / 2 + 32 + 34) + " " + std::to_string((768 - 319) / 2 + 277 + 15) +
-                         " sleep 0.1 click 1";
+  ASSERT_TRUE(r.ClickStart());
   int code = -1;
   for (int i = 0; i < 60 && code < 0; ++i) {
     usleep(300 * 1000);
     ASSERT_FALSE(fs::exists(r.run / "client-started.txt") && !fs::exists(r.run / "config" / "CFG.ini"));
-    if (!fs::exists(r.run / "config" / "CFG.ini")) ASSERT_EQ(std::system(ok.c_str()), 0);
+    if (!fs::exists(r.run / "config" / "CFG.ini")) ASSERT_TRUE(r.Click((1024 - 248) / 2 + 32 + 34, (768 - 319) / 2 + 277 + 15));
     code = launcher->Wait(0);
   }
   // The launcher closes itself once the client has started.
@@ -227,7 +128,7 @@ TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdate) {
   ASSERT_TRUE(r.WaitForWindow(&shot, &green)) << launcher->Stderr();
   const int ox = green.left - 296, oy = green.top - 234;
   const uint64_t idle = BarArea(shot, ox, oy);
-  r.ClickStart();
+  ASSERT_TRUE(r.ClickStart());
   // Shots while the window is still up: the bar area keeps changing.
   std::vector<uint64_t> seen;
   for (int i = 0; i < 20 && launcher->Wait(0) < 0; ++i) {
