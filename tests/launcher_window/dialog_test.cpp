@@ -2,6 +2,7 @@
 // on headless windows.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -352,6 +353,30 @@ TEST(MainWindow, DownloadProgressFillsTheBarsAndTheirTexts) {
   dlg.ShowDownloadProgress(p);
   EXPECT_EQ(dlg.m_fileBar.GetPos(), 30);
   EXPECT_EQ(dlg.m_totalBar.GetPos(), 1048576);
+}
+
+TEST(MainWindow, EscDuringTheStartUpStopsItWithoutKillingAThread) {
+  testsupport::TempDir dir;
+  // Nothing listens on port 1: every question fails at once and the
+  // start-up keeps offering Retry, which the player keeps taking.
+  dir.Write("Servers.cfg", "[Main]\r\nUpdateServerUrl=http://127.0.0.1:1/cmp.php\r\nDownLoadServerUrl=http://127.0.0.1:1/\r\n");
+  dir.Write("config/Launcher.ini", "[Launcher]\r\nRedirectServer1=http://127.0.0.1:1\r\nRedirectServer2=http://127.0.0.1:1\r\n");
+  std::atomic<int> retries{0};
+  plat::SetMessageBoxPolicy([&](const std::string&, const std::string&, plat::MsgBoxButtons) {
+    ++retries;
+    return plat::kIdRetry;
+  });
+  CLauncherDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  Headless(dlg)->FireTimer(1);
+  for (int i = 0; i < 400 && retries < 2; ++i) plat::Sleep(5);
+  EXPECT_GE(retries.load(), 2);
+  dlg.OnKey(0x1B);
+  EXPECT_TRUE(PumpUntilEnded(dlg));
+  const int after = retries;
+  plat::Sleep(50);
+  EXPECT_EQ(retries.load(), after);  // the start-up has returned
+  plat::SetMessageBoxPolicy(nullptr);
 }
 
 }  // namespace
