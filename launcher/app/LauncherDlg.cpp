@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,8 @@
 #include "launcher/app/DebugLog.h"
 #include "launcher/app/FileUtil.h"
 #include "launcher/app/LauncherCrash.h"
+#include "launcher/app/LauncherDialogs.h"
+#include "launcher/app/LauncherSettings.h"
 #include "launcher/app/ServerList.h"
 #include "launcher/app/SettingDlg.h"
 #include "platform/sys/clock.h"
@@ -20,8 +23,22 @@ constexpr plat::Color kWhiteText = RGB(255, 255, 255);
 
 }  // namespace
 
+// A settings dialog asked by a worker: shown on the window's thread while
+// the worker waits for the answer.
+struct CLauncherDlg::SettingsAsk {
+  std::mutex lock;
+  std::condition_variable done;
+  bool answered = false;
+  bool confirmed = false;
+  void Answer(bool ok) {
+    std::lock_guard<std::mutex> guard(lock);
+    confirmed = ok;
+    answered = true;
+    done.notify_all();
+  }
+};
+
 CLauncherDlg::CLauncherDlg() : CSkinDialog(kLauncherWidth, kLauncherHeight) {
-  g_appStartState = 0;
   m_btnStart.SetBackground(208);
   m_btnRepair.SetBackground(151);
   m_btnSetting.SetBackground(151);
@@ -38,7 +55,7 @@ CLauncherDlg::CLauncherDlg() : CSkinDialog(kLauncherWidth, kLauncherHeight) {
 }
 
 CLauncherDlg::~CLauncherDlg() {
-  JoinStartupThread();
+  StopFlows();
   OnDestroy();
 }
 
@@ -64,6 +81,7 @@ bool CLauncherDlg::OnInitDialog() {
     buttons[i]->PreSubclassWindow();
   }
   if (!getcwd(m_startFolder, sizeof m_startFolder)) m_startFolder[0] = 0;
+  flows_ = std::make_unique<CLauncherFlows>(this, LoadLauncherSettings());
   InstallCrashHandler();
   SetBackgroundBitmap(131);
   LayoutControls();
@@ -82,6 +100,7 @@ bool CLauncherDlg::OnInitDialog() {
   m_serverVersion.SetLink(m_serverVersionText, kWhiteText, plat::kDtVCenter, 213, nullptr);
   m_localVersion.SetLink(m_localVersionText, kWhiteText, plat::kDtVCenter, 214, nullptr);
   m_tree.OnSelChanged([this](HTREEITEM before, HTREEITEM after) { OnTvnSelchanged(before, after); });
+  flows_->reports().ReportWindowOpened();  // on a worker of its own
   SetDownloadEventSink(&CLauncherDlg::PostDownloadEvent, this);
   EnableButtons(false);
   SetTimer(1, 500);
@@ -121,6 +140,7 @@ void CLauncherDlg::LayoutControls() {
   m_btnQuit.SetBitmaps(142, 172, 166, 151);
   m_tree.SetBackground(187);
   m_tree.ShowWindow(m_tree.IsWindowVisible());
+  flows_->LoadVoiceSwitch();
 }
 
 void CLauncherDlg::SetStatusText(bool fill, const char16_t* text) {
@@ -207,22 +227,112 @@ int CLauncherDlg::PostDownloadEvent(const DownloadEvent* event, void* window) {
 }
 
 void CLauncherDlg::OnUserMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == WM_LAUNCHER_CLOSE) {
+    CloseLauncher();
+    return;
+  }
+  if (message == WM_LAUNCHER_STOPPED) {
+    g_xDebugLog.Write("OnCancel");
+    EndDialog(2);
+    return;
+  }
+  if (message == WM_LAUNCHER_SETTINGS) {
+    auto* ask = reinterpret_cast<SettingsAsk*>(wParam);
+    // While the window closes the dialog is not shown: the asking flow is
+    // being stopped.
+    ask->Answer(!closing_ && ShowSettingsDialog());
+    return;
+  }
   if (message != WM_DOWNLOAD_EVENT) return;
   std::unique_ptr<DownloadEvent> event(reinterpret_cast<DownloadEvent*>(wParam));
   if (!event) return;
-  OnDownloadEvent(*event);
+  // Events still arriving while the window closes are only freed.
+  if (!closing_) OnDownloadEvent(*event);
   m_eventsHandled.fetch_add(1);
 }
 
 void CLauncherDlg::OnDownloadEvent(const DownloadEvent& event) {
-  if (event.kind == DOWNLOAD_EVENT_TEXT) g_xDebugLog.Write("%d - %d", event.threadIndex, event.value);
+  if (flows_) flows_->OnDownloadEvent(event);
+}
+
+void CLauncherDlg::ShowLocalVersion(const std::string& text) {
+  std::lock_guard<std::recursive_mutex> guard(lock());
+  CopyText(m_localVersionText, text.c_str(), sizeof m_localVersionText);
+  InvalidateControl(&m_localVersion);
+}
+
+void CLauncherDlg::ShowDownloadProgress(const DownloadProgress& progress) {
+  std::lock_guard<std::recursive_mutex> guard(lock());
+  const bool speedChanged = progress.speed != m_speedText;
+  CopyText(m_speedText, progress.speed.c_str(), sizeof m_speedText);
+  CopyText(m_filePercentText, progress.filePercent.c_str(), sizeof m_filePercentText);
+  CopyText(m_fileSizeText, progress.fileSize.c_str(), sizeof m_fileSizeText);
+  CopyText(m_filesText, progress.files.c_str(), sizeof m_filesText);
+  CopyText(m_totalSizeText, progress.totalSize.c_str(), sizeof m_totalSizeText);
+  // A new range puts the bar back to 0: only a changed one is set.
+  if (progress.fileRange != m_fileBarMax) SetFileBarRange(progress.fileRange);
+  if (progress.totalRange != m_totalBarMax) SetTotalBarRange(progress.totalRange);
+  SetFileBarPos(progress.filePos);
+  SetTotalBarPos(progress.totalPos);
+  InvalidateControl(&m_fileBar);
+  InvalidateControl(&m_totalBar);
+  if (speedChanged) InvalidateControl(&m_speed);
+}
+
+void CLauncherDlg::StartDownloadRun() {
+  std::lock_guard<std::mutex> guard(downloadLock_);
+  if (closing_ || !flows_) return;
+  // The run before has ended once its manager started (or failed to).
+  if (download_.joinable()) download_.join();
+  download_ = std::thread([this] {
+    g_xDebugLog.Write("_ThreadProc_DownLoad");
+    flows_->_download();
+  });
+}
+
+void CLauncherDlg::CloseWindow() {
+  if (window()) window()->Post(WM_LAUNCHER_CLOSE, 0, 0);
+}
+
+bool CLauncherDlg::ShowSettingsDialog() {
+  if (window() && !window()->IsWindowThread()) {
+    if (closing_) return false;
+    SettingsAsk ask;
+    window()->Post(WM_LAUNCHER_SETTINGS, reinterpret_cast<uintptr_t>(&ask), 0);
+    std::unique_lock<std::mutex> guard(ask.lock);
+    ask.done.wait(guard, [&] { return ask.answered; });
+    return ask.confirmed;
+  }
+  CSettingDlg dlg;
+  return dlg.DoModal(this) == 1;
+}
+
+void CLauncherDlg::ShowVoiceSwitch(bool on) {
+  std::lock_guard<std::recursive_mutex> guard(lock());
+  if (on) {
+    m_btnVoiceSwitch.SetBitmaps(225, 224, 225, 226);
+  } else {
+    m_btnVoiceSwitch.SetBitmaps(218, 219, 218, 221);
+  }
+  InvalidateControl(&m_btnVoiceSwitch);
+}
+
+bool CLauncherDlg::ShowBox(const char16_t* text, const char16_t* caption, bool retryCancel) {
+  // A worker's box runs on the window's thread (the host's presenter) while
+  // only the worker waits.
+  const int answer = ShowMessageBox(text, caption, retryCancel ? plat::MsgBoxButtons::kRetryCancel : plat::MsgBoxButtons::kOk);
+  if (!retryCancel) return true;
+  return answer == plat::kIdRetry || answer == plat::kIdOk;
 }
 
 void CLauncherDlg::LoadWeb() {
   g_xDebugLog.Write("Load Web");
-  serverUrls_.Load("Servers.cfg");
+  if (m_startFolder[0] != 0 && chdir(m_startFolder) != 0) g_xDebugLog.Write("chdir start folder fail");
+  if (!flows_) return;
+  CUpdateServerUrls& urls = flows_->urls();
+  urls.Load("Servers.cfg");
   // The page comes from outside: only a web address is shown.
-  const std::string& page = serverUrls_.HomePage;
+  const std::string page = urls.HomePage;
   if (page.rfind("http://", 0) == 0 || page.rfind("https://", 0) == 0) window()->Navigate(page);
   window()->ShowWebView(true);
 }
@@ -234,15 +344,10 @@ void CLauncherDlg::RepaintVersions() {
 
 void CLauncherDlg::OnDialogTimer(uint32_t id) {
   if (id == 1) {
-    if (!startupStarted_) {
-      startupStarted_ = true;
-      startup_ = std::thread([this] {
-        _ThreadProc_TheAppStart(this);
-        startupDone_ = true;
-      });
-    }
-    const uint8_t state = g_appStartState;
-    if (state == 1) {
+    if (!flows_ || closing_) return;
+    flows_->StartStartup();  // once: later ticks find it started
+    const uint8_t state = flows_->startupState();
+    if (state == kStartupReady) {
       LoadWeb();
       EnableButtons(true);
     }
@@ -253,15 +358,41 @@ void CLauncherDlg::OnDialogTimer(uint32_t id) {
   }
 }
 
-void CLauncherDlg::JoinStartupThread() {
-  stopStartup_ = true;
-  if (!startup_.joinable()) return;
-  // The thread may wait for a message box that only this thread can run.
-  while (!startupDone_ && window()) {
-    window()->RunPending();
+void CLauncherDlg::BeginStop() {
+  std::lock_guard<std::mutex> guard(downloadLock_);
+  closing_ = true;
+  if (stopper_.joinable() || !flows_) return;
+  // Another thread waits for the flows: this one stays free to run the boxes
+  // and the settings dialog they may still wait for, and to let them take
+  // the window's lock.
+  stopper_ = std::thread([this] {
+    flows_->Stop();
+    flows_->manager().StopDownload();
+    std::thread run;
+    {
+      std::lock_guard<std::mutex> hold(downloadLock_);
+      run.swap(download_);
+    }
+    if (run.joinable()) run.join();
+    flows_->WaitForFlows();
+    stopped_ = true;
+    if (window()) window()->Post(WM_LAUNCHER_STOPPED, 0, 0);
+  });
+}
+
+void CLauncherDlg::StopFlows() {
+  BeginStop();
+  std::thread stopper;
+  {
+    std::lock_guard<std::mutex> guard(downloadLock_);
+    stopper.swap(stopper_);
+  }
+  if (!stopper.joinable()) return;
+  while (!stopped_) {
+    if (window() && window()->IsWindowThread()) window()->RunPending();
     usleep(5000);
   }
-  startup_.join();
+  stopper.join();
 }
 
 void CLauncherDlg::OnCommand(int id) {
@@ -274,9 +405,16 @@ void CLauncherDlg::OnCommand(int id) {
     case IDC_BTN_OFFICAL: OpenPage("OnBtnoffical", list ? list->officialUrl() : ""); break;
     case IDC_BTN_CLOSE: OnBtnClose(); break;
     case IDC_BTN_QUIT: OnBtnQuit(); break;
-    case IDC_BTN_START: g_xDebugLog.Write("OnBtnStart"); break;
-    case IDC_BTN_UPDATE: g_xDebugLog.Write("OnBtnUpd"); break;
-    case IDC_BTN_REPAIR: g_xDebugLog.Write("OnBtnClickedBtnRepair"); break;
+    case IDC_BTN_START:
+      if (flows_) flows_->OnBtnStart();
+      break;
+    case IDC_BTN_UPDATE:
+      if (flows_) flows_->OnBtnUpd();
+      break;
+    case IDC_BTN_REPAIR:
+      if (flows_) flows_->OnBtnClickedBtnRepair();
+      break;
+    case IDC_BTN_VOICESWITCH: OnBtnIsSwitch(); break;
     default: break;
   }
 }
@@ -293,30 +431,43 @@ void CLauncherDlg::OpenPage(const char* logName, const std::string& url) {
   plat::sys::OpenUrl(url);
 }
 
+void CLauncherDlg::OnBtnIsSwitch() {
+  if (flows_) flows_->ToggleVoiceSwitch();
+}
+
 void CLauncherDlg::OnBtnClose() {
+  // Report 3 with the sizes shown now, on a worker; the flows wait for it
+  // before they go.
+  if (flows_) flows_->reports().ReportClosed(m_totalSizeText, m_fileSizeText);
   g_xDebugLog.Write("OnBtnClose");
-  stopStartup_ = true;
-  g_xDebugLog.Write("OnCancel");
-  EndDialog(2);
+  CloseLauncher();
 }
 
 void CLauncherDlg::OnBtnQuit() {
   g_xDebugLog.Write("OnBtnQuit");
-  stopStartup_ = true;
-  g_xDebugLog.Write("OnCancel");
-  EndDialog(2);
+  CloseLauncher();
 }
 
-void CLauncherDlg::OnCancel() { EndDialog(2); }
+void CLauncherDlg::CloseLauncher() {
+  if (!flows_) {
+    EndDialog(2);
+    return;
+  }
+  BeginStop();  // the window closes once the flows have stopped
+}
+
+void CLauncherDlg::OnCancel() { CloseLauncher(); }
 
 void CLauncherDlg::OnDestroy() {
   if (destroyed_ || !window()) return;
   destroyed_ = true;
   SetDownloadEventSink(nullptr, nullptr);
+  if (flows_) flows_->manager().StopDownload();
   // Events still queued are taken (and freed) before the window goes.
   window()->DeliverPosted();
   window()->StopWebView();
-  delete CServerList::Instance();
+  flows_.reset();                  // with the server list of the flows
+  delete CServerList::Instance();  // one made without the flows
   g_xDebugLog.Write("OnDestroy\n======================");
   m_statusMarks.reset();
 }

@@ -1,13 +1,19 @@
 // The launcher's skinned main window: the area tree, the home page, the two
 // progress bars with their texts, the status line, the version texts and the
-// buttons. Worker flows call its text, bar and button operations directly
-// (under the window's lock); the download engine's events are posted.
+// buttons. It drives the launcher's flows (start-up, update, repair, START)
+// and is their view: worker flows call its text, bar and button operations
+// directly (under the window's lock); the download engine's events, the
+// window's closing and a settings dialog asked by a worker are posted to the
+// window's thread.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <thread>
 
-#include "launcher/app/AppStart.h"
+#include "launcher/app/LauncherFlows.h"
+#include "launcher/app/LauncherView.h"
 #include "launcher/app/SkinControls.h"
 #include "launcher/app/SkinTreeCtrl.h"
 #include "launcher/download/DownloadEvent.h"
@@ -38,37 +44,52 @@ enum : int {
 };
 
 inline constexpr uint32_t WM_DOWNLOAD_EVENT = 0x0400 + 256;  // WM_USER+256
+// A flow's close of the window and its settings dialog, run on the window's thread.
+inline constexpr uint32_t WM_LAUNCHER_CLOSE = 0x0400 + 257;
+inline constexpr uint32_t WM_LAUNCHER_SETTINGS = 0x0400 + 258;
+inline constexpr uint32_t WM_LAUNCHER_STOPPED = 0x0400 + 259;  // the flows have stopped
 inline constexpr int kLauncherWidth = 874;
 inline constexpr int kLauncherHeight = 656;
 
-class CLauncherDlg : public CSkinDialog {
+class CLauncherDlg : public CSkinDialog, public LauncherView {
  public:
   CLauncherDlg();
   ~CLauncherDlg() override;
 
-  // Any thread.
-  void SetStatusText(bool fill, const char16_t* text);
-  void EnableButtons(bool on);
+  // LauncherView: any thread.
+  void SetStatusText(bool fill, const char16_t* text) override;
+  void EnableButtons(bool on) override;
+  void ShowLocalVersion(const std::string& text) override;
+  void ShowDownloadProgress(const DownloadProgress& progress) override;
+  void LoadTreeAndWeb(bool withWeb) override;
+  // _ThreadProc_DownLoad: _download on a thread of its own.
+  void StartDownloadRun() override;
+  void CloseWindow() override;
+  bool ShowSettingsDialog() override;
+  void ShowVoiceSwitch(bool on) override;
+  bool ShowBox(const char16_t* text, const char16_t* caption, bool retryCancel) override;
+
   void InvalidateControl(CWndCtrl* control);
   void SetFileBarRange(int max);
   void SetTotalBarRange(int max);
   void SetFileBarPos(int pos);
   void SetTotalBarPos(int pos);
-  // Closes the window (the dialog's cancel).
-  void CloseWindow() { EndDialog(2); }
   // The engine's sink: a heap copy of the event posted as WM_USER+256.
   static int PostDownloadEvent(const DownloadEvent* event, void* window);
 
   void LoadWeb();
-  void LoadTreeAndWeb(bool withWeb);
   void LoadTreeList();
   void OnTvnSelchanged(HTREEITEM before, HTREEITEM item);
   void LayoutControls();
 
-  CUpdateServerUrls& serverUrls() { return serverUrls_; }
-  bool stopRequested() const { return stopStartup_; }
-  // Ends the start-up thread: it stops at its next step; joined here.
-  void JoinStartupThread();
+  // The flows the window drives (made by OnInitDialog).
+  CLauncherFlows* flows() const { return flows_.get(); }
+  // Asks every flow and the download run to stop and waits for their
+  // threads, running the window's pending work (boxes they wait for)
+  // meanwhile. No thread is killed.
+  void StopFlows();
+  // Asks them to stop without waiting; the window closes when they have.
+  void BeginStop();
 
   // The controls and texts (tests look at them).
   CSkinButton m_btnStart, m_btnRepair, m_btnSetting, m_btnRegister, m_btnManage, m_btnFillMoney, m_btnOffical,
@@ -87,10 +108,6 @@ class CLauncherDlg : public CSkinDialog {
   int32_t m_totalBarMax = 0, m_fileBarMax = 0;
   HTREEITEM m_selectedItem = nullptr;
   HTREEITEM m_lastExpanded = nullptr;
-  uint8_t m_taskKind = 0;
-  int32_t m_restartNeeded = 0;
-  int32_t m_filesDone = 0, m_filesQueued = 0;
-  uint8_t m_voiceSwitch = 0;
   char m_startFolder[260] = {};
   std::unique_ptr<StatusMarks> m_statusMarks;
 
@@ -112,13 +129,18 @@ class CLauncherDlg : public CSkinDialog {
   void OpenPage(const char* logName, const std::string& url);
   void OnBtnClose();
   void OnBtnQuit();
+  void OnBtnIsSwitch();
+  // The dialog's cancel: the flows stop, then the window closes.
+  void CloseLauncher();
   void OnDestroy();
   void RepaintVersions();
 
-  CUpdateServerUrls serverUrls_;
-  std::thread startup_;
-  bool startupStarted_ = false;
-  std::atomic<bool> stopStartup_{false};
-  std::atomic<bool> startupDone_{false};
+  struct SettingsAsk;
+  std::unique_ptr<CLauncherFlows> flows_;
+  std::mutex downloadLock_;
+  std::thread download_;
+  std::thread stopper_;
+  std::atomic<bool> closing_{false};
+  std::atomic<bool> stopped_{false};
   bool destroyed_ = false;
 };

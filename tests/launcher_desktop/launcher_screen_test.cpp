@@ -1,5 +1,7 @@
-// The launcher on the sample data under Xvfb: its shaped window shows the
-// skins, the area tree and the home page served by a local HTTP server.
+// The real launcher on the sample data under Xvfb, against the local update
+// server and nginx: its shaped window with the skins, the area tree and the
+// home page; START updating the sample area and starting the client; the
+// progress bars moving in the middle of an update.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -7,75 +9,35 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "platform/skin/canvas.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/Xvfb.h"
-#include "tools/localservers/LocalServers.h"
+#include "tests/launcher_desktop/LauncherRun.h"
+#include "tools/launcherdemo/LauncherDemo.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Screenshot(const std::string& display, const fs::path& dir, plat::Canvas* out) {
-  const fs::path png = dir / "shot.png", bmp = dir / "shot.bmp";
-  const std::string cmd = "import -display " + display + " -window root " + png.string() + " && convert " +
-                          png.string() + " BMP3:" + bmp.string();
-  if (std::system(cmd.c_str()) != 0) return false;
-  return plat::LoadBmpFile(bmp.string(), out);
-}
-
-// The bounding box of the home page's colour.
-bool FindGreen(const plat::Canvas& shot, plat::Rect* box) {
-  *box = plat::Rect{};
-  for (int y = 0; y < shot.height(); ++y) {
-    for (int x = 0; x < shot.width(); ++x) {
-      if (shot.Pixel(x, y) == plat::Rgb(0x12, 0xab, 0x34)) *box = box->Union(plat::Rect{x, y, x + 1, y + 1});
-    }
-  }
-  return box->Width() > 100 && box->Height() > 100;
-}
+using launcherscreen::FindGreen;
+using launcherscreen::kLeft;
+using launcherscreen::kTop;
+using launcherscreen::LauncherRun;
+using launcherscreen::ReadFile;
+using launcherscreen::Screenshot;
 
 TEST(LauncherScreen, ShapedWindowWithSkinsTreeAndHomePage) {
-  localservers::ScratchDir scratch("tessaly-launcher-screen");
-  const fs::path run = fs::path(scratch.path()) / "run";
-  ASSERT_EQ(std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run.string()).c_str()), 0);
-  const fs::path web = fs::path(scratch.path()) / "web";
-  fs::create_directories(web);
-  std::ofstream(web / "home.html") << "<html><body style='margin:0;background:#12ab34'></body></html>";
-  localservers::PythonHttpServer server(web.string());
-  ASSERT_TRUE(server.ok());
-  // The home page is this test's server.
-  std::ifstream in(run / "Servers.cfg", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string cfg = text.str();
-  const std::string old = "HomePage=http://127.0.0.1:8000/home.html";
-  ASSERT_NE(cfg.find(old), std::string::npos);
-  cfg.replace(cfg.find(old), old.size(), "HomePage=http://127.0.0.1:" + std::to_string(server.port()) + "/home.html");
-  std::ofstream(run / "Servers.cfg", std::ios::binary) << cfg;
-
-  testsupport::Xvfb xvfb;
-  ASSERT_TRUE(xvfb.ok());
-  testsupport::ChildProcess launcher(LAUNCHER_PROGRAM, run.string(), {"DISPLAY=" + xvfb.display(), "PLAT_MESSAGEBOX_ANSWER=ok"});
+  LauncherRun r;
+  ASSERT_TRUE(r.ok && r.xvfb.ok());
+  auto launcher = r.Start();
   plat::Canvas shot;
   plat::Rect green;
-  bool found = false;
-  for (int i = 0; i < 60 && !found; ++i) {
-    usleep(500 * 1000);
-    found = Screenshot(xvfb.display(), scratch.path(), &shot) && FindGreen(shot, &green);
-  }
-  ASSERT_TRUE(found) << launcher.Stderr();
+  ASSERT_TRUE(r.WaitForWindow(&shot, &green)) << launcher->Stderr();
   // The page fills the web view's place: 480 x 302 at (296, 234) of the window.
   EXPECT_EQ(green.Width(), 480);
   EXPECT_EQ(green.Height(), 302);
   const int ox = green.left - 296, oy = green.top - 234;
-  // Centred on the 1024 x 768 screen.
-  EXPECT_EQ(ox, (1024 - 874) / 2);
-  EXPECT_EQ(oy, (768 - 656) / 2);
+  EXPECT_EQ(ox, kLeft);
+  EXPECT_EQ(oy, kTop);
   // The window's shape: the sample mask cuts a notch at the top left and
   // rounds the corners; there the screen's own black shows.
   EXPECT_EQ(shot.Pixel(ox + 20, oy + 20), plat::kBlack);
@@ -92,8 +54,93 @@ TEST(LauncherScreen, ShapedWindowWithSkinsTreeAndHomePage) {
     }
   }
   EXPECT_GT(captionPixels, 20);
-  launcher.Signal(SIGTERM);
-  launcher.Wait(5000);
+  // The start-up asked whether the launcher and the server list are current.
+  const std::string asked = r.update->Requests("update");
+  EXPECT_NE(asked.find("?pv="), std::string::npos) << asked;
+  EXPECT_NE(asked.find("?lv="), std::string::npos) << asked;
+  launcher->Signal(SIGTERM);
+  launcher->Wait(5000);
+}
+
+TEST(LauncherScreen, StartUpdatesTheAreaAndStartsTheClientFromItsFolder) {
+  LauncherRun r;
+  ASSERT_TRUE(r.ok && r.xvfb.ok());
+  r.InstallRecorder();
+  auto launcher = r.Start();
+  plat::Canvas shot;
+  plat::Rect green;
+  ASSERT_TRUE(r.WaitForWindow(&shot, &green)) << launcher->Stderr();
+  // A first start: without the client's settings the settings dialog comes
+  // first (centred on the screen); its OK writes them, then the client starts.
+  fs::remove(r.run / "config" / "CFG.ini");
+  ASSERT_TRUE(r.ClickStart());
+  int code = -1;
+  for (int i = 0; i < 60 && code < 0; ++i) {
+    usleep(300 * 1000);
+    ASSERT_FALSE(fs::exists(r.run / "client-started.txt") && !fs::exists(r.run / "config" / "CFG.ini"));
+    if (!fs::exists(r.run / "config" / "CFG.ini")) ASSERT_TRUE(r.Click((1024 - 248) / 2 + 32 + 34, (768 - 319) / 2 + 277 + 15));
+    code = launcher->Wait(0);
+  }
+  // The launcher closes itself once the client has started.
+  if (code < 0) code = launcher->Wait(20000);
+  ASSERT_EQ(code, 0) << launcher->Stderr();
+  EXPECT_NE(ReadFile(r.run / "config" / "CFG.ini").find("[SYSTEM]"), std::string::npos);
+  size_t count = 0;
+  const launcherdemo::UpdateFile* files = launcherdemo::SampleUpdate(300000, &count);
+  std::string expectedList;
+  for (size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(ReadFile(r.run / "resource" / "common" / files[i].name), files[i].bytes) << files[i].name;
+    expectedList += launcherdemo::ListEntry(files[i], false);
+  }
+  EXPECT_EQ(ReadFile(r.run / "resource/common/UpdateFile.cfg"), expectedList);
+  EXPECT_EQ(ReadFile(r.run / "resource/common/GameVersion.cfg"), "1.0.1");
+  EXPECT_EQ(ReadFile(r.run / "datapak.lst"), "resource\\common\\data.pak\r\n");
+  EXPECT_EQ(ReadFile(r.run / "area.lm"), "Area1");
+  EXPECT_FALSE(fs::exists(r.run / "resource" / "temp"));
+  // The client: no arguments, the launcher's folder as its own.
+  std::string started;
+  for (int i = 0; i < 100 && (started = ReadFile(r.run / "client-started.txt")).empty(); ++i) usleep(50000);
+  EXPECT_EQ(started, "resource/common/client.ocx\n0\n" + fs::canonical(r.run).string() + "\n");
+  const std::string asked = r.update->Requests("update");
+  EXPECT_NE(asked.find("?gv=1.0.0&sv=1.0.1"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("str=OnInitDialog&log=1"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("str=RunGame&log=5"), std::string::npos) << asked;
+}
+
+// The file bar, the total bar and their texts: window rows 570..607.
+uint64_t BarArea(const plat::Canvas& shot, int ox, int oy) {
+  uint64_t sum = 0;
+  for (int y = oy + 570; y < oy + 608; ++y) {
+    for (int x = ox + 72; x < ox + 592; ++x) sum = sum * 1099511628211ull + shot.Pixel(x, y);
+  }
+  return sum;
+}
+
+TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdate) {
+  // Each of the engine's connections gets 100000 bytes per second: the big
+  // file takes a few seconds.
+  LauncherRun r(100000, 2000000);
+  ASSERT_TRUE(r.ok && r.xvfb.ok());
+  r.InstallRecorder();
+  auto launcher = r.Start();
+  plat::Canvas shot;
+  plat::Rect green;
+  ASSERT_TRUE(r.WaitForWindow(&shot, &green)) << launcher->Stderr();
+  const int ox = green.left - 296, oy = green.top - 234;
+  const uint64_t idle = BarArea(shot, ox, oy);
+  ASSERT_TRUE(r.ClickStart());
+  // Shots while the window is still up: the bar area keeps changing.
+  std::vector<uint64_t> seen;
+  for (int i = 0; i < 20 && launcher->Wait(0) < 0; ++i) {
+    usleep(200 * 1000);
+    if (!Screenshot(r.xvfb.display(), r.scratch.path(), &shot)) continue;
+    if (!FindGreen(shot, &green)) break;  // the window has gone
+    const uint64_t bars = BarArea(shot, ox, oy);
+    if (bars != idle && (seen.empty() || seen.back() != bars)) seen.push_back(bars);
+  }
+  EXPECT_GE(seen.size(), 3u) << "the bars did not move";
+  EXPECT_EQ(launcher->Wait(30000), 0) << launcher->Stderr();
+  EXPECT_EQ(ReadFile(r.run / "resource/common/GameVersion.cfg"), "1.0.1");
 }
 
 }  // namespace

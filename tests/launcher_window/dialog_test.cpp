@@ -2,6 +2,8 @@
 // on headless windows.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "launcher/app/ServerList.h"
 #include "launcher/app/SettingDlg.h"
 #include "platform/sys/clock.h"
+#include "platform/window/window.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -221,7 +224,12 @@ TEST(MainWindow, ShapeTitleAndHiddenButtons) {
   // Enter does not close the window; Esc does.
   dlg.OnKey(0x0D);
   EXPECT_FALSE(Headless(dlg)->ended());
+  // Esc closes it once the flows have stopped (the window's thread stays free meanwhile).
   dlg.OnKey(0x1B);
+  for (int i = 0; i < 400 && !Headless(dlg)->ended(); ++i) {
+    Headless(dlg)->Pump();
+    plat::Sleep(5);
+  }
   EXPECT_TRUE(Headless(dlg)->ended());
   // Painting without any skin file leaves the face black and does not crash.
   const plat::Canvas& face = Headless(dlg)->Paint();
@@ -255,6 +263,120 @@ TEST(MainWindow, EventsFromEightThreadsArriveInOrderAndAreFreedOnce) {
     ASSERT_EQ(list.size(), 125u);
     for (int i = 0; i < 125; ++i) EXPECT_EQ(list[static_cast<size_t>(i)], i);
   }
+}
+
+// Runs the window's thread until the dialog has ended.
+bool PumpUntilEnded(CSkinDialog& dlg) {
+  for (int i = 0; i < 2000 && !Headless(dlg)->ended(); ++i) {
+    Headless(dlg)->Pump();
+    plat::Sleep(5);
+  }
+  return Headless(dlg)->ended();
+}
+
+TEST(MainWindow, AFlowClosesTheWindowOnItsOwnThread) {
+  testsupport::TempDir dir;
+  CLauncherDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  std::thread([&] { dlg.CloseWindow(); }).join();
+  EXPECT_FALSE(Headless(dlg)->ended());  // posted, not done on the worker
+  EXPECT_TRUE(PumpUntilEnded(dlg));
+}
+
+TEST(MainWindow, StartUpWithoutServersCfgShowsItsBoxAndCloses) {
+  testsupport::TempDir dir;
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxPolicy([&](const std::string& text, const std::string&, plat::MsgBoxButtons) {
+    boxes.push_back(text);
+    return plat::kIdOk;
+  });
+  CLauncherDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  EXPECT_TRUE(Headless(dlg)->TimerRunning(1));
+  Headless(dlg)->FireTimer(1);  // the start-up begins on its own thread
+  EXPECT_TRUE(PumpUntilEnded(dlg));
+  plat::SetMessageBoxPolicy(nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "读取更新配置文件失败!");
+}
+
+TEST(MainWindow, RetryCancelBoxesOfTheFlows) {
+  testsupport::TempDir dir;
+  CLauncherDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  struct Case {
+    bool retryCancel;
+    int answer;
+    plat::MsgBoxButtons shown;
+    bool result;
+  } cases[] = {
+      {true, plat::kIdRetry, plat::MsgBoxButtons::kRetryCancel, true},
+      {true, plat::kIdCancel, plat::MsgBoxButtons::kRetryCancel, false},
+      {false, plat::kIdOk, plat::MsgBoxButtons::kOk, true},
+  };
+  for (const Case& c : cases) {
+    plat::MsgBoxButtons shown{};
+    plat::SetMessageBoxPolicy([&](const std::string&, const std::string&, plat::MsgBoxButtons buttons) {
+      shown = buttons;
+      return c.answer;
+    });
+    EXPECT_EQ(dlg.ShowBox(u"连接下载服务器超时!", u"提示", c.retryCancel), c.result);
+    EXPECT_EQ(shown, c.shown);
+  }
+  plat::SetMessageBoxPolicy(nullptr);
+}
+
+TEST(MainWindow, DownloadProgressFillsTheBarsAndTheirTexts) {
+  testsupport::TempDir dir;
+  CLauncherDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  DownloadProgress p;
+  p.speed = "1M/s";
+  p.filePercent = "25.0%";
+  p.fileSize = "4M";
+  p.files = "0/3";
+  p.totalSize = "5M";
+  p.filePos = 25;
+  p.totalRange = 5242880;
+  p.totalPos = 1048576;
+  dlg.ShowDownloadProgress(p);
+  EXPECT_STREQ(dlg.m_filePercentText, "25.0%");
+  EXPECT_STREQ(dlg.m_fileSizeText, "4M");
+  EXPECT_STREQ(dlg.m_filesText, "0/3");
+  EXPECT_STREQ(dlg.m_totalSizeText, "5M");
+  EXPECT_STREQ(dlg.m_speedText, "1M/s");
+  EXPECT_EQ(dlg.m_fileBar.GetPos(), 25);
+  EXPECT_EQ(dlg.m_totalBar.GetRange(), 5242880);
+  EXPECT_EQ(dlg.m_totalBar.GetPos(), 1048576);
+  // The same range again keeps the bar where it is.
+  p.filePos = 30;
+  dlg.ShowDownloadProgress(p);
+  EXPECT_EQ(dlg.m_fileBar.GetPos(), 30);
+  EXPECT_EQ(dlg.m_totalBar.GetPos(), 1048576);
+}
+
+TEST(MainWindow, EscDuringTheStartUpStopsItWithoutKillingAThread) {
+  testsupport::TempDir dir;
+  // Nothing listens on port 1: every question fails at once and the
+  // start-up keeps offering Retry, which the player keeps taking.
+  dir.Write("Servers.cfg", "[Main]\r\nUpdateServerUrl=http://127.0.0.1:1/cmp.php\r\nDownLoadServerUrl=http://127.0.0.1:1/\r\n");
+  dir.Write("config/Launcher.ini", "[Launcher]\r\nRedirectServer1=http://127.0.0.1:1\r\nRedirectServer2=http://127.0.0.1:1\r\n");
+  std::atomic<int> retries{0};
+  plat::SetMessageBoxPolicy([&](const std::string&, const std::string&, plat::MsgBoxButtons) {
+    ++retries;
+    return plat::kIdRetry;
+  });
+  CLauncherDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  Headless(dlg)->FireTimer(1);
+  for (int i = 0; i < 400 && retries < 2; ++i) plat::Sleep(5);
+  EXPECT_GE(retries.load(), 2);
+  dlg.OnKey(0x1B);
+  EXPECT_TRUE(PumpUntilEnded(dlg));
+  const int after = retries;
+  plat::Sleep(50);
+  EXPECT_EQ(retries.load(), after);  // the start-up has returned
+  plat::SetMessageBoxPolicy(nullptr);
 }
 
 }  // namespace

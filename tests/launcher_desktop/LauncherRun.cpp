@@ -1,0 +1,91 @@
+#include "tests/launcher_desktop/LauncherRun.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "tools/launcherdemo/LauncherDemo.h"
+
+namespace launcherscreen {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Screenshot(const std::string& display, const fs::path& dir, plat::Canvas* out) {
+  const fs::path png = dir / "shot.png", bmp = dir / "shot.bmp";
+  const std::string cmd = "import -display " + display + " -window root " + png.string() + " && convert " +
+                          png.string() + " BMP3:" + bmp.string();
+  if (std::system(cmd.c_str()) != 0) return false;
+  return plat::LoadBmpFile(bmp.string(), out);
+}
+
+bool FindGreen(const plat::Canvas& shot, plat::Rect* box) {
+  *box = plat::Rect{};
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      if (shot.Pixel(x, y) == plat::Rgb(0x12, 0xab, 0x34)) *box = box->Union(plat::Rect{x, y, x + 1, y + 1});
+    }
+  }
+  return box->Width() > 100 && box->Height() > 100;
+}
+
+LauncherRun::LauncherRun(int rate, size_t bigSize) {
+  run = fs::path(scratch.path()) / "run";
+  www = fs::path(scratch.path()) / "www";
+  if (std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run.string()).c_str()) != 0) return;
+  list = launcherdemo::WriteSampleUpdate(www, bigSize);
+  std::ofstream(www / "home.html") << "<html><body style='margin:0;background:#12ab34'></body></html>";
+  localservers::NginxOptions options;
+  if (rate > 0) options.slowRate = rate;
+  nginx = std::make_unique<localservers::NginxServer>(www.string(), options);
+  if (!nginx->ok()) return;
+  const std::string downloads = nginx->Url(rate > 0 ? "/slow/" : "/");
+  update = std::make_unique<testsupport::FakeUpdateServer>(FAKE_UPDATE_SERVER_SCRIPT,
+                                                           launcherdemo::FakeServerConfig(downloads, list));
+  if (!update->ready()) return;
+  const std::string base = "http://127.0.0.1:" + std::to_string(update->Port("update"));
+  // nginx here knows no content types: the page comes from Python's server.
+  web = std::make_unique<localservers::PythonHttpServer>(www.string());
+  if (!web->ok()) return;
+  const std::string home = "http://127.0.0.1:" + std::to_string(web->port()) + "/home.html";
+  ok = launcherdemo::PointRunAtServers(run, update->Url("update"), downloads, home, base);
+}
+
+void LauncherRun::InstallRecorder() const {
+  const fs::path client = run / "resource" / "common" / "client.ocx";
+  std::ofstream(client, std::ios::binary)
+      << "#!/bin/sh\n{ printf '%s\\n' \"$0\" \"$#\"; pwd; } > client-started.part\n"
+         "mv client-started.part client-started.txt\n";
+  chmod(client.c_str(), 0755);
+}
+
+std::unique_ptr<testsupport::ChildProcess> LauncherRun::Start() const {
+  return std::make_unique<testsupport::ChildProcess>(
+      LAUNCHER_PROGRAM, run.string(), std::vector<std::string>{"DISPLAY=" + xvfb.display(), "PLAT_MESSAGEBOX_ANSWER=ok"});
+}
+
+bool LauncherRun::WaitForWindow(plat::Canvas* shot, plat::Rect* green) const {
+  for (int i = 0; i < 60; ++i) {
+    usleep(250 * 1000);
+    if (Screenshot(xvfb.display(), scratch.path(), shot) && FindGreen(*shot, green)) return true;
+  }
+  return false;
+}
+
+bool LauncherRun::Click(int x, int y) const {
+  const std::string cmd = "DISPLAY=" + xvfb.display() + " xdotool mousemove " + std::to_string(x) + " " +
+                          std::to_string(y) + " sleep 0.1 click 1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+}  // namespace launcherscreen

@@ -1,0 +1,52 @@
+// The real launcher on a sample run folder under Xvfb, against the local
+// update server, nginx and a home page: the fixture of the launcher's
+// whole-program tests.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/skin/canvas.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FakeUpdateServer.h"
+#include "tests/support/Xvfb.h"
+#include "tools/localservers/LocalServers.h"
+
+namespace launcherscreen {
+
+// The window is centred on the 1024 x 768 screen.
+inline constexpr int kLeft = (1024 - 874) / 2, kTop = (768 - 656) / 2;
+
+std::string ReadFile(const std::filesystem::path& path);
+bool Screenshot(const std::string& display, const std::filesystem::path& dir, plat::Canvas* out);
+// The bounding box of the home page's colour.
+bool FindGreen(const plat::Canvas& shot, plat::Rect* box);
+
+// A sample run folder whose update servers are local: nginx serves version
+// 1.0.1's three files (throttled to rate bytes per second and connection
+// when set) and the fake update server answers the launcher's queries.
+struct LauncherRun {
+  // bigSize: the size of the update's big file.
+  explicit LauncherRun(int rate = 0, size_t bigSize = 300000);
+  // A stand-in client in the branch folder that records $0, the argument
+  // count and its folder in "client-started.txt".
+  void InstallRecorder() const;
+  std::unique_ptr<testsupport::ChildProcess> Start() const;
+  // Waits for the home page: the start-up has finished.
+  bool WaitForWindow(plat::Canvas* shot, plat::Rect* green) const;
+  // Clicks at a point of the screen.
+  bool Click(int x, int y) const;
+  bool ClickStart() const { return Click(kLeft + 615 + 90, kTop + 558 + 32); }
+
+  localservers::ScratchDir scratch{"tessaly-launcher-screen"};
+  std::filesystem::path run, www;
+  std::string list;
+  std::unique_ptr<localservers::NginxServer> nginx;
+  std::unique_ptr<localservers::PythonHttpServer> web;
+  std::unique_ptr<testsupport::FakeUpdateServer> update;
+  testsupport::Xvfb xvfb;
+  bool ok = false;
+};
+
+}  // namespace launcherscreen
