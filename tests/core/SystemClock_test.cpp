@@ -3,14 +3,20 @@
 #include <thread>
 
 #include "client/src/core/SystemClock.h"
+#include "platform/sys/timer.h"
 
-TEST(SystemClock, TimerRunsAndGuardedClockFollowsTheSlowerClock) {
+TEST(SystemClock, TimerRunsAndGuardedClockNeverRunsAheadOfRealTime) {
   SystemClock clock;
   EXPECT_EQ(g_systemClock, &clock);
-  uint32_t before = clock.clock().Tick();
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  uint32_t after = clock.clock().Tick();
-  // Neither clock can run ahead of real time; the timer may lag under load.
-  EXPECT_GT(after - before, 5u);
-  EXPECT_LE(after - before, 70u);
+  uint64_t realStart = plat::sys::PerformanceMilliseconds();
+  uint32_t start = clock.clock().Tick();
+  uint32_t now = start;
+  // The timer's thread may be starved on a busy machine: wait for it to tick.
+  for (int i = 0; i < 200 && now - start < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    now = clock.clock().Tick();
+  }
+  uint64_t realElapsed = plat::sys::PerformanceMilliseconds() - realStart;
+  EXPECT_GE(now - start, 20u);
+  EXPECT_LE(now - start, realElapsed + 1);
 }
