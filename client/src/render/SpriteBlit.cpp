@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Sprite.h"
@@ -42,6 +46,40 @@ int KnownFormat() {
   return t == &g_pixelOps565 ? 565 : 555;
 }
 
+// The reference blend (RefBlendPixel) of one to three pixels; two or three
+// at once in 32-bit lanes, the product's low 32 bits from 16-bit halves.
+template <bool k565>
+inline void BlendShort(uint16_t* d, const uint16_t* s, int n, uint32_t a5) {
+#if defined(__SSE2__)
+  if (n >= 2) {
+    constexpr uint32_t kMask = k565 ? 0x07E0F81Fu : 0x03E07C1Fu;
+    uint32_t d01, s01;
+    std::memcpy(&d01, d, 4);
+    std::memcpy(&s01, s, 4);
+    uint64_t dq = d01, sq = s01;
+    if (n == 3) {
+      dq |= static_cast<uint64_t>(d[2]) << 32;
+      sq |= static_cast<uint64_t>(s[2]) << 32;
+    }
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(kMask));
+    __m128i dv = _mm_cvtsi64_si128(static_cast<long long>(dq));
+    __m128i sv = _mm_cvtsi64_si128(static_cast<long long>(sq));
+    dv = _mm_and_si128(_mm_unpacklo_epi16(dv, dv), mask);
+    sv = _mm_and_si128(_mm_unpacklo_epi16(sv, sv), mask);
+    __m128i x = _mm_sub_epi32(sv, dv);
+    const __m128i am = _mm_set1_epi16(static_cast<short>(a5));
+    __m128i prod = _mm_add_epi32(_mm_mullo_epi16(x, am), _mm_slli_epi32(_mm_mulhi_epu16(x, am), 16));
+    __m128i r = _mm_and_si128(_mm_add_epi32(dv, _mm_srli_epi32(prod, 5)), mask);
+    r = _mm_or_si128(r, _mm_srli_epi32(r, 16));
+    uint32_t out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shufflelo_epi16(r, _MM_SHUFFLE(3, 3, 2, 0))));
+    std::memcpy(d, &out, 4);
+    if (n == 3) d[2] = static_cast<uint16_t>(_mm_extract_epi16(r, 4));
+    return;
+  }
+#endif
+  for (int i = 0; i < n; ++i) d[i] = RefBlendPixel<k565>(d[i], s[i], a5);
+}
+
 // A run blit as the table's body in use does it: from alpha 248 up a copy,
 // and fewer than four pixels by the reference blend (every body does so),
 // inline; the rest through the body.
@@ -53,8 +91,7 @@ struct FastBlit {
       CopyPixels(d, s, n);
     } else if (kFormat != 0 && n < 4) {
       if (a <= 0) return;
-      uint32_t a5 = static_cast<uint32_t>(a >> 3) & 0x1F;
-      for (int i = 0; i < n; ++i) d[i] = RefBlendPixel<kFormat == 565>(d[i], s[i], a5);
+      BlendShort<kFormat == 565>(d, s, n, static_cast<uint32_t>(a >> 3) & 0x1F);
     } else {
       blit(d, s, n, a);
     }
@@ -161,6 +198,26 @@ Scratch& Buffers(int frameWidth, int columns) {
   return s;
 }
 
+// dpix[c] = convert(run[offset + dir * columns[c]]) for c in [c0, c1), four at
+// a step; the index is always inside the run. The origin run - offset may lie
+// outside the run, so it is formed as an address.
+template <int dir, typename Convert>
+inline void Gather(uint16_t* dpix, const int* columns, int c0, int c1, const uint16_t* run, int offset,
+                   Convert convert) {
+  const uint16_t* origin = reinterpret_cast<const uint16_t*>(reinterpret_cast<uintptr_t>(run) +
+                                                             static_cast<uintptr_t>(static_cast<intptr_t>(offset) * 2));
+  auto at = [origin](int i) { return origin[dir * i]; };
+  int c = c0;
+  for (; c + 4 <= c1; c += 4) {
+    uint16_t p0 = at(columns[c]), p1 = at(columns[c + 1]), p2 = at(columns[c + 2]), p3 = at(columns[c + 3]);
+    dpix[c] = convert(p0);
+    dpix[c + 1] = convert(p1);
+    dpix[c + 2] = convert(p2);
+    dpix[c + 3] = convert(p3);
+  }
+  for (; c < c1; ++c) dpix[c] = convert(at(columns[c]));
+}
+
 // The buffered walk of mirrored, stretched and converting blits. Each column
 // picks a source column by the step (counted from the right when mirrored);
 // when the source row changes, its runs are mapped onto the columns once:
@@ -219,7 +276,7 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
             int c0 = firstColumn[w - pos - m], c1 = firstColumn[w - pos];
             if (c0 < c1) {
               const int base = w - 1 - pos;
-              for (int c = c0; c < c1; ++c) dpix[c] = convert(px[base - columns[c]]);
+              Gather<-1>(dpix, columns, c0, c1, px, base, convert);
               if (!spans.empty() && spans.back().start == c1 && spans.back().alpha == a) {
                 spans.back().start = c0;
                 spans.back().count += c1 - c0;
@@ -230,7 +287,7 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
           } else {
             int c0 = firstColumn[pos], c1 = firstColumn[pos + m];
             if (c0 < c1) {
-              for (int c = c0; c < c1; ++c) dpix[c] = convert(px[columns[c] - pos]);
+              Gather<1>(dpix, columns, c0, c1, px, -pos, convert);
               if (!spans.empty() && spans.back().start + spans.back().count == c0 && spans.back().alpha == a)
                 spans.back().count += c1 - c0;
               else
