@@ -109,9 +109,11 @@ void WalkRuns(const SpriteFrame* f, int x, int y, int alpha, Op op) {
   const int cl = g_clipRect.left, cr = g_clipRect.right;
   if (left >= cl) {
     // Nothing left of the clip rectangle: runs are cut on the right only.
+    uint8_t* const* sourceRows = f->rows + v.skippedRows;
+    uint16_t* const* targetRows = g_backBuffer->rows + v.firstRow;
     for (int r = 0; r < v.rows; ++r) {
-      const uint8_t* p = f->rows[v.skippedRows + r];
-      uint16_t* row = g_backBuffer->rows[v.firstRow + r];
+      const uint8_t* p = sourceRows[r];
+      uint16_t* row = targetRows[r];
       int pos = left;
       for (;;) {
         uint16_t code = SpriteCode16(p);
