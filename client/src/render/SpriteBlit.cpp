@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Sprite.h"
@@ -11,6 +15,88 @@
 namespace {
 
 inline const uint16_t* Pixels(const uint8_t* p) { return reinterpret_cast<const uint16_t*>(p); }
+
+// An opaque run copy without a call: overlapping 16- and 8-byte moves (the
+// source never overlaps the target); long runs go to memcpy.
+inline void CopyPixels(uint16_t* d, const uint16_t* s, int n) {
+  if (n >= 8) {
+    if (n > 64) {
+      std::memcpy(d, s, sizeof(uint16_t) * static_cast<size_t>(n));
+      return;
+    }
+    for (int i = 0; i < n - 8; i += 8) std::memcpy(d + i, s + i, 16);
+    std::memcpy(d + n - 8, s + n - 8, 16);
+  } else if (n >= 4) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + n - 4, s + n - 4, 8);
+  } else if (n >= 2) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + n - 2, s + n - 2, 4);
+  } else if (n == 1) {
+    d[0] = s[0];
+  }
+}
+
+// The table in use, when it is one of ours with one of its own run bodies:
+// 565 or 555; 0 for any other.
+int KnownFormat() {
+  const PixelOps* t = g_pixelOps;
+  if (t != &g_pixelOps565 && t != &g_pixelOps555) return 0;
+  if (t->BlitRun != t->BlitRunPortable && t->BlitRun != t->BlitRunMmx && t->BlitRun != t->BlitRunSse2) return 0;
+  return t == &g_pixelOps565 ? 565 : 555;
+}
+
+// The reference blend (RefBlendPixel) of one to three pixels; two or three
+// at once in 32-bit lanes, the product's low 32 bits from 16-bit halves.
+template <bool k565>
+inline void BlendShort(uint16_t* d, const uint16_t* s, int n, uint32_t a5) {
+#if defined(__SSE2__)
+  if (n >= 2) {
+    constexpr uint32_t kMask = k565 ? 0x07E0F81Fu : 0x03E07C1Fu;
+    uint32_t d01, s01;
+    std::memcpy(&d01, d, 4);
+    std::memcpy(&s01, s, 4);
+    uint64_t dq = d01, sq = s01;
+    if (n == 3) {
+      dq |= static_cast<uint64_t>(d[2]) << 32;
+      sq |= static_cast<uint64_t>(s[2]) << 32;
+    }
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(kMask));
+    __m128i dv = _mm_cvtsi64_si128(static_cast<long long>(dq));
+    __m128i sv = _mm_cvtsi64_si128(static_cast<long long>(sq));
+    dv = _mm_and_si128(_mm_unpacklo_epi16(dv, dv), mask);
+    sv = _mm_and_si128(_mm_unpacklo_epi16(sv, sv), mask);
+    __m128i x = _mm_sub_epi32(sv, dv);
+    const __m128i am = _mm_set1_epi16(static_cast<short>(a5));
+    __m128i prod = _mm_add_epi32(_mm_mullo_epi16(x, am), _mm_slli_epi32(_mm_mulhi_epu16(x, am), 16));
+    __m128i r = _mm_and_si128(_mm_add_epi32(dv, _mm_srli_epi32(prod, 5)), mask);
+    r = _mm_or_si128(r, _mm_srli_epi32(r, 16));
+    uint32_t out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shufflelo_epi16(r, _MM_SHUFFLE(3, 3, 2, 0))));
+    std::memcpy(d, &out, 4);
+    if (n == 3) d[2] = static_cast<uint16_t>(_mm_extract_epi16(r, 4));
+    return;
+  }
+#endif
+  for (int i = 0; i < n; ++i) d[i] = RefBlendPixel<k565>(d[i], s[i], a5);
+}
+
+// A run blit as the table's body in use does it: from alpha 248 up a copy,
+// and fewer than four pixels by the reference blend (every body does so),
+// inline; the rest through the body.
+template <int kFormat>  // 565, 555, or 0 for a table of unknown format
+struct FastBlit {
+  BlitRunFn blit;
+  void operator()(uint16_t* d, const uint16_t* s, int n, int a) const {
+    if (kFormat != 0 && a >= 248) {
+      CopyPixels(d, s, n);
+    } else if (kFormat != 0 && n < 4) {
+      if (a <= 0) return;
+      BlendShort<kFormat == 565>(d, s, n, static_cast<uint32_t>(a >> 3) & 0x1F);
+    } else {
+      blit(d, s, n, a);
+    }
+  }
+};
 
 // The plain walk: every run of every visible row, cut to the clip rectangle,
 // handed to op(dst, src pixels, count, run alpha).
@@ -21,6 +107,43 @@ void WalkRuns(const SpriteFrame* f, int x, int y, int alpha, Op op) {
   VisibleBox v;
   if (!ClipBox(top, left, f->width, f->height, &v)) return;
   const int cl = g_clipRect.left, cr = g_clipRect.right;
+  if (left >= cl) {
+    // Nothing left of the clip rectangle: runs are cut on the right only.
+    uint8_t* const* sourceRows = f->rows + v.skippedRows;
+    uint16_t* const* targetRows = g_backBuffer->rows + v.firstRow;
+    for (int r = 0; r < v.rows; ++r) {
+      const uint8_t* p = sourceRows[r];
+      uint16_t* row = targetRows[r];
+      int pos = left;
+      for (;;) {
+        uint16_t code = SpriteCode16(p);
+        p += 2;
+        int n, a;
+        if (code <= 0x4000) {
+          n = code;
+          a = alpha;
+        } else if (code < 0x8000) {
+          n = code - 0x4000;
+          a = (alpha * SpriteCode16(p)) >> 8;
+          p += 2;
+        } else if (code == 0x8000) {
+          break;
+        } else {
+          pos += code - 0x8000;
+          if (pos > cr) break;
+          continue;
+        }
+        if (pos + n > cr + 1) {
+          if (pos <= cr) op(row + pos, Pixels(p), cr + 1 - pos, a);
+          break;
+        }
+        op(row + pos, Pixels(p), n, a);
+        p += 2 * static_cast<size_t>(n);
+        pos += n;
+      }
+    }
+    return;
+  }
   for (int r = 0; r < v.rows; ++r) {
     const uint8_t* p = f->rows[v.skippedRows + r];
     uint16_t* row = g_backBuffer->rows[v.firstRow + r];
@@ -58,81 +181,70 @@ void WalkRuns(const SpriteFrame* f, int x, int y, int alpha, Op op) {
   }
 }
 
-// Decodes one row into frame-wide pixel and alpha-byte buffers (runs past the
-// frame's width are cut there).
-void DecodeRow(const SpriteFrame* f, const uint8_t* p, int alpha, uint16_t* pix, uint8_t* ab) {
-  const int w = f->width;
-  std::memset(ab, 0, static_cast<size_t>(w));
-  int a8 = std::clamp(alpha, 0, 255);
-  int pos = 0;
-  for (;;) {
-    uint16_t code = SpriteCode16(p);
-    p += 2;
-    if (code == 0x8000) return;
-    if (code > 0x8000) {
-      pos += code - 0x8000;
-      if (pos >= w) return;
-      continue;
-    }
-    int n = code, a = a8;
-    if (code > 0x4000) {
-      n = code - 0x4000;
-      a = std::min(a8 * SpriteCode16(p) / 256, 255);
-      p += 2;
-    }
-    int m = std::min(n, w - pos);
-    if (m > 0) {
-      std::memcpy(pix + pos, p, sizeof(uint16_t) * static_cast<size_t>(m));
-      std::memset(ab + pos, a, static_cast<size_t>(m));
-    }
-    p += 2 * static_cast<size_t>(n);
-    pos += n;
-    if (pos >= w) return;
-  }
-}
-
 struct Span {
   int start, count, alpha;
 };
 
 struct Scratch {
-  std::vector<uint16_t> pix, dpix;
-  std::vector<uint8_t> ab, dab;
-  std::vector<int> columns;
+  std::vector<uint16_t> dpix;
+  std::vector<int> columns, firstColumn;
   std::vector<Span> spans;
 };
 Scratch& Buffers(int frameWidth, int columns) {
   thread_local Scratch s;
-  if (s.pix.size() < static_cast<size_t>(frameWidth)) {
-    s.pix.resize(frameWidth);
-    s.ab.resize(frameWidth);
-  }
+  if (s.firstColumn.size() < static_cast<size_t>(frameWidth) + 1) s.firstColumn.resize(frameWidth + 1);
   if (s.dpix.size() < static_cast<size_t>(columns)) {
     s.dpix.resize(columns);
-    s.dab.resize(columns);
     s.columns.resize(columns);
   }
   return s;
 }
 
-// The buffered walk of mirrored, stretched and converting blits: rows decoded
-// (and reversed when mirrored) only when the source row changes, columns
-// picked by the step, then drawn in spans of equal alpha.
+// dpix[c] = convert(run[offset + dir * columns[c]]) for c in [c0, c1), four at
+// a step; the index is always inside the run. The origin run - offset may lie
+// outside the run, so it is formed as an address.
+template <int dir, typename Convert>
+inline void Gather(uint16_t* dpix, const int* columns, int c0, int c1, const uint16_t* run, int offset,
+                   Convert convert) {
+  const uint16_t* origin = reinterpret_cast<const uint16_t*>(reinterpret_cast<uintptr_t>(run) +
+                                                             static_cast<uintptr_t>(static_cast<intptr_t>(offset) * 2));
+  auto at = [origin](int i) { return origin[dir * i]; };
+  int c = c0;
+  for (; c + 4 <= c1; c += 4) {
+    uint16_t p0 = at(columns[c]), p1 = at(columns[c + 1]), p2 = at(columns[c + 2]), p3 = at(columns[c + 3]);
+    dpix[c] = convert(p0);
+    dpix[c + 1] = convert(p1);
+    dpix[c + 2] = convert(p2);
+    dpix[c + 3] = convert(p3);
+  }
+  for (; c < c1; ++c) dpix[c] = convert(at(columns[c]));
+}
+
+// The buffered walk of mirrored, stretched and converting blits. Each column
+// picks a source column by the step (counted from the right when mirrored);
+// when the source row changes, its runs are mapped onto the columns once:
+// the columns' pixels are gathered (converted) and the columns grouped in
+// spans of equal alpha, which every row drawn from that source row reuses.
 template <typename Convert, typename SpanOp>
 void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t stepX, int64_t stepY, int shift,
                   int mirror, int alpha, Convert convert, SpanOp span) {
   if (!f || !g_backBuffer || f->width <= 0 || f->height <= 0) return;
   VisibleBox v;
   if (!ClipBox(top, left, W, H, &v)) return;
-  Scratch& s = Buffers(f->width, v.columns);
-  uint16_t* pix = s.pix.data();
-  uint8_t* ab = s.ab.data();
+  const int w = f->width, cols = v.columns;
+  Scratch& s = Buffers(w, cols);
   uint16_t* dpix = s.dpix.data();
   int* columns = s.columns.data();
-  for (int c = 0; c < v.columns; ++c) {
+  int* firstColumn = s.firstColumn.data();  // per picked index x, the first column picking x or more
+  for (int c = 0; c < cols; ++c) {
     int sc = static_cast<int>(((v.skippedColumns + c) * stepX) >> shift);
-    columns[c] = sc < f->width ? sc : f->width - 1;
+    columns[c] = sc < w ? sc : w - 1;
   }
+  for (int x = 0, c = 0; x <= w; ++x) {
+    while (c < cols && columns[c] < x) ++c;
+    firstColumn[x] = c;
+  }
+  const int a8 = std::clamp(alpha, 0, 255);
   std::vector<Span>& spans = s.spans;
   int last = -1;
   for (int r = 0; r < v.rows; ++r) {
@@ -140,24 +252,55 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
     if (src >= f->height) src = f->height - 1;
     if (src != last) {
       last = src;
-      DecodeRow(f, f->rows[src], alpha, pix, ab);
-      if (mirror == 1) {
-        std::reverse(pix, pix + f->width);
-        std::reverse(ab, ab + f->width);
-      }
       spans.clear();
-      int spanAlpha = 0, spanStart = 0;
-      for (int c = 0; c < v.columns; ++c) {
-        int sc = columns[c];
-        int a = ab[sc];
-        if (a != spanAlpha) {
-          if (spanAlpha) spans.push_back({spanStart, c - spanStart, spanAlpha});
-          spanAlpha = a;
-          spanStart = c;
+      const uint8_t* p = f->rows[src];
+      int pos = 0;
+      for (;;) {
+        uint16_t code = SpriteCode16(p);
+        p += 2;
+        if (code == 0x8000) break;
+        if (code > 0x8000) {
+          pos += code - 0x8000;
+          if (pos >= w) break;
+          continue;
         }
-        if (a) dpix[c] = convert(pix[sc]);
+        int n = code, a = a8;
+        if (code > 0x4000) {
+          n = code - 0x4000;
+          a = std::min(a8 * SpriteCode16(p) / 256, 255);
+          p += 2;
+        }
+        int m = std::min(n, w - pos);
+        if (m > 0 && a != 0) {
+          const uint16_t* px = Pixels(p);
+          if (mirror == 1) {
+            // source columns pos .. pos + m - 1 are picked indices w - pos - m .. w - pos - 1
+            int c0 = firstColumn[w - pos - m], c1 = firstColumn[w - pos];
+            if (c0 < c1) {
+              const int base = w - 1 - pos;
+              Gather<-1>(dpix, columns, c0, c1, px, base, convert);
+              if (!spans.empty() && spans.back().start == c1 && spans.back().alpha == a) {
+                spans.back().start = c0;
+                spans.back().count += c1 - c0;
+              } else {
+                spans.push_back({c0, c1 - c0, a});
+              }
+            }
+          } else {
+            int c0 = firstColumn[pos], c1 = firstColumn[pos + m];
+            if (c0 < c1) {
+              Gather<1>(dpix, columns, c0, c1, px, -pos, convert);
+              if (!spans.empty() && spans.back().start + spans.back().count == c0 && spans.back().alpha == a)
+                spans.back().count += c1 - c0;
+              else
+                spans.push_back({c0, c1 - c0, a});
+            }
+          }
+        }
+        p += 2 * static_cast<size_t>(n);
+        pos += n;
+        if (pos >= w) break;
       }
-      if (spanAlpha) spans.push_back({spanStart, v.columns - spanStart, spanAlpha});
     }
     uint16_t* row = g_backBuffer->rows[v.firstRow + r] + v.firstColumn;
     for (const Span& sp : spans) span(row + sp.start, dpix + sp.start, sp.count, sp.alpha);
@@ -226,37 +369,30 @@ bool Usable(const Sprite* s, int n) { return s && s->version == 1 && n >= 0 && n
 
 namespace {
 
-// Edges of sprites are short alpha runs: every body blends fewer than four
-// pixels with the reference blend, so they are blended here without a call.
-template <int kFormat>  // 565, 555, or 0 for a table of unknown format
-void DrawRuns(const SpriteFrame* f, int x, int y, int alpha) {
+// Calls fn with the run blit of the table in use (FastBlit for its format).
+template <typename Fn>
+void WithFastBlit(Fn fn) {
   BlitRunFn blit = g_pixelOps->BlitRun;
-  WalkRuns(f, x, y, alpha, [blit](uint16_t* d, const uint16_t* s, int n, int a) {
-    if (a >= 248) {
-      std::memcpy(d, s, sizeof(uint16_t) * static_cast<size_t>(n));  // what every body does from 248 up
-    } else if (kFormat != 0 && n < 4) {
-      if (a <= 0) return;
-      uint32_t a5 = static_cast<uint32_t>(a >> 3) & 0x1F;
-      for (int i = 0; i < n; ++i) d[i] = RefBlendPixel<kFormat == 565>(d[i], s[i], a5);
-    } else {
-      blit(d, s, n, a);
-    }
-  });
+  switch (KnownFormat()) {
+    case 565:
+      fn(FastBlit<565>{blit});
+      break;
+    case 555:
+      fn(FastBlit<555>{blit});
+      break;
+    default:
+      fn(FastBlit<0>{blit});
+  }
 }
 
 }  // namespace
 
 void DrawFrame(const SpriteFrame* f, int x, int y, int alpha, int mirror) {
   if (mirror == 1) {
-    DrawBufferedNatural(f, x, y, alpha, 1, Same{}, BlitSpan);
+    WithFastBlit([&](auto blit) { DrawBufferedNatural(f, x, y, alpha, 1, Same{}, blit); });
     return;
   }
-  if (g_pixelOps == &g_pixelOps565)
-    DrawRuns<565>(f, x, y, alpha);
-  else if (g_pixelOps == &g_pixelOps555)
-    DrawRuns<555>(f, x, y, alpha);
-  else
-    DrawRuns<0>(f, x, y, alpha);
+  WithFastBlit([&](auto blit) { WalkRuns(f, x, y, alpha, blit); });
 }
 
 void DrawFrameScaled(const SpriteFrame* f, int x, int y, int W, int H, int alpha, int mirror) {
@@ -265,7 +401,7 @@ void DrawFrameScaled(const SpriteFrame* f, int x, int y, int W, int H, int alpha
     DrawFrame(f, x, y, alpha, mirror);
     return;
   }
-  DrawBufferedScaled(f, x, y, W, H, 16, alpha, mirror, Same{}, BlitSpan);
+  WithFastBlit([&](auto blit) { DrawBufferedScaled(f, x, y, W, H, 16, alpha, mirror, Same{}, blit); });
 }
 
 void DrawFrameAdditive(const SpriteFrame* f, int x, int y, int factor, int mirror) {
