@@ -64,13 +64,37 @@ const PositionModel& Positions() {
 }
 
 // Bits most significant first from a 64-bit reservoir; past the end of the
-// input the bits are 0 and counted.
+// input the bits are 0 and counted. Fill() tops the reservoir up to at least
+// 56 bits: while eight input bytes remain it loads them at once and keeps
+// the whole bytes that fit (the bits below the count are the input's own
+// next bits, so the following load puts the same bits there again).
 class BitReader {
  public:
   BitReader(const uint8_t* p, size_t n) : p_(p), end_(p + n) {}
-  // The next n bits (0 <= n <= 24).
+  void Fill() {
+    if (end_ - p_ >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p_, sizeof word);
+      buffer_ |= __builtin_bswap64(word) >> count_;  // count_ < 64 here
+      p_ += (63 - count_) >> 3;
+      count_ |= 56;
+    } else {
+      while (count_ <= 56) {
+        uint64_t byte = 0;
+        if (p_ < end_) {
+          byte = *p_++;
+        } else {
+          overrunBits_ += 8;
+        }
+        buffer_ |= byte << (56 - count_);
+        count_ += 8;
+      }
+    }
+  }
+  // The next n bits (0 <= n <= 24); a filled reservoir covers one symbol
+  // and one position.
   uint32_t Take(unsigned n) {
-    if (count_ < n) Refill();
+    if (__builtin_expect(count_ < n, 0)) Fill();
     const uint32_t v = n ? static_cast<uint32_t>(buffer_ >> (64 - n)) : 0;
     buffer_ <<= n;
     count_ -= n;
@@ -79,18 +103,6 @@ class BitReader {
   bool Overrun() const { return overrunBits_ > kLzariSlackBytes * 8 + count_; }
 
  private:
-  void Refill() {
-    while (count_ <= 56) {
-      uint64_t byte = 0;
-      if (p_ < end_) {
-        byte = *p_++;
-      } else {
-        overrunBits_ += 8;
-      }
-      buffer_ |= byte << (56 - count_);
-      count_ += 8;
-    }
-  }
   const uint8_t* p_;
   const uint8_t* end_;
   uint64_t buffer_ = 0;
@@ -253,6 +265,7 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
   size_t count = 0;
 
   while (count < total) {
+    bits.Fill();
     // Symbol.
     const double inverse = 1.0 / cum[0];  // ready before the symbol is known
     uint32_t range = top + 1 - low;
