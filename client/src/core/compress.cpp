@@ -322,10 +322,29 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
       uint8_t* dst = output + count;
       if (distance <= count) {
         const uint8_t* src = dst - distance;
-        if (distance >= 8 && total - count >= length + 8) {
+        if (total - count >= length + 16) {
           // 8-byte steps, each reading bytes already in place; the few
           // bytes written past the match are rewritten by what follows.
-          for (size_t k = 0; k < length; k += 8) std::memcpy(dst + k, src + k, 8);
+          // A distance below 8 first spreads its pattern over 8 bytes,
+          // after which the copy reads from a multiple of the distance at
+          // least 8 back.
+          size_t step = distance;
+          if (distance < 8) {
+            // Copy offsets ready for the second four bytes, and the
+            // multiples of the distance (8 or more) to copy from after.
+            static constexpr uint8_t kSecond[8] = {0, 0, 0, 1, 0, 4, 4, 4};
+            static constexpr uint8_t kStep[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+            dst[3] = src[3];
+            std::memcpy(dst + 4, src + kSecond[distance], 4);
+            step = kStep[distance];
+          } else {
+            std::memcpy(dst, src, 8);
+          }
+          std::memcpy(dst + 8, dst + 8 - step, 8);
+          for (size_t k = 16; k < length; k += 8) std::memcpy(dst + k, dst + k - step, 8);
         } else {
           for (size_t k = 0; k < length; ++k) dst[k] = src[k];
         }
