@@ -110,14 +110,20 @@ class BitReader {
   size_t overrunBits_ = 0;
 };
 
-// n / d from an inverse of d: the product is off by at most one, which the
-// remainder corrects.
-inline uint32_t Divide(uint32_t n, uint32_t d, double inverse) {
-  uint32_t q = static_cast<uint32_t>(static_cast<double>(n) * inverse);
-  const int64_t r = static_cast<int64_t>(n) - static_cast<int64_t>(q) * d;
+// n / d for n < 2^32 and 0 < d < 2^15 by a multiplication: with
+// m = floor(2^47 / d) + 1, 2^47 <= m * d <= 2^47 + 2^15, which makes
+// floor(n * m / 2^47) exact. m comes from the double inverse of d (off by
+// at most one, which the remainder corrects).
+inline uint64_t Reciprocal(uint32_t d, double inverse) {
+  constexpr uint64_t kOne = uint64_t{1} << 47;
+  uint64_t q = static_cast<uint64_t>(static_cast<double>(kOne) * inverse);
+  const int64_t r = static_cast<int64_t>(kOne - q * d);
   if (r < 0) --q;
   else if (r >= static_cast<int64_t>(d)) ++q;
-  return q;
+  return q + 1;
+}
+inline uint32_t Divide(uint32_t n, uint64_t reciprocal) {
+  return static_cast<uint32_t>((static_cast<unsigned __int128>(n) * reciprocal) >> 47);
 }
 
 // cum[0 .. n - 1] += 1 in whole aligned vectors of four (the last one
@@ -267,12 +273,12 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
   while (count < total) {
     bits.Fill();
     // Symbol.
-    const double inverse = 1.0 / cum[0];  // ready before the symbol is known
+    const uint64_t reciprocal = Reciprocal(cum[0], 1.0 / cum[0]);  // ready before the symbol is known
     uint32_t range = top + 1 - low;
     uint32_t x = ((value - low + 1) * cum[0] - 1) / range;
     const unsigned sym = FindSymbol(cum, x);
-    top = low + Divide(range * cum[sym - 1], cum[0], inverse) - 1;
-    low = low + Divide(range * cum[sym], cum[0], inverse);
+    top = low + Divide(range * cum[sym - 1], reciprocal) - 1;
+    low = low + Divide(range * cum[sym], reciprocal);
     renormalise();
     const unsigned c = code[sym];
 
