@@ -151,8 +151,8 @@ inline void IncrementPrefix(uint32_t* cum, unsigned n) {
 // The first symbol i (1 .. 314) with cum[i] <= x: the table never grows
 // with the index, cum[0] > x and cum[314] is 0, so i is the number of
 // entries above x. The most frequent symbols come first: when the answer
-// lies among the first sixteen, those are counted at once; else a
-// branch-free lower bound searches the rest.
+// lies among the first sixteen or the next sixteen, those are counted at
+// once; else a branch-free lower bound searches the rest.
 typedef int32_t I32x4 __attribute__((vector_size(16)));
 inline unsigned FindSymbol(const uint32_t* cum, uint32_t x) {
   if (cum[16] <= x) {
@@ -167,8 +167,19 @@ inline unsigned FindSymbol(const uint32_t* cum, uint32_t x) {
     const I32x4 sum = (a > key) + (b > key) + (c > key) + (d > key);
     return static_cast<unsigned>(-(sum[0] + sum[1] + sum[2] + sum[3]));
   }
-  const uint32_t* base = cum + 17;
-  unsigned n = kSymbols - 16;
+  if (cum[32] <= x) {
+    const I32x4 key = {static_cast<int32_t>(x), static_cast<int32_t>(x), static_cast<int32_t>(x),
+                       static_cast<int32_t>(x)};
+    I32x4 a, b, c, d;
+    std::memcpy(&a, cum + 16, 16);
+    std::memcpy(&b, cum + 20, 16);
+    std::memcpy(&c, cum + 24, 16);
+    std::memcpy(&d, cum + 28, 16);
+    const I32x4 sum = (a > key) + (b > key) + (c > key) + (d > key);
+    return 16u + static_cast<unsigned>(-(sum[0] + sum[1] + sum[2] + sum[3]));
+  }
+  const uint32_t* base = cum + 33;
+  unsigned n = kSymbols - 32;
   while (n > 1) {
     const unsigned half = n / 2;
     base = (base[half] > x) ? base + half : base;
