@@ -46,15 +46,27 @@ constexpr uint32_t PositionTotal() {
 constexpr uint32_t kPositionTotal = PositionTotal();  // position_cumulative[0]
 
 // The cumulative position table and a direct lookup from a coded value to
-// its position (every position has a width of at least two).
+// its position, one entry for each pair of values: every position has a
+// width of at least two, so a pair spans one position or two neighbours.
+// An entry holds the position of the pair's even value, and in its top bit
+// whether the odd value belongs to the next lower position.
+static_assert(kPositionTotal < 0x10000, "the position table holds 16-bit values");
 struct PositionModel {
-  uint32_t cum[kRing + 1];
-  uint16_t lookup[kPositionTotal];
+  uint16_t cum[kRing + 1];
+  uint16_t lookup[(kPositionTotal + 1) / 2];
   PositionModel() {
     cum[kRing] = 0;
-    for (unsigned i = kRing; i >= 1; --i) cum[i - 1] = cum[i] + 10000 / (i + 200);
+    for (unsigned i = kRing; i >= 1; --i) cum[i - 1] = static_cast<uint16_t>(cum[i] + 10000 / (i + 200));
     for (unsigned p = 0; p < kRing; ++p)
-      for (uint32_t x = cum[p + 1]; x < cum[p]; ++x) lookup[x] = static_cast<uint16_t>(p);
+      for (uint32_t x = cum[p + 1]; x < cum[p]; ++x)
+        if (x % 2 == 0) lookup[x / 2] = static_cast<uint16_t>(p);
+    for (unsigned p = 0; p < kRing; ++p)
+      for (uint32_t x = cum[p + 1]; x < cum[p]; ++x)
+        if (x % 2 == 1 && lookup[x / 2] != p) lookup[x / 2] |= 0x8000;
+  }
+  unsigned Find(uint32_t x) const {
+    const unsigned entry = lookup[x / 2];
+    return (entry & 0x7FFF) - ((entry >> 15) & x);
   }
 };
 
@@ -328,7 +340,7 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
     } else {
       range = top + 1 - low;
       x = ((value - low + 1) * kPositionTotal - 1) / range;
-      const unsigned position = x < kPositionTotal ? pos.lookup[x] : 0;
+      const unsigned position = x < kPositionTotal ? pos.Find(x) : 0;
       top = low + range * pos.cum[position] / kPositionTotal - 1;
       low = low + range * pos.cum[position + 1] / kPositionTotal;
       renormalise();
