@@ -128,7 +128,7 @@ class BitReader {
 // at most one, which the remainder corrects).
 inline uint64_t Reciprocal(uint32_t d, double inverse) {
   constexpr uint64_t kOne = uint64_t{1} << 47;
-  uint64_t q = static_cast<uint64_t>(static_cast<double>(kOne) * inverse);
+  uint64_t q = static_cast<uint64_t>(static_cast<int64_t>(static_cast<double>(kOne) * inverse));  // below 2^40
   const int64_t r = static_cast<int64_t>(kOne - q * d);
   if (r < 0) --q;
   else if (r >= static_cast<int64_t>(d)) ++q;
