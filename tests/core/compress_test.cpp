@@ -76,6 +76,33 @@ TEST(Lzari, EncoderAndDecoderAgreeOnVariedData) {
   }
 }
 
+// Matches whose distance is shorter than their length repeat a pattern;
+// every short period, at every match length, with the matches ending at
+// varied distances from the end of the output.
+TEST(Lzari, ShortPeriodRepeatsDecodeExactly) {
+  std::mt19937 rng(11);
+  for (size_t period = 1; period <= 17; ++period) {
+    Bytes data;
+    while (data.size() < 6000) {
+      Bytes pattern(period);
+      for (auto& b : pattern) b = static_cast<uint8_t>(rng());
+      const size_t run = period + 3 + rng() % 70;
+      for (size_t i = 0; i < run; ++i) data.push_back(pattern[i % period]);
+      for (size_t i = 0, n = 1 + rng() % 3; i < n; ++i) data.push_back(static_cast<uint8_t>(rng()));
+    }
+    for (size_t cut : {data.size(), data.size() - 1, data.size() - 9, data.size() - 17}) {
+      Bytes part(data.begin(), data.begin() + static_cast<long>(cut));
+      Bytes packed = LzariEncode(part.data(), part.size());
+      Bytes out(part.size() + 1, 0xCC);
+      ASSERT_EQ(LzariDecode(out.data(), part.size(), packed.data(), packed.size()), static_cast<long>(part.size()))
+          << period << " " << cut;
+      EXPECT_EQ(out.back(), 0xCC) << period << " " << cut;
+      out.resize(part.size());
+      EXPECT_TRUE(out == part) << period << " " << cut;
+    }
+  }
+}
+
 struct LzssCase {
   const char* what;
   Bytes stream;

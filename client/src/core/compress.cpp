@@ -46,15 +46,27 @@ constexpr uint32_t PositionTotal() {
 constexpr uint32_t kPositionTotal = PositionTotal();  // position_cumulative[0]
 
 // The cumulative position table and a direct lookup from a coded value to
-// its position (every position has a width of at least two).
+// its position, one entry for each pair of values: every position has a
+// width of at least two, so a pair spans one position or two neighbours.
+// An entry holds the position of the pair's even value, and in its top bit
+// whether the odd value belongs to the next lower position.
+static_assert(kPositionTotal < 0x10000, "the position table holds 16-bit values");
 struct PositionModel {
-  uint32_t cum[kRing + 1];
-  uint16_t lookup[kPositionTotal];
+  uint16_t cum[kRing + 1];
+  uint16_t lookup[(kPositionTotal + 1) / 2];
   PositionModel() {
     cum[kRing] = 0;
-    for (unsigned i = kRing; i >= 1; --i) cum[i - 1] = cum[i] + 10000 / (i + 200);
+    for (unsigned i = kRing; i >= 1; --i) cum[i - 1] = static_cast<uint16_t>(cum[i] + 10000 / (i + 200));
     for (unsigned p = 0; p < kRing; ++p)
-      for (uint32_t x = cum[p + 1]; x < cum[p]; ++x) lookup[x] = static_cast<uint16_t>(p);
+      for (uint32_t x = cum[p + 1]; x < cum[p]; ++x)
+        if (x % 2 == 0) lookup[x / 2] = static_cast<uint16_t>(p);
+    for (unsigned p = 0; p < kRing; ++p)
+      for (uint32_t x = cum[p + 1]; x < cum[p]; ++x)
+        if (x % 2 == 1 && lookup[x / 2] != p) lookup[x / 2] |= 0x8000;
+  }
+  unsigned Find(uint32_t x) const {
+    const unsigned entry = lookup[x / 2];
+    return (entry & 0x7FFF) - ((entry >> 15) & x);
   }
 };
 
@@ -64,13 +76,37 @@ const PositionModel& Positions() {
 }
 
 // Bits most significant first from a 64-bit reservoir; past the end of the
-// input the bits are 0 and counted.
+// input the bits are 0 and counted. Fill() tops the reservoir up to at least
+// 56 bits: while eight input bytes remain it loads them at once and keeps
+// the whole bytes that fit (the bits below the count are the input's own
+// next bits, so the following load puts the same bits there again).
 class BitReader {
  public:
   BitReader(const uint8_t* p, size_t n) : p_(p), end_(p + n) {}
-  // The next n bits (0 <= n <= 24).
+  void Fill() {
+    if (end_ - p_ >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p_, sizeof word);
+      buffer_ |= __builtin_bswap64(word) >> count_;  // count_ < 64 here
+      p_ += (63 - count_) >> 3;
+      count_ |= 56;
+    } else {
+      while (count_ <= 56) {
+        uint64_t byte = 0;
+        if (p_ < end_) {
+          byte = *p_++;
+        } else {
+          overrunBits_ += 8;
+        }
+        buffer_ |= byte << (56 - count_);
+        count_ += 8;
+      }
+    }
+  }
+  // The next n bits (0 <= n <= 24); a filled reservoir covers one symbol
+  // and one position.
   uint32_t Take(unsigned n) {
-    if (count_ < n) Refill();
+    if (__builtin_expect(count_ < n, 0)) Fill();
     const uint32_t v = n ? static_cast<uint32_t>(buffer_ >> (64 - n)) : 0;
     buffer_ <<= n;
     count_ -= n;
@@ -79,18 +115,6 @@ class BitReader {
   bool Overrun() const { return overrunBits_ > kLzariSlackBytes * 8 + count_; }
 
  private:
-  void Refill() {
-    while (count_ <= 56) {
-      uint64_t byte = 0;
-      if (p_ < end_) {
-        byte = *p_++;
-      } else {
-        overrunBits_ += 8;
-      }
-      buffer_ |= byte << (56 - count_);
-      count_ += 8;
-    }
-  }
   const uint8_t* p_;
   const uint8_t* end_;
   uint64_t buffer_ = 0;
@@ -98,14 +122,20 @@ class BitReader {
   size_t overrunBits_ = 0;
 };
 
-// n / d from an inverse of d: the product is off by at most one, which the
-// remainder corrects.
-inline uint32_t Divide(uint32_t n, uint32_t d, double inverse) {
-  uint32_t q = static_cast<uint32_t>(static_cast<double>(n) * inverse);
-  const int64_t r = static_cast<int64_t>(n) - static_cast<int64_t>(q) * d;
+// n / d for n < 2^32 and 0 < d < 2^15 by a multiplication: with
+// m = floor(2^47 / d) + 1, 2^47 <= m * d <= 2^47 + 2^15, which makes
+// floor(n * m / 2^47) exact. m comes from the double inverse of d (off by
+// at most one, which the remainder corrects).
+inline uint64_t Reciprocal(uint32_t d, double inverse) {
+  constexpr uint64_t kOne = uint64_t{1} << 47;
+  uint64_t q = static_cast<uint64_t>(static_cast<int64_t>(static_cast<double>(kOne) * inverse));  // below 2^40
+  const int64_t r = static_cast<int64_t>(kOne - q * d);
   if (r < 0) --q;
   else if (r >= static_cast<int64_t>(d)) ++q;
-  return q;
+  return q + 1;
+}
+inline uint32_t Divide(uint32_t n, uint64_t reciprocal) {
+  return static_cast<uint32_t>((static_cast<unsigned __int128>(n) * reciprocal) >> 47);
 }
 
 // cum[0 .. n - 1] += 1 in whole aligned vectors of four (the last one
@@ -133,8 +163,8 @@ inline void IncrementPrefix(uint32_t* cum, unsigned n) {
 // The first symbol i (1 .. 314) with cum[i] <= x: the table never grows
 // with the index, cum[0] > x and cum[314] is 0, so i is the number of
 // entries above x. The most frequent symbols come first: when the answer
-// lies among the first sixteen, those are counted at once; else a
-// branch-free lower bound searches the rest.
+// lies among the first sixteen or the next sixteen, those are counted at
+// once; else a branch-free lower bound searches the rest.
 typedef int32_t I32x4 __attribute__((vector_size(16)));
 inline unsigned FindSymbol(const uint32_t* cum, uint32_t x) {
   if (cum[16] <= x) {
@@ -149,8 +179,19 @@ inline unsigned FindSymbol(const uint32_t* cum, uint32_t x) {
     const I32x4 sum = (a > key) + (b > key) + (c > key) + (d > key);
     return static_cast<unsigned>(-(sum[0] + sum[1] + sum[2] + sum[3]));
   }
-  const uint32_t* base = cum + 17;
-  unsigned n = kSymbols - 16;
+  if (cum[32] <= x) {
+    const I32x4 key = {static_cast<int32_t>(x), static_cast<int32_t>(x), static_cast<int32_t>(x),
+                       static_cast<int32_t>(x)};
+    I32x4 a, b, c, d;
+    std::memcpy(&a, cum + 16, 16);
+    std::memcpy(&b, cum + 20, 16);
+    std::memcpy(&c, cum + 24, 16);
+    std::memcpy(&d, cum + 28, 16);
+    const I32x4 sum = (a > key) + (b > key) + (c > key) + (d > key);
+    return 16u + static_cast<unsigned>(-(sum[0] + sum[1] + sum[2] + sum[3]));
+  }
+  const uint32_t* base = cum + 33;
+  unsigned n = kSymbols - 32;
   while (n > 1) {
     const unsigned half = n / 2;
     base = (base[half] > x) ? base + half : base;
@@ -253,13 +294,14 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
   size_t count = 0;
 
   while (count < total) {
+    bits.Fill();
     // Symbol.
-    const double inverse = 1.0 / cum[0];  // ready before the symbol is known
+    const uint64_t reciprocal = Reciprocal(cum[0], 1.0 / cum[0]);  // ready before the symbol is known
     uint32_t range = top + 1 - low;
     uint32_t x = ((value - low + 1) * cum[0] - 1) / range;
     const unsigned sym = FindSymbol(cum, x);
-    top = low + Divide(range * cum[sym - 1], cum[0], inverse) - 1;
-    low = low + Divide(range * cum[sym], cum[0], inverse);
+    top = low + Divide(range * cum[sym - 1], reciprocal) - 1;
+    low = low + Divide(range * cum[sym], reciprocal);
     renormalise();
     const unsigned c = code[sym];
 
@@ -298,7 +340,7 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
     } else {
       range = top + 1 - low;
       x = ((value - low + 1) * kPositionTotal - 1) / range;
-      const unsigned position = x < kPositionTotal ? pos.lookup[x] : 0;
+      const unsigned position = x < kPositionTotal ? pos.Find(x) : 0;
       top = low + range * pos.cum[position] / kPositionTotal - 1;
       low = low + range * pos.cum[position + 1] / kPositionTotal;
       renormalise();
@@ -309,10 +351,29 @@ long LzariDecode(uint8_t* output, size_t outputSize, const uint8_t* input, size_
       uint8_t* dst = output + count;
       if (distance <= count) {
         const uint8_t* src = dst - distance;
-        if (distance >= 8 && total - count >= length + 8) {
+        if (total - count >= length + 16) {
           // 8-byte steps, each reading bytes already in place; the few
           // bytes written past the match are rewritten by what follows.
-          for (size_t k = 0; k < length; k += 8) std::memcpy(dst + k, src + k, 8);
+          // A distance below 8 first spreads its pattern over 8 bytes,
+          // after which the copy reads from a multiple of the distance at
+          // least 8 back.
+          size_t step = distance;
+          if (distance < 8) {
+            // Copy offsets ready for the second four bytes, and the
+            // multiples of the distance (8 or more) to copy from after.
+            static constexpr uint8_t kSecond[8] = {0, 0, 0, 1, 0, 4, 4, 4};
+            static constexpr uint8_t kStep[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+            dst[3] = src[3];
+            std::memcpy(dst + 4, src + kSecond[distance], 4);
+            step = kStep[distance];
+          } else {
+            std::memcpy(dst, src, 8);
+          }
+          std::memcpy(dst + 8, dst + 8 - step, 8);
+          for (size_t k = 16; k < length; k += 8) std::memcpy(dst + k, dst + k - step, 8);
         } else {
           for (size_t k = 0; k < length; ++k) dst[k] = src[k];
         }
