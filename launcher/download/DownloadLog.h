@@ -3,6 +3,8 @@
 // engine shares.
 #pragma once
 #include <cstdint>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,30 @@ void DownloadLog(int id, int level, const char* format, ...) __attribute__((form
 void DownloadLogGeneral(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The same with the text already formatted (never read as a format).
 void DownloadLogText(int id, int level, std::string_view text);
+// Lines of one thread, formatted into a buffer of their own and written to
+// the id's log together, in the order they were added, by Flush (and when the
+// buffer is full or the batch ends). The lines are the ones DownloadLog
+// would write; the caller flushes before it waits or logs anything else, so
+// that the file holds the same lines in the same order.
+struct DownloadLogFile;
+class DownloadLogBatch {
+ public:
+  explicit DownloadLogBatch(int id);
+  ~DownloadLogBatch();
+  DownloadLogBatch(const DownloadLogBatch&) = delete;
+  DownloadLogBatch& operator=(const DownloadLogBatch&) = delete;
+
+  void Add(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void Flush();
+
+ private:
+  int m_id;
+  int m_used = 0;
+  std::shared_ptr<DownloadLogFile> m_file;
+  time_t m_fileSecond = -1;
+  char m_buffer[16384];
+};
+
 // The level's name as written in the log.
 const char* LogLevelName(int level);
 
