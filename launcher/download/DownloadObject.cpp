@@ -283,6 +283,7 @@ int CDownloadObject::WriteData(const char* bytes, int count) {
     ssize_t n = m_file >= 0 ? write(m_file, p, left) : -1;
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      if (m_heldLog) m_heldLog->Flush();
       DownloadLog(m_id, LOG_WARNING, "(%d) Write data to local file [%s] failed", m_id, m_localPath.c_str());
       return -1;
     }
@@ -314,9 +315,10 @@ bool CDownloadObject::Receive(CLogSocket* socket, const char* firstBytes, int co
     DownloadLog(m_id, LOG_ERROR, "本地缓冲区(10倍于网络缓冲区)，分配内存失败");
     return false;
   }
-  // The loop's lines go out together: before a read waits for data, before
-  // each write of the file, and when the batch is full.
+  // The loop's lines go out together: before a read waits for data, when
+  // the batch is full, and before any other line of this object's thread.
   DownloadLogBatch log(m_id);
+  m_heldLog = &log;
   int buffered = 0;
   SetBuffered(0);
   bool end = false;
@@ -357,7 +359,6 @@ bool CDownloadObject::Receive(CLogSocket* socket, const char* firstBytes, int co
     }
     if (end || buffered >= kFlushAt) {
       log.Add(LOG_DETAIL, "%s保存文件", end ? "读取结束" : "下载超过80%%缓冲区");
-      log.Flush();
       if (buffered > 0) {
         int r = WriteData(buffer.get(), buffered);
         if (r < 0) break;
@@ -372,5 +373,6 @@ bool CDownloadObject::Receive(CLogSocket* socket, const char* firstBytes, int co
   const bool ok = length == -1 ? done > 0 : done >= length;
   log.Add(LOG_DETAIL, "读取数据%s", ok ? "成功" : "失败");
   log.Flush();
+  m_heldLog = nullptr;
   return ok;
 }
