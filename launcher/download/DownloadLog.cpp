@@ -17,10 +17,14 @@
 // Open log files by host path. Each line is one append write; the files
 // stay open so a busy download does not reopen its log for every line. A
 // file removed meanwhile (a purged log folder) is opened anew.
+// A batch may hold lines of a file for a while; they are written, in
+// order, before any other line of that file.
 struct DownloadLogFile {
   explicit DownloadLogFile(int f) : fd(f) {}
   ~DownloadLogFile() { close(fd); }
   int fd;
+  std::mutex mutex;
+  std::string held;
 };
 
 namespace {
@@ -100,6 +104,7 @@ const char* NowText(time_t* second = nullptr) {
 }
 
 constexpr int kLineSize = 4096;
+constexpr size_t kHeldSize = 16384;  // a batch writes its lines once they fill this much
 
 // Formats one line into out (kLineSize bytes): "[time] <level> " then the
 // message, cut to keep within 4093 characters, then "\n". Returns its
@@ -133,7 +138,15 @@ void LogV(int id, int level, const char* format, va_list args) {
   char line[kLineSize];
   const int n = FormatLine(line, level, format, args);
   std::shared_ptr<LogFile> file = CurrentFile(id);
-  if (file) WriteAll(file->fd, line, n);
+  if (!file) return;
+  std::lock_guard<std::mutex> lock(file->mutex);
+  if (file->held.empty()) {
+    WriteAll(file->fd, line, n);
+  } else {
+    file->held.append(line, n);
+    WriteAll(file->fd, file->held.data(), file->held.size());
+    file->held.clear();
+  }
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -155,25 +168,45 @@ DownloadLogBatch::DownloadLogBatch(int id) : m_id(id) {}
 DownloadLogBatch::~DownloadLogBatch() { Flush(); }
 
 void DownloadLogBatch::Add(int level, const char* format, ...) {
-  if (sizeof m_buffer - m_used < kLineSize) Flush();
+  char line[kLineSize];
   va_list args;
   va_start(args, format);
-  m_used += FormatLine(m_buffer + m_used, level, format, args);
+  const int n = FormatLine(line, level, format, args);
   va_end(args);
-}
-
-void DownloadLogBatch::Flush() {
-  if (m_used == 0) return;
   // The file is looked up again (current folder, removed file) once a
   // second; in between the lines go to the file found last.
   time_t now = 0;
   NowText(&now);
   if (!m_file || now != m_fileSecond) {
-    m_file = CurrentFile(m_id);
+    std::shared_ptr<DownloadLogFile> file = CurrentFile(m_id);
+    if (file != m_file) Flush();
+    m_file = std::move(file);
     m_fileSecond = now;
+    if (!m_file) return;
   }
-  if (m_file) WriteAll(m_file->fd, m_buffer, m_used);
-  m_used = 0;
+  std::lock_guard<std::mutex> lock(m_file->mutex);
+  if (m_file->held.capacity() < kHeldSize + kLineSize) m_file->held.reserve(kHeldSize + kLineSize);
+  m_file->held.append(line, n);
+  if (m_file->held.size() >= kHeldSize) {
+    WriteAll(m_file->fd, m_file->held.data(), m_file->held.size());
+    m_file->held.clear();
+    m_writtenSecond = now;
+  }
+}
+
+void DownloadLogBatch::Flush() {
+  if (!m_file) return;
+  std::lock_guard<std::mutex> lock(m_file->mutex);
+  if (m_file->held.empty()) return;
+  WriteAll(m_file->fd, m_file->held.data(), m_file->held.size());
+  m_file->held.clear();
+  NowText(&m_writtenSecond);
+}
+
+void DownloadLogBatch::FlushUnlessRecent() {
+  time_t now = 0;
+  NowText(&now);
+  if (now != m_writtenSecond) Flush();
 }
 
 const char* LogLevelName(int level) {

@@ -18,11 +18,10 @@ void DownloadLog(int id, int level, const char* format, ...) __attribute__((form
 void DownloadLogGeneral(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The same with the text already formatted (never read as a format).
 void DownloadLogText(int id, int level, std::string_view text);
-// Lines of one thread, formatted into a buffer of their own and written to
-// the id's log together, in the order they were added, by Flush (and when the
-// buffer is full or the batch ends). The lines are the ones DownloadLog
-// would write; the caller flushes before it waits or logs anything else, so
-// that the file holds the same lines in the same order.
+// Lines of one thread's busy loop, held and written to the id's log
+// together: when they fill 16 KB, by Flush (and when the batch ends), and
+// before any other line of that file, so the file holds the same lines in
+// the same order as with DownloadLog.
 struct DownloadLogFile;
 class DownloadLogBatch {
  public:
@@ -33,13 +32,14 @@ class DownloadLogBatch {
 
   void Add(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void Flush();
+  // Flush, unless the batch already wrote in the current second.
+  void FlushUnlessRecent();
 
  private:
   int m_id;
-  int m_used = 0;
   std::shared_ptr<DownloadLogFile> m_file;
   time_t m_fileSecond = -1;
-  char m_buffer[16384];
+  time_t m_writtenSecond = -1;
 };
 
 // The level's name as written in the log.

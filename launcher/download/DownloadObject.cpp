@@ -315,8 +315,8 @@ bool CDownloadObject::Receive(CLogSocket* socket, const char* firstBytes, int co
     DownloadLog(m_id, LOG_ERROR, "本地缓冲区(10倍于网络缓冲区)，分配内存失败");
     return false;
   }
-  // The loop's lines go out together: before a read waits for data, when
-  // the batch is full, and before any other line of this object's thread.
+  // The loop's lines go out together: when a read has to wait, when the
+  // batch is full, and before any other line of the same file.
   DownloadLogBatch log(m_id);
   m_heldLog = &log;
   int buffered = 0;

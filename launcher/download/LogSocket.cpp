@@ -160,7 +160,7 @@ long CLogSocket::Receive(void* buffer, long size, bool wait, DownloadLogBatch* p
     // After a short read the socket is most likely empty: wait first rather
     // than ask for nothing.
     if (wait && m_drained && attempt == 0) {
-      if (pendingLog) pendingLog->Flush();
+      if (pendingLog) pendingLog->FlushUnlessRecent();
       if (m_socket.WaitReadable(Timings().receiveSliceMs, events, 2) < 0) break;
     }
     long n = m_socket.Receive(buffer, static_cast<size_t>(size));
@@ -177,7 +177,8 @@ long CLogSocket::Receive(void* buffer, long size, bool wait, DownloadLogBatch* p
     if (!wait) return 0;
     // Nothing yet: wait for data (at most one slice), then try again.
     if (attempt + 1 < attempts) {
-      if (pendingLog) pendingLog->Flush();
+      // Held lines may wait for a short pause, not for a stall.
+      if (pendingLog) attempt == 0 ? pendingLog->FlushUnlessRecent() : pendingLog->Flush();
       if (m_socket.WaitReadable(Timings().receiveSliceMs, events, 2) < 0) break;
     }
   }

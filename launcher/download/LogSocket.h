@@ -37,7 +37,8 @@ class CLogSocket {
   bool SendAll(const void* bytes, size_t length);
   // Bytes received; 0 for nothing yet (without wait) or a closed peer; -1
   // on error or time-out. Lines the caller still holds in pendingLog are
-  // written before the call waits.
+  // written before the call waits longer than a moment (at most a second
+  // after the batch last wrote).
   long Receive(void* buffer, long size, bool wait, DownloadLogBatch* pendingLog = nullptr);
   // The code of the next reply line; 0 when nothing arrived; negative on
   // error or when no complete line arrived.

@@ -87,10 +87,7 @@ TEST(DownloadLogTest, ABatchWritesWhatSingleLinesWouldInTheSameOrder) {
   {
     DownloadLogBatch batch(4);
     logAll([&](int level, const char* format, auto... args) { batch.Add(level, format, args...); },
-           [&] {
-             batch.Flush();
-             DownloadLog(4, LOG_ERROR, "between");
-           });
+           [] { DownloadLog(4, LOG_ERROR, "between"); });  // the held lines go first
   }
   const std::string batched = ReadAll(dir.path() + "/log/update4.log");
   EXPECT_EQ(UnstampedLines(batched), UnstampedLines(single));
