@@ -14,16 +14,22 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace {
-
 // Open log files by host path. Each line is one append write; the files
 // stay open so a busy download does not reopen its log for every line. A
 // file removed meanwhile (a purged log folder) is opened anew.
-struct LogFile {
-  explicit LogFile(int f) : fd(f) {}
-  ~LogFile() { close(fd); }
+// A batch may hold lines of a file for a while; they are written, in
+// order, before any other line of that file.
+struct DownloadLogFile {
+  explicit DownloadLogFile(int f) : fd(f) {}
+  ~DownloadLogFile() { close(fd); }
   int fd;
+  std::mutex mutex;
+  std::string held;
 };
+
+namespace {
+
+using LogFile = DownloadLogFile;
 
 // Never destroyed: threads that outlive main (a race's cleanup) may still log.
 std::mutex& g_logMutex = *new std::mutex;
@@ -60,62 +66,87 @@ std::shared_ptr<LogFile> FileFor(const std::string& path) {
   return it->second;
 }
 
-void WriteLine(int id, const char* line, size_t size) {
-  // Each thread mostly writes to one file: it keeps that one at hand and
-  // goes to the shared table only for another file or a removed one.
+// The open file of the id's log below the current folder (null when it
+// cannot be opened). Each thread mostly writes to one file: it keeps that
+// one at hand and goes to the shared table only for another file or a
+// removed one.
+std::shared_ptr<LogFile> CurrentFile(int id) {
   thread_local std::string lastPath;
   thread_local std::shared_ptr<LogFile> lastFile;
   std::string path = LogPath(id);
-  std::shared_ptr<LogFile> file;
   if (lastFile && path == lastPath) {
     struct stat st {};
-    if (fstat(lastFile->fd, &st) == 0 && st.st_nlink > 0) file = lastFile;
+    if (fstat(lastFile->fd, &st) == 0 && st.st_nlink > 0) return lastFile;
   }
-  if (!file) {
-    file = FileFor(path);
-    lastPath = std::move(path);
-    lastFile = file;
-  }
-  if (!file) return;
-  // One append write per line: lines of different threads never mix.
-  ssize_t r = write(file->fd, line, size);
+  std::shared_ptr<LogFile> file = FileFor(path);
+  lastPath = std::move(path);
+  lastFile = file;
+  return file;
+}
+
+void WriteAll(int fd, const char* bytes, size_t size) {
+  // One append write per call: lines of different threads never mix.
+  ssize_t r = write(fd, bytes, size);
   (void)r;
 }
 
-// The time text of the current second, made once per second.
-struct TimeCache {
-  std::mutex mutex;
-  time_t second = -1;
-  char text[20] = {};
-};
-TimeCache& g_timeCache = *new TimeCache;
-
-void NowText(char out[20]) {
+// The time text of the current second, made once per second and thread.
+const char* NowText(time_t* second = nullptr) {
+  thread_local time_t cachedSecond = -1;
+  thread_local char text[20] = {};
   const time_t now = time(nullptr);
-  std::lock_guard<std::mutex> lock(g_timeCache.mutex);
-  if (g_timeCache.second != now) {
-    FormatTime(g_timeCache.text, now);
-    g_timeCache.second = now;
+  if (cachedSecond != now) {
+    FormatTime(text, now);
+    cachedSecond = now;
   }
-  memcpy(out, g_timeCache.text, 20);
+  if (second) *second = now;
+  return text;
 }
 
 constexpr int kLineSize = 4096;
+constexpr size_t kHeldSize = 16384;  // a batch writes its lines once they fill this much
 
-// "[time] <level> " then the message, cut to keep within 4093 characters, then "\n".
-void LogV(int id, int level, const char* format, va_list args) {
-  char line[kLineSize];
-  char when[20];
-  NowText(when);
-  int n = snprintf(line, sizeof line, "[%s] <%s> ", when, LogLevelName(level));
-  if (n < 0) return;
-  int room = 4093 - n;
+// Formats one line into out (kLineSize bytes): "[time] <level> " then the
+// message, cut to keep within 4093 characters, then "\n". Returns its
+// length, 0 when nothing could be formatted.
+int FormatLine(char* out, int level, const char* format, va_list args) {
+  const char* when = NowText();
+  const char* name = LogLevelName(level);
+  const size_t whenSize = strlen(when);
+  const size_t nameSize = strlen(name);
+  int n = 0;
+  out[n++] = '[';
+  memcpy(out + n, when, whenSize);
+  n += static_cast<int>(whenSize);
+  out[n++] = ']';
+  out[n++] = ' ';
+  out[n++] = '<';
+  memcpy(out + n, name, nameSize);
+  n += static_cast<int>(nameSize);
+  out[n++] = '>';
+  out[n++] = ' ';
+  const int room = 4093 - n;
   if (room > 0) {
-    int m = vsnprintf(line + n, room + 1, format, args);
+    int m = vsnprintf(out + n, room + 1, format, args);
     if (m > 0) n += m < room ? m : room;
   }
-  line[n++] = '\n';
-  WriteLine(id, line, n);
+  out[n++] = '\n';
+  return n;
+}
+
+void LogV(int id, int level, const char* format, va_list args) {
+  char line[kLineSize];
+  const int n = FormatLine(line, level, format, args);
+  std::shared_ptr<LogFile> file = CurrentFile(id);
+  if (!file) return;
+  std::lock_guard<std::mutex> lock(file->mutex);
+  if (file->held.empty()) {
+    WriteAll(file->fd, line, n);
+  } else {
+    file->held.append(line, n);
+    WriteAll(file->fd, file->held.data(), file->held.size());
+    file->held.clear();
+  }
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -131,6 +162,52 @@ std::string Format(const char* format, ...) {
 }
 
 }  // namespace
+
+DownloadLogBatch::DownloadLogBatch(int id) : m_id(id) {}
+
+DownloadLogBatch::~DownloadLogBatch() { Flush(); }
+
+void DownloadLogBatch::Add(int level, const char* format, ...) {
+  char line[kLineSize];
+  va_list args;
+  va_start(args, format);
+  const int n = FormatLine(line, level, format, args);
+  va_end(args);
+  // The file is looked up again (current folder, removed file) once a
+  // second; in between the lines go to the file found last.
+  time_t now = 0;
+  NowText(&now);
+  if (!m_file || now != m_fileSecond) {
+    std::shared_ptr<DownloadLogFile> file = CurrentFile(m_id);
+    if (file != m_file) Flush();
+    m_file = std::move(file);
+    m_fileSecond = now;
+    if (!m_file) return;
+  }
+  std::lock_guard<std::mutex> lock(m_file->mutex);
+  if (m_file->held.capacity() < kHeldSize + kLineSize) m_file->held.reserve(kHeldSize + kLineSize);
+  m_file->held.append(line, n);
+  if (m_file->held.size() >= kHeldSize) {
+    WriteAll(m_file->fd, m_file->held.data(), m_file->held.size());
+    m_file->held.clear();
+    m_writtenSecond = now;
+  }
+}
+
+void DownloadLogBatch::Flush() {
+  if (!m_file) return;
+  std::lock_guard<std::mutex> lock(m_file->mutex);
+  if (m_file->held.empty()) return;
+  WriteAll(m_file->fd, m_file->held.data(), m_file->held.size());
+  m_file->held.clear();
+  NowText(&m_writtenSecond);
+}
+
+void DownloadLogBatch::FlushUnlessRecent() {
+  time_t now = 0;
+  NowText(&now);
+  if (now != m_writtenSecond) Flush();
+}
 
 const char* LogLevelName(int level) {
   switch (level) {

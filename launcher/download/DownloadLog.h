@@ -3,6 +3,8 @@
 // engine shares.
 #pragma once
 #include <cstdint>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,30 @@ void DownloadLog(int id, int level, const char* format, ...) __attribute__((form
 void DownloadLogGeneral(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The same with the text already formatted (never read as a format).
 void DownloadLogText(int id, int level, std::string_view text);
+// Lines of one thread's busy loop, held and written to the id's log
+// together: when they fill 16 KB, by Flush (and when the batch ends), and
+// before any other line of that file, so the file holds the same lines in
+// the same order as with DownloadLog.
+struct DownloadLogFile;
+class DownloadLogBatch {
+ public:
+  explicit DownloadLogBatch(int id);
+  ~DownloadLogBatch();
+  DownloadLogBatch(const DownloadLogBatch&) = delete;
+  DownloadLogBatch& operator=(const DownloadLogBatch&) = delete;
+
+  void Add(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void Flush();
+  // Flush, unless the batch already wrote in the current second.
+  void FlushUnlessRecent();
+
+ private:
+  int m_id;
+  std::shared_ptr<DownloadLogFile> m_file;
+  time_t m_fileSecond = -1;
+  time_t m_writtenSecond = -1;
+};
+
 // The level's name as written in the log.
 const char* LogLevelName(int level);
 

@@ -283,6 +283,7 @@ int CDownloadObject::WriteData(const char* bytes, int count) {
     ssize_t n = m_file >= 0 ? write(m_file, p, left) : -1;
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      if (m_heldLog) m_heldLog->Flush();
       DownloadLog(m_id, LOG_WARNING, "(%d) Write data to local file [%s] failed", m_id, m_localPath.c_str());
       return -1;
     }
@@ -314,31 +315,35 @@ bool CDownloadObject::Receive(CLogSocket* socket, const char* firstBytes, int co
     DownloadLog(m_id, LOG_ERROR, "本地缓冲区(10倍于网络缓冲区)，分配内存失败");
     return false;
   }
+  // The loop's lines go out together: when a read has to wait, when the
+  // batch is full, and before any other line of the same file.
+  DownloadLogBatch log(m_id);
+  m_heldLog = &log;
   int buffered = 0;
   SetBuffered(0);
   bool end = false;
   while (!end) {
-    DownloadLog(m_id, LOG_DETAIL, "\n一次读取");
+    log.Add(LOG_DETAIL, "\n一次读取");
     int got = 0;
     bool abandon = false;
     while (!end && got == 0) {
       const int length = GetLength();
       if ((length > 0 && done + buffered >= length) || m_endEvent->IsSet()) {
-        DownloadLog(m_id, LOG_DETAIL, "读取数据结束");
+        log.Add(LOG_DETAIL, "读取数据结束");
         end = true;
         break;
       }
       int want = kNetRead;
       if (length > 0 && want > length - (done + buffered)) want = length - (done + buffered);
       if (want > kLocalBuffer - buffered) want = kLocalBuffer - buffered;
-      long n = socket ? socket->Receive(buffer.get() + buffered, want, true) : -1;
+      long n = socket ? socket->Receive(buffer.get() + buffered, want, true, &log) : -1;
       if (n > 0) {
         got = static_cast<int>(n);
-        DownloadLog(m_id, LOG_DETAIL, "对象.%d, 收到 %d 字节，我的任务是 %d (0x%08x)字节，已经完成 %d (0x%08x)字节", m_id, got, length, length,
+        log.Add(LOG_DETAIL, "对象.%d, 收到 %d 字节，我的任务是 %d (0x%08x)字节，已经完成 %d (0x%08x)字节", m_id, got, length, length,
                     done + buffered, done + buffered);
         break;
       }
-      DownloadLog(m_id, LOG_WARNING, "读取数据 (nReadSize=%d, nWillDownloadSize=%d) error(%d)", static_cast<int>(n), length,
+      log.Add(LOG_WARNING, "读取数据 (nReadSize=%d, nWillDownloadSize=%d) error(%d)", static_cast<int>(n), length,
                   socket ? socket->LastError() : 0);
       if (length <= 0) {
         end = true;
@@ -349,11 +354,11 @@ bool CDownloadObject::Receive(CLogSocket* socket, const char* firstBytes, int co
     }
     if (abandon) break;
     if (got > 0) {
-      DownloadLog(m_id, LOG_DETAIL, "将读取到的%d数据保存到临时缓冲区", got);
+      log.Add(LOG_DETAIL, "将读取到的%d数据保存到临时缓冲区", got);
       buffered += got;  // the bytes were read straight into the buffer
     }
     if (end || buffered >= kFlushAt) {
-      DownloadLog(m_id, LOG_DETAIL, "%s保存文件", end ? "读取结束" : "下载超过80%%缓冲区");
+      log.Add(LOG_DETAIL, "%s保存文件", end ? "读取结束" : "下载超过80%%缓冲区");
       if (buffered > 0) {
         int r = WriteData(buffer.get(), buffered);
         if (r < 0) break;
@@ -366,6 +371,8 @@ bool CDownloadObject::Receive(CLogSocket* socket, const char* firstBytes, int co
   SetBuffered(0);
   const int length = GetLength();
   const bool ok = length == -1 ? done > 0 : done >= length;
-  DownloadLog(m_id, LOG_DETAIL, "读取数据%s", ok ? "成功" : "失败");
+  log.Add(LOG_DETAIL, "读取数据%s", ok ? "成功" : "失败");
+  log.Flush();
+  m_heldLog = nullptr;
   return ok;
 }

@@ -99,6 +99,7 @@ class CDownloadObject {
   std::string m_localPath;
   DownloadProgressCallback m_callback = nullptr;
   void* m_callbackContext = nullptr;
+  DownloadLogBatch* m_heldLog = nullptr;  // lines Receive still holds; written before any other line
   bool m_rangeSupport = false;
   std::shared_ptr<plat::sock::Thread> m_thread;
   mutable std::mutex m_threadLock;

@@ -152,14 +152,17 @@ bool CLogSocket::SendAll(const void* bytes, size_t length) {
   return true;
 }
 
-long CLogSocket::Receive(void* buffer, long size, bool wait) {
+long CLogSocket::Receive(void* buffer, long size, bool wait, DownloadLogBatch* pendingLog) {
   if (!buffer || size < 0) return -1;
   const plat::sock::Event* events[] = {m_stop, &m_cancel};
   const int attempts = wait ? Timings().receiveAttempts : 1;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     // After a short read the socket is most likely empty: wait first rather
     // than ask for nothing.
-    if (wait && m_drained && attempt == 0 && m_socket.WaitReadable(Timings().receiveSliceMs, events, 2) < 0) break;
+    if (wait && m_drained && attempt == 0) {
+      if (pendingLog) pendingLog->FlushUnlessRecent();
+      if (m_socket.WaitReadable(Timings().receiveSliceMs, events, 2) < 0) break;
+    }
     long n = m_socket.Receive(buffer, static_cast<size_t>(size));
     if (n >= 0) {
       m_drained = n < size;
@@ -173,7 +176,11 @@ long CLogSocket::Receive(void* buffer, long size, bool wait) {
     }
     if (!wait) return 0;
     // Nothing yet: wait for data (at most one slice), then try again.
-    if (attempt + 1 < attempts && m_socket.WaitReadable(Timings().receiveSliceMs, events, 2) < 0) break;
+    if (attempt + 1 < attempts) {
+      // Held lines may wait for a short pause, not for a stall.
+      if (pendingLog) attempt == 0 ? pendingLog->FlushUnlessRecent() : pendingLog->Flush();
+      if (m_socket.WaitReadable(Timings().receiveSliceMs, events, 2) < 0) break;
+    }
   }
   m_lastError = ETIMEDOUT;
   m_connected = false;

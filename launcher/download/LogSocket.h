@@ -9,6 +9,8 @@
 
 #include "platform/sock/socket.h"
 
+class DownloadLogBatch;
+
 // Prepares the calling thread for sockets (nothing to prepare here).
 void InitThreadSocketSupport();
 
@@ -34,8 +36,10 @@ class CLogSocket {
   bool SendString(std::string_view text);
   bool SendAll(const void* bytes, size_t length);
   // Bytes received; 0 for nothing yet (without wait) or a closed peer; -1
-  // on error or time-out.
-  long Receive(void* buffer, long size, bool wait);
+  // on error or time-out. Lines the caller still holds in pendingLog are
+  // written before the call waits longer than a moment (at most a second
+  // after the batch last wrote).
+  long Receive(void* buffer, long size, bool wait, DownloadLogBatch* pendingLog = nullptr);
   // The code of the next reply line; 0 when nothing arrived; negative on
   // error or when no complete line arrived.
   int ReadReply(std::string* line, bool wait);

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "launcher/download/DownloadLog.h"
 #include "tests/support/TempDir.h"
@@ -57,6 +58,40 @@ TEST(DownloadLogTest, ALogFolderRemovedMeanwhileIsMadeAgain) {
   std::remove((dir.path() + "/log").c_str());
   DownloadLog(2, LOG_DETAIL, "second");
   EXPECT_NE(ReadAll(dir.path() + "/log/update2.log").find("second"), std::string::npos);
+}
+
+// Lines without their "[time] " stamp.
+std::vector<std::string> UnstampedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line.size() >= 22 && line[0] == '[' ? line.substr(22) : line);
+  return lines;
+}
+
+TEST(DownloadLogTest, ABatchWritesWhatSingleLinesWouldInTheSameOrder) {
+  testsupport::TempDir dir;
+  const std::string longText(10000, 'y');
+  const std::string piece(300, 'z');
+  auto logAll = [&](auto&& log, auto&& between) {
+    log(LOG_DETAIL, "\n一次读取");
+    log(LOG_DETAIL, "对象.%d, 收到 %d 字节，我的任务是 %d (0x%08x)字节", 4, 4096, 20971520, 20971520);
+    log(7, "%s", longText.c_str());
+    for (int i = 0; i < 80; ++i) log(LOG_NORMAL, "%d %s", i, piece.c_str());  // more than one buffer full
+    between();
+    log(LOG_WARNING, "%s保存文件", "下载超过80%%缓冲区");
+  };
+  logAll([](int level, const char* format, auto... args) { DownloadLog(4, level, format, args...); },
+         [] { DownloadLog(4, LOG_ERROR, "between"); });
+  const std::string single = ReadAll(dir.path() + "/log/update4.log");
+  std::remove((dir.path() + "/log/update4.log").c_str());
+  {
+    DownloadLogBatch batch(4);
+    logAll([&](int level, const char* format, auto... args) { batch.Add(level, format, args...); },
+           [] { DownloadLog(4, LOG_ERROR, "between"); });  // the held lines go first
+  }
+  const std::string batched = ReadAll(dir.path() + "/log/update4.log");
+  EXPECT_EQ(UnstampedLines(batched), UnstampedLines(single));
+  EXPECT_EQ(batched.size(), single.size());
 }
 
 TEST(TextTest, CutFirstLine) {
