@@ -31,6 +31,10 @@ int CaptureStack(const CrashInfo* info, uintptr_t* frames, int maximum);
 // path, the 1-based number of the loaded segment and the offset inside it.
 bool ModuleOfAddress(uintptr_t address, std::string* path, int* segment, uintptr_t* offset);
 
+// The desktop's own name of the fault a signal stands for
+// ("EXCEPTION_ACCESS_VIOLATION" for SIGSEGV, ...); empty for other signals.
+const char* FaultName(int signal, int code);
+
 // Ends the process at once with the exit code, running no destructors.
 [[noreturn]] void EndProcess(int exitCode);
 
