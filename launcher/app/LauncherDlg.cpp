@@ -170,13 +170,22 @@ void CLauncherDlg::SetStatusText(bool fill, const char16_t* text) {
 
 void CLauncherDlg::EnableButtons(bool on) {
   std::lock_guard<std::recursive_mutex> guard(lock());
-  CServerList* list = CServerList::Instance();
-  AreaEntry* area = list ? list->chosenArea() : nullptr;
-  if (!on) {
+  if (on) {
+    ShowChosenArea();
+  } else {
     m_btnStart.EnableWindow(false);
     m_btnRepair.EnableWindow(false);
     m_btnUpdate.EnableWindow(false);
-  } else if (area) {
+    InvalidateControl(&m_serverVersion);
+  }
+  m_btnSetting.EnableWindow(on);
+}
+
+void CLauncherDlg::ShowChosenArea() {
+  std::lock_guard<std::recursive_mutex> guard(lock());
+  CServerList* list = CServerList::Instance();
+  AreaEntry* area = list ? list->chosenArea() : nullptr;
+  if (area) {
     CopyText(m_serverVersionText, list->ServerVersion().c_str(), sizeof m_serverVersionText);
     const BranchEntry* branch = list->CurrentBranchFolder();
     CopyText(m_localVersionText, branch ? branch->version.c_str() : "", sizeof m_localVersionText);
@@ -189,7 +198,6 @@ void CLauncherDlg::EnableButtons(bool on) {
     m_btnUpdate.EnableWindow(false);
   }
   InvalidateControl(&m_serverVersion);
-  m_btnSetting.EnableWindow(on);
 }
 
 void CLauncherDlg::InvalidateControl(CWndCtrl* control) { control->Invalidate(); }

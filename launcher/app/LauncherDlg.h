@@ -59,6 +59,8 @@ class CLauncherDlg : public CSkinDialog, public LauncherView {
   // LauncherView: any thread.
   void SetStatusText(bool fill, const char16_t* text) override;
   void EnableButtons(bool on) override;
+  // The chosen area's versions and the buttons it allows.
+  void ShowChosenArea();
   void ShowLocalVersion(const std::string& text) override;
   void ShowDownloadProgress(const DownloadProgress& progress) override;
   void LoadTreeAndWeb(bool withWeb) override;

@@ -94,19 +94,6 @@ void CLauncherDlg::OnTvnSelchanged(HTREEITEM before, HTREEITEM item) {
   } else if (list) {
     list->SetChosenArea(nullptr);
   }
-  AreaEntry* area = list ? list->chosenArea() : nullptr;
-  if (area) {
-    CopyText(m_serverVersionText, list->ServerVersion().c_str(), sizeof m_serverVersionText);
-    const BranchEntry* branch = list->CurrentBranchFolder();
-    CopyText(m_localVersionText, branch ? branch->version.c_str() : "", sizeof m_localVersionText);
-    m_btnStart.EnableWindow(true);
-    m_btnRepair.EnableWindow(true);
-  } else {
-    m_serverVersionText[0] = 0;
-    m_btnStart.EnableWindow(false);
-    m_btnRepair.EnableWindow(false);
-    m_btnUpdate.EnableWindow(false);
-  }
-  InvalidateControl(&m_serverVersion);
+  ShowChosenArea();
   m_tree.Invalidate();
 }
