@@ -53,20 +53,19 @@ void CutAtPatch(std::string* name) {
 bool UpdateFileList::Parse(const char* fileName) {
   fileName_ = fileName ? fileName : "";
   entries_.Clear();
-  FILE* f = plat::fs::OpenFile(fileName_, "rb");
-  if (!f) return false;
-  std::string bytes;
-  char block[8192];
-  size_t n;
-  while ((n = fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
-  fclose(f);
-  ParseBytes(bytes.data(), bytes.size());
+  CIniFile ini;
+  if (!ini.Load(fileName_.c_str())) return false;
+  AddEntries(ini);
   return true;
 }
 
 void UpdateFileList::ParseBytes(const char* data, size_t size) {
   CIniFile ini;
   ini.LoadFromBytes(data, size);
+  AddEntries(ini);
+}
+
+void UpdateFileList::AddEntries(CIniFile& ini) {
   for (bool more = ini.FirstSection(); more; more = ini.NextSection()) {
     auto entry = std::make_unique<UpdateFileEntry>();
     entry->name = ini.CurrentSectionName();

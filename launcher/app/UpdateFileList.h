@@ -34,6 +34,8 @@ bool IsSafeServerPath(const std::string& path);
 // Cuts a name at its first ".patch".
 void CutAtPatch(std::string* name);
 
+class CIniFile;
+
 class UpdateFileList {
  public:
   // Remembers the file name and reads one entry per section. Entries whose
@@ -58,6 +60,7 @@ class UpdateFileList {
 
  private:
   int IndexOf(const std::string& name) const;
+  void AddEntries(CIniFile& ini);
 
   std::string fileName_;
   GrowArray<UpdateFileEntry> entries_;

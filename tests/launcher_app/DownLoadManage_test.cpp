@@ -86,7 +86,9 @@ TEST(CDownLoadManageTest, PlacesPatchesLauncherServerListAndBranchFiles) {
     f.manager.SetProgramCheck([](const char*) { return true; });
     EXPECT_TRUE(f.manager.SaveDownloadResult()) << c.queued;
     EXPECT_EQ(f.dir.Read(c.placedAt), content) << c.queued;
-    if (std::string(c.placedAt) == "Launcher.exe") EXPECT_EQ(f.dir.Read("_ClientStarter.upd.bak"), "old launcher");
+    if (std::string(c.placedAt) == "Launcher.exe") {
+      EXPECT_EQ(f.dir.Read("_ClientStarter.upd.bak"), "old launcher");
+    }
     EXPECT_TRUE(f.boxes.boxes.empty());
   }
 }
@@ -269,7 +271,9 @@ TEST(CDownLoadManageTest, FetchesUnpacksPlacesAndRecordsThreeChangedFiles) {
     ASSERT_EQ(result, 0) << "file " << files;
     ++files;
     more = manager.SaveAndNext(comparer.branch()->files.get(), comparer.newList());
-    if (!more) ASSERT_FALSE(manager.started()) << "a file could not be placed";
+    if (!more) {
+      ASSERT_FALSE(manager.started()) << "a file could not be placed";
+    }
   }
   EXPECT_EQ(files, 3);
   EXPECT_TRUE(boxes.boxes.empty());
