@@ -166,7 +166,7 @@ void Translate(const SDL_Event& e) {
       // with Alt held are "system" keys.
       bool sys = alt || vk == kVkMenu || vk == kVkF10;
       uint32_t msg = sys ? (down ? kMsgSysKeyDown : kMsgSysKeyUp) : (down ? kMsgKeyDown : kMsgKeyUp);
-      intptr_t lp = 1 | (alt ? kKeyAltHeld : 0) | (e.key.repeat ? (intptr_t(1) << 30) : 0);
+      intptr_t lp = 1 | (alt ? intptr_t(kKeyAltHeld) : 0) | (e.key.repeat ? (intptr_t(1) << 30) : 0);
       if (!down) lp |= intptr_t(3) << 30;
       Enqueue({w, msg, vk, lp});
       break;

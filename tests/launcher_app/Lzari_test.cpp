@@ -100,7 +100,9 @@ TEST(UnpackPatchFileTest, HeadersThatLieAboutTheirSizesAreRefused) {
     std::remove("out.bin");
     EXPECT_EQ(UnpackPatchFile("in.patch", "out.bin"), c.ok) << c.what;
     EXPECT_EQ(dir.Exists("out.bin"), c.ok) << c.what;
-    if (c.ok) EXPECT_EQ(dir.Read("out.bin").size(), 20u) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(dir.Read("out.bin").size(), 20u) << c.what;
+    }
   }
 }
 

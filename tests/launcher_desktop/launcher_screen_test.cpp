@@ -78,7 +78,9 @@ TEST(LauncherScreen, StartUpdatesTheAreaAndStartsTheClientFromItsFolder) {
   for (int i = 0; i < 60 && code < 0; ++i) {
     usleep(300 * 1000);
     ASSERT_FALSE(fs::exists(r.run / "client-started.txt") && !fs::exists(r.run / "config" / "CFG.ini"));
-    if (!fs::exists(r.run / "config" / "CFG.ini")) ASSERT_TRUE(r.Click((1024 - 248) / 2 + 32 + 34, (768 - 319) / 2 + 277 + 15));
+    if (!fs::exists(r.run / "config" / "CFG.ini")) {
+      ASSERT_TRUE(r.Click((1024 - 248) / 2 + 32 + 34, (768 - 319) / 2 + 277 + 15));
+    }
     code = launcher->Wait(0);
   }
   // The launcher closes itself once the client has started.

@@ -29,9 +29,9 @@ std::vector<uint8_t> BuildFrame(uint8_t main, uint8_t sub, const std::vector<uin
 
 std::vector<uint8_t> BuildBundleBody(const std::vector<uint8_t>& frames) {
   std::vector<uint8_t> packed = LzssEncode(frames.data(), frames.size());
-  std::vector<uint8_t> body(2);
+  std::vector<uint8_t> body(2 + packed.size());
   PutU16(body.data(), static_cast<uint16_t>(frames.size()));
-  body.insert(body.end(), packed.begin(), packed.end());
+  if (!packed.empty()) std::memcpy(body.data() + 2, packed.data(), packed.size());
   return body;
 }
 
