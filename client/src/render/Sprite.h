@@ -3,6 +3,31 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+// One run of a frame row as the blitters walk it: its pixels, its column
+// from the frame's left edge and its own alpha (256 for an opaque run, which
+// every blitter treats like a run carrying alpha 256).
+struct PreparedRun {
+  const uint16_t* pixels;
+  int32_t x;
+  uint16_t count;  // 1..0x4000; empty runs are left out
+  uint16_t alpha;
+};
+
+// A frame's code streams decoded once, on its first draw: per row the range
+// of its runs in `runs`, in column order. Rows that share a code stream share
+// their runs, so there is at most one run for every four bytes of the
+// frame's distinct code streams.
+struct PreparedRuns {
+  struct Range {
+    uint32_t begin, end;
+  };
+  std::vector<Range> rows;
+  std::vector<PreparedRun> runs;
+  int32_t right = 0;  // the furthest column after any run's end, from the left edge
+};
 
 struct SpriteFrame {
   int32_t width = 0;
@@ -11,6 +36,7 @@ struct SpriteFrame {
   int32_t hotY = 0;
   uint8_t** rows = nullptr;   // per row, its code stream (rows may share one)
   uint8_t* owned = nullptr;   // the code data of a converted frame, else null
+  mutable std::unique_ptr<PreparedRuns> prepared;  // built on the first draw (SpriteBlit.cpp)
 };
 
 struct Sprite {

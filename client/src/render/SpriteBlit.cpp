@@ -2,6 +2,8 @@
 // pixel table in use, clipped against the clip rectangle.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -98,6 +100,62 @@ struct FastBlit {
   }
 };
 
+// Runs starting this far right of a frame's left edge are never drawn: a
+// row's decoding stops there (positions stay far from overflow).
+constexpr int64_t kMaxRunColumn = int64_t{1} << 30;
+
+// Decodes every distinct code stream of the frame once.
+std::unique_ptr<PreparedRuns> PrepareRuns(const SpriteFrame* f) {
+  auto out = std::make_unique<PreparedRuns>();
+  const int h = std::max(f->height, 0);
+  out->rows.resize(static_cast<size_t>(h));
+  std::unordered_map<const uint8_t*, PreparedRuns::Range> decoded;
+  int64_t right = 0;
+  for (int r = 0; r < h; ++r) {
+    auto known = decoded.find(f->rows[r]);
+    if (known != decoded.end()) {
+      out->rows[r] = known->second;
+      continue;
+    }
+    PreparedRuns::Range range{static_cast<uint32_t>(out->runs.size()), 0};
+    const uint8_t* p = f->rows[r];
+    int64_t pos = 0;
+    while (pos <= kMaxRunColumn) {
+      uint16_t code = SpriteCode16(p);
+      p += 2;
+      if (code == 0x8000) break;
+      if (code > 0x8000) {
+        pos += code - 0x8000;
+        continue;
+      }
+      int n = code;
+      uint16_t alpha = 256;
+      if (code > 0x4000) {
+        n = code - 0x4000;
+        alpha = SpriteCode16(p);
+        p += 2;
+      }
+      if (n > 0) {
+        out->runs.push_back({Pixels(p), static_cast<int32_t>(pos), static_cast<uint16_t>(n), alpha});
+        right = std::max(right, pos + n);
+      }
+      p += 2 * static_cast<size_t>(n);
+      pos += n;
+    }
+    range.end = static_cast<uint32_t>(out->runs.size());
+    out->rows[r] = range;
+    decoded.emplace(f->rows[r], range);
+  }
+  out->runs.shrink_to_fit();
+  out->right = static_cast<int32_t>(right);
+  return out;
+}
+
+const PreparedRuns& Prepared(const SpriteFrame* f) {
+  if (!f->prepared) f->prepared = PrepareRuns(f);
+  return *f->prepared;
+}
+
 // The plain walk: every run of every visible row, cut to the clip rectangle,
 // handed to op(dst, src pixels, count, run alpha).
 template <typename Op>
@@ -106,77 +164,32 @@ void WalkRuns(const SpriteFrame* f, int x, int y, int alpha, Op op) {
   int left = x - f->hotX, top = y - f->hotY;
   VisibleBox v;
   if (!ClipBox(top, left, f->width, f->height, &v)) return;
+  const PreparedRuns& prepared = Prepared(f);
+  const PreparedRuns::Range* rows = prepared.rows.data() + v.skippedRows;
+  const PreparedRun* runs = prepared.runs.data();
+  uint16_t* const* targetRows = g_backBuffer->rows + v.firstRow;
+  auto runAlpha = [alpha](const PreparedRun& run) { return run.alpha == 256 ? alpha : (alpha * run.alpha) >> 8; };
   const int cl = g_clipRect.left, cr = g_clipRect.right;
-  if (left >= cl) {
-    // Nothing left of the clip rectangle: runs are cut on the right only.
-    uint8_t* const* sourceRows = f->rows + v.skippedRows;
-    uint16_t* const* targetRows = g_backBuffer->rows + v.firstRow;
+  if (left >= cl && int64_t{left} + prepared.right <= int64_t{cr} + 1) {
+    // Every run inside the clip rectangle's columns: no cuts.
     for (int r = 0; r < v.rows; ++r) {
-      const uint8_t* p = sourceRows[r];
-      uint16_t* row = targetRows[r];
-      int pos = left;
-      for (;;) {
-        uint16_t code = SpriteCode16(p);
-        p += 2;
-        int n, a;
-        if (code <= 0x4000) {
-          n = code;
-          a = alpha;
-        } else if (code < 0x8000) {
-          n = code - 0x4000;
-          a = (alpha * SpriteCode16(p)) >> 8;
-          p += 2;
-        } else if (code == 0x8000) {
-          break;
-        } else {
-          pos += code - 0x8000;
-          if (pos > cr) break;
-          continue;
-        }
-        if (pos + n > cr + 1) {
-          if (pos <= cr) op(row + pos, Pixels(p), cr + 1 - pos, a);
-          break;
-        }
-        op(row + pos, Pixels(p), n, a);
-        p += 2 * static_cast<size_t>(n);
-        pos += n;
+      uint16_t* row = targetRows[r] + left;
+      for (uint32_t i = rows[r].begin; i < rows[r].end; ++i) {
+        const PreparedRun& run = runs[i];
+        op(row + run.x, run.pixels, run.count, runAlpha(run));
       }
     }
     return;
   }
   for (int r = 0; r < v.rows; ++r) {
-    const uint8_t* p = f->rows[v.skippedRows + r];
-    uint16_t* row = g_backBuffer->rows[v.firstRow + r];
-    int pos = left;
-    for (;;) {
-      uint16_t code = SpriteCode16(p);
-      p += 2;
-      if (code == 0x8000) break;
-      if (code > 0x8000) {
-        pos += code - 0x8000;
-        if (pos > cr) break;
-        continue;
-      }
-      int n = code, a = alpha;
-      if (code > 0x4000) {
-        n = code - 0x4000;
-        a = (alpha * SpriteCode16(p)) >> 8;
-        p += 2;
-      }
-      const uint8_t* px = p;
-      p += 2 * static_cast<size_t>(n);
-      if (pos >= cl) {
-        if (pos > cr) break;
-        int m = std::min(n, cr - pos + 1);
-        op(row + pos, Pixels(px), m, a);
-        if (m < n) break;
-      } else if (pos + n > cl) {
-        int skip = cl - pos;
-        int m = std::min(n - skip, cr - cl + 1);
-        op(row + cl, Pixels(px) + skip, m, a);
-        if (m < n - skip) break;
-      }
-      pos += n;
+    uint16_t* row = targetRows[r];
+    for (uint32_t i = rows[r].begin; i < rows[r].end; ++i) {
+      const PreparedRun& run = runs[i];
+      int64_t start = int64_t{left} + run.x;
+      if (start > cr) break;
+      int64_t from = std::max<int64_t>(start, cl), to = std::min<int64_t>(start + run.count, int64_t{cr} + 1);
+      if (from < to)
+        op(row + from, run.pixels + (from - start), static_cast<int>(to - from), runAlpha(run));
     }
   }
 }
@@ -245,6 +258,7 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
     firstColumn[x] = c;
   }
   const int a8 = std::clamp(alpha, 0, 255);
+  const PreparedRuns& prepared = Prepared(f);
   std::vector<Span>& spans = s.spans;
   int last = -1;
   for (int r = 0; r < v.rows; ++r) {
@@ -253,53 +267,38 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
     if (src != last) {
       last = src;
       spans.clear();
-      const uint8_t* p = f->rows[src];
-      int pos = 0;
-      for (;;) {
-        uint16_t code = SpriteCode16(p);
-        p += 2;
-        if (code == 0x8000) break;
-        if (code > 0x8000) {
-          pos += code - 0x8000;
-          if (pos >= w) break;
-          continue;
-        }
-        int n = code, a = a8;
-        if (code > 0x4000) {
-          n = code - 0x4000;
-          a = std::min(a8 * SpriteCode16(p) / 256, 255);
-          p += 2;
-        }
-        int m = std::min(n, w - pos);
-        if (m > 0 && a != 0) {
-          const uint16_t* px = Pixels(p);
-          if (mirror == 1) {
-            // source columns pos .. pos + m - 1 are picked indices w - pos - m .. w - pos - 1
-            int c0 = firstColumn[w - pos - m], c1 = firstColumn[w - pos];
-            if (c0 < c1) {
-              const int base = w - 1 - pos;
-              Gather<-1>(dpix, columns, c0, c1, px, base, convert);
-              if (!spans.empty() && spans.back().start == c1 && spans.back().alpha == a) {
-                spans.back().start = c0;
-                spans.back().count += c1 - c0;
-              } else {
-                spans.push_back({c0, c1 - c0, a});
-              }
-            }
-          } else {
-            int c0 = firstColumn[pos], c1 = firstColumn[pos + m];
-            if (c0 < c1) {
-              Gather<1>(dpix, columns, c0, c1, px, -pos, convert);
-              if (!spans.empty() && spans.back().start + spans.back().count == c0 && spans.back().alpha == a)
-                spans.back().count += c1 - c0;
-              else
-                spans.push_back({c0, c1 - c0, a});
+      const PreparedRuns::Range range = prepared.rows[src];
+      for (uint32_t i = range.begin; i < range.end; ++i) {
+        const PreparedRun& run = prepared.runs[i];
+        const int pos = run.x;
+        if (pos >= w) break;
+        const int a = std::min(a8 * run.alpha / 256, 255);
+        if (a == 0) continue;
+        const int m = std::min(static_cast<int>(run.count), w - pos);
+        const uint16_t* px = run.pixels;
+        if (mirror == 1) {
+          // source columns pos .. pos + m - 1 are picked indices w - pos - m .. w - pos - 1
+          int c0 = firstColumn[w - pos - m], c1 = firstColumn[w - pos];
+          if (c0 < c1) {
+            const int base = w - 1 - pos;
+            Gather<-1>(dpix, columns, c0, c1, px, base, convert);
+            if (!spans.empty() && spans.back().start == c1 && spans.back().alpha == a) {
+              spans.back().start = c0;
+              spans.back().count += c1 - c0;
+            } else {
+              spans.push_back({c0, c1 - c0, a});
             }
           }
+        } else {
+          int c0 = firstColumn[pos], c1 = firstColumn[pos + m];
+          if (c0 < c1) {
+            Gather<1>(dpix, columns, c0, c1, px, -pos, convert);
+            if (!spans.empty() && spans.back().start + spans.back().count == c0 && spans.back().alpha == a)
+              spans.back().count += c1 - c0;
+            else
+              spans.push_back({c0, c1 - c0, a});
+          }
         }
-        p += 2 * static_cast<size_t>(n);
-        pos += n;
-        if (pos >= w) break;
       }
     }
     uint16_t* row = g_backBuffer->rows[v.firstRow + r] + v.firstColumn;
