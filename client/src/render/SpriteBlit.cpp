@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -19,14 +20,22 @@ namespace {
 inline const uint16_t* Pixels(const uint8_t* p) { return reinterpret_cast<const uint16_t*>(p); }
 
 // An opaque run copy without a call: overlapping 16- and 8-byte moves (the
-// source never overlaps the target); long runs go to memcpy.
+// source never overlaps the target), without a loop up to 64 pixels, where
+// four 32-byte moves from either end cover the run whatever its length;
+// longer runs go to memcpy.
+inline void Copy32(uint16_t* d, const uint16_t* s, int at) { std::memcpy(d + at, s + at, 32); }
 inline void CopyPixels(uint16_t* d, const uint16_t* s, int n) {
-  if (n >= 8) {
+  if (n >= 16) {
     if (n > 64) {
       std::memcpy(d, s, sizeof(uint16_t) * static_cast<size_t>(n));
       return;
     }
-    for (int i = 0; i < n - 8; i += 8) std::memcpy(d + i, s + i, 16);
+    Copy32(d, s, 0);
+    Copy32(d, s, std::min(16, n - 16));
+    Copy32(d, s, std::max(0, n - 32));
+    Copy32(d, s, n - 16);
+  } else if (n >= 8) {
+    std::memcpy(d, s, 16);
     std::memcpy(d + n - 8, s + n - 8, 16);
   } else if (n >= 4) {
     std::memcpy(d, s, 8);
@@ -168,28 +177,27 @@ void WalkRuns(const SpriteFrame* f, int x, int y, int alpha, Op op) {
   const PreparedRuns::Range* rows = prepared.rows.data() + v.skippedRows;
   const PreparedRun* runs = prepared.runs.data();
   uint16_t* const* targetRows = g_backBuffer->rows + v.firstRow;
-  auto runAlpha = [alpha](const PreparedRun& run) { return run.alpha == 256 ? alpha : (alpha * run.alpha) >> 8; };
+  // The alpha of a run, alpha * its own >> 8 (exactly alpha for an opaque run).
+  auto runAlpha = [alpha](const PreparedRun* run) {
+    return static_cast<int>((int64_t{alpha} * run->alpha) >> 8);
+  };
   const int cl = g_clipRect.left, cr = g_clipRect.right;
   if (left >= cl && int64_t{left} + prepared.right <= int64_t{cr} + 1) {
     // Every run inside the clip rectangle's columns: no cuts.
     for (int r = 0; r < v.rows; ++r) {
       uint16_t* row = targetRows[r] + left;
-      for (uint32_t i = rows[r].begin; i < rows[r].end; ++i) {
-        const PreparedRun& run = runs[i];
-        op(row + run.x, run.pixels, run.count, runAlpha(run));
-      }
+      for (const PreparedRun *run = runs + rows[r].begin, *end = runs + rows[r].end; run != end; ++run)
+        op(row + run->x, run->pixels, run->count, runAlpha(run));
     }
     return;
   }
   for (int r = 0; r < v.rows; ++r) {
     uint16_t* row = targetRows[r];
-    for (uint32_t i = rows[r].begin; i < rows[r].end; ++i) {
-      const PreparedRun& run = runs[i];
-      int64_t start = int64_t{left} + run.x;
+    for (const PreparedRun *run = runs + rows[r].begin, *end = runs + rows[r].end; run != end; ++run) {
+      int64_t start = int64_t{left} + run->x;
       if (start > cr) break;
-      int64_t from = std::max<int64_t>(start, cl), to = std::min<int64_t>(start + run.count, int64_t{cr} + 1);
-      if (from < to)
-        op(row + from, run.pixels + (from - start), static_cast<int>(to - from), runAlpha(run));
+      int64_t from = std::max<int64_t>(start, cl), to = std::min<int64_t>(start + run->count, int64_t{cr} + 1);
+      if (from < to) op(row + from, run->pixels + (from - start), static_cast<int>(to - from), runAlpha(run));
     }
   }
 }
@@ -213,15 +221,42 @@ Scratch& Buffers(int frameWidth, int columns) {
   return s;
 }
 
-// dpix[c] = convert(run[offset + dir * columns[c]]) for c in [c0, c1), four at
-// a step; the index is always inside the run. The origin run - offset may lie
-// outside the run, so it is formed as an address.
+struct Same {
+  uint16_t operator()(uint16_t p) const { return p; }
+};
+
+// dpix[c] = convert(run[offset + dir * columns[c]]) for c in [c0, c1); the
+// index is always inside the run. The origin run - offset may lie outside
+// the run, so it is formed as an address. Unconverted pixels go eight at a
+// step into a vector, the last eight ending at c1 (overlapping the step
+// before); otherwise four at a step.
 template <int dir, typename Convert>
 inline void Gather(uint16_t* dpix, const int* columns, int c0, int c1, const uint16_t* run, int offset,
                    Convert convert) {
   const uint16_t* origin = reinterpret_cast<const uint16_t*>(reinterpret_cast<uintptr_t>(run) +
                                                              static_cast<uintptr_t>(static_cast<intptr_t>(offset) * 2));
   auto at = [origin](int i) { return origin[dir * i]; };
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Convert, Same>) {
+    if (c1 - c0 >= 8) {
+      auto eight = [&](int c) {
+        const int* k = columns + c;
+        __m128i v = _mm_cvtsi32_si128(at(k[0]));
+        v = _mm_insert_epi16(v, at(k[1]), 1);
+        v = _mm_insert_epi16(v, at(k[2]), 2);
+        v = _mm_insert_epi16(v, at(k[3]), 3);
+        v = _mm_insert_epi16(v, at(k[4]), 4);
+        v = _mm_insert_epi16(v, at(k[5]), 5);
+        v = _mm_insert_epi16(v, at(k[6]), 6);
+        v = _mm_insert_epi16(v, at(k[7]), 7);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dpix + c), v);
+      };
+      for (int c = c0; c < c1 - 8; c += 8) eight(c);
+      eight(c1 - 8);
+      return;
+    }
+  }
+#endif
   int c = c0;
   for (; c + 4 <= c1; c += 4) {
     uint16_t p0 = at(columns[c]), p1 = at(columns[c + 1]), p2 = at(columns[c + 2]), p3 = at(columns[c + 3]);
@@ -259,56 +294,53 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
   }
   const int a8 = std::clamp(alpha, 0, 255);
   const PreparedRuns& prepared = Prepared(f);
-  std::vector<Span>& spans = s.spans;
+  // The spans of the source row in use: at most one for each of its runs.
+  if (s.spans.size() < prepared.runs.size()) s.spans.resize(prepared.runs.size());
+  Span* spans = s.spans.data();
+  int spanCount = 0;
   int last = -1;
   for (int r = 0; r < v.rows; ++r) {
     int src = static_cast<int>(((v.skippedRows + r) * stepY) >> shift);
     if (src >= f->height) src = f->height - 1;
     if (src != last) {
       last = src;
-      spans.clear();
+      spanCount = 0;
       const PreparedRuns::Range range = prepared.rows[src];
-      for (uint32_t i = range.begin; i < range.end; ++i) {
-        const PreparedRun& run = prepared.runs[i];
-        const int pos = run.x;
+      for (const PreparedRun *run = prepared.runs.data() + range.begin, *end = prepared.runs.data() + range.end;
+           run != end; ++run) {
+        const int pos = run->x;
         if (pos >= w) break;
-        const int a = std::min(a8 * run.alpha / 256, 255);
+        const int a = std::min(a8 * run->alpha / 256, 255);
         if (a == 0) continue;
-        const int m = std::min(static_cast<int>(run.count), w - pos);
-        const uint16_t* px = run.pixels;
+        const int m = std::min(static_cast<int>(run->count), w - pos);
+        int c0, c1;
         if (mirror == 1) {
           // source columns pos .. pos + m - 1 are picked indices w - pos - m .. w - pos - 1
-          int c0 = firstColumn[w - pos - m], c1 = firstColumn[w - pos];
-          if (c0 < c1) {
-            const int base = w - 1 - pos;
-            Gather<-1>(dpix, columns, c0, c1, px, base, convert);
-            if (!spans.empty() && spans.back().start == c1 && spans.back().alpha == a) {
-              spans.back().start = c0;
-              spans.back().count += c1 - c0;
-            } else {
-              spans.push_back({c0, c1 - c0, a});
-            }
-          }
+          c0 = firstColumn[w - pos - m];
+          c1 = firstColumn[w - pos];
+          if (c0 >= c1) continue;
+          Gather<-1>(dpix, columns, c0, c1, run->pixels, w - 1 - pos, convert);
         } else {
-          int c0 = firstColumn[pos], c1 = firstColumn[pos + m];
-          if (c0 < c1) {
-            Gather<1>(dpix, columns, c0, c1, px, -pos, convert);
-            if (!spans.empty() && spans.back().start + spans.back().count == c0 && spans.back().alpha == a)
-              spans.back().count += c1 - c0;
-            else
-              spans.push_back({c0, c1 - c0, a});
-          }
+          c0 = firstColumn[pos];
+          c1 = firstColumn[pos + m];
+          if (c0 >= c1) continue;
+          Gather<1>(dpix, columns, c0, c1, run->pixels, -pos, convert);
+        }
+        // Columns touching the last span (on its left when mirrored) at its alpha join it.
+        Span* back = spans + spanCount - 1;
+        if (spanCount > 0 && back->alpha == a && (mirror == 1 ? back->start == c1 : back->start + back->count == c0)) {
+          back->start = std::min(back->start, c0);
+          back->count += c1 - c0;
+        } else {
+          spans[spanCount++] = {c0, c1 - c0, a};
         }
       }
     }
     uint16_t* row = g_backBuffer->rows[v.firstRow + r] + v.firstColumn;
-    for (const Span& sp : spans) span(row + sp.start, dpix + sp.start, sp.count, sp.alpha);
+    for (const Span *sp = spans, *end = spans + spanCount; sp != end; ++sp)
+      span(row + sp->start, dpix + sp->start, sp->count, sp->alpha);
   }
 }
-
-struct Same {
-  uint16_t operator()(uint16_t p) const { return p; }
-};
 
 // Unstretched, mirrored or not, through the buffered walk.
 template <typename Convert, typename SpanOp>
