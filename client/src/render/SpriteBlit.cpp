@@ -23,17 +23,18 @@ inline const uint16_t* Pixels(const uint8_t* p) { return reinterpret_cast<const 
 // source never overlaps the target), without a loop up to 64 pixels, where
 // four 32-byte moves from either end cover the run whatever its length;
 // longer runs go to memcpy.
-inline void Copy32(uint16_t* d, const uint16_t* s, int at) { std::memcpy(d + at, s + at, 32); }
+inline void Copy32(uint16_t* d, const uint16_t* s, ptrdiff_t at) { std::memcpy(d + at, s + at, 32); }
 inline void CopyPixels(uint16_t* d, const uint16_t* s, int n) {
   if (n >= 16) {
     if (n > 64) {
       std::memcpy(d, s, sizeof(uint16_t) * static_cast<size_t>(n));
       return;
     }
+    const ptrdiff_t last = n - 16;
     Copy32(d, s, 0);
-    Copy32(d, s, std::min(16, n - 16));
-    Copy32(d, s, std::max(0, n - 32));
-    Copy32(d, s, n - 16);
+    Copy32(d, s, std::min<ptrdiff_t>(16, last));
+    Copy32(d, s, std::max<ptrdiff_t>(0, last - 16));
+    Copy32(d, s, last);
   } else if (n >= 8) {
     std::memcpy(d, s, 16);
     std::memcpy(d + n - 8, s + n - 8, 16);
@@ -310,7 +311,7 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
            run != end; ++run) {
         const int pos = run->x;
         if (pos >= w) break;
-        const int a = std::min(a8 * run->alpha / 256, 255);
+        const int a = static_cast<int>(std::min(static_cast<unsigned>(a8) * run->alpha / 256, 255u));
         if (a == 0) continue;
         const int m = std::min(static_cast<int>(run->count), w - pos);
         int c0, c1;
