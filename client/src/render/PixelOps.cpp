@@ -449,6 +449,12 @@ void SetBlitterKind(int kind) {
 }
 
 void FillPixels(uint16_t* dst, uint16_t value, int count) {
+  if (count <= 0) return;
+  if ((value & 0xFF) == (value >> 8)) {
+    // Both bytes alike (black, white): a byte fill, the library's widest stores.
+    std::memset(dst, value & 0xFF, sizeof(uint16_t) * static_cast<size_t>(count));
+    return;
+  }
   for (int i = 0; i < count; ++i) dst[i] = value;
 }
 void FillBytes(uint8_t* dst, uint8_t value, int count) {
