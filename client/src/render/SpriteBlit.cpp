@@ -211,6 +211,12 @@ struct Scratch {
   std::vector<uint16_t> dpix;
   std::vector<int> columns, firstColumn;
   std::vector<Span> spans;
+  // What the column tables were made for; a draw asking for the same keeps them.
+  struct Key {
+    int frameWidth = -1, skippedColumns = 0, columns = 0, shift = 0;
+    int64_t step = 0;
+    bool operator==(const Key&) const = default;
+  } tablesFor;
 };
 Scratch& Buffers(int frameWidth, int columns) {
   thread_local Scratch s;
@@ -285,13 +291,17 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
   uint16_t* dpix = s.dpix.data();
   int* columns = s.columns.data();
   int* firstColumn = s.firstColumn.data();  // per picked index x, the first column picking x or more
-  for (int c = 0; c < cols; ++c) {
-    int sc = static_cast<int>(((v.skippedColumns + c) * stepX) >> shift);
-    columns[c] = sc < w ? sc : w - 1;
-  }
-  for (int x = 0, c = 0; x <= w; ++x) {
-    while (c < cols && columns[c] < x) ++c;
-    firstColumn[x] = c;
+  const Scratch::Key key{w, v.skippedColumns, cols, shift, stepX};
+  if (!(s.tablesFor == key)) {
+    for (int c = 0; c < cols; ++c) {
+      int sc = static_cast<int>(((v.skippedColumns + c) * stepX) >> shift);
+      columns[c] = sc < w ? sc : w - 1;
+    }
+    for (int x = 0, c = 0; x <= w; ++x) {
+      while (c < cols && columns[c] < x) ++c;
+      firstColumn[x] = c;
+    }
+    s.tablesFor = key;
   }
   const int a8 = std::clamp(alpha, 0, 255);
   const PreparedRuns& prepared = Prepared(f);
