@@ -209,4 +209,44 @@ TEST(SpriteBlitPaths, AgreeWithTheRunModel) {
   }
 }
 
+// Rows that share one code stream (stored once) draw as if each had its own:
+// plain, mirrored and stretched, across the clip rectangle's edges.
+TEST(SpriteBlitPaths, RowsSharingAStreamDrawLikeRowsOfTheirOwn) {
+  UseTable(Fmt::k565, 2);
+  spritewriter::Row a = {RowItem::Skip(2), RowItem::Run({0x1111, 0x2222}, 128), RowItem::Run({0x3333, 0x4444, 0x5555})};
+  spritewriter::Row b = {RowItem::Run({0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8410}), RowItem::Skip(1),
+                         RowItem::Run({0x1234}, 64)};
+  spritewriter::Frame frame{8, 6, 3, 2, {a, b, a, a, b, a}};
+  auto load = [&frame](bool share) {
+    spritewriter::SpriteFile file;
+    file.shareRows = share;
+    file.frames = {frame};
+    std::vector<uint8_t> bytes = spritewriter::Encode(file);
+    return LoadSpriteFromMemory(bytes.data(), bytes.size(), false);
+  };
+  Sprite* shared = load(true);
+  Sprite* own = load(false);
+  ASSERT_NE(shared, nullptr);
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(shared->frames[0]->rows[0], shared->frames[0]->rows[2]);
+  ASSERT_NE(own->frames[0]->rows[0], own->frames[0]->rows[2]);
+  struct Case {
+    int x, y, W, H, mirror;
+  };
+  for (Case c : {Case{5, 3, 8, 6, 0}, Case{1, 1, 8, 6, 0}, Case{5, 3, 8, 6, 1}, Case{10, 2, 8, 6, 1},
+                 Case{4, 2, 13, 9, 0}, Case{6, 3, 5, 4, 1}}) {
+    Screen viaShared(kW, kH, 0x0841), viaOwn(kW, kH, 0x0841);
+    for (Screen* screen : {&viaShared, &viaOwn}) {
+      g_backBuffer = screen->bitmap();
+      SetClipRect(2, 1, 12, 6);
+      DrawSpriteFrameScaled(screen == &viaShared ? shared : own, 0, c.x, c.y, c.W, c.H, 200, c.mirror);
+    }
+    for (int r = 0; r < kH; ++r)
+      ASSERT_EQ(viaShared.Row(r), viaOwn.Row(r)) << "at " << c.x << "," << c.y << " as " << c.W << "x" << c.H
+                                                 << " mirror " << c.mirror << ", row " << r;
+  }
+  FreeSprite(shared);
+  FreeSprite(own);
+}
+
 }  // namespace
