@@ -336,6 +336,7 @@ bool CDownloadObject::Receive(CLogSocket* socket, const char* firstBytes, int co
       int want = kNetRead;
       if (length > 0 && want > length - (done + buffered)) want = length - (done + buffered);
       if (want > kLocalBuffer - buffered) want = kLocalBuffer - buffered;
+      if (socket) socket->SetExpected(length > 0 ? length - (done + buffered) : CLogSocket::kReadAhead);
       long n = socket ? socket->Receive(buffer.get() + buffered, want, true, &log) : -1;
       if (n > 0) {
         got = static_cast<int>(n);
@@ -369,6 +370,7 @@ bool CDownloadObject::Receive(CLogSocket* socket, const char* firstBytes, int co
     SetBuffered(buffered);
   }
   SetBuffered(0);
+  if (socket) socket->SetExpected(1);
   const int length = GetLength();
   const bool ok = length == -1 ? done > 0 : done >= length;
   log.Add(LOG_DETAIL, "读取数据%s", ok ? "成功" : "失败");

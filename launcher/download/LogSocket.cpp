@@ -75,6 +75,7 @@ bool CLogSocket::Connect(const std::string& host, uint16_t port) {
   m_connected = false;
   m_queued.clear();
   DropAhead();
+  m_expected = m_lowWater = 1;
   {
     std::lock_guard<std::mutex> lock(g_createLock);
     if (!m_socket.Create()) {
@@ -155,6 +156,15 @@ bool CLogSocket::SendAll(const void* bytes, size_t length) {
   return true;
 }
 
+void CLogSocket::SetExpected(long bytes) {
+  m_expected = static_cast<int>(bytes < 1 ? 1 : bytes > kReadAhead ? kReadAhead : bytes);
+}
+
+int CLogSocket::WaitReadable(const plat::sock::Event* const* events) {
+  if (m_expected != m_lowWater && m_socket.SetReceiveLowWater(m_expected)) m_lowWater = m_expected;
+  return m_socket.WaitReadable(Timings().receiveSliceMs, events, 2);
+}
+
 long CLogSocket::TakeAhead(void* buffer, long size) {
   const long n = size < Buffered() ? size : Buffered();
   memcpy(buffer, m_ahead.get() + m_aheadPos, static_cast<size_t>(n));
@@ -181,7 +191,7 @@ long CLogSocket::Receive(void* buffer, long size, bool wait, DownloadLogBatch* p
     // than ask for nothing.
     if (wait && m_drained && attempt == 0) {
       if (pendingLog) pendingLog->FlushUnlessRecent();
-      if (m_socket.WaitReadable(Timings().receiveSliceMs, events, 2) < 0) break;
+      if (WaitReadable(events) < 0) break;
     }
     long n = m_socket.Receive(target, static_cast<size_t>(asked));
     if (n >= 0) {
@@ -201,7 +211,7 @@ long CLogSocket::Receive(void* buffer, long size, bool wait, DownloadLogBatch* p
     if (attempt + 1 < attempts) {
       // Held lines may wait for a short pause, not for a stall.
       if (pendingLog) attempt == 0 ? pendingLog->FlushUnlessRecent() : pendingLog->Flush();
-      if (m_socket.WaitReadable(Timings().receiveSliceMs, events, 2) < 0) break;
+      if (WaitReadable(events) < 0) break;
     }
   }
   m_lastError = ETIMEDOUT;

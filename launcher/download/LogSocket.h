@@ -46,6 +46,11 @@ class CLogSocket {
   // part of the connection: they move with the socket object and are
   // dropped when it closes, disconnects or connects anew.
   long Receive(void* buffer, long size, bool wait, DownloadLogBatch* pendingLog = nullptr);
+  // How many bytes the caller still expects from the connection (at most
+  // kReadAhead count): a waiting receive that finds the connection empty
+  // wakes once that many have arrived, the peer closes, or its time slice
+  // ends, rather than for every piece that comes in. 1 by default.
+  void SetExpected(long bytes);
   // Bytes read ahead and not yet handed out.
   long Buffered() const { return m_aheadEnd - m_aheadPos; }
   static constexpr long kReadAhead = 65536;
@@ -66,6 +71,7 @@ class CLogSocket {
 
  private:
   bool Stopped() const;
+  int WaitReadable(const plat::sock::Event* const* events);
   long TakeAhead(void* buffer, long size);
   void DropAhead() { m_aheadPos = m_aheadEnd = 0; }
   plat::sock::Socket m_socket;
@@ -79,4 +85,6 @@ class CLogSocket {
   std::unique_ptr<char[]> m_ahead;  // kReadAhead bytes once the socket first receives
   long m_aheadPos = 0;
   long m_aheadEnd = 0;
+  int m_expected = 1;     // the wake-up size asked for
+  int m_lowWater = 1;     // the wake-up size the connection has
 };
