@@ -121,10 +121,10 @@ TEST(DownloadLogTest, MessagesAreFormattedAsPrintfWould) {
   const char* const numberFormats[] = {"%d|%i", "%4d|%-4d|", "%05d %-5d.", "0x%08x (%X)", "%u %x", "%3u%02x", "对象.%d, 收到 %d 字节"};
   for (const char* format : numberFormats) {
     for (int a : values) {
-      for (int b : {3, -3}) {
+      for (int b : values) {
         std::string got;
-        LogMessage(&got, 4093, format, a, b * a);
-        EXPECT_EQ(got, Printf(4093, format, a, b * a)) << format << " " << a;
+        LogMessage(&got, 4093, format, a, b);
+        EXPECT_EQ(got, Printf(4093, format, a, b)) << format << " " << a << " " << b;
       }
     }
   }
