@@ -8,6 +8,7 @@
 
 #include "launcher/download/DownloadEvent.h"
 #include "launcher/download/DownloadLog.h"
+#include "launcher/download/DownloadModule.h"
 #include "launcher/download/DownloadServer.h"
 #include "launcher/download/DownloadTimings.h"
 #include "launcher/download/PathUtil.h"
@@ -280,7 +281,15 @@ int CDownloadObject::WriteData(const char* bytes, int count) {
   const char* p = bytes;
   int left = count;
   while (left > 0) {
-    ssize_t n = m_file >= 0 ? write(m_file, p, left) : -1;
+    ssize_t n = -1;
+    if (m_file >= 0) {
+      // The objects of a download write into one file, which the system
+      // lets one writer at a time: waiting here sleeps, where the system
+      // would spin.
+      std::unique_lock<std::mutex> lock;
+      if (m_module) lock = std::unique_lock<std::mutex>(m_module->FileWriteLock());
+      n = write(m_file, p, left);
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (m_heldLog) m_heldLog->Flush();
