@@ -53,7 +53,7 @@ class CLogSocket {
   void SetExpected(long bytes);
   // Bytes read ahead and not yet handed out.
   long Buffered() const { return m_aheadEnd - m_aheadPos; }
-  static constexpr long kReadAhead = 65536;
+  static constexpr long kReadAhead = 131072;
   // The code of the next reply line; 0 when nothing arrived; negative on
   // error or when no complete line arrived.
   int ReadReply(std::string* line, bool wait);
