@@ -103,6 +103,105 @@ const char* NowText(time_t* second = nullptr) {
   return text;
 }
 
+// The conversions log lines use, written without the stdio machinery:
+// %d %i %u %x %X %c %s %% with an optional '0' or '-' flag and a width.
+// Returns -1 at anything else (a length modifier, a precision, '*'), which
+// is left to vsnprintf.
+int QuickFormat(char* out, int room, const char* format, va_list args) {
+  int n = 0;
+  auto putRun = [&](const char* text, size_t size) {
+    if (size > static_cast<size_t>(room - n)) size = static_cast<size_t>(room - n);
+    memcpy(out + n, text, size);
+    n += static_cast<int>(size);
+  };
+  auto putFill = [&](char c, size_t count) {
+    if (count > static_cast<size_t>(room - n)) count = static_cast<size_t>(room - n);
+    memset(out + n, c, count);
+    n += static_cast<int>(count);
+  };
+  auto putPadded = [&](const char* text, size_t size, bool left, char pad, size_t width) {
+    const size_t fill = width > size ? width - size : 0;
+    if (left) {
+      putRun(text, size);
+      putFill(' ', fill);
+      return;
+    }
+    // Zeros go between a sign and the digits.
+    if (pad == '0' && size > 0 && text[0] == '-') {
+      putRun(text, 1);
+      ++text;
+      --size;
+    }
+    putFill(pad, fill);
+    putRun(text, size);
+  };
+  const char* p = format;
+  for (;;) {
+    const char* mark = strchrnul(p, '%');
+    putRun(p, static_cast<size_t>(mark - p));
+    if (*mark == 0) return n;
+    p = mark + 1;
+    if (*p == '%') {
+      putRun(p, 1);
+      ++p;
+      continue;
+    }
+    bool left = false;
+    char pad = ' ';
+    if (*p == '0') {
+      pad = '0';
+      ++p;
+    } else if (*p == '-') {
+      left = true;
+      ++p;
+    }
+    size_t width = 0;
+    while (*p >= '0' && *p <= '9') width = width * 10 + static_cast<size_t>(*p++ - '0');
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* q = end;
+    switch (*p) {
+      case 'd':
+      case 'i': {
+        const int v = va_arg(args, int);
+        unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+        do *--q = static_cast<char>('0' + u % 10); while (u /= 10);
+        if (v < 0) *--q = '-';
+        putPadded(q, static_cast<size_t>(end - q), left, pad, width);
+        break;
+      }
+      case 'u': {
+        unsigned u = va_arg(args, unsigned);
+        do *--q = static_cast<char>('0' + u % 10); while (u /= 10);
+        putPadded(q, static_cast<size_t>(end - q), left, pad, width);
+        break;
+      }
+      case 'x':
+      case 'X': {
+        const char* hex = *p == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+        unsigned u = va_arg(args, unsigned);
+        do *--q = hex[u & 15]; while (u >>= 4);
+        putPadded(q, static_cast<size_t>(end - q), left, pad, width);
+        break;
+      }
+      case 'c': {
+        const char c = static_cast<char>(va_arg(args, int));
+        putPadded(&c, 1, left, ' ', width);
+        break;
+      }
+      case 's': {
+        const char* text = va_arg(args, const char*);
+        if (!text) text = "(null)";
+        putPadded(text, strlen(text), left, ' ', width);
+        break;
+      }
+      default:
+        return -1;
+    }
+    ++p;
+  }
+}
+
 constexpr int kLineSize = 4096;
 constexpr size_t kHeldSize = 16384;  // a batch writes its lines once they fill this much
 
@@ -126,10 +225,7 @@ int FormatLine(char* out, int level, const char* format, va_list args) {
   out[n++] = '>';
   out[n++] = ' ';
   const int room = 4093 - n;
-  if (room > 0) {
-    int m = vsnprintf(out + n, room + 1, format, args);
-    if (m > 0) n += m < room ? m : room;
-  }
+  if (room > 0) n += FormatLogMessage(out + n, room, format, args);
   out[n++] = '\n';
   return n;
 }
@@ -162,6 +258,19 @@ std::string Format(const char* format, ...) {
 }
 
 }  // namespace
+
+int FormatLogMessage(char* out, int room, const char* format, va_list args) {
+  if (!out || room <= 0 || !format) return 0;
+  va_list copy;
+  va_copy(copy, args);
+  int m = QuickFormat(out, room, format, copy);
+  va_end(copy);
+  if (m >= 0) return m;
+  va_copy(copy, args);
+  m = vsnprintf(out, static_cast<size_t>(room) + 1, format, copy);
+  va_end(copy);
+  return m <= 0 ? 0 : m < room ? m : room;
+}
 
 DownloadLogBatch::DownloadLogBatch(int id) : m_id(id) {}
 

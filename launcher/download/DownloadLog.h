@@ -2,6 +2,7 @@
 // "log\update%d.log" per download object) and the small text helpers the
 // engine shares.
 #pragma once
+#include <cstdarg>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -41,6 +42,10 @@ class DownloadLogBatch {
   time_t m_fileSecond = -1;
   time_t m_writtenSecond = -1;
 };
+
+// Formats a log message into out as vsnprintf would, keeping at most room
+// characters (out needs room + 1 bytes); returns the count kept.
+int FormatLogMessage(char* out, int room, const char* format, va_list args);
 
 // The level's name as written in the log.
 const char* LogLevelName(int level);

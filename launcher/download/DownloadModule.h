@@ -66,6 +66,8 @@ class CDownloadModule {
   int FindBusiest(int* remaining);
   bool Rebalance(int idle);
   std::vector<DownloadRange> RangeTable() const { return m_ranges; }
+  // Held by an object while it writes into the module's file.
+  std::mutex& FileWriteLock() { return m_fileWriteLock; }
 
  private:
   void Run();
@@ -95,4 +97,5 @@ class CDownloadModule {
   std::vector<DownloadRange> m_ranges;
   plat::sock::Event m_hEvtEndModule;
   std::atomic<bool> m_stopped{false};
+  std::mutex m_fileWriteLock;
 };

@@ -8,6 +8,7 @@
 
 #include "launcher/download/DownloadEvent.h"
 #include "launcher/download/DownloadLog.h"
+#include "launcher/download/DownloadModule.h"
 #include "launcher/download/DownloadServer.h"
 #include "launcher/download/DownloadTimings.h"
 #include "launcher/download/PathUtil.h"
@@ -280,7 +281,15 @@ int CDownloadObject::WriteData(const char* bytes, int count) {
   const char* p = bytes;
   int left = count;
   while (left > 0) {
-    ssize_t n = m_file >= 0 ? write(m_file, p, left) : -1;
+    ssize_t n = -1;
+    if (m_file >= 0) {
+      // The objects of a download write into one file, which the system
+      // lets one writer at a time: waiting here sleeps, where the system
+      // would spin.
+      std::unique_lock<std::mutex> lock;
+      if (m_module) lock = std::unique_lock<std::mutex>(m_module->FileWriteLock());
+      n = write(m_file, p, left);
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (m_heldLog) m_heldLog->Flush();
@@ -336,6 +345,7 @@ bool CDownloadObject::Receive(CLogSocket* socket, const char* firstBytes, int co
       int want = kNetRead;
       if (length > 0 && want > length - (done + buffered)) want = length - (done + buffered);
       if (want > kLocalBuffer - buffered) want = kLocalBuffer - buffered;
+      if (socket) socket->SetExpected(length > 0 ? length - (done + buffered) : CLogSocket::kReadAhead);
       long n = socket ? socket->Receive(buffer.get() + buffered, want, true, &log) : -1;
       if (n > 0) {
         got = static_cast<int>(n);
@@ -369,6 +379,7 @@ bool CDownloadObject::Receive(CLogSocket* socket, const char* firstBytes, int co
     SetBuffered(buffered);
   }
   SetBuffered(0);
+  if (socket) socket->SetExpected(1);
   const int length = GetLength();
   const bool ok = length == -1 ? done > 0 : done >= length;
   log.Add(LOG_DETAIL, "读取数据%s", ok ? "成功" : "失败");

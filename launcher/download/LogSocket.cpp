@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <new>
 
 #include "launcher/download/DownloadLog.h"
 #include "launcher/download/DownloadTimings.h"
@@ -72,6 +74,8 @@ bool CLogSocket::Connect(const std::string& host, uint16_t port) {
   m_socket.Close();
   m_connected = false;
   m_queued.clear();
+  DropAhead();
+  m_expected = m_lowWater = 1;
   {
     std::lock_guard<std::mutex> lock(g_createLock);
     if (!m_socket.Create()) {
@@ -152,8 +156,34 @@ bool CLogSocket::SendAll(const void* bytes, size_t length) {
   return true;
 }
 
+void CLogSocket::SetExpected(long bytes) {
+  m_expected = static_cast<int>(bytes < 1 ? 1 : bytes > kReadAhead ? kReadAhead : bytes);
+}
+
+int CLogSocket::WaitReadable(const plat::sock::Event* const* events) {
+  if (m_expected != m_lowWater && m_socket.SetReceiveLowWater(m_expected)) m_lowWater = m_expected;
+  return m_socket.WaitReadable(Timings().receiveSliceMs, events, 2);
+}
+
+long CLogSocket::TakeAhead(void* buffer, long size) {
+  const long n = size < Buffered() ? size : Buffered();
+  memcpy(buffer, m_ahead.get() + m_aheadPos, static_cast<size_t>(n));
+  m_aheadPos += n;
+  if (m_aheadPos == m_aheadEnd) DropAhead();
+  return n;
+}
+
 long CLogSocket::Receive(void* buffer, long size, bool wait, DownloadLogBatch* pendingLog) {
   if (!buffer || size < 0) return -1;
+  // Bytes already read ahead are this call's bytes: no need to ask the
+  // connection, nor to wait.
+  if (size > 0 && Buffered() > 0) return TakeAhead(buffer, size);
+  // A small request reads ahead into the socket's buffer; a request as
+  // large as that buffer (or an empty one) goes to the connection as is.
+  const bool ahead = size > 0 && size < kReadAhead;
+  if (ahead && !m_ahead) m_ahead.reset(new (std::nothrow) char[kReadAhead]);
+  char* target = ahead && m_ahead ? m_ahead.get() : static_cast<char*>(buffer);
+  const long asked = target == buffer ? size : kReadAhead;
   const plat::sock::Event* events[] = {m_stop, &m_cancel};
   const int attempts = wait ? Timings().receiveAttempts : 1;
   for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -161,12 +191,14 @@ long CLogSocket::Receive(void* buffer, long size, bool wait, DownloadLogBatch* p
     // than ask for nothing.
     if (wait && m_drained && attempt == 0) {
       if (pendingLog) pendingLog->FlushUnlessRecent();
-      if (m_socket.WaitReadable(Timings().receiveSliceMs, events, 2) < 0) break;
+      if (WaitReadable(events) < 0) break;
     }
-    long n = m_socket.Receive(buffer, static_cast<size_t>(size));
+    long n = m_socket.Receive(target, static_cast<size_t>(asked));
     if (n >= 0) {
-      m_drained = n < size;
-      return n;
+      m_drained = n < asked;
+      if (target == buffer || n == 0) return n;
+      m_aheadEnd = n;
+      return TakeAhead(buffer, size);
     }
     const int error = m_socket.error();
     if (error != EAGAIN && error != EWOULDBLOCK) {
@@ -179,7 +211,7 @@ long CLogSocket::Receive(void* buffer, long size, bool wait, DownloadLogBatch* p
     if (attempt + 1 < attempts) {
       // Held lines may wait for a short pause, not for a stall.
       if (pendingLog) attempt == 0 ? pendingLog->FlushUnlessRecent() : pendingLog->Flush();
-      if (m_socket.WaitReadable(Timings().receiveSliceMs, events, 2) < 0) break;
+      if (WaitReadable(events) < 0) break;
     }
   }
   m_lastError = ETIMEDOUT;
@@ -247,4 +279,5 @@ void CLogSocket::Disconnect() {
   if (!m_connected) return;
   m_socket.Close();
   m_connected = false;
+  DropAhead();
 }

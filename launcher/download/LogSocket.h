@@ -4,6 +4,7 @@
 // line.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,7 +40,20 @@ class CLogSocket {
   // on error or time-out. Lines the caller still holds in pendingLog are
   // written before the call waits longer than a moment (at most a second
   // after the batch last wrote).
+  // The socket reads ahead: one system call takes up to kReadAhead bytes
+  // into the socket's own buffer, and calls hand them out (at most size at
+  // a time) before the connection is asked again. The buffered bytes are
+  // part of the connection: they move with the socket object and are
+  // dropped when it closes, disconnects or connects anew.
   long Receive(void* buffer, long size, bool wait, DownloadLogBatch* pendingLog = nullptr);
+  // How many bytes the caller still expects from the connection (at most
+  // kReadAhead count): a waiting receive that finds the connection empty
+  // wakes once that many have arrived, the peer closes, or its time slice
+  // ends, rather than for every piece that comes in. 1 by default.
+  void SetExpected(long bytes);
+  // Bytes read ahead and not yet handed out.
+  long Buffered() const { return m_aheadEnd - m_aheadPos; }
+  static constexpr long kReadAhead = 131072;
   // The code of the next reply line; 0 when nothing arrived; negative on
   // error or when no complete line arrived.
   int ReadReply(std::string* line, bool wait);
@@ -57,6 +71,9 @@ class CLogSocket {
 
  private:
   bool Stopped() const;
+  int WaitReadable(const plat::sock::Event* const* events);
+  long TakeAhead(void* buffer, long size);
+  void DropAhead() { m_aheadPos = m_aheadEnd = 0; }
   plat::sock::Socket m_socket;
   plat::sock::Event m_cancel;
   const plat::sock::Event* m_stop = nullptr;
@@ -65,4 +82,9 @@ class CLogSocket {
   bool m_connected = false;
   int m_lastError = 0;
   bool m_drained = false;  // the last receive got less than it asked for
+  std::unique_ptr<char[]> m_ahead;  // kReadAhead bytes once the socket first receives
+  long m_aheadPos = 0;
+  long m_aheadEnd = 0;
+  int m_expected = 1;     // the wake-up size asked for
+  int m_lowWater = 1;     // the wake-up size the connection has
 };

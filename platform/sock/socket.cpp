@@ -180,6 +180,12 @@ int Socket::Wait(short what, uint32_t ms, const Event* const* events, int eventC
   }
 }
 
+bool Socket::SetReceiveLowWater(int bytes) {
+  if (fd_ < 0) return false;
+  if (bytes < 1) bytes = 1;
+  return setsockopt(fd_, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes) == 0;
+}
+
 uint32_t Socket::PeerAddress() const {
   sockaddr_in sa{};
   socklen_t len = sizeof sa;

@@ -52,6 +52,10 @@ class Socket {
   int WaitReadable(uint32_t ms, const Event* const* events, int eventCount) const;
   int WaitWritable(uint32_t ms, const Event* const* events, int eventCount) const;
 
+  // The fewest bytes that make a waiting socket readable (1 by default);
+  // a closed peer or an error makes it readable whatever this is.
+  bool SetReceiveLowWater(int bytes);
+
   // The peer's address (host order), 0 when unknown.
   uint32_t PeerAddress() const;
 

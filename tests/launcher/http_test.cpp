@@ -284,6 +284,32 @@ TEST_F(RaceTest, AWholeFileAnswerToALaterRangeFailsTheAttempt) {
   EXPECT_EQ(head, body.substr(0, 50000));
 }
 
+TEST_F(RaceTest, BytesSentPastTheRangeAreNeverWritten) {
+  // The server sends more than each range; the surplus arrives together
+  // with the range's last bytes.
+  const std::string body = Body(200000);
+  ScriptedServer server([&body](int fd) {
+    const std::string request = ReadHttpRequest(fd);
+    if (request.rfind("HEAD", 0) == 0) {
+      SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nAccept-Ranges: bytes\r\n\r\n");
+      return;
+    }
+    size_t from = 0, to = 0;
+    sscanf(request.c_str() + request.find("Range: bytes="), "Range: bytes=%zu-%zu", &from, &to);
+    SendAll(fd, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) + "-" + std::to_string(to) + "/" +
+                    std::to_string(body.size()) + "\r\nContent-Length: " + std::to_string(to - from + 1) + "\r\n\r\n" +
+                    body.substr(from, to - from + 1) + std::string(3000, '#'));
+  });
+  dltest::EventRecorder events;
+  ASSERT_EQ(Fetch(server, "extra", 2, &events), ENUM_DOWNLOAD_RESULT_SUCCESS);
+  for (int id = 0; id < 2; ++id) {
+    for (const auto& e : events.Of(DOWNLOAD_EVENT_TASK_DONE, id)) EXPECT_LE(e.value, 100000);
+  }
+  std::ifstream in(dir_.path() + "/extra/f.bin", std::ios::binary);
+  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(got == body);
+}
+
 TEST_F(RaceTest, AReplyWithoutContentLengthEndsAsFailed) {
   ScriptedServer server([](int fd) {
     ReadHttpRequest(fd);

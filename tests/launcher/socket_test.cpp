@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "launcher/download/DownloadTimings.h"
@@ -166,6 +168,64 @@ TEST_F(SocketTest, AnotherThreadCancelsAWaitingReceive) {
   EXPECT_EQ(socket.Receive(buffer, sizeof buffer, true), -1);
   EXPECT_LT(plat::sock::TickCount() - start, 1000u);
   canceller.join();
+}
+
+TEST_F(SocketTest, BytesReadAheadStayWithTheSocketObject) {
+  std::string sent(10000, 0);
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i * 7 + i / 256);
+  localservers::ScriptedServer server([&sent](int fd) { localservers::SendAll(fd, sent); });
+  auto socket = std::make_unique<CLogSocket>();
+  ASSERT_TRUE(socket->Connect("127.0.0.1", server.port()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // every byte has arrived
+  char buffer[4096];
+  ASSERT_EQ(socket->Receive(buffer, 100, true), 100);
+  EXPECT_EQ(socket->Buffered(), 9900);  // one system call took them all
+  // Handed to another owner on another thread, the socket gives the rest
+  // in order, at most the size asked each time, then the close.
+  std::string got(buffer, 100);
+  std::thread other([&got, owned = std::move(socket)]() {
+    char piece[3000];
+    long n;
+    while ((n = owned->Receive(piece, sizeof piece, true)) > 0) {
+      EXPECT_LE(n, 3000);
+      got.append(piece, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(n, 0);
+  });
+  other.join();
+  EXPECT_EQ(got, sent);
+}
+
+TEST_F(SocketTest, ADisconnectDropsTheBytesReadAhead) {
+  localservers::ScriptedServer server([](int fd) {
+    localservers::SendAll(fd, std::string(5000, 'x'));
+    HoldOpen(fd);
+  });
+  CLogSocket socket;
+  ASSERT_TRUE(socket.Connect("127.0.0.1", server.port()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  char buffer[16];
+  ASSERT_EQ(socket.Receive(buffer, sizeof buffer, true), 16);
+  EXPECT_GT(socket.Buffered(), 0);
+  socket.Disconnect();
+  EXPECT_EQ(socket.Buffered(), 0);
+  EXPECT_EQ(socket.Receive(buffer, sizeof buffer, false), -1);
+}
+
+TEST_F(SocketTest, AWaitForMoreBytesStillTakesATrickleWithinASlice) {
+  localservers::ScriptedServer server([](int fd) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    localservers::SendAll(fd, "0123456789");
+    HoldOpen(fd);
+  });
+  CLogSocket socket;
+  ASSERT_TRUE(socket.Connect("127.0.0.1", server.port()));
+  socket.SetExpected(CLogSocket::kReadAhead);
+  char buffer[4096];
+  const uint32_t start = plat::sock::TickCount();
+  ASSERT_EQ(socket.Receive(buffer, sizeof buffer, true), 10);
+  EXPECT_LT(plat::sock::TickCount() - start, 500u);
+  EXPECT_EQ(std::string(buffer, 10), "0123456789");
 }
 
 }  // namespace

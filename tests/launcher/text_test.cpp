@@ -1,6 +1,9 @@
 // The update log and the engine's text helpers.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -92,6 +95,64 @@ TEST(DownloadLogTest, ABatchWritesWhatSingleLinesWouldInTheSameOrder) {
   const std::string batched = ReadAll(dir.path() + "/log/update4.log");
   EXPECT_EQ(UnstampedLines(batched), UnstampedLines(single));
   EXPECT_EQ(batched.size(), single.size());
+}
+
+int LogMessage(std::string* out, int room, const char* format, ...) {
+  std::vector<char> buffer(room + 1);
+  va_list args;
+  va_start(args, format);
+  const int n = FormatLogMessage(buffer.data(), room, format, args);
+  va_end(args);
+  out->assign(buffer.data(), n);
+  return n;
+}
+
+std::string Printf(int room, const char* format, ...) {
+  std::vector<char> buffer(room + 1);
+  va_list args;
+  va_start(args, format);
+  const int m = vsnprintf(buffer.data(), buffer.size(), format, args);
+  va_end(args);
+  return std::string(buffer.data(), m < 0 ? 0 : m < room ? m : room);
+}
+
+TEST(DownloadLogTest, MessagesAreFormattedAsPrintfWould) {
+  const int values[] = {0, 7, -1, -42, 4096, 20971520, INT_MIN, INT_MAX};
+  const char* const numberFormats[] = {"%d|%i", "%4d|%-4d|", "%05d %-5d.", "0x%08x (%X)", "%u %x", "%3u%02x", "对象.%d, 收到 %d 字节"};
+  for (const char* format : numberFormats) {
+    for (int a : values) {
+      for (int b : values) {
+        std::string got;
+        LogMessage(&got, 4093, format, a, b);
+        EXPECT_EQ(got, Printf(4093, format, a, b)) << format << " " << a << " " << b;
+      }
+    }
+  }
+  const char* const texts[] = {"", "x", "保存文件", "a %d b"};
+  const char* const textFormats[] = {"%s", "[%6s]", "[%-6s]", "%s%%", "100%% %c", "%.2s|", "%lld"};
+  for (const char* format : textFormats) {
+    for (const char* text : texts) {
+      std::string got;
+      if (std::string(format).find("%c") != std::string::npos) {
+        LogMessage(&got, 4093, format, 'q');
+        EXPECT_EQ(got, Printf(4093, format, 'q'));
+      } else if (std::string(format) == "%lld") {
+        LogMessage(&got, 4093, format, 1LL << 40);
+        EXPECT_EQ(got, Printf(4093, format, 1LL << 40));
+      } else {
+        LogMessage(&got, 4093, format, text);
+        EXPECT_EQ(got, Printf(4093, format, text)) << format << " " << text;
+      }
+    }
+  }
+  // Cut to the room given, whichever way it is formatted.
+  for (int room : {1, 4, 9}) {
+    std::string got;
+    EXPECT_EQ(LogMessage(&got, room, "%d-%s", 123456, "abcdef"), static_cast<int>(Printf(room, "%d-%s", 123456, "abcdef").size()));
+    EXPECT_EQ(got, Printf(room, "%d-%s", 123456, "abcdef"));
+    LogMessage(&got, room, "%.3s %lld", "abcdef", 5LL);
+    EXPECT_EQ(got, Printf(room, "%.3s %lld", "abcdef", 5LL));
+  }
 }
 
 TEST(TextTest, CutFirstLine) {
