@@ -58,17 +58,18 @@ void TCPClient::setKey(uint16_t key) {
   rolling_[1] = static_cast<uint16_t>(rng_.RandRange(0, 65535));
 }
 
-void FrameBytes::Append(const uint8_t* bytes, size_t count) {
+bool FrameBytes::Append(const uint8_t* bytes, size_t count) {
   if (size + count > capacity) {
     size_t want = capacity ? capacity * 2 : 16384;
     while (want < size + count) want *= 2;
     auto* grown = static_cast<uint8_t*>(std::realloc(data, want));
-    if (!grown) return;  // the frames are lost, as a failed heap copy would lose them
+    if (!grown) return false;  // the frames are lost, as a failed heap copy would lose them
     data = grown;
     capacity = want;
   }
   std::memcpy(data + size, bytes, count);
   size += count;
+  return true;
 }
 
 void FrameBytes::Swap(FrameBytes& other) {
@@ -81,6 +82,9 @@ void TCPClient::flipPackets() {
   if (readLeft_.load() > 0) return;
   read_.size = 0;
   readPos_ = 0;
+  // An empty receive list would only be exchanged for the empty read list:
+  // the lock is left to the network threads.
+  if (recvCount_.load() == 0) return;
   lock_->lock();
   read_.Swap(recv_);
   int count = recvCount_.exchange(0);
@@ -116,41 +120,31 @@ void TCPClient::clearPackets() {
   readLeft_ = 0;
 }
 
-void TCPClient::Enqueue(const uint8_t* frame, size_t size) {
+void TCPClient::EnqueueApart(const uint8_t* frame, size_t size) {
   if (!batching_) {
     lock_->lock();
-    recv_.Append(frame, size);
-    ++recvCount_;
+    if (recv_.Append(frame, size)) ++recvCount_;
     lock_->unlock();
     return;
   }
-  // Frames that follow each other in the received bytes are copied together.
-  if (frame != spanEnd_) {
-    FlushSpan();
-    spanStart_ = frame;
-  }
-  spanEnd_ = frame + size;
-  ++batchCount_;
-}
-
-void TCPClient::FlushSpan() {
-  if (spanStart_ != spanEnd_) recv_.Append(spanStart_, static_cast<size_t>(spanEnd_ - spanStart_));
-  spanStart_ = spanEnd_ = nullptr;
-}
-
-// The frames of one run of received bytes are appended under one taking of
-// the lock, held while the run is cut (a few microseconds).
-void TCPClient::BeginBatch() {
-  lock_->lock();
-  batching_ = true;
-}
-
-void TCPClient::EndBatch() {
+  // A frame that does not follow the span starts a new one.
   FlushSpan();
-  batching_ = false;
-  recvCount_ += batchCount_;
-  batchCount_ = 0;
-  lock_->unlock();
+  spanStart_ = frame;
+  spanEnd_ = frame + size;
+  spanCount_ = 1;
+}
+
+// The run is cut without the lock; it is taken only while a span of
+// whole frames is copied to the receive list, so the game thread's
+// exchange of the lists waits for a copy at most.
+void TCPClient::FlushSpan() {
+  if (spanCount_ > 0) {
+    lock_->lock();
+    if (recv_.Append(spanStart_, static_cast<size_t>(spanEnd_ - spanStart_))) recvCount_ += spanCount_;
+    lock_->unlock();
+  }
+  spanStart_ = spanEnd_ = nullptr;
+  spanCount_ = 0;
 }
 
 bool TCPClient::sendPacket(uint8_t* frame, bool scramble, bool rollKey) {
