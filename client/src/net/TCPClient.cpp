@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "client/src/core/PtrArray.h"
 #include "client/src/net/INetClientMgr.h"
@@ -58,7 +61,41 @@ void TCPClient::setKey(uint16_t key) {
   rolling_[1] = static_cast<uint16_t>(rng_.RandRange(0, 65535));
 }
 
-bool FrameBytes::Append(const uint8_t* bytes, size_t count) {
+namespace {
+
+// Frames cut on an engine thread are read next on the game thread's core.
+// Long runs are written past this core's cache: the copy then needs no
+// ownership of the lines the game thread read last time round, which would
+// cost a cross-core round trip per line.
+void CopyForReader(uint8_t* to, const uint8_t* from, size_t count) {
+#if defined(__SSE2__)
+  if (count >= 2048) {
+    size_t head = (16 - (reinterpret_cast<uintptr_t>(to) & 15)) & 15;
+    std::memcpy(to, from, head);
+    to += head;
+    from += head;
+    count -= head;
+    for (; count >= 64; count -= 64, to += 64, from += 64) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+      __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+    }
+    std::memcpy(to, from, count);
+    _mm_sfence();  // the streamed bytes are in place before the lock is given up
+    return;
+  }
+#endif
+  std::memcpy(to, from, count);
+}
+
+}  // namespace
+
+bool FrameBytes::Append(const uint8_t* bytes, size_t count, bool forOtherThread) {
   if (size + count > capacity) {
     size_t want = capacity ? capacity * 2 : 16384;
     while (want < size + count) want *= 2;
@@ -67,7 +104,10 @@ bool FrameBytes::Append(const uint8_t* bytes, size_t count) {
     data = grown;
     capacity = want;
   }
-  std::memcpy(data + size, bytes, count);
+  if (forOtherThread)
+    CopyForReader(data + size, bytes, count);
+  else
+    std::memcpy(data + size, bytes, count);
   size += count;
   return true;
 }
@@ -140,7 +180,8 @@ void TCPClient::EnqueueApart(const uint8_t* frame, size_t size) {
 void TCPClient::FlushSpan() {
   if (spanCount_ > 0) {
     lock_->lock();
-    if (recv_.Append(spanStart_, static_cast<size_t>(spanEnd_ - spanStart_))) recvCount_ += spanCount_;
+    if (recv_.Append(spanStart_, static_cast<size_t>(spanEnd_ - spanStart_), OnEngineThread()))
+      recvCount_ += spanCount_;
     lock_->unlock();
   }
   spanStart_ = spanEnd_ = nullptr;

@@ -21,7 +21,9 @@ struct FrameBytes {
   FrameBytes(const FrameBytes&) = delete;
   FrameBytes& operator=(const FrameBytes&) = delete;
   ~FrameBytes() { std::free(data); }
-  bool Append(const uint8_t* bytes, size_t count);  // false: no room could be made, nothing added
+  // false: no room could be made, nothing added. forOtherThread: the bytes
+  // are read next by another thread.
+  bool Append(const uint8_t* bytes, size_t count, bool forOtherThread = false);
   void Swap(FrameBytes& other);
 };
 
