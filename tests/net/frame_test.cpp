@@ -161,6 +161,26 @@ TEST_F(Deframe, FlipWaitsForAnEmptyReadListAndPopNeedsAFlip) {
   EXPECT_EQ(Drain(client).size(), 1u);
 }
 
+// Runs meant for another thread's reading take a copy of their own; it must
+// lay down exactly the bytes a plain copy does, at any alignment and length.
+TEST(FrameBytesTest, CopyForAnotherThreadMatchesAPlainCopy) {
+  Bytes src(12000);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  struct Case {
+    size_t lead, count;
+  };
+  for (Case c : {Case{0, 10}, Case{0, 2047}, Case{0, 2048}, Case{1, 2048}, Case{15, 2049}, Case{9, 2111},
+                 Case{3, 4096 + 63}, Case{16, 10240}, Case{7, 11000}}) {
+    FrameBytes streamed;
+    if (c.lead > 0) streamed.Append(src.data(), c.lead);
+    ASSERT_TRUE(streamed.Append(src.data() + 100, c.count, true));
+    Bytes want(src.begin(), src.begin() + c.lead);
+    want.insert(want.end(), src.begin() + 100, src.begin() + 100 + c.count);
+    ASSERT_EQ(streamed.size, want.size());
+    EXPECT_EQ(Bytes(streamed.data, streamed.data + streamed.size), want) << c.lead << " " << c.count;
+  }
+}
+
 TEST_F(Deframe, FlipOfMoreThanHundredFramesIsLogged) {
   for (int count : {100, 101}) {
     nettest::ClearLog();

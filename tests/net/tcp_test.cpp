@@ -125,6 +125,26 @@ TEST_F(Tcp, ServerDroppingMidFrameLeavesNoHalfFrameAndReportsTheClose) {
   EXPECT_EQ(GetNetDispatcher()->engine().activeCount(), 0);
 }
 
+// A long burst is cut in many runs on the engine's threads while the game
+// thread flips and pops: every frame arrives whole, once and in order.
+TEST_F(Tcp, ALongBurstArrivesWholeAndInOrder) {
+  ASSERT_EQ(client->connect("127.0.0.1", peer.port()), 0);
+  ASSERT_TRUE(peer.WaitConnected(2000));
+  std::vector<Bytes> sent;
+  Bytes burst;
+  for (int i = 0; i < 4000; ++i) {
+    Bytes body(static_cast<size_t>(2 + (i * 37) % 300), static_cast<uint8_t>(i * 13));
+    PutU16(body.data(), static_cast<uint16_t>(i));
+    sent.push_back(gamepeer::BuildFrame(64, 9, body, kInitialKey));
+    burst.insert(burst.end(), sent.back().begin(), sent.back().end());
+  }
+  std::thread sender([&] { peer.SendRaw(burst); });
+  auto got = Collect(sent.size(), 10000);
+  sender.join();
+  ASSERT_EQ(got.size(), sent.size());
+  for (size_t i = 0; i < sent.size(); ++i) ASSERT_EQ(got[i], sent[i]) << i;
+}
+
 TEST_F(Tcp, HundredSocketsOpenTheHundredAndFirstFails) {
   uint16_t port = 0;
   int listener = plat::net::ListenTcpLoopback(&port);

@@ -48,8 +48,12 @@ size_t NetDispatcher::Deframe(TCPClient* client, uint8_t* p, size_t n) {
       size_t size = FrameSize(p);
       if (remaining < size) break;
       if (tag == kScrambledTag) UnscrambleFrame(p);
-      if (GetU16(p + size - 2) == client->getKey()) {
-        HandleFrame(client, p);
+      if (GetU16(p + size - 2) == client->keyNow()) {
+        // Main commands above Login need no handling of their own here.
+        if (FrameMain(p) > static_cast<uint8_t>(MainCmd::Login))
+          client->Enqueue(p, size);
+        else
+          HandleFrame(client, p);
         p += size;
         remaining -= size;
       } else {

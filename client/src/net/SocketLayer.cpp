@@ -12,6 +12,12 @@
 
 int CompletionPortEngine::connectTimeoutMs = 21000;
 
+namespace {
+thread_local bool t_engineThread = false;
+}  // namespace
+
+bool OnEngineThread() { return t_engineThread; }
+
 // ---- SocketHandle ----
 
 bool SocketHandle::send(const void* bytes, size_t count) {
@@ -278,6 +284,7 @@ void CompletionPortEngine::Close(SSocket* s) {
 }
 
 void CompletionPortEngine::Worker() {
+  t_engineThread = true;
   {
     std::unique_lock<std::mutex> g(startLock_);
     startWake_.wait(g, [this] { return released_; });

@@ -146,3 +146,5 @@ class NetDispatcher : public SocketEvents {
 };
 
 NetDispatcher* GetNetDispatcher();
+// True on the engine's worker threads.
+bool OnEngineThread();

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "client/src/core/PtrArray.h"
 #include "client/src/net/INetClientMgr.h"
@@ -58,17 +61,55 @@ void TCPClient::setKey(uint16_t key) {
   rolling_[1] = static_cast<uint16_t>(rng_.RandRange(0, 65535));
 }
 
-void FrameBytes::Append(const uint8_t* bytes, size_t count) {
+namespace {
+
+// Frames cut on an engine thread are read next on the game thread's core.
+// Long runs are written past this core's cache: the copy then needs no
+// ownership of the lines the game thread read last time round, which would
+// cost a cross-core round trip per line.
+void CopyForReader(uint8_t* to, const uint8_t* from, size_t count) {
+#if defined(__SSE2__)
+  if (count >= 2048) {
+    size_t head = (16 - (reinterpret_cast<uintptr_t>(to) & 15)) & 15;
+    std::memcpy(to, from, head);
+    to += head;
+    from += head;
+    count -= head;
+    for (; count >= 64; count -= 64, to += 64, from += 64) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+      __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+    }
+    std::memcpy(to, from, count);
+    _mm_sfence();  // the streamed bytes are in place before the lock is given up
+    return;
+  }
+#endif
+  std::memcpy(to, from, count);
+}
+
+}  // namespace
+
+bool FrameBytes::Append(const uint8_t* bytes, size_t count, bool forOtherThread) {
   if (size + count > capacity) {
     size_t want = capacity ? capacity * 2 : 16384;
     while (want < size + count) want *= 2;
     auto* grown = static_cast<uint8_t*>(std::realloc(data, want));
-    if (!grown) return;  // the frames are lost, as a failed heap copy would lose them
+    if (!grown) return false;  // the frames are lost, as a failed heap copy would lose them
     data = grown;
     capacity = want;
   }
-  std::memcpy(data + size, bytes, count);
+  if (forOtherThread)
+    CopyForReader(data + size, bytes, count);
+  else
+    std::memcpy(data + size, bytes, count);
   size += count;
+  return true;
 }
 
 void FrameBytes::Swap(FrameBytes& other) {
@@ -81,6 +122,9 @@ void TCPClient::flipPackets() {
   if (readLeft_.load() > 0) return;
   read_.size = 0;
   readPos_ = 0;
+  // An empty receive list would only be exchanged for the empty read list:
+  // the lock is left to the network threads.
+  if (recvCount_.load() == 0) return;
   lock_->lock();
   read_.Swap(recv_);
   int count = recvCount_.exchange(0);
@@ -116,41 +160,32 @@ void TCPClient::clearPackets() {
   readLeft_ = 0;
 }
 
-void TCPClient::Enqueue(const uint8_t* frame, size_t size) {
+void TCPClient::EnqueueApart(const uint8_t* frame, size_t size) {
   if (!batching_) {
     lock_->lock();
-    recv_.Append(frame, size);
-    ++recvCount_;
+    if (recv_.Append(frame, size)) ++recvCount_;
     lock_->unlock();
     return;
   }
-  // Frames that follow each other in the received bytes are copied together.
-  if (frame != spanEnd_) {
-    FlushSpan();
-    spanStart_ = frame;
-  }
-  spanEnd_ = frame + size;
-  ++batchCount_;
-}
-
-void TCPClient::FlushSpan() {
-  if (spanStart_ != spanEnd_) recv_.Append(spanStart_, static_cast<size_t>(spanEnd_ - spanStart_));
-  spanStart_ = spanEnd_ = nullptr;
-}
-
-// The frames of one run of received bytes are appended under one taking of
-// the lock, held while the run is cut (a few microseconds).
-void TCPClient::BeginBatch() {
-  lock_->lock();
-  batching_ = true;
-}
-
-void TCPClient::EndBatch() {
+  // A frame that does not follow the span starts a new one.
   FlushSpan();
-  batching_ = false;
-  recvCount_ += batchCount_;
-  batchCount_ = 0;
-  lock_->unlock();
+  spanStart_ = frame;
+  spanEnd_ = frame + size;
+  spanCount_ = 1;
+}
+
+// The run is cut without the lock; it is taken only while a span of
+// whole frames is copied to the receive list, so the game thread's
+// exchange of the lists waits for a copy at most.
+void TCPClient::FlushSpan() {
+  if (spanCount_ > 0) {
+    lock_->lock();
+    if (recv_.Append(spanStart_, static_cast<size_t>(spanEnd_ - spanStart_), OnEngineThread()))
+      recvCount_ += spanCount_;
+    lock_->unlock();
+  }
+  spanStart_ = spanEnd_ = nullptr;
+  spanCount_ = 0;
 }
 
 bool TCPClient::sendPacket(uint8_t* frame, bool scramble, bool rollKey) {
