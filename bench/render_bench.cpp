@@ -5,7 +5,9 @@
 // against baselines measured in the same run.
 // bench-links: client_render tools_sprite_writer
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -23,17 +25,35 @@ namespace {
 
 constexpr int kW = 800, kH = 600;
 
+// The benchmark sprite's rows: a transparent edge, a two-pixel rim at alpha
+// 128, an opaque body and a two-pixel rim at alpha 96.
+struct RowShape {
+  int edge;
+  std::vector<uint16_t> body;
+};
+constexpr int kSpriteW = 64, kSpriteH = 96, kHotX = 32, kHotY = 90;
+
+const std::vector<RowShape>& SpriteRows() {
+  static const std::vector<RowShape> rows = [] {
+    std::mt19937 rng(3);
+    std::vector<RowShape> out;
+    for (int y = 0; y < kSpriteH; ++y) {
+      int edge = 8 + static_cast<int>(rng() % 8);
+      std::vector<uint16_t> body(static_cast<size_t>(kSpriteW - 2 * edge - 4));
+      for (auto& p : body) p = static_cast<uint16_t>(rng());
+      out.push_back({edge, std::move(body)});
+    }
+    return out;
+  }();
+  return rows;
+}
+
 std::vector<uint8_t> SpriteBytes() {
   using spritewriter::RowItem;
-  std::mt19937 rng(3);
-  spritewriter::Frame f{64, 96, 32, 90, {}};
-  for (int y = 0; y < 96; ++y) {
-    int edge = 8 + static_cast<int>(rng() % 8);
-    std::vector<uint16_t> body(static_cast<size_t>(64 - 2 * edge - 4));
-    for (auto& p : body) p = static_cast<uint16_t>(rng());
-    std::vector<uint16_t> rim(2, 0x8410);
-    f.rows.push_back({RowItem::Skip(edge), RowItem::Run(rim, 128), RowItem::Run(body), RowItem::Run(rim, 96)});
-  }
+  spritewriter::Frame f{kSpriteW, kSpriteH, kHotX, kHotY, {}};
+  std::vector<uint16_t> rim(2, 0x8410);
+  for (const RowShape& row : SpriteRows())
+    f.rows.push_back({RowItem::Skip(row.edge), RowItem::Run(rim, 128), RowItem::Run(row.body), RowItem::Run(rim, 96)});
   spritewriter::SpriteFile file;
   file.frames = {f};
   return spritewriter::Encode(file);
@@ -90,6 +110,45 @@ void BM_BusyFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BusyFrame)->ArgNames({"format", "simd"})->Args({565, 0})->Args({565, 2})->Args({555, 0})->Args({555, 2});
+
+// At least 8 pixels, as 16-byte moves, the last one overlapping.
+inline void CopyPixels(uint16_t* d, const uint16_t* s, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8)));
+}
+
+// What the machine allows at best: the same clear and only the opaque body
+// copies of the 300 plain sprites, clipped, as bare memset and inline 16-byte
+// moves (no rims, no stretched sprites, no pixel tables). The busy frame
+// cannot run faster than this.
+void BM_FloorFrame(benchmark::State& state) {
+  Frame frame(true);
+  const auto& rows = SpriteRows();
+  uint16_t* base = frame.back->pixels;  // the whole block, whichever way its rows run
+  for (auto _ : state) {
+    std::memset(base, 0, sizeof(uint16_t) * kW * kH);
+    for (auto [x, y] : frame.plain) {
+      const int left = x - kHotX, top = y - kHotY;
+      for (int j = 0; j < kSpriteH; ++j) {
+        const int row = top + j;
+        if (row < 0 || row >= kH) continue;
+        const RowShape& shape = rows[static_cast<size_t>(j)];
+        const int from = left + shape.edge + 2, count = static_cast<int>(shape.body.size());
+        const int a = std::max(from, 0), b = std::min(from + count, kW);
+        if (b - a == count)
+          CopyPixels(frame.back->rows[row] + a, shape.body.data(), count);
+        else if (b > a)
+          std::memcpy(frame.back->rows[row] + a, shape.body.data() + (a - from), sizeof(uint16_t) * (b - a));
+      }
+    }
+    benchmark::DoNotOptimize(base[0]);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FloorFrame);
 
 // Rows of the size of a sprite run: 48 pixels.
 constexpr int kRun = 48, kRows = 4096;
@@ -158,6 +217,8 @@ int main(int argc, char** argv) {
     std::printf("  busy frame RGB%s: %.0f frames/s portable, %.0f frames/s SIMD (%.2fx the portable body)\n", f,
                 portable, simd, portable > 0 ? simd / portable : 0);
   }
+  std::printf("  floor (the clear and the plain sprites' opaque copies only, as memset and 16-byte moves): %.0f frames/s\n",
+              get("BM_FloorFrame"));
   double memcpyRate = get("BM_Memcpy"), copy = get("BM_OpaqueRunCopy");
   if (memcpyRate > 0)
     std::printf("  opaque run copy: %.2fx memcpy's bytes/s\n", copy / memcpyRate);
