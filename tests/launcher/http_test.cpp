@@ -233,8 +233,9 @@ std::string Body(size_t n) {
   return s;
 }
 
-// Answers HEAD with the size and GET with the asked range (or a fault).
-void ServeRanges(int fd, const std::string& body, bool closeMidBody, bool ignoreRange) {
+// Answers HEAD with the size and GET with the asked range (or a fault), and
+// `surplus` bytes of '#' after the range.
+void ServeRanges(int fd, const std::string& body, bool closeMidBody, bool ignoreRange, size_t surplus = 0) {
   const std::string request = ReadHttpRequest(fd);
   if (request.rfind("HEAD", 0) == 0) {
     SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nAccept-Ranges: bytes\r\n\r\n");
@@ -250,7 +251,8 @@ void ServeRanges(int fd, const std::string& body, bool closeMidBody, bool ignore
   std::string part = body.substr(from, to - from + 1);
   if (closeMidBody) part = part.substr(0, part.size() / 2);
   SendAll(fd, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) + "-" + std::to_string(to) + "/" +
-                  std::to_string(body.size()) + "\r\nContent-Length: " + std::to_string(to - from + 1) + "\r\n\r\n" + part);
+                  std::to_string(body.size()) + "\r\nContent-Length: " + std::to_string(to - from + 1) + "\r\n\r\n" + part +
+                  std::string(surplus, '#'));
 }
 
 TEST_F(RaceTest, AConnectionClosedMidBodyFailsAndKeepsWhatArrived) {
@@ -288,18 +290,7 @@ TEST_F(RaceTest, BytesSentPastTheRangeAreNeverWritten) {
   // The server sends more than each range; the surplus arrives together
   // with the range's last bytes.
   const std::string body = Body(200000);
-  ScriptedServer server([&body](int fd) {
-    const std::string request = ReadHttpRequest(fd);
-    if (request.rfind("HEAD", 0) == 0) {
-      SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nAccept-Ranges: bytes\r\n\r\n");
-      return;
-    }
-    size_t from = 0, to = 0;
-    sscanf(request.c_str() + request.find("Range: bytes="), "Range: bytes=%zu-%zu", &from, &to);
-    SendAll(fd, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) + "-" + std::to_string(to) + "/" +
-                    std::to_string(body.size()) + "\r\nContent-Length: " + std::to_string(to - from + 1) + "\r\n\r\n" +
-                    body.substr(from, to - from + 1) + std::string(3000, '#'));
-  });
+  ScriptedServer server([&body](int fd) { ServeRanges(fd, body, false, false, 3000); });
   dltest::EventRecorder events;
   ASSERT_EQ(Fetch(server, "extra", 2, &events), ENUM_DOWNLOAD_RESULT_SUCCESS);
   for (int id = 0; id < 2; ++id) {
