@@ -99,10 +99,18 @@ ScratchDir::~ScratchDir() {
   if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
-NginxServer::NginxServer(const std::string& root, NginxOptions options) {
-  const std::string d = dir_.path();
+void ServerProgram::Start(const std::function<std::vector<std::string>(uint16_t port)>& argvFor, int waitMs) {
   for (int attempt = 0; attempt < 3 && !ok_; ++attempt) {
     port_ = FreePort();
+    process_ = std::make_unique<Process>(argvFor(port_), dir_.path() + "/out.log");
+    ok_ = process_->running() && WaitForPort(port_, waitMs);
+    if (!ok_) process_.reset();
+  }
+}
+
+NginxServer::NginxServer(const std::string& root, NginxOptions options) {
+  const std::string d = dir_.path();
+  Start([&](uint16_t port) {
     std::string conf;
     if (getuid() == 0) conf += "user root root;\n";
     conf += "worker_processes 1;\nmaster_process off;\ndaemon off;\n";
@@ -114,30 +122,23 @@ NginxServer::NginxServer(const std::string& root, NginxOptions options) {
     }
     conf += "  map $http_range $skew_rate { \"~^bytes=0-\" " + std::to_string(options.skewRate) + "; default 0; }\n";
     // A small send buffer keeps the rate limits honest from the first byte.
-    conf += "  server {\n    listen 127.0.0.1:" + std::to_string(port_) + " sndbuf=32k;\n    root " + root + ";\n";
+    conf += "  server {\n    listen 127.0.0.1:" + std::to_string(port) + " sndbuf=32k;\n    root " + root + ";\n";
     conf += "    location /slow/ { alias " + root + "/; limit_rate " + std::to_string(options.slowRate) + "; sendfile_max_chunk 16k; }\n";
     conf += "    location /skew/ { alias " + root + "/; limit_rate $skew_rate; sendfile_max_chunk 16k; }\n";
     conf += "  }\n}\n";
     WriteText(d + "/nginx.conf", conf);
-    process_ = std::make_unique<Process>(std::vector<std::string>{"/usr/sbin/nginx", "-p", d, "-c", d + "/nginx.conf"}, d + "/out.log");
-    ok_ = process_->running() && WaitForPort(port_, 5000);
-    if (!ok_) process_.reset();
-  }
+    return std::vector<std::string>{"/usr/sbin/nginx", "-p", d, "-c", d + "/nginx.conf"};
+  }, 5000);
 }
 
 std::string NginxServer::Url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  return "http://127.0.0.1:" + std::to_string(port()) + std::string(path);
 }
 
 PythonHttpServer::PythonHttpServer(const std::string& root) {
-  for (int attempt = 0; attempt < 3 && !ok_; ++attempt) {
-    port_ = FreePort();
-    process_ = std::make_unique<Process>(std::vector<std::string>{"/usr/bin/python3", "-m", "http.server", std::to_string(port_), "--bind",
-                                                                  "127.0.0.1", "--directory", root},
-                                         dir_.path() + "/out.log");
-    ok_ = process_->running() && WaitForPort(port_, 10000);
-    if (!ok_) process_.reset();
-  }
+  Start([&](uint16_t port) {
+    return std::vector<std::string>{"/usr/bin/python3", "-m", "http.server", std::to_string(port), "--bind", "127.0.0.1", "--directory", root};
+  }, 10000);
 }
 
 FtpServer::FtpServer(const std::string& root, const std::string& user, const std::string& password) {
@@ -157,13 +158,9 @@ FtpServer::FtpServer(const std::string& root, const std::string& user, const std
             "server = FTPServer(('127.0.0.1', port), FTPHandler)\n"
             "server.max_cons = 256\n"
             "server.serve_forever()\n");
-  for (int attempt = 0; attempt < 3 && !ok_; ++attempt) {
-    port_ = FreePort();
-    process_ = std::make_unique<Process>(
-        std::vector<std::string>{"/usr/bin/python3", script, std::to_string(port_), root, user, password}, dir_.path() + "/out.log");
-    ok_ = process_->running() && WaitForPort(port_, 10000);
-    if (!ok_) process_.reset();
-  }
+  Start([&](uint16_t port) {
+    return std::vector<std::string>{"/usr/bin/python3", script, std::to_string(port), root, user, password};
+  }, 10000);
 }
 
 ScriptedServer::ScriptedServer(Script script) : script_(std::move(script)) {

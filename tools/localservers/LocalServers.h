@@ -49,6 +49,26 @@ class ScratchDir {
   std::string path_;
 };
 
+// A server program on a free port of 127.0.0.1, with its scratch folder;
+// stopped when the object goes.
+class ServerProgram {
+ public:
+  bool ok() const { return ok_; }
+  uint16_t port() const { return port_; }
+
+ protected:
+  // Up to three free ports are tried: for each, argvFor(port) prepares the
+  // run and gives the command line; the program must accept connections on
+  // the port within waitMs.
+  void Start(const std::function<std::vector<std::string>(uint16_t port)>& argvFor, int waitMs);
+  ScratchDir dir_;
+
+ private:
+  uint16_t port_ = 0;
+  std::unique_ptr<Process> process_;
+  bool ok_ = false;
+};
+
 struct NginxOptions {
   int slowRate = 262144;  // bytes per second per connection under /slow/
   int skewRate = 131072;  // bytes per second for a range from byte 0 under /skew/; others unlimited
@@ -57,46 +77,22 @@ struct NginxOptions {
 // nginx serving root at "/" (no limit), "/slow/" (every connection limited
 // to slowRate) and "/skew/" (only a request whose range starts at byte 0
 // is limited, to skewRate).
-class NginxServer {
+class NginxServer : public ServerProgram {
  public:
   explicit NginxServer(const std::string& root, NginxOptions options = {});
-  bool ok() const { return ok_; }
-  uint16_t port() const { return port_; }
   std::string Url(std::string_view path) const;
-
- private:
-  ScratchDir dir_;
-  uint16_t port_ = 0;
-  std::unique_ptr<Process> process_;
-  bool ok_ = false;
 };
 
 // python3 -m http.server: HEAD and GET, no ranges.
-class PythonHttpServer {
+class PythonHttpServer : public ServerProgram {
  public:
   explicit PythonHttpServer(const std::string& root);
-  bool ok() const { return ok_; }
-  uint16_t port() const { return port_; }
-
- private:
-  ScratchDir dir_;
-  uint16_t port_ = 0;
-  std::unique_ptr<Process> process_;
-  bool ok_ = false;
 };
 
 // pyftpdlib with an anonymous login and one user, both reading root.
-class FtpServer {
+class FtpServer : public ServerProgram {
  public:
   FtpServer(const std::string& root, const std::string& user = "tess", const std::string& password = "secret");
-  bool ok() const { return ok_; }
-  uint16_t port() const { return port_; }
-
- private:
-  ScratchDir dir_;
-  uint16_t port_ = 0;
-  std::unique_ptr<Process> process_;
-  bool ok_ = false;
 };
 
 // A TCP server whose every connection is handed to a script on a thread
