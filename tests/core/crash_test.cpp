@@ -10,14 +10,10 @@
 
 #include "platform/sys/clock.h"
 #include "platform/sys/process.h"
+#include "tests/support/Crash.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-int* volatile g_null = nullptr;
-
-// The compiler cannot see that the pointer is null, so the load really happens.
-__attribute__((noinline, no_sanitize("undefined"))) int ReadThroughNull() { return *g_null; }
 
 TEST(CrashHandlerTest, NullReadLeavesReportAndDumpAndEndsWithCrashCode) {
   if (plat::sys::DebuggerAttached()) GTEST_SKIP() << "the handler stands aside under a debugger";
@@ -25,15 +21,8 @@ TEST(CrashHandlerTest, NullReadLeavesReportAndDumpAndEndsWithCrashCode) {
   plat::ScopedFakeClock clock;
   clock.SetLocal(2026, 12, 14, 14, 19, 14);
 
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    InstallCrashHandler();
-    int value = ReadThroughNull();
-    _exit(value == 0 ? 100 : 101);  // not reached
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const int status = testsupport::CrashChild(InstallCrashHandler);
+  ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), kCrashExitCode);
 
@@ -48,13 +37,7 @@ TEST(CrashHandlerTest, NullReadLeavesReportAndDumpAndEndsWithCrashCode) {
       "-------------------------------------------------\n",
       "LEAVE MY GLOBAL EXCEPT HANDLER\n" + time + "CLOSE_PROCESS\n",
   };
-  size_t at = 0;
-  for (const std::string& part : inOrder) {
-    size_t found = dump.find(part, at);
-    ASSERT_NE(found, std::string::npos) << "missing after " << at << ": " << part << "\n" << dump;
-    at = found + part.size();
-  }
-  EXPECT_EQ(at, dump.size());
+  EXPECT_TRUE(testsupport::PartsInOrder(dump, inOrder));
 
   const std::string report = dir.Read("Errors/Crash2026-12-14 14-19-14(14878).dmp");
   for (const char* part : {"14878", "SIGSEGV", "EXCEPTION_ACCESS_VIOLATION", "[stack]"})

@@ -10,14 +10,11 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/process.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Crash.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
 
 namespace {
-
-int* volatile g_null = nullptr;
-
-__attribute__((noinline, no_sanitize("undefined"))) int ReadThroughNull() { return *g_null; }
 
 TEST(LauncherCrashTest, CrashAppendsReportToTheDayDumpAndEndsNonZero) {
   if (plat::sys::DebuggerAttached()) GTEST_SKIP() << "the handler stands aside under a debugger";
@@ -26,15 +23,8 @@ TEST(LauncherCrashTest, CrashAppendsReportToTheDayDumpAndEndsNonZero) {
   clock.SetLocal(2026, 12, 14, 9, 8, 7);
   dir.Write("Corvane20261214.dump", "earlier\n");
 
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    InstallCrashHandler();
-    int value = ReadThroughNull();
-    _exit(value == 0 ? 100 : 101);  // not reached
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const int status = testsupport::CrashChild(InstallCrashHandler);
+  ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), kLauncherCrashExitCode);
   EXPECT_NE(WEXITSTATUS(status), 0);
@@ -51,13 +41,7 @@ TEST(LauncherCrashTest, CrashAppendsReportToTheDayDumpAndEndsNonZero) {
       "-------------------------------------------------\n",
       "LEAVE MY GLOBAL EXCEPT HANDLER\n" + time + "COLSE_PROCESS\n",
   };
-  size_t at = 0;
-  for (const std::string& part : inOrder) {
-    size_t found = dump.find(part, at);
-    ASSERT_NE(found, std::string::npos) << "missing after " << at << ": " << part << "\n" << dump;
-    at = found + part.size();
-  }
-  EXPECT_EQ(at, dump.size());
+  EXPECT_TRUE(testsupport::PartsInOrder(dump, inOrder));
   EXPECT_FALSE(dir.Exists("Errors"));
 }
 
