@@ -66,10 +66,7 @@ int DumpCallStack(const plat::sys::CrashInfo* info) {
     std::string path;
     int segment = 0;
     uintptr_t offset = 0;
-    if (!plat::sys::ModuleOfAddress(frames[i], &path, &segment, &offset)) {
-      path.clear();
-      offset = 0;
-    }
+    plat::sys::ModuleOfAddress(frames[i], &path, &segment, &offset);
     snprintf(text, sizeof text, "%08lX %s offset:%x \n", static_cast<unsigned long>(frames[i]), path.c_str(),
              static_cast<unsigned>(offset));
     DumpText(text, false);

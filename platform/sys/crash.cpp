@@ -193,7 +193,12 @@ bool ModuleOfAddress(uintptr_t address, std::string* path, int* segment, uintptr
   ModuleQuery q;
   q.address = address;
   dl_iterate_phdr(FindModule, &q);
-  if (!q.found) return false;
+  if (!q.found) {
+    if (path) path->clear();
+    if (segment) *segment = 0;
+    if (offset) *offset = 0;
+    return false;
+  }
   if (q.mainProgram) {
     char buf[PATH_MAX];
     ssize_t len = readlink("/proc/self/exe", buf, sizeof buf - 1);

@@ -29,6 +29,7 @@ int CaptureStack(const CrashInfo* info, uintptr_t* frames, int maximum);
 
 // The loaded module (executable or shared object) holding the address: its
 // path, the 1-based number of the loaded segment and the offset inside it.
+// false, with an empty path and zeros, when no module holds it.
 bool ModuleOfAddress(uintptr_t address, std::string* path, int* segment, uintptr_t* offset);
 
 // The desktop's own name of the fault a signal stands for

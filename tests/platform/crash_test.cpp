@@ -131,7 +131,11 @@ TEST(ModuleOfAddressTest, FindsTheExecutableAndLibraries) {
                                          &offset));
   EXPECT_NE(path.find("libc.so"), std::string::npos) << path;
 
+  // A miss leaves nothing of the last hit behind.
   EXPECT_FALSE(plat::sys::ModuleOfAddress(16, &path, &segment, &offset));
+  EXPECT_TRUE(path.empty());
+  EXPECT_EQ(segment, 0);
+  EXPECT_EQ(offset, 0u);
 }
 
 }  // namespace

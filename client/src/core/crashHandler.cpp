@@ -100,11 +100,7 @@ int WriteMiniDump(const plat::sys::CrashInfo* info, const char* build) {
     std::string path;
     int segment = 0;
     uintptr_t offset = 0;
-    if (!plat::sys::ModuleOfAddress(frames[i], &path, &segment, &offset)) {
-      path.clear();
-      segment = 0;
-      offset = 0;
-    }
+    plat::sys::ModuleOfAddress(frames[i], &path, &segment, &offset);
     fprintf(f, "#%d 0x%llx %s segment %d offset 0x%llx\n", i,
             static_cast<unsigned long long>(frames[i]), path.c_str(), segment,
             static_cast<unsigned long long>(offset));
@@ -140,10 +136,7 @@ int DumpCallStack(const plat::sys::CrashInfo* info) {
     std::string path;
     int segment = 0;
     uintptr_t offset = 0;
-    if (!plat::sys::ModuleOfAddress(frames[i], &path, &segment, &offset)) {
-      path.clear();
-      offset = 0;
-    }
+    plat::sys::ModuleOfAddress(frames[i], &path, &segment, &offset);
     snprintf(text, sizeof text, "%08lX %s offset:%x \n", static_cast<unsigned long>(frames[i]),
              path.c_str(), static_cast<unsigned>(offset));
     DumpText(text, false);
