@@ -371,6 +371,20 @@ std::string CutFirstLine(std::string& text) {
   return line;
 }
 
+std::string_view Trim(std::string_view text, std::string_view blanks) {
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 int SafeFormat(char* buffer, int size, const char* format, ...) {
   if (!buffer || size < 1) return 0;
   memset(buffer, 0, size);

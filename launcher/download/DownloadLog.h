@@ -58,6 +58,11 @@ std::string TimeText(int64_t time);
 // Without a CR LF: returns "" and leaves the text alone.
 std::string CutFirstLine(std::string& text);
 
+// The text without the given characters at either end.
+std::string_view Trim(std::string_view text, std::string_view blanks = " \t");
+// The text with A-Z as a-z.
+std::string AsciiLower(std::string_view text);
+
 // Formats into buffer with at most size-1 characters; returns the length.
 int SafeFormat(char* buffer, int size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 

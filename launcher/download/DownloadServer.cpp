@@ -2,24 +2,11 @@
 
 #include <cstdlib>
 
+#include "launcher/download/DownloadLog.h"
 #include "launcher/download/DownloadTimings.h"
 #include "platform/sock/socket.h"
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-  return s;
-}
 
 uint16_t PortNumber(std::string_view digits) {
   unsigned long value = 0;
@@ -38,11 +25,11 @@ bool ParseDownloadUrl(std::string_view url, std::string* host, std::string* path
   host->clear();
   path->clear();
   *port = 0;
-  std::string text(Trim(url));
+  std::string text(Trim(url, " \t\r\n"));
   for (char& c : text) {
     if (c == '\\') c = '/';
   }
-  std::string lower = Lower(text);
+  std::string lower = AsciiLower(text);
   size_t sep = lower.find("://");
   if (sep == std::string::npos) {
     text = "http://" + text;

@@ -17,20 +17,6 @@
 
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // Cuts the text up to the next blank (the rest is trimmed); false when no
 // blank with more text after it follows.
 bool TakeWord(std::string_view& rest, std::string* word) {
@@ -220,8 +206,8 @@ bool WaitForServerRaces(uint32_t ms) {
 }
 
 std::string GetHeaderValue(const std::string& text, std::string_view name) {
-  const std::string lowerText = Lower(text);
-  const std::string lowerName = Lower(name);
+  const std::string lowerText = AsciiLower(text);
+  const std::string lowerName = AsciiLower(name);
   size_t pos = lowerText.find(lowerName);
   if (pos == std::string::npos) return {};
   pos += lowerName.size();
@@ -231,7 +217,7 @@ std::string GetHeaderValue(const std::string& text, std::string_view name) {
 }
 
 int ParseHttpStatus(std::string_view line) {
-  const std::string lower = Lower(line);
+  const std::string lower = AsciiLower(line);
   size_t blank = lower.find(' ');
   if (blank == std::string::npos) return 0;
   std::string_view rest = Trim(std::string_view(lower).substr(blank + 1));
@@ -365,7 +351,7 @@ bool CHttpDownloadObject::Request(HttpMethod method, char* firstBytes, int* firs
     const int status = ParseHttpStatus(reply.substr(0, reply.find("\r\n")));
     bool fits = status == 200 && m_askedFrom == 0;
     if (status == 206) {
-      std::string range = Lower(GetHeaderValue(reply, "content-range:"));
+      std::string range = AsciiLower(GetHeaderValue(reply, "content-range:"));
       size_t p = range.find("bytes");
       if (p != std::string::npos) {
         std::string_view rest = Trim(std::string_view(range).substr(p + 5));
