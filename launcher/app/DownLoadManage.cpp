@@ -23,17 +23,6 @@ std::string LastPart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool EqualNoCase(const std::string& a, const char* b) {
-  if (a.size() != strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string RealPath(const std::string& host) {
   char buf[PATH_MAX];
   return realpath(host.c_str(), buf) ? std::string(buf) : std::string();
@@ -202,7 +191,7 @@ bool CDownLoadManage::SaveDownloadResult() {
     placed = unpacked;
   }
 
-  if (EqualNoCase(target, "Corvane.exe")) {
+  if (plat::fs::EqualNoCase(target, "Corvane.exe")) {
     // A downloaded program is never put where it will be run unchecked.
     if (!programCheck_ || !programCheck_(placed.c_str())) {
       g_xDebugLog.Write("new launcher %s refused by its check", placed.c_str());
@@ -217,7 +206,7 @@ bool CDownLoadManage::SaveDownloadResult() {
     return moved;
   }
   std::string destination;
-  if (EqualNoCase(target, "Servers.cfg")) {
+  if (plat::fs::EqualNoCase(target, "Servers.cfg")) {
     destination = "Servers.cfg";
   } else {
     CServerList* list = CServerList::Instance();
@@ -261,7 +250,7 @@ bool CDownLoadManage::SaveAndNext(UpdateFileList* branchList, UpdateFileList* ne
         return false;
       }
       // The client program may run only once it is known to be the listed one.
-      if (EqualNoCase(entry->name, "client.ocx")) SetRunBit(placedPath_.c_str());
+      if (plat::fs::EqualNoCase(entry->name, "client.ocx")) SetRunBit(placedPath_.c_str());
       branchList->Update(entry->name, *entry);
       branchList->Save();
     }

@@ -14,6 +14,7 @@
 #include "launcher/download/FtpDownloadObject.h"
 #include "launcher/download/HttpDownloadObject.h"
 #include "launcher/download/PathUtil.h"
+#include "platform/fs/path.h"
 
 namespace {
 
@@ -21,17 +22,6 @@ constexpr int kMinThreads = 1;
 constexpr int kMaxThreads = 16;
 constexpr int kRecordSize = 12;
 constexpr int kSplitFloor = 102400;  // a running object keeps ranges shorter than this
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 void PutLE32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -89,8 +79,8 @@ bool CDownloadModule::WaitFinished(uint32_t ms) const {
 std::vector<std::unique_ptr<CDownloadObject>> CDownloadModule::CreateObjects(int n) const {
   std::vector<std::unique_ptr<CDownloadObject>> objects;
   if (n <= 0) return objects;
-  const bool http = EqualNoCase(m_scheme, "http");
-  const bool ftp = EqualNoCase(m_scheme, "ftp");
+  const bool http = plat::fs::EqualNoCase(m_scheme, "http");
+  const bool ftp = plat::fs::EqualNoCase(m_scheme, "ftp");
   if (!http && !ftp) return objects;
   for (int i = 0; i < n; ++i) {
     if (http) {
@@ -176,7 +166,7 @@ bool CDownloadModule::BuildTargetPath() {
   if (!m_fileName.empty()) {
     std::string urlName, urlFolder;
     SplitPath(m_url, &urlName, &urlFolder);
-    if (!EqualNoCase(m_fileName, urlName)) SplitExtension(m_fileName, &base, &extension);
+    if (!plat::fs::EqualNoCase(m_fileName, urlName)) SplitExtension(m_fileName, &base, &extension);
   }
   std::string remoteExtension;
   const std::string remoteName = m_info->GetRemoteFileName(&remoteExtension);

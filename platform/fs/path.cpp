@@ -29,14 +29,6 @@ std::unordered_map<std::string, Listing> g_cache;  // keyed by the directory's a
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
-
 std::string CurrentDirectory() {
   char buf[PATH_MAX];
   if (!getcwd(buf, sizeof buf)) return {};
@@ -221,6 +213,14 @@ bool IsSafeRelativePath(std::string_view gamePath) {
     if (end == std::string_view::npos) end = gamePath.size();
     if (gamePath.substr(pos, end - pos) == "..") return false;
     pos = end + 1;
+  }
+  return true;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   }
   return true;
 }

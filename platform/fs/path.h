@@ -28,4 +28,7 @@ void ClearPathCache();
 // the game folder: relative, no drive, no ".." component, not empty.
 bool IsSafeRelativePath(std::string_view gamePath);
 
+// Equal when A-Z and a-z are taken as the same (names on the game's paths).
+bool EqualNoCase(std::string_view a, std::string_view b);
+
 }  // namespace plat::fs
