@@ -238,9 +238,9 @@ class GtkSkinWindow : public SkinWindow {
   };
 
   // Runs fn on the GTK thread with the window, if it still exists then.
-  void Later(void (*fn)(GtkSkinWindow*)) {
+  void Later(std::function<void(GtkSkinWindow*)> fn) {
     std::shared_ptr<Core> core = core_;
-    InvokeLater([core, fn] {
+    InvokeLater([core, fn = std::move(fn)] {
       GtkSkinWindow* w;
       {
         std::lock_guard<std::mutex> guard(core->lock);
@@ -250,20 +250,13 @@ class GtkSkinWindow : public SkinWindow {
     });
   }
 
+  // Runs fn now on the GTK thread, or later there.
   void OnGui(std::function<void(GtkSkinWindow*)> fn) {
     if (IsWindowThread()) {
       fn(this);
       return;
     }
-    std::shared_ptr<Core> core = core_;
-    InvokeLater([core, fn] {
-      GtkSkinWindow* w;
-      {
-        std::lock_guard<std::mutex> guard(core->lock);
-        w = core->window;
-      }
-      if (w) fn(w);
-    });
+    Later(std::move(fn));
   }
 
   void PaintDirty() {

@@ -1,5 +1,6 @@
 #include "tests/launcher/download_support.h"
 
+#include <ctime>
 #include <thread>
 
 #include "launcher/download/DownloadTimings.h"
@@ -80,5 +81,17 @@ int RunDownload(const DownloadServerSet& set, const std::string& url, const std:
 }
 
 std::string HostPathOf(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+int64_t Local(int y, int mo, int d, int h, int mi, int s) {
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  tm.tm_isdst = -1;
+  return mktime(&tm);
+}
 
 }  // namespace dltest

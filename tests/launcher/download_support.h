@@ -53,4 +53,7 @@ int RunDownload(const DownloadServerSet& set, const std::string& url, const std:
 
 std::string HostPathOf(const std::string& folder, const std::string& name);
 
+// Seconds since the epoch of a local date and time.
+int64_t Local(int y, int mo, int d, int h, int mi, int s);
+
 }  // namespace dltest

@@ -16,21 +16,11 @@
 
 namespace {
 
+using dltest::Local;
+
 using localservers::ReadHttpRequest;
 using localservers::ScriptedServer;
 using localservers::SendAll;
-
-int64_t Local(int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return mktime(&tm);
-}
 
 // Exposes the task fields a range object gets from its module.
 class TestObject : public CHttpDownloadObject {

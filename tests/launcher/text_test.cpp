@@ -10,21 +10,12 @@
 #include <vector>
 
 #include "launcher/download/DownloadLog.h"
+#include "tests/launcher/download_support.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-int64_t Local(int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return mktime(&tm);
-}
+using dltest::Local;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
