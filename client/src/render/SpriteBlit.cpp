@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define TESSALY_SHUFFLE_GATHER 1
+#endif
 
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/PixelOps.h"
@@ -110,6 +114,16 @@ struct FastBlit {
   }
 };
 
+// The blends read the back buffer, and a row's first read would wait on
+// memory: the walks ask a few rows ahead for the lines at both ends of the
+// frame's box, where its blended edges usually lie (the lines between are
+// mostly written whole).
+constexpr int kPrefetchRows = 2;
+inline void PrefetchEnds(const uint16_t* row, int from, int to) {
+  __builtin_prefetch(row + from, 1, 3);
+  __builtin_prefetch(row + to - 1, 1, 3);
+}
+
 // Runs starting this far right of a frame's left edge are never drawn: a
 // row's decoding stops there (positions stay far from overflow).
 constexpr int64_t kMaxRunColumn = int64_t{1} << 30;
@@ -184,15 +198,26 @@ void WalkRuns(const SpriteFrame* f, int x, int y, int alpha, Op op) {
   };
   const int cl = g_clipRect.left, cr = g_clipRect.right;
   if (left >= cl && int64_t{left} + prepared.right <= int64_t{cr} + 1) {
-    // Every run inside the clip rectangle's columns: no cuts.
-    for (int r = 0; r < v.rows; ++r) {
-      uint16_t* row = targetRows[r] + left;
-      for (const PreparedRun *run = runs + rows[r].begin, *end = runs + rows[r].end; run != end; ++run)
-        op(row + run->x, run->pixels, run->count, runAlpha(run));
-    }
+    // Every run inside the clip rectangle's columns: no cuts. At full alpha
+    // a run's alpha is its own.
+    auto walk = [&](auto full) {
+      for (int r = 0; r < v.rows; ++r) {
+        if (r + kPrefetchRows < v.rows)
+          PrefetchEnds(targetRows[r + kPrefetchRows], v.firstColumn, v.firstColumn + v.columns);
+        uint16_t* row = targetRows[r] + left;
+        for (const PreparedRun *run = runs + rows[r].begin, *end = runs + rows[r].end; run != end; ++run)
+          op(row + run->x, run->pixels, run->count, full ? run->alpha : runAlpha(run));
+      }
+    };
+    if (alpha == 256)
+      walk(std::true_type{});
+    else
+      walk(std::false_type{});
     return;
   }
   for (int r = 0; r < v.rows; ++r) {
+    if (r + kPrefetchRows < v.rows)
+      PrefetchEnds(targetRows[r + kPrefetchRows], v.firstColumn, v.firstColumn + v.columns);
     uint16_t* row = targetRows[r];
     for (const PreparedRun *run = runs + rows[r].begin, *end = runs + rows[r].end; run != end; ++run) {
       int64_t start = int64_t{left} + run->x;
@@ -210,6 +235,10 @@ struct Span {
 struct Scratch {
   std::vector<uint16_t> dpix;
   std::vector<int> columns, firstColumn;
+  // Per column c, when columns c .. c + 7 pick source pixels at most seven
+  // apart: the byte shuffle taking them from the eight pixels at columns[c].
+  std::vector<uint8_t> shuffles, shuffleFits;
+  bool allShufflesFit = false;  // for every c up to columns - 8
   std::vector<Span> spans;
   // What the column tables were made for; a draw asking for the same keeps them.
   struct Key {
@@ -224,6 +253,8 @@ Scratch& Buffers(int frameWidth, int columns) {
   if (s.dpix.size() < static_cast<size_t>(columns)) {
     s.dpix.resize(columns);
     s.columns.resize(columns);
+    s.shuffles.resize(16 * static_cast<size_t>(columns));
+    s.shuffleFits.resize(columns);
   }
   return s;
 }
@@ -275,6 +306,64 @@ inline void Gather(uint16_t* dpix, const int* columns, int c0, int c1, const uin
   for (; c < c1; ++c) dpix[c] = convert(at(columns[c]));
 }
 
+#if defined(TESSALY_SHUFFLE_GATHER)
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+void MakeShuffles(Scratch& s, int cols) {
+  const int* columns = s.columns.data();
+  s.allShufflesFit = true;
+  for (int c = 0; c < cols; ++c) {
+    const bool fits = c + 8 <= cols && columns[c + 7] - columns[c] <= 7;
+    s.shuffleFits[c] = fits;
+    if (!fits) {
+      if (c + 8 <= cols) s.allShufflesFit = false;
+      continue;
+    }
+    uint8_t* mask = &s.shuffles[16 * static_cast<size_t>(c)];
+    for (int k = 0; k < 8; ++k) {
+      mask[2 * k] = static_cast<uint8_t>(2 * (columns[c + k] - columns[c]));
+      mask[2 * k + 1] = static_cast<uint8_t>(mask[2 * k] + 1);
+    }
+  }
+}
+
+// Gather<1> without conversion for c1 - c0 >= 8 and a run of m >= 8 pixels
+// starting at source column pos: eight columns at a step by one byte shuffle
+// of eight source pixels, loaded from inside the run (ending at its last
+// pixel near its end); columns whose picks lie further apart one at a time.
+[[gnu::target("ssse3")]] void GatherShuffled(uint16_t* dpix, const Scratch& s, int c0, int c1, const uint16_t* run,
+                                              int pos, int m) {
+  const int* columns = s.columns.data();
+  const uint8_t* shuffles = s.shuffles.data();
+  auto shuffle = [](const uint8_t* mask) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask)); };
+  int c = c0;
+  if (s.allShufflesFit) {
+    // Windows that start at columns[c] and end inside the run, as they mostly do.
+    for (const int lastStart = pos + m - 8; c < c1 - 8 && columns[c] <= lastStart; c += 8) {
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + (columns[c] - pos)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dpix + c), _mm_shuffle_epi8(pixels, shuffle(shuffles + 16 * c)));
+    }
+  }
+  for (;; c += 8) {
+    const bool last = c >= c1 - 8;
+    if (last) c = c1 - 8;
+    if (!s.shuffleFits[c]) {
+      for (int k = c; k < c + 8; ++k) dpix[k] = run[columns[k] - pos];
+    } else {
+      const int start = columns[c] - pos, base = std::min(start, m - 8);
+      const __m128i mask =
+          _mm_add_epi8(shuffle(shuffles + 16 * c), _mm_set1_epi8(static_cast<char>(2 * (start - base))));
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + base));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dpix + c), _mm_shuffle_epi8(pixels, mask));
+    }
+    if (last) return;
+  }
+}
+#endif
+
 // The buffered walk of mirrored, stretched and converting blits. Each column
 // picks a source column by the step (counted from the right when mirrored);
 // when the source row changes, its runs are mapped onto the columns once:
@@ -301,6 +390,9 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
       while (c < cols && columns[c] < x) ++c;
       firstColumn[x] = c;
     }
+#if defined(TESSALY_SHUFFLE_GATHER)
+    if (HasSsse3()) MakeShuffles(s, cols);
+#endif
     s.tablesFor = key;
   }
   const int a8 = std::clamp(alpha, 0, 255);
@@ -311,6 +403,8 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
   int spanCount = 0;
   int last = -1;
   for (int r = 0; r < v.rows; ++r) {
+    if (r + kPrefetchRows < v.rows)
+      PrefetchEnds(g_backBuffer->rows[v.firstRow + r + kPrefetchRows], v.firstColumn, v.firstColumn + v.columns);
     int src = static_cast<int>(((v.skippedRows + r) * stepY) >> shift);
     if (src >= f->height) src = f->height - 1;
     if (src != last) {
@@ -335,7 +429,12 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
           c0 = firstColumn[pos];
           c1 = firstColumn[pos + m];
           if (c0 >= c1) continue;
-          Gather<1>(dpix, columns, c0, c1, run->pixels, -pos, convert);
+#if defined(TESSALY_SHUFFLE_GATHER)
+          if (std::is_same_v<Convert, Same> && c1 - c0 >= 8 && m >= 8 && HasSsse3())
+            GatherShuffled(dpix, s, c0, c1, run->pixels, pos, m);
+          else
+#endif
+            Gather<1>(dpix, columns, c0, c1, run->pixels, -pos, convert);
         }
         // Columns touching the last span (on its left when mirrored) at its alpha join it.
         Span* back = spans + spanCount - 1;
