@@ -236,13 +236,14 @@ struct Scratch {
   std::vector<uint16_t> dpix;
   std::vector<int> columns, firstColumn;
   // Per column c, when columns c .. c + 7 pick source pixels at most seven
-  // apart: the byte shuffle taking them from the eight pixels at columns[c].
+  // apart: the byte shuffle taking them from the eight source pixels from the
+  // leftmost one they pick (columns[c], or columns[c + 7] when mirrored).
   std::vector<uint8_t> shuffles, shuffleFits;
   bool allShufflesFit = false;  // for every c up to columns - 8
   std::vector<Span> spans;
   // What the column tables were made for; a draw asking for the same keeps them.
   struct Key {
-    int frameWidth = -1, skippedColumns = 0, columns = 0, shift = 0;
+    int frameWidth = -1, skippedColumns = 0, columns = 0, shift = 0, mirror = 0;
     int64_t step = 0;
     bool operator==(const Key&) const = default;
   } tablesFor;
@@ -312,7 +313,7 @@ bool HasSsse3() {
   return has;
 }
 
-void MakeShuffles(Scratch& s, int cols) {
+void MakeShuffles(Scratch& s, int cols, bool mirrored) {
   const int* columns = s.columns.data();
   s.allShufflesFit = true;
   for (int c = 0; c < cols; ++c) {
@@ -324,26 +325,30 @@ void MakeShuffles(Scratch& s, int cols) {
     }
     uint8_t* mask = &s.shuffles[16 * static_cast<size_t>(c)];
     for (int k = 0; k < 8; ++k) {
-      mask[2 * k] = static_cast<uint8_t>(2 * (columns[c + k] - columns[c]));
-      mask[2 * k + 1] = static_cast<uint8_t>(mask[2 * k] + 1);
+      const int picked = mirrored ? columns[c + 7] - columns[c + k] : columns[c + k] - columns[c];
+      mask[2 * k] = static_cast<uint8_t>(2 * picked);
+      mask[2 * k + 1] = static_cast<uint8_t>(2 * picked + 1);
     }
   }
 }
 
-// Gather<1> without conversion for c1 - c0 >= 8 and a run of m >= 8 pixels
-// starting at source column pos: eight columns at a step by one byte shuffle
-// of eight source pixels, loaded from inside the run (ending at its last
-// pixel near its end); columns whose picks lie further apart one at a time.
+// Gather<dir> without conversion, for c1 - c0 >= 8 and a run of m >= 8
+// pixels (column c takes run[offset + dir * columns[c]]): eight columns at a
+// step by one byte shuffle of eight run pixels, from the leftmost one they
+// take, or ending at the run's last pixel where that would pass it; columns
+// whose picks lie further apart one at a time.
+template <int dir>
 [[gnu::target("ssse3")]] void GatherShuffled(uint16_t* dpix, const Scratch& s, int c0, int c1, const uint16_t* run,
-                                              int pos, int m) {
+                                              int offset, int m) {
   const int* columns = s.columns.data();
   const uint8_t* shuffles = s.shuffles.data();
   auto shuffle = [](const uint8_t* mask) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask)); };
+  auto leftmost = [&](int c) { return dir == 1 ? offset + columns[c] : offset - columns[c + 7]; };
   int c = c0;
   if (s.allShufflesFit) {
-    // Windows that start at columns[c] and end inside the run, as they mostly do.
-    for (const int lastStart = pos + m - 8; c < c1 - 8 && columns[c] <= lastStart; c += 8) {
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + (columns[c] - pos)));
+    // Windows that end inside the run, as they mostly do.
+    for (; c < c1 - 8 && leftmost(c) <= m - 8; c += 8) {
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + leftmost(c)));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dpix + c), _mm_shuffle_epi8(pixels, shuffle(shuffles + 16 * c)));
     }
   }
@@ -351,9 +356,9 @@ void MakeShuffles(Scratch& s, int cols) {
     const bool last = c >= c1 - 8;
     if (last) c = c1 - 8;
     if (!s.shuffleFits[c]) {
-      for (int k = c; k < c + 8; ++k) dpix[k] = run[columns[k] - pos];
+      for (int k = c; k < c + 8; ++k) dpix[k] = run[offset + dir * columns[k]];
     } else {
-      const int start = columns[c] - pos, base = std::min(start, m - 8);
+      const int start = leftmost(c), base = std::min(start, m - 8);
       const __m128i mask =
           _mm_add_epi8(shuffle(shuffles + 16 * c), _mm_set1_epi8(static_cast<char>(2 * (start - base))));
       const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + base));
@@ -361,6 +366,13 @@ void MakeShuffles(Scratch& s, int cols) {
     }
     if (last) return;
   }
+}
+#else
+bool HasSsse3() { return false; }
+void MakeShuffles(Scratch&, int, bool) {}
+template <int dir>
+void GatherShuffled(uint16_t* dpix, const Scratch& s, int c0, int c1, const uint16_t* run, int offset, int) {
+  Gather<dir>(dpix, s.columns.data(), c0, c1, run, offset, Same{});
 }
 #endif
 
@@ -380,7 +392,7 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
   uint16_t* dpix = s.dpix.data();
   int* columns = s.columns.data();
   int* firstColumn = s.firstColumn.data();  // per picked index x, the first column picking x or more
-  const Scratch::Key key{w, v.skippedColumns, cols, shift, stepX};
+  const Scratch::Key key{w, v.skippedColumns, cols, shift, mirror == 1, stepX};
   if (!(s.tablesFor == key)) {
     for (int c = 0; c < cols; ++c) {
       int sc = static_cast<int>(((v.skippedColumns + c) * stepX) >> shift);
@@ -390,11 +402,10 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
       while (c < cols && columns[c] < x) ++c;
       firstColumn[x] = c;
     }
-#if defined(TESSALY_SHUFFLE_GATHER)
-    if (HasSsse3()) MakeShuffles(s, cols);
-#endif
+    if (HasSsse3()) MakeShuffles(s, cols, mirror == 1);
     s.tablesFor = key;
   }
+  const bool shuffled = std::is_same_v<Convert, Same> && HasSsse3();
   const int a8 = std::clamp(alpha, 0, 255);
   const PreparedRuns& prepared = Prepared(f);
   // The spans of the source row in use: at most one for each of its runs.
@@ -424,16 +435,17 @@ void DrawBuffered(const SpriteFrame* f, int left, int top, int W, int H, int64_t
           c0 = firstColumn[w - pos - m];
           c1 = firstColumn[w - pos];
           if (c0 >= c1) continue;
-          Gather<-1>(dpix, columns, c0, c1, run->pixels, w - 1 - pos, convert);
+          if (shuffled && c1 - c0 >= 8 && m >= 8)
+            GatherShuffled<-1>(dpix, s, c0, c1, run->pixels, w - 1 - pos, m);
+          else
+            Gather<-1>(dpix, columns, c0, c1, run->pixels, w - 1 - pos, convert);
         } else {
           c0 = firstColumn[pos];
           c1 = firstColumn[pos + m];
           if (c0 >= c1) continue;
-#if defined(TESSALY_SHUFFLE_GATHER)
-          if (std::is_same_v<Convert, Same> && c1 - c0 >= 8 && m >= 8 && HasSsse3())
-            GatherShuffled(dpix, s, c0, c1, run->pixels, pos, m);
+          if (shuffled && c1 - c0 >= 8 && m >= 8)
+            GatherShuffled<1>(dpix, s, c0, c1, run->pixels, -pos, m);
           else
-#endif
             Gather<1>(dpix, columns, c0, c1, run->pixels, -pos, convert);
         }
         // Columns touching the last span (on its left when mirrored) at its alpha join it.
