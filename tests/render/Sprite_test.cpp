@@ -391,7 +391,9 @@ TEST(Sprite, DamagedFilesAreRefused) {
   file.frames = {SmallFrame(), SmallFrame(2, 2)};
   file.shareRows = false;
   const std::vector<uint8_t> good = spritewriter::Encode(file);
-  ASSERT_NE(LoadSpriteFromMemory(good.data(), good.size(), false), nullptr);
+  Sprite* loaded = LoadSpriteFromMemory(good.data(), good.size(), false);
+  ASSERT_NE(loaded, nullptr);
+  FreeSprite(loaded);
   auto set32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
   };
