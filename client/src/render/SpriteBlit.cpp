@@ -239,7 +239,6 @@ struct Scratch {
   // apart: the byte shuffle taking them from the eight source pixels from the
   // leftmost one they pick (columns[c], or columns[c + 7] when mirrored).
   std::vector<uint8_t> shuffles, shuffleFits;
-  bool allShufflesFit = false;  // for every c up to columns - 8
   std::vector<Span> spans;
   // What the column tables were made for; a draw asking for the same keeps them.
   struct Key {
@@ -315,14 +314,10 @@ bool HasSsse3() {
 
 void MakeShuffles(Scratch& s, int cols, bool mirrored) {
   const int* columns = s.columns.data();
-  s.allShufflesFit = true;
   for (int c = 0; c < cols; ++c) {
     const bool fits = c + 8 <= cols && columns[c + 7] - columns[c] <= 7;
     s.shuffleFits[c] = fits;
-    if (!fits) {
-      if (c + 8 <= cols) s.allShufflesFit = false;
-      continue;
-    }
+    if (!fits) continue;
     uint8_t* mask = &s.shuffles[16 * static_cast<size_t>(c)];
     for (int k = 0; k < 8; ++k) {
       const int picked = mirrored ? columns[c + 7] - columns[c + k] : columns[c + k] - columns[c];
@@ -345,12 +340,10 @@ template <int dir>
   auto shuffle = [](const uint8_t* mask) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask)); };
   auto leftmost = [&](int c) { return dir == 1 ? offset + columns[c] : offset - columns[c + 7]; };
   int c = c0;
-  if (s.allShufflesFit) {
-    // Windows that end inside the run, as they mostly do.
-    for (; c < c1 - 8 && leftmost(c) <= m - 8; c += 8) {
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + leftmost(c)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dpix + c), _mm_shuffle_epi8(pixels, shuffle(shuffles + 16 * c)));
-    }
+  // Windows that end inside the run, as they mostly do.
+  for (; c < c1 - 8 && s.shuffleFits[c] && leftmost(c) <= m - 8; c += 8) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + leftmost(c)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dpix + c), _mm_shuffle_epi8(pixels, shuffle(shuffles + 16 * c)));
   }
   for (;; c += 8) {
     const bool last = c >= c1 - 8;
