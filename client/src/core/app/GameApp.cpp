@@ -31,6 +31,7 @@
 #include "client/src/player/Character.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Display.h"
+#include "client/src/render/Font.h"
 #include "client/src/render/JpegPicture.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/ScriptState.h"
@@ -386,6 +387,7 @@ void ShutdownGame() {
   delete g_netStatusLog;
   g_netStatusLog = nullptr;
   delete g_scriptStateManager;
+  SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
   delete g_fontSet;
   delete g_reconnector;
   VideoModeTable::Free();

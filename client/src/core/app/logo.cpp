@@ -10,10 +10,13 @@
 #include "client/src/core/InputDevice.h"
 #include "client/src/ui/MouseCursor.h"
 #include "client/src/core/Stage.h"
+#include "client/src/data/GameConfig.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Display.h"
+#include "client/src/render/Font.h"
 #include "client/src/render/JpegPicture.h"
+#include "client/src/render/sprCache.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "platform/sys/clock.h"
@@ -60,6 +63,11 @@ void LoadGameData() {
   uint32_t start = plat::TimeGetTime();
   LoadingBar* bar = LoadingBar::Instance();
   DebugPrintf("1===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
+  if (g_fontSet) {
+    g_fontSet->Load("fontconfig.ini");
+    SetGlobalFonts(g_fontSet->fonts[0], g_fontSet->fonts[1], g_fontSet->fonts[2], g_fontSet->fonts[3]);
+  }
+  DebugPrintf("9===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
   bar->percent = 100;
 }
 
@@ -85,6 +93,7 @@ bool Init(int kind) {
   SetClipRect(0, 0, g_screenWidth, g_screenHeight);
   HideGameCursor();
   g_kind = kind;
+  SpriteCache::Instance()->SetLimit(50);
   LoadingBar::Instance();
   SystemConfig::Instance()->Apply(1);
   char* wallpaper = PickWallpaper();
