@@ -13,17 +13,16 @@
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Primitives.h"
 #include "client/src/render/Sprite.h"
+#include "client/src/render/SpriteResource.h"
+#include "client/src/render/sprCache.h"
 #include "client/src/ui/UiText.h"
 #include "client/src/ui/interface.h"
 #include "platform/sys/clock.h"
 
 namespace {
-Sprite* g_selectFrames = nullptr;
-Sprite* g_checkMark = nullptr;
-
-Sprite* Cached(Sprite*& slot, const char* name) {
-  if (!slot) slot = LoadSprite(name, false);
-  return slot;
+void DrawCachedFrame(const char* name, int frame, int x, int y, int alpha) {
+  SpriteHandle handle(name, false);
+  if (SpriteResource* s = handle.Get()) s->DrawFrame(frame, x, y, alpha >= 255 ? 256 : alpha, 0);
 }
 
 UiTextStyle CaptionStyle(const Component* c, int alpha, bool outline) {
@@ -201,12 +200,12 @@ void DrawHintBox(int x, int y, int w, int h, int alpha) {
 
 void DrawSelectFrame(int x, int y, int frame, int alpha) {
   if (frame < 0 || frame > 7) return;
-  if (Sprite* s = Cached(g_selectFrames, "XZSTATIC.spr")) DrawSpriteFrame(s, frame, x, y, alpha >= 255 ? 256 : alpha, 0);
+  DrawCachedFrame("XZSTATIC.spr", frame, x, y, alpha);
 }
 
 void DrawCheckMark(int formX, int formY, Component* c, bool flag) {
   if (!flag || !c) return;
-  if (Sprite* s = Cached(g_checkMark, "BT3_GOUXUAN1B.spr")) DrawSpriteFrame(s, 0, formX + c->x, formY + c->y, 256, 0);
+  DrawCachedFrame("BT3_GOUXUAN1B.spr", 0, formX + c->x, formY + c->y, 255);
 }
 
 void DrawFrameRect(int x1, int y1, int x2, int y2, uint16_t colour, int alpha, bool filled, uint16_t fillColour) {
@@ -236,10 +235,4 @@ void ShowItemTip(int x, int y, const char* text, int kind, bool oncePerFrame) {
   UiTextStyle style;
   style.colour = MakeColor(0, 0, 0);
   UiDrawText(bx + 25, by + 15, 0, text, style, kUiFontDefault);
-}
-
-void FreeInterfaceDrawSprites() {
-  FreeSprite(g_selectFrames);
-  FreeSprite(g_checkMark);
-  g_selectFrames = g_checkMark = nullptr;
 }

@@ -6,7 +6,7 @@
 
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Primitives.h"
-#include "client/src/render/Sprite.h"
+#include "client/src/render/SpriteResource.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/UiText.h"
 #include "client/src/ui/interface.h"
@@ -66,8 +66,6 @@ ListBox::~ListBox() {
   for (Row* r : rows) delete r;
   for (Hook* h : rowHooks_) delete h;
   for (Hook* h : headerHooks_) delete h;
-  FreeSprite(selectionSprite);
-  FreeSprite(hoverSprite);
 }
 
 void ListBox::SetColumns(int count, Component** components) {
@@ -205,16 +203,6 @@ void ListBox::SetVisible(bool visible) {
   if (scrollBar) scrollBar->SetVisible(visible);
 }
 
-void ListBox::SetSelectionSprite(const char* name) {
-  FreeSprite(selectionSprite);
-  selectionSprite = name ? LoadSprite(name, false) : nullptr;
-}
-
-void ListBox::SetHoverSprite(const char* name) {
-  FreeSprite(hoverSprite);
-  hoverSprite = name ? LoadSprite(name, false) : nullptr;
-}
-
 // Whether row j, earlier in the order, is where row i (which has a cell in column c) goes before.
 bool ListBox::Before(const Row* j, const Row* i, int c) const {
   auto ji = j->cells.find(static_cast<uint8_t>(c));
@@ -274,14 +262,14 @@ void ListBox::OnRowDraw(int line, Component* c, int fx, int fy, int alpha) {
   if (r < 0) return;
   int px = fx + c->x, py = fy + c->y;
   if (r == selected) {
-    if (selectionSprite)
-      DrawSpriteFrame(selectionSprite, 0, px, py + 1, alpha >= 255 ? 256 : alpha, 0);
+    if (SpriteResource* s = selectionSprite.Get())
+      s->DrawFrame(0, px, py + 1, alpha >= 255 ? 256 : alpha, 0);
     else
       FillRectAlpha(px, py, c->width, c->height, MakeColor(255, 255, 255), 100);
   }
   if (g_interfaceManager && g_interfaceManager->componentUnderMouse == c) {
-    if (hoverSprite)
-      DrawSpriteFrame(hoverSprite, 0, px, py + 1, alpha >= 255 ? 256 : alpha, 0);
+    if (SpriteResource* s = hoverSprite.Get())
+      s->DrawFrame(0, px, py + 1, alpha >= 255 ? 256 : alpha, 0);
     else
       FillRectAlpha(px, py, c->width, c->height, MakeColor(255, 255, 255), 30);
   }
@@ -300,11 +288,8 @@ void ListBox::OnRowDraw(int line, Component* c, int fx, int fy, int alpha) {
     UiDrawText(tx, ty, 0, cut.c_str(), style, kUiFontDefault);
   }
   if (!rows[r]->icon.empty()) {
-    // Icons are few and shared by many rows; they stay loaded with the program.
-    static std::map<std::string, Sprite*> icons;
-    auto it = icons.find(rows[r]->icon);
-    if (it == icons.end()) it = icons.emplace(rows[r]->icon, LoadSprite(rows[r]->icon.c_str(), false)).first;
-    if (it->second) DrawSpriteFrame(it->second, 0, px, py + 1, 256, 0);
+    SpriteHandle icon(rows[r]->icon.c_str(), false);
+    if (SpriteResource* s = icon.Get()) s->DrawFrame(0, px, py + 1, 256, 0);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/src/render/sprCache.h"
 #include "client/src/ui/Widgets.h"
 
 struct Sprite;
@@ -49,9 +50,6 @@ class ListBox : public WidgetBase {
   void SetVisible(bool visible);
   void SortByColumn(int column);
   int RowCount() const { return static_cast<int>(rows.size()); }
-  // The selection and hover pictures (frame 0), owned by the list.
-  void SetSelectionSprite(const char* name);
-  void SetHoverSprite(const char* name);
 
   // Row and header hooks reach these.
   void OnRowEvent(int line, ComponentEvent* e);
@@ -65,8 +63,8 @@ class ListBox : public WidgetBase {
   int sortState = 0;
   int numericColumns[kMaxColumns] = {};
   ScrollBar* scrollBar = nullptr;
-  Sprite* selectionSprite = nullptr;
-  Sprite* hoverSprite = nullptr;
+  SpriteHandle selectionSprite;  // empty unless the owner loads one
+  SpriteHandle hoverSprite;
   Component* marker = nullptr;
   int selected = -1;
   uint8_t columnCount = 1;

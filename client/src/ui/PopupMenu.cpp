@@ -5,6 +5,7 @@
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/render/Sprite.h"
+#include "client/src/render/SpriteResource.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/interface.h"
 
@@ -22,7 +23,10 @@ void MenuItemEvent(ComponentEvent* e, void* user) {
   if (m->selectCallback && i >= 0) m->selectCallback(i, m->user);
 }
 
-void MenuItemDraw(Component* c, int fx, int fy, int, void* user) { HoverFrame(c, fx, fy, static_cast<PopupMenu*>(user)->hoverSprite); }
+void MenuItemDraw(Component* c, int fx, int fy, int, void* user) {
+  SpriteResource* s = static_cast<PopupMenu*>(user)->hoverSprite.Get();
+  if (c->hovered && s && s->GetFrameCount() >= 1) s->DrawFrame(0, fx + c->x, fy + c->y, 256, 0);
+}
 
 void PageButton(ComponentEvent* e, void* user) {
   if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
@@ -82,12 +86,6 @@ PopupMenu::PopupMenu(Form* f, Component** list, int count) : form(f) {
 PopupMenu::~PopupMenu() {
   if (g_openPopupMenu == this) g_openPopupMenu = nullptr;
   PtrArray::Free(items);
-  FreeSprite(hoverSprite);
-}
-
-void PopupMenu::SetHoverSprite(const char* name) {
-  FreeSprite(hoverSprite);
-  hoverSprite = name ? LoadSprite(name, false) : nullptr;
 }
 
 void PopupMenu::Open() {

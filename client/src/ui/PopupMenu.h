@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/src/render/sprCache.h"
+
 struct Form;
 struct Component;
 struct ComponentEvent;
@@ -19,13 +21,12 @@ class PopupMenu {
   virtual void Open();
   int IndexOf(const Component* c) const;
   bool IsUnderMouse() const;
-  void SetHoverSprite(const char* name);
 
   Form* form = nullptr;
   PtrArray* items = nullptr;
   void (*selectCallback)(int index, void* user) = nullptr;
   void* user = nullptr;
-  Sprite* hoverSprite = nullptr;
+  SpriteHandle hoverSprite;  // empty until the owner loads one
 };
 // The open popup menu, or null.
 extern PopupMenu* g_openPopupMenu;
@@ -107,5 +108,5 @@ class PopupButtonBox {
   };
   std::vector<Button*> buttons;
   Form* form = nullptr;
-  Sprite* hoverSprite = nullptr;
+  Sprite* hoverSprite = nullptr;  // "MB_BOX_BT.spr", loaded directly
 };

@@ -1,6 +1,10 @@
-// Text through the built-in fixed face: single-byte characters 6 pixels wide,
-// double-byte characters 12, lines 14 pixels apart.
+// Text through the global fonts: the default font is the middle one, the
+// small font the small one. Before the fonts are loaded (and in programs
+// without fonts) the built-in fixed face stands in: single-byte characters
+// 6 pixels wide, double-byte characters 12, lines 14 pixels apart.
 #include "client/src/ui/UiText.h"
+
+#include "client/src/render/Font.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,27 +68,51 @@ void PutGlyph(const uint8_t* p, int n, int x, int y, uint16_t colour, int alpha)
 }
 }  // namespace
 
-int UiLineHeight(int) { return kLine; }
+static Font* FontOf(int font) { return font == kUiFontSmall && g_smallFont ? g_smallFont : g_middleFont; }
 
-int UiTextWidth(const char* text, int) {
+int UiLineHeight(int font) {
+  if (Font* f = FontOf(font)) return FontLineHeight(f);
+  return kLine;
+}
+
+int UiTextWidth(const char* text, int font) {
+  if (Font* f = FontOf(font)) return MeasureTextWidth(f, "%s", text ? text : "");
   Layout l;
   Walk(text, 0, 0, 0, [](const uint8_t*, int, int, int) {}, &l);
   return l.widest;
 }
 
-int UiTextHeight(const char* text, int wrapWidth, int) {
+int UiTextHeight(const char* text, int wrapWidth, int font) {
+  if (Font* f = FontOf(font)) return MeasureTextHeight(f, wrapWidth, "%s", text ? text : "");
   Layout l;
   Walk(text, 0, 0, wrapWidth, [](const uint8_t*, int, int, int) {}, &l);
   return l.penY + kLine;
 }
 
-void UiTextEnd(const char* text, int wrapWidth, int, int* x, int* y) {
+void UiTextEnd(const char* text, int wrapWidth, int font, int* x, int* y) {
+  if (Font* f = FontOf(font)) {
+    MeasureTextEnd(f, x, y, wrapWidth, "%s", text ? text : "");
+    return;
+  }
   Layout l;
   Walk(text, *x, *y, wrapWidth, [](const uint8_t*, int, int, int) {}, &l);
   *x = l.penX, *y = l.penY;
 }
 
-int UiDrawText(int x, int y, int wrapWidth, const char* text, const UiTextStyle& style, int) {
+int UiDrawText(int x, int y, int wrapWidth, const char* text, const UiTextStyle& style, int font) {
+  if (Font* f = FontOf(font)) {
+    // The toolkit's settings last only for this text.
+    uint16_t colour = f->color, edge = f->edgeColor;
+    uint8_t outline = f->outline;
+    int32_t alpha = f->alpha;
+    f->color = style.colour;
+    f->edgeColor = style.outlineColour;
+    f->outline = style.outline ? 1 : 0;
+    f->alpha = style.alpha;
+    int h = DrawText(f, x, y, wrapWidth, "%s", text ? text : "");
+    f->color = colour, f->edgeColor = edge, f->outline = outline, f->alpha = alpha;
+    return h;
+  }
   int alpha = style.alpha >= 255 ? 256 : style.alpha;
   Layout l;
   if (style.outline) {
