@@ -13,7 +13,7 @@ inline ifpwriter::File UiFormsFixture() {
   f.Component("login_btn_ok", 1).Pos(10, 10).Size(60, 20).Caption(1, "Hello World").Set("Hint", "press");
   f.Component("login_edit_name", 0).Pos(10, 40).Size(120, 16).Set("EditType", 0).Set("TabStop", 1).Set(
       "CaptionMaxLength", 17);
-  f.Component("login_edit_pass", 0).Pos(10, 60).Size(120, 16).Set("EditType", 3).Set("TabStop", 2).Set(
+  f.Component("login_edit_pass", 0).Pos(10, 60).Size(120, 16).Color(255, 255, 255).Set("EditType", 3).Set("TabStop", 2).Set(
       "CaptionMaxLength", 17);
   f.Component("login_edit_num", 0).Pos(10, 80).Size(120, 16).Set("EditType", 2).Set("TabStop", 4);
   f.Component("login_btn_cancel", 1).Pos(80, 10).Size(60, 20);

@@ -13,6 +13,7 @@
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/TextInput.h"
 #include "client/src/render/Bitmap16.h"
+#include "client/src/ui/ScriptState.h"
 #include "client/src/ui/interface.h"
 #include "platform/sys/clock.h"
 #include "platform/window/window.h"
@@ -144,6 +145,37 @@ struct EventLog {
     for (const std::string& s : seen) t.push_back(std::stoi(s));
     return t;
   }
+};
+
+}  // namespace uitest
+
+namespace uitest {
+
+// The fixture forms loaded from a written "Interface.IFP", with a script
+// state manager and the desktop above.
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitFileSystem();
+    new ScriptStateManager();
+  }
+  void Load(const std::string& ifpText, int layout = -1) {
+    dir_.Write("Interface.IFP", ifpText);
+    manager_ = LoadInterface("Interface.IFP");
+    ASSERT_NE(manager_, nullptr);
+    if (layout != -1) manager_->SetResolution(layout);
+  }
+  void TearDown() override {
+    InterfaceManager::Destroy();
+    delete g_scriptStateManager;
+    ShutdownFileSystem();
+  }
+  Form* F(const char* name) { return manager_->GetForm(name); }
+  Component* C(const char* form, const char* name) { return F(form)->GetComponent(name); }
+
+  testsupport::TempDir dir_;
+  Desktop desk_;
+  InterfaceManager* manager_ = nullptr;
 };
 
 }  // namespace uitest
