@@ -7,8 +7,8 @@ namespace testsupport {
 
 inline InputEvent KeyEvent(int key, bool released) {
   InputEvent e{};
-  e.key = key;
-  e.state = released ? 1 : 0;
+  e.key = static_cast<uint8_t>(key);
+  e.released = released ? 1 : 0;
   return e;
 }
 

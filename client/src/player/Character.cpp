@@ -119,3 +119,6 @@ void ItemUseMode::Destroy() {
 }
 
 void BagMenu::Toggle() { RecordServiceCall("BagMenu::Toggle"); }
+void BagMenu::Open() { RecordServiceCall("BagMenu::Open"); }
+
+bool ItemIconOf(int, int*) { return false; }

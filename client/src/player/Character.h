@@ -52,7 +52,12 @@ extern Character* g_character;
 class BagMenu {
  public:
   static void Toggle();
+  static void Open();
 };
+
+// The icon number of an item template; false when the template is unknown
+// (no item table is loaded yet).
+bool ItemIconOf(int templateId, int* icon);
 
 class ItemExpExtendConfig {
  public:

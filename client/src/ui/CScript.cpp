@@ -1,5 +1,11 @@
 #include "client/src/ui/CScript.h"
 
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/src/core/IniFile.h"
 #include "client/src/core/debug_def.h"
 #include "client/src/ui/LuaCall.h"
 
@@ -32,6 +38,9 @@ int Raise(CScript* script, int event, std::initializer_list<LuaArg> args) {
   if (r < 0) ErrorLogPrintf(__VA_ARGS__);      \
   return r != 0;
 }  // namespace
+
+CScript::CScript() { binding.Bind(this, "CScript", nullptr); }
+CScript::~CScript() { binding.Unbind(); }
 
 CScript* CScript::Instance() {
   if (!g_script) g_script = new CScript();
@@ -107,3 +116,44 @@ int CScript::OnDBCLICK_ITEM(int id) {
 int CScript::OnClick_Button(int button) {
   SCRIPT_EVENT(kEvClickButton, {LuaArg(button)}, "CScript OnClick_Button:%d Exception!\n", button)
 }
+
+void RegisterCScript(ScriptState* state) {
+  LuaClassBinding* binding = state->AddBinding("CScript");
+  IniFile* ini = IniFile::Open("data\\lua_script\\script.ini");
+  if (!ini) return;
+  lua_State* L = state->lua();
+  for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
+    if (!ini->sectionName || std::strncmp(ini->sectionName, "common", 6) != 0) continue;
+    for (int n = 0;; ++n) {
+      char key[32];
+      std::snprintf(key, sizeof key, "file%d", n);
+      const char* file = IniFile::GetValue(ini, key, nullptr);
+      if (!file) break;
+      state->RunFile(file);
+    }
+    for (int event = 0; event < kScriptEventCount; ++event) {
+      const char* function = IniFile::GetValue(ini, kScriptEventKeys[event], nullptr);
+      if (!function) continue;
+      // The function as it is now; a later change of the global changes nothing.
+      lua_getglobal(L, function);
+      if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        continue;
+      }
+      binding->PushEvents();     // fn, events
+      lua_rawgeti(L, -1, 0);     // fn, events, entry
+      if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, -3, 0);
+      }
+      lua_pushvalue(L, -3);
+      lua_rawseti(L, -2, event);
+      lua_pop(L, 3);
+    }
+  }
+  IniFile::Close(ini);
+}
+
+void UnregisterCScript(ScriptState* state) { state->RemoveBinding("CScript"); }

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "client/src/ui/ScriptState.h"
+
 enum ScriptEvent : int {
   kEvInitGame = 0,
   kEvJoinMap,
@@ -47,6 +49,7 @@ class CScript {
   static CScript* Current();
   static void Destroy();
 
+  // Nothing to reset: the handlers are fixed when a state registers.
   void Reset() {}
   bool HasEvent(int event);
 
@@ -79,7 +82,14 @@ class CScript {
   int OnDBCLICK_ITEM(int itemId);
   int OnClick_Button(int button);
 
+  // The script-binding header: class "CScript", numeric key 0.
+  ScriptBinding binding;
+
  private:
-  CScript() = default;
-  ~CScript() = default;
+  CScript();
+  ~CScript();
 };
+
+// The class "CScript" in a new state, with the handlers "script.ini" names.
+void RegisterCScript(ScriptState* state);
+void UnregisterCScript(ScriptState* state);

@@ -5,14 +5,28 @@
 
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/ServiceCalls.h"
+#include "client/src/ui/interface.h"
+#include "client/src/windows/chat/ChatSystem.h"
 
 namespace ui {
 
-bool IsRelease(const InputEvent* event) { return event->state != 0; }
-bool IsLocked() { return false; }
-bool EditBoxFocused() { return false; }
-void ClearFocusAndHideChat() { RecordServiceCall("ChatSystem::Show 0"); }
-bool CloseFrontForm() { return false; }
+bool IsRelease(const InputEvent* event) { return event->released != 0; }
+bool IsLocked() {
+  InterfaceManager* ui = InterfaceManager::Instance();
+  return ui && ui->locked;
+}
+bool EditBoxFocused() {
+  InterfaceManager* ui = InterfaceManager::Instance();
+  return ui && ui->focusedEdit;
+}
+void ClearFocusAndHideChat() {
+  if (InterfaceManager* ui = InterfaceManager::Instance()) ui->SetFocus(nullptr);
+  ChatSystem::Show(false);
+}
+bool CloseFrontForm() {
+  InterfaceManager* ui = InterfaceManager::Instance();
+  return ui && ui->CloseFrontForm();
+}
 void ClearMoveAndAttackTargets() { RecordServiceCall("Character::ClearTargets"); }
 void FocusChatInput(bool) { RecordServiceCall("ChatSystem::FocusInput"); }
 void ChatHistoryStep(int direction) { RecordServiceCall("ChatSystem::History %d", direction); }

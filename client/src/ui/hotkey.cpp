@@ -63,9 +63,7 @@ int g_screenshotCounter = 0;
 bool g_bossHidden = false;
 std::string g_lastScreenshot;
 
-bool Held(int key) {
-  return g_keyboardDevice && key < g_keyboardDevice->keyCount && g_keyboardDevice->current[key];
-}
+bool Held(int key) { return g_keyboardDevice && g_keyboardDevice->IsDown(key); }
 
 // Locked UI or an edit box with the focus: most actions then do nothing.
 bool Blocked() { return ui::IsLocked() || ui::EditBoxFocused(); }

@@ -13,6 +13,7 @@
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/IniFile.h"
 #include "client/src/core/InputDevice.h"
+#include "client/src/ui/MouseCursor.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/Stage.h"
 #include "client/src/core/TextInput.h"
@@ -34,6 +35,7 @@
 #include "client/src/render/JpegPicture.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/ScriptState.h"
+#include "client/src/ui/GameScriptState.h"
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
@@ -280,7 +282,7 @@ bool InitGame() {
                            "Data\\Interface\\", "Data\\Player"})
     AddSearchPath(path, false);
   SystemLog("create log and add path end.");
-  new ScriptStateManager();
+  new GameScriptStateManager();
   SystemLog("init lua system end.");
   ApplyAreaVersion();
   SystemLog("set game area version end.");
@@ -309,6 +311,7 @@ bool InitGame() {
   InitWaveSound();
   SystemLog("snd init end.");
   InitTextInput();
+  SetMouseCoordinateMapper(ScreenToGame);
   SystemLog("input init end.");
   if (!INetClientMgr::init(kProtocolConstant, LogNetStatus)) {
     plat::MessageBox(g_window.window, "network init failed.", "error", plat::MsgBoxButtons::kOk);
@@ -378,6 +381,7 @@ void ShutdownGame() {
   delete g_pathWorld;
   INetClientMgr::uninit();
   ShutdownTextInput();
+  FreeCursor();
   ShutdownWaveSound();
   ShutdownDisplay();
   ShutdownFileSystem();

@@ -8,6 +8,7 @@
 #include "client/src/core/IniFile.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/InputDevice.h"
+#include "client/src/ui/MouseCursor.h"
 #include "client/src/core/Stage.h"
 #include "client/src/data/GameConfig.h"
 #include "client/src/media/SoundManager.h"
