@@ -9,6 +9,9 @@
 #include "client/src/render/JpegPicture.h"
 #include "client/src/ui/GameEventBus.h"
 #include "client/src/ui/hotkey.h"
+#include "client/src/ui/interface.h"
+#include "client/src/core/AppState.h"
+#include "platform/window/window.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/KeyEvents.h"
 
@@ -150,6 +153,42 @@ TEST_F(HotKeys, EveryKeyEventFiresEventZero) {
   Tap(kKeyShift);
   EXPECT_EQ(recorder.keys, (std::vector<int>{kKeyEsc, kKeyEsc, kKeyShift, kKeyShift}));
   g_character->eventBus()->RemoveListener(0, &recorder);
+}
+
+TEST_F(HotKeys, LockedInterfaceLetsOnlyTheExemptKeysThrough) {
+  g_backBuffer = CreateBitmap16(32, 32, 0);
+  ResetScreenshotCounter();
+  InterfaceManager::CreateEmpty()->Lock();
+  Tap(kKeyA + 18);  // S
+  EXPECT_EQ(CountServiceCalls("SkillsMenu::Toggle"), 0);
+  Tap(kKeyEsc);
+  EXPECT_EQ(CountServiceCalls("GameMenu::Toggle"), 0);
+  Tap(kKeyPrintScreen);
+  EXPECT_TRUE(dir_.Exists("Screen/SCREEN_0001.jpg"));
+  InterfaceManager::Instance()->Unlock();
+  Tap(kKeyA + 18);
+  EXPECT_EQ(CountServiceCalls("SkillsMenu::Toggle"), 1);
+  InterfaceManager::Destroy();
+  FreeBitmap16(g_backBuffer);
+  g_backBuffer = nullptr;
+}
+
+TEST_F(HotKeys, BossKeyIconifiesAndRestores) {
+  plat::WindowParams params;
+  params.width = 64;
+  params.height = 48;
+  g_window.window = plat::Window::Create(params, plat::DefaultWindowProc);
+  ASSERT_NE(g_window.window, nullptr);
+  InterfaceManager::CreateEmpty()->Lock();  // the boss key works on a locked interface too
+  Hold(kKeyAlt, true);
+  Tap(kKeyZ);
+  EXPECT_TRUE(BossKeyHidden());
+  Tap(kKeyZ);
+  EXPECT_FALSE(BossKeyHidden());
+  Hold(kKeyAlt, false);
+  InterfaceManager::Destroy();
+  plat::Window::Destroy(g_window.window);
+  g_window.window = nullptr;
 }
 
 TEST_F(HotKeys, ScreenshotsNeverReplaceAFile) {

@@ -413,6 +413,7 @@ bool HotKeyManager::OnKey(const InputEvent* event) {
 // ---- screenshots
 
 void ResetScreenshotCounter() { g_screenshotCounter = 0; }
+bool BossKeyHidden() { return g_bossHidden; }
 
 const char* SaveScreenshot() {
   g_lastScreenshot.clear();

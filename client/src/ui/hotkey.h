@@ -22,6 +22,7 @@ enum KeyIndex : int {
   kKeyUp = 19,
   kKeyDown = 20,
   kKeyA = 21,  // .. Z = 46
+  kKeyZ = 46,
   kKeyEnter = 47,
   kKey1 = 48,  // .. 9 = 56
   kKey0 = 57,
@@ -136,3 +137,5 @@ void ResetScreenshotCounter();
 // Saves the back buffer as the next free ".\Screen\SCREEN_%04d.jpg"; the
 // name written, empty when nothing could be written.
 const char* SaveScreenshot();
+// Whether the boss key has put the game window away.
+bool BossKeyHidden();
