@@ -13,7 +13,7 @@
 #include "client/src/core/AppState.h"
 #include "platform/window/window.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/KeyEvents.h"
+#include "tests/scripting/KeyEvents.h"
 
 namespace {
 

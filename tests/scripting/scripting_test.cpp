@@ -4,7 +4,7 @@
 
 #include "client/src/map/GuideMapWindow.h"
 #include "client/src/ui/GameEventBus.h"
-#include "tests/ui/ScriptFixture.h"
+#include "tests/scripting/ScriptFixture.h"
 #include "platform/sys/clock.h"
 
 namespace {
