@@ -78,14 +78,20 @@ void RichTextLayout::AddText(int value, intptr_t object, const char* text, int l
   }
 }
 
+// Formats into a buffer of `size` bytes (longer texts are cut) and adds it.
+static void AddFormatted(RichTextLayout& layout, int value, intptr_t object, char* text, int size, const char* format,
+                  va_list args) {
+  int n = std::vsnprintf(text, size, format, args);
+  n = std::clamp(n, 0, size - 1);
+  layout.AddText(value, object, text, static_cast<int>(strnlen(text, n)));
+}
+
 void RichTextLayout::AddTextF(int value, intptr_t object, const char* format, ...) {
   char text[1024];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(text, sizeof text, format, args);
+  AddFormatted(*this, value, object, text, sizeof text, format, args);
   va_end(args);
-  n = std::clamp(n, 0, static_cast<int>(sizeof text) - 1);
-  AddText(value, object, text, static_cast<int>(strnlen(text, n)));
 }
 
 void RichTextLayout::AddItem(int value, intptr_t object, bool lineBreak) {
@@ -124,10 +130,8 @@ void RichTextBox::AddTextF(int value, intptr_t object, const char* format, ...) 
   char text[4096];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(text, sizeof text, format, args);
+  AddFormatted(layout_, value, object, text, sizeof text, format, args);
   va_end(args);
-  n = std::clamp(n, 0, static_cast<int>(sizeof text) - 1);
-  layout_.AddText(value, object, text, static_cast<int>(strnlen(text, n)));
 }
 
 void RichTextBox::Clear() {
