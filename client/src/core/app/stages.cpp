@@ -7,6 +7,7 @@
 #include "client/src/core/app/GameApp.h"
 #include "client/src/core/app/logo.h"
 #include "client/src/render/Bitmap16.h"
+#include "client/src/ui/ToolkitSample.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
 
@@ -27,18 +28,19 @@ bool Init(int) {
   SystemConfig::Instance()->Apply(2);
   if (InterfaceManager* ui = InterfaceManager::Instance()) {
     ui->SetAlpha(255);
-    // Until the login screen arrives the stage shows the toolkit's sample form, when the data has one.
-    if (Form* sample = ui->GetForm("toolkit")) sample->Open(true);
   }
+  // Until the login screen arrives the stage shows the toolkit's sample window, when the data has its form.
+  ToolkitSample::Open();
   return true;
 }
-void Exit() {}
+void Exit() { ToolkitSample::Close(); }
 void Update() {
   int x, y;
   GetInputMousePos(g_mouseDevice, &x, &y);
   InputEvent* e = g_mouseDevice ? g_mouseDevice->PopEvent() : nullptr;
   InputEvent event = e ? *e : InputEvent{};
   if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  ToolkitSample::Update();
   KeyboardDispatch();
 }
 void Draw() {
