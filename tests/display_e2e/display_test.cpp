@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Xvfb.h"
 
 namespace {
 
@@ -70,13 +71,9 @@ class VirtualServer {
   }
   // The root window's pixels, row-major RGB.
   std::vector<Rgb> Screenshot(const std::string& folder) const {
-    std::string file = folder + "/root.rgb";
-    Run("import -window root -depth 8 rgb:" + file);
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_, folder);
     std::vector<Rgb> px;
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-      px.push_back({static_cast<uint8_t>(bytes[i]), static_cast<uint8_t>(bytes[i + 1]), static_cast<uint8_t>(bytes[i + 2])});
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3) px.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
     return px;
   }
 
@@ -143,7 +140,9 @@ TEST(Display, UnderAnXServer) {
     for (int y = b.top; y <= b.bottom; y += 37)
       for (int xx = b.left; xx <= b.right; xx += 41) {
         bool onForm = xx - b.left >= 220 && xx - b.left < 580 && y - b.top >= 170 && y - b.top < 430;
-        if (!onForm) ASSERT_TRUE(Near(px[static_cast<size_t>(y) * kScreenW + xx], {0, 0, 0}, 0)) << xx << "," << y;
+        if (!onForm) {
+          ASSERT_TRUE(Near(px[static_cast<size_t>(y) * kScreenW + xx], {0, 0, 0}, 0)) << xx << "," << y;
+        }
       }
     client.Signal(SIGTERM);
     EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();

@@ -8,9 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,13 +36,9 @@ class Session {
     return std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str()) == 0;
   }
   std::vector<Rgb> Shot() const {
-    std::string file = folder_ + "/root.rgb";
-    Run("import -window root -depth 8 rgb:" + file);
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_, folder_);
     std::vector<Rgb> px;
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-      px.push_back({static_cast<uint8_t>(bytes[i]), static_cast<uint8_t>(bytes[i + 1]), static_cast<uint8_t>(bytes[i + 2])});
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3) px.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
     return px;
   }
   // Takes screenshots until the predicate holds (10 s at most).
