@@ -28,6 +28,9 @@ bool WriteAnimations(const std::filesystem::path& root);
 bool WriteLauncherSkins(const std::filesystem::path& root);
 bool WriteLauncherList(const std::filesystem::path& root);
 
+// The interface toolkit's sample form "toolkit", its sprites and scripts.
+bool WriteInterfaceFiles(const std::filesystem::path& root);
+
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);
 

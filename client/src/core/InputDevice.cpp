@@ -1,6 +1,7 @@
 #include "client/src/core/InputDevice.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "client/src/core/AppState.h"
@@ -22,6 +23,9 @@ namespace {
 bool g_inputBlocked = false;
 bool g_mouseReady = false;
 bool g_keyboardsReady = false;
+// The start-up loader thread creates the interface's keyboard device while
+// the main thread polls the list.
+std::mutex g_keyboardsLock;
 std::vector<InputDevice*> g_keyboards;
 plat::WindowProcedure g_previousProcedure = nullptr;
 plat::Window* g_hookedWindow = nullptr;
@@ -91,10 +95,12 @@ InputDevice* CreateInputDevice(int keyCount, const int* codes, int kind) {
   for (int i = 0; i < keyCount; ++i) d->codes[i] = static_cast<uint8_t>(codes[i]);
   d->current = new uint8_t[keyCount ? keyCount : 1]();
   d->lastReported = new uint8_t[keyCount ? keyCount : 1]();
-  if (kind == 2)
+  if (kind == 2) {
     g_mouseDevice = d;
-  else
+  } else {
+    std::lock_guard<std::mutex> guard(g_keyboardsLock);
     g_keyboards.push_back(d);
+  }
   return d;
 }
 
@@ -102,7 +108,10 @@ void FreeInputDevice(InputDevice* device) {
   if (!device) return;
   if (device == g_mouseDevice) g_mouseDevice = nullptr;
   if (device == g_keyboardDevice) g_keyboardDevice = nullptr;
-  std::erase(g_keyboards, device);
+  {
+    std::lock_guard<std::mutex> guard(g_keyboardsLock);
+    std::erase(g_keyboards, device);
+  }
   delete[] device->codes;
   delete[] device->current;
   delete[] device->lastReported;
@@ -177,6 +186,7 @@ void PollKeyboard() {
   uint8_t state[256];
   plat::GetKeyboardState(state);
   uint32_t now = plat::TimeGetTime();
+  std::lock_guard<std::mutex> guard(g_keyboardsLock);
   for (InputDevice* d : g_keyboards) {
     for (int i = 0; i < d->keyCount; ++i) {
       uint8_t down = (state[d->codes[i]] & 0x80) ? 1 : 0;
@@ -197,7 +207,15 @@ void PollInput() {
 
 void ShutdownInputDevices() {
   FreeInputDevice(g_mouseDevice);
-  while (!g_keyboards.empty()) FreeInputDevice(g_keyboards.back());
+  for (;;) {
+    InputDevice* last;
+    {
+      std::lock_guard<std::mutex> guard(g_keyboardsLock);
+      if (g_keyboards.empty()) break;
+      last = g_keyboards.back();
+    }
+    FreeInputDevice(last);
+  }
   g_keyboardDevice = nullptr;
   if (g_hookedWindow && g_previousProcedure) g_hookedWindow->SetProcedure(g_previousProcedure);
   g_hookedWindow = nullptr;

@@ -83,7 +83,11 @@ int UiTextWidth(const char* text, int font) {
 }
 
 int UiTextHeight(const char* text, int wrapWidth, int font) {
-  if (Font* f = FontOf(font)) return MeasureTextHeight(f, wrapWidth, "%s", text ? text : "");
+  if (Font* f = FontOf(font)) {
+    // Unwrapped text without a line break is one line high: no layout walk needed.
+    if (wrapWidth <= 0 && !strpbrk(text ? text : "", "\n\\")) return FontLineHeight(f);
+    return MeasureTextHeight(f, wrapWidth, "%s", text ? text : "");
+  }
   Layout l;
   Walk(text, 0, 0, wrapWidth, [](const uint8_t*, int, int, int) {}, &l);
   return l.penY + kLine;

@@ -330,6 +330,13 @@ void InterfaceManager::SetAlpha(int alpha) {
   }
 }
 
+int LayoutIndexOf(int width, int height) {
+  if (width == 1280 && height == 720) return 0;
+  if (width == 800 && height == 600) return 1;
+  if (width == 1024 && height == 768) return 2;
+  return -1;
+}
+
 void InterfaceManager::SetResolution(int layout) {
   static const int kWidths[3] = {1280, 800, 1024}, kHeights[3] = {720, 600, 768};
   if (layout < 0 || layout > 2) layout = -1;

@@ -230,6 +230,10 @@ extern InterfaceManager* g_interfaceManager;
 // Reads "Interface.IFP" (or another file of its syntax) into a new manager.
 InterfaceManager* LoadInterface(const char* fileName);
 
+// The layout index of a screen size: 0 for 1280x720, 1 for 800x600, 2 for
+// 1024x768, -1 for any other.
+int LayoutIndexOf(int width, int height);
+
 // The scroll bar the wheel moves this frame.
 extern ScrollBar* g_activeScrollBar;
 

@@ -100,6 +100,7 @@ void LoadGameData() {
     g_fontSet->Load("fontconfig.ini");
     SetGlobalFonts(g_fontSet->fonts[0], g_fontSet->fonts[1], g_fontSet->fonts[2], g_fontSet->fonts[3]);
   }
+  if (InterfaceManager* ui = LoadInterface("Interface.IFP")) ui->SetResolution(LayoutIndexOf(g_screenWidth, g_screenHeight));
   DebugPrintf("9===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
   for (const char* ring : {"Data\\Effect\\RING-RED.ACT", "Data\\Effect\\RING-GREEN.ACT", "Data\\Effect\\RING-YELLOW.ACT"})
     FreeActionPlayer(CreateActionPlayer(ring));
