@@ -19,6 +19,8 @@
 #include "client/src/render/Font.h"
 #include "client/src/render/JpegPicture.h"
 #include "client/src/render/sprCache.h"
+#include "client/src/ui/HourMeter.h"
+#include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "platform/sys/clock.h"
@@ -104,10 +106,12 @@ void LoadGameData() {
   DebugPrintf("9===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
   for (const char* ring : {"Data\\Effect\\RING-RED.ACT", "Data\\Effect\\RING-GREEN.ACT", "Data\\Effect\\RING-YELLOW.ACT"})
     FreeActionPlayer(CreateActionPlayer(ring));
+  HourMeterList::Create();
+  SpriteTipTable::Instance()->LoadTable("data\\spritetip\\spritetip.txt");
   bar->percent = 100;
 }
 
-void FreeLoadedData() {}
+void FreeLoadedData() { HourMeterList::Destroy(); }
 
 char* PickWallpaper() {
   IniFile* ini = IniFile::Open("data\\logo_pic\\wallpaper.INI");

@@ -1,5 +1,6 @@
 // The login and in-game stages, and the table that gives the three stage
 // records their operations.
+#include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/Stage.h"
 #include "client/src/core/TextInput.h"
@@ -7,7 +8,11 @@
 #include "client/src/core/app/GameApp.h"
 #include "client/src/core/app/logo.h"
 #include "client/src/render/Bitmap16.h"
+#include "client/src/ui/CScript.h"
+#include "client/src/ui/HourMeter.h"
+#include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/ToolkitSample.h"
+#include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
 
@@ -18,7 +23,13 @@ void KeyboardDispatch() {
   while (InputEvent* e = g_keyboardDevice->PopEvent()) {
     InputEvent key = *e;
     if (g_interfaceManager && g_interfaceManager->OnKey(&key)) continue;
-    if (!TextInput_IsIdle() && key.key == 47 && key.released == 1) TextInput_End();
+    if (!TextInput_IsIdle() && key.key == 47 && key.released == 1) {
+      TextInput_End();
+      continue;
+    }
+    // Until the login screen takes its keys itself, the hot keys see the
+    // rest here too (the screenshot and boss keys work on the login screen).
+    if (g_hotKeyManager) g_hotKeyManager->OnKey(&key);
   }
 }
 }  // namespace
@@ -31,9 +42,14 @@ bool Init(int) {
   }
   // Until the login screen arrives the stage shows the toolkit's sample window, when the data has its form.
   ToolkitSample::Open();
+  CScript::Instance()->Reset();
+  SpriteTipManager::Instance()->Show("login_welcome", g_screenWidth / 2, g_screenHeight / 2, true);
   return true;
 }
-void Exit() { ToolkitSample::Close(); }
+void Exit() {
+  ToolkitSample::Close();
+  SpriteTipManager::Instance()->Clear(true);
+}
 void Update() {
   int x, y;
   GetInputMousePos(g_mouseDevice, &x, &y);
@@ -42,10 +58,12 @@ void Update() {
   if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
   ToolkitSample::Update();
   KeyboardDispatch();
+  SpriteTipManager::Instance()->Update();
 }
 void Draw() {
   ClearScreen(0, 0, 0);
   if (g_interfaceManager) g_interfaceManager->Draw();
+  SpriteTipManager::Instance()->Draw();
 }
 }  // namespace LoginStage
 
@@ -54,11 +72,24 @@ bool Init(int) {
   g_inGame = true;
   SetFrameRate(SystemConfig::Instance()->frameRate, 1000);
   SystemConfig::Instance()->Apply(3);
+  CScript::Instance()->Reset();
+  CScript::Instance()->OnJoinGame();
   return true;
 }
-void Exit() { g_inGame = false; }
-void Update() {}
-void Draw() { ClearScreen(0, 0, 0); }
+void Exit() {
+  g_inGame = false;
+  SpriteTipManager::Instance()->Clear(true);
+}
+void Update() {
+  LoginStage::KeyboardDispatch();
+  if (HourMeterList* meters = HourMeterList::Instance()) meters->Update();
+  SpriteTipManager::Instance()->Update();
+}
+void Draw() {
+  ClearScreen(0, 0, 0);
+  if (g_interfaceManager) g_interfaceManager->Draw();
+  SpriteTipManager::Instance()->Draw();
+}
 }  // namespace GameStage
 
 void RegisterStages() {
