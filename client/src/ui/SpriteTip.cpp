@@ -38,6 +38,8 @@ const SpriteTipTable::Entry* SpriteTipTable::Find(const char* name) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
+SpriteTip::~SpriteTip() { delete sprite; }
+
 bool SpriteTip::Update() {
   if (sprite) sprite->Update();
   switch (state) {
@@ -100,7 +102,6 @@ void SpriteTipManager::Update() {
       ++i;
       continue;
     }
-    delete tips_[i]->sprite;
     delete tips_[i];
     tips_.erase(tips_.begin() + static_cast<long>(i));
   }
@@ -113,10 +114,7 @@ void SpriteTipManager::Draw() {
 
 void SpriteTipManager::Clear(bool atOnce) {
   if (atOnce) {
-    for (SpriteTip* tip : tips_) {
-      delete tip->sprite;
-      delete tip;
-    }
+    for (SpriteTip* tip : tips_) delete tip;
     tips_.clear();
     return;
   }

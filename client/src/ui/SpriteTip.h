@@ -27,6 +27,10 @@ class SpriteTipTable {
 };
 
 struct SpriteTip {
+  SpriteTip() = default;
+  ~SpriteTip();
+  SpriteTip(const SpriteTip&) = delete;
+  SpriteTip& operator=(const SpriteTip&) = delete;
   enum State : uint8_t { kFadingIn = 0, kShown = 1, kFadingOut = 2, kFinished = 3 };
   ActionSprite* sprite = nullptr;  // owned
   int x = 0, y = 0;
