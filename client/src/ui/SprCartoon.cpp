@@ -3,6 +3,7 @@
 #include <lua.hpp>
 #include <strings.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,27 @@ std::string Word(const char* text) {
   while (*text == ' ') ++text;
   while (*text && *text != ' ' && *text != '\t' && word.size() < 251) word += *text++;
   return word;
+}
+
+// Up to `max` comma-separated integers, each clamped to +-INT32_MAX (texts
+// come from data files). Returns how many were read; *end is set after the
+// last one and its comma.
+int ReadInts(const char* text, int* out, int max, const char** end) {
+  int n = 0;
+  const char* p = text;
+  while (n < max) {
+    char* stop = nullptr;
+    long long v = std::strtoll(p, &stop, 10);
+    if (stop == p) break;
+    if (v > INT32_MAX) v = INT32_MAX;
+    if (v < -INT32_MAX) v = -INT32_MAX;
+    out[n++] = static_cast<int>(v);
+    p = stop;
+    if (*p != ',') break;
+    ++p;
+  }
+  if (end) *end = p;
+  return n;
 }
 
 }  // namespace
@@ -75,9 +97,10 @@ bool CSprCartoonActor::Update() {
   }
   uint32_t now = plat::TimeGetTime();
   if (moveStart && moveDuration && moveDistance) {
-    int m = static_cast<int>(static_cast<int64_t>(now - moveStart) * moveDistance / moveDuration);
-    x += moveDirection ? moved - m : m - moved;
-    moved = m;
+    int64_t m = static_cast<int64_t>(now - moveStart) * moveDistance / moveDuration;
+    int64_t step = moveDirection ? moved - m : m - moved;
+    x = static_cast<int>(static_cast<int64_t>(x) + step);
+    moved = static_cast<int>(m);
   }
   lastUpdate = now;
   ++updateCount;
@@ -89,23 +112,25 @@ void CSprCartoonActor::Draw(int stageX, int stageY) { ActionSprite::Draw(stageX 
 void CSprCartoonActor::OnFrameEvent(const char* text) {
   if (!text) return;
   if (HasPrefix(text, "MoveX:")) {
-    int distance = 0, duration = 0, direction = 0;
-    std::sscanf(text + 6, "%d,%d,%d", &distance, &duration, &direction);
-    moveDistance = distance;
-    moveDuration = duration;
-    moveDirection = direction;
+    int v[3] = {0, 0, 0};
+    ReadInts(text + 6, v, 3, nullptr);
+    moveDistance = v[0];
+    moveDuration = v[1];
+    moveDirection = v[2];
     moveStart = plat::TimeGetTime();
     moved = 0;
   } else if (HasPrefix(text, "StageMoveX:")) {
-    int n = std::atoi(text + 11);
+    int n = 0;
+    ReadInts(text + 11, &n, 1, nullptr);
     scrollPeriod = n < 0 ? -n : n;
     scrollLeft = n < 0;
   } else if (HasPrefix(text, "NewActor_C:")) {
     if (loopCounter || !stage) return;
-    int p = 0, ax = x, ay = y;
-    int consumed = 0;
-    if (std::sscanf(text + 11, "%d,%d,%d,%n", &p, &ax, &ay, &consumed) < 3 || !consumed) return;
-    std::string name = Word(text + 11 + consumed);
+    int v[3] = {0, x, y};
+    const char* rest = nullptr;
+    if (ReadInts(text + 11, v, 3, &rest) < 1) return;
+    int p = v[0], ax = v[1], ay = v[2];
+    std::string name = Word(rest);
     if (name.empty()) return;
     if (p < 0) {
       p += stage->width;
@@ -119,20 +144,21 @@ void CSprCartoonActor::OnFrameEvent(const char* text) {
   } else if (HasPrefix(text, "NewActor:")) {
     if (loopCounter || !stage) return;
     const char* rest = text + 9;
-    int ax = x, ay = y, consumed = 0;
-    if (std::strchr(rest, ',')) {
-      if (std::sscanf(rest, "%d,%d,%n", &ax, &ay, &consumed) < 2 || !consumed) return;
-      rest += consumed;
-    }
+    int v[2] = {x, y};
+    if (std::strchr(rest, ',') && ReadInts(rest, v, 2, &rest) < 2) return;
+    int ax = v[0], ay = v[1];
     std::string name = Word(rest);
     if (!name.empty()) stage->addActor((name + ".spr").c_str(), (name + ".act").c_str(), ax, ay, 1.0f);
   } else if (HasPrefix(text, "End")) {
     if (loopCounter == 0 && player()) player()->state = ActionPlayer::kFinished;
   } else if (HasPrefix(text, "Loop:")) {
-    if (loopCounter)
+    if (loopCounter) {
       --loopCounter;
-    else
-      loopCounter = std::atoi(text + 5);
+    } else {
+      int n = 0;
+      ReadInts(text + 5, &n, 1, nullptr);
+      loopCounter = n;
+    }
   } else if (HasPrefix(text, "SND:")) {
     std::string file = Word(text + 4);
     if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, ".wav") != 0) file += ".wav";
@@ -141,18 +167,16 @@ void CSprCartoonActor::OnFrameEvent(const char* text) {
   } else if (HasPrefix(text, "NewAA:")) {
     if (loopCounter || !stage) return;
     const char* rest = text + 6;
-    int ax = x, ay = y, consumed = 0;
-    if (std::strchr(rest, ',')) {
-      if (std::sscanf(rest, "%d,%d,%n", &ax, &ay, &consumed) < 2 || !consumed) return;
-      rest += consumed;
-    }
+    int v[2] = {x, y};
+    if (std::strchr(rest, ',') && ReadInts(rest, v, 2, &rest) < 2) return;
+    int ax = v[0], ay = v[1];
     std::string name = Word(rest);
     size_t dash = name.find('-');
     if (dash == std::string::npos) return;
     stage->addActor((name.substr(0, dash) + ".spr").c_str(), (name.substr(dash + 1) + ".act").c_str(), ax, ay, 1.0f);
   } else if (HasPrefix(text, "SetAlpha:")) {
     int value = 255;
-    std::sscanf(text + 9, "%d", &value);
+    ReadInts(text + 9, &value, 1, nullptr);
     alpha = value & 0xFF;
   }
 }
