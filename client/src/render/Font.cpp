@@ -242,6 +242,17 @@ int Format(char (&buffer)[kTextBufferSize], const char* format, va_list args) {
 
 }  // namespace
 
+// The formatted text of a printf-style entry point, cut to the buffer.
+#define FORMAT_TEXT(text, len, format)   \
+  char text[kTextBufferSize];            \
+  int len;                               \
+  do {                                   \
+    va_list args_;                       \
+    va_start(args_, format);             \
+    len = Format(text, format, args_);   \
+    va_end(args_);                       \
+  } while (0)
+
 int DoubleGlyphIndex(int charset, int lead, int trail) {
   auto big5Trail = [](int t) { return static_cast<uint8_t>(t >= 0xA1 ? t - 0x62 : t - 0x40); };
   switch (charset) {
@@ -363,11 +374,7 @@ int DrawGlyph(Font* font, int code, int x, int y) {
 
 int DrawText(Font* font, int x, int y, int width, const char* format, ...) {
   if (!font) return 0;
-  char text[kTextBufferSize];
-  va_list args;
-  va_start(args, format);
-  int len = Format(text, format, args);
-  va_end(args);
+  FORMAT_TEXT(text, len, format);
   Pen pen{x, y};
   WalkText(font, text, len, Walk::kDraw, x, width > 0, x + width, &pen);
   return pen.y + FontLineHeight(font) - y;
@@ -375,11 +382,7 @@ int DrawText(Font* font, int x, int y, int width, const char* format, ...) {
 
 int DrawTextBlock(Font* font, int left, int right, int top, const char* format, ...) {
   if (!font) return 0;
-  char text[kTextBufferSize];
-  va_list args;
-  va_start(args, format);
-  int len = Format(text, format, args);
-  va_end(args);
+  FORMAT_TEXT(text, len, format);
   Pen pen{left, top};
   WalkText(font, text, len, Walk::kDraw, left, true, right, &pen);
   return pen.y - top;
@@ -387,11 +390,7 @@ int DrawTextBlock(Font* font, int left, int right, int top, const char* format, 
 
 int MeasureTextWidth(Font* font, const char* format, ...) {
   if (!font) return 0;
-  char text[kTextBufferSize];
-  va_list args;
-  va_start(args, format);
-  int len = Format(text, format, args);
-  va_end(args);
+  FORMAT_TEXT(text, len, format);
   Pen pen{0, 0};
   WalkText(font, text, len, Walk::kWidth, 0, false, 0, &pen);
   return Drawn(font, pen.widest);
@@ -399,11 +398,7 @@ int MeasureTextWidth(Font* font, const char* format, ...) {
 
 int MeasureTextHeight(Font* font, int width, const char* format, ...) {
   if (!font) return 0;
-  char text[kTextBufferSize];
-  va_list args;
-  va_start(args, format);
-  int len = Format(text, format, args);
-  va_end(args);
+  FORMAT_TEXT(text, len, format);
   Pen pen{0, 0};
   WalkText(font, text, len, Walk::kLayout, 0, width > 0, width, &pen);
   return pen.y + FontLineHeight(font);
@@ -411,11 +406,7 @@ int MeasureTextHeight(Font* font, int width, const char* format, ...) {
 
 int MeasureTextEnd(Font* font, int* x, int* y, int width, const char* format, ...) {
   if (!font || !x || !y) return 0;
-  char text[kTextBufferSize];
-  va_list args;
-  va_start(args, format);
-  int len = Format(text, format, args);
-  va_end(args);
+  FORMAT_TEXT(text, len, format);
   Pen pen{*x, *y};
   WalkText(font, text, len, Walk::kLayout, *x, width > 0, *x + width, &pen);
   *x = pen.x;

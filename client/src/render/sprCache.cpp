@@ -104,8 +104,9 @@ bool SpriteHandle::Load(const char* name, bool async) {
   }
   if (entry_ && std::strcmp(entry_->name, name) == 0) return true;
   Release();
-  SpriteCacheBucket* bucket = SpriteCache::Instance()->GetBucket(HashSpriteName(name) & 7);
-  if (SpriteCacheEntry* found = bucket->Find(name)) {
+  const uint32_t hash = static_cast<uint32_t>(HashSpriteName(name));
+  SpriteCacheBucket* bucket = SpriteCache::Instance()->GetBucket(hash & 7);
+  if (SpriteCacheEntry* found = bucket->Find(name, hash)) {
     Attach(found);
     return true;
   }
@@ -258,15 +259,22 @@ SpriteCacheBucket::~SpriteCacheBucket() {
 }
 
 SpriteCacheEntry* SpriteCacheBucket::Find(const char* name) const {
+  return Find(name, static_cast<uint32_t>(HashSpriteName(name)));
+}
+
+SpriteCacheEntry* SpriteCacheBucket::Find(const char* name, uint32_t hash) const {
   for (const SpriteEntryList<SpriteCacheEntry>* list : {&released_, &inUse_})
-    for (int i = 0; i < list->Count(); ++i)
-      if (std::strcmp(list->At(i)->name, name) == 0) return list->At(i);
+    for (int i = 0; i < list->Count(); ++i) {
+      const SpriteCacheEntry* e = list->At(i);
+      if (e->hash == hash && std::strcmp(e->name, name) == 0) return list->At(i);
+    }
   return nullptr;
 }
 
 SpriteCacheEntry* SpriteCacheBucket::AddEntry(SpriteResource* resource, const char* name) {
   auto* entry = new SpriteCacheEntry();
   entry->name = MemStrDup(name);
+  entry->hash = static_cast<uint32_t>(HashSpriteName(name));
   entry->resource = resource;
   entry->bucket = this;
   inUse_.Add(entry);

@@ -21,6 +21,7 @@ struct SpriteCacheEntry {
   SpriteResource* resource = nullptr;  // owned
   int32_t refcount = 0;                // handles, the loader's queued copies included
   SpriteCacheBucket* bucket = nullptr;
+  uint32_t hash = 0;                   // HashSpriteName of the name, compared before the bytes
 };
 
 void FreeSpriteCacheEntry(SpriteCacheEntry* entry);
@@ -140,6 +141,7 @@ class SpriteCacheBucket {
   ~SpriteCacheBucket();  // frees both lists
 
   SpriteCacheEntry* Find(const char* name) const;  // released list first
+  SpriteCacheEntry* Find(const char* name, uint32_t hash) const;
   SpriteCacheEntry* AddEntry(SpriteResource* resource, const char* name);
   void OnRelease(SpriteCacheEntry* entry);
   void Revive(SpriteCacheEntry* entry);

@@ -32,6 +32,7 @@
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Display.h"
 #include "client/src/render/Font.h"
+#include "client/src/render/SecondarySpriteCaches.h"
 #include "client/src/render/JpegPicture.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/ScriptState.h"
@@ -342,6 +343,7 @@ bool InitGame() {
   new PathWorldRead();
   SystemLog("init pathworldread end.");
   new FontSet();
+  g_countedSpriteCache = new CountedSpriteCache();
   new Reconnector();
   return true;
 }
@@ -388,6 +390,8 @@ void ShutdownGame() {
   g_netStatusLog = nullptr;
   delete g_scriptStateManager;
   SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
+  delete g_countedSpriteCache;
+  g_countedSpriteCache = nullptr;
   delete g_fontSet;
   delete g_reconnector;
   VideoModeTable::Free();
