@@ -34,9 +34,9 @@ fontwriter::FontFile TestFontFile(int charset, int doubleCount, int singleWidth 
     f.single.push_back(fontwriter::MakeGlyph(singleWidth, height, std::vector<uint8_t>(singleWidth * height, 1)));
   for (int i = 0; i < doubleCount; ++i) {
     std::vector<uint8_t> ink(doubleWidth * height, 0);
-    for (int b = 0; b < 8; ++b) {
+    for (int b = 0; b < 8 && b < doubleWidth; ++b) {
       ink[b] = ((i + 1) >> b) & 1;
-      ink[doubleWidth + b] = ((i + 1) >> (8 + b)) & 1;
+      if (height > 1) ink[doubleWidth + b] = ((i + 1) >> (8 + b)) & 1;
     }
     f.doubles.push_back(fontwriter::PackBits(doubleWidth, height, ink));
   }
