@@ -120,7 +120,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddLoginForms(f, true);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
-      if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(200, 160, 80);
+      if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);
       return y < 26 ? C(46, 60, 84) : C(28, 34, 48);
     });
   };
