@@ -25,11 +25,11 @@ inline void AddLoginForms(ifpwriter::File& f, bool sprites) {
   f.Component("fwq_zhuangtai", 1).Pos(322, 10).Size(100, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "状态");
   for (int i = 1; i <= 12; ++i)
     f.Component("fwq_" + std::to_string(i) + "xa", 3).Pos(212, 32 + 18 * (i - 1)).Size(210, 16).Color(240, 240, 240);
-  f.Component("fwq_last", 3).Pos(12, 332).Size(300, 16);
-  button("fwq_start", 250, 328, 80, "开始");
-  button("fwq_exit", 340, 328, 80, "退出");
+  f.Component("fwq_last", 3).Pos(190, 332).Size(230, 16);
+  button("fwq_start", 12, 328, 80, "开始");
+  button("fwq_exit", 100, 328, 80, "退出");
 
-  f.Form("land", spr("LOGIN_LAND_BG.spr")).Pos(230, 380);
+  f.Form("land", spr("LOGIN_LAND_BG.spr")).Pos(20, 440);
   f.Component("land_idlabel", 2).Pos(12, 12).Size(44, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "帐号");
   f.Component("land_id", 0).Pos(60, 10).Size(150, 18).Color(255, 255, 255).Set("EditType", 0).Set("TabStop", 1)
       .Set("CaptionMaxLength", 31);

@@ -76,6 +76,8 @@ void Update() {
   if (!g_loginMenu && InterfaceManager::Instance()) new LoginMenu();
   if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
   if (g_loginMenu) g_loginMenu->Update();
+  // The toolkit's sample window belongs to the first screen only.
+  if (g_loginMenu && g_loginMenu->loginState != 0) ToolkitSample::Close();
   ToolkitSample::Update();
   KeyboardDispatch();
   if (g_tcpClient) g_tcpClient->flush();
