@@ -47,11 +47,7 @@ void DispatchGamePacket(const uint8_t* frame) {
 void ShowLostConnectionBox() {
   MsgBox::Destroy(g_lostConnectionBox);
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
-  g_lostConnectionBox = MsgBox::Create("错误发生",
-                                       "你已经与服务器失去连接.引起该错误的原因:\n1.该帐号在其他地方登陆;\n2.网络故障("
-                                       "查服务器列表ping值);\n3.客户端问题(联系客服);",
-                                       1, 0);
-  g_lostConnectionBox->SetPosition(281, 202);
+  g_lostConnectionBox = CreateLostConnectionBox();
 }
 
 bool GameNetUpdate() {

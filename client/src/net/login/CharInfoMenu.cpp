@@ -262,11 +262,7 @@ void CharInfoMenu::Update() {
   }
   if (g_tcpClient && !g_tcpClient->isConnected() && g_tcpClient->getPacketCount() == 0) {
     if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
-    lostBox_ = MsgBox::Create("错误发生",
-                              "你已经与服务器失去连接.引起该错误的原因:\n1.该帐号在其他地方登陆;\n2.网络故障(查服务器列表ping值);\n3."
-                              "客户端问题(联系客服);",
-                              1, 0);
-    lostBox_->SetPosition(281, 202);
+    lostBox_ = CreateLostConnectionBox();
   }
 }
 

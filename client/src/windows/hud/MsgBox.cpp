@@ -151,3 +151,12 @@ void InputDialog::OnButton(ComponentEvent* e, void* user) {
   d->result_ = std::strcmp(e->component->name, "ok") == 0 ? 0 : 1;
   if (d->form_) d->form_->Close(true);
 }
+
+MsgBox* CreateLostConnectionBox() {
+  MsgBox* box = MsgBox::Create("错误发生",
+                               "你已经与服务器失去连接.引起该错误的原因:\n1.该帐号在其他地方登陆;\n2.网络故障(查服务器"
+                               "列表ping值);\n3.客户端问题(联系客服);",
+                               1, 0);
+  box->SetPosition(281, 202);
+  return box;
+}

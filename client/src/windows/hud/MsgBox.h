@@ -36,6 +36,9 @@ class MsgBox {
   Form* form_ = nullptr;
 };
 
+// The box that tells the player the server connection is lost, at (281, 202).
+MsgBox* CreateLostConnectionBox();
+
 // Asks for one line of text: "ok"/"cancel" answer as with MsgBox; the text
 // is read after the answer. mode 3 hides the text (password).
 class InputDialog {
