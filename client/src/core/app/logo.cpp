@@ -7,6 +7,7 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/IniFile.h"
 #include "client/src/core/PtrArray.h"
+#include "client/src/core/helpers.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/Stage.h"
 #include "client/src/media/SoundManager.h"
@@ -59,10 +60,27 @@ void LoadGameData() {
   uint32_t start = plat::TimeGetTime();
   LoadingBar* bar = LoadingBar::Instance();
   DebugPrintf("1===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
+  LoadSoundList("sound\\sound.txt");
   bar->percent = 100;
 }
 
 void FreeLoadedData() {}
+
+bool LoadSoundList(const char* file) {
+  IniFile* ini = IniFile::Open(file);
+  if (!ini) return false;
+  for (int section = 0; IniFile::SelectSection(ini, section); ++section) {
+    for (int j = 0; j < ini->entryCount && j < kSoundListSlots; ++j) {
+      const char* name = IniFile::GetValueAt(ini, j, "");
+      if (!g_soundList[j]) g_soundList[j] = static_cast<char*>(MemAlloc(65));
+      if (!g_soundList[j]) continue;
+      SafeCopyString(g_soundList[j], name, 50);
+      SoundManager::GetInstance()->Preload(g_soundList[j], 0, 0);
+    }
+  }
+  IniFile::Close(ini);
+  return true;
+}
 
 char* PickWallpaper() {
   IniFile* ini = IniFile::Open("data\\logo_pic\\wallpaper.INI");
