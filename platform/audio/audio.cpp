@@ -19,7 +19,8 @@ class AudioMixer {
   void MixSlice(int16_t* out, int frames, std::vector<std::shared_ptr<AudioSignal>>* fired);
   static void Callback(void* user, Uint8* stream, int length);
 
-  std::mutex lock;  // the buffer list and the device count
+  std::mutex deviceLock;  // opening and closing devices, one at a time
+  std::mutex lock;        // the buffer list and the device count
   std::vector<AudioBuffer*> buffers;
   int devices = 0;
   SDL_AudioDeviceID output = 0;
@@ -345,8 +346,15 @@ void RenderAudio(int16_t* out, int frames) {
 
 AudioDevice* AudioDevice::Open() {
   AudioMixer& m = AudioMixer::Get();
-  std::lock_guard<std::mutex> hold(m.lock);
-  if (m.devices == 0 && !m.offline) {
+  // SDL's device lock is held around the callback, which takes the mixer
+  // lock: SDL is never called with the mixer lock held.
+  std::lock_guard<std::mutex> serial(m.deviceLock);
+  bool open;
+  {
+    std::lock_guard<std::mutex> hold(m.lock);
+    open = m.devices == 0 && !m.offline;
+  }
+  if (open) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     SDL_AudioSpec want{};
     want.freq = kMixRate;
@@ -356,13 +364,18 @@ AudioDevice* AudioDevice::Open() {
     want.callback = &AudioMixer::Callback;
     want.userdata = &m;
     SDL_AudioSpec have{};
-    m.output = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (m.output == 0) {
+    SDL_AudioDeviceID output = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (output == 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }
-    SDL_PauseAudioDevice(m.output, 0);
+    {
+      std::lock_guard<std::mutex> hold(m.lock);
+      m.output = output;
+    }
+    SDL_PauseAudioDevice(output, 0);
   }
+  std::lock_guard<std::mutex> hold(m.lock);
   ++m.devices;
   return new AudioDevice;
 }
@@ -370,6 +383,7 @@ AudioDevice* AudioDevice::Open() {
 void AudioDevice::Close(AudioDevice* device) {
   if (!device) return;
   AudioMixer& m = AudioMixer::Get();
+  std::lock_guard<std::mutex> serial(m.deviceLock);
   std::vector<AudioBuffer*> mine;
   SDL_AudioDeviceID output = 0;
   {

@@ -71,14 +71,15 @@ int LoudFrames(const std::vector<int16_t>& stereo, int threshold) {
   return n;
 }
 
-SoundFixture::SoundFixture(bool init) : dir_(std::make_unique<testsupport::TempDir>()) {
-  plat::SetOfflineAudio(true);
+SoundFixture::SoundFixture(bool init, bool offline) : dir_(std::make_unique<testsupport::TempDir>()) {
+  plat::SetOfflineAudio(offline);
   g_systemLog = LogFile::Open("system.log");
   if (init) EXPECT_TRUE(SoundManager::GetInstance()->Init(nullptr));
 }
 
 SoundFixture::~SoundFixture() {
   SoundManager::DestroyInstance();
+  plat::SetOfflineAudio(true);
   LogFile::Close(g_systemLog);
   g_systemLog = nullptr;
   dir_.reset();

@@ -31,7 +31,8 @@ int LoudFrames(const std::vector<int16_t>& stereo, int threshold);
 // and the sound manager initialised (unless asked not to).
 class SoundFixture : public ::testing::Test {
  protected:
-  explicit SoundFixture(bool init = true);
+  // offline false: the mixer runs in SDL's audio callback (the test's driver).
+  explicit SoundFixture(bool init = true, bool offline = true);
   ~SoundFixture() override;
   std::string SystemLog() const;
 

@@ -2,6 +2,8 @@
 // the offline mixer plays it.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "client/src/media/Sound.h"
 #include "client/src/media/SoundManager.h"
 #include "tests/media/sound_support.h"
@@ -60,6 +62,30 @@ TEST_F(Mp3Stream, PlayingAPlayingStreamFails) {
 TEST_F(Mp3Stream, BytesThatAreNoMp3AreRefused) {
   dir_->Write("noise.mp3", std::string(5000, 'x'));
   EXPECT_EQ(SoundManager::GetInstance()->PlaySound("noise.mp3", 255, 0, 0, 0), nullptr);
+}
+
+class RealDevice : public soundtest::SoundFixture {
+ protected:
+  RealDevice() : SoundFixture(true, false) {}
+};
+
+// The same streams in SDL's audio thread: the callback notifies, the refill
+// threads keep the rings fed while the owner changes volumes.
+TEST_F(RealDevice, StreamsStayFedFromTheAudioCallback) {
+  soundtest::WriteMp3("loop.mp3", 440, 0.3);
+  soundtest::WriteMp3("once.mp3", 660, 0.2);
+  SoundManager* m = SoundManager::GetInstance();
+  Sound* loop = m->PlayStream("loop.mp3", 255, 0, 0, 0);
+  Sound* once = m->PlaySound("once.mp3", 255, 0, 0, 0);
+  ASSERT_TRUE(loop && once);
+  for (int i = 0; i < 60; ++i) {
+    m->SetChannelVolume(50 + i % 50, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(loop->IsPlaying());
+  for (int i = 0; i < 200 && once->IsPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(once->IsPlaying());
+  m->ReleaseSound(loop);
 }
 
 }  // namespace

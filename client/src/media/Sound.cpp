@@ -175,6 +175,7 @@ void Sound3D_Stream::RefillThread() {
     int flag = events_->Wait();
     if (flag == 2) break;
     const uint32_t offset = flag == 0 ? 0 : kHalf;
+    std::lock_guard<std::mutex> hold(fill_);
     // A one-shot ends once the half holding its last bytes has played.
     if (endHalf_ == static_cast<int>(offset)) {
       Stop();
@@ -190,6 +191,7 @@ bool Sound3D_Stream::Play(bool loop) {
   if (!buffer_) return false;
   RestoreBuffer();
   if (buffer_->IsPlaying()) return false;
+  std::lock_guard<std::mutex> hold(fill_);
   FillAll(loop);
   buffer_->SetPosition(0);
   return buffer_->Play(true);

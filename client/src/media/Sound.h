@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -101,6 +102,7 @@ class Sound3D_Stream : public Sound {
   const uint8_t* source_ = nullptr;
   size_t sourceSize_ = 0;
   std::thread refill_;
+  std::mutex fill_;  // the decoder and the fill state: Play's first fill against the refill thread
   uint8_t staging_[kHalf];
 };
 
