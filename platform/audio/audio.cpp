@@ -135,24 +135,28 @@ void AudioSignal::Detach() {
 
 // ------------------------------------------------------------------ buffer
 
-bool AudioBuffer::Write(uint32_t offset, const void* data, uint32_t length) {
-  if (offset >= size_ || length > size_) return false;
-  std::lock_guard<std::mutex> hold(lock_);
-  uint8_t* base = data_->data();
-  uint32_t first = std::min(length, size_ - offset);
-  std::memcpy(base + offset, data, first);
-  std::memcpy(base, static_cast<const uint8_t*>(data) + first, length - first);
+// Calls put(destination, source offset, length) for the part up to the
+// buffer's end and for the part wrapped to its start.
+template <typename Put>
+static bool PutWrapped(uint8_t* base, uint32_t size, uint32_t offset, uint32_t length, Put put) {
+  if (offset >= size || length > size) return false;
+  uint32_t first = std::min(length, size - offset);
+  put(base + offset, 0u, first);
+  put(base, first, length - first);
   return true;
 }
 
-bool AudioBuffer::Fill(uint32_t offset, uint8_t value, uint32_t length) {
-  if (offset >= size_ || length > size_) return false;
+bool AudioBuffer::Write(uint32_t offset, const void* data, uint32_t length) {
   std::lock_guard<std::mutex> hold(lock_);
-  uint8_t* base = data_->data();
-  uint32_t first = std::min(length, size_ - offset);
-  std::memset(base + offset, value, first);
-  std::memset(base, value, length - first);
-  return true;
+  return PutWrapped(data_->data(), size_, offset, length, [data](uint8_t* to, uint32_t from, uint32_t n) {
+    std::memcpy(to, static_cast<const uint8_t*>(data) + from, n);
+  });
+}
+
+bool AudioBuffer::Fill(uint32_t offset, uint8_t value, uint32_t length) {
+  std::lock_guard<std::mutex> hold(lock_);
+  return PutWrapped(data_->data(), size_, offset, length,
+                    [value](uint8_t* to, uint32_t, uint32_t n) { std::memset(to, value, n); });
 }
 
 bool AudioBuffer::Play(bool loop) {
