@@ -70,7 +70,9 @@ TEST_F(WavFormat, ChunkWalkRefusesBadFilesAndStaysInsideTheBytes) {
     WaveFileSound sound("t.wav", 0);
     const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
     EXPECT_EQ(sound.Create(bytes, c.bytes.size()), c.ok) << c.what;
-    if (c.ok && sound.buffer()) EXPECT_EQ(static_cast<int>(sound.buffer()->size()), c.dataSize) << c.what;
+    if (c.ok && sound.buffer()) {
+      EXPECT_EQ(static_cast<int>(sound.buffer()->size()), c.dataSize) << c.what;
+    }
   }
 }
 
