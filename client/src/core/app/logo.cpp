@@ -8,6 +8,7 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/IniFile.h"
 #include "client/src/core/PtrArray.h"
+#include "client/src/core/helpers.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/Stage.h"
 #include "client/src/data/GameConfig.h"
@@ -102,10 +103,28 @@ void LoadGameData() {
   DebugPrintf("9===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
   for (const char* ring : {"Data\\Effect\\RING-RED.ACT", "Data\\Effect\\RING-GREEN.ACT", "Data\\Effect\\RING-YELLOW.ACT"})
     FreeActionPlayer(CreateActionPlayer(ring));
+  bar->percent = 62;
+  LoadSoundList("sound\\sound.txt");
   bar->percent = 100;
 }
 
 void FreeLoadedData() {}
+
+bool LoadSoundList(const char* file) {
+  IniFile* ini = IniFile::Open(file);
+  if (!ini) return false;
+  for (int section = 0; IniFile::SelectSection(ini, section); ++section) {
+    for (int j = 0; j < ini->entryCount && j < kSoundListSlots; ++j) {
+      const char* name = IniFile::GetValueAt(ini, j, "");
+      if (!g_soundList[j]) g_soundList[j] = static_cast<char*>(MemAlloc(65));
+      if (!g_soundList[j]) continue;
+      SafeCopyString(g_soundList[j], name, 50);
+      SoundManager::GetInstance()->Preload(g_soundList[j], 0, 0);
+    }
+  }
+  IniFile::Close(ini);
+  return true;
+}
 
 char* PickWallpaper() {
   IniFile* ini = IniFile::Open("data\\logo_pic\\wallpaper.INI");
