@@ -1,53 +1,116 @@
 #include "client/src/data/GameConfig.h"
 
+#include <strings.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "client/src/core/IniFile.h"
+#include "client/src/data/DataServices.h"
 
 namespace {
-GameConfig* g_gameConfig = nullptr;
-ShenQiConfig* g_shenQiConfig = nullptr;
+int IntValue(IniFile* ini, const char* key, const char* defaultValue) {
+  return std::atoi(IniFile::GetValue(ini, key, defaultValue));
+}
 }  // namespace
 
-FontSet* g_fontSet = nullptr;
-
-GameConfig* GameConfig::Instance() {
-  if (!g_gameConfig) g_gameConfig = new GameConfig();
-  return g_gameConfig;
+GameConfig* GameConfig::GetOrCreate() {
+  if (!Instance()) new GameConfig();
+  return Instance();
 }
 
-void GameConfig::Free() {
-  delete g_gameConfig;
-  g_gameConfig = nullptr;
-}
+void GameConfig::Destroy() { delete Instance(); }
 
-GameConfig::~GameConfig() { IniFile::Close(ini_); }
+GameConfig* GetGameConfig() { return GameConfig::Instance(); }
 
 bool GameConfig::Load(const char* file) {
-  IniFile::Close(ini_);
-  ini_ = IniFile::Open(file);
-  return ini_ != nullptr;
-}
-
-ShenQiConfig* ShenQiConfig::Instance() {
-  if (!g_shenQiConfig) g_shenQiConfig = new ShenQiConfig();
-  return g_shenQiConfig;
-}
-
-void ShenQiConfig::Free() {
-  delete g_shenQiConfig;
-  g_shenQiConfig = nullptr;
-}
-
-bool ShenQiConfig::Load(const char* file) {
   IniFile* ini = IniFile::Open(file);
   if (!ini) return false;
-  typeCount_ = std::atoi(IniFile::GetValue(ini, "TypeCnt", "0"));
+  for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
+    const char* name = ini->sectionName ? ini->sectionName : "";
+    if (strncasecmp(name, "Common", 6) == 0) {
+      screenEffectWhack = IntValue(ini, "ScreenEffectID_Whack", "-1");
+      screenEffectIgnoreDefence = IntValue(ini, "ScreenEffectID_IgnoreDefence", "-1");
+    } else if (strncasecmp(name, "CountrySystem", 13) == 0) {
+      countrySprites[0].clear();
+      countrySprites[1] = IniFile::GetValue(ini, "KingSpr", "");
+      countrySprites[2] = IniFile::GetValue(ini, "Protector1Spr", "");
+      countrySprites[3] = IniFile::GetValue(ini, "Protector2Spr", "");
+      countrySprites[4] = IniFile::GetValue(ini, "GenSpr", "");
+    }
+  }
   IniFile::Close(ini);
   return true;
 }
 
-FontSet::FontSet() { g_fontSet = this; }
-FontSet::~FontSet() {
-  if (g_fontSet == this) g_fontSet = nullptr;
+FontConfig::~FontConfig() { FreeFonts(); }
+
+void FontConfig::FreeFonts() {
+  for (FontSlot& s : slots) {
+    if (s.font && GetDataServices().freeFont) GetDataServices().freeFont(s.font);
+    s = FontSlot{};
+  }
+}
+
+void FontConfig::Load(const char* file) {
+  struct Row {
+    const char* section;
+    const char* path;
+    const char* lineSpace;
+    const char* lineReturn;
+  };
+  static const Row kRows[4] = {{"SmallFont", "small.fnt", "3", "0"},
+                               {"MiddleFont", "smallb.fnt", "2", "1"},
+                               {"MiddleExFont", "middle.fnt", "2", "1"},
+                               {"BigFont", "BigFont.fnt", "2", "1"}};
+  FreeFonts();
+  IniFile* ini = IniFile::Open(file);
+  if (!ini) return;
+  for (int i = 0; i < 4; ++i) {
+    if (!IniFile::SelectSectionByName(ini, kRows[i].section)) continue;
+    FontSlot& s = slots[i];
+    s.present = true;
+    s.path = IniFile::GetValue(ini, "Path", kRows[i].path);
+    s.antialias = IntValue(ini, "Antialiased", "0") != 0;
+    s.lineSpace = IntValue(ini, "LineSpace", kRows[i].lineSpace);
+    s.lineReturn = IntValue(ini, "EnableLineReturn", kRows[i].lineReturn) != 0;
+    if (GetDataServices().loadFont) s.font = GetDataServices().loadFont(s.path.c_str(), s.antialias, s.lineSpace, s.lineReturn);
+  }
+  IniFile::Close(ini);
+}
+
+bool TextConfig::Load(const char* file) {
+  texts.clear();
+  IniFile* ini = IniFile::Open(file);
+  if (!ini) return false;
+  for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
+    const char* text = IniFile::GetValue(ini, "text", nullptr);
+    if (text && *text) texts[i] = text;
+  }
+  IniFile::Close(ini);
+  return true;
+}
+
+const char* TextConfig::GetText(int n) const {
+  auto it = texts.find(n);
+  return it == texts.end() ? nullptr : it->second.c_str();
+}
+
+void PathConfig::Load(const char* file) {
+  points.clear();
+  IniFile* ini = IniFile::Open(file);
+  if (!ini) return;
+  if (IniFile::SelectSection(ini, 0)) {
+    int count = IntValue(ini, "cnt", "0");
+    for (int i = 1; i <= count; ++i) {
+      char kx[32], ky[32];
+      std::snprintf(kx, sizeof kx, "ptx%d", i);
+      std::snprintf(ky, sizeof ky, "pty%d", i);
+      // A key missing from the section reads 0; the count is not trusted
+      // past the entries the section holds.
+      if (i > ini->entryCount) break;
+      points.push_back({IntValue(ini, kx, "0"), IntValue(ini, ky, "0")});
+    }
+  }
+  IniFile::Close(ini);
 }
