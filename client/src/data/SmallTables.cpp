@@ -87,8 +87,7 @@ MapObjIconList::MapObjIconList() {
 
 void MapObjIconList::Load(const char* file) {
   IniFile* ini = IniFile::Open(file);
-  if (!ini) return;
-  bool section = IniFile::SelectSection(ini, 0);
+  bool section = ini && IniFile::SelectSection(ini, 0);
   for (int i = 0; i < 11; ++i)
     icons[i] = section ? IntValue(ini, kIconKeys[i].key, kIconKeys[i].defaultValue) : std::atoi(kIconKeys[i].defaultValue);
   IniFile::Close(ini);

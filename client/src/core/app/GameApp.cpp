@@ -263,6 +263,12 @@ bool CreateGameWindow() {
   return true;
 }
 
+void AddGameSearchPaths() {
+  for (const char* path : {"Data\\", "Data\\Effect\\", "Data\\Help\\", "Data\\Item", "Data\\Sound\\", "Data\\Music\\",
+                           "Data\\Interface\\", "Data\\Player"})
+    AddSearchPath(path, false);
+}
+
 bool InitGame() {
   g_runningClientCount = CountRunningClients();
   InstallCrashHandler();
@@ -278,9 +284,7 @@ bool InitGame() {
   g_netStatusLog = new DailyLog(60000, nullptr, true);
   plat::fs::MakeDirectory("log");
   g_netStatusLog->Open("log\\net_status");
-  for (const char* path : {"Data\\", "Data\\Effect\\", "Data\\Help\\", "Data\\Item", "Data\\Sound\\", "Data\\Music\\",
-                           "Data\\Interface\\", "Data\\Player"})
-    AddSearchPath(path, false);
+  AddGameSearchPaths();
   SystemLog("create log and add path end.");
   new ScriptStateManager();
   SystemLog("init lua system end.");
