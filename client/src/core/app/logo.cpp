@@ -113,6 +113,10 @@ void LoadGameData() {
   if (!g_classSkillTables)
     g_classSkillTables = ClassSkillTables::Load("skilllist.txt", "arrowlist.txt", "skillneedpoint.txt");
   DebugPrintf("1===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
+  auto entries = [](const ObjectTypeList* list) { return list ? list->entries->count : 0; };
+  DebugPrintf("data tables: %d skills, %d quests, %d object types, %d monster types, %d NPC types, %d chunk types\n",
+              g_skillTable ? g_skillTable->count : 0, QuestIndex::Count(), entries(g_objectTypes),
+              entries(g_monsterTypes), entries(g_npcTypes), entries(g_chunkTypes));
   bar->percent = 100;
 }
 
