@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/src/core/IniFile.h"
+#include "client/src/data/TableText.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/helpers.h"
 #include "client/src/render/PixelOps.h"
@@ -69,23 +70,15 @@ void ConvertLineBreaks(char* text) {
 
 namespace {
 
-int IntValue(IniFile* ini, const char* key) { return std::atoi(IniFile::GetValue(ini, key, "0")); }
+int IntValue(IniFile* ini, const char* key) { return IniInt(ini, key, "0"); }
 const char* Text(IniFile* ini, const char* key) { return IniFile::GetValue(ini, key, ""); }
 char* TextCopy(IniFile* ini, const char* key, bool convert) {
   char* t = MemStrDup(Text(ini, key));
   if (convert) ConvertLineBreaks(t);
   return t;
 }
-int IntValuef(IniFile* ini, const char* format, int n) {
-  char key[64];
-  std::snprintf(key, sizeof key, format, n);
-  return IntValue(ini, key);
-}
-const char* Textf(IniFile* ini, const char* format, int n) {
-  char key[64];
-  std::snprintf(key, sizeof key, format, n);
-  return Text(ini, key);
-}
+int IntValuef(IniFile* ini, const char* format, int n) { return IniIntf(ini, format, n, "0"); }
+const char* Textf(IniFile* ini, const char* format, int n) { return IniTextf(ini, format, n, ""); }
 
 void ReadHonour(IniFile* ini, const char* key, int16_t* out) {
   std::sscanf(Text(ini, key), "%hd,%hd,%hd,%hd,%hd,%hd", &out[0], &out[1], &out[2], &out[3], &out[4], &out[5]);

@@ -6,13 +6,8 @@
 #include <cstdlib>
 
 #include "client/src/core/IniFile.h"
+#include "client/src/data/TableText.h"
 #include "client/src/data/DataServices.h"
-
-namespace {
-int IntValue(IniFile* ini, const char* key, const char* defaultValue) {
-  return std::atoi(IniFile::GetValue(ini, key, defaultValue));
-}
-}  // namespace
 
 GameConfig* GameConfig::GetOrCreate() {
   if (!Instance()) new GameConfig();
@@ -29,8 +24,8 @@ bool GameConfig::Load(const char* file) {
   for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
     const char* name = ini->sectionName ? ini->sectionName : "";
     if (strncasecmp(name, "Common", 6) == 0) {
-      screenEffectWhack = IntValue(ini, "ScreenEffectID_Whack", "-1");
-      screenEffectIgnoreDefence = IntValue(ini, "ScreenEffectID_IgnoreDefence", "-1");
+      screenEffectWhack = IniInt(ini, "ScreenEffectID_Whack", "-1");
+      screenEffectIgnoreDefence = IniInt(ini, "ScreenEffectID_IgnoreDefence", "-1");
     } else if (strncasecmp(name, "CountrySystem", 13) == 0) {
       countrySprites[0].clear();
       countrySprites[1] = IniFile::GetValue(ini, "KingSpr", "");
@@ -71,9 +66,9 @@ void FontConfig::Load(const char* file) {
     FontSlot& s = slots[i];
     s.present = true;
     s.path = IniFile::GetValue(ini, "Path", kRows[i].path);
-    s.antialias = IntValue(ini, "Antialiased", "0") != 0;
-    s.lineSpace = IntValue(ini, "LineSpace", kRows[i].lineSpace);
-    s.lineReturn = IntValue(ini, "EnableLineReturn", kRows[i].lineReturn) != 0;
+    s.antialias = IniInt(ini, "Antialiased", "0") != 0;
+    s.lineSpace = IniInt(ini, "LineSpace", kRows[i].lineSpace);
+    s.lineReturn = IniInt(ini, "EnableLineReturn", kRows[i].lineReturn) != 0;
     if (GetDataServices().loadFont) s.font = GetDataServices().loadFont(s.path.c_str(), s.antialias, s.lineSpace, s.lineReturn);
   }
   IniFile::Close(ini);
@@ -101,7 +96,7 @@ void PathConfig::Load(const char* file) {
   IniFile* ini = IniFile::Open(file);
   if (!ini) return;
   if (IniFile::SelectSection(ini, 0)) {
-    int count = IntValue(ini, "cnt", "0");
+    int count = IniInt(ini, "cnt", "0");
     for (int i = 1; i <= count; ++i) {
       char kx[32], ky[32];
       std::snprintf(kx, sizeof kx, "ptx%d", i);
@@ -109,7 +104,7 @@ void PathConfig::Load(const char* file) {
       // A key missing from the section reads 0; the count is not trusted
       // past the entries the section holds.
       if (i > ini->entryCount) break;
-      points.push_back({IntValue(ini, kx, "0"), IntValue(ini, ky, "0")});
+      points.push_back({IniInt(ini, kx, "0"), IniInt(ini, ky, "0")});
     }
   }
   IniFile::Close(ini);

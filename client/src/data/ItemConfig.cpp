@@ -5,25 +5,10 @@
 #include <cstring>
 
 #include "client/src/core/IniFile.h"
+#include "client/src/data/TableText.h"
 #include "client/src/core/helpers.h"
 
 namespace {
-
-int IntValue(IniFile* ini, const char* key, const char* defaultValue) {
-  return std::atoi(IniFile::GetValue(ini, key, defaultValue));
-}
-
-int IntValuef(IniFile* ini, const char* format, int n, const char* defaultValue) {
-  char key[64];
-  std::snprintf(key, sizeof key, format, n);
-  return IntValue(ini, key, defaultValue);
-}
-
-const char* Valuef(IniFile* ini, const char* format, int n, const char* defaultValue) {
-  char key[64];
-  std::snprintf(key, sizeof key, format, n);
-  return IniFile::GetValue(ini, key, defaultValue);
-}
 
 // "a:b:c:d"; numbers not present stay 0.
 void ReadQuad(const char* text, int out[4]) {
@@ -40,12 +25,12 @@ void PullulateConfig::Load(const char* file) {
   if (!ini) return;
   if (IniFile::SelectSectionByName(ini, "Score")) {
     int keys = ini->entryCount;
-    for (int i = 1; i <= keys; ++i) levelScores.push_back(IntValuef(ini, "Score%d", i, "0"));
+    for (int i = 1; i <= keys; ++i) levelScores.push_back(IniIntf(ini, "Score%d", i, "0"));
   }
   bool toolSection = IniFile::SelectSectionByName(ini, "PullulateTool");
   for (int j = 1; j <= 15; ++j) {
     Tool t{0, 0};
-    if (toolSection) t = {IntValuef(ini, "ItemId%d", j, "0"), IntValuef(ini, "Score%d", j, "0")};
+    if (toolSection) t = {IniIntf(ini, "ItemId%d", j, "0"), IniIntf(ini, "Score%d", j, "0")};
     tools.push_back(t);
   }
   IniFile::Close(ini);
@@ -73,14 +58,14 @@ void ShenQiConfig::Load(const char* file) {
   if (!ini) return;
   for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
     ShenQiRecord r;
-    r.typeCount = IntValue(ini, "TypeCnt", "0");
+    r.typeCount = IniInt(ini, "TypeCnt", "0");
     for (int k = 1; k <= 5; ++k) {
       ShenQiRecord::Type& t = r.types[k - 1];
-      t.attrType = IntValuef(ini, "Type%d", k, "0");
-      ReadQuad(Valuef(ini, "Per%d", k, ""), t.per);
-      ReadQuad(Valuef(ini, "Value%d", k, ""), t.value);
+      t.attrType = IniIntf(ini, "Type%d", k, "0");
+      ReadQuad(IniTextf(ini, "Per%d", k, ""), t.per);
+      ReadQuad(IniTextf(ini, "Value%d", k, ""), t.value);
     }
-    records[std::atoi(ini->sectionName ? ini->sectionName : "")] = r;
+    records[IniSectionNumber(ini)] = r;
   }
   IniFile::Close(ini);
 }
@@ -90,11 +75,11 @@ void SpItemConfig::Load(const char* file) {
   IniFile* ini = IniFile::Open(file);
   if (!ini) return;
   if (IniFile::SelectSection(ini, 0)) {
-    int count = IntValue(ini, "cnt", "0");
+    int count = IniInt(ini, "cnt", "0");
     for (int i = 1; i <= count && i <= ini->entryCount; ++i) {
       Entry e{};
-      e.itemId = IntValuef(ini, "item%d", i, "0");
-      SafeCopyString(e.desc, Valuef(ini, "desc%d", i, "未知"), sizeof e.desc);
+      e.itemId = IniIntf(ini, "item%d", i, "0");
+      SafeCopyString(e.desc, IniTextf(ini, "desc%d", i, "未知"), sizeof e.desc);
       entries.push_back(e);
     }
   }
@@ -114,14 +99,14 @@ void MeridianConfig::Load(const char* file) {
   for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
     MeridianRecord r;
     SafeCopyString(r.name, ini->sectionName ? ini->sectionName : "", sizeof r.name);
-    r.state = static_cast<uint16_t>(IntValue(ini, "state", "0"));
+    r.state = static_cast<uint16_t>(IniInt(ini, "state", "0"));
     SafeCopyString(r.sprite, IniFile::GetValue(ini, "spr", ""), sizeof r.sprite);
-    int count = IntValue(ini, "cnt", "0");
+    int count = IniInt(ini, "cnt", "0");
     for (int k = 1; k <= count && k <= ini->entryCount; ++k) {
       MeridianPoint p{};
-      SafeCopyString(p.name, Valuef(ini, "core%d", k, ""), sizeof p.name);
-      p.itemId = IntValuef(ini, "itemid%d", k, "0");
-      std::sscanf(Valuef(ini, "pos%d", k, "0,0"), "%d,%d", &p.x, &p.y);
+      SafeCopyString(p.name, IniTextf(ini, "core%d", k, ""), sizeof p.name);
+      p.itemId = IniIntf(ini, "itemid%d", k, "0");
+      std::sscanf(IniTextf(ini, "pos%d", k, "0,0"), "%d,%d", &p.x, &p.y);
       p.index = index++;
       r.points.push_back(p);
     }
@@ -136,9 +121,9 @@ void BabyLevelUpConfig::Load(const char* file) {
   if (!ini) return;
   for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
     Entry e;
-    e.petId = static_cast<uint16_t>(std::atoi(ini->sectionName ? ini->sectionName : ""));
-    e.level = static_cast<uint8_t>(IntValue(ini, "level", "0"));
-    e.newPetIndex = static_cast<uint16_t>(IntValue(ini, "newslaveindex", "0"));
+    e.petId = static_cast<uint16_t>(IniSectionNumber(ini));
+    e.level = static_cast<uint8_t>(IniInt(ini, "level", "0"));
+    e.newPetIndex = static_cast<uint16_t>(IniInt(ini, "newslaveindex", "0"));
     entries.push_back(e);
   }
   IniFile::Close(ini);
@@ -157,10 +142,10 @@ void SlaveEquipConfig::Load(const char* file) {
   for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
     Entry e{};
     std::sscanf(ini->sectionName ? ini->sectionName : "", "%d_%d", &e.keyA, &e.keyB);
-    e.addType = static_cast<uint8_t>(IntValue(ini, "addtype", "0"));
-    e.downTo = static_cast<uint8_t>(IntValue(ini, "downto", "0"));
-    e.upPer = static_cast<uint8_t>(IntValue(ini, "upPer", "0"));
-    e.addEffect = IntValue(ini, "addeffect", "0");
+    e.addType = static_cast<uint8_t>(IniInt(ini, "addtype", "0"));
+    e.downTo = static_cast<uint8_t>(IniInt(ini, "downto", "0"));
+    e.upPer = static_cast<uint8_t>(IniInt(ini, "upPer", "0"));
+    e.addEffect = IniInt(ini, "addeffect", "0");
     entries.push_back(e);
   }
   IniFile::Close(ini);

@@ -1,11 +1,11 @@
 #include "client/src/data/ItemTrump.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 #include "client/src/core/IniFile.h"
 #include "client/src/data/RecordCursor.h"
+#include "client/src/data/TableText.h"
 #include "client/src/data/skillList.h"
 
 namespace {
@@ -23,16 +23,6 @@ void Put16(uint8_t* p, uint16_t v) {
 
 void Put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void Appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Appendf(std::string& out, const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n > 0) out.append(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
 }
 
 }  // namespace
@@ -104,9 +94,9 @@ bool TrumpInfo::Encode(uint8_t record[kRecordSize]) const {
 
 bool TrumpInfo::BuildTooltip(const TrumpInfo* info, std::string& text) {
   if (!info) return false;
-  Appendf(text, "\x01(255,102,204)法宝等级: %d 元灵: %d/%d\n", info->level, info->spirit, info->spiritMax);
-  Appendf(text, "技能点: %d  技能经验: %d%%\n", info->skillProgress / 100, info->skillProgress % 100);
-  Appendf(text, "经验: %u/%u\n", info->experience, info->experienceNeeded);
+  AppendFormat(text, "\x01(255,102,204)法宝等级: %d 元灵: %d/%d\n", info->level, info->spirit, info->spiritMax);
+  AppendFormat(text, "技能点: %d  技能经验: %d%%\n", info->skillProgress / 100, info->skillProgress % 100);
+  AppendFormat(text, "经验: %u/%u\n", info->experience, info->experienceNeeded);
   text += "\x01(255,153,153)";
   int written = 0;
   for (uint16_t id : info->skills) {
@@ -114,9 +104,9 @@ bool TrumpInfo::BuildTooltip(const TrumpInfo* info, std::string& text) {
     const SkillRecord* skill = FindSkill(g_skillTable, id);
     if (!skill) continue;
     if (written % 2 == 0)
-      Appendf(text, "%s", skill->GetName());
+      AppendFormat(text, "%s", skill->GetName());
     else
-      Appendf(text, "  %s\n", skill->GetName());
+      AppendFormat(text, "  %s\n", skill->GetName());
     ++written;
   }
   if (written % 2) text += "\n";

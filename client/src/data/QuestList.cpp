@@ -6,6 +6,7 @@
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/RecordCursor.h"
+#include "client/src/data/TableText.h"
 
 namespace {
 
@@ -136,11 +137,8 @@ int ParseQuestFile(const uint8_t* data, size_t size, QuestRecord*** records) {
 }
 
 int ReadQuestFile(const char* path, QuestRecord*** records) {
-  size_t size = 0;
-  uint8_t* data = ReadWholeFile(path, &size, true);
-  if (!data) return 0;
-  int n = ParseQuestFile(data, size, records);
-  FreeFileData(data);
+  int n = 0;
+  ParseDataFile(path, [&](const uint8_t* data, size_t size) { n = ParseQuestFile(data, size, records); });
   return n;
 }
 

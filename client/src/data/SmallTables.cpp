@@ -4,18 +4,13 @@
 #include <cstdlib>
 
 #include "client/src/core/IniFile.h"
+#include "client/src/data/TableText.h"
 #include "client/src/data/DataServices.h"
 #include "client/src/data/skillList.h"
 
 ClassSkillTables* g_classSkillTables = nullptr;
 
 namespace {
-
-int IntValue(IniFile* ini, const char* key, const char* defaultValue) {
-  return std::atoi(IniFile::GetValue(ini, key, defaultValue));
-}
-
-int SectionNumber(IniFile* ini) { return std::atoi(ini->sectionName ? ini->sectionName : ""); }
 
 // Keys "0".."count-1" of every section, appended to the list the section
 // names (1..5, plus base); a name outside 1..5 ends the file.
@@ -24,16 +19,12 @@ bool ReadClassFile(ClassSkillTables* t, const char* file, int base, int count) {
   if (!ini) return true;
   bool ok = true;
   for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
-    int cls = SectionNumber(ini);
+    int cls = IniSectionNumber(ini);
     if (cls < 1 || cls > 5) {
       ok = false;
       break;
     }
-    for (int k = 0; k < count; ++k) {
-      char key[16];
-      std::snprintf(key, sizeof key, "%d", k);
-      t->lists[base + cls - 1].push_back(IntValue(ini, key, "0"));
-    }
+    for (int k = 0; k < count; ++k) t->lists[base + cls - 1].push_back(IniIntf(ini, "%d", k, "0"));
   }
   IniFile::Close(ini);
   return ok;
@@ -46,7 +37,7 @@ void AdvExpConfig::Load(const char* file) {
   IniFile* ini = IniFile::Open(file);
   if (!ini) return;
   for (int i = 0; IniFile::SelectSection(ini, i); ++i)
-    balls[static_cast<uint8_t>(SectionNumber(ini))] = static_cast<int16_t>(IntValue(ini, "ball", "0"));
+    balls[static_cast<uint8_t>(IniSectionNumber(ini))] = static_cast<int16_t>(IniInt(ini, "ball", "0"));
   IniFile::Close(ini);
 }
 
@@ -60,7 +51,7 @@ void BabyIdList::Load(const char* file) {
   ids.clear();
   IniFile* ini = IniFile::Open(file);
   if (!ini) return;
-  for (int i = 0; IniFile::SelectSection(ini, i); ++i) ids.push_back(SectionNumber(ini));
+  for (int i = 0; IniFile::SelectSection(ini, i); ++i) ids.push_back(IniSectionNumber(ini));
   IniFile::Close(ini);
 }
 
@@ -89,7 +80,7 @@ void MapObjIconList::Load(const char* file) {
   IniFile* ini = IniFile::Open(file);
   bool section = ini && IniFile::SelectSection(ini, 0);
   for (int i = 0; i < 11; ++i)
-    icons[i] = section ? IntValue(ini, kIconKeys[i].key, kIconKeys[i].defaultValue) : std::atoi(kIconKeys[i].defaultValue);
+    icons[i] = section ? IniInt(ini, kIconKeys[i].key, kIconKeys[i].defaultValue) : std::atoi(kIconKeys[i].defaultValue);
   IniFile::Close(ini);
 }
 
@@ -99,7 +90,7 @@ void WarAwardConfig::Load(const char* file) {
   entries.clear();
   IniFile* ini = IniFile::Open(file);
   if (!ini) return;
-  for (int i = 0; IniFile::SelectSection(ini, i); ++i) entries.push_back({SectionNumber(ini), IntValue(ini, "itemid", "0")});
+  for (int i = 0; IniFile::SelectSection(ini, i); ++i) entries.push_back({IniSectionNumber(ini), IniInt(ini, "itemid", "0")});
   IniFile::Close(ini);
 }
 
@@ -124,7 +115,7 @@ void ItemSkillConfig::Load(const char* file) {
   IniFile* ini = IniFile::Open(file);
   if (!ini) return;
   for (int i = 0; IniFile::SelectSection(ini, i); ++i)
-    skills.emplace(IntValue(ini, "ItemID", "0"), IntValue(ini, "SkillID", "0"));
+    skills.emplace(IniInt(ini, "ItemID", "0"), IniInt(ini, "SkillID", "0"));
   IniFile::Close(ini);
 }
 
@@ -139,13 +130,9 @@ void ClientSkillLimit::Load(const char* file) {
   if (!ini) return;
   for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
     Row r{};
-    r.skillId = static_cast<uint16_t>(SectionNumber(ini));
-    r.levelLimit = static_cast<uint8_t>(IntValue(ini, "lvl", "100"));
-    for (int k = 1; k <= 10; ++k) {
-      char key[16];
-      std::snprintf(key, sizeof key, "prvid%d", k);
-      r.prerequisites[k - 1] = static_cast<uint16_t>(IntValue(ini, key, "0"));
-    }
+    r.skillId = static_cast<uint16_t>(IniSectionNumber(ini));
+    r.levelLimit = static_cast<uint8_t>(IniInt(ini, "lvl", "100"));
+    for (int k = 1; k <= 10; ++k) r.prerequisites[k - 1] = static_cast<uint16_t>(IniIntf(ini, "prvid%d", k, "0"));
     rows.push_back(r);
   }
   IniFile::Close(ini);
@@ -173,11 +160,7 @@ ClassSkillTables* ClassSkillTables::Load(const char* skillList, const char* arro
   if (!ReadClassFile(t, skillList, 0, 24) || !ReadClassFile(t, arrowList, 5, 20)) return t;
   if (IniFile* ini = IniFile::Open(needPoints)) {
     for (int i = 0; IniFile::SelectSection(ini, i); ++i)
-      for (int k = 0; k < 6; ++k) {
-        char key[16];
-        std::snprintf(key, sizeof key, "%d", k);
-        t->lists[10].push_back(IntValue(ini, key, "0"));
-      }
+      for (int k = 0; k < 6; ++k) t->lists[10].push_back(IniIntf(ini, "%d", k, "0"));
     IniFile::Close(ini);
   }
   return t;

@@ -1,7 +1,6 @@
 #include "client/src/data/skillList.h"
 
 #include <initializer_list>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/DataServices.h"
 #include "client/src/data/RecordCursor.h"
+#include "client/src/data/TableText.h"
 #include "client/src/render/Primitives.h"
 #include "client/src/render/Sprite.h"
 
@@ -125,50 +125,42 @@ void ParseTail(SkillRecord* r, RecordCursor& c, uint32_t tag) {
   if (tag >= 0x11111119) r->v19Byte = c.U8();
 }
 
-void Appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Appendf(std::string& out, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n > 0) {
-    size_t at = out.size();
-    out.resize(at + static_cast<size_t>(n) + 1);
-    std::vsnprintf(&out[at], static_cast<size_t>(n) + 1, format, args);
-    out.resize(at + static_cast<size_t>(n));
-  }
-  va_end(args);
-}
-
 bool HasText(const char* text) { return text && *text; }
 
 // Mana or life: below -1 an amount, from -1 up to 0 a share of the maximum.
 void CostLine(std::string& out, float cost, const char* amount, const char* share) {
   if (cost < -1.0f)
-    Appendf(out, amount, static_cast<double>(-cost));
+    AppendFormat(out, amount, static_cast<double>(-cost));
   else if (cost < 0.0f)
-    Appendf(out, share, static_cast<double>(cost) * -100.0);
+    AppendFormat(out, share, static_cast<double>(cost) * -100.0);
 }
 
 void EffectLines(std::string& out, float v, const char* damage, const char* damageShare, const char* heal,
                  const char* healShare) {
   double d = static_cast<double>(v);
   if (v < -1.0f)
-    Appendf(out, damage, -d);
+    AppendFormat(out, damage, -d);
   else if (v < 0.0f)
-    Appendf(out, damageShare, d * -100.0);
+    AppendFormat(out, damageShare, d * -100.0);
   else if (v > 1.0f)
-    Appendf(out, heal, d);
+    AppendFormat(out, heal, d);
   else if (v > 0.0f)
-    Appendf(out, healShare, d * 100.0);
+    AppendFormat(out, healShare, d * 100.0);
 }
 
 int CompareLearned(const void* a, const void* b) {
   uint16_t x = (*static_cast<LearnedSkill* const*>(a))->skillId;
   uint16_t y = (*static_cast<LearnedSkill* const*>(b))->skillId;
   return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// The first entry of a list that the predicate accepts, or null.
+template <class T, class Pred>
+T* FindFirst(const PtrArray* list, Pred pred) {
+  if (!list) return nullptr;
+  for (int i = 0; i < list->count; ++i)
+    if (T* e = static_cast<T*>(list->items[i]); pred(*e)) return e;
+  return nullptr;
 }
 
 Sprite* g_iconSprites[2] = {};  // large, small: kept until the tables are freed
@@ -229,11 +221,8 @@ int ParseSkillFile(const uint8_t* data, size_t size, SkillRecord*** records) {
 }
 
 int ReadSkillFile(const char* path, SkillRecord*** records) {
-  size_t size = 0;
-  uint8_t* data = ReadWholeFile(path, &size, true);
-  if (!data) return 0;
-  int n = ParseSkillFile(data, size, records);
-  FreeFileData(data);
+  int n = 0;
+  ParseDataFile(path, [&](const uint8_t* data, size_t size) { n = ParseSkillFile(data, size, records); });
   return n;
 }
 
@@ -247,12 +236,7 @@ PtrArray* LoadSkillTable(const char* path) {
 }
 
 SkillRecord* FindSkill(const PtrArray* table, uint16_t id) {
-  if (!table) return nullptr;
-  for (int i = 0; i < table->count; ++i) {
-    SkillRecord* r = static_cast<SkillRecord*>(table->items[i]);
-    if (r->id == id) return r;
-  }
-  return nullptr;
+  return FindFirst<SkillRecord>(table, [id](const SkillRecord& r) { return r.id == id; });
 }
 
 void FreeSkillTable(PtrArray* table) {
@@ -281,21 +265,11 @@ void FreeLearnedSkillList(PtrArray* list) {
 }
 
 LearnedSkill* FindLearnedSkillByNumber(const PtrArray* list, uint8_t slot) {
-  if (!list) return nullptr;
-  for (int i = 0; i < list->count; ++i) {
-    LearnedSkill* e = static_cast<LearnedSkill*>(list->items[i]);
-    if (e->slot == slot) return e;
-  }
-  return nullptr;
+  return FindFirst<LearnedSkill>(list, [slot](const LearnedSkill& e) { return e.slot == slot; });
 }
 
 LearnedSkill* FindLearnedSkill(const PtrArray* list, uint16_t skillId) {
-  if (!list) return nullptr;
-  for (int i = 0; i < list->count; ++i) {
-    LearnedSkill* e = static_cast<LearnedSkill*>(list->items[i]);
-    if (e->skillId == skillId) return e;
-  }
-  return nullptr;
+  return FindFirst<LearnedSkill>(list, [skillId](const LearnedSkill& e) { return e.skillId == skillId; });
 }
 
 LearnedSkill* AddLearnedSkill(PtrArray* list, const LearnedSkill* entry) {
@@ -337,30 +311,30 @@ std::string SkillTooltipText(const SkillRecord* skill, int owner, uint32_t progr
   if (learned) {
     if (skill->levelMode == 2 && own) {
       if (progress < skill->level)
-        Appendf(t, "\x01(0,255,0)%s\x01(255,255,255)(等级%d)", title, static_cast<int>(progress));
+        AppendFormat(t, "\x01(0,255,0)%s\x01(255,255,255)(等级%d)", title, static_cast<int>(progress));
       else
-        Appendf(t, "\x01(0,255,0)%s\x01(255,255,0)(等级%d 已满级)", title, static_cast<int>(progress));
+        AppendFormat(t, "\x01(0,255,0)%s\x01(255,255,0)(等级%d 已满级)", title, static_cast<int>(progress));
     } else if (next) {
-      Appendf(t, "\x01(0,255,0)%s\x01(255,255,255)(等级%d)", title, skill->level);
+      AppendFormat(t, "\x01(0,255,0)%s\x01(255,255,255)(等级%d)", title, skill->level);
     } else {
-      Appendf(t, "\x01(0,255,0)%s\x01(255,255,0)(等级%d 已满级)", title, skill->level);
+      AppendFormat(t, "\x01(0,255,0)%s\x01(255,255,0)(等级%d 已满级)", title, skill->level);
     }
   } else {
     if (activationPoints)
-      Appendf(t, "\x01(0,255,0)%s\x01(200,200,200)(此技能尚未激活)", title);
+      AppendFormat(t, "\x01(0,255,0)%s\x01(200,200,200)(此技能尚未激活)", title);
     else
-      Appendf(t, "\x01(0,255,0)%s\x01(255,0,0)(已激活需提升使用)", title);
+      AppendFormat(t, "\x01(0,255,0)%s\x01(255,0,0)(已激活需提升使用)", title);
     t += "\n\x01(200,200,200)下一级技能:(等级1)";
     if (next) {
       if (own && next->levelMode == 0)
-        Appendf(t, "\n需要技能点:%d", static_cast<int>(next->skillPoints));
+        AppendFormat(t, "\n需要技能点:%d", static_cast<int>(next->skillPoints));
       else if (!own)
-        Appendf(t, "\n需要法宝技能点:%d", static_cast<int>(next->skillPoints));
+        AppendFormat(t, "\n需要法宝技能点:%d", static_cast<int>(next->skillPoints));
     }
   }
   if (activationPoints)
-    Appendf(t, "\n\x01(0,255,0)\x01(255,128,255)累计消耗技能点数%d可激活此阶技能", static_cast<int>(activationPoints));
-  if (!hideCostLine) Appendf(t, "\n\x01(0,255,0)提升此技能需要技能点%d点", static_cast<int>(skill->skillPoints));
+    AppendFormat(t, "\n\x01(0,255,0)\x01(255,128,255)累计消耗技能点数%d可激活此阶技能", static_cast<int>(activationPoints));
+  if (!hideCostLine) AppendFormat(t, "\n\x01(0,255,0)提升此技能需要技能点%d点", static_cast<int>(skill->skillPoints));
   if (own) {
     CostLine(t, skill->manaCost, "\n\x01(0,255,255)需要%.0f法力    ", "\n\x01(0,255,255)需要%.0f%%法力   ");
     CostLine(t, skill->lifeCost, "\n\x01(0,255,255)需要%.0f生命", "\n\x01(0,255,255)需要%.0f%%生命");
@@ -368,13 +342,13 @@ std::string SkillTooltipText(const SkillRecord* skill, int owner, uint32_t progr
     CostLine(t, skill->manaCost, "\n\x01(0,255,255)需要%.0f元灵值    ", "\n\x01(0,255,255)需要%.0f%%元灵值   ");
   }
   if (static_cast<int32_t>(skill->maxRange) > 0)
-    Appendf(t, "\n\x01(255,255,255)%d-%d码", static_cast<int>(skill->minRange / 10),
+    AppendFormat(t, "\n\x01(255,255,255)%d-%d码", static_cast<int>(skill->minRange / 10),
             static_cast<int>(skill->maxRange / 10));
   if (skill->castTime > 0) {
-    Appendf(t, "\n\x01(255,255,255)%.1f秒施法      ", skill->castTime / 1000.0);
-    if (skill->cooldown > 0) Appendf(t, "\x01(255,255,255)%.1f秒冷却 ", skill->cooldown / 1000.0);
+    AppendFormat(t, "\n\x01(255,255,255)%.1f秒施法      ", skill->castTime / 1000.0);
+    if (skill->cooldown > 0) AppendFormat(t, "\x01(255,255,255)%.1f秒冷却 ", skill->cooldown / 1000.0);
   } else if (skill->cooldown > 0) {
-    Appendf(t, "\n\x01(255,255,255)冷却时间%.1f秒 ", skill->cooldown / 1000.0);
+    AppendFormat(t, "\n\x01(255,255,255)冷却时间%.1f秒 ", skill->cooldown / 1000.0);
   }
   EffectLines(t, skill->hpEffect, "\n\n\x01(255,0,0)对目标造成%.0f的伤害", "\n\n\x01(255,0,0)对目标造成最大生命值%.0f%%的伤害",
               "\n\x01(0,255,0)回复目标%.0f的生命", "\n\x01(0,255,0)回复目标最大生命值%.0f%%的生命");
@@ -385,31 +359,31 @@ std::string SkillTooltipText(const SkillRecord* skill, int owner, uint32_t progr
     const char* itemName = services.itemTemplateName ? services.itemTemplateName(skill->requiredItem) : nullptr;
     if (!itemName) itemName = "";
     if (have < static_cast<int>(skill->requiredItemCount))
-      Appendf(t, "\n\x01(255,0,0)需要物品:%s 数量:%d", itemName, static_cast<int>(skill->requiredItemCount));
+      AppendFormat(t, "\n\x01(255,0,0)需要物品:%s 数量:%d", itemName, static_cast<int>(skill->requiredItemCount));
     else
-      Appendf(t, "\n需要物品:%s 数量:%d", itemName, static_cast<int>(skill->requiredItemCount));
+      AppendFormat(t, "\n需要物品:%s 数量:%d", itemName, static_cast<int>(skill->requiredItemCount));
   }
-  if (HasText(skill->description)) Appendf(t, "\n\x01(255,255,0)%s", skill->description);
+  if (HasText(skill->description)) AppendFormat(t, "\n\x01(255,255,0)%s", skill->description);
   if (next) {
     if (skill->levelMode == 1 || skill->proficiencyNeeded != 0)
-      Appendf(t, "\n\x01(200,200,200)升第%d级所需熟练度:%d/%d", next->level, static_cast<int>(progress),
+      AppendFormat(t, "\n\x01(200,200,200)升第%d级所需熟练度:%d/%d", next->level, static_cast<int>(progress),
               static_cast<int>(skill->proficiencyNeeded));
     if (learned) {
       t += "\n\x01(200,200,200)下一级技能:";
-      Appendf(t, "\n\x01(0,255,0)%s\x01(255,255,255)(等级%d)", next->GetName(), next->level);
+      AppendFormat(t, "\n\x01(0,255,0)%s\x01(255,255,255)(等级%d)", next->GetName(), next->level);
       if (own && next->levelMode == 0)
-        Appendf(t, "\n需要技能点:%d", static_cast<int>(next->skillPoints));
+        AppendFormat(t, "\n需要技能点:%d", static_cast<int>(next->skillPoints));
       else if (!own)
-        Appendf(t, "\n需要法宝技能点:%d", static_cast<int>(next->skillPoints));
+        AppendFormat(t, "\n需要法宝技能点:%d", static_cast<int>(next->skillPoints));
       if (skill->requiredLevel != 0) {
         int level = services.characterLevel ? services.characterLevel() : 0;
         bool low = level < skill->requiredLevel;
         if (own)
-          Appendf(t, low ? "\n\x01(219,0,141)需要人物等级:%d" : "\n\x01(255,255,255)需要人物等级:%d", next->requiredLevel);
+          AppendFormat(t, low ? "\n\x01(219,0,141)需要人物等级:%d" : "\n\x01(255,255,255)需要人物等级:%d", next->requiredLevel);
         else
-          Appendf(t, low ? "\n\x01(219,0,141)需要法宝等级:%d" : "\n\x01(255,255,255)需要法宝等级:%d", next->requiredLevel);
+          AppendFormat(t, low ? "\n\x01(219,0,141)需要法宝等级:%d" : "\n\x01(255,255,255)需要法宝等级:%d", next->requiredLevel);
       }
-      if (HasText(next->description)) Appendf(t, "\n\x01(255,255,0)%s", next->description);
+      if (HasText(next->description)) AppendFormat(t, "\n\x01(255,255,0)%s", next->description);
     }
   }
   return t;

@@ -11,6 +11,7 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/DataServices.h"
 #include "client/src/data/RecordCursor.h"
+#include "client/src/data/TableText.h"
 
 ObjectTypeList* g_objectTypes = nullptr;
 ObjectTypeList* g_monsterTypes = nullptr;
@@ -74,11 +75,8 @@ void FreeList(ObjectTypeList* list, void (*freeEntry)(void*)) {
 }
 
 ObjectTypeList* LoadWith(const char* path, ObjectTypeList* (*parse)(const uint8_t*, size_t)) {
-  size_t size = 0;
-  uint8_t* data = ReadWholeFile(path, &size, true);
-  if (!data) return nullptr;
-  ObjectTypeList* list = parse(data, size);
-  FreeFileData(data);
+  ObjectTypeList* list = nullptr;
+  ParseDataFile(path, [&](const uint8_t* data, size_t size) { list = parse(data, size); });
   return list;
 }
 
