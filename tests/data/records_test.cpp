@@ -336,6 +336,12 @@ TEST_F(SkillTable, FindByShortKey) {
 }
 
 TEST_F(SkillTable, LearnedListStaysSortedAndRefusesUnknownAndTwice) {
+  const uint8_t wire[kLearnedSkillSize] = {5, 0x34, 0x12, 9, 9, 9, 9, 9, 9, 16, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  LearnedSkill decoded = DecodeLearnedSkill(wire);
+  EXPECT_EQ(decoded.slot, 5);
+  EXPECT_EQ(decoded.skillId, 0x1234);
+  EXPECT_EQ(decoded.progress, 16u);
+  EXPECT_EQ(decoded.owner, -1);
   PtrArray* list = NewLearnedSkillList();
   uint8_t slot = 1;
   for (uint16_t id : {30, 10, 20}) {

@@ -5,16 +5,18 @@
 template <class T>
 class Singleton {
  public:
-  static T* Instance() { return instance_; }
+  static T* Instance() { return static_cast<T*>(instance_); }
   Singleton(const Singleton&) = delete;
   Singleton& operator=(const Singleton&) = delete;
   virtual ~Singleton() {
-    if (instance_ == static_cast<T*>(this)) instance_ = nullptr;
+    if (instance_ == this) instance_ = nullptr;
   }
 
  protected:
-  Singleton() { instance_ = static_cast<T*>(this); }
+  // The base part runs first: it keeps its own address (the holder is not
+  // yet a T here) and Instance converts once the holder is whole.
+  Singleton() { instance_ = this; }
 
  private:
-  static inline T* instance_ = nullptr;  // constant-initialised, so null before any constructor runs
+  static inline Singleton* instance_ = nullptr;  // constant-initialised, so null before any constructor runs
 };

@@ -250,9 +250,14 @@ void FreeSkillTable(PtrArray* table) {
   }
 }
 
-LearnedSkill DecodeLearnedSkill(const uint8_t bytes[17]) {
-  LearnedSkill e;
-  std::memcpy(&e, bytes, sizeof e);
+LearnedSkill DecodeLearnedSkill(const uint8_t bytes[kLearnedSkillSize]) {
+  RecordCursor c(bytes, kLearnedSkillSize);
+  LearnedSkill e{};
+  e.slot = c.U8();
+  e.skillId = c.U16();
+  c.Bytes(e.unread, sizeof e.unread);
+  e.progress = c.U32();
+  e.owner = c.I32();
   return e;
 }
 
@@ -281,7 +286,7 @@ LearnedSkill* AddLearnedSkill(PtrArray* list, const LearnedSkill* entry) {
   if (FindLearnedSkill(list, entry->skillId)) return nullptr;
   LearnedSkill* copy = static_cast<LearnedSkill*>(MemAlloc(sizeof(LearnedSkill)));
   if (!copy) return nullptr;
-  std::memcpy(copy, entry, sizeof(LearnedSkill));
+  *copy = *entry;
   PtrArray::Add(list, copy);
   PtrArray::Sort(list, CompareLearned);
   return copy;
@@ -289,7 +294,7 @@ LearnedSkill* AddLearnedSkill(PtrArray* list, const LearnedSkill* entry) {
 
 void UpdateLearnedSkill(PtrArray* list, const LearnedSkill* entry) {
   if (!entry) return;
-  if (LearnedSkill* e = FindLearnedSkillByNumber(list, entry->slot)) std::memcpy(e, entry, sizeof(LearnedSkill));
+  if (LearnedSkill* e = FindLearnedSkillByNumber(list, entry->slot)) *e = *entry;
 }
 
 void RemoveLearnedSkill(PtrArray* list, uint8_t slot) {

@@ -105,8 +105,8 @@ SkillRecord* FindSkill(const PtrArray* table, uint16_t id);
 void FreeSkillTable(PtrArray* table);
 extern PtrArray* g_skillTable;  // SkillRecord*, file order
 
-// One entry of the learned skills, as the skill messages carry it.
-#pragma pack(push, 1)
+// One entry of the learned skills; the skill messages carry it as 17
+// bytes: slot, u16 skill id, 6 bytes, u32 progress, i32 owner.
 struct LearnedSkill {
   uint8_t slot;
   uint16_t skillId;
@@ -114,9 +114,8 @@ struct LearnedSkill {
   uint32_t progress;  // proficiency, or the level when levelMode is 2
   int32_t owner;      // -1 the player's own; else a treasure's
 };
-#pragma pack(pop)
-static_assert(sizeof(LearnedSkill) == 17);
-LearnedSkill DecodeLearnedSkill(const uint8_t bytes[17]);
+constexpr size_t kLearnedSkillSize = 17;
+LearnedSkill DecodeLearnedSkill(const uint8_t bytes[kLearnedSkillSize]);
 
 PtrArray* NewLearnedSkillList();
 void FreeLearnedSkillList(PtrArray* list);

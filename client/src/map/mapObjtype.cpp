@@ -94,8 +94,8 @@ ObjectTypeList* ParseObjectList(const uint8_t* data, size_t size) {
     t->outsideSprite = NameField(c, true);
     t->insideSprite = NameField(c, true);
     t->soundName = NameField(c, false);
-    t->boxX = -c.I32();
-    t->boxY = -c.I32();
+    t->boxX = static_cast<int32_t>(0u - c.U32());  // negated; wraps for the lowest value
+    t->boxY = static_cast<int32_t>(0u - c.U32());
     t->leftX = c.I32();
     t->leftY = c.I32();
     t->rightX = c.I32();
