@@ -33,7 +33,9 @@ class Loader : public ::testing::Test {
       ASSERT_EQ(std::system(command.c_str()), 0);
     }
     InitFileSystem();
-    if (withSample) ASSERT_TRUE(MountPack("data.pak", true));
+    if (withSample) {
+      ASSERT_TRUE(MountPack("data.pak", true));
+    }
     AddGameSearchPaths();
     new FontConfig();
   }
