@@ -148,11 +148,9 @@ TEST(QuestFile, CountsAndCutDataAreBounded) {
     Quests parsed(lying);
     EXPECT_EQ(parsed.n, 1);
   }
-  bytes.resize(bytes.size() - 3);  // the last record runs past the data
-  bytes.resize(bytes.size());
   {
     auto three = recordwriter::QuestFile(0x1111111D, {SampleQuest(1), SampleQuest(2), SampleQuest(3)});
-    three.resize(three.size() - 3);
+    three.resize(three.size() - 3);  // the last record runs past the data
     Quests parsed(three);
     EXPECT_EQ(parsed.n, 2);
   }
