@@ -48,7 +48,7 @@ class Loader : public ::testing::Test {
 };
 
 TEST_F(Loader, FillsEveryTableFromThePackAndFreesThem) {
-  Start(true);
+  ASSERT_NO_FATAL_FAILURE(Start(true));
   LoadGameData();
   EXPECT_EQ(LoadingBar::Instance()->percent, 100);
   ASSERT_NE(g_objectTypes, nullptr);
@@ -115,7 +115,7 @@ TEST_F(Loader, FillsEveryTableFromThePackAndFreesThem) {
 }
 
 TEST_F(Loader, WithoutTheOptionalFilesEveryLookupReportsAbsence) {
-  Start(false);
+  ASSERT_NO_FATAL_FAILURE(Start(false));
   LoadGameData();
   EXPECT_EQ(g_objectTypes, nullptr);
   EXPECT_EQ(g_monsterTypes, nullptr);
