@@ -30,6 +30,8 @@ bool WriteLauncherList(const std::filesystem::path& root);
 
 // The interface sound list, its effects and the music tracks.
 bool WriteSoundFiles(const std::filesystem::path& root);
+// The data tables of the start-up loader (type lists, skills, quests, settings ...).
+bool WriteDataTables(const std::filesystem::path& root);
 
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);
