@@ -44,6 +44,9 @@ class RunFolder {
     while (std::getline(in, line)) {
       if (line.size() > 20) line = line.substr(20);  // "YYYY-MM-DD hh:mm:ss "
       if (line.size() >= 3 && line.compare(line.size() - 3, 3, " ms") == 0) continue;
+      if (line.rfind("LoadFile file: ", 0) == 0 || line.rfind("_GetSound file: ", 0) == 0 ||
+          line.rfind("_Play file: ", 0) == 0)
+        continue;  // the sound engine's lines (tested with the sounds)
       lines.push_back(line);
     }
     return lines;
@@ -81,6 +84,9 @@ TEST(Client, StartsRunsTheStagesAndQuitsThroughTheLogoStage) {
   std::string err = client->Stderr();
   EXPECT_NE(err.find("message box: 提示: 退出游戏? -> yes\n"), std::string::npos) << err;
   EXPECT_NE(err.find("1===================:"), std::string::npos) << err;
+  EXPECT_NE(err.find("data tables: 3 skills, 2 quests, 3 object types, 3 monster types, 2 NPC types, 1 chunk types\n"),
+            std::string::npos)
+      << err;
   EXPECT_TRUE(fs::is_directory(run.path() + "/Errors"));
 }
 

@@ -28,6 +28,10 @@ bool WriteAnimations(const std::filesystem::path& root);
 bool WriteLauncherSkins(const std::filesystem::path& root);
 bool WriteLauncherList(const std::filesystem::path& root);
 
+// The interface sound list, its effects and the music tracks.
+bool WriteSoundFiles(const std::filesystem::path& root);
+// The data tables of the start-up loader (type lists, skills, quests, settings ...).
+bool WriteDataTables(const std::filesystem::path& root);
 // The interface toolkit's sample form "toolkit", its sprites and scripts.
 bool WriteInterfaceFiles(const std::filesystem::path& root);
 

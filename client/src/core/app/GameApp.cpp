@@ -23,7 +23,9 @@
 #include "client/src/core/app/FrameScheduler.h"
 #include "client/src/core/app/logo.h"
 #include "client/src/data/GameConfig.h"
-#include "client/src/data/VideoModeTable.h"
+#include "client/src/data/Holders.h"
+#include "client/src/data/ItemConfig.h"
+#include "client/src/data/VideoModeConfig.h"
 #include "client/src/map/PathWorldRead.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/net/INetClientMgr.h"
@@ -264,12 +266,19 @@ bool CreateGameWindow() {
   return true;
 }
 
+void AddGameSearchPaths() {
+  for (const char* path : {"Data\\", "Data\\Effect\\", "Data\\Help\\", "Data\\Item", "Data\\Sound\\", "Data\\Music\\",
+                           "Data\\Interface\\", "Data\\Player"})
+    AddSearchPath(path, false);
+}
+
 bool InitGame() {
   g_runningClientCount = CountRunningClients();
   InstallCrashHandler();
   SystemLog("install except handle end.");
   int desktopHeight;
   plat::GetDesktopSize(&g_desktopWidth, &desktopHeight);
+  DataHolderCount();  // the static table holders are built
   std::srand(plat::TimeGetTime());
   InitFileSystem();
   SystemLog("file init end.");
@@ -278,9 +287,7 @@ bool InitGame() {
   g_netStatusLog = new DailyLog(60000, nullptr, true);
   plat::fs::MakeDirectory("log");
   g_netStatusLog->Open("log\\net_status");
-  for (const char* path : {"Data\\", "Data\\Effect\\", "Data\\Help\\", "Data\\Item", "Data\\Sound\\", "Data\\Music\\",
-                           "Data\\Interface\\", "Data\\Player"})
-    AddSearchPath(path, false);
+  AddGameSearchPaths();
   SystemLog("create log and add path end.");
   new ScriptStateManager();
   SystemLog("init lua system end.");
@@ -295,7 +302,7 @@ bool InitGame() {
   SystemLog("music init end.");
   ItemExpExtendConfig::Instance();
   SystemLog("load itemexpextendconfig end.");
-  if (!VideoModeTable::Instance()->Load("data\\videomodeconfig.ini")) {
+  if (!VideoModeConfig::Instance()->Load("data\\videomodeconfig.ini")) {
     plat::MessageBox(g_window.window, "videomodeconfig.ini not found.", "error", plat::MsgBoxButtons::kOk);
     return false;
   }
@@ -322,7 +329,7 @@ bool InitGame() {
   StartUdpClient();
   if (HotKeyManager* keys = HotKeyManager::Create()) keys->Load("config\\hotkey.ini");
   SystemLog("load hotkeyconfig end.");
-  GameConfig::Instance()->Load("Data\\gameconfig.ini");
+  GameConfig::GetOrCreate()->Load("Data\\gameconfig.ini");
   SystemLog("load gameconfig end.");
   Character::Create();
   SystemLog("create character end.");
@@ -332,7 +339,7 @@ bool InitGame() {
   g_keyboardDevice = CreateInputDevice(61, kKeyboardCodes, 0);
   SystemLog("create keyboard ctrl end.");
   RequestStage(&g_logoStage, 0);
-  g_blankPicture = LoadJpegPicture(VideoModeTable::Instance()->blankPicture().c_str());
+  g_blankPicture = LoadJpegPicture(VideoModeConfig::Instance()->GetBlankBmp().c_str());
   SystemLog("load blank bmp end.");
   g_cursorSprite = LoadSprite("m.spr", false);
   SetCursorSprite(g_cursorSprite);
@@ -342,14 +349,16 @@ bool InitGame() {
   SystemLog("init mouse data event end.");
   new PathWorldRead();
   SystemLog("init pathworldread end.");
-  new FontSet();
+  new FontConfig();
+  UseRendererFonts();
   g_countedSpriteCache = new CountedSpriteCache();
   new Reconnector();
   return true;
 }
 
 void ShutdownGame() {
-  GameConfig::Free();
+  FreeLoadedData();
+  GameConfig::Destroy();
   SetCursorSprite(nullptr);
   FreeSprite(g_cursorSprite);
   g_cursorSprite = nullptr;
@@ -392,10 +401,8 @@ void ShutdownGame() {
   SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
   delete g_countedSpriteCache;
   g_countedSpriteCache = nullptr;
-  delete g_fontSet;
+  delete FontConfig::Instance();
   delete g_reconnector;
-  VideoModeTable::Free();
-  ShenQiConfig::Free();
 }
 
 int WinMain() {

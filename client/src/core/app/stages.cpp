@@ -1,15 +1,28 @@
 // The login and in-game stages, and the table that gives the three stage
 // records their operations.
+#include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/Stage.h"
 #include "client/src/core/TextInput.h"
 #include "client/src/core/app/FrameScheduler.h"
 #include "client/src/core/app/GameApp.h"
 #include "client/src/core/app/logo.h"
+#include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/ui/ToolkitSample.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
+
+namespace {
+// Sounds and music follow the settings while the window has the focus.
+void UpdateSoundVolumes() {
+  SystemConfig* config = SystemConfig::Instance();
+  SoundManager::GetInstance()->SetChannelVolume(g_window.focus ? config->soundVolume : 0, 0);
+  if (!g_musicPlayer) return;
+  g_musicPlayer->SetVolume(g_window.focus ? config->musicVolume : 0, 0);
+  g_musicPlayer->FadeTick(0);
+}
+}  // namespace
 
 namespace LoginStage {
 namespace {
@@ -29,6 +42,7 @@ bool Init(int) {
   if (InterfaceManager* ui = InterfaceManager::Instance()) {
     ui->SetAlpha(255);
   }
+  if (g_musicPlayer) g_musicPlayer->Play("login01.mp3", 255, 0);
   // Until the login screen arrives the stage shows the toolkit's sample window, when the data has its form.
   ToolkitSample::Open();
   return true;
@@ -42,6 +56,7 @@ void Update() {
   if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
   ToolkitSample::Update();
   KeyboardDispatch();
+  UpdateSoundVolumes();
 }
 void Draw() {
   ClearScreen(0, 0, 0);
@@ -57,7 +72,7 @@ bool Init(int) {
   return true;
 }
 void Exit() { g_inGame = false; }
-void Update() {}
+void Update() { UpdateSoundVolumes(); }
 void Draw() { ClearScreen(0, 0, 0); }
 }  // namespace GameStage
 

@@ -4,7 +4,7 @@
 
 #include "client/src/core/IniFile.h"
 #include "client/src/core/Stage.h"
-#include "client/src/data/VideoModeTable.h"
+#include "client/src/data/VideoModeConfig.h"
 #include "client/src/render/Display.h"
 
 namespace {
@@ -46,11 +46,12 @@ bool SystemConfig::Apply(int step) {
 bool SystemConfig::Save(bool) { return true; }
 
 bool ApplyVideoMode(int videoModeIndex, int windowModeIndex) {
-  const VideoMode* mode = VideoModeTable::Instance()->Get(videoModeIndex);
-  if (!mode) mode = VideoModeTable::Instance()->Get(0);
+  const VideoMode* mode = VideoModeConfig::Instance()->Get(videoModeIndex);
+  if (!mode) mode = VideoModeConfig::Instance()->Get(0);
   if (!mode) return false;
+  VideoModeConfig::Instance()->current = *mode;
   int kind = windowModeIndex == 1 ? kDisplayFullScreen : kDisplayWindowed;
-  int outW = kind == kDisplayFullScreen ? mode->outputs[0][0] : 0;
-  int outH = kind == kDisplayFullScreen ? mode->outputs[0][1] : 0;
+  int outW = kind == kDisplayFullScreen ? mode->scales[0][0] : 0;
+  int outH = kind == kDisplayFullScreen ? mode->scales[0][1] : 0;
   return InitDisplay(mode->width, mode->height, mode->bits, kind, outW, outH, 1, g_blankPicture);
 }
