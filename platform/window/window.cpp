@@ -40,6 +40,11 @@ Queue& TheQueue() {
 
 bool VideoReady() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
+// The keyboard as the key messages left it: bit 7 of a virtual key's byte
+// while it is down. Only the UI thread reads and writes it.
+uint8_t g_keyState[256];
+std::atomic<int> g_typedCodePage{text::kCp936};
+
 Window* FindWindow(uint32_t sdlId) {
   Queue& q = TheQueue();
   std::lock_guard<std::mutex> guard(q.lock);
@@ -132,7 +137,10 @@ void Translate(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: Enqueue({w, kMsgClose, 0, 0}); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: Enqueue({w, kMsgSetFocus, 0, 0}); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: Enqueue({w, kMsgKillFocus, 0, 0}); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          std::memset(g_keyState, 0, sizeof g_keyState);
+          Enqueue({w, kMsgKillFocus, 0, 0});
+          break;
         case SDL_WINDOWEVENT_MINIMIZED: Enqueue({w, kMsgSize, kSizeMinimized, 0}); break;
         case SDL_WINDOWEVENT_MAXIMIZED: {
           int cw, ch;
@@ -168,14 +176,18 @@ void Translate(const SDL_Event& e) {
       uint32_t msg = sys ? (down ? kMsgSysKeyDown : kMsgSysKeyUp) : (down ? kMsgKeyDown : kMsgKeyUp);
       intptr_t lp = 1 | (alt ? intptr_t(kKeyAltHeld) : 0) | (e.key.repeat ? (intptr_t(1) << 30) : 0);
       if (!down) lp |= intptr_t(3) << 30;
+      g_keyState[vk & 0xFF] = down ? 0x80 : 0;
       Enqueue({w, msg, vk, lp});
+      // The editing keys that type a control character, as the desktop's
+      // key translation does.
+      if (down && !alt && (vk == kVkBack || vk == kVkReturn)) Enqueue({w, kMsgChar, vk, lp & 0xFFFF});
       break;
     }
     case SDL_TEXTINPUT: {
       Window* w = FindWindow(e.text.windowID);
       if (!w) break;
-      std::string gbk = text::Utf8ToGbk(e.text.text);
-      for (unsigned char c : gbk) Enqueue({w, kMsgChar, c, 1});
+      std::string typed = text::Convert(e.text.text, text::kUtf8, static_cast<text::CodePage>(g_typedCodePage.load()));
+      for (unsigned char c : typed) Enqueue({w, kMsgChar, c, 1});
       break;
     }
     case SDL_MOUSEMOTION: {
@@ -433,6 +445,7 @@ intptr_t DefaultWindowProc(Window* window, uint32_t message, uintptr_t wParam, i
 void ResetMessageQueue() {
   Queue& q = TheQueue();
   PumpDesktop();
+  std::memset(g_keyState, 0, sizeof g_keyState);
   std::lock_guard<std::mutex> guard(q.lock);
   q.messages.clear();
   q.timers.clear();
@@ -488,6 +501,10 @@ int MessageBox(Window* owner, const char* textGbk, const char* captionGbk, MsgBo
   }
   return answer;
 }
+
+void GetKeyboardState(uint8_t state[256]) { std::memcpy(state, g_keyState, sizeof g_keyState); }
+
+void SetTypedTextCodePage(int codePage) { g_typedCodePage = codePage == text::kCp950 ? text::kCp950 : text::kCp936; }
 
 void ShowSystemCursor(bool show) {
   if (VideoReady()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);

@@ -167,6 +167,13 @@ int MessageBox(Window* owner, const char* textGbk, const char* captionGbk, MsgBo
 using MessageBoxPresenter = int (*)(const std::string& textUtf8, const std::string& captionUtf8, MsgBoxButtons buttons);
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
+// The whole keyboard as the key messages read so far left it: bit 7 of the
+// byte of a virtual key is set while the key is down (UI thread).
+void GetKeyboardState(uint8_t state[256]);
+// Typed text (kMsgChar bytes) arrives in this code page: 936 (the default)
+// or 950, as a Traditional-Chinese desktop's input method delivers it.
+void SetTypedTextCodePage(int codePage);
+
 void ShowSystemCursor(bool show);
 void GetDesktopSize(int* width, int* height);
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Xvfb.h"
 
 namespace {
 
@@ -70,13 +71,9 @@ class VirtualServer {
   }
   // The root window's pixels, row-major RGB.
   std::vector<Rgb> Screenshot(const std::string& folder) const {
-    std::string file = folder + "/root.rgb";
-    Run("import -window root -depth 8 rgb:" + file);
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_, folder);
     std::vector<Rgb> px;
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-      px.push_back({static_cast<uint8_t>(bytes[i]), static_cast<uint8_t>(bytes[i + 1]), static_cast<uint8_t>(bytes[i + 2])});
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3) px.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
     return px;
   }
 
@@ -129,7 +126,7 @@ TEST(Display, UnderAnXServer) {
 
   {
     // The real client, windowed: its 800 x 600 back buffer (the login stage
-    // clears it to black) in a window of that size.
+    // clears it to black and draws its forms) in a window of that size.
     Folder run;
     ASSERT_EQ(std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run.path()).c_str()), 0);
     ChildProcess client(CLIENT_PROGRAM, run.path(), XEnv(x));
@@ -139,9 +136,14 @@ TEST(Display, UnderAnXServer) {
     Box b = Changed(px, background);
     EXPECT_EQ(b.right - b.left + 1, 800);
     EXPECT_EQ(b.bottom - b.top + 1, 600);
+    // Black around the toolkit's sample form (360 x 260 at 220, 170 of the picture).
     for (int y = b.top; y <= b.bottom; y += 37)
-      for (int xx = b.left; xx <= b.right; xx += 41)
-        ASSERT_TRUE(Near(px[static_cast<size_t>(y) * kScreenW + xx], {0, 0, 0}, 0)) << xx << "," << y;
+      for (int xx = b.left; xx <= b.right; xx += 41) {
+        bool onForm = xx - b.left >= 220 && xx - b.left < 580 && y - b.top >= 170 && y - b.top < 430;
+        if (!onForm) {
+          ASSERT_TRUE(Near(px[static_cast<size_t>(y) * kScreenW + xx], {0, 0, 0}, 0)) << xx << "," << y;
+        }
+      }
     client.Signal(SIGTERM);
     EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
   }

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace testsupport {
@@ -44,6 +47,14 @@ Xvfb::~Xvfb() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
+}
+
+std::vector<uint8_t> ScreenshotRgb(const std::string& display, const std::string& folder) {
+  std::string file = folder + "/root.rgb";
+  std::string line = "DISPLAY=" + display + " import -window root -depth 8 rgb:" + file + " >/dev/null 2>&1";
+  if (std::system(line.c_str()) != 0) return {};
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace testsupport

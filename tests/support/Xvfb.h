@@ -2,7 +2,9 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -20,5 +22,9 @@ class Xvfb {
   pid_t pid_ = -1;
   std::string display_;
 };
+
+// The root window of a display as RGB bytes, row-major (ImageMagick's
+// import, through a scratch file in folder); empty when it cannot be read.
+std::vector<uint8_t> ScreenshotRgb(const std::string& display, const std::string& folder);
 
 }  // namespace testsupport

@@ -32,6 +32,8 @@ bool WriteLauncherList(const std::filesystem::path& root);
 bool WriteSoundFiles(const std::filesystem::path& root);
 // The data tables of the start-up loader (type lists, skills, quests, settings ...).
 bool WriteDataTables(const std::filesystem::path& root);
+// The interface toolkit's sample form "toolkit", its sprites and scripts.
+bool WriteInterfaceFiles(const std::filesystem::path& root);
 
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);

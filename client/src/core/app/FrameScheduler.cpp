@@ -5,6 +5,7 @@
 
 #include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
+#include "client/src/ui/MouseCursor.h"
 #include "client/src/core/Stage.h"
 #include "client/src/core/app/Console.h"
 #include "client/src/core/app/logo.h"

@@ -13,6 +13,7 @@
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/IniFile.h"
 #include "client/src/core/InputDevice.h"
+#include "client/src/ui/MouseCursor.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/Stage.h"
 #include "client/src/core/TextInput.h"
@@ -317,6 +318,7 @@ bool InitGame() {
   InitWaveSound();
   SystemLog("snd init end.");
   InitTextInput();
+  SetMouseCoordinateMapper(ScreenToGame);
   SystemLog("input init end.");
   if (!INetClientMgr::init(kProtocolConstant, LogNetStatus)) {
     plat::MessageBox(g_window.window, "network init failed.", "error", plat::MsgBoxButtons::kOk);
@@ -389,6 +391,7 @@ void ShutdownGame() {
   delete g_pathWorld;
   INetClientMgr::uninit();
   ShutdownTextInput();
+  FreeCursor();
   ShutdownWaveSound();
   ShutdownDisplay();
   ShutdownFileSystem();

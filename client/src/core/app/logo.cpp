@@ -10,6 +10,7 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/helpers.h"
 #include "client/src/core/InputDevice.h"
+#include "client/src/ui/MouseCursor.h"
 #include "client/src/core/Stage.h"
 #include "client/src/data/BaseColor.h"
 #include "client/src/data/DataServices.h"
@@ -119,6 +120,7 @@ void LoadGameData() {
     Font* published[4] = {fonts->Get(0), fonts->Get(1), fonts->Get(2), fonts->Get(3)};
     if (GetDataServices().publishFonts) GetDataServices().publishFonts(published);
   }
+  if (InterfaceManager* ui = LoadInterface("Interface.IFP")) ui->SetResolution(LayoutIndexOf(g_screenWidth, g_screenHeight));
   if (!g_makeItemBase) {
     MakeItemBase::Create();
     MakeItemBase::Load("Item\\MakeItem.txt");

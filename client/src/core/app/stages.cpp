@@ -1,12 +1,16 @@
 // The login and in-game stages, and the table that gives the three stage
 // records their operations.
 #include "client/src/core/AppState.h"
+#include "client/src/core/InputDevice.h"
 #include "client/src/core/Stage.h"
+#include "client/src/core/TextInput.h"
 #include "client/src/core/app/FrameScheduler.h"
 #include "client/src/core/app/GameApp.h"
 #include "client/src/core/app/logo.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
+#include "client/src/ui/ToolkitSample.h"
+#include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
 
 namespace {
@@ -21,15 +25,43 @@ void UpdateSoundVolumes() {
 }  // namespace
 
 namespace LoginStage {
+namespace {
+void KeyboardDispatch() {
+  if (!g_keyboardDevice) return;
+  while (InputEvent* e = g_keyboardDevice->PopEvent()) {
+    InputEvent key = *e;
+    if (g_interfaceManager && g_interfaceManager->OnKey(&key)) continue;
+    if (!TextInput_IsIdle() && key.key == 47 && key.released == 1) TextInput_End();
+  }
+}
+}  // namespace
+
 bool Init(int) {
   SetFrameRate(50, 1000);
   SystemConfig::Instance()->Apply(2);
+  if (InterfaceManager* ui = InterfaceManager::Instance()) {
+    ui->SetAlpha(255);
+  }
   if (g_musicPlayer) g_musicPlayer->Play("login01.mp3", 255, 0);
+  // Until the login screen arrives the stage shows the toolkit's sample window, when the data has its form.
+  ToolkitSample::Open();
   return true;
 }
-void Exit() {}
-void Update() { UpdateSoundVolumes(); }
-void Draw() { ClearScreen(0, 0, 0); }
+void Exit() { ToolkitSample::Close(); }
+void Update() {
+  int x, y;
+  GetInputMousePos(g_mouseDevice, &x, &y);
+  InputEvent* e = g_mouseDevice ? g_mouseDevice->PopEvent() : nullptr;
+  InputEvent event = e ? *e : InputEvent{};
+  if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  ToolkitSample::Update();
+  KeyboardDispatch();
+  UpdateSoundVolumes();
+}
+void Draw() {
+  ClearScreen(0, 0, 0);
+  if (g_interfaceManager) g_interfaceManager->Draw();
+}
 }  // namespace LoginStage
 
 namespace GameStage {

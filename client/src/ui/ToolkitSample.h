@@ -1,0 +1,12 @@
+// The sample window over the form "toolkit" of the sample data: a list of
+// the form's components with its scroll bar, a bar that fills as a name is
+// typed, a check box, and buttons. The login stage shows it until the login
+// screen exists; without the form it does nothing.
+#pragma once
+
+class ToolkitSample {
+ public:
+  static void Open();
+  static void Update();
+  static void Close();
+};
