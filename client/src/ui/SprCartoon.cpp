@@ -157,7 +157,7 @@ void CSprCartoonActor::OnFrameEvent(const char* text) {
     } else {
       int n = 0;
       ReadInts(text + 5, &n, 1, nullptr);
-      loopCounter = n;
+      loopCounter = n < 0 ? 0 : n;  // a negative count would never come back to 0
     }
   } else if (HasPrefix(text, "SND:")) {
     std::string file = Word(text + 4);
