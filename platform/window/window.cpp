@@ -366,6 +366,12 @@ void Window::Show(bool visible) {
 void Window::GetClientSize(int* width, int* height) const { SDL_GetWindowSize(sdl_, width, height); }
 void Window::GetPosition(int* x, int* y) const { SDL_GetWindowPosition(sdl_, x, y); }
 bool Window::IsVisible() const { return (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_SHOWN) != 0; }
+void Window::Minimize() { SDL_MinimizeWindow(sdl_); }
+void Window::Restore() {
+  SDL_RestoreWindow(sdl_);
+  SDL_RaiseWindow(sdl_);
+}
+
 bool Window::IsMinimized() const { return (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_MINIMIZED) != 0; }
 bool Window::HasFocus() const { return (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 void Window::Flash() { SDL_FlashWindow(sdl_, SDL_FLASH_UNTIL_FOCUSED); }

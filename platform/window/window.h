@@ -104,6 +104,9 @@ class Window {
   void SetBounds(int x, int y, int width, int height);
   void SetBorderless(bool borderless);
   void Show(bool visible);
+  // Iconifies the window, and puts it back as it was (the boss key).
+  void Minimize();
+  void Restore();
   void GetClientSize(int* width, int* height) const;
   void GetPosition(int* x, int* y) const;
   bool IsVisible() const;

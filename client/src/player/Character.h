@@ -1,12 +1,63 @@
 // The local player's record and the item services the start-up makes.
 #pragma once
+#include <cstdint>
+
+class GameEventBus;
 
 class Character {
  public:
-  static Character* Create();  // the one record, g_character
+  static Character* Create();  // the one record, g_character, with its event bus
   static void Destroy();
+
+  // The player's game event bus, made with the record and kept for the run.
+  GameEventBus* eventBus() const { return eventBus_; }
+  bool AddLuaListener(int event, const char* function);
+  bool RemoveLuaListener(int event, const char* function);
+
+  // Actions of the hot keys and the scripts. Until the character's own
+  // messages arrive they only record what they were asked.
+  void ToggleSit();
+  void UseSkill(int skill);
+  void ToggleHidePlayers();
+  void ToggleHideFriendly();
+  bool ToggleRide(int a, int b);
+  bool HasPets() const { return false; }
+  // Items of the bag by template: none are known yet.
+  bool UseItemByTemplate(int templateId);
+  bool HaveItem(int templateId) const;
+  int CountByTemplate(int templateId) const;
+  int BagSlotOfTemplate(int templateId) const;
+  void SetTraceTarget(int playerId);
+
+  // Requests to the server (game messages through the TCP client).
+  void SendQuestValue(int value, const char* text);
+  void SendShortcutId(int id);
+  void SendScriptRequest(const char* name, const char* text);
+
+  int id = 0;          // the hero's number
+  int level = 0;
+  int job = 0;
+  int mapIndex = -1;   // -1 without a map
+  int zoneIndex = 0;
+  uint8_t bagMode = 0;  // 0 normal bag, 1 battle bag
+  uint8_t autoCast = 0;
+
+ private:
+  Character();
+  ~Character();
+  GameEventBus* eventBus_ = nullptr;
 };
 extern Character* g_character;
+
+class BagMenu {
+ public:
+  static void Toggle();
+  static void Open();
+};
+
+// The icon number of an item template; false when the template is unknown
+// (no item table is loaded yet).
+bool ItemIconOf(int templateId, int* icon);
 
 class ItemExpExtendConfig {
  public:

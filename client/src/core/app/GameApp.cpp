@@ -38,6 +38,9 @@
 #include "client/src/render/JpegPicture.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/ScriptState.h"
+#include "client/src/ui/CScript.h"
+#include "client/src/ui/GameScriptState.h"
+#include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
@@ -289,7 +292,7 @@ bool InitGame() {
   g_netStatusLog->Open("log\\net_status");
   AddGameSearchPaths();
   SystemLog("create log and add path end.");
-  new ScriptStateManager();
+  new GameScriptStateManager();
   SystemLog("init lua system end.");
   ApplyAreaVersion();
   SystemLog("set game area version end.");
@@ -397,6 +400,9 @@ void ShutdownGame() {
   ShutdownFileSystem();
   delete g_netStatusLog;
   g_netStatusLog = nullptr;
+  SpriteTipManager::Free();
+  SpriteTipTable::Free();
+  CScript::Destroy();
   delete g_scriptStateManager;
   SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
   delete g_countedSpriteCache;

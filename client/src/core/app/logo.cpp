@@ -30,6 +30,8 @@
 #include "client/src/render/Font.h"
 #include "client/src/render/JpegPicture.h"
 #include "client/src/render/sprCache.h"
+#include "client/src/ui/HourMeter.h"
+#include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "platform/sys/clock.h"
@@ -157,10 +159,13 @@ void LoadGameData() {
   DebugPrintf("data tables: %d skills, %d quests, %d object types, %d monster types, %d NPC types, %d chunk types\n",
               g_skillTable ? g_skillTable->count : 0, QuestIndex::Count(), entries(g_objectTypes),
               entries(g_monsterTypes), entries(g_npcTypes), entries(g_chunkTypes));
+  HourMeterList::Create();
+  SpriteTipTable::Instance()->LoadTable("data\\spritetip\\spritetip.txt");
   bar->percent = 100;
 }
 
 void FreeLoadedData() {
+  HourMeterList::Destroy();
   FreeChunkList(g_chunkTypes);
   g_chunkTypes = nullptr;
   FreeCreatureList(g_monsterTypes);

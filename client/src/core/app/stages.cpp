@@ -9,7 +9,11 @@
 #include "client/src/core/app/logo.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
+#include "client/src/ui/CScript.h"
+#include "client/src/ui/HourMeter.h"
+#include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/ToolkitSample.h"
+#include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
 
@@ -31,7 +35,13 @@ void KeyboardDispatch() {
   while (InputEvent* e = g_keyboardDevice->PopEvent()) {
     InputEvent key = *e;
     if (g_interfaceManager && g_interfaceManager->OnKey(&key)) continue;
-    if (!TextInput_IsIdle() && key.key == 47 && key.released == 1) TextInput_End();
+    if (!TextInput_IsIdle() && key.key == 47 && key.released == 1) {
+      TextInput_End();
+      continue;
+    }
+    // Until the login screen takes its keys itself, the hot keys see the
+    // rest here too (the screenshot and boss keys work on the login screen).
+    if (g_hotKeyManager) g_hotKeyManager->OnKey(&key);
   }
 }
 }  // namespace
@@ -45,9 +55,14 @@ bool Init(int) {
   if (g_musicPlayer) g_musicPlayer->Play("login01.mp3", 255, 0);
   // Until the login screen arrives the stage shows the toolkit's sample window, when the data has its form.
   ToolkitSample::Open();
+  CScript::Instance()->Reset();
+  SpriteTipManager::Instance()->Show("login_welcome", g_screenWidth / 2, g_screenHeight / 2, true);
   return true;
 }
-void Exit() { ToolkitSample::Close(); }
+void Exit() {
+  ToolkitSample::Close();
+  SpriteTipManager::Instance()->Clear(true);
+}
 void Update() {
   int x, y;
   GetInputMousePos(g_mouseDevice, &x, &y);
@@ -57,10 +72,12 @@ void Update() {
   ToolkitSample::Update();
   KeyboardDispatch();
   UpdateSoundVolumes();
+  SpriteTipManager::Instance()->Update();
 }
 void Draw() {
   ClearScreen(0, 0, 0);
   if (g_interfaceManager) g_interfaceManager->Draw();
+  SpriteTipManager::Instance()->Draw();
 }
 }  // namespace LoginStage
 
@@ -69,11 +86,25 @@ bool Init(int) {
   g_inGame = true;
   SetFrameRate(SystemConfig::Instance()->frameRate, 1000);
   SystemConfig::Instance()->Apply(3);
+  CScript::Instance()->Reset();
+  CScript::Instance()->OnJoinGame();
   return true;
 }
-void Exit() { g_inGame = false; }
-void Update() { UpdateSoundVolumes(); }
-void Draw() { ClearScreen(0, 0, 0); }
+void Exit() {
+  g_inGame = false;
+  SpriteTipManager::Instance()->Clear(true);
+}
+void Update() {
+  LoginStage::KeyboardDispatch();
+  if (HourMeterList* meters = HourMeterList::Instance()) meters->Update();
+  SpriteTipManager::Instance()->Update();
+  UpdateSoundVolumes();
+}
+void Draw() {
+  ClearScreen(0, 0, 0);
+  if (g_interfaceManager) g_interfaceManager->Draw();
+  SpriteTipManager::Instance()->Draw();
+}
 }  // namespace GameStage
 
 void RegisterStages() {

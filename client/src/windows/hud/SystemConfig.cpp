@@ -1,11 +1,19 @@
 #include "client/src/windows/hud/SystemConfig.h"
 
+#include <strings.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "client/src/core/IniFile.h"
+#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/Stage.h"
 #include "client/src/data/VideoModeConfig.h"
+#include "client/src/player/Character.h"
 #include "client/src/render/Display.h"
+#include "platform/fs/path.h"
 
 namespace {
 SystemConfig* g_systemConfig = nullptr;
@@ -54,4 +62,80 @@ bool ApplyVideoMode(int videoModeIndex, int windowModeIndex) {
   int outW = kind == kDisplayFullScreen ? mode->scales[0][0] : 0;
   int outH = kind == kDisplayFullScreen ? mode->scales[0][1] : 0;
   return InitDisplay(mode->width, mode->height, mode->bits, kind, outW, outH, 1, g_blankPicture);
+}
+
+void SystemConfig::ToggleWindowMode() {
+  RecordServiceCall("SystemConfig::ToggleWindowMode");
+  int previous = windowModeIndex;
+  windowModeIndex = windowModeIndex == 0 ? 1 : 0;
+  if (ApplyVideoMode(videoModeIndex, windowModeIndex)) {
+    Save(false);
+    return;
+  }
+  windowModeIndex = previous;
+  ApplyVideoMode(videoModeIndex, windowModeIndex);
+}
+
+namespace {
+// The character the flags belong to: the player record's id, 0 without one.
+int FlagCharacter() { return g_character ? g_character->id : 0; }
+std::string CharacterFile(int id) { return "config\\CFG_" + std::to_string(id) + ".ini"; }
+}  // namespace
+
+void SystemConfig::LoadEventFlags() {
+  int id = FlagCharacter();
+  if (flagsCharacter_ == id) return;
+  flagsCharacter_ = id;
+  eventFlags_.clear();
+  IniFile* ini = IniFile::Open(CharacterFile(id).c_str());
+  if (!ini) return;
+  if (IniFile::SelectSectionByName(ini, "FLAG")) {
+    for (int i = 0; i < ini->entryCount; ++i) {
+      const char* key = IniFile::GetKeyAt(ini, i, "");
+      if (strncasecmp(key, "event", 5) != 0) continue;
+      char* end = nullptr;
+      long flag = std::strtol(key + 5, &end, 10);
+      if (end == key + 5 || *end || flag < INT32_MIN || flag > INT32_MAX) continue;  // a bad line is skipped
+      int value = static_cast<int>(std::strtol(IniFile::GetValueAt(ini, i, "0"), nullptr, 10));
+      bool known = false;
+      for (EventFlag& f : eventFlags_)
+        if (f.flag == flag) known = true;
+      if (!known) eventFlags_.push_back({static_cast<int>(flag), value});
+    }
+  }
+  IniFile::Close(ini);
+}
+
+void SystemConfig::SaveEventFlags() const {
+  plat::fs::MakeDirectory("config");
+  FILE* file = plat::fs::OpenFile(CharacterFile(flagsCharacter_), "w");
+  if (!file) return;
+  std::fputs("[FLAG]\r\n", file);
+  for (const EventFlag& f : eventFlags_) std::fprintf(file, "event%d=%d\r\n", f.flag, f.value);
+  std::fclose(file);
+}
+
+int SystemConfig::GetEventFlag(int flag) {
+  LoadEventFlags();
+  for (const EventFlag& f : eventFlags_)
+    if (f.flag == flag) return f.value;
+  return 0;
+}
+
+void SystemConfig::SetEventFlag(int flag, int value) {
+  LoadEventFlags();
+  for (EventFlag& f : eventFlags_) {
+    if (f.flag == flag) {
+      f.value = value;
+      SaveEventFlags();
+      return;
+    }
+  }
+  eventFlags_.push_back({flag, value});
+  SaveEventFlags();
+}
+
+bool SystemConfig::AddEventFlag(int flag) {
+  SetEventFlag(flag, GetEventFlag(flag) + 1);
+  return true;
 }

@@ -1,5 +1,6 @@
 // The settings of "config\CFG.ini".
 #pragma once
+#include <vector>
 
 class SystemConfig {
  public:
@@ -15,6 +16,27 @@ class SystemConfig {
   int musicVolume = 255;
   int videoModeIndex = 0;   // "VideoModeIndex"
   int windowModeIndex = 0;  // "WindowModeIndex"
+  int autoCast = 0;         // the player's auto-cast flag, kept with the settings
+
+  // Window mode 0 <-> 1, applied; saved when the display takes it, put back
+  // when it does not.
+  void ToggleWindowMode();
+
+  // Event flags of the character: integer counters kept under [FLAG] of
+  // "config\CFG_<character id>.ini" as "event<flag>=<value>" lines, read on
+  // first use for a character and written whenever one changes.
+  int GetEventFlag(int flag);
+  void SetEventFlag(int flag, int value);
+  bool AddEventFlag(int flag);
+
+ private:
+  void LoadEventFlags();
+  void SaveEventFlags() const;
+  int flagsCharacter_ = -1;  // whose flags are loaded; -1 none
+  struct EventFlag {
+    int flag, value;
+  };
+  std::vector<EventFlag> eventFlags_;
 };
 
 // Copies the mode into the settings and makes the display; false when the

@@ -1,0 +1,48 @@
+#include "client/src/ui/UiAdapter.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "client/src/core/InputDevice.h"
+#include "client/src/core/ServiceCalls.h"
+#include "client/src/ui/interface.h"
+#include "client/src/windows/chat/ChatSystem.h"
+
+namespace ui {
+
+bool IsRelease(const InputEvent* event) { return event->released != 0; }
+bool IsLocked() {
+  InterfaceManager* ui = InterfaceManager::Instance();
+  return ui && ui->locked;
+}
+bool EditBoxFocused() {
+  InterfaceManager* ui = InterfaceManager::Instance();
+  return ui && ui->focusedEdit;
+}
+void ClearFocusAndHideChat() {
+  if (InterfaceManager* ui = InterfaceManager::Instance()) ui->SetFocus(nullptr);
+  ChatSystem::Show(false);
+}
+bool CloseFrontForm() {
+  InterfaceManager* ui = InterfaceManager::Instance();
+  return ui && ui->CloseFrontForm();
+}
+void ClearMoveAndAttackTargets() { RecordServiceCall("Character::ClearTargets"); }
+void FocusChatInput(bool) { RecordServiceCall("ChatSystem::FocusInput"); }
+void ChatHistoryStep(int direction) { RecordServiceCall("ChatSystem::History %d", direction); }
+
+void SystemMessage(int kind, bool force, const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  RecordServiceCall("ChatSystem::ShowSystemMessage %d,%d,%s", kind, force ? 1 : 0, text);
+}
+
+void ScriptSystemMessage(const char* text, int kind) { SystemMessage(kind, false, "%s", text ? text : ""); }
+
+bool MapHasPickUpObjects() { return false; }
+void* FindNextTarget() { return nullptr; }
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+// What the hot keys and the scripts ask of the interface manager, the chat
+// and the map, in one place.
+#pragma once
+
+struct InputEvent;
+
+namespace ui {
+
+bool IsRelease(const InputEvent* event);
+bool IsLocked();
+bool EditBoxFocused();
+// ESC in an edit box: the focus goes and the chat forms close.
+void ClearFocusAndHideChat();
+// Clicks the "close" component of the front-most open form that has one.
+bool CloseFrontForm();
+void ClearMoveAndAttackTargets();
+// ENTER outside an edit box: the chat input takes the focus.
+void FocusChatInput(bool fromEnterKey);
+// The chat input's history: -1 previous line, +1 next line.
+void ChatHistoryStep(int direction);
+// A system message in the chat; the format is this program's own text.
+void SystemMessage(int kind, bool force, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// A script's text shown unchanged as a system message.
+void ScriptSystemMessage(const char* text, int kind);
+bool MapHasPickUpObjects();
+void* FindNextTarget();
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+// The quest windows and the item mall as the hot keys and the scripts reach them.
+#pragma once
+
+class QuestMenu {
+ public:
+  static void Open();
+};
+
+class NewQuestListMenu {
+ public:
+  static void Toggle();
+};
+
+// The quest tracker: page 0 tracked quests, 1 acceptable quests.
+class QuestTrackPanel {
+ public:
+  static void SetPage(int page);
+  static int page;
+  static int pageCount;
+};
+
+class ShangchengMenu {
+ public:
+  static void Toggle();
+  static int selection1;
+  static int selection2;
+};

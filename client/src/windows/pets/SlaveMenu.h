@@ -1,0 +1,17 @@
+// The pet windows as the hot keys and the scripts reach them.
+#pragma once
+
+class SlaveTabs {
+ public:
+  // Page 0 main, 1 blood fusion, 2 strengthen, 3 advance, 4 rebirth; -1
+  // closes the open page or reopens the last one.
+  static void ShowPage(int page);
+};
+
+class SlaveMenu {
+ public:
+  // The pet window's selected pet, 0 when none.
+  static int SelectedPet() { return 0; }
+  static void RecallPet(int pet, int flag);
+  static void DeployPet();
+};

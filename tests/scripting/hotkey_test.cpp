@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/src/core/InputDevice.h"
+#include "client/src/core/ServiceCalls.h"
+#include "client/src/player/Character.h"
+#include "client/src/render/Bitmap16.h"
+#include "client/src/render/JpegPicture.h"
+#include "client/src/ui/GameEventBus.h"
+#include "client/src/ui/hotkey.h"
+#include "client/src/ui/interface.h"
+#include "client/src/core/AppState.h"
+#include "platform/window/window.h"
+#include "tests/support/TempDir.h"
+#include "tests/scripting/KeyEvents.h"
+
+namespace {
+
+using testsupport::Press;
+using testsupport::Release;
+using testsupport::Tap;
+
+class HotKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HotKeyManager::Create()->ResetDefaults();
+    Character::Create();
+    InitInputDevices();
+    g_keyboardDevice = CreateInputDevice(61, kKeyboardCodes, 0);
+    ClearServiceCalls();
+  }
+  void TearDown() override {
+    FreeInputDevice(g_keyboardDevice);
+    g_keyboardDevice = nullptr;
+    Character::Destroy();
+    HotKeyManager::Destroy();
+  }
+  static void Hold(int key, bool down) { g_keyboardDevice->current[key] = down; }
+  static std::string Binding(int action) {
+    int key, shift, ctrl, alt;
+    if (!g_hotKeyManager->GetKey(action, &key, &shift, &ctrl, &alt)) return "unbound";
+    std::string s = alt ? "Alt+" : "";
+    if (ctrl) s += "Ctrl+";
+    if (shift) s += "Shift+";
+    return s + KeyIndexName(key);
+  }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(HotKeys, FreshInstallationDefaults) {
+  EXPECT_FALSE(g_hotKeyManager->Load("config\\hotkey.ini"));
+  struct {
+    int action;
+    const char* binding;
+  } cases[] = {{0, "1"},       {8, "9"},       {9, "0"},       {10, "F1"},      {19, "F10"},
+               {20, "SPACE"},  {24, "Alt+S"},  {26, "TAB"},    {29, "F"},       {34, "S"},
+               {37, "ESC"},    {40, "Alt+1"},  {43, "Alt+A"},  {44, "Alt+`"},   {45, "UP"},
+               {47, "PRINT SCREEN"}, {48, "Z"}, {50, "Alt+Z"}, {51, "Alt+Q"}};
+  for (const auto& c : cases) EXPECT_EQ(Binding(c.action), c.binding) << "action " << c.action;
+  KeyCombo esc, enterLike;
+  ASSERT_TRUE(g_hotKeyManager->table().GetByAction(37, &esc));
+  EXPECT_EQ(esc.release, 1);
+  ASSERT_TRUE(g_hotKeyManager->table().GetByAction(20, &enterLike));
+  EXPECT_EQ(enterLike.release, 0);
+  for (int i = 0; i < kHotKeyActionCount; ++i) EXPECT_NE(Binding(i), "unbound") << i;
+}
+
+TEST_F(HotKeys, EditorRebindsSavesAndReloads) {
+  EXPECT_EQ(g_hotKeyManager->SetKey(34, kKeyA + 5, 0, 0, 0), 29);  // F, the friends key
+  EXPECT_EQ(Binding(29), "unbound");
+  EXPECT_EQ(Binding(34), "F");
+  // Giving an action the combination it holds returns its own id.
+  EXPECT_EQ(g_hotKeyManager->SetKey(34, kKeyA + 5, 0, 0, 0), 34);
+  dir_.Write("config/CFG.ini", "");
+  g_hotKeyManager->Save("config\\hotkey.ini");
+  std::string file = dir_.Read("config/hotkey.ini");
+  EXPECT_NE(file.find("[好友界面]\r\n[帮助界面]\r\nkeyindex=28\r\nshift=0\r\nctrl=0\r\nalt=0\r\n"), std::string::npos);
+  EXPECT_NE(file.find("[技能界面]\r\nkeyindex=26\r\n"), std::string::npos);
+
+  g_hotKeyManager->ResetDefaults();
+  EXPECT_EQ(Binding(29), "F");
+  EXPECT_TRUE(g_hotKeyManager->Load("CONFIG\\HOTKEY.INI"));
+  EXPECT_EQ(Binding(29), "unbound");
+  EXPECT_EQ(Binding(34), "F");
+  EXPECT_EQ(Binding(27), "A");
+}
+
+TEST_F(HotKeys, FileRulesAndDamagedFiles) {
+  // One combination for actions 3 and 40 ends on the later action; flags are
+  // 1 when non-zero; a section without "keyindex" keeps its action's default.
+  std::string junk(100000, 'x');
+  junk[5000] = '\0';
+  dir_.Write("config/hotkey.ini",
+             "[快捷键4]\nkeyindex=48\nalt=7\n"
+             "[切换宠物攻击模式]\nkeyindex=48\nalt=1\n"
+             "[骑术]\nshift=1\n" + junk + "\n\x81\n[坐下]\nkeyindex=abc\n"
+             "[包裹界面]\nkeyindex=317\n");
+  EXPECT_TRUE(g_hotKeyManager->Load("config\\hotkey.ini"));
+  EXPECT_EQ(Binding(3), "unbound");
+  EXPECT_EQ(Binding(40), "Alt+1");
+  EXPECT_EQ(Binding(25), "T");
+  // A non-numeric index reads as 0 (ESC); the game menu's default ESC,
+  // loaded later, then takes it from the sit action.
+  EXPECT_EQ(Binding(21), "unbound");
+  EXPECT_EQ(Binding(37), "ESC");
+  int key = 0;
+  ASSERT_TRUE(g_hotKeyManager->GetKey(28, &key, nullptr, nullptr, nullptr));
+  EXPECT_EQ(key, 317 & 0xFF);
+}
+
+TEST_F(HotKeys, PressAndReleaseRules) {
+  // ESC fires on release only: the game menu toggles once per press-and-release.
+  Press(kKeyEsc);
+  EXPECT_EQ(CountServiceCalls("GameMenu::Toggle"), 0);
+  Release(kKeyEsc);
+  EXPECT_EQ(CountServiceCalls("GameMenu::Toggle"), 1);
+  // Number keys fire on press; their release does nothing.
+  Press(kKey1 + 2);
+  EXPECT_EQ(CountServiceCalls("ShortCutMenu::UseSlot 2,1,0"), 1);
+  Release(kKey1 + 2);
+  EXPECT_EQ(CountServiceCalls("ShortCutMenu::UseSlot 2,1,0"), 1);
+  Tap(kKeyF1 + 4);
+  EXPECT_EQ(CountServiceCalls("ShortCutMenu::UseSlot 4,1,1"), 1);
+  // Modifiers count: Alt+1 is the pet mode, not the shortcut.
+  Hold(kKeyAlt, true);
+  Tap(kKey1);
+  EXPECT_EQ(CountServiceCalls("TeamMenu::SetPetMode 0"), 1);
+  EXPECT_EQ(CountServiceCalls("ShortCutMenu::UseSlot 0,1,0"), 0);
+  // Alt+ENTER toggles the window mode instead of focusing the chat.
+  Tap(kKeyEnter);
+  EXPECT_EQ(CountServiceCalls("SystemConfig::ToggleWindowMode"), 1);
+  EXPECT_EQ(CountServiceCalls("ChatSystem::FocusInput"), 0);
+  Hold(kKeyAlt, false);
+  Tap(kKeyEnter);
+  EXPECT_EQ(CountServiceCalls("ChatSystem::FocusInput"), 1);
+  // The modifiers, F11 and the side arrows are never dispatched, even when bound.
+  g_hotKeyManager->SetKey(34, kKeyLeft, 0, 0, 0);
+  Tap(kKeyLeft);
+  EXPECT_EQ(CountServiceCalls("SkillsMenu::Toggle"), 0);
+}
+
+class Recorder : public GameEventListener {
+ public:
+  void OnEvent(int argument) override { keys.push_back(argument); }
+  std::vector<int> keys;
+};
+
+TEST_F(HotKeys, EveryKeyEventFiresEventZero) {
+  Recorder recorder;
+  g_character->eventBus()->AddListener(0, &recorder);
+  Tap(kKeyEsc);
+  Tap(kKeyShift);
+  EXPECT_EQ(recorder.keys, (std::vector<int>{kKeyEsc, kKeyEsc, kKeyShift, kKeyShift}));
+  g_character->eventBus()->RemoveListener(0, &recorder);
+}
+
+TEST_F(HotKeys, LockedInterfaceLetsOnlyTheExemptKeysThrough) {
+  g_backBuffer = CreateBitmap16(32, 32, 0);
+  ResetScreenshotCounter();
+  InterfaceManager::CreateEmpty()->Lock();
+  Tap(kKeyA + 18);  // S
+  EXPECT_EQ(CountServiceCalls("SkillsMenu::Toggle"), 0);
+  Tap(kKeyEsc);
+  EXPECT_EQ(CountServiceCalls("GameMenu::Toggle"), 0);
+  Tap(kKeyPrintScreen);
+  EXPECT_TRUE(dir_.Exists("Screen/SCREEN_0001.jpg"));
+  InterfaceManager::Instance()->Unlock();
+  Tap(kKeyA + 18);
+  EXPECT_EQ(CountServiceCalls("SkillsMenu::Toggle"), 1);
+  InterfaceManager::Destroy();
+  FreeBitmap16(g_backBuffer);
+  g_backBuffer = nullptr;
+}
+
+TEST_F(HotKeys, BossKeyIconifiesAndRestores) {
+  plat::WindowParams params;
+  params.width = 64;
+  params.height = 48;
+  g_window.window = plat::Window::Create(params, plat::DefaultWindowProc);
+  ASSERT_NE(g_window.window, nullptr);
+  InterfaceManager::CreateEmpty()->Lock();  // the boss key works on a locked interface too
+  Hold(kKeyAlt, true);
+  Tap(kKeyZ);
+  EXPECT_TRUE(BossKeyHidden());
+  Tap(kKeyZ);
+  EXPECT_FALSE(BossKeyHidden());
+  Hold(kKeyAlt, false);
+  InterfaceManager::Destroy();
+  plat::Window::Destroy(g_window.window);
+  g_window.window = nullptr;
+}
+
+TEST_F(HotKeys, ScreenshotsNeverReplaceAFile) {
+  g_backBuffer = CreateBitmap16(64, 48, 0);
+  ResetScreenshotCounter();
+  dir_.Write("Screen/SCREEN_0002.jpg", "keep me");
+  Tap(kKeyPrintScreen);
+  Tap(kKeyPrintScreen);
+  EXPECT_TRUE(dir_.Exists("Screen/SCREEN_0001.jpg"));
+  EXPECT_EQ(dir_.Read("Screen/SCREEN_0002.jpg"), "keep me");
+  EXPECT_TRUE(dir_.Exists("Screen/SCREEN_0003.jpg"));
+  EXPECT_EQ(CountServiceCalls("ChatSystem::ShowSystemMessage 4,1,截图成功,保存于.\\Screen\\SCREEN_0003.jpg"), 1);
+  Bitmap16* shot = LoadJpegPicture("Screen\\SCREEN_0003.jpg");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->width, 64);
+  EXPECT_EQ(shot->height, 48);
+  FreeBitmap16(shot);
+  // A new run counts from 1 again and continues after the files there.
+  ResetScreenshotCounter();
+  Tap(kKeyPrintScreen);
+  EXPECT_TRUE(dir_.Exists("Screen/SCREEN_0004.jpg"));
+  FreeBitmap16(g_backBuffer);
+  g_backBuffer = nullptr;
+}
+
+}  // namespace
