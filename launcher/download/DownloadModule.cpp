@@ -22,6 +22,7 @@ constexpr int kMinThreads = 1;
 constexpr int kMaxThreads = 16;
 constexpr int kRecordSize = 12;
 constexpr int kSplitFloor = 102400;  // a running object keeps ranges shorter than this
+constexpr int kMinRangeBytes = 65536;  // a file gets no more connections than it has pieces of this size
 
 void PutLE32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -201,6 +202,16 @@ int CDownloadModule::StartFile() {
   const std::string hostTarget = ToHostPath(m_targetPath);
   const std::string hostTemp = ToHostPath(temp);
   const bool ranges = m_info->RangeSupported();
+  // An empty file needs no connection; a small one needs only one.
+  if (size == 0 && m_info->RemoteSizeStated()) {
+    if (!CreateFileOfLength(temp, 0)) return 0;
+    DownloadLogGeneral(LOG_DETAIL, "空文件[%s]", m_url.c_str());
+    return 2;
+  }
+  if (size > 0 && m_threadCount > 1) {
+    const int pieces = size / kMinRangeBytes;
+    if (pieces < m_threadCount) SetThreadCount(pieces < 1 ? 1 : pieces);
+  }
   bool keep = false;
   if (m_force) {
     DownloadLogGeneral(LOG_DETAIL, "强制下载[%s]，删除下载目录[%s]及断点临时文件", m_url.c_str(), m_targetPath.c_str());

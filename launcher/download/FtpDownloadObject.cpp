@@ -192,6 +192,7 @@ void CFtpDownloadObject::ParseListLine(const std::string& text) {
   }
   if (m_id == -1 && fields.size() >= 5) {
     m_remoteSize = std::atoi(fields[4].c_str());
+    m_remoteSizeStated = true;
     RaiseDownloadEvent(m_id, DOWNLOAD_EVENT_REMOTE_SIZE, m_remoteSize, m_module);
     const int length = GetLength();
     const int done = GetDone();
