@@ -251,6 +251,9 @@ int CDownloadModule::StartFile() {
     DownloadLogGeneral(LOG_WARNING, "Assign task failed");
     return 0;
   }
+  // From now on the file always holds a record of its ranges, so a crash
+  // loses at most what arrived since the last refresh.
+  SaveResumeInfo();
   m_startTick = plat::sock::TickCount();
   return 1;
 }
@@ -387,7 +390,11 @@ bool CDownloadModule::SaveResumeInfo() {
     for (uint32_t i = 0; i < m_savedCount; ++i) {
       PutLE32(&records[i * 12], static_cast<uint32_t>(m_ranges[i].start));
       PutLE32(&records[i * 12 + 4], static_cast<uint32_t>(m_ranges[i].length));
-      PutLE32(&records[i * 12 + 8], static_cast<uint32_t>(m_ranges[i].done));
+      // A busy object may have read past a range just cut short: those bytes
+      // belong to the range that took them over.
+      const DownloadRange r = m_ranges[i];
+      const int32_t done = r.length >= 0 && r.done > r.length ? r.length : r.done;
+      PutLE32(&records[i * 12 + 8], static_cast<uint32_t>(done));
     }
     ok = WriteAt(fd, count, 4, st.st_size - 4) && WriteAt(fd, records.data(), bytes, st.st_size - bytes - 4);
   }
@@ -526,7 +533,10 @@ int CDownloadModule::WaitAll() {
     events.push_back(&m_hEvtEndModule);
     DownloadLogGeneral(LOG_NORMAL, "等待");
     DownloadLogGeneral(LOG_NORMAL, "..................");
-    const int index = plat::sock::WaitAny(events.data(), static_cast<int>(events.size()), plat::sock::kInfinite);
+    int index;
+    while ((index = plat::sock::WaitAny(events.data(), static_cast<int>(events.size()), Timings().resumeRefreshMs)) < 0) {
+      SaveResumeInfo();
+    }
     DownloadLogGeneral(LOG_NORMAL, "设置信号量[%d], 处理下载对象", index);
     if (index < 0 || index == static_cast<int>(threads.size())) {
       DownloadLogGeneral(LOG_NORMAL, "模块结束（m_hEvtEndModule被设置）（总共[%d]）", m_threadCount + 1);
