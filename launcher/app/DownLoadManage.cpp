@@ -136,12 +136,25 @@ void CDownLoadManage::_DownLoad(const char* serverUrl, const char* folder, const
     address += path;
   }
   const std::string name = LastPart(path);
-  servers_.SetCurrentFile(path);
   if (module_) {
     module_->Stop();
     module_.reset();
   }
-  module_ = std::make_unique<CDownloadModule>(&servers_);
+  const DownloadServerSet* set = &servers_;
+  if (address == path) {
+    // A whole address names its own server and folder: the request goes
+    // there, not under the download servers' folders.
+    wholeAddress_.servers.clear();
+    const size_t hostAt = address.find("://");
+    const size_t slash = address.rfind('/');
+    auto server = std::make_unique<CDownloadServer>(address.substr(0, slash));
+    if (hostAt != std::string::npos && slash > hostAt + 2 && server->Resolve()) wholeAddress_.AddServer(std::move(server));
+    wholeAddress_.SetCurrentFile(address.substr(slash + 1));
+    set = &wholeAddress_;
+  } else {
+    servers_.SetCurrentFile(path);
+  }
+  module_ = std::make_unique<CDownloadModule>(set);
   module_->SetThreadCount(threadCount_);
   module_->Download(address.c_str(), folder, name.c_str(), nullptr, nullptr, force_);
   g_xDebugLog.Write("CDownLoadManage::_DownLoad %s, %s, %s", address.c_str(), folder, name.c_str());

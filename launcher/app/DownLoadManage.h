@@ -78,6 +78,7 @@ class CDownLoadManage {
   HttpAddress m_httpAddress;
   int32_t m_bStart = 0;
   DownloadServerSet servers_;
+  DownloadServerSet wholeAddress_;  // the server of a file given by its whole address
   bool force_ = false;
   int threadCount_ = 5;
   int current_ = 0;

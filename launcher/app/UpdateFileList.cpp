@@ -53,6 +53,7 @@ void CutAtPatch(std::string* name) {
 bool UpdateFileList::Parse(const char* fileName) {
   fileName_ = fileName ? fileName : "";
   entries_.Clear();
+  refused_ = 0;
   CIniFile ini;
   if (!ini.Load(fileName_.c_str())) return false;
   AddEntries(ini);
@@ -75,6 +76,7 @@ void UpdateFileList::AddEntries(CIniFile& ini) {
     entry->path = Text(ini.GetString("path", ""));
     if (!IsSafeServerPath(entry->name) || (!entry->path.empty() && !IsSafeServerPath(entry->path))) {
       g_xDebugLog.Write("refused list entry [%s] path(%s)", entry->name.c_str(), entry->path.c_str());
+      ++refused_;
       continue;
     }
     entries_.Add(std::move(entry));
