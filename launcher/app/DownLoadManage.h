@@ -48,7 +48,9 @@ class CDownLoadManage {
   // are given) and starts the next one; true when another file was started.
   bool SaveAndNext(UpdateFileList* branchList, UpdateFileList* newList);
   bool StartNext();
-  bool SaveDownloadResult();
+  // Places the current file; with an expected entry, only when the fetched
+  // (and unpacked) file has the entry's size and CRC-32.
+  bool SaveDownloadResult(const UpdateFileEntry* expected = nullptr);
 
   // After a failed file: one thread and a forced download for the rest of the run.
   void SetFailedMode() {

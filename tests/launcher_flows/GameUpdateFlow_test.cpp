@@ -363,4 +363,34 @@ TEST(UpdateGameTest, AnEntryGivenByItsWholeAddressIsFetchedFromThere) {
   EXPECT_EQ(f.dir.Read("resource/common/GameVersion.cfg"), "2.0");
 }
 
+TEST(UpdateGameTest, AScrambledPatchLeavesTheInstalledFileUntouched) {
+  localservers::ScratchDir www("tessaly-www");
+  localservers::NginxServer nginx(www.path());
+  ASSERT_TRUE(nginx.ok());
+  std::string fresh(20000, 0);
+  for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = static_cast<char>(i * 7 + (i >> 5));
+  const std::string installed = "the installed pack, version 1.0";
+  mkdir((www.path() + "/v2").c_str(), 0777);
+  ASSERT_TRUE(WritePatchFile(www.path() + "/v2/a.pak.patch", fresh));
+  {
+    // A good header, a good stream length, then scrambled stream bytes.
+    std::string patch = flowtest::ReadFile(www.path() + "/v2/a.pak.patch");
+    for (size_t i = 16; i < patch.size(); ++i) patch[i] = static_cast<char>(patch[i] * 31 + 17);
+    std::ofstream(www.path() + "/v2/a.pak.patch", std::ios::binary) << patch;
+  }
+  GameFixture f("result" + nginx.Url("/") + "," + Entry("a.pak", fresh, 0, "v2/a.pak.patch"));
+  f.InstallClient(Client("installed"));
+  f.dir.Write("resource/common/a.pak", installed);
+  f.dir.Write("resource/common/UpdateFile.cfg", Entry("a.pak", installed, 0));
+  f.Open();
+  f.flows->OnBtnUpd();
+  ASSERT_TRUE(f.view.WaitFor("run", 20000));
+  f.flows->WaitForFlows();
+  EXPECT_FALSE(flowtest::RunDownloads(*f.flows, f.view));
+  EXPECT_TRUE(f.dir.Read("resource/common/a.pak") == installed);
+  EXPECT_EQ(f.dir.Read("resource/common/UpdateFile.cfg"), Entry("a.pak", installed, 0));
+  EXPECT_EQ(f.dir.Read("resource/common/GameVersion.cfg"), "1.0");
+  EXPECT_TRUE(f.view.Has(StatusEvent(u"更新失败,请重试！")));
+}
+
 }  // namespace
