@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/skin/skinwindow.h"
 #include "platform/text/codepage.h"
@@ -32,6 +33,22 @@ void InvokeLater(std::function<void()> fn) {
         return G_SOURCE_REMOVE;
       },
       heap, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+}
+
+// Appends the parts of a that lie outside b (at most four rectangles).
+void AddOutside(const Rect& a, const Rect& b, std::vector<Rect>* out) {
+  const Rect cut = a.Intersect(b);
+  if (cut.Empty()) {
+    out->push_back(a);
+    return;
+  }
+  const Rect parts[] = {{a.left, a.top, a.right, cut.top},
+                        {a.left, cut.bottom, a.right, a.bottom},
+                        {a.left, cut.top, cut.left, cut.bottom},
+                        {cut.right, cut.top, a.right, cut.bottom}};
+  for (const Rect& p : parts) {
+    if (!p.Empty()) out->push_back(p);
+  }
 }
 
 // What outlives the window for callbacks still queued: they find it gone.
@@ -92,11 +109,21 @@ class GtkSkinWindow : public SkinWindow {
   }
 
   void Invalidate(const Rect& r) override {
+    const Rect part = r.Intersect(Rect{0, 0, width_, height_});
+    if (part.Empty()) return;
     bool schedule;
     {
+      // Each change keeps its own rectangle: a union of two far-apart
+      // controls would repaint everything between them.
       std::lock_guard<std::mutex> guard(dirtyLock_);
-      dirty_ = dirty_.Union(r.Intersect(Rect{0, 0, width_, height_}));
-      schedule = !paintScheduled_ && !dirty_.Empty();
+      bool covered = false;
+      for (Rect& d : dirty_) {
+        if (d.Union(part) == d) covered = true;
+        else if (part.Union(d) == part) d = part, covered = true;
+        if (covered) break;
+      }
+      if (!covered) dirty_.push_back(part);
+      schedule = !paintScheduled_;
       if (schedule) paintScheduled_ = true;
     }
     if (schedule) Later([](GtkSkinWindow* w) { w->PaintDirty(); });
@@ -207,6 +234,7 @@ class GtkSkinWindow : public SkinWindow {
   void CreateWebView(const Rect& r) override {
     OnGui([r](GtkSkinWindow* w) {
       if (w->web_) return;
+      w->webRect_ = r;
       w->web_ = webkit_web_view_new();
       gtk_widget_set_size_request(w->web_, r.Width(), r.Height());
       gtk_fixed_put(GTK_FIXED(w->fixed_), w->web_, r.left, r.top);
@@ -215,7 +243,10 @@ class GtkSkinWindow : public SkinWindow {
 
   void ShowWebView(bool visible) override {
     OnGui([visible](GtkSkinWindow* w) {
-      if (w->web_) gtk_widget_set_visible(w->web_, visible);
+      if (!w->web_) return;
+      gtk_widget_set_visible(w->web_, visible);
+      // The face under a page that goes away was not kept current.
+      if (!visible) w->Invalidate(w->webRect_);
     });
   }
 
@@ -260,16 +291,26 @@ class GtkSkinWindow : public SkinWindow {
   }
 
   void PaintDirty() {
-    Rect r;
+    std::vector<Rect> dirty;
     {
       std::lock_guard<std::mutex> guard(dirtyLock_);
-      r = dirty_;
-      dirty_ = Rect{};
+      dirty.swap(dirty_);
       paintScheduled_ = false;
     }
-    if (r.Empty()) return;
-    client_->OnPaint(face_, r);
-    gtk_widget_queue_draw_area(area_, r.left, r.top, r.Width(), r.Height());
+    // A visible page covers its area: nothing of the face is drawn there.
+    std::vector<Rect> parts;
+    const bool page = web_ && gtk_widget_get_visible(web_);
+    for (const Rect& r : dirty) {
+      if (page) {
+        AddOutside(r, webRect_, &parts);
+      } else {
+        parts.push_back(r);
+      }
+    }
+    for (const Rect& r : parts) {
+      client_->OnPaint(face_, r);
+      gtk_widget_queue_draw_area(area_, r.left, r.top, r.Width(), r.Height());
+    }
   }
 
   void Drain() { DeliverPosted(); }
@@ -351,7 +392,8 @@ class GtkSkinWindow : public SkinWindow {
   GtkWidget* web_ = nullptr;
   Canvas face_;
   std::mutex dirtyLock_;
-  Rect dirty_;
+  std::vector<Rect> dirty_;
+  Rect webRect_;
   bool paintScheduled_ = false;
   PostedQueue queue_;
   std::mutex timerLock_;

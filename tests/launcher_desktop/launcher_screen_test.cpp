@@ -119,7 +119,16 @@ uint64_t BarArea(const plat::Canvas& shot, int ox, int oy) {
   return sum;
 }
 
-TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdate) {
+// The web view's whole area: window rows 234..535, columns 296..775.
+uint64_t WebArea(const plat::Canvas& shot, int ox, int oy) {
+  uint64_t sum = 0;
+  for (int y = oy + 234; y < oy + 536; ++y) {
+    for (int x = ox + 296; x < ox + 776; ++x) sum = sum * 1099511628211ull + shot.Pixel(x, y);
+  }
+  return sum;
+}
+
+TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdateAndTheWebViewStaysWhole) {
   // Each of the engine's connections gets 100000 bytes per second: the big
   // file takes a few seconds.
   LauncherRun r(100000, 2000000);
@@ -131,17 +140,22 @@ TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdate) {
   ASSERT_TRUE(r.WaitForWindow(&shot, &green)) << launcher->Stderr();
   const int ox = green.left - 296, oy = green.top - 234;
   const uint64_t idle = BarArea(shot, ox, oy);
+  const uint64_t page = WebArea(shot, ox, oy);
   ASSERT_TRUE(r.ClickStart());
-  // Shots while the window is still up: the bar area keeps changing.
+  // Shots while the window is still up: the bar area keeps changing, the
+  // page is never painted over.
   std::vector<uint64_t> seen;
+  int pageChanged = 0;
   for (int i = 0; i < 20 && launcher->Wait(0) < 0; ++i) {
     usleep(200 * 1000);
     if (!Screenshot(r.xvfb.display(), r.scratch.path(), &shot)) continue;
     if (!FindGreen(shot, &green)) break;  // the window has gone
     const uint64_t bars = BarArea(shot, ox, oy);
+    if (WebArea(shot, ox, oy) != page) ++pageChanged;
     if (bars != idle && (seen.empty() || seen.back() != bars)) seen.push_back(bars);
   }
   EXPECT_GE(seen.size(), 3u) << "the bars did not move";
+  EXPECT_EQ(pageChanged, 0) << "the web view was painted over";
   EXPECT_EQ(launcher->Wait(30000), 0) << launcher->Stderr();
   EXPECT_EQ(ReadFile(r.run / "resource/common/GameVersion.cfg"), "1.0.1");
 }
