@@ -1,5 +1,6 @@
 #include "launcher/app/SpeedMeter.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/timer.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,18 @@ TEST(CSpeedMeterTest, StartedTimerSamplesOnItsOwnThread) {
   EXPECT_EQ(meter.GetSpeed(), 5000u);
   meter.Stop();
   EXPECT_EQ(meter.GetSpeed(), 0u);
+}
+
+TEST(CSpeedMeterTest, StoppingDoesNotWaitForTheTimer) {
+  // The window's thread stops the meter after every file: it must not sleep there.
+  CSpeedMeter meter(5, 1);
+  const uint64_t start = plat::sys::PerformanceMilliseconds();
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(meter.Start());
+    plat::Sleep(1);
+    meter.Stop();
+  }
+  EXPECT_LT(plat::sys::PerformanceMilliseconds() - start, 150u);
 }
 
 }  // namespace

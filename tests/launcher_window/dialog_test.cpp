@@ -200,7 +200,10 @@ TEST(MainWindow, StatusTextFillAndTimer) {
   dlg.SetStatusText(true, u"");
   EXPECT_EQ(dlg.m_fileBar.GetPos(), 100);
   EXPECT_FALSE(Headless(dlg)->TimerRunning(2));
+  // On the window's own thread the fill does not sleep (the fake clock would move).
+  const uint32_t before = plat::TimeGetTime();
   dlg.SetStatusText(true, u"加载数据...");
+  EXPECT_EQ(plat::TimeGetTime(), before);
   EXPECT_STREQ(dlg.m_statusText, "加载数据...");
   EXPECT_EQ(dlg.m_fileBar.GetPos(), 0);
   EXPECT_EQ(Headless(dlg)->TimerInterval(2), 100u);
