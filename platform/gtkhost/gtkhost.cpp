@@ -21,6 +21,9 @@ namespace {
 
 std::thread::id g_guiThread;
 std::atomic<int> g_modalDepth{0};
+// The program's main window (the first top-level window still open): the
+// message boxes are centred on it. Used on the GTK thread only.
+GtkWidget* g_mainWindow = nullptr;
 
 // Runs a function on the GTK thread later (never at once, even when called
 // there) and returns.
@@ -74,6 +77,8 @@ class GtkSkinWindow : public SkinWindow {
       gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(parent->window_));
       gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
       gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER_ON_PARENT);
+    } else if (!g_mainWindow) {
+      g_mainWindow = window_;
     }
     fixed_ = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(window_), fixed_);
@@ -102,6 +107,7 @@ class GtkSkinWindow : public SkinWindow {
     for (auto& [id, source] : timers_) g_source_remove(source);
     timers_.clear();
     if (web_) webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(web_));
+    if (g_mainWindow == window_) g_mainWindow = nullptr;
     gtk_widget_destroy(window_);
     // Messages still queued are handed over so that what they own is freed.
     PostedQueue::Item item;
@@ -372,9 +378,16 @@ class GtkSkinWindow : public SkinWindow {
 
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* e, gpointer self) {
     auto* w = static_cast<GtkSkinWindow*>(self);
-    if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter) w->client_->OnKey(0x0D);
-    else if (e->keyval == GDK_KEY_Escape) w->client_->OnKey(0x1B);
-    else return FALSE;
+    // Virtual-key codes: Enter, Esc, End, Home, Up, Down.
+    switch (e->keyval) {
+      case GDK_KEY_Return: case GDK_KEY_KP_Enter: w->client_->OnKey(0x0D); break;
+      case GDK_KEY_Escape: w->client_->OnKey(0x1B); break;
+      case GDK_KEY_End: case GDK_KEY_KP_End: w->client_->OnKey(0x23); break;
+      case GDK_KEY_Home: case GDK_KEY_KP_Home: w->client_->OnKey(0x24); break;
+      case GDK_KEY_Up: case GDK_KEY_KP_Up: w->client_->OnKey(0x26); break;
+      case GDK_KEY_Down: case GDK_KEY_KP_Down: w->client_->OnKey(0x28); break;
+      default: return FALSE;
+    }
     return TRUE;
   }
 
@@ -406,28 +419,31 @@ class GtkSkinWindow : public SkinWindow {
 };
 
 int RunBox(const std::string& text, const std::string& caption, MsgBoxButtons buttons) {
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s",
+  // Centred on the main window while it is shown, in the program's language.
+  GtkWindow* owner = g_mainWindow && gtk_widget_get_visible(g_mainWindow) ? GTK_WINDOW(g_mainWindow) : nullptr;
+  GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s",
                                           text.c_str());
   gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+  gtk_window_set_position(GTK_WINDOW(box), owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   switch (buttons) {
-    case MsgBoxButtons::kOk: gtk_dialog_add_button(GTK_DIALOG(box), "OK", kIdOk); break;
+    case MsgBoxButtons::kOk: gtk_dialog_add_button(GTK_DIALOG(box), "确定", kIdOk); break;
     case MsgBoxButtons::kOkCancel:
-      gtk_dialog_add_button(GTK_DIALOG(box), "OK", kIdOk);
-      gtk_dialog_add_button(GTK_DIALOG(box), "Cancel", kIdCancel);
+      gtk_dialog_add_button(GTK_DIALOG(box), "确定", kIdOk);
+      gtk_dialog_add_button(GTK_DIALOG(box), "取消", kIdCancel);
       break;
     case MsgBoxButtons::kYesNo:
-      gtk_dialog_add_button(GTK_DIALOG(box), "Yes", kIdYes);
-      gtk_dialog_add_button(GTK_DIALOG(box), "No", kIdNo);
+      gtk_dialog_add_button(GTK_DIALOG(box), "是", kIdYes);
+      gtk_dialog_add_button(GTK_DIALOG(box), "否", kIdNo);
       break;
     case MsgBoxButtons::kYesNoCancel:
-      gtk_dialog_add_button(GTK_DIALOG(box), "Yes", kIdYes);
-      gtk_dialog_add_button(GTK_DIALOG(box), "No", kIdNo);
-      gtk_dialog_add_button(GTK_DIALOG(box), "Cancel", kIdCancel);
+      gtk_dialog_add_button(GTK_DIALOG(box), "是", kIdYes);
+      gtk_dialog_add_button(GTK_DIALOG(box), "否", kIdNo);
+      gtk_dialog_add_button(GTK_DIALOG(box), "取消", kIdCancel);
       break;
     case MsgBoxButtons::kRetryCancel:
-      gtk_dialog_add_button(GTK_DIALOG(box), "Retry", kIdRetry);
-      gtk_dialog_add_button(GTK_DIALOG(box), "Cancel", kIdCancel);
+      gtk_dialog_add_button(GTK_DIALOG(box), "重试", kIdRetry);
+      gtk_dialog_add_button(GTK_DIALOG(box), "取消", kIdCancel);
       break;
   }
   const int answer = gtk_dialog_run(GTK_DIALOG(box));
