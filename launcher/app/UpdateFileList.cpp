@@ -13,16 +13,6 @@
 
 namespace {
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  }
-  return true;
-}
-
 std::string Text(const char* value) {
   std::string text = value ? value : "";
   if (text.size() > 259) text.resize(259);
@@ -95,7 +85,7 @@ bool UpdateFileList::Save() const {
 
 int UpdateFileList::IndexOf(const std::string& name) const {
   for (int i = 0; i < entries_.Count(); ++i) {
-    if (SameName(entries_.At(i)->name, name)) return i;
+    if (plat::fs::EqualNoCase(entries_.At(i)->name, name)) return i;
   }
   return -1;
 }

@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
-
 // Reads one whole reply: the lines of a multi-line reply ("220-...") up to
 // its last line ("220 ..."), whose code is the reply's.
 int ReadWholeReply(CLogSocket* control, std::string* line = nullptr) {
@@ -178,7 +171,7 @@ bool CFtpDownloadObject::QueryRemoteInfo() {
 }
 
 void CFtpDownloadObject::ParseListLine(const std::string& text) {
-  const std::string line = Trim(text);
+  const std::string line(Trim(text));
   if (line.empty()) return;
   std::vector<std::string> fields;
   size_t pos = 0;
