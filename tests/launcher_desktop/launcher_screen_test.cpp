@@ -129,9 +129,9 @@ uint64_t WebArea(const plat::Canvas& shot, int ox, int oy) {
 }
 
 TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdateAndTheWebViewStaysWhole) {
-  // Each of the engine's connections gets 50000 bytes per second: the big
-  // file takes about eight seconds, long enough for several shots on a busy machine.
-  LauncherRun r(50000, 2000000);
+  // Each of the engine's connections gets 30000 bytes per second: the big
+  // file takes about thirteen seconds, long enough for several shots on a busy machine.
+  LauncherRun r(30000, 2000000);
   ASSERT_TRUE(r.ok && r.xvfb.ok());
   r.InstallRecorder();
   auto launcher = r.Start();
@@ -146,7 +146,7 @@ TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdateAndTheWebViewStaysWhol
   // page is never painted over.
   std::vector<uint64_t> seen;
   int pageChanged = 0;
-  for (int i = 0; i < 40 && launcher->Wait(0) < 0; ++i) {
+  for (int i = 0; i < 100 && launcher->Wait(0) < 0; ++i) {
     usleep(200 * 1000);
     if (!Screenshot(r.xvfb.display(), r.scratch.path(), &shot)) continue;
     if (!FindGreen(shot, &green)) break;  // the window has gone
