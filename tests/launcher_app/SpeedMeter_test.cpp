@@ -53,14 +53,18 @@ TEST(CSpeedMeterTest, StartedTimerSamplesOnItsOwnThread) {
 
 TEST(CSpeedMeterTest, StoppingDoesNotWaitForTheTimer) {
   // The window's thread stops the meter after every file: it must not sleep there.
+  // Ten stops of a timer of 1 s periods (the timer waiting in its period)
+  // take no longer than a busy machine needs to end ten threads.
   CSpeedMeter meter(5, 1);
-  const uint64_t start = plat::sys::PerformanceMilliseconds();
+  uint64_t stopping = 0;
   for (int i = 0; i < 10; ++i) {
     ASSERT_TRUE(meter.Start());
-    plat::Sleep(1);
+    plat::Sleep(5);
+    const uint64_t start = plat::sys::PerformanceMilliseconds();
     meter.Stop();
+    stopping += plat::sys::PerformanceMilliseconds() - start;
   }
-  EXPECT_LT(plat::sys::PerformanceMilliseconds() - start, 150u);
+  EXPECT_LT(stopping, 100u);
 }
 
 }  // namespace

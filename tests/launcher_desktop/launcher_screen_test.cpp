@@ -145,16 +145,20 @@ TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdateAndTheWebViewStaysWhol
   // Shots while the window is still up: the bar area keeps changing, the
   // page is never painted over.
   std::vector<uint64_t> seen;
-  int pageChanged = 0;
+  int pageChanged = 0, shots = 0, withoutPage = 0;
   for (int i = 0; i < 100 && launcher->Wait(0) < 0; ++i) {
     usleep(200 * 1000);
     if (!Screenshot(r.xvfb.display(), r.scratch.path(), &shot)) continue;
-    if (!FindGreen(shot, &green)) break;  // the window has gone
+    ++shots;
+    if (!FindGreen(shot, &green)) {  // the window is going, or a box covers it
+      ++withoutPage;
+      continue;
+    }
     const uint64_t bars = BarArea(shot, ox, oy);
     if (WebArea(shot, ox, oy) != page) ++pageChanged;
     if (bars != idle && (seen.empty() || seen.back() != bars)) seen.push_back(bars);
   }
-  EXPECT_GE(seen.size(), 3u) << "the bars did not move";
+  EXPECT_GE(seen.size(), 3u) << "the bars did not move (" << shots << " shots, " << withoutPage << " without the page)";
   EXPECT_EQ(pageChanged, 0) << "the web view was painted over";
   EXPECT_EQ(launcher->Wait(30000), 0) << launcher->Stderr();
   EXPECT_EQ(ReadFile(r.run / "resource/common/GameVersion.cfg"), "1.0.1");
