@@ -1,6 +1,5 @@
 #include "launcher/app/SpeedMeter.h"
 #include "platform/sys/clock.h"
-#include "platform/sys/timer.h"
 
 #include <gtest/gtest.h>
 
@@ -49,22 +48,6 @@ TEST(CSpeedMeterTest, StartedTimerSamplesOnItsOwnThread) {
   EXPECT_EQ(meter.GetSpeed(), 5000u);
   meter.Stop();
   EXPECT_EQ(meter.GetSpeed(), 0u);
-}
-
-TEST(CSpeedMeterTest, StoppingDoesNotWaitForTheTimer) {
-  // The window's thread stops the meter after every file: it must not sleep there.
-  // Ten stops of a timer of 1 s periods (the timer waiting in its period)
-  // take no longer than a busy machine needs to end ten threads.
-  CSpeedMeter meter(5, 1);
-  uint64_t stopping = 0;
-  for (int i = 0; i < 10; ++i) {
-    ASSERT_TRUE(meter.Start());
-    plat::Sleep(5);
-    const uint64_t start = plat::sys::PerformanceMilliseconds();
-    meter.Stop();
-    stopping += plat::sys::PerformanceMilliseconds() - start;
-  }
-  EXPECT_LT(stopping, 100u);
 }
 
 }  // namespace

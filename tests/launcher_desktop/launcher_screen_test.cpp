@@ -129,9 +129,10 @@ uint64_t WebArea(const plat::Canvas& shot, int ox, int oy) {
 }
 
 TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdateAndTheWebViewStaysWhole) {
-  // Each of the engine's connections gets 30000 bytes per second: the big
-  // file takes about thirteen seconds, long enough for several shots on a busy machine.
-  LauncherRun r(30000, 2000000);
+  // Each of the engine's connections gets 20000 bytes per second: the big
+  // file takes about twenty seconds, long enough for several shots even on a
+  // busy machine, where one shot can take seconds.
+  LauncherRun r(20000, 2000000);
   ASSERT_TRUE(r.ok && r.xvfb.ok());
   r.InstallRecorder();
   auto launcher = r.Start();
