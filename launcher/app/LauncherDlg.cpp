@@ -155,7 +155,10 @@ void CLauncherDlg::SetStatusText(bool fill, const char16_t* text) {
   if (!fill) return;
   SetFileBarRange(100);
   SetFileBarPos(0);
-  for (int pos = 0; pos < 100;) {
+  // The fill runs step by step only on a worker: the window's thread never
+  // sleeps (it shows the engine's events between files).
+  const bool animate = window() && !window()->IsWindowThread();
+  for (int pos = 0; animate && pos < 100;) {
     pos += 50;
     SetFileBarPos(pos);
     plat::Sleep(50);

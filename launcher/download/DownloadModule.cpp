@@ -22,6 +22,7 @@ constexpr int kMinThreads = 1;
 constexpr int kMaxThreads = 16;
 constexpr int kRecordSize = 12;
 constexpr int kSplitFloor = 102400;  // a running object keeps ranges shorter than this
+constexpr int kMinRangeBytes = 65536;  // a file gets no more connections than it has pieces of this size
 
 void PutLE32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -201,6 +202,16 @@ int CDownloadModule::StartFile() {
   const std::string hostTarget = ToHostPath(m_targetPath);
   const std::string hostTemp = ToHostPath(temp);
   const bool ranges = m_info->RangeSupported();
+  // An empty file needs no connection; a small one needs only one.
+  if (size == 0 && m_info->RemoteSizeStated()) {
+    if (!CreateFileOfLength(temp, 0)) return 0;
+    DownloadLogGeneral(LOG_DETAIL, "空文件[%s]", m_url.c_str());
+    return 2;
+  }
+  if (size > 0 && m_threadCount > 1) {
+    const int pieces = size / kMinRangeBytes;
+    if (pieces < m_threadCount) SetThreadCount(pieces < 1 ? 1 : pieces);
+  }
   bool keep = false;
   if (m_force) {
     DownloadLogGeneral(LOG_DETAIL, "强制下载[%s]，删除下载目录[%s]及断点临时文件", m_url.c_str(), m_targetPath.c_str());
@@ -240,6 +251,9 @@ int CDownloadModule::StartFile() {
     DownloadLogGeneral(LOG_WARNING, "Assign task failed");
     return 0;
   }
+  // From now on the file always holds a record of its ranges, so a crash
+  // loses at most what arrived since the last refresh.
+  SaveResumeInfo();
   m_startTick = plat::sock::TickCount();
   return 1;
 }
@@ -376,7 +390,11 @@ bool CDownloadModule::SaveResumeInfo() {
     for (uint32_t i = 0; i < m_savedCount; ++i) {
       PutLE32(&records[i * 12], static_cast<uint32_t>(m_ranges[i].start));
       PutLE32(&records[i * 12 + 4], static_cast<uint32_t>(m_ranges[i].length));
-      PutLE32(&records[i * 12 + 8], static_cast<uint32_t>(m_ranges[i].done));
+      // A busy object may have read past a range just cut short: those bytes
+      // belong to the range that took them over.
+      const DownloadRange r = m_ranges[i];
+      const int32_t done = r.length >= 0 && r.done > r.length ? r.length : r.done;
+      PutLE32(&records[i * 12 + 8], static_cast<uint32_t>(done));
     }
     ok = WriteAt(fd, count, 4, st.st_size - 4) && WriteAt(fd, records.data(), bytes, st.st_size - bytes - 4);
   }
@@ -515,7 +533,10 @@ int CDownloadModule::WaitAll() {
     events.push_back(&m_hEvtEndModule);
     DownloadLogGeneral(LOG_NORMAL, "等待");
     DownloadLogGeneral(LOG_NORMAL, "..................");
-    const int index = plat::sock::WaitAny(events.data(), static_cast<int>(events.size()), plat::sock::kInfinite);
+    int index;
+    while ((index = plat::sock::WaitAny(events.data(), static_cast<int>(events.size()), Timings().resumeRefreshMs)) < 0) {
+      SaveResumeInfo();
+    }
     DownloadLogGeneral(LOG_NORMAL, "设置信号量[%d], 处理下载对象", index);
     if (index < 0 || index == static_cast<int>(threads.size())) {
       DownloadLogGeneral(LOG_NORMAL, "模块结束（m_hEvtEndModule被设置）（总共[%d]）", m_threadCount + 1);

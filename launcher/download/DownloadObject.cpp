@@ -19,12 +19,6 @@ constexpr int kNetRead = 4096;
 constexpr int kLocalBuffer = 40960;
 constexpr int kFlushAt = 32768;
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 CDownloadObject::CDownloadObject() : m_endEvent(std::make_unique<plat::sock::Event>()) {}
@@ -48,7 +42,7 @@ void CDownloadObject::SetCredentials(const char* user, const char* password) {
 
 bool CDownloadObject::SetURL(const char* url, const char* hostOverride, uint16_t portOverride) {
   if (!url) return false;
-  m_url = std::string(TrimBlanks(url));
+  m_url = std::string(Trim(url));
   if (!ParseDownloadUrl(m_url, &m_host, &m_path, &m_port, &m_scheme)) return false;
   if (hostOverride) m_host = hostOverride;
   if (portOverride != 0) m_port = portOverride;
