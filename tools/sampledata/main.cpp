@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root);
   bool ok = sampledata::WriteStartupFiles(root);
   ok = sampledata::WriteRenderFiles(root) && ok;
+  ok = sampledata::WriteMapFiles(root) && ok;
   ok = ok && sampledata::WriteLauncherSkins(root) && sampledata::WriteLauncherList(root);
   ok = ok && sampledata::BuildDataPack(root);  // keep last: packs what the writers above wrote
   if (!ok) {

@@ -23,6 +23,9 @@ bool WriteRenderFiles(const std::filesystem::path& root);
 bool WriteLauncherSkins(const std::filesystem::path& root);
 bool WriteLauncherList(const std::filesystem::path& root);
 
+// The map list, the tile packs and the sample maps.
+bool WriteMapFiles(const std::filesystem::path& root);
+
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);
 

@@ -1,12 +1,19 @@
 #include "client/src/map/MTFindPath.h"
 
+#include <thread>
+
 #include "client/src/core/xnThread.h"
 #include "client/src/map/findpath.h"
 #include "client/src/map/map.h"
 
 MTFindPath::MTFindPath(Map* map) : map_(map) {
   worker_ = xnThread::Create(&MTFindPath::Handler, this);
-  if (worker_) worker_->Resume();
+  if (worker_) {
+    worker_->Resume();
+    // The worker takes messages once its thread runs: wait for that, so the
+    // first request is not refused.
+    while (worker_->state() == xnThread::kSuspended) std::this_thread::yield();
+  }
 }
 
 MTFindPath::~MTFindPath() {

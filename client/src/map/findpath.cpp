@@ -66,9 +66,19 @@ bool LineClear(const SearchState& s, int W, int a, int b, int goal) {
   int ax = 16 * (a % W) + 8, ay = 16 * (a / W) + 8;
   int bx = 16 * (b % W) + 8, by = 16 * (b / W) + 8;
   int dx = bx - ax, dy = by - ay;
-  auto open = [&](int x, int y) {
+  auto openCell = [&](int x, int y) {
     int cell = y * W + x;
     return cell == goal || s.state[static_cast<size_t>(cell)] != 0;
+  };
+  // A step into a diagonal neighbour also needs both cells beside it open,
+  // as a diagonal step of the search does: a line through the touching
+  // corners of two blocked cells is not a way through.
+  int cx = ax >> 4, cy = ay >> 4;
+  auto open = [&](int x, int y) {
+    if (!openCell(x, y)) return false;
+    if (x != cx && y != cy && (!openCell(x, cy) || !openCell(cx, y))) return false;
+    cx = x, cy = y;
+    return true;
   };
   if (std::abs(dx) >= std::abs(dy)) {
     if (dx == 0) return true;
@@ -82,7 +92,7 @@ bool LineClear(const SearchState& s, int W, int a, int b, int goal) {
     for (int y = ay + sy; y != by; y += sy, fx += step)
       if (!open(fx >> 14, y >> 4)) return false;
   }
-  return true;
+  return open(bx >> 4, by >> 4);
 }
 
 }  // namespace
@@ -94,6 +104,12 @@ GridPath* NewGridPath(int count) {
 }
 
 void FreeGridPath(GridPath* path) { MemFree(path); }
+
+bool SearchRunning() {
+  if (!g_searchLock.try_lock()) return true;
+  g_searchLock.unlock();
+  return false;
+}
 
 GridPath* FindPath(const uint8_t* grid, int W, int H, GeoPoint goal, GeoPoint start, const std::atomic<bool>* stop) {
   if (!grid || W <= 2 || H <= 2 || W % 8 != 0) return nullptr;

@@ -21,5 +21,8 @@ void FreeGridPath(GridPath* path);
 // coordinates, its corners smoothed where a straight line between cell
 // centres stays on open cells. None when there is no path, or when `stop`
 // is raised while the search runs.
+// Whether a search holds the search lock at this moment.
+bool SearchRunning();
+
 GridPath* FindPath(const uint8_t* grid, int W, int H, GeoPoint goal, GeoPoint start,
                    const std::atomic<bool>* stop = nullptr);

@@ -17,6 +17,8 @@ class Character {
   Map* map = nullptr;
   MapObj_Player* hero = nullptr;
   uint32_t characterId = 0;
+  int32_t mapIndex = -1;  // the map the server put the character on
+  int32_t x = 0, y = 0;   // its position in map pixels
   uint8_t hideOtherPlayers = 0, hideMonsters = 0, hidePets = 0, hideTeam = 0, hideFamily = 0, hideSameCamp = 0,
           hideSameCountry = 0, hideFriendly = 0;
   int32_t familyId = 0;

@@ -9,6 +9,10 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/Stage.h"
+#include "client/src/map/MapList.h"
+#include "client/src/map/MapObjPool.h"
+#include "client/src/map/MapSprite.h"
+#include "client/src/map/tilepak.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Display.h"
@@ -59,10 +63,28 @@ void LoadGameData() {
   uint32_t start = plat::TimeGetTime();
   LoadingBar* bar = LoadingBar::Instance();
   DebugPrintf("1===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
+  LoadTilePacks("Tile\\TileInfo.lst");
+  ReloadMapList();
+  if (!g_miniMapHideList) {
+    g_miniMapHideList = new MiniMapHideList();
+    g_miniMapHideList->Load("Data\\MiniMapHideList.txt");
+  }
+  MapObjPool::Instance();
   bar->percent = 100;
 }
 
-void FreeLoadedData() {}
+void FreeLoadedData() {
+  MapObjPool::ReleaseInstance();
+  if (g_miniMapHideList) {
+    g_miniMapHideList->Free();
+    delete g_miniMapHideList;
+    g_miniMapHideList = nullptr;
+  }
+  if (g_mapList) g_mapList->Free();
+  g_mapList = nullptr;
+  FreeTilePacks();
+  FreeMapSprites();
+}
 
 char* PickWallpaper() {
   IniFile* ini = IniFile::Open("data\\logo_pic\\wallpaper.INI");
