@@ -404,24 +404,28 @@ void Map::SortDrawList() {
   PtrArray::Clear(m_insideObjects);
   GeoPoint probe = m_followed ? GeoPoint{m_followed->m_x, m_followed->m_y}
                               : GeoPoint{m_cameraX + m_viewW / 2, m_cameraY + m_viewH / 2};
+  std::vector<MapObj_Misc*> areas;  // in list order
   for (int i = 0; i < L->count; ++i) {
     MapObj_Misc* area = At(L, i)->m_kind == 6 ? dynamic_cast<MapObj_Misc*>(At(L, i)) : nullptr;
     if (!area) continue;
+    areas.push_back(area);
     uint8_t entered = area->IsHit(probe.x, probe.y) ? 1 : 0;
     if (entered != area->m_entered) {
       area->m_entered = entered;
       area->Invalidate();
     }
   }
-  for (int i = 0; i < L->count;) {
+  for (int i = 0; i < L->count && !areas.empty();) {
     MapObj* p = At(L, i);
     const MapObj_Misc* around = nullptr;
-    for (int k = 0; k < L->count && !around; ++k) {
-      const MapObj_Misc* a = AsMisc(At(L, k));
-      if (a && At(L, k) != p && a->IsHit(p->m_x, p->m_y)) around = a;
-    }
+    for (const MapObj_Misc* a : areas)
+      if (a != p && a->IsHit(p->m_x, p->m_y)) {
+        around = a;
+        break;
+      }
     if (around) {
       PtrArray::RemoveAt(L, i);
+      areas.erase(std::remove(areas.begin(), areas.end(), p), areas.end());
       if (around->m_entered) PtrArray::Add(m_insideObjects, p);
       continue;
     }
@@ -432,7 +436,18 @@ void Map::SortDrawList() {
   BubblePasses(L, 0, n, total, [](const MapObj* a, const MapObj* b) {
     return a->m_y != b->m_y ? a->m_y < b->m_y : a->m_x < b->m_x;
   });
-  BubblePasses(L, n, L->count, total, [](const MapObj* a, const MapObj* b) { return a->CompareDrawOrder(b) < 0; });
+  // Without plots and area objects the comparison is the plain (y, x) order,
+  // and bubble passes that run until nothing swaps end as a stable sort does.
+  bool footprints = false;
+  for (int i = n; i < L->count && !footprints; ++i) footprints = At(L, i)->m_kind == 4 || At(L, i)->m_kind == 6;
+  if (footprints)
+    BubblePasses(L, n, L->count, total, [](const MapObj* a, const MapObj* b) { return a->CompareDrawOrder(b) < 0; });
+  else
+    std::stable_sort(L->items + n, L->items + L->count, [](const void* pa, const void* pb) {
+      const MapObj* a = static_cast<const MapObj*>(pa);
+      const MapObj* b = static_cast<const MapObj*>(pb);
+      return a->m_y != b->m_y ? a->m_y < b->m_y : a->m_x < b->m_x;
+    });
   FlatToFront(m_insideObjects);
   BubblePasses(m_insideObjects, 0, m_insideObjects->count, m_insideObjects->count,
                [](const MapObj* a, const MapObj* b) { return a->CompareDrawOrder(b) < 0; });
@@ -532,9 +547,13 @@ void Map::Draw(Bitmap16* tileCache, Bitmap16** frameCache) {
     const DirtyRect* r = m_frameDirty.At(i);
     SetClipRect(r->left, r->top, r->right - 1, r->bottom - 1);
     if (tileCache) tileCache->Draw(0, 0, 256, 0);
+    // Objects whose last reported rectangle misses this one draw nothing in it.
+    const int left = r->left + cx, top = r->top + cy, right = r->right + cx, bottom = r->bottom + cy;
     for (int k = 0; k < m_drawList->count; ++k) {
       MapObj* o = At(m_drawList, k);
-      if (IsHiddenFromView(o)) continue;
+      const DirtyRect& s = o->m_screenRect;
+      bool misses = s.right <= left || s.left >= right || s.bottom <= top || s.top >= bottom;
+      if ((misses && !IsEnteredArea(o)) || IsHiddenFromView(o)) continue;
       o->Draw(cx, cy, 256, o == m_highlighted, true);
       if (IsEnteredArea(o))
         for (int j = 0; j < m_insideObjects->count; ++j) {
