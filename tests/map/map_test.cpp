@@ -11,6 +11,7 @@
 #include "client/src/map/mapPlayer.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Bitmap16.h"
+#include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/social/DuiyousouxunMenu.h"
 #include "platform/sys/clock.h"
 #include "tests/map/MapFixture.h"
@@ -215,6 +216,69 @@ TEST_F(MapFrame, PickingPrefersGroundItemsAndSkipsTheHero) {
   EXPECT_EQ(map_->FindObjectAt(300, 290), hero) << "the coarse pass may pick the hero";
   g_character->hideMonsters = 0;
   g_character->hero = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+class TargetSearch : public maptest::MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    Character::Create();
+    maptest::MapFolder folder;
+    // A closed box of cells around (40..43, 10..13): x 640..703, y 160..223.
+    for (int i = 39; i <= 44; ++i) {
+      folder.blockedCells.push_back({i, 9});
+      folder.blockedCells.push_back({i, 14});
+    }
+    for (int j = 10; j <= 13; ++j) {
+      folder.blockedCells.push_back({39, j});
+      folder.blockedCells.push_back({44, j});
+    }
+    map_ = LoadMap(folder.Write(dir_).c_str());
+    hero_ = Map::CreatePlayer(map_, 1, 0);
+    hero_->SetPosition(100, 100);
+    hero_->m_moveX = hero_->m_moveY = 100;
+    g_character->hero = hero_;
+  }
+  void TearDown() override {
+    FreeMap(map_);
+    Character::Destroy();
+    MapTest::TearDown();
+  }
+  MapObj_Mob* Monster(uint32_t id, int x, int y) {
+    MapObj_Mob* m = Map::CreateMonster(map_, id, 1, 0, x, y);
+    m->m_name = MemStrDup("狼");
+    return m;
+  }
+  Map* map_ = nullptr;
+  MapObj_Player* hero_ = nullptr;
+};
+
+TEST_F(TargetSearch, NearestReachableEnemy) {
+  Monster(5, 670, 190);  // walled in: never chosen
+  MapObj_Mob* far = Monster(6, 900, 600);
+  MapObj_Mob* gatherer = Monster(7, 150, 100);
+  gatherer->m_subKind = 6;
+  EXPECT_EQ(map_->FindNearestEnemy(0), far);
+  EXPECT_EQ(map_->FindNearestEnemy(6), nullptr);
+  AutoFight::Instance()->roamRange = 1;  // 500 px around (0, 0)
+  EXPECT_EQ(map_->FindNearestEnemy(0), nullptr);
+  AutoFight::Instance()->roamRange = 0;
+}
+
+TEST_F(TargetSearch, TabCyclesNearestFirstThenRecent) {
+  MapObj_Mob* a = Monster(5, 200, 100);
+  MapObj_Mob* b = Monster(6, 400, 300);
+  std::vector<MapObj*> picks;
+  for (int i = 0; i < 5; ++i) picks.push_back(map_->FindNextTarget());
+  EXPECT_EQ(picks, (std::vector<MapObj*>{a, b, a, b, a}));
+  map_->RemoveObject(a);
+  MapObjPool::Current()->Release(a);
+  EXPECT_EQ(map_->FindNextTarget(), b);
+  EXPECT_EQ(map_->FindNextTarget(), b) << "the removed one is dropped from the recent list";
 }
 
 }  // namespace
