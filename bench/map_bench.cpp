@@ -30,6 +30,7 @@
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Sprite.h"
+#include "bench/RatioReporter.h"
 #include "tools/formats/sprite/SpriteWriter.h"
 
 namespace {
@@ -197,18 +198,6 @@ void BM_PlainDijkstra(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainDijkstra);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      rates[r.benchmark_name()] = r.GetAdjustedRealTime();  // time per iteration
-    }
-  }
-  std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,15 +208,15 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.rates;
-  auto get = [&t](const char* name) { return t.count(name) ? t[name] : 0.0; };
+  // Time ratios: a rate's inverse.
+  auto ratio = [&reporter](const char* a, const char* b) {
+    return reporter.Rate(a) > 0 ? reporter.Rate(b) / reporter.Rate(a) : 0.0;
+  };
   std::printf("\nratios (same run):\n");
-  if (get("BM_FullRepaint") > 0)
-    std::printf("  scrolling frame with %d moving objects: %.2fx the time of a full repaint (goal under 0.5)\n", kObjects,
-                get("BM_ScrollingFrame") / get("BM_FullRepaint"));
-  if (get("BM_PlainDijkstra") > 0)
-    std::printf("  Map::FindPath across the map: %.2fx the time of a plain priority-queue Dijkstra (goal within 1.5)\n",
-                get("BM_FindPath") / get("BM_PlainDijkstra"));
+  std::printf("  scrolling frame with %d moving objects: %.2fx the time of a full repaint (goal under 0.5)\n", kObjects,
+              ratio("BM_ScrollingFrame", "BM_FullRepaint"));
+  std::printf("  Map::FindPath across the map: %.2fx the time of a plain priority-queue Dijkstra (goal within 1.5)\n",
+              ratio("BM_FindPath", "BM_PlainDijkstra"));
   benchmark::Shutdown();
   return 0;
 }

@@ -795,14 +795,27 @@ bool Reachable(const Map* map, const MapObj_Player* hero, const MapObj* o) {
 }
 
 bool HasName(const MapObj_Mob* m) { return m->m_name && m->m_name[0]; }
+
+// The nearest of the objects offered to it (the first one on ties).
+struct Nearest {
+  GeoPoint from;
+  MapObj* best = nullptr;
+  int64_t distance = 0;
+  void Offer(MapObj* o) {
+    int64_t d = DistanceSq(o->m_x, o->m_y, from.x, from.y);
+    if (!best || d < distance) {
+      best = o;
+      distance = d;
+    }
+  }
+};
 }  // namespace
 
 MapObj* Map::FindNearestEnemy(uint32_t excludedId) const {
   const MapObj_Player* hero = Hero();
   if (!hero) return nullptr;
   const AutoFight* fight = AutoFight::Instance();
-  MapObj* best = nullptr;
-  int64_t bestDistance = 0;
+  Nearest nearest{{hero->m_x, hero->m_y}};
   for (int i = 0; i < m_objects->count; ++i) {
     MapObj* o = At(m_objects, i);
     if (o->m_kind != 2) continue;
@@ -813,22 +826,16 @@ MapObj* Map::FindNearestEnemy(uint32_t excludedId) const {
       int64_t range = static_cast<int64_t>(fight->roamRange) * 500;
       if (DistanceSq(o->m_x, o->m_y, fight->roamX, fight->roamY) > range * range) continue;
     }
-    if (o->m_hp <= 0) continue;
-    int64_t d = DistanceSq(o->m_x, o->m_y, hero->m_x, hero->m_y);
-    if (!best || d < bestDistance) {
-      best = o;
-      bestDistance = d;
-    }
+    if (o->m_hp > 0) nearest.Offer(o);
   }
-  return best;
+  return nearest.best;
 }
 
 MapObj* Map::FindNextTarget() {
   const MapObj_Player* hero = Hero();
   if (!hero) return nullptr;
   std::vector<uint32_t>& recent = g_character->recentTargets;
-  MapObj* best = nullptr;
-  int64_t bestDistance = 0;
+  Nearest nearest{{hero->m_x, hero->m_y}};
   for (int i = 0; i < m_objects->count; ++i) {
     MapObj* o = At(m_objects, i);
     bool candidate = false;
@@ -842,14 +849,9 @@ MapObj* Map::FindNextTarget() {
       if (candidate && TeamMenu::Members().size() > 1 && TeamMenu::FindMember(o->m_id)) candidate = false;
     }
     if (!candidate || o->m_hp <= 0 || !Reachable(this, hero, o)) continue;
-    if (std::find(recent.begin(), recent.end(), o->m_id) != recent.end()) continue;
-    int64_t d = DistanceSq(o->m_x, o->m_y, hero->m_x, hero->m_y);
-    if (!best || d < bestDistance) {
-      best = o;
-      bestDistance = d;
-    }
+    if (std::find(recent.begin(), recent.end(), o->m_id) == recent.end()) nearest.Offer(o);
   }
-  if (best) {
+  if (MapObj* best = nearest.best) {
     if (recent.size() >= 4) recent.erase(recent.begin());
     recent.push_back(best->m_id);
     return best;
