@@ -44,7 +44,7 @@ class SampleMap : public ::testing::Test {
     GameStage::Exit();
     Character::Destroy();
     MapObjPool::ReleaseInstance();
-    g_mapList->Free();
+    if (g_mapList) g_mapList->Free();
     g_mapList = nullptr;
     FreeTilePacks();
     for (Sprite* s : sprites_) FreeSprite(s);

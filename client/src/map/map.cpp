@@ -582,6 +582,10 @@ void Map::DrawScreenEffects(bool front) {
   for (int i = 0; i < list->count; ++i) static_cast<ScreenEffect*>(list->items[i])->Draw();
 }
 
+bool Map::AddScreenEffect(const char*, int, int, bool) {
+  return false;  // no screen effect exists without the effect tables
+}
+
 void Map::DrawInfo() {
   for (int k = 0; k < m_drawList->count; ++k) {
     MapObj* o = At(m_drawList, k);

@@ -57,6 +57,9 @@ class Map {
   void Draw(Bitmap16* tileCache, Bitmap16** frameCache);
   void DrawInfo();
   void DrawScreenEffects(bool front);
+  // A screen effect by name at a view point, under (front false) or over the
+  // interface; false when it cannot be created.
+  bool AddScreenEffect(const char* name, int x, int y, bool front);
   MapObj* FindAndFollow(int kind, uint32_t id);
 
   // --- object list, sorted by kind, then id (unsigned)
