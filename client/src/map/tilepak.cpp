@@ -96,8 +96,7 @@ void DrawTiles(const TileImage* tiles, int x, int y, int w, int h) {
 Barrier* Barrier::FromFile(uint8_t* data, size_t size) {
   if (!data) return nullptr;
   MapBytes in(data, size);
-  int32_t w = 0, h = 0;
-  int32_t rowBytes = (4 * w + 7) / 8;
+  int32_t w = 0, h = 0, rowBytes = 0;
   bool ok = in.I32(&w) && in.I32(&h) && w >= 0 && h >= 0 && w <= kMaxTiles && h <= kMaxTiles;
   if (ok) {
     rowBytes = (4 * w + 7) / 8;
