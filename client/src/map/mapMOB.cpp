@@ -29,11 +29,8 @@ void MapObj_Mob::ResetForReuse() {
 }
 
 bool MapObj_Mob::RequestDetails() {
-  // The request itself is sent by the monster messages' issue; the object
-  // asks once.
-  if (m_detailsRequested) return false;
-  m_detailsRequested = 1;
-  return true;
+  // The request message itself comes with the monster messages.
+  return MarkDetailsAsked();
 }
 
 void MapObj_Mob::SetupFromList(uint32_t id, int typeIndex) {

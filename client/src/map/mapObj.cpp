@@ -108,6 +108,12 @@ bool MapObj::RequestDetails() {
   return false;
 }
 
+bool MapObj::MarkDetailsAsked() {
+  if (m_detailsRequested) return false;
+  m_detailsRequested = 1;
+  return true;
+}
+
 void MapObj::UpdateEffects() {
   for (int i = 0; i < m_effects->count;) {
     MapObj* e = static_cast<MapObj*>(m_effects->items[i]);

@@ -80,6 +80,8 @@ class MapObj {
  protected:
   // The constructed values of the plain fields (owner map and relation kept).
   void ResetFields();
+  // True the first time: the object has not asked for its details yet.
+  bool MarkDetailsAsked();
 };
 
 // Mining, herb and tree monsters.

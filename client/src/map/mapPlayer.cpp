@@ -21,11 +21,8 @@ void MapObj_Player::ResetForReuse() {
 }
 
 bool MapObj_Player::RequestDetails() {
-  // The request itself is sent by the player messages' issue; the object
-  // asks once.
-  if (m_detailsRequested) return false;
-  m_detailsRequested = 1;
-  return true;
+  // The request message itself comes with the player messages.
+  return MarkDetailsAsked();
 }
 
 void MapObj_Player::Setup(uint32_t id, int sex) {
