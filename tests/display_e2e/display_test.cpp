@@ -180,4 +180,49 @@ TEST(Display, UnderAnXServer) {
   }
 }
 
+// The logo stage of the real client on the sample data: the Chinese line in
+// the default text colour under the turning emblem.
+TEST(Display, LogoStageShowsTheChineseLineAndTheEmblem) {
+  if (std::system("command -v Xvfb >/dev/null && command -v import >/dev/null") != 0) GTEST_SKIP() << "no Xvfb";
+  VirtualServer x;
+  ASSERT_FALSE(x.display().empty());
+  Folder scratch, run;
+  const Rgb background{0x80, 0x30, 0x80};
+  ASSERT_TRUE(x.Run("convert -size 8x8 xc:#803080 " + scratch.path() + "/bg.png"));
+  x.Run("display -window root " + scratch.path() + "/bg.png");
+  ASSERT_EQ(std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run.path()).c_str()), 0);
+  std::vector<std::string> env = XEnv(x);
+  env.push_back("LOGO_HOLD_MS=60000");
+  ChildProcess client(CLIENT_PROGRAM, run.path(), env);
+  ASSERT_TRUE(client.WaitForText("", "logo line shown\n", 30000)) << client.Stderr();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::vector<Rgb> first = x.Screenshot(scratch.path());
+  Box b = Changed(first, background);
+  ASSERT_EQ(b.right - b.left + 1, 800);
+  auto at = [&](const std::vector<Rgb>& px, int ox, int oy) {
+    return px[static_cast<size_t>(b.top + oy) * kScreenW + b.left + ox];
+  };
+  // The line stands 400 pixels down, centred: its ink is the text colour.
+  int ink = 0, inkOutside = 0;
+  for (int oy = 395; oy < 425; ++oy)
+    for (int ox = 0; ox < 800; ++ox) {
+      bool text = Near(at(first, ox, oy), {219, 201, 141}, 30);
+      ink += text && ox > 250 && ox < 550;
+      inkOutside += text && (ox < 250 || ox > 550);
+    }
+  EXPECT_GT(ink, 40);
+  EXPECT_EQ(inkOutside, 0);
+  // The emblem (64 x 64 about 400, 200) turns: a later screenshot differs there.
+  bool changed = false;
+  for (int tries = 0; tries < 8 && !changed; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::vector<Rgb> later = x.Screenshot(scratch.path());
+    for (int oy = 168; oy < 232 && !changed; ++oy)
+      for (int ox = 368; ox < 432 && !changed; ++ox) changed = !Near(at(first, ox, oy), at(later, ox, oy), 8);
+  }
+  EXPECT_TRUE(changed);
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
+}
+
 }  // namespace

@@ -44,6 +44,9 @@ class RunFolder {
     while (std::getline(in, line)) {
       if (line.size() > 20) line = line.substr(20);  // "YYYY-MM-DD hh:mm:ss "
       if (line.size() >= 3 && line.compare(line.size() - 3, 3, " ms") == 0) continue;
+      if (line.rfind("LoadFile file: ", 0) == 0 || line.rfind("_GetSound file: ", 0) == 0 ||
+          line.rfind("_Play file: ", 0) == 0)
+        continue;  // the sound engine's lines (tested with the sounds)
       lines.push_back(line);
     }
     return lines;

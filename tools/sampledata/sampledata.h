@@ -18,11 +18,18 @@ bool WriteStartupFiles(const std::filesystem::path& root);
 
 // The renderer's files: the cursor sprite "m.spr" and the border picture.
 bool WriteRenderFiles(const std::filesystem::path& root);
+// The four fonts of the font set and "fontconfig.ini".
+bool WriteFonts(const std::filesystem::path& root);
+// The logo stage's animated sprite with its action file, and the ring
+// effects' action files.
+bool WriteAnimations(const std::filesystem::path& root);
 // The launcher's skin bitmaps ("skin\<number>.bmp") and its sections of
 // "Servers.cfg" (after the start-up files).
 bool WriteLauncherSkins(const std::filesystem::path& root);
 bool WriteLauncherList(const std::filesystem::path& root);
 
+// The interface sound list, its effects and the music tracks.
+bool WriteSoundFiles(const std::filesystem::path& root);
 // The map list, the tile packs and the sample maps.
 bool WriteMapFiles(const std::filesystem::path& root);
 

@@ -28,12 +28,16 @@ class ShenQiConfig {
   int typeCount_ = 0;
 };
 
-// The four font slots; filled by the start-up loader.
+// The four font slots (small, middle, middle-extra, big), read from
+// "fontconfig.ini" by the start-up loader.
 struct Font;
 class FontSet {
  public:
   FontSet();  // registers itself in g_fontSet
-  ~FontSet();
+  ~FontSet();  // frees the four fonts
+  // Loads each of the sections "SmallFont", "MiddleFont", "MiddleExFont" and
+  // "BigFont" that exists; false when the file cannot be read.
+  bool Load(const char* file);
   Font* fonts[4] = {};
 };
 extern FontSet* g_fontSet;

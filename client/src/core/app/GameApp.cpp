@@ -30,6 +30,8 @@
 #include "client/src/player/Character.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Display.h"
+#include "client/src/render/Font.h"
+#include "client/src/render/SecondarySpriteCaches.h"
 #include "client/src/render/JpegPicture.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/ScriptState.h"
@@ -339,6 +341,7 @@ bool InitGame() {
   new PathWorldRead();
   SystemLog("init pathworldread end.");
   new FontSet();
+  g_countedSpriteCache = new CountedSpriteCache();
   new Reconnector();
   return true;
 }
@@ -383,6 +386,9 @@ void ShutdownGame() {
   delete g_netStatusLog;
   g_netStatusLog = nullptr;
   delete g_scriptStateManager;
+  SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
+  delete g_countedSpriteCache;
+  g_countedSpriteCache = nullptr;
   delete g_fontSet;
   delete g_reconnector;
   VideoModeTable::Free();

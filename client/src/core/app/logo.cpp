@@ -2,13 +2,16 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "client/src/core/AppState.h"
 #include "client/src/core/IniFile.h"
 #include "client/src/core/PtrArray.h"
+#include "client/src/core/helpers.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/Stage.h"
+#include "client/src/data/GameConfig.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"
 #include "client/src/map/MapSprite.h"
@@ -16,7 +19,10 @@
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Display.h"
+#include "client/src/render/ActionPlayer.h"
+#include "client/src/render/Font.h"
 #include "client/src/render/JpegPicture.h"
+#include "client/src/render/sprCache.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "platform/sys/clock.h"
@@ -30,6 +36,36 @@ std::thread* g_loader = nullptr;
 std::atomic<bool> g_loaderDone{false};
 bool g_loaderStarted = false;  // the loader runs once a process
 LoadingBar* g_loadingBar = nullptr;
+
+// The emblem animated over the wallpaper and the line under it, shown once
+// the fonts are loaded. LOGO_HOLD_MS keeps the stage up at least that long
+// (the demo and the screenshot tests use it to look at the stage).
+SpriteHandle* g_emblem = nullptr;
+ActionPlayer* g_emblemPlayer = nullptr;
+uint32_t g_logoStart = 0;
+bool g_lineShown = false;
+
+uint32_t LogoHoldMs() {
+  const char* hold = std::getenv("LOGO_HOLD_MS");
+  return hold ? static_cast<uint32_t>(std::strtoul(hold, nullptr, 10)) : 0;
+}
+
+void DrawEmblemAndLine() {
+  if (g_emblem && g_emblem->Get()) {
+    if (g_emblemPlayer) g_emblemPlayer->Update();
+    g_emblem->Get()->DrawFrame(g_emblemPlayer ? g_emblemPlayer->frame : 0, g_screenWidth / 2, g_screenHeight / 3, 256,
+                               0);
+  }
+  Font* font = g_bigFont;
+  if (!g_loaderDone.load(std::memory_order_acquire) || !font) return;  // the loader sets the fonts
+  Font::SetColor(font, 219, 201, 141);
+  const char* line = "天下英雄，皆入此门";
+  DrawText(font, (g_screenWidth - MeasureTextWidth(font, "%s", line)) / 2, g_screenHeight * 2 / 3, 0, "%s", line);
+  if (!g_lineShown) {
+    g_lineShown = true;
+    DebugPrintf("logo line shown\n");
+  }
+}
 
 void LoaderThreadProc() {
   LoadGameData();
@@ -63,6 +99,16 @@ void LoadGameData() {
   uint32_t start = plat::TimeGetTime();
   LoadingBar* bar = LoadingBar::Instance();
   DebugPrintf("1===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
+  bar->percent = 30;
+  if (g_fontSet) {
+    g_fontSet->Load("fontconfig.ini");
+    SetGlobalFonts(g_fontSet->fonts[0], g_fontSet->fonts[1], g_fontSet->fonts[2], g_fontSet->fonts[3]);
+  }
+  DebugPrintf("9===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
+  for (const char* ring : {"Data\\Effect\\RING-RED.ACT", "Data\\Effect\\RING-GREEN.ACT", "Data\\Effect\\RING-YELLOW.ACT"})
+    FreeActionPlayer(CreateActionPlayer(ring));
+  bar->percent = 62;
+  LoadSoundList("sound\\sound.txt");
   LoadTilePacks("Tile\\TileInfo.lst");
   ReloadMapList();
   if (!g_miniMapHideList) {
@@ -86,6 +132,22 @@ void FreeLoadedData() {
   FreeMapSprites();
 }
 
+bool LoadSoundList(const char* file) {
+  IniFile* ini = IniFile::Open(file);
+  if (!ini) return false;
+  for (int section = 0; IniFile::SelectSection(ini, section); ++section) {
+    for (int j = 0; j < ini->entryCount && j < kSoundListSlots; ++j) {
+      const char* name = IniFile::GetValueAt(ini, j, "");
+      if (!g_soundList[j]) g_soundList[j] = static_cast<char*>(MemAlloc(65));
+      if (!g_soundList[j]) continue;
+      SafeCopyString(g_soundList[j], name, 50);
+      SoundManager::GetInstance()->Preload(g_soundList[j], 0, 0);
+    }
+  }
+  IniFile::Close(ini);
+  return true;
+}
+
 char* PickWallpaper() {
   IniFile* ini = IniFile::Open("data\\logo_pic\\wallpaper.INI");
   if (!ini) return nullptr;
@@ -106,6 +168,7 @@ bool Init(int kind) {
   SetClipRect(0, 0, g_screenWidth, g_screenHeight);
   HideGameCursor();
   g_kind = kind;
+  SpriteCache::Instance()->SetLimit(50);
   LoadingBar::Instance();
   SystemConfig::Instance()->Apply(1);
   char* wallpaper = PickWallpaper();
@@ -123,6 +186,12 @@ bool Init(int kind) {
     }
   }
   if (kind == 0 || kind == 1) {
+    g_logoStart = plat::TimeGetTime();
+    if (!g_emblem) g_emblem = new SpriteHandle("data\\logo_pic\\logo.spr", false);
+    if (!g_emblemPlayer && !g_loaderStarted) {  // before the loader reads action files of its own
+      g_emblemPlayer = CreateActionPlayer("data\\logo_pic\\logo.act");
+      if (g_emblemPlayer) g_emblemPlayer->SetAction("action");
+    }
     FreeBitmap16(g_background);
     g_background = LoadJpegPicture(wallpaper ? wallpaper : "title\\logo.jpg");
   }
@@ -142,6 +211,10 @@ void Exit() {
   FreeBitmap16(g_background);
   g_background = nullptr;
   LoadingBar::Free();
+  delete g_emblem;
+  g_emblem = nullptr;
+  FreeActionPlayer(g_emblemPlayer);
+  g_emblemPlayer = nullptr;
 }
 
 void Update() {
@@ -160,6 +233,10 @@ void Update() {
         HookVideoWndProc(g_window.window, false);
         DebugPrintf("bActive=%d\n", g_window.active ? 1 : 0);
       } else {
+        if (plat::TimeGetTime() - g_logoStart < LogoHoldMs()) {
+          if (g_loaderDone) JoinLoaderThread();  // a finished loader does not hold up quitting
+          break;
+        }
         DebugPrintf("bActive=%d\n", g_window.active ? 1 : 0);
         JoinLoaderThread();
         RequestStage(&g_loginStage, 0);
@@ -183,6 +260,7 @@ void Draw() {
   if (g_background) {
     g_background->DrawScaled(0, 0, g_screenWidth, g_screenHeight, 256, 0);
     LoadingBar::Instance()->Draw(LoadingBar::Instance()->percent, -1, -1);
+    DrawEmblemAndLine();
   }
 }
 

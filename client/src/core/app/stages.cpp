@@ -2,26 +2,39 @@
 // records their operations.
 #include <cstdio>
 
+#include "client/src/core/AppState.h"
 #include "client/src/core/Stage.h"
 #include "client/src/core/app/FrameScheduler.h"
 #include "client/src/core/app/GameApp.h"
 #include "client/src/core/app/GameStage.h"
 #include "client/src/core/app/logo.h"
-#include "client/src/core/AppState.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/map.h"
 #include "client/src/player/Character.h"
+#include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/windows/hud/SystemConfig.h"
+
+namespace {
+// Sounds and music follow the settings while the window has the focus.
+void UpdateSoundVolumes() {
+  SystemConfig* config = SystemConfig::Instance();
+  SoundManager::GetInstance()->SetChannelVolume(g_window.focus ? config->soundVolume : 0, 0);
+  if (!g_musicPlayer) return;
+  g_musicPlayer->SetVolume(g_window.focus ? config->musicVolume : 0, 0);
+  g_musicPlayer->FadeTick(0);
+}
+}  // namespace
 
 namespace LoginStage {
 bool Init(int) {
   SetFrameRate(50, 1000);
   SystemConfig::Instance()->Apply(2);
+  if (g_musicPlayer) g_musicPlayer->Play("login01.mp3", 255, 0);
   return true;
 }
 void Exit() {}
-void Update() {}
+void Update() { UpdateSoundVolumes(); }
 void Draw() { ClearScreen(0, 0, 0); }
 }  // namespace LoginStage
 
@@ -79,6 +92,7 @@ bool ChangeMap(int mapIndex) {
 }
 
 void Update() {
+  UpdateSoundVolumes();
   if (g_character && g_character->mapIndex >= 0 && g_character->mapIndex != g_requestedIndex)
     ChangeMap(g_character->mapIndex);
   if (g_map) g_map->Update();

@@ -1,0 +1,415 @@
+#include "client/src/render/Font.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "client/src/core/FileSystem.h"
+#include "client/src/render/Bitmap16.h"
+#include "client/src/render/PixelOps.h"
+
+Font* g_smallFont = nullptr;
+Font* g_middleFont = nullptr;
+Font* g_middleExFont = nullptr;
+Font* g_bigFont = nullptr;
+uint16_t g_defaultTextColor = 0;
+TextStyle g_defaultTextStyle = {};
+
+void SetGlobalFonts(Font* small, Font* middle, Font* middleEx, Font* big) {
+  g_smallFont = small;
+  g_middleFont = middle;
+  g_middleExFont = middleEx;
+  g_bigFont = big;
+  g_defaultTextColor = MakeColor(219, 201, 141);
+  g_defaultTextStyle = TextStyle{{small, middle, middleEx, big}, g_defaultTextColor};
+}
+
+namespace {
+
+constexpr int kTextBufferSize = 10240;
+
+uint32_t Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+
+int SingleGlyphCount(int charset) {
+  switch (charset) {
+    case 0: return 224;
+    case 1: case 2: case 4: return 96;
+    case 3: return 192;
+    default: return 97;
+  }
+}
+
+bool IsLeadByte(int charset, int c) {
+  if (c < 0x80) return false;
+  if (charset == 1 || charset == 2 || charset == 4) return true;
+  return charset == 3 && (c < 0xA0 || c > 0xDF);
+}
+
+inline void BlendInk(int x, int y, uint16_t colour, int alpha) {
+  if (x < g_clipRect.left || x > g_clipRect.right || alpha <= 0) return;
+  uint16_t* p = &g_backBuffer->rows[y][x];
+  *p = alpha >= 248 ? colour : g_pixelOps->BlendColor(*p, colour, alpha);
+}
+
+// One bitmap of w x h stored pixels at (x, y), clipped.
+void DrawBitmap(const Font* font, const uint8_t* bits, int w, int h, int x, int y, uint16_t colour) {
+  if (!g_backBuffer) return;
+  const int stride = (w + 7) / 8;
+  if (!font->antialiased) {
+    for (int r = 0; r < h; ++r) {
+      int py = y + r;
+      if (py < g_clipRect.top || py > g_clipRect.bottom) continue;
+      const uint8_t* row = bits + r * stride;
+      for (int c = 0; c < w; ++c)
+        if (row[c >> 3] & (1 << (c & 7))) BlendInk(x + c, py, colour, font->alpha);
+    }
+    return;
+  }
+  for (int r = 0; r < h / 2; ++r) {
+    int py = y + r;
+    if (py < g_clipRect.top || py > g_clipRect.bottom) continue;
+    const uint8_t* top = bits + 2 * r * stride;
+    const uint8_t* bottom = top + stride;
+    for (int c = 0; c < w / 2; ++c) {
+      int b = 2 * c;
+      int pair = (b & 7);  // both bits sit in one byte: b is even
+      int ink = ((top[b >> 3] >> pair) & 1) + ((top[b >> 3] >> (pair + 1)) & 1) + ((bottom[b >> 3] >> pair) & 1) +
+                ((bottom[b >> 3] >> (pair + 1)) & 1);
+      if (ink) BlendInk(x + c, py, colour, font->alpha * (ink + 1 < 4 ? ink + 1 : 4) / 4);
+    }
+  }
+}
+
+// The bitmap and stored size of a code; false when the font has none. A
+// double-byte code of the charset's lead range that the file does not hold
+// still has its size (it advances without ink).
+bool FindGlyph(const Font* font, int code, const uint8_t** bits, int* w, int* h) {
+  *bits = nullptr;
+  if (code < 256) {
+    int index = code - 32;
+    if (index < 0 || index >= font->singleCount || !font->singleGlyphs[index]) return false;
+    const uint8_t* record = font->singleGlyphs[index];
+    *w = static_cast<int>(Read16(record));
+    *h = static_cast<int>(Read16(record + 2));
+    *bits = record + 4;
+    return true;
+  }
+  int index = DoubleGlyphIndex(font->charset, (code >> 8) & 0xFF, code & 0xFF);
+  if (index < 0) return false;
+  *w = font->doubleWidth;
+  *h = font->height;
+  if (index < font->doubleCount)
+    *bits = font->doubleBlock + static_cast<size_t>(index) * ((font->doubleWidth + 7) / 8) * font->height;
+  return true;
+}
+
+int Drawn(const Font* font, int stored) { return font->antialiased ? stored / 2 : stored; }
+
+enum class Walk { kDraw, kWidth, kLayout };
+
+struct Pen {
+  int x, y;
+  int widest = 0;  // kWidth: the widest line so far, stored widths
+  int line = 0;    // kWidth: the current line's width
+};
+
+// Reads the numbers of a 0x01 code at text[i]; the index after it, or i + 1
+// when fewer than three numbers stand before its ')'.
+int ColourCode(Font* font, const char* text, int len, int i, bool apply) {
+  int close = i + 1;
+  while (close < len && text[close] != ')') ++close;
+  int values[3], found = 0;
+  for (int p = i + 1; p < close && found < 3;) {
+    char c = text[p];
+    if (c == ' ' || c == ',' || c == '(') {
+      ++p;
+      continue;
+    }
+    int start = p;
+    while (p < close && text[p] != ' ' && text[p] != ',' && text[p] != '(') ++p;
+    char token[16];
+    int n = p - start < 15 ? p - start : 15;
+    std::memcpy(token, text + start, n);
+    token[n] = '\0';
+    values[found++] = std::atoi(token);
+  }
+  if (found < 3) return i + 1;
+  if (apply) Font::SetColor(font, values[0], values[1], values[2]);
+  return close < len ? close + 1 : len;
+}
+
+// The one walk of every text function. Lengths read from the text never
+// carry it past len.
+void WalkText(Font* font, const char* text, int len, Walk mode, int x, bool wrap, int right, Pen* pen) {
+  const int lineHeight = FontLineHeight(font);
+  auto newLine = [&] {
+    if (pen->line > pen->widest) pen->widest = pen->line;
+    pen->line = 0;
+    pen->x = x;
+    pen->y += lineHeight;
+  };
+  auto wrapTest = [&](int width) {
+    if (wrap && pen->x + width > right) newLine();
+  };
+  auto iconWidth = [&](int id) { return font->iconWidthCallback ? font->iconWidthCallback(id) : font->iconWidth; };
+  int i = 0;
+  while (i < len) {
+    const int c = static_cast<uint8_t>(text[i]);
+    if (c == 0x01) {
+      i = ColourCode(font, text, len, i, mode != Walk::kWidth);
+    } else if (c == 0x02) {
+      i += 2;
+    } else if (c == 0x03) {
+      if (i + 2 >= len) break;
+      i += 3 + static_cast<int>((Read16(reinterpret_cast<const uint8_t*>(text + i + 1)) >> 1) & 0x3FFF);
+    } else if (c == 0x04) {
+      if (i + 1 >= len) break;
+      int id = static_cast<uint8_t>(text[i + 1]);
+      if (mode == Walk::kWidth) {
+        pen->line += iconWidth(id);
+      } else {
+        wrapTest(Drawn(font, font->doubleWidth));
+        if (mode == Walk::kLayout) pen->x += iconWidth(id);
+        else if (font->iconCallback) pen->x += font->iconCallback(pen->x, pen->y, id);
+      }
+      i += 2;
+    } else if (c == 0x05) {
+      if (i + 7 > len) break;
+      const auto* p = reinterpret_cast<const uint8_t*>(text + i + 2);
+      uint32_t n = ((Read16(p) >> 1) & 0x3FFF) | (((Read16(p + 2) >> 1) & 0x3FFF) << 14) |
+                   (static_cast<uint32_t>(p[4] & 0x0F) << 28);
+      int start = i + 7;
+      int count = n > static_cast<uint32_t>(len - start) ? len - start : static_cast<int>(n);
+      if (mode == Walk::kDraw && font->objectCallback) {
+        char object[kTextBufferSize];
+        std::memcpy(object, text + start, count);
+        object[count] = '\0';
+        font->objectCallback(pen->x, pen->y, static_cast<uint8_t>(text[i + 1]), object);
+      }
+      i = start + count;
+    } else if (c == 0x0A) {
+      newLine();
+      ++i;
+    } else if (c == '\\' && font->lineReturn && i + 1 < len && text[i + 1] == 'n') {
+      newLine();
+      i += 2;
+    } else if (IsLeadByte(font->charset, c)) {
+      int trail = i + 1 < len ? static_cast<uint8_t>(text[i + 1]) : 0;
+      int code = c * 256 + trail;
+      if (mode == Walk::kWidth) {
+        pen->line += font->doubleWidth;
+      } else {
+        wrapTest(Drawn(font, font->doubleWidth));
+        const uint8_t* bits;
+        int w = 0, h = 0;
+        int advance = FindGlyph(font, code, &bits, &w, &h) ? Drawn(font, w) : 0;
+        if (mode == Walk::kDraw) DrawGlyph(font, code, pen->x, pen->y);
+        pen->x += advance;
+      }
+      i += trail ? 2 : 1;
+    } else if (c >= 0x20 && c <= 0x7F) {
+      const uint8_t* bits;
+      int w = 0, h = 0;
+      if (!FindGlyph(font, c, &bits, &w, &h)) w = 0;
+      if (mode == Walk::kWidth) {
+        pen->line += w;
+      } else {
+        wrapTest(Drawn(font, w));
+        if (mode == Walk::kDraw) DrawGlyph(font, c, pen->x, pen->y);
+        pen->x += Drawn(font, w);
+      }
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  if (pen->line > pen->widest) pen->widest = pen->line;
+}
+
+// Formats into a bounded buffer; the text's length.
+int Format(char (&buffer)[kTextBufferSize], const char* format, va_list args) {
+  if (!format) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  if (n < 0) n = 0;
+  if (n > kTextBufferSize - 1) n = kTextBufferSize - 1;
+  return static_cast<int>(strnlen(buffer, n));
+}
+
+}  // namespace
+
+// The formatted text of a printf-style entry point, cut to the buffer.
+#define FORMAT_TEXT(text, len, format)   \
+  char text[kTextBufferSize];            \
+  int len;                               \
+  do {                                   \
+    va_list args_;                       \
+    va_start(args_, format);             \
+    len = Format(text, format, args_);   \
+    va_end(args_);                       \
+  } while (0)
+
+int DoubleGlyphIndex(int charset, int lead, int trail) {
+  auto big5Trail = [](int t) { return static_cast<uint8_t>(t >= 0xA1 ? t - 0x62 : t - 0x40); };
+  switch (charset) {
+    case 1:
+      if (lead < 0x81 || lead > 0xFE) return -1;
+      return (lead - 0x81) * 190 + static_cast<uint8_t>(trail < 0x7F ? trail - 0x40 : trail - 0x41);
+    case 2:
+      if (lead < 0xA1 || lead > 0xF9) return -1;
+      return (lead - 0xA1) * 157 + big5Trail(trail);
+    case 3: {
+      int row;
+      if (lead >= 0x81 && lead <= 0x9F) row = lead - 0x81;
+      else if (lead >= 0xE0 && lead <= 0xFC) row = lead - 0xC1;
+      else return -1;
+      return row * 189 + static_cast<uint8_t>(trail - 0x40);
+    }
+    case 4:
+      if (lead < 0x88 || lead > 0xFE) return -1;
+      return (lead - 0x88) * 157 + big5Trail(trail);
+    default:
+      return -1;
+  }
+}
+
+void Font::SetColor(Font* font, int red, int green, int blue) {
+  if (font) font->color = MakeColor(red & 0xFF, green & 0xFF, blue & 0xFF);
+}
+
+void Font::SetEdgeColor(Font* font, int red, int green, int blue) {
+  if (font) font->edgeColor = MakeColor(red & 0xFF, green & 0xFF, blue & 0xFF);
+}
+
+void Font::SetIconCallback(Font* font, FontIconCallback callback) {
+  if (font) font->iconCallback = callback;
+}
+
+Font* LoadFontFromMemory(const uint8_t* bytes, size_t size) {
+  if (!bytes || size < 16) return nullptr;
+  const int charset = bytes[3];
+  const int k = SingleGlyphCount(charset);
+  if (size < 16 + 4 * static_cast<size_t>(k)) return nullptr;
+  auto* font = new Font();
+  font->data = static_cast<uint8_t*>(std::malloc(size));
+  std::memcpy(font->data, bytes, size);
+  font->size = size;
+  font->charset = charset;
+  font->doubleWidth = static_cast<int32_t>(Read16(bytes + 12));
+  font->height = static_cast<int32_t>(Read16(bytes + 14));
+  font->color = MakeColor(255, 255, 255);
+  font->edgeColor = MakeColor(0, 0, 0);
+  font->singleCount = k;
+  bool ok = true;
+  for (int i = 0; i < k && ok; ++i) {
+    uint64_t offset = Read32(bytes + 16 + 4 * i);
+    if (offset + 4 > size) {
+      ok = false;
+      break;
+    }
+    uint64_t w = Read16(bytes + offset), h = Read16(bytes + offset + 2);
+    if (offset + 4 + h * ((w + 7) / 8) > size) ok = false;
+    else font->singleGlyphs[i] = font->data + offset;
+  }
+  if (ok && charset >= 1 && charset <= 4) {
+    uint64_t block = Read32(bytes + 8);
+    uint64_t glyphBytes = static_cast<uint64_t>((font->doubleWidth + 7) / 8) * font->height;
+    if (block > size) {
+      ok = false;
+    } else {
+      font->doubleBlock = font->data + block;
+      font->doubleCount = glyphBytes ? static_cast<int>((size - block) / glyphBytes) : 0;
+    }
+  }
+  if (!ok) {
+    FreeFont(font);
+    return nullptr;
+  }
+  return font;
+}
+
+Font* LoadFont(const char* fileName) {
+  if (!fileName) return nullptr;
+  size_t length = 0;
+  uint8_t* data = ReadWholeFile(fileName, &length, false);
+  if (!data) return nullptr;
+  Font* font = LoadFontFromMemory(data, length);
+  FreeFileData(data);
+  return font;
+}
+
+void FreeFont(Font* font) {
+  if (!font) return;
+  std::free(font->data);
+  delete font;
+}
+
+int FontLineHeight(const Font* font) { return (font->antialiased ? font->height / 2 : font->height) + font->lineSpace; }
+
+int DrawGlyph(Font* font, int code, int x, int y) {
+  if (!font) return 0;
+  const uint8_t* bits;
+  int w, h;
+  if (!FindGlyph(font, code, &bits, &w, &h)) return 0;
+  font->currentGlyph = bits;
+  if (bits) {
+    if (font->shadow == 1) {
+      DrawBitmap(font, bits, w, h, x + 1, y + 2, font->edgeColor);
+      DrawBitmap(font, bits, w, h, x + 2, y + 1, font->edgeColor);
+      DrawBitmap(font, bits, w, h, x + 2, y + 2, font->edgeColor);
+    } else if (font->outline) {
+      DrawBitmap(font, bits, w, h, x - 1, y, font->edgeColor);
+      DrawBitmap(font, bits, w, h, x + 1, y, font->edgeColor);
+      DrawBitmap(font, bits, w, h, x, y - 1, font->edgeColor);
+      DrawBitmap(font, bits, w, h, x, y + 1, font->edgeColor);
+    }
+    DrawBitmap(font, bits, w, h, x, y, font->color);
+  }
+  return Drawn(font, w);
+}
+
+int DrawText(Font* font, int x, int y, int width, const char* format, ...) {
+  if (!font) return 0;
+  FORMAT_TEXT(text, len, format);
+  Pen pen{x, y};
+  WalkText(font, text, len, Walk::kDraw, x, width > 0, x + width, &pen);
+  return pen.y + FontLineHeight(font) - y;
+}
+
+int DrawTextBlock(Font* font, int left, int right, int top, const char* format, ...) {
+  if (!font) return 0;
+  FORMAT_TEXT(text, len, format);
+  Pen pen{left, top};
+  WalkText(font, text, len, Walk::kDraw, left, true, right, &pen);
+  return pen.y - top;
+}
+
+int MeasureTextWidth(Font* font, const char* format, ...) {
+  if (!font) return 0;
+  FORMAT_TEXT(text, len, format);
+  Pen pen{0, 0};
+  WalkText(font, text, len, Walk::kWidth, 0, false, 0, &pen);
+  return Drawn(font, pen.widest);
+}
+
+int MeasureTextHeight(Font* font, int width, const char* format, ...) {
+  if (!font) return 0;
+  FORMAT_TEXT(text, len, format);
+  Pen pen{0, 0};
+  WalkText(font, text, len, Walk::kLayout, 0, width > 0, width, &pen);
+  return pen.y + FontLineHeight(font);
+}
+
+int MeasureTextEnd(Font* font, int* x, int* y, int width, const char* format, ...) {
+  if (!font || !x || !y) return 0;
+  FORMAT_TEXT(text, len, format);
+  Pen pen{*x, *y};
+  WalkText(font, text, len, Walk::kLayout, *x, width > 0, *x + width, &pen);
+  *x = pen.x;
+  *y = pen.y;
+  return FontLineHeight(font);
+}
