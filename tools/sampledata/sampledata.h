@@ -38,6 +38,8 @@ bool WriteInterfaceFiles(const std::filesystem::path& root);
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).
 bool WriteScriptFiles(const std::filesystem::path& root);
+// The map list, the tile packs and the sample maps.
+bool WriteMapFiles(const std::filesystem::path& root);
 
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);

@@ -23,6 +23,10 @@
 #include "client/src/data/skillList.h"
 #include "client/src/map/mapObjtype.h"
 #include "client/src/windows/npc/QuestIndex.h"
+#include "client/src/map/MapList.h"
+#include "client/src/map/MapObjPool.h"
+#include "client/src/map/MapSprite.h"
+#include "client/src/map/tilepak.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Display.h"
@@ -161,6 +165,13 @@ void LoadGameData() {
               entries(g_monsterTypes), entries(g_npcTypes), entries(g_chunkTypes));
   HourMeterList::Create();
   SpriteTipTable::Instance()->LoadTable("data\\spritetip\\spritetip.txt");
+  LoadTilePacks("Tile\\TileInfo.lst");
+  ReloadMapList();
+  if (!g_miniMapHideList) {
+    g_miniMapHideList = new MiniMapHideList();
+    g_miniMapHideList->Load("Data\\MiniMapHideList.txt");
+  }
+  MapObjPool::Instance();
   bar->percent = 100;
 }
 
@@ -188,6 +199,16 @@ void FreeLoadedData() {
   QuestIndex::Free();
   FreeSkillTable(g_skillTable);
   g_skillTable = nullptr;
+  MapObjPool::ReleaseInstance();
+  if (g_miniMapHideList) {
+    g_miniMapHideList->Free();
+    delete g_miniMapHideList;
+    g_miniMapHideList = nullptr;
+  }
+  if (g_mapList) g_mapList->Free();
+  g_mapList = nullptr;
+  FreeTilePacks();
+  FreeMapSprites();
 }
 
 bool LoadSoundList(const char* file) {

@@ -1,12 +1,18 @@
 // The login and in-game stages, and the table that gives the three stage
 // records their operations.
+#include <cstdio>
+
 #include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/Stage.h"
 #include "client/src/core/TextInput.h"
 #include "client/src/core/app/FrameScheduler.h"
 #include "client/src/core/app/GameApp.h"
+#include "client/src/core/app/GameStage.h"
 #include "client/src/core/app/logo.h"
+#include "client/src/map/MapList.h"
+#include "client/src/map/map.h"
+#include "client/src/player/Character.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/ui/CScript.h"
@@ -82,26 +88,84 @@ void Draw() {
 }  // namespace LoginStage
 
 namespace GameStage {
+namespace {
+Map* g_map = nullptr;
+int g_requestedIndex = -1;  // the map index of the last change, loaded or refused
+Bitmap16* g_tileCache = nullptr;
+Bitmap16* g_frameCache = nullptr;
+}  // namespace
+
+Map* CurrentMap() { return g_map; }
+Bitmap16* TileCache() { return g_tileCache; }
+
 bool Init(int) {
   g_inGame = true;
   SetFrameRate(SystemConfig::Instance()->frameRate, 1000);
   SystemConfig::Instance()->Apply(3);
   CScript::Instance()->Reset();
   CScript::Instance()->OnJoinGame();
+  FreeBitmap16(g_tileCache);
+  g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
   return true;
 }
+
 void Exit() {
   g_inGame = false;
   SpriteTipManager::Instance()->Clear(true);
+  g_requestedIndex = -1;
+  if (g_character) g_character->map = nullptr;
+  FreeMap(g_map);
+  g_map = nullptr;
+  FreeBitmap16(g_tileCache);
+  FreeBitmap16(g_frameCache);
+  g_tileCache = g_frameCache = nullptr;
 }
+
+bool ChangeMap(int mapIndex) {
+  g_requestedIndex = mapIndex;
+  if (g_character) g_character->map = nullptr;
+  FreeMap(g_map);
+  g_map = nullptr;
+  const MapListEntry* entry = g_mapList ? g_mapList->Find(mapIndex) : nullptr;
+  if (!entry || !entry->dir[0]) return false;
+  char path[300];
+  std::snprintf(path, sizeof path, "map\\%s", entry->dir);
+  g_map = LoadMap(path);
+  if (!g_map) return false;
+  g_map->m_id = mapIndex;
+  int x = g_character ? g_character->x : 0, y = g_character ? g_character->y : 0;
+  g_map->SetCamera(x - g_map->m_viewW / 2, y - g_map->m_viewH / 2);
+  g_map->AddStaticDirtyRectScreen(0, 0, g_map->m_viewW, g_map->m_viewH);
+  if (g_character) {
+    g_character->hero = nullptr;
+    g_character->map = g_map;
+  }
+  return true;
+}
+
 void Update() {
   LoginStage::KeyboardDispatch();
   if (HourMeterList* meters = HourMeterList::Instance()) meters->Update();
   SpriteTipManager::Instance()->Update();
   UpdateSoundVolumes();
+  if (g_character && g_character->mapIndex >= 0 && g_character->mapIndex != g_requestedIndex)
+    ChangeMap(g_character->mapIndex);
+  if (g_map) g_map->Update();
 }
+
 void Draw() {
-  ClearScreen(0, 0, 0);
+  if (g_map) {
+    if (!g_tileCache || g_tileCache->width != g_screenWidth || g_tileCache->height != g_screenHeight) {
+      // The display mode changed: a new tile cache, everything painted again.
+      FreeBitmap16(g_tileCache);
+      g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
+      g_map->AddStaticDirtyRectScreen(0, 0, g_screenWidth, g_screenHeight);
+    }
+    g_map->Draw(g_tileCache, &g_frameCache);
+    g_map->DrawInfo();
+  } else {
+    ClearScreen(0, 0, 0);
+  }
   if (g_interfaceManager) g_interfaceManager->Draw();
   SpriteTipManager::Instance()->Draw();
 }

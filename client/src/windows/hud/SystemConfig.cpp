@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <cstring>
 
 #include "client/src/core/IniFile.h"
 #include "client/src/core/ServiceCalls.h"
@@ -18,6 +19,9 @@
 namespace {
 SystemConfig* g_systemConfig = nullptr;
 }  // namespace
+
+uint8_t g_optionSwitches[kOptionSwitchCount] = {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1,
+                                                0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 SystemConfig* SystemConfig::Instance() {
   if (!g_systemConfig) {
@@ -41,6 +45,17 @@ bool SystemConfig::Load(const char* file) {
     musicVolume = std::atoi(IniFile::GetValue(ini, "MusicVolume", "255"));
     videoModeIndex = std::atoi(IniFile::GetValue(ini, "VideoModeIndex", "0"));
     windowModeIndex = std::atoi(IniFile::GetValue(ini, "WindowModeIndex", "0"));
+    smallestEffectAreaWidth = std::atoi(IniFile::GetValue(ini, "SmallestEffectAreaWidth", "200"));
+    smallestEffectAreaHeight = std::atoi(IniFile::GetValue(ini, "SmallestEffectAreaHeight", "150"));
+    maxCntInSmallestEffectArea = std::atoi(IniFile::GetValue(ini, "MaxCntInSmallestEffectArea", "100"));
+    maxEffectCnt = std::atoi(IniFile::GetValue(ini, "MaxEffectCnt", "100"));
+    if (const char* switches = IniFile::GetValue(ini, "GblSetting", nullptr)) {
+      char text[101] = {};
+      std::strncpy(text, switches, 100);
+      int n = 0;
+      for (char* piece = std::strtok(text, "|"); piece && n < kOptionSwitchCount; piece = std::strtok(nullptr, "|"))
+        g_optionSwitches[n++] = static_cast<uint8_t>(std::atoi(piece));
+    }
   }
   IniFile::Close(ini);
   return true;
