@@ -79,6 +79,13 @@ std::atomic<Clock*> g_clock{&g_systemClock};
 uint32_t TimeGetTime() { return g_clock.load()->Milliseconds(); }
 LocalTime LocalNow() { return g_clock.load()->Now(); }
 void Sleep(uint32_t ms) { g_clock.load()->Sleep(ms); }
+void WallTime(int64_t* seconds, int32_t* microseconds) {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  if (seconds) *seconds = static_cast<int64_t>(ts.tv_sec);
+  if (microseconds) *microseconds = static_cast<int32_t>(ts.tv_nsec / 1000);
+}
+
 LocalTime LocalNowSignalSafe() {
   int64_t ms = 0;
   if (!g_clock.load()->LocalEpochMs(&ms)) return LocalTime{};

@@ -35,6 +35,10 @@ uint32_t TimeGetTime();
 LocalTime LocalNow();
 void Sleep(uint32_t ms);
 
+// The system's calendar time as seconds and microseconds since 1970 (UTC),
+// whatever clock is installed.
+void WallTime(int64_t* seconds, int32_t* microseconds);
+
 // The local calendar time for a fatal-signal handler: no locks, no
 // allocation. The system clock's time is shifted by the offset from UTC noted
 // by the last PrepareSignalSafeTime (a zone change after it is not seen).
