@@ -11,29 +11,13 @@
 
 namespace {
 
-constexpr int kMaxFrames = 50;
-
 using plat::sys::CrashText;
 
 void OnFatalSignal(const plat::sys::CrashInfo& info) { TopLevelExceptionFilter(&info); }
 
-// The day's dump, written without allocation or stdio (inside the handler);
-// the time stamp is "TIMEyyyy/mm/dd hh:mm:ss".
-void DumpText(const char* text, bool withTime) {
-  const plat::LocalTime t = plat::LocalNowSignalSafe();
-  CrashText name;
-  name.Add("Corvane").Dec(t.year, 2).Dec(t.month, 2).Dec(t.day, 2).Add(".dump");
-  const int file = plat::sys::OpenCrashFile(name.data(), false);
-  if (file < 0) return;
-  if (withTime) {
-    CrashText stamp;
-    stamp.Add("TIME").Dec(t.year, 2).Add("/").Dec(t.month, 2).Add("/").Dec(t.day, 2).Add(" ").Dec(t.hour, 2);
-    stamp.Add(":").Dec(t.minute, 2).Add(":").Dec(t.second, 2);
-    plat::sys::WriteCrashFile(file, stamp);
-  }
-  plat::sys::WriteCrashFile(file, text, strlen(text));
-  plat::sys::CloseCrashFile(file);
-}
+// The day's dump "Corvane<yyyymmdd>.dump", written without allocation or
+// stdio (inside the handler).
+void DumpText(const char* text, bool withTime) { plat::sys::AppendCrashDump("Corvane", text, withTime); }
 
 // The report goes through the signal-safe writer inside the handler and
 // through WriteErrorDump elsewhere.
@@ -92,23 +76,7 @@ int DumpCallStack(const plat::sys::CrashInfo* info) {
   text.Add("异常类型:").Add(ExceptionName(ci.signal, ci.code)).Add("\n");
   Emit(inHandler, text.data(), false);
 
-  uintptr_t frames[kMaxFrames];
-  const int count = plat::sys::CaptureStack(info, frames, kMaxFrames);
-  for (int i = 0; i < count; ++i) {
-    const char* path = "";
-    int segment = 0;
-    uintptr_t offset = 0;
-    std::string found;  // outside the handler the loaded modules are asked afresh
-    if (inHandler) {
-      plat::sys::CrashModuleOf(frames[i], &path, &segment, &offset);
-    } else {
-      plat::sys::ModuleOfAddress(frames[i], &found, &segment, &offset);
-      path = found.c_str();
-    }
-    text.Clear();
-    text.Hex(frames[i], 8, true).Add(" ").Add(path).Add(" offset:").Hex(static_cast<uint32_t>(offset)).Add(" \n");
-    Emit(inHandler, text.data(), false);
-  }
+  plat::sys::ForEachStackLine(info, inHandler, [](const char* line, bool handler) { Emit(handler, line, false); });
   Emit(inHandler, "-------------------------------------------------\n", false);
   return 1;
 }

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/sys/clock.h"
+
 namespace plat::sys {
 namespace {
 
@@ -267,6 +269,44 @@ void CopyMemoryMap(int file) {
     if (n <= 0 || !WriteCrashFile(file, buf, static_cast<size_t>(n))) break;
   }
   close(fd);
+}
+
+void AppendCrashDump(const char* prefix, const char* text, bool withTime) {
+  const LocalTime t = LocalNowSignalSafe();
+  CrashText name;
+  name.Add(prefix).Dec(t.year, 4).Dec(t.month, 2).Dec(t.day, 2).Add(".dump");
+  const int file = OpenCrashFile(name.data(), false);
+  if (file < 0) return;
+  if (withTime) {
+    CrashText stamp;
+    stamp.Add("TIME").Dec(t.year, 2).Add("/").Dec(t.month, 2).Add("/").Dec(t.day, 2).Add(" ").Dec(t.hour, 2);
+    stamp.Add(":").Dec(t.minute, 2).Add(":").Dec(t.second, 2);
+    WriteCrashFile(file, stamp);
+  }
+  WriteCrashFile(file, text, strlen(text));
+  CloseCrashFile(file);
+}
+
+void ForEachStackLine(const CrashInfo* info, bool inHandler, void (*line)(const char* text, bool inHandler)) {
+  constexpr int kMaxFrames = 50;
+  uintptr_t frames[kMaxFrames];
+  const int count = CaptureStack(info, frames, kMaxFrames);
+  CrashText text;
+  for (int i = 0; i < count; ++i) {
+    const char* path = "";
+    int segment = 0;
+    uintptr_t offset = 0;
+    std::string found;  // outside a handler the loaded modules are asked afresh
+    if (inHandler) {
+      CrashModuleOf(frames[i], &path, &segment, &offset);
+    } else {
+      ModuleOfAddress(frames[i], &found, &segment, &offset);
+      path = found.c_str();
+    }
+    text.Clear();
+    text.Hex(frames[i], 8, true).Add(" ").Add(path).Add(" offset:").Hex(static_cast<uint32_t>(offset)).Add(" \n");
+    line(text.data(), inHandler);
+  }
 }
 
 void RefreshCrashModules() {

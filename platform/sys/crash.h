@@ -74,6 +74,15 @@ bool CrashModuleOf(uintptr_t address, const char** path, int* segment, uintptr_t
 // Reads the table again, for modules loaded after the signals were installed.
 void RefreshCrashModules();
 
+// Appends text to the day's dump "<prefix><yyyymmdd>.dump" of the crash
+// folder, after "TIMEyyyy/mm/dd hh:mm:ss" when withTime.
+void AppendCrashDump(const char* prefix, const char* text, bool withTime);
+
+// The call-stack lines of a report, "<address, 8 hex digits> <module>
+// offset:<hex> \n", one call of line() each; info null reports the calling
+// thread. Inside a handler the modules come from the table read at start-up.
+void ForEachStackLine(const CrashInfo* info, bool inHandler, void (*line)(const char* text, bool inHandler));
+
 // The desktop's own name of the fault a signal stands for
 // ("EXCEPTION_ACCESS_VIOLATION" for SIGSEGV, ...); empty for other signals.
 const char* FaultName(int signal, int code);

@@ -36,21 +36,7 @@ void AddDumpTime(CrashText& text, const plat::LocalTime& t) {
 
 // What WriteErrorDump does, without allocation or stdio: appends to the
 // day's "Errors\<yyyymmdd>.dump", after "TIMEyyyy/mm/dd hh:mm:ss" when withTime.
-void DumpText(const char* text, bool withTime) {
-  const plat::LocalTime t = plat::LocalNowSignalSafe();
-  CrashText name;
-  name.Dec(t.year, 4).Dec(t.month, 2).Dec(t.day, 2).Add(".dump");
-  int file = plat::sys::OpenCrashFile(name.data(), false);
-  if (file < 0) return;
-  if (withTime) {
-    CrashText stamp;
-    stamp.Add("TIME").Dec(t.year, 2).Add("/").Dec(t.month, 2).Add("/").Dec(t.day, 2).Add(" ").Dec(t.hour, 2);
-    stamp.Add(":").Dec(t.minute, 2).Add(":").Dec(t.second, 2);
-    plat::sys::WriteCrashFile(file, stamp);
-  }
-  plat::sys::WriteCrashFile(file, text, strlen(text));
-  plat::sys::CloseCrashFile(file);
-}
+void DumpText(const char* text, bool withTime) { plat::sys::AppendCrashDump("", text, withTime); }
 
 }  // namespace
 
@@ -158,23 +144,7 @@ int DumpCallStack(const plat::sys::CrashInfo* info) {
   Emit(inHandler, text.data(), false);
   EmitExceptionType(inHandler, info ? *info : plat::sys::CrashInfo{});
 
-  uintptr_t frames[kMaxFrames];
-  int count = plat::sys::CaptureStack(info, frames, kMaxFrames);
-  for (int i = 0; i < count; ++i) {
-    const char* path = "";
-    int segment = 0;
-    uintptr_t offset = 0;
-    std::string found;  // outside the handler the loaded modules are asked afresh
-    if (inHandler) {
-      plat::sys::CrashModuleOf(frames[i], &path, &segment, &offset);
-    } else {
-      plat::sys::ModuleOfAddress(frames[i], &found, &segment, &offset);
-      path = found.c_str();
-    }
-    text.Clear();
-    text.Hex(frames[i], 8, true).Add(" ").Add(path).Add(" offset:").Hex(static_cast<uint32_t>(offset)).Add(" \n");
-    Emit(inHandler, text.data(), false);
-  }
+  plat::sys::ForEachStackLine(info, inHandler, [](const char* line, bool handler) { Emit(handler, line, false); });
   Emit(inHandler, "-------------------------------------------------\n", false);
   return 1;
 }
