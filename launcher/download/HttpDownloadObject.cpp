@@ -1,7 +1,5 @@
 #include "launcher/download/HttpDownloadObject.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <functional>
 #include <cstdlib>
@@ -184,7 +182,7 @@ void EntryMain(std::shared_ptr<ServerRace> race, ServerRaceEntry* e) {
 
 void CleanupMain(std::shared_ptr<ServerRace> race) {
   for (;;) {
-    usleep(Timings().raceCleanupMs * 1000u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(Timings().raceCleanupMs));
     bool busy = false;
     std::lock_guard<std::mutex> lock(race->entriesLock);
     for (int i = 0; i < race->total; ++i) {
@@ -210,7 +208,7 @@ bool WaitForServerRaces(uint32_t ms) {
   const uint32_t start = plat::sock::TickCount();
   while (g_raceThreads.load() > 0) {
     if (plat::sock::TickCount() - start >= ms) return false;
-    usleep(5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
 }

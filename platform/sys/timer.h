@@ -31,5 +31,7 @@ class PeriodicTimer {
 
 // Milliseconds of the monotonic high-resolution counter.
 uint64_t PerformanceMilliseconds();
+// Microseconds of the monotonic clock.
+uint64_t MonotonicMicroseconds();
 
 }  // namespace plat::sys

@@ -70,14 +70,14 @@ const std::vector<std::string> kStartLines = {
     "udp host start begin 3.", "udp host start begin 4.", "udp host start begin 6.", "udp host start begin 7.",
     "udp host start end.", "load hotkeyconfig end.", "load gameconfig end.", "create character end.",
     "alloc input end.", "create keyboard ctrl end.", "load blank bmp end.", "init cursor end.",
-    "init mouse data event end.", "init pathworldread end.",
+    "init mouse data event end.", "init pathworldread end.", "first frame presented.",
 };
 
 TEST(Client, StartsRunsTheStagesAndQuitsThroughTheLogoStage) {
   RunFolder run;
   auto client = StartClient(run, "yes");
   // The logo stage hands over to the login stage once the loader is done.
-  ASSERT_TRUE(client->WaitForText("", "bActive=1\n", 30000)) << client->Stderr();
+  ASSERT_TRUE(client->WaitForText("system.log", "first frame presented.", 30000)) << client->Stderr();
   client->Signal(SIGTERM);  // the desktop asks the program to close
   EXPECT_EQ(client->Wait(30000), 0) << client->Stderr();
   EXPECT_EQ(run.SystemLogLines(), kStartLines);
@@ -93,7 +93,7 @@ TEST(Client, StartsRunsTheStagesAndQuitsThroughTheLogoStage) {
 TEST(Client, AnsweringNoKeepsTheGameRunning) {
   RunFolder run;
   auto client = StartClient(run, "no");
-  ASSERT_TRUE(client->WaitForText("", "bActive=1\n", 30000)) << client->Stderr();
+  ASSERT_TRUE(client->WaitForText("system.log", "first frame presented.", 30000)) << client->Stderr();
   client->Signal(SIGTERM);
   ASSERT_TRUE(client->WaitForText("", "-> no\n", 10000)) << client->Stderr();
   EXPECT_EQ(client->Wait(500), -1);  // still running
@@ -134,7 +134,7 @@ std::string ExitPageOpened(const char* exitUrl) {
   ChildProcess client(CLIENT_PROGRAM, run.path(),
                       {"PLAT_MESSAGEBOX_ANSWER=yes", "OPENED=" + opened,
                        "PATH=" + run.path() + "/bin:" + std::getenv("PATH")});
-  EXPECT_TRUE(client.WaitForText("", "bActive=1\n", 30000)) << client.Stderr();
+  EXPECT_TRUE(client.WaitForText("system.log", "first frame presented.", 30000)) << client.Stderr();
   client.Signal(SIGTERM);
   EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
   for (int i = 0; i < 100 && !fs::exists(opened); ++i) usleep(20000);
@@ -153,7 +153,7 @@ TEST(Client, FiveCopiesRunTheSixthIsRefused) {
     runs.push_back(std::make_unique<RunFolder>());
     clients.push_back(StartClient(*runs.back(), "yes"));
     // Each one counts the copies before it: it must start.
-    ASSERT_TRUE(clients.back()->WaitForText("system.log", "init pathworldread end.", 30000))
+    ASSERT_TRUE(clients.back()->WaitForText("system.log", "first frame presented.", 30000))
         << "copy " << i + 1 << ": " << clients.back()->Stderr();
   }
   RunFolder sixth;

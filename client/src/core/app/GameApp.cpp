@@ -1,9 +1,5 @@
 #include "client/src/core/app/GameApp.h"
 
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +40,7 @@
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
+#include "platform/fs/file.h"
 #include "platform/fs/path.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/process.h"
@@ -77,8 +74,7 @@ void OpenWebPage(const std::string& address) { plat::sys::OpenUrl(address); }
 
 // Mounts the packs of "datapak.lst"; false stops the start.
 bool MountListedPacks() {
-  char cwd[1024];
-  if (!getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
+  const std::string cwd = plat::fs::CurrentFolder();
   FILE* list = plat::fs::OpenFile("datapak.lst", "r");
   if (!list) return true;
   char line[128];
@@ -92,7 +88,7 @@ bool MountListedPacks() {
     }
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
     if (n == 0) continue;
-    std::string path = std::string(cwd) + "\\" + line;
+    std::string path = cwd + "\\" + line;
     if (MountPack(path.c_str(), false)) continue;
     char text[512];
     std::fclose(list);
@@ -143,14 +139,13 @@ void StartUdpClient() {
 
 int CountCopies() {
   std::string self = plat::sys::SelfExePath();
-  struct stat own {};
-  if (stat(self.c_str(), &own) != 0) return 1;
+  const int64_t ownSize = plat::fs::HostFileSize(self);
+  if (ownSize < 0) return 1;
   uint32_t ownCrc = Crc32OfFile(self.c_str());
   int copies = 0;
   for (const plat::sys::ProcessInfo& p : plat::sys::ListProcesses()) {
     // Files of another size cannot be this program; skip reading them.
-    struct stat st {};
-    if (stat(p.exePath.c_str(), &st) != 0 || st.st_size != own.st_size) continue;
+    if (plat::fs::HostFileSize(p.exePath) != ownSize) continue;
     if (Crc32OfFile(p.exePath.c_str()) == ownCrc) ++copies;
   }
   return copies;
@@ -186,7 +181,7 @@ void ParseProxyServer(const char* server, uint32_t enable, char* host, uint16_t*
     std::string part = text.substr(pos, end - pos);
     pos = end + 1;
     if (part.empty()) continue;
-    bool socks = part.size() >= 6 && strncasecmp(part.c_str(), "socks=", 6) == 0;
+    bool socks = part.size() >= 6 && plat::fs::CompareNoCaseN(part.c_str(), "socks=", 6) == 0;
     if (socks)
       part.erase(0, 6);
     else if (part.find('=') != std::string::npos)
