@@ -1,6 +1,5 @@
 #include "client/src/data/GameConfig.h"
 
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include "client/src/data/TableText.h"
 #include "client/src/data/DataServices.h"
 #include "client/src/render/Font.h"
+#include "platform/fs/path.h"
 
 GameConfig* GameConfig::GetOrCreate() {
   if (!Instance()) new GameConfig();
@@ -24,10 +24,10 @@ bool GameConfig::Load(const char* file) {
   if (!ini) return false;
   for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
     const char* name = ini->sectionName ? ini->sectionName : "";
-    if (strncasecmp(name, "Common", 6) == 0) {
+    if (plat::fs::CompareNoCaseN(name, "Common", 6) == 0) {
       screenEffectWhack = IniInt(ini, "ScreenEffectID_Whack", "-1");
       screenEffectIgnoreDefence = IniInt(ini, "ScreenEffectID_IgnoreDefence", "-1");
-    } else if (strncasecmp(name, "CountrySystem", 13) == 0) {
+    } else if (plat::fs::CompareNoCaseN(name, "CountrySystem", 13) == 0) {
       countrySprites[0].clear();
       countrySprites[1] = IniFile::GetValue(ini, "KingSpr", "");
       countrySprites[2] = IniFile::GetValue(ini, "Protector1Spr", "");

@@ -1,6 +1,5 @@
 #include "client/src/data/MakeItemBase.h"
 
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 #include "client/src/core/IniFile.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/helpers.h"
+#include "platform/fs/path.h"
 
 PtrArray* g_makeItemBase = nullptr;
 
@@ -104,7 +104,7 @@ const RecipeGroup* Find(const char* name) {
   if (!g_makeItemBase || !name) return nullptr;
   for (int i = 0; i < g_makeItemBase->count; ++i) {
     const RecipeGroup* g = static_cast<const RecipeGroup*>(g_makeItemBase->items[i]);
-    if (strcasecmp(g->name, name) == 0) return g;
+    if (plat::fs::CompareNoCase(g->name, name) == 0) return g;
   }
   return nullptr;
 }

@@ -1,6 +1,5 @@
 #include "client/src/map/mapObjtype.h"
 
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "client/src/data/DataServices.h"
 #include "client/src/data/RecordCursor.h"
 #include "client/src/data/TableText.h"
+#include "platform/fs/path.h"
 
 ObjectTypeList* g_objectTypes = nullptr;
 ObjectTypeList* g_monsterTypes = nullptr;
@@ -26,7 +26,7 @@ constexpr char kClientDataPrefix[] = ".\\ClientData\\";
 constexpr size_t kClientDataPrefixLength = sizeof kClientDataPrefix - 1;  // 13
 
 const char* WithoutClientData(const char* name) {
-  return strncasecmp(name, kClientDataPrefix, kClientDataPrefixLength) == 0 ? name + kClientDataPrefixLength : name;
+  return plat::fs::CompareNoCaseN(name, kClientDataPrefix, kClientDataPrefixLength) == 0 ? name + kClientDataPrefixLength : name;
 }
 
 // A fixed 260-byte name field: a copy, none when empty.
@@ -117,7 +117,7 @@ CreatureType* CreatureType::Create(int32_t id, int32_t speed, const char* name, 
   t->name = MemStrDup(name);
   t->folder = MemStrDup(WithoutClientData(folder));
   bool looksLikePlayer = false;
-  if (strncasecmp(name, "player_", 7) == 0 && Other2PlayerTable::Instance()) {
+  if (plat::fs::CompareNoCaseN(name, "player_", 7) == 0 && Other2PlayerTable::Instance()) {
     t->look = Other2PlayerTable::Instance()->Find(name + 7);
     looksLikePlayer = t->look != nullptr;
   }

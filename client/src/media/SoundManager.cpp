@@ -1,7 +1,6 @@
 #include "client/src/media/SoundManager.h"
 
 #include <mpg123.h>
-#include <strings.h>
 
 #include <cstring>
 
@@ -11,13 +10,14 @@
 #include "client/src/core/xnThread.h"
 #include "client/src/media/Sound.h"
 #include "platform/audio/audio.h"
+#include "platform/fs/path.h"
 
 namespace {
 SoundManager* g_soundManager = nullptr;
 
 bool EndsWithMp3(const std::string& path) {
   size_t dot = path.rfind('.');
-  return dot != std::string::npos && strcasecmp(path.c_str() + dot, ".mp3") == 0;
+  return dot != std::string::npos && plat::fs::CompareNoCase(path.c_str() + dot, ".mp3") == 0;
 }
 
 const char* Text(const char* s) { return s ? s : ""; }

@@ -1,6 +1,5 @@
 #include "client/src/windows/hud/SystemConfig.h"
 
-#include <strings.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -69,10 +68,12 @@ bool SystemConfig::Apply(int step) {
 bool SystemConfig::Save(bool) { return true; }
 
 bool ApplyVideoMode(int videoModeIndex, int windowModeIndex) {
-  const VideoMode* mode = VideoModeConfig::Instance()->Get(videoModeIndex);
-  if (!mode) mode = VideoModeConfig::Instance()->Get(0);
+  VideoModeConfig* modes = VideoModeConfig::Instance();
+  if (!modes) return false;  // the tables are not made yet
+  const VideoMode* mode = modes->Get(videoModeIndex);
+  if (!mode) mode = modes->Get(0);
   if (!mode) return false;
-  VideoModeConfig::Instance()->current = *mode;
+  modes->current = *mode;
   int kind = windowModeIndex == 1 ? kDisplayFullScreen : kDisplayWindowed;
   int outW = kind == kDisplayFullScreen ? mode->scales[0][0] : 0;
   int outH = kind == kDisplayFullScreen ? mode->scales[0][1] : 0;
@@ -107,7 +108,7 @@ void SystemConfig::LoadEventFlags() {
   if (IniFile::SelectSectionByName(ini, "FLAG")) {
     for (int i = 0; i < ini->entryCount; ++i) {
       const char* key = IniFile::GetKeyAt(ini, i, "");
-      if (strncasecmp(key, "event", 5) != 0) continue;
+      if (plat::fs::CompareNoCaseN(key, "event", 5) != 0) continue;
       char* end = nullptr;
       long flag = std::strtol(key + 5, &end, 10);
       if (end == key + 5 || *end || flag < INT32_MIN || flag > INT32_MAX) continue;  // a bad line is skipped
