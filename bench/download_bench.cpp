@@ -116,7 +116,7 @@ Measure RunEngine(const std::string& folder, bool stopHalfway, int* fetched) {
   return m;
 }
 
-Measure g_engine, g_aria, g_curl;
+Measure g_engine, g_aria, g_curl, g_ariaStartup;
 double g_refetched = -1;
 
 void Report(benchmark::State& state, const Measure& m) {
@@ -129,9 +129,20 @@ void BM_Aria2c(benchmark::State& state) {
   for (auto _ : state) {
     const std::string dir = S().out.path() + "/aria";
     mkdir(dir.c_str(), 0755);
-    g_aria = RunProgram({"aria2c", "-x5", "-s5", "--file-allocation=none", "--allow-overwrite=true", "--auto-file-renaming=false",
+    // -k1M: pieces of 1 MB, so that aria2c really opens its five connections.
+    g_aria = RunProgram({"aria2c", "-x5", "-s5", "-k1M", "--file-allocation=none", "--allow-overwrite=true", "--auto-file-renaming=false",
                          "--console-log-level=error", "--summary-interval=0", "-d", dir, "-o", S().name, S().nginx.Url("/slow/" + S().name)},
                         dir + "/" + S().name);
+    // aria2c's own start-up (the shortest of three runs that only start it)
+    // is not part of the download.
+    Measure startup;
+    for (int i = 0; i < 3; ++i) {
+      const Measure m = RunProgram({"aria2c", "--version"}, "");
+      if (i == 0 || m.wall < startup.wall) startup = m;
+    }
+    g_ariaStartup = startup;
+    g_aria.wall -= startup.wall;
+    g_aria.cpu -= startup.cpu;
     Report(state, g_aria);
   }
 }
@@ -183,7 +194,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   const double gb = kFileSize / 1073741824.0;
   if (g_aria.wall > 0 && g_engine.wall > 0) {
-    std::printf("engine (5 connections) / aria2c -x5 -s5 wall time: %.2fx (goal <= 1.10x)\n", g_engine.wall / g_aria.wall);
+    std::printf("aria2c start-up taken out: %.0f ms wall, %.0f ms CPU\n", g_ariaStartup.wall * 1000, g_ariaStartup.cpu * 1000);
+    std::printf("engine (5 connections) / aria2c -x5 -s5 -k1M wall time: %.2fx (goal <= 1.10x)\n", g_engine.wall / g_aria.wall);
     std::printf("CPU per GB: engine %.2f s, aria2c %.2f s, ratio %.2fx (goal <= 1.00x)\n", g_engine.cpu / gb, g_aria.cpu / gb,
                 g_aria.cpu > 0 ? g_engine.cpu / g_aria.cpu : 0.0);
   }

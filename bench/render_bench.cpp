@@ -19,6 +19,7 @@
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Sprite.h"
+#include "bench/RatioReporter.h"
 #include "tools/formats/sprite/SpriteWriter.h"
 
 namespace {
@@ -187,20 +188,6 @@ void BM_BlendedRun(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kRun * kRows * 2);
 }
 BENCHMARK(BM_BlendedRun)->ArgName("simd")->Arg(0)->Arg(1)->Arg(2);
-
-// Keeps each run's rate to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      double seconds = r.GetAdjustedRealTime() / 1e9;  // per iteration, in ns by default
-      rates[r.benchmark_name()] = seconds > 0 ? 1.0 / seconds : 0;
-    }
-  }
-  std::map<std::string, double> rates;  // iterations a second
-};
 
 }  // namespace
 

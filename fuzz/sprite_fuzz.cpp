@@ -37,19 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_screenHeight = 48;
     return CreateBitmap16(64, 48, 1);
   }();
-  g_pixelOps = size & 1 ? &g_pixelOps555 : &g_pixelOps565;
   SetRenderTarget(back);
   SetClipRect(3, 2, 60, 45);
-  if (Sprite* s = LoadSpriteFromMemory(data, size, false)) {
-    DrawAll(s);
-    if (CompiledSprite* c = CompileSprite(s)) {
-      DrawCompiledFrame(c, 0, 20, 20);
-      FreeCompiledSprite(c);
+  // Loading converts pixels in place for an RGB555 display: both tables.
+  for (PixelOps* table : {&g_pixelOps565, &g_pixelOps555}) {
+    g_pixelOps = table;
+    if (Sprite* s = LoadSpriteFromMemory(data, size, false)) {
+      DrawAll(s);
+      if (CompiledSprite* c = CompileSprite(s)) {
+        DrawCompiledFrame(c, 0, 20, 20);
+        FreeCompiledSprite(c);
+      }
+      Sprite* tinted = TintSprite(s, 200, 256, 100, 3);
+      FreeSprite(tinted);
+      FreeSprite(s);
     }
-    Sprite* tinted = TintSprite(s, 200, 256, 100, 3);
-    FreeSprite(tinted);
-    FreeSprite(s);
   }
+  g_pixelOps = size & 1 ? &g_pixelOps555 : &g_pixelOps565;
   if (Sprite* s = LoadSpriteFromMemory(data, size, true)) {
     if (Sprite* direct = PaletteToDirect(s, 0)) {
       DrawAll(direct);

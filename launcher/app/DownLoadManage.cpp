@@ -7,6 +7,7 @@
 
 #include "launcher/app/DebugLog.h"
 #include "launcher/app/FileUtil.h"
+#include "launcher/app/IniFile.h"
 #include "launcher/app/LauncherDialogs.h"
 #include "launcher/app/Lzari.h"
 #include "launcher/app/ServerList.h"
@@ -38,6 +39,26 @@ bool LiesInside(const std::string& folder, const std::string& target) {
   if (inside.empty() || parent.empty()) return false;
   return parent == inside || (parent.size() > inside.size() && parent.compare(0, inside.size(), inside) == 0 &&
                               (inside == "/" || parent[inside.size()] == '/'));
+}
+
+// The list the launcher starts from must name its update and download servers.
+bool IsUsableServerList(const char* path) {
+  CIniFile ini;
+  if (!ini.Load(path)) return false;
+  const char* update = ini.GetString("Main", "UpdateServerUrl", "");
+  const char* download = ini.GetString("Main", "DownLoadServerUrl", "");
+  return update && *update && download && *download;
+}
+
+// The file's size and CRC-32 are the ones its list entry gives.
+bool MatchesEntry(const std::string& path, const UpdateFileEntry& entry) {
+  uint32_t crc = 0, size = 0;
+  const bool read = FileCrc32(path.c_str(), &crc, &size) == 0;
+  const uint32_t listed = static_cast<uint32_t>(static_cast<int64_t>(strtoll(entry.crc.c_str(), nullptr, 10)));
+  if (read && size == static_cast<uint32_t>(entry.size) && crc == listed) return true;
+  g_xDebugLog.Write("fetched file %s does not match its list entry (size %u/%d, crc %d/%s)", path.c_str(), size,
+                    entry.size, static_cast<int32_t>(crc), entry.crc.c_str());
+  return false;
 }
 
 }  // namespace
@@ -136,12 +157,25 @@ void CDownLoadManage::_DownLoad(const char* serverUrl, const char* folder, const
     address += path;
   }
   const std::string name = LastPart(path);
-  servers_.SetCurrentFile(path);
   if (module_) {
     module_->Stop();
     module_.reset();
   }
-  module_ = std::make_unique<CDownloadModule>(&servers_);
+  const DownloadServerSet* set = &servers_;
+  if (address == path) {
+    // A whole address names its own server and folder: the request goes
+    // there, not under the download servers' folders.
+    wholeAddress_.servers.clear();
+    const size_t hostAt = address.find("://");
+    const size_t slash = address.rfind('/');
+    auto server = std::make_unique<CDownloadServer>(address.substr(0, slash));
+    if (hostAt != std::string::npos && slash > hostAt + 2 && server->Resolve()) wholeAddress_.AddServer(std::move(server));
+    wholeAddress_.SetCurrentFile(address.substr(slash + 1));
+    set = &wholeAddress_;
+  } else {
+    servers_.SetCurrentFile(path);
+  }
+  module_ = std::make_unique<CDownloadModule>(set);
   module_->SetThreadCount(threadCount_);
   module_->Download(address.c_str(), folder, name.c_str(), nullptr, nullptr, force_);
   g_xDebugLog.Write("CDownLoadManage::_DownLoad %s, %s, %s", address.c_str(), folder, name.c_str());
@@ -164,7 +198,7 @@ std::string CDownLoadManage::CurrentTargetName() const {
   return name;
 }
 
-bool CDownLoadManage::SaveDownloadResult() {
+bool CDownLoadManage::SaveDownloadResult(const UpdateFileEntry* expected) {
   g_xDebugLog.Write("_Save download result");
   placedPath_.clear();
   const std::string* path = m_httpAddress.m_szDownLoadFiles.At(current_);
@@ -190,6 +224,11 @@ bool CDownLoadManage::SaveDownloadResult() {
     }
     placed = unpacked;
   }
+  // Nothing replaces an installed file before it is known to be the listed one.
+  if (expected && !MatchesEntry(placed, *expected)) {
+    ShowMessageBox(u"更新文件解压错误，请点击【游戏修复】按钮修复游戏！", u"更新文件失败");
+    return false;
+  }
 
   if (plat::fs::EqualNoCase(target, "Corvane.exe")) {
     // A downloaded program is never put where it will be run unchecked.
@@ -207,6 +246,14 @@ bool CDownLoadManage::SaveDownloadResult() {
   }
   std::string destination;
   if (plat::fs::EqualNoCase(target, "Servers.cfg")) {
+    // A page or a damaged file in place of the list would stop the launcher
+    // from starting: the list in use stays, and a good new one keeps it as
+    // "Servers.cfg.bak".
+    if (!IsUsableServerList(placed.c_str())) {
+      g_xDebugLog.Write("fetched %s is no server list; the one in use stays", placed.c_str());
+      return false;
+    }
+    if (FileExists("Servers.cfg")) CopyOneFile("Servers.cfg", "Servers.cfg.bak", false);
     destination = "Servers.cfg";
   } else {
     CServerList* list = CServerList::Instance();
@@ -236,24 +283,13 @@ UpdateFileEntry* CDownLoadManage::EntryOfCurrentFile(UpdateFileList* newList) co
 
 bool CDownLoadManage::SaveAndNext(UpdateFileList* branchList, UpdateFileList* newList) {
   if (module_) return true;
-  if (!SaveDownloadResult()) return false;
-  if (branchList && newList) {
-    UpdateFileEntry* entry = EntryOfCurrentFile(newList);
-    if (entry) {
-      // Recorded as current only when the placed file is the one the list names.
-      uint32_t crc = 0, size = 0;
-      const bool read = FileCrc32(placedPath_.c_str(), &crc, &size) == 0;
-      const uint32_t listed = static_cast<uint32_t>(static_cast<int64_t>(strtoll(entry->crc.c_str(), nullptr, 10)));
-      if (!read || size != static_cast<uint32_t>(entry->size) || crc != listed) {
-        g_xDebugLog.Write("placed file %s does not match its list entry (size %u/%d, crc %d/%s)", placedPath_.c_str(),
-                          size, entry->size, static_cast<int32_t>(crc), entry->crc.c_str());
-        return false;
-      }
-      // The client program may run only once it is known to be the listed one.
-      if (plat::fs::EqualNoCase(entry->name, "client.ocx")) SetRunBit(placedPath_.c_str());
-      branchList->Update(entry->name, *entry);
-      branchList->Save();
-    }
+  UpdateFileEntry* entry = branchList && newList ? EntryOfCurrentFile(newList) : nullptr;
+  if (!SaveDownloadResult(entry)) return false;
+  if (entry) {
+    // The client program may run only once it is known to be the listed one.
+    if (plat::fs::EqualNoCase(entry->name, "client.ocx")) SetRunBit(placedPath_.c_str());
+    branchList->Update(entry->name, *entry);
+    branchList->Save();
   }
   ++current_;
   return StartNext();

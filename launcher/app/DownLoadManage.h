@@ -48,7 +48,9 @@ class CDownLoadManage {
   // are given) and starts the next one; true when another file was started.
   bool SaveAndNext(UpdateFileList* branchList, UpdateFileList* newList);
   bool StartNext();
-  bool SaveDownloadResult();
+  // Places the current file; with an expected entry, only when the fetched
+  // (and unpacked) file has the entry's size and CRC-32.
+  bool SaveDownloadResult(const UpdateFileEntry* expected = nullptr);
 
   // After a failed file: one thread and a forced download for the rest of the run.
   void SetFailedMode() {
@@ -78,6 +80,7 @@ class CDownLoadManage {
   HttpAddress m_httpAddress;
   int32_t m_bStart = 0;
   DownloadServerSet servers_;
+  DownloadServerSet wholeAddress_;  // the server of a file given by its whole address
   bool force_ = false;
   int threadCount_ = 5;
   int current_ = 0;

@@ -1,9 +1,5 @@
 #include "launcher/app/FileUtil.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -13,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/fs/file.h"
+#include "platform/fs/host.h"
 #include "platform/fs/path.h"
 
 namespace {
@@ -22,54 +20,40 @@ std::recursive_mutex g_folderLock;
 
 std::string Host(const char* gamePath) { return plat::fs::ResolvePath(gamePath ? gamePath : ""); }
 
-bool IsDir(const std::string& host) {
-  struct stat st {};
-  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsDir(const std::string& host) { return plat::fs::HostInfo(host).folder; }
 
 // The names in a folder other than "." and "..".
-bool ListFolder(const std::string& host, std::vector<std::string>* names) {
-  DIR* dir = opendir(host.c_str());
-  if (!dir) return false;
-  while (dirent* entry = readdir(dir)) {
-    if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
-    names->emplace_back(entry->d_name);
-  }
-  closedir(dir);
-  return true;
-}
+bool ListFolder(const std::string& host, std::vector<std::string>* names) { return plat::fs::ListHostFolder(host, names); }
 
 bool CopyHost(const std::string& source, const std::string& target, bool failIfExists) {
-  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = plat::fs::OpenHostFile(source, plat::fs::HostOpen::kRead);
   if (in < 0) return false;
-  struct stat st {};
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(in);
+  if (!plat::fs::OpenFileIsRegular(in)) {
+    plat::fs::CloseFile(in);
     return false;
   }
-  struct stat tst {};
-  if (stat(target.c_str(), &tst) == 0 && tst.st_dev == st.st_dev && tst.st_ino == st.st_ino) {
-    close(in);  // copying a file onto itself would empty it
+  if (plat::fs::SameOpenFile(in, target)) {
+    plat::fs::CloseFile(in);  // copying a file onto itself would empty it
     return false;
   }
-  int out = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC),
-                 st.st_mode & 0777);
+  int out = plat::fs::OpenHostFile(target, failIfExists ? plat::fs::HostOpen::kCreateNew : plat::fs::HostOpen::kCreateTruncate,
+                                   plat::fs::HostInfo(source).mode & 0777);
   if (out < 0) {
-    close(in);
+    plat::fs::CloseFile(in);
     return false;
   }
   bool ok = true;
   std::vector<char> buffer(1 << 16);
   for (;;) {
-    ssize_t n = read(in, buffer.data(), buffer.size());
+    long n = plat::fs::ReadFile(in, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ok = false;
       break;
     }
     if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(out, buffer.data() + done, static_cast<size_t>(n - done));
+    for (long done = 0; done < n;) {
+      long w = plat::fs::WriteFile(out, buffer.data() + done, static_cast<size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
         ok = false;
@@ -79,23 +63,22 @@ bool CopyHost(const std::string& source, const std::string& target, bool failIfE
     }
     if (!ok) break;
   }
-  close(in);
-  if (close(out) != 0) ok = false;
+  plat::fs::CloseFile(in);
+  if (!plat::fs::CloseFileChecked(out)) ok = false;
   return ok;
 }
 
 bool MoveHost(const std::string& source, const std::string& target, bool replace) {
-  if (replace) return rename(source.c_str(), target.c_str()) == 0;
-  return renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+  return plat::fs::RenameHost(source, target, replace);
 }
 
 // A file without its owner's write permission is read-only: like the
 // desktop's read-only attribute, it is not deleted.
 bool DeleteHost(const std::string& host) {
-  struct stat st {};
-  if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return false;
-  return unlink(host.c_str()) == 0;
+  const plat::fs::HostEntry e = plat::fs::HostInfo(host, false);
+  if (!e.exists || e.folder) return false;
+  if (e.regular && !e.ownerWritable) return false;
+  return plat::fs::RemoveHostFile(host);
 }
 
 void DeleteTree(const std::string& host) {
@@ -104,15 +87,15 @@ void DeleteTree(const std::string& host) {
   if (!ListFolder(host, &names)) return;
   for (const std::string& name : names) {
     const std::string child = host + "/" + name;
-    struct stat st {};
-    if (lstat(child.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
+    const plat::fs::HostEntry e = plat::fs::HostInfo(child, false);
+    if (!e.exists) continue;
+    if (e.folder) {
       DeleteTree(child);
     } else {
       DeleteHost(child);
     }
   }
-  rmdir(host.c_str());  // stays when something inside could not go
+  plat::fs::RemoveHostFolder(host);  // stays when something inside could not go
 }
 
 void CopyInto(const std::string& source, const std::string& target, const char* skip) {
@@ -122,12 +105,12 @@ void CopyInto(const std::string& source, const std::string& target, const char* 
     if (skip && name == skip) continue;
     const std::string from = source + "/" + name;
     const std::string to = target + "/" + name;
-    struct stat st {};
-    if (lstat(from.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      mkdir(to.c_str(), 0777);
+    const plat::fs::HostEntry e = plat::fs::HostInfo(from, false);
+    if (!e.exists) continue;
+    if (e.folder) {
+      plat::fs::MakeHostFolder(to);
       CopyInto(from, to, skip);
-    } else if (S_ISREG(st.st_mode)) {
+    } else if (e.regular) {
       CopyHost(from, to, false);
     }
   }
@@ -156,13 +139,13 @@ void WalkFolder(Walk kind, const std::string& source, const std::string& target,
     const std::string from = source + "\\" + name;
     const std::string to = target + "\\" + name;
     const std::string fromHost = Host(from.c_str());
-    struct stat st {};
-    if (lstat(fromHost.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
+    const plat::fs::HostEntry e = plat::fs::HostInfo(fromHost, false);
+    if (!e.exists) continue;
+    if (e.folder) {
       if (!recursive) continue;
       if (kind != Walk::kDelete) plat::fs::MakeDirectory(to);
       WalkFolder(kind, from, to, flag, recursive, ext);
-      if (kind == Walk::kDelete && flag) rmdir(fromHost.c_str());  // stays unless empty
+      if (kind == Walk::kDelete && flag) plat::fs::RemoveHostFolder(fromHost);  // stays unless empty
       continue;
     }
     if (ext) {
@@ -287,7 +270,7 @@ void MoveAllFiles(const char* source, const char* target, bool keep, bool recurs
 void DeleteAllFiles(const char* folder, const char* ext, bool recursive, bool removeFolder) {
   const std::string dir = DropTrailingSeparator(folder);
   WalkFolder(Walk::kDelete, dir, dir, removeFolder, recursive, SkipDot(ext));
-  if (removeFolder) rmdir(Host(dir.c_str()).c_str());
+  if (removeFolder) plat::fs::RemoveHostFolder(Host(dir.c_str()));
 }
 
 void CopyAllFilesIfExists(const char* source, const char* target, const char* ext, bool overwrite, bool recursive) {
@@ -320,14 +303,14 @@ void CopyFolderTree(const char* source, const char* target, const char* skip) {
   const std::string from = Host(source);
   if (!IsDir(from)) return;
   const std::string to = Host(target);
-  mkdir(to.c_str(), 0777);
+  plat::fs::MakeHostFolder(to);
   CopyInto(from, to, skip);
 }
 
 void ResolvePath(const char* relative, char* out) {
   if (!relative || !out || !*relative) return;
-  char cwd[PATH_MAX];
-  if (!getcwd(cwd, sizeof cwd)) return;
+  const std::string cwd = plat::fs::CurrentFolder();
+  if (cwd.empty()) return;
   std::string result;
   if (strcmp(relative, ".") == 0) {
     result = cwd;
@@ -356,5 +339,5 @@ bool DeleteOneFile(const char* path) { return path && DeleteHost(Host(path)); }
 
 bool SetRunBit(const char* path) {
   if (!path || !*path) return false;
-  return chmod(Host(path).c_str(), 0755) == 0;
+  return plat::fs::SetHostMode(Host(path), 0755);
 }

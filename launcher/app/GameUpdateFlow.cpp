@@ -179,7 +179,9 @@ int CLauncherFlows::_LoadFilterUpdateFile(bool repair) {
   UpdateFileList* parsed = list.get();
   comparer->SetNewList(std::move(list));
   comparer->SetBranch(serverList_ ? serverList_->CurrentBranchFolder() : nullptr);
-  if (parsed->Parse(kNewListFile)) {
+  // A list without entries (a page in place of the list) or with refused
+  // entries cannot bring the branch to the new version: the update fails.
+  if (parsed->Parse(kNewListFile) && parsed->Count() > 0 && parsed->Refused() == 0) {
     comparer->DropCommonFiles();
     comparer->MarkKnownFiles();
     return comparer->Compare(repair);

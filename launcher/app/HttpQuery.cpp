@@ -1,8 +1,5 @@
 #include "launcher/app/HttpQuery.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -12,13 +9,14 @@
 
 #include "launcher/app/DebugLog.h"
 #include "platform/http/AsyncGet.h"
+#include "platform/sys/process.h"
 
 namespace {
 
 std::atomic<uint32_t> g_connectMs{10000};
 std::atomic<uint32_t> g_totalMs{30000};
 
-int ThreadId() { return static_cast<int>(syscall(SYS_gettid)); }
+int ThreadId() { return plat::sys::CurrentThreadId(); }
 
 plat::http::GetLimits Limits() {
   plat::http::GetLimits limits;

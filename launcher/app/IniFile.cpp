@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "launcher/app/DebugLog.h"
+#include "launcher/download/DownloadLog.h"
 #include "platform/fs/path.h"
 
 namespace {
@@ -13,21 +14,10 @@ namespace {
 constexpr size_t kSectionStep = 64;
 constexpr size_t kKeyStep = 32;
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(const std::string& a, const char* b) {
-  size_t n = strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  }
-  return true;
-}
+bool SameName(const std::string& a, const char* b) { return plat::fs::EqualNoCase(a, b); }
 
 std::string TrimSpaces(const char* begin, const char* end) {
-  while (begin < end && *begin == ' ') ++begin;
-  while (end > begin && end[-1] == ' ') --end;
-  return std::string(begin, end);
+  return std::string(Trim(std::string_view(begin, static_cast<size_t>(end - begin)), " "));
 }
 
 template <typename T>

@@ -11,11 +11,22 @@
 
 namespace {
 
-constexpr int kMaxFrames = 50;
-
-void DumpText(const char* text, bool withTime) { WriteErrorDump(text, strlen(text), withTime); }
+using plat::sys::CrashText;
 
 void OnFatalSignal(const plat::sys::CrashInfo& info) { TopLevelExceptionFilter(&info); }
+
+// The day's dump "Corvane<yyyymmdd>.dump", written without allocation or
+// stdio (inside the handler).
+void DumpText(const char* text, bool withTime) { plat::sys::AppendCrashDump("Corvane", text, withTime); }
+
+// The report goes through the signal-safe writer inside the handler and
+// through WriteErrorDump elsewhere.
+void Emit(bool inHandler, const char* text, bool withTime) {
+  if (inHandler)
+    DumpText(text, withTime);
+  else
+    WriteErrorDump(text, strlen(text), withTime);
+}
 
 }  // namespace
 
@@ -38,6 +49,9 @@ int WriteErrorDump(const void* bytes, size_t length, bool withTime) {
 
 void InstallCrashHandler() {
   if (plat::sys::DebuggerAttached()) return;
+  // Everything the handler needs is found now: the folder, the zone, the modules.
+  plat::sys::SetCrashFolder(".");
+  plat::PrepareSignalSafeTime();
   plat::sys::InstallCrashSignals(&OnFatalSignal);
 }
 
@@ -51,26 +65,18 @@ void TopLevelExceptionFilter(const plat::sys::CrashInfo* info) {
 }
 
 int DumpCallStack(const plat::sys::CrashInfo* info) {
-  DumpText("DUMP_CALL_STACK\n", true);
-  char text[4200];
-  snprintf(text, sizeof text, "AppCreateTime:%s %s\n", __DATE__, __TIME__);
-  DumpText(text, false);
+  const bool inHandler = info != nullptr;
+  Emit(inHandler, "DUMP_CALL_STACK\n", true);
+  CrashText text;
+  text.Add("AppCreateTime:").Add(__DATE__).Add(" ").Add(__TIME__).Add("\n");
+  Emit(inHandler, text.data(), false);
   const plat::sys::CrashInfo none;
   const plat::sys::CrashInfo& ci = info ? *info : none;
-  snprintf(text, sizeof text, "异常类型:%s\n", ExceptionName(ci.signal, ci.code));
-  DumpText(text, false);
+  text.Clear();
+  text.Add("异常类型:").Add(ExceptionName(ci.signal, ci.code)).Add("\n");
+  Emit(inHandler, text.data(), false);
 
-  uintptr_t frames[kMaxFrames];
-  const int count = plat::sys::CaptureStack(info, frames, kMaxFrames);
-  for (int i = 0; i < count; ++i) {
-    std::string path;
-    int segment = 0;
-    uintptr_t offset = 0;
-    plat::sys::ModuleOfAddress(frames[i], &path, &segment, &offset);
-    snprintf(text, sizeof text, "%08lX %s offset:%x \n", static_cast<unsigned long>(frames[i]), path.c_str(),
-             static_cast<unsigned>(offset));
-    DumpText(text, false);
-  }
-  DumpText("-------------------------------------------------\n", false);
+  plat::sys::ForEachStackLine(info, inHandler, [](const char* line, bool handler) { Emit(handler, line, false); });
+  Emit(inHandler, "-------------------------------------------------\n", false);
   return 1;
 }

@@ -1,11 +1,11 @@
 #include "launcher/app/LauncherDlg.h"
 
-#include <unistd.h>
-
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "launcher/app/DebugLog.h"
 #include "launcher/app/FileUtil.h"
@@ -14,6 +14,7 @@
 #include "launcher/app/LauncherSettings.h"
 #include "launcher/app/ServerList.h"
 #include "launcher/app/SettingDlg.h"
+#include "platform/fs/file.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/shell.h"
 
@@ -80,7 +81,11 @@ bool CLauncherDlg::OnInitDialog() {
     Bind(ids[i], buttons[i]);
     buttons[i]->PreSubclassWindow();
   }
-  if (!getcwd(m_startFolder, sizeof m_startFolder)) m_startFolder[0] = 0;
+  {
+    const std::string cwd = plat::fs::CurrentFolder();
+    if (cwd.size() < sizeof m_startFolder) std::memcpy(m_startFolder, cwd.c_str(), cwd.size() + 1);
+    else m_startFolder[0] = 0;
+  }
   flows_ = std::make_unique<CLauncherFlows>(this, LoadLauncherSettings());
   InstallCrashHandler();
   SetBackgroundBitmap(131);
@@ -155,7 +160,10 @@ void CLauncherDlg::SetStatusText(bool fill, const char16_t* text) {
   if (!fill) return;
   SetFileBarRange(100);
   SetFileBarPos(0);
-  for (int pos = 0; pos < 100;) {
+  // The fill runs step by step only on a worker: the window's thread never
+  // sleeps (it shows the engine's events between files).
+  const bool animate = window() && !window()->IsWindowThread();
+  for (int pos = 0; animate && pos < 100;) {
     pos += 50;
     SetFileBarPos(pos);
     plat::Sleep(50);
@@ -335,7 +343,7 @@ bool CLauncherDlg::ShowBox(const char16_t* text, const char16_t* caption, bool r
 
 void CLauncherDlg::LoadWeb() {
   g_xDebugLog.Write("Load Web");
-  if (m_startFolder[0] != 0 && chdir(m_startFolder) != 0) g_xDebugLog.Write("chdir start folder fail");
+  if (m_startFolder[0] != 0 && !plat::fs::ChangeFolder(m_startFolder)) g_xDebugLog.Write("chdir start folder fail");
   if (!flows_) return;
   CUpdateServerUrls& urls = flows_->urls();
   urls.Load("Servers.cfg");
@@ -398,7 +406,7 @@ void CLauncherDlg::StopFlows() {
   if (!stopper.joinable()) return;
   while (!stopped_) {
     if (window() && window()->IsWindowThread()) window()->RunPending();
-    usleep(5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   stopper.join();
 }

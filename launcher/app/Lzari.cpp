@@ -1,6 +1,5 @@
 #include "launcher/app/Lzari.h"
 
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "launcher/app/FileUtil.h"
+#include "platform/fs/file.h"
 #include "platform/fs/path.h"
 
 namespace {
@@ -225,9 +225,7 @@ bool UnpackPatchFile(const char* source, const char* target) {
     // Not packed: the file itself is the result.
     const std::string from = plat::fs::ResolvePath(source);
     const std::string to = plat::fs::ResolvePath(target);
-    struct stat a {}, b {};
-    if (from == to || (stat(from.c_str(), &a) == 0 && stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-                       a.st_ino == b.st_ino)) {
+    if (from == to || plat::fs::SameFile(from, to)) {
       return true;
     }
     return CopyOneFile(source, target, false);

@@ -1,6 +1,4 @@
 // The start of the game client and of the voice plug-in.
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "launcher/app/DebugLog.h"
@@ -9,6 +7,7 @@
 #include "launcher/app/LauncherFlows.h"
 #include "launcher/app/ServerList.h"
 #include "platform/fs/path.h"
+#include "platform/sys/process.h"
 #include "platform/sys/spawn.h"
 
 namespace {
@@ -61,7 +60,7 @@ bool CLauncherFlows::_RunGame() {
 bool CLauncherFlows::StartVoicePlugin() {
   g_xDebugLog.Write("start voice ！");
   char pidArg[32];
-  snprintf(pidArg, sizeof pidArg, "-pid:%u", static_cast<unsigned>(getpid()));
+  snprintf(pidArg, sizeof pidArg, "-pid:%u", static_cast<unsigned>(plat::sys::CurrentProcessId()));
   const int pid = plat::sys::StartProgram(HostProgram(kVoicePlugin), {pidArg, "-timeout:1", "-ks:1", "-nouis:1"});
   if (pid < 0) {
     g_xDebugLog.Write("Create voice Process fail！ ");

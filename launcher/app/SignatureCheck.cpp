@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "launcher/download/DownloadLog.h"
 #include "platform/fs/path.h"
 
 bool HexToBytes(const std::string& hex, std::string* bytes) {
@@ -27,12 +28,8 @@ bool HexToBytes(const std::string& hex, std::string* bytes) {
 
 namespace {
 
-std::string Trim(const std::string& text) {
-  size_t b = 0, e = text.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-  return text.substr(b, e - b);
-}
+// Hex texts may come with any white space around them.
+std::string TrimSpace(const std::string& text) { return std::string(Trim(text, " \t\r\n\v\f")); }
 
 bool ReadWhole(const char* path, std::string* data) {
   FILE* f = plat::fs::OpenFile(path, "rb");
@@ -49,8 +46,8 @@ bool ReadWhole(const char* path, std::string* data) {
 
 bool VerifyFileSignature(const char* path, const std::string& publicKeyHex, const std::string& signatureHex) {
   std::string key, signature, data;
-  if (!HexToBytes(Trim(publicKeyHex), &key) || key.size() != 32) return false;
-  if (!HexToBytes(Trim(signatureHex), &signature) || signature.size() != 64) return false;
+  if (!HexToBytes(TrimSpace(publicKeyHex), &key) || key.size() != 32) return false;
+  if (!HexToBytes(TrimSpace(signatureHex), &signature) || signature.size() != 64) return false;
   if (!ReadWhole(path, &data)) return false;
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
       EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key.data()),

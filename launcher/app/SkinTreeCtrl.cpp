@@ -110,8 +110,9 @@ void CSkinTreeCtrl::SelectItem(HTREEITEM item) {
   if (item == selected_) return;
   const HTREEITEM before = selected_;
   selected_ = item;
-  // A selected item is shown: its parents open.
+  // A selected item is shown: its parents open and its row scrolls into view.
   for (HTREEITEM p = item ? item->parent : nullptr; p; p = p->parent) p->expanded = true;
+  EnsureVisible(item);
   Invalidate();
   if (selChanged_) selChanged_(before, item);
 }
@@ -119,8 +120,68 @@ void CSkinTreeCtrl::SelectItem(HTREEITEM item) {
 void CSkinTreeCtrl::Expand(HTREEITEM item, bool expand) {
   if (!item || item->expanded == expand) return;
   item->expanded = expand;
+  ScrollTo(scroll_);  // fewer rows may leave the end of the list short
   // Expanding and collapsing repaint the whole control.
   Invalidate();
+}
+
+int CSkinTreeCtrl::RowsShown() const { return itemHeight_ > 0 ? std::max(Height() / itemHeight_, 1) : 1; }
+
+bool CSkinTreeCtrl::HasScrollBar() const { return static_cast<int>(VisibleRows().size()) > RowsShown(); }
+
+void CSkinTreeCtrl::ScrollTo(int row) {
+  const int rows = static_cast<int>(VisibleRows().size());
+  const int last = std::max(rows - RowsShown(), 0);
+  const int next = std::clamp(row, 0, last);
+  if (next == scroll_) return;
+  scroll_ = next;
+  Invalidate();
+}
+
+void CSkinTreeCtrl::EnsureVisible(HTREEITEM item) {
+  const std::vector<HTREEITEM> rows = VisibleRows();
+  auto it = std::find(rows.begin(), rows.end(), item);
+  if (it == rows.end()) return;
+  const int row = static_cast<int>(it - rows.begin());
+  if (row < scroll_) ScrollTo(row);
+  else if (row >= scroll_ + RowsShown()) ScrollTo(row - RowsShown() + 1);
+}
+
+plat::Rect CSkinTreeCtrl::ScrollThumb() const {
+  const int rows = static_cast<int>(VisibleRows().size());
+  const int shown = RowsShown();
+  if (rows <= shown) return plat::Rect{};
+  const int h = Height();
+  const int thumb = std::max(h * shown / rows, 12);
+  const int top = (h - thumb) * scroll_ / std::max(rows - shown, 1);
+  return plat::Rect{Width() - kScrollBarWidth, top, Width(), top + thumb};
+}
+
+void CSkinTreeCtrl::PaintScrollBar(plat::Canvas& face) const {
+  const plat::Rect thumb = ScrollThumb();
+  if (thumb.Empty()) return;
+  face.Fill(plat::Rect{Width() - kScrollBarWidth, 0, Width(), Height()}, kScrollTrack);
+  face.Fill(plat::Rect{thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1}, kScrollThumb);
+}
+
+bool CSkinTreeCtrl::OnKeyDown(uint32_t key) {
+  constexpr uint32_t kReturn = 0x0D, kEnd = 0x23, kHome = 0x24, kUp = 0x26, kDown = 0x28;
+  const std::vector<HTREEITEM> rows = VisibleRows();
+  if (rows.empty()) return false;
+  auto it = std::find(rows.begin(), rows.end(), selected_);
+  const int at = it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+  const int lastRow = static_cast<int>(rows.size()) - 1;
+  switch (key) {
+    case kUp: SelectItem(rows[static_cast<size_t>(at <= 0 ? 0 : at - 1)]); return true;
+    case kDown: SelectItem(rows[static_cast<size_t>(at < 0 ? 0 : std::min(at + 1, lastRow))]); return true;
+    case kHome: SelectItem(rows.front()); return true;
+    case kEnd: SelectItem(rows.back()); return true;
+    case kReturn:
+      if (!ItemHasChildren(selected_)) return false;
+      Expand(selected_, !selected_->expanded);
+      return true;
+    default: return false;
+  }
 }
 
 void CSkinTreeCtrl::Flatten(HTREEITEM item, std::vector<HTREEITEM>* out) const {
@@ -223,6 +284,7 @@ void CSkinTreeCtrl::Paint(plat::Canvas& face) {
   face.FillPattern(plat::Rect{0, 0, w, h}, background_);
   face.Blt(0, 0, w, h, mask, 0, 0, plat::Rop::kAnd);
   face.Blt(0, 0, w, h, mem, 0, 0, plat::Rop::kPaint);
+  PaintScrollBar(face);
   if (timer_ == 0) {
     timer_ = 1;
     SetTimer(1, 500);
@@ -240,16 +302,20 @@ void CSkinTreeCtrl::OnMouse(uint32_t message, int x, int y, int delta) {
       }
       break;
     }
-    case plat::kSkinLButtonDown:
+    case plat::kSkinLButtonDown: {
+      const plat::Rect thumb = ScrollThumb();
+      if (!thumb.Empty() && x >= thumb.left) {
+        // The bar: a page up above the thumb, a page down below it.
+        if (y < thumb.top) ScrollTo(scroll_ - RowsShown());
+        if (y >= thumb.bottom) ScrollTo(scroll_ + RowsShown());
+        break;
+      }
       if (HTREEITEM item = HitItem(x, y)) SelectItem(item);
       break;
-    case plat::kSkinMouseWheel: {
-      const int rows = static_cast<int>(VisibleRows().size());
-      const int shown = itemHeight_ > 0 ? Height() / itemHeight_ : rows;
-      scroll_ = std::clamp(scroll_ - delta / 120, 0, std::max(rows - shown, 0));
-      Invalidate();
-      break;
     }
+    case plat::kSkinMouseWheel:
+      ScrollTo(scroll_ - delta / 120);
+      break;
     case plat::kSkinMouseLeave:
       hover_ = 0;
       break;

@@ -60,6 +60,9 @@ class CSkinTreeCtrl : public CWndCtrl {
   static constexpr plat::Color kSelectedText = RGB(0, 255, 0);
   static constexpr plat::Color kSelectedBack = RGB(0, 130, 255);
   static constexpr int kIndent = 16;
+  static constexpr int kScrollBarWidth = 8;
+  static constexpr plat::Color kScrollTrack = RGB(24, 30, 44);
+  static constexpr plat::Color kScrollThumb = RGB(150, 140, 96);
 
   bool SetBackground(int number) { return LoadSkinBitmap(number, &background_); }
   // 0 (nothing added) when marks and colour are both 0.
@@ -96,6 +99,15 @@ class CSkinTreeCtrl : public CWndCtrl {
     return hover_ ? plat::CursorKind::kHand : plat::CursorKind::kArrow;
   }
   void OnTimer(uint32_t id) override;
+  // Up and Down move the selection one shown row, Home and End to the first
+  // and the last; Enter opens or closes the selected item's children.
+  bool OnKeyDown(uint32_t virtualKey) override;
+  // The first shown row; the rows that fit; whether the scroll bar shows.
+  int scroll() const { return scroll_; }
+  int RowsShown() const;
+  bool HasScrollBar() const;
+  // The scroll bar's thumb (local pixels; empty without a bar).
+  plat::Rect ScrollThumb() const;
 
  private:
   void DeleteItem(HTREEITEM item);
@@ -103,6 +115,9 @@ class CSkinTreeCtrl : public CWndCtrl {
   int Level(HTREEITEM item) const;
   void PaintDefault(plat::Canvas& mem) const;
   void PaintOutlined(plat::Canvas& mem);
+  void PaintScrollBar(plat::Canvas& face) const;
+  void ScrollTo(int row);
+  void EnsureVisible(HTREEITEM item);
 
   GrowArray<TreeItemInfo> infos_;
   int32_t hover_ = 0;

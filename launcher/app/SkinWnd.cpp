@@ -182,6 +182,9 @@ plat::CursorKind CSkinDialog::CursorAt(int x, int y) {
 
 void CSkinDialog::OnKey(uint32_t virtualKey) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  for (CWndCtrl* c : controls_) {
+    if (c->IsWindowVisible() && c->IsWindowEnabled() && c->OnKeyDown(virtualKey)) return;
+  }
   if (virtualKey == 0x0D) OnOK();
   if (virtualKey == 0x1B) OnCancel();
 }

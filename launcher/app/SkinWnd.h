@@ -53,6 +53,8 @@ class CWndCtrl {
   virtual void OnEnable(bool enabled) {}
   // A press outside the control while it is the dialog's popup.
   virtual void OnPopupDismiss() {}
+  // A key pressed in the dialog (virtual-key code); true when the control used it.
+  virtual bool OnKeyDown(uint32_t virtualKey) { return false; }
 
  protected:
   friend class CSkinDialog;

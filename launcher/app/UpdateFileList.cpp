@@ -13,16 +13,6 @@
 
 namespace {
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  }
-  return true;
-}
-
 std::string Text(const char* value) {
   std::string text = value ? value : "";
   if (text.size() > 259) text.resize(259);
@@ -53,6 +43,7 @@ void CutAtPatch(std::string* name) {
 bool UpdateFileList::Parse(const char* fileName) {
   fileName_ = fileName ? fileName : "";
   entries_.Clear();
+  refused_ = 0;
   CIniFile ini;
   if (!ini.Load(fileName_.c_str())) return false;
   AddEntries(ini);
@@ -75,6 +66,7 @@ void UpdateFileList::AddEntries(CIniFile& ini) {
     entry->path = Text(ini.GetString("path", ""));
     if (!IsSafeServerPath(entry->name) || (!entry->path.empty() && !IsSafeServerPath(entry->path))) {
       g_xDebugLog.Write("refused list entry [%s] path(%s)", entry->name.c_str(), entry->path.c_str());
+      ++refused_;
       continue;
     }
     entries_.Add(std::move(entry));
@@ -93,7 +85,7 @@ bool UpdateFileList::Save() const {
 
 int UpdateFileList::IndexOf(const std::string& name) const {
   for (int i = 0; i < entries_.Count(); ++i) {
-    if (SameName(entries_.At(i)->name, name)) return i;
+    if (plat::fs::EqualNoCase(entries_.At(i)->name, name)) return i;
   }
   return -1;
 }

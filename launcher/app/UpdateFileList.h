@@ -53,6 +53,8 @@ class UpdateFileList {
   void Add(std::unique_ptr<UpdateFileEntry> entry) { entries_.Add(std::move(entry)); }
 
   int Count() const { return entries_.Count(); }
+  // Entries of the file that were refused (their name or path would leave the folder).
+  int Refused() const { return refused_; }
   UpdateFileEntry* At(int index) const { return entries_.At(index); }
   GrowArray<UpdateFileEntry>& entries() { return entries_; }
   const std::string& fileName() const { return fileName_; }
@@ -64,6 +66,7 @@ class UpdateFileList {
 
   std::string fileName_;
   GrowArray<UpdateFileEntry> entries_;
+  int refused_ = 0;
 };
 
 class CUpdateListComparer {

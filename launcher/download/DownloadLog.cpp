@@ -1,9 +1,5 @@
 #include "launcher/download/DownloadLog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -14,6 +10,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/fs/file.h"
+#include "platform/fs/host.h"
+
 // Open log files by host path. Each line is one append write; the files
 // stay open so a busy download does not reopen its log for every line. A
 // file removed meanwhile (a purged log folder) is opened anew.
@@ -21,7 +20,7 @@
 // order, before any other line of that file.
 struct DownloadLogFile {
   explicit DownloadLogFile(int f) : fd(f) {}
-  ~DownloadLogFile() { close(fd); }
+  ~DownloadLogFile() { plat::fs::CloseFile(fd); }
   int fd;
   std::mutex mutex;
   std::string held;
@@ -36,24 +35,23 @@ std::mutex& g_logMutex = *new std::mutex;
 auto& g_logFiles = *new std::unordered_map<std::string, std::shared_ptr<LogFile>>;
 
 std::string LogPath(int id) {
-  char cwd[PATH_MAX];
-  std::string base = getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
+  const std::string cwd = plat::fs::CurrentFolder();
+  std::string base = !cwd.empty() ? cwd : std::string(".");
   if (id == -1) return base + "/log/update.log";
   return base + "/log/update" + std::to_string(id) + ".log";
 }
 
 int OpenLog(const std::string& path) {
   std::string folder = path.substr(0, path.rfind('/'));
-  mkdir(folder.c_str(), 0777);
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  plat::fs::MakeHostFolder(folder);
+  return plat::fs::OpenHostFile(path, plat::fs::HostOpen::kAppend);
 }
 
 std::shared_ptr<LogFile> FileFor(const std::string& path) {
   std::lock_guard<std::mutex> lock(g_logMutex);
   auto it = g_logFiles.find(path);
   if (it != g_logFiles.end()) {
-    struct stat st {};
-    if (fstat(it->second->fd, &st) != 0 || st.st_nlink == 0) {
+    if (!plat::fs::OpenFileLinked(it->second->fd)) {
       g_logFiles.erase(it);
       it = g_logFiles.end();
     }
@@ -75,8 +73,7 @@ std::shared_ptr<LogFile> CurrentFile(int id) {
   thread_local std::shared_ptr<LogFile> lastFile;
   std::string path = LogPath(id);
   if (lastFile && path == lastPath) {
-    struct stat st {};
-    if (fstat(lastFile->fd, &st) == 0 && st.st_nlink > 0) return lastFile;
+    if (plat::fs::OpenFileLinked(lastFile->fd)) return lastFile;
   }
   std::shared_ptr<LogFile> file = FileFor(path);
   lastPath = std::move(path);
@@ -86,7 +83,7 @@ std::shared_ptr<LogFile> CurrentFile(int id) {
 
 void WriteAll(int fd, const char* bytes, size_t size) {
   // One append write per call: lines of different threads never mix.
-  ssize_t r = write(fd, bytes, size);
+  long r = plat::fs::WriteFile(fd, bytes, size);
   (void)r;
 }
 

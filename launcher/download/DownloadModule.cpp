@@ -1,10 +1,5 @@
 #include "launcher/download/DownloadModule.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +7,8 @@
 #include "launcher/download/DownloadLog.h"
 #include "launcher/download/DownloadTimings.h"
 #include "launcher/download/FtpDownloadObject.h"
+#include "platform/fs/file.h"
+#include "platform/fs/host.h"
 #include "launcher/download/HttpDownloadObject.h"
 #include "launcher/download/PathUtil.h"
 #include "platform/fs/path.h"
@@ -22,6 +19,7 @@ constexpr int kMinThreads = 1;
 constexpr int kMaxThreads = 16;
 constexpr int kRecordSize = 12;
 constexpr int kSplitFloor = 102400;  // a running object keeps ranges shorter than this
+constexpr int kMinRangeBytes = 65536;  // a file gets no more connections than it has pieces of this size
 
 void PutLE32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -33,8 +31,8 @@ void PutLE32(uint8_t* p, uint32_t v) {
 uint32_t GetLE32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 // Reads or writes exactly n bytes at an offset.
-bool ReadAt(int fd, void* buffer, size_t n, off_t offset) { return pread(fd, buffer, n, offset) == static_cast<ssize_t>(n); }
-bool WriteAt(int fd, const void* buffer, size_t n, off_t offset) { return pwrite(fd, buffer, n, offset) == static_cast<ssize_t>(n); }
+bool ReadAt(int fd, void* buffer, size_t n, int64_t offset) { return plat::fs::ReadAt(fd, buffer, n, static_cast<uint64_t>(offset)); }
+bool WriteAt(int fd, const void* buffer, size_t n, int64_t offset) { return plat::fs::WriteAt(fd, buffer, n, static_cast<uint64_t>(offset)); }
 
 }  // namespace
 
@@ -201,28 +199,38 @@ int CDownloadModule::StartFile() {
   const std::string hostTarget = ToHostPath(m_targetPath);
   const std::string hostTemp = ToHostPath(temp);
   const bool ranges = m_info->RangeSupported();
+  // An empty file needs no connection; a small one needs only one.
+  if (size == 0 && m_info->RemoteSizeStated()) {
+    if (!CreateFileOfLength(temp, 0)) return 0;
+    DownloadLogGeneral(LOG_DETAIL, "空文件[%s]", m_url.c_str());
+    return 2;
+  }
+  if (size > 0 && m_threadCount > 1) {
+    const int pieces = size / kMinRangeBytes;
+    if (pieces < m_threadCount) SetThreadCount(pieces < 1 ? 1 : pieces);
+  }
   bool keep = false;
   if (m_force) {
     DownloadLogGeneral(LOG_DETAIL, "强制下载[%s]，删除下载目录[%s]及断点临时文件", m_url.c_str(), m_targetPath.c_str());
-    unlink(hostTarget.c_str());
-    unlink(hostTemp.c_str());
+    plat::fs::RemoveHostFile(hostTarget);
+    plat::fs::RemoveHostFile(hostTemp);
   } else {
-    struct stat st {};
-    if (stat(hostTarget.c_str(), &st) == 0) {
+    const plat::fs::HostEntry st = plat::fs::HostInfo(hostTarget);
+    if (st.exists) {
       const int64_t remoteTime = m_info->GetRemoteTime();
-      const int64_t diff = static_cast<int64_t>(st.st_mtime) - remoteTime;
-      if (remoteTime != -1 && diff >= -2 && diff <= 2 && st.st_size == size) {
+      const int64_t diff = st.modified - remoteTime;
+      if (remoteTime != -1 && diff >= -2 && diff <= 2 && st.size == size) {
         DownloadLogGeneral(LOG_DETAIL, "本地时间及大小与远程文件一致，强制下载[%s]，删除下载目录[%s]及断点临时文件", m_url.c_str(),
                            m_targetPath.c_str());
-        unlink(hostTemp.c_str());
-        rename(hostTarget.c_str(), hostTemp.c_str());
+        plat::fs::RemoveHostFile(hostTemp);
+        plat::fs::RenameHost(hostTarget, hostTemp, true);
         return 2;
       }
     }
     if (ranges) {
       const int64_t expected = static_cast<int64_t>(size) + kRecordSize * m_threadCount + 4;
-      struct stat tst {};
-      if (stat(hostTemp.c_str(), &tst) == 0 && tst.st_size == expected && ReadResumeInfo()) {
+      const plat::fs::HostEntry tst = plat::fs::HostInfo(hostTemp);
+      if (tst.exists && tst.size == expected && ReadResumeInfo()) {
         if (ResumeRecordFits()) {
           keep = true;
         } else {
@@ -240,6 +248,9 @@ int CDownloadModule::StartFile() {
     DownloadLogGeneral(LOG_WARNING, "Assign task failed");
     return 0;
   }
+  // From now on the file always holds a record of its ranges, so a crash
+  // loses at most what arrived since the last refresh.
+  SaveResumeInfo();
   m_startTick = plat::sock::TickCount();
   return 1;
 }
@@ -248,9 +259,11 @@ bool CDownloadModule::ResumeRecordFits() const {
   // The record must describe ranges inside the remote file as it is now,
   // and the remote file must not have changed since the record was written.
   if (!ResumeRangesFit(m_ranges, m_info->GetRemoteSize())) return false;
-  struct stat st {};
   const int64_t remoteTime = m_info->GetRemoteTime();
-  if (remoteTime != -1 && stat(ToHostPath(TempFileName()).c_str(), &st) == 0 && remoteTime > st.st_mtime + 2) return false;
+  if (remoteTime != -1) {
+    const plat::fs::HostEntry st = plat::fs::HostInfo(ToHostPath(TempFileName()));
+    if (st.exists && remoteTime > st.modified + 2) return false;
+  }
   return true;
 }
 
@@ -319,17 +332,17 @@ bool ResumeRangesFit(const std::vector<DownloadRange>& ranges, int64_t size) {
 }
 
 bool CDownloadModule::ReadResumeInfo() {
-  int fd = open(ToHostPath(TempFileName()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = plat::fs::OpenHostFile(ToHostPath(TempFileName()), plat::fs::HostOpen::kReadWrite);
   if (fd < 0) return false;
   bool ok = false;
-  struct stat st {};
+  const int64_t fileSize = plat::fs::OpenFileSize(fd);
   constexpr size_t kTail = 4 + kRecordSize * kMaxThreads;
   uint8_t tail[kTail];
-  if (fstat(fd, &st) == 0 && st.st_size >= 4) {
-    const size_t n = st.st_size < static_cast<off_t>(kTail) ? static_cast<size_t>(st.st_size) : kTail;
+  if (fileSize >= 4) {
+    const size_t n = fileSize < static_cast<int64_t>(kTail) ? static_cast<size_t>(fileSize) : kTail;
     uint32_t saved = 0;
     std::vector<DownloadRange> ranges;
-    if (ReadAt(fd, tail, n, st.st_size - n)) {
+    if (ReadAt(fd, tail, n, fileSize - static_cast<int64_t>(n))) {
       const uint32_t count = GetLE32(tail + n - 4);
       // The objects are made for the saved count even when its records turn out short.
       if (count >= kMinThreads && count <= kMaxThreads && SetThreadCount(static_cast<int>(count)) && CreateObject()) {
@@ -343,7 +356,7 @@ bool CDownloadModule::ReadResumeInfo() {
       }
     }
   }
-  close(fd);
+  plat::fs::CloseFile(fd);
   return ok;
 }
 
@@ -364,11 +377,11 @@ bool CDownloadModule::SaveResumeInfo() {
   // one would spoil the record of an earlier interruption.
   if (m_savedCount < kMinThreads || m_savedCount > kMaxThreads || m_ranges.size() != m_savedCount) return true;
   const std::string temp = TempFileName();
-  int fd = temp.empty() ? -1 : open(ToHostPath(temp).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = temp.empty() ? -1 : plat::fs::OpenHostFile(ToHostPath(temp), plat::fs::HostOpen::kReadWrite);
   bool ok = fd >= 0;
-  struct stat st {};
+  const int64_t fileSize = ok ? plat::fs::OpenFileSize(fd) : -1;
   const int64_t bytes = static_cast<int64_t>(kRecordSize) * m_savedCount;
-  ok = ok && fstat(fd, &st) == 0 && st.st_size >= bytes + 4;
+  ok = ok && fileSize >= bytes + 4;
   if (ok) {
     uint8_t count[4];
     PutLE32(count, m_savedCount);
@@ -376,12 +389,16 @@ bool CDownloadModule::SaveResumeInfo() {
     for (uint32_t i = 0; i < m_savedCount; ++i) {
       PutLE32(&records[i * 12], static_cast<uint32_t>(m_ranges[i].start));
       PutLE32(&records[i * 12 + 4], static_cast<uint32_t>(m_ranges[i].length));
-      PutLE32(&records[i * 12 + 8], static_cast<uint32_t>(m_ranges[i].done));
+      // A busy object may have read past a range just cut short: those bytes
+      // belong to the range that took them over.
+      const DownloadRange r = m_ranges[i];
+      const int32_t done = r.length >= 0 && r.done > r.length ? r.length : r.done;
+      PutLE32(&records[i * 12 + 8], static_cast<uint32_t>(done));
     }
-    ok = WriteAt(fd, count, 4, st.st_size - 4) && WriteAt(fd, records.data(), bytes, st.st_size - bytes - 4);
+    ok = WriteAt(fd, count, 4, fileSize - 4) && WriteAt(fd, records.data(), bytes, fileSize - bytes - 4);
   }
   const int error = errno;
-  if (fd >= 0) close(fd);
+  if (fd >= 0) plat::fs::CloseFile(fd);
   if (!ok) DownloadLogGeneral(LOG_WARNING, "Save download info failed. %s", FormatSystemError(error).c_str());
   return ok;
 }
@@ -515,7 +532,10 @@ int CDownloadModule::WaitAll() {
     events.push_back(&m_hEvtEndModule);
     DownloadLogGeneral(LOG_NORMAL, "等待");
     DownloadLogGeneral(LOG_NORMAL, "..................");
-    const int index = plat::sock::WaitAny(events.data(), static_cast<int>(events.size()), plat::sock::kInfinite);
+    int index;
+    while ((index = plat::sock::WaitAny(events.data(), static_cast<int>(events.size()), Timings().resumeRefreshMs)) < 0) {
+      SaveResumeInfo();
+    }
     DownloadLogGeneral(LOG_NORMAL, "设置信号量[%d], 处理下载对象", index);
     if (index < 0 || index == static_cast<int>(threads.size())) {
       DownloadLogGeneral(LOG_NORMAL, "模块结束（m_hEvtEndModule被设置）（总共[%d]）", m_threadCount + 1);
@@ -579,9 +599,9 @@ bool CDownloadModule::FinishFile(int result) {
   const std::string hostTemp = ToHostPath(temp);
   const int size = m_info->GetRemoteSize();
   if (m_info->RangeSupported() && size > 0) {
-    int fd = open(hostTemp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    const bool ok = fd >= 0 && ftruncate(fd, size) == 0;
-    if (fd >= 0) close(fd);
+    int fd = plat::fs::OpenHostFile(hostTemp, plat::fs::HostOpen::kReadWrite);
+    const bool ok = fd >= 0 && plat::fs::TruncateFile(fd, size);
+    if (fd >= 0) plat::fs::CloseFile(fd);
     if (!ok) {
       DownloadLogGeneral(LOG_WARNING, "Set [%s] length failed", temp.c_str());
       RaiseDownloadEvent(-1, DOWNLOAD_EVENT_FINISHED, ENUM_DOWNLOAD_RESULT_FAILED, this);
@@ -589,25 +609,19 @@ bool CDownloadModule::FinishFile(int result) {
     }
   }
   bool renamed = false;
-  if (!temp.empty() && access(hostTemp.c_str(), R_OK) == 0) {
+  if (!temp.empty() && plat::fs::HostReadable(hostTemp)) {
     // The target gets a host name of its own spelling so that the rename
     // does not depend on a file that is about to go away.
     const std::string hostTarget = ToHostPath(m_targetPath);
-    unlink(hostTarget.c_str());
-    if (rename(hostTemp.c_str(), hostTarget.c_str()) != 0) {
+    plat::fs::RemoveHostFile(hostTarget);
+    if (!plat::fs::RenameHost(hostTemp, hostTarget, true)) {
       DownloadLogGeneral(LOG_WARNING, "Rename [%s] failed. %s", temp.c_str(), FormatSystemError(errno).c_str());
       result = ENUM_DOWNLOAD_RESULT_FAILED;
     } else {
       renamed = true;
       const int64_t remoteTime = m_info->GetRemoteTime();
-      bool stamped = chmod(hostTarget.c_str(), 0644) == 0;
-      if (stamped && remoteTime != -1) {
-        timeval times[2];
-        times[0].tv_sec = static_cast<time_t>(remoteTime);
-        times[0].tv_usec = 0;
-        times[1] = times[0];
-        stamped = utimes(hostTarget.c_str(), times) == 0;
-      }
+      bool stamped = plat::fs::SetHostMode(hostTarget, 0644);
+      if (stamped && remoteTime != -1) stamped = plat::fs::SetHostModified(hostTarget, remoteTime);
       if (!stamped) {
         DownloadLogGeneral(LOG_WARNING, "Set file [%s] status failed. %s", temp.c_str(), FormatSystemError(errno).c_str());
         result = ENUM_DOWNLOAD_RESULT_FAILED;

@@ -1,8 +1,5 @@
 #include "launcher/download/DownloadObject.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <vector>
 
@@ -10,6 +7,8 @@
 #include "launcher/download/DownloadLog.h"
 #include "launcher/download/DownloadModule.h"
 #include "launcher/download/DownloadServer.h"
+#include "platform/fs/file.h"
+#include "platform/fs/host.h"
 #include "launcher/download/DownloadTimings.h"
 #include "launcher/download/PathUtil.h"
 
@@ -18,12 +17,6 @@ namespace {
 constexpr int kNetRead = 4096;
 constexpr int kLocalBuffer = 40960;
 constexpr int kFlushAt = 32768;
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 
@@ -48,7 +41,7 @@ void CDownloadObject::SetCredentials(const char* user, const char* password) {
 
 bool CDownloadObject::SetURL(const char* url, const char* hostOverride, uint16_t portOverride) {
   if (!url) return false;
-  m_url = std::string(TrimBlanks(url));
+  m_url = std::string(Trim(url));
   if (!ParseDownloadUrl(m_url, &m_host, &m_path, &m_port, &m_scheme)) return false;
   if (hostOverride) m_host = hostOverride;
   if (portOverride != 0) m_port = portOverride;
@@ -225,7 +218,7 @@ bool CDownloadObject::FinishAttempt(bool ok) {
 bool CDownloadObject::QueryRemoteInfo() { return true; }
 
 void CDownloadObject::CloseLocalFile() {
-  if (m_file >= 0) close(m_file);
+  if (m_file >= 0) plat::fs::CloseFile(m_file);
   m_file = -1;
 }
 
@@ -233,14 +226,14 @@ bool CDownloadObject::OpenLocalFile() {
   DownloadLog(m_id, LOG_NORMAL, "打开文件");
   CloseLocalFile();
   const int64_t position = static_cast<int64_t>(m_start) + GetDone();
-  int fd = open(ToHostPath(m_localPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd >= 0 && lseek(fd, position, SEEK_SET) == position) {
+  int fd = plat::fs::OpenHostFile(ToHostPath(m_localPath), plat::fs::HostOpen::kReadWrite);
+  if (fd >= 0 && position >= 0 && plat::fs::SeekTo(fd, static_cast<uint64_t>(position))) {
     m_file = fd;
     DownloadLog(m_id, LOG_NORMAL, "打开文件[%s] 移动到%lld", m_localPath.c_str(), static_cast<long long>(position));
     return true;
   }
   const int error = errno;
-  if (fd >= 0) close(fd);
+  if (fd >= 0) plat::fs::CloseFile(fd);
   DownloadLog(m_id, LOG_WARNING, "(%d) 打开文件 [%s] 失败. %s", m_id, m_localPath.c_str(), FormatSystemError(error).c_str());
   return false;
 }
@@ -281,14 +274,14 @@ int CDownloadObject::WriteData(const char* bytes, int count) {
   const char* p = bytes;
   int left = count;
   while (left > 0) {
-    ssize_t n = -1;
+    long n = -1;
     if (m_file >= 0) {
       // The objects of a download write into one file, which the system
       // lets one writer at a time: waiting here sleeps, where the system
       // would spin.
       std::unique_lock<std::mutex> lock;
       if (m_module) lock = std::unique_lock<std::mutex>(m_module->FileWriteLock());
-      n = write(m_file, p, left);
+      n = plat::fs::WriteFile(m_file, p, left);
     }
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {

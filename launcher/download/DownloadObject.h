@@ -70,6 +70,8 @@ class CDownloadObject {
   bool GetResult() const { return m_result; }
   bool RangeSupported() const { return m_rangeSupport; }
   int GetRemoteSize() const { return m_remoteSize; }
+  // True when the server stated the size (a size of 0 is then an empty file).
+  bool RemoteSizeStated() const { return m_remoteSizeStated; }
   int64_t GetRemoteTime() const { return m_remoteTime; }
   const std::string& GetReplyText() const { return m_replyText; }
   const plat::sock::Event* EndEvent() const { return m_endEvent.get(); }
@@ -104,6 +106,7 @@ class CDownloadObject {
   std::shared_ptr<plat::sock::Thread> m_thread;
   mutable std::mutex m_threadLock;
   int m_remoteSize = -1;
+  bool m_remoteSizeStated = false;
   int m_start = 0;
   int m_length = -1;
   int m_buffered = 0;

@@ -16,6 +16,7 @@ struct DownloadTimings {
   uint32_t listPollMs = 100;           // FTP listing: control connection polled this often
   uint32_t raceCleanupMs = 1000;       // the race's cleanup pass
   int resolveAttempts = 50;            // name lookups tried on a temporary failure
+  uint32_t resumeRefreshMs = 1000;     // the resume record is rewritten this often while a file runs
 };
 
 DownloadTimings& Timings();

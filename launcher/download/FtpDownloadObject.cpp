@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
-
 // Reads one whole reply: the lines of a multi-line reply ("220-...") up to
 // its last line ("220 ..."), whose code is the reply's.
 int ReadWholeReply(CLogSocket* control, std::string* line = nullptr) {
@@ -178,7 +171,7 @@ bool CFtpDownloadObject::QueryRemoteInfo() {
 }
 
 void CFtpDownloadObject::ParseListLine(const std::string& text) {
-  const std::string line = Trim(text);
+  const std::string line(Trim(text));
   if (line.empty()) return;
   std::vector<std::string> fields;
   size_t pos = 0;
@@ -192,6 +185,7 @@ void CFtpDownloadObject::ParseListLine(const std::string& text) {
   }
   if (m_id == -1 && fields.size() >= 5) {
     m_remoteSize = std::atoi(fields[4].c_str());
+    m_remoteSizeStated = true;
     RaiseDownloadEvent(m_id, DOWNLOAD_EVENT_REMOTE_SIZE, m_remoteSize, m_module);
     const int length = GetLength();
     const int done = GetDone();

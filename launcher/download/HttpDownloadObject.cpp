@@ -1,7 +1,5 @@
 #include "launcher/download/HttpDownloadObject.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <functional>
 #include <cstdlib>
@@ -33,6 +31,8 @@ bool TakeWord(std::string_view& rest, std::string* word) {
 
 std::atomic<int> g_raceThreads{0};
 constexpr int kMaxEntries = 1024;
+// A reply header longer than this is no answer of a download server.
+constexpr size_t kMaxReplyHeader = 16384;
 
 struct ServerRace;
 
@@ -130,6 +130,14 @@ void EntryMain(std::shared_ptr<ServerRace> race, ServerRaceEntry* e) {
       const size_t from = reply.size() >= 3 ? reply.size() - 3 : 0;
       reply.append(piece, static_cast<size_t>(n));
       headerEnd = reply.find("\r\n\r\n", from);
+      const size_t headerSize = headerEnd == std::string::npos ? reply.size() : headerEnd + 4;
+      if (headerSize > kMaxReplyHeader) {
+        DownloadLog(id, LOG_ERROR, "线程：%4d [%s] 多线程接受HTTP失败,响应头超过%d字节，退出接收。", tid, host,
+                    static_cast<int>(kMaxReplyHeader));
+        endLine = "线程：%4d [%s] 结束 接受抛弃●＃●";
+        headerEnd = std::string::npos;
+        break;
+      }
       if (headerEnd != std::string::npos) break;
     }
     if (headerEnd != std::string::npos) {
@@ -174,7 +182,7 @@ void EntryMain(std::shared_ptr<ServerRace> race, ServerRaceEntry* e) {
 
 void CleanupMain(std::shared_ptr<ServerRace> race) {
   for (;;) {
-    usleep(Timings().raceCleanupMs * 1000u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(Timings().raceCleanupMs));
     bool busy = false;
     std::lock_guard<std::mutex> lock(race->entriesLock);
     for (int i = 0; i < race->total; ++i) {
@@ -200,7 +208,7 @@ bool WaitForServerRaces(uint32_t ms) {
   const uint32_t start = plat::sock::TickCount();
   while (g_raceThreads.load() > 0) {
     if (plat::sock::TickCount() - start >= ms) return false;
-    usleep(5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
 }
@@ -378,6 +386,7 @@ bool CHttpDownloadObject::ParseReply(const std::string& reply) {
   if (m_id == -1) {
     const std::string length = GetHeaderValue(text, "content-length:");
     m_remoteSize = length.empty() ? 0 : std::atoi(length.c_str());
+    m_remoteSizeStated = !length.empty();
     RaiseDownloadEvent(-1, DOWNLOAD_EVENT_REMOTE_SIZE, m_remoteSize, m_module);
   }
   const std::string modified = GetHeaderValue(text, "last-modified:");

@@ -1,13 +1,10 @@
 #include "launcher/download/PathUtil.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <vector>
 
 #include "launcher/download/DownloadLog.h"
+#include "platform/fs/host.h"
 #include "platform/fs/path.h"
 #include "platform/sock/sync.h"
 
@@ -118,7 +115,7 @@ bool MakeParentFolders(std::string_view path, std::string* name) {
     std::string folder = text.substr(0, i < 255 ? i : 255);
     if (folder.empty() || (folder.size() == 2 && folder[1] == ':')) continue;
     if (IsFolder(folder)) continue;
-    if (mkdir(ToHostPath(folder).c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (!plat::fs::MakeHostFolder(ToHostPath(folder)) && errno != EEXIST) return false;
     plat::fs::ClearPathCache();
   }
   if (name) *name = last == std::string::npos ? text : text.substr(last + 1);
@@ -202,22 +199,16 @@ FILE* OpenHostFile(std::string_view path, const char* mode) {
   return f;
 }
 
-bool PathExists(std::string_view path) {
-  struct stat st {};
-  return stat(ToHostPath(path).c_str(), &st) == 0;
-}
+bool PathExists(std::string_view path) { return plat::fs::HostInfo(ToHostPath(path)).exists; }
 
-bool IsFolder(std::string_view path) {
-  struct stat st {};
-  return stat(ToHostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsFolder(std::string_view path) { return plat::fs::HostInfo(ToHostPath(path)).folder; }
 
 bool CreateFileOfLength(std::string_view path, int64_t length) {
   const std::string host = ToHostPath(path);
-  unlink(host.c_str());
+  plat::fs::RemoveHostFile(host);
   FILE* f = fopen(host.c_str(), "wb");
   bool ok = f != nullptr;
-  if (ok && length > 0) ok = ftruncate(fileno(f), length) == 0;
+  if (ok && length > 0) ok = plat::fs::TruncateStream(f, length);
   int error = errno;
   if (f) fclose(f);
   plat::fs::ClearPathCache();
@@ -234,8 +225,8 @@ bool WaitThreadOrTerminate(const plat::sock::Thread* thread, uint32_t ms) {
 
 bool CopyFileInto(std::string_view source, std::string_view target, int64_t offset) {
   const std::string src = ToHostPath(source);
-  struct stat st {};
-  if (stat(src.c_str(), &st) != 0 || st.st_size == 0) return true;
+  const plat::fs::HostEntry e = plat::fs::HostInfo(src);
+  if (!e.exists || e.size == 0) return true;
   FILE* in = fopen(src.c_str(), "rb");
   if (!in) return false;
   const std::string dst = ToHostPath(target);
@@ -267,26 +258,23 @@ bool DeleteFolderTree(std::string_view path) {
   while (!pending.empty()) {
     std::string dir = pending.back();
     pending.pop_back();
-    DIR* d = opendir(dir.c_str());
-    if (!d) continue;
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
+    std::vector<std::string> names;
+    if (!plat::fs::ListHostFolder(dir, &names)) continue;
+    for (const std::string& name : names) {
       std::string full = dir + "/" + name;
-      struct stat st {};
-      if (lstat(full.c_str(), &st) != 0) continue;
-      if (S_ISDIR(st.st_mode)) {
+      const plat::fs::HostEntry e = plat::fs::HostInfo(full, false);
+      if (!e.exists) continue;
+      if (e.folder) {
         folders.push_back(full);
         pending.push_back(full);
       } else {
-        chmod(full.c_str(), st.st_mode | S_IWUSR);
-        unlink(full.c_str());
+        plat::fs::SetHostMode(full, e.mode | 0200);
+        plat::fs::RemoveHostFile(full);
       }
     }
-    closedir(d);
   }
   bool ok = true;
-  for (auto it = folders.rbegin(); it != folders.rend(); ++it) ok = rmdir(it->c_str()) == 0;
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) ok = plat::fs::RemoveHostFolder(*it);
   plat::fs::ClearPathCache();
   return ok;
 }

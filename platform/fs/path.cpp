@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -224,5 +225,8 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+int CompareNoCase(const char* a, const char* b) { return strcasecmp(a, b); }
+int CompareNoCaseN(const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); }
 
 }  // namespace plat::fs

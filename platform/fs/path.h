@@ -30,5 +30,9 @@ bool IsSafeRelativePath(std::string_view gamePath);
 
 // Equal when A-Z and a-z are taken as the same (names on the game's paths).
 bool EqualNoCase(std::string_view a, std::string_view b);
+// Orders texts with A-Z and a-z taken as the same (strcmp's sign); the second
+// form compares at most n bytes.
+int CompareNoCase(const char* a, const char* b);
+int CompareNoCaseN(const char* a, const char* b, size_t n);
 
 }  // namespace plat::fs

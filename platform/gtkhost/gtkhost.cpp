@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/skin/skinwindow.h"
 #include "platform/text/codepage.h"
@@ -20,6 +21,9 @@ namespace {
 
 std::thread::id g_guiThread;
 std::atomic<int> g_modalDepth{0};
+// The program's main window (the first top-level window still open): the
+// message boxes are centred on it. Used on the GTK thread only.
+GtkWidget* g_mainWindow = nullptr;
 
 // Runs a function on the GTK thread later (never at once, even when called
 // there) and returns.
@@ -32,6 +36,22 @@ void InvokeLater(std::function<void()> fn) {
         return G_SOURCE_REMOVE;
       },
       heap, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+}
+
+// Appends the parts of a that lie outside b (at most four rectangles).
+void AddOutside(const Rect& a, const Rect& b, std::vector<Rect>* out) {
+  const Rect cut = a.Intersect(b);
+  if (cut.Empty()) {
+    out->push_back(a);
+    return;
+  }
+  const Rect parts[] = {{a.left, a.top, a.right, cut.top},
+                        {a.left, cut.bottom, a.right, a.bottom},
+                        {a.left, cut.top, cut.left, cut.bottom},
+                        {cut.right, cut.top, a.right, cut.bottom}};
+  for (const Rect& p : parts) {
+    if (!p.Empty()) out->push_back(p);
+  }
 }
 
 // What outlives the window for callbacks still queued: they find it gone.
@@ -57,6 +77,8 @@ class GtkSkinWindow : public SkinWindow {
       gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(parent->window_));
       gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
       gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER_ON_PARENT);
+    } else if (!g_mainWindow) {
+      g_mainWindow = window_;
     }
     fixed_ = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(window_), fixed_);
@@ -85,6 +107,7 @@ class GtkSkinWindow : public SkinWindow {
     for (auto& [id, source] : timers_) g_source_remove(source);
     timers_.clear();
     if (web_) webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(web_));
+    if (g_mainWindow == window_) g_mainWindow = nullptr;
     gtk_widget_destroy(window_);
     // Messages still queued are handed over so that what they own is freed.
     PostedQueue::Item item;
@@ -92,11 +115,21 @@ class GtkSkinWindow : public SkinWindow {
   }
 
   void Invalidate(const Rect& r) override {
+    const Rect part = r.Intersect(Rect{0, 0, width_, height_});
+    if (part.Empty()) return;
     bool schedule;
     {
+      // Each change keeps its own rectangle: a union of two far-apart
+      // controls would repaint everything between them.
       std::lock_guard<std::mutex> guard(dirtyLock_);
-      dirty_ = dirty_.Union(r.Intersect(Rect{0, 0, width_, height_}));
-      schedule = !paintScheduled_ && !dirty_.Empty();
+      bool covered = false;
+      for (Rect& d : dirty_) {
+        if (d.Union(part) == d) covered = true;
+        else if (part.Union(d) == part) d = part, covered = true;
+        if (covered) break;
+      }
+      if (!covered) dirty_.push_back(part);
+      schedule = !paintScheduled_;
       if (schedule) paintScheduled_ = true;
     }
     if (schedule) Later([](GtkSkinWindow* w) { w->PaintDirty(); });
@@ -207,6 +240,7 @@ class GtkSkinWindow : public SkinWindow {
   void CreateWebView(const Rect& r) override {
     OnGui([r](GtkSkinWindow* w) {
       if (w->web_) return;
+      w->webRect_ = r;
       w->web_ = webkit_web_view_new();
       gtk_widget_set_size_request(w->web_, r.Width(), r.Height());
       gtk_fixed_put(GTK_FIXED(w->fixed_), w->web_, r.left, r.top);
@@ -215,7 +249,10 @@ class GtkSkinWindow : public SkinWindow {
 
   void ShowWebView(bool visible) override {
     OnGui([visible](GtkSkinWindow* w) {
-      if (w->web_) gtk_widget_set_visible(w->web_, visible);
+      if (!w->web_) return;
+      gtk_widget_set_visible(w->web_, visible);
+      // The face under a page that goes away was not kept current.
+      if (!visible) w->Invalidate(w->webRect_);
     });
   }
 
@@ -260,16 +297,26 @@ class GtkSkinWindow : public SkinWindow {
   }
 
   void PaintDirty() {
-    Rect r;
+    std::vector<Rect> dirty;
     {
       std::lock_guard<std::mutex> guard(dirtyLock_);
-      r = dirty_;
-      dirty_ = Rect{};
+      dirty.swap(dirty_);
       paintScheduled_ = false;
     }
-    if (r.Empty()) return;
-    client_->OnPaint(face_, r);
-    gtk_widget_queue_draw_area(area_, r.left, r.top, r.Width(), r.Height());
+    // A visible page covers its area: nothing of the face is drawn there.
+    std::vector<Rect> parts;
+    const bool page = web_ && gtk_widget_get_visible(web_);
+    for (const Rect& r : dirty) {
+      if (page) {
+        AddOutside(r, webRect_, &parts);
+      } else {
+        parts.push_back(r);
+      }
+    }
+    for (const Rect& r : parts) {
+      client_->OnPaint(face_, r);
+      gtk_widget_queue_draw_area(area_, r.left, r.top, r.Width(), r.Height());
+    }
   }
 
   void Drain() { DeliverPosted(); }
@@ -331,9 +378,16 @@ class GtkSkinWindow : public SkinWindow {
 
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* e, gpointer self) {
     auto* w = static_cast<GtkSkinWindow*>(self);
-    if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter) w->client_->OnKey(0x0D);
-    else if (e->keyval == GDK_KEY_Escape) w->client_->OnKey(0x1B);
-    else return FALSE;
+    // Virtual-key codes: Enter, Esc, End, Home, Up, Down.
+    switch (e->keyval) {
+      case GDK_KEY_Return: case GDK_KEY_KP_Enter: w->client_->OnKey(0x0D); break;
+      case GDK_KEY_Escape: w->client_->OnKey(0x1B); break;
+      case GDK_KEY_End: case GDK_KEY_KP_End: w->client_->OnKey(0x23); break;
+      case GDK_KEY_Home: case GDK_KEY_KP_Home: w->client_->OnKey(0x24); break;
+      case GDK_KEY_Up: case GDK_KEY_KP_Up: w->client_->OnKey(0x26); break;
+      case GDK_KEY_Down: case GDK_KEY_KP_Down: w->client_->OnKey(0x28); break;
+      default: return FALSE;
+    }
     return TRUE;
   }
 
@@ -351,7 +405,8 @@ class GtkSkinWindow : public SkinWindow {
   GtkWidget* web_ = nullptr;
   Canvas face_;
   std::mutex dirtyLock_;
-  Rect dirty_;
+  std::vector<Rect> dirty_;
+  Rect webRect_;
   bool paintScheduled_ = false;
   PostedQueue queue_;
   std::mutex timerLock_;
@@ -364,28 +419,31 @@ class GtkSkinWindow : public SkinWindow {
 };
 
 int RunBox(const std::string& text, const std::string& caption, MsgBoxButtons buttons) {
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s",
+  // Centred on the main window while it is shown, in the program's language.
+  GtkWindow* owner = g_mainWindow && gtk_widget_get_visible(g_mainWindow) ? GTK_WINDOW(g_mainWindow) : nullptr;
+  GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s",
                                           text.c_str());
   gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+  gtk_window_set_position(GTK_WINDOW(box), owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   switch (buttons) {
-    case MsgBoxButtons::kOk: gtk_dialog_add_button(GTK_DIALOG(box), "OK", kIdOk); break;
+    case MsgBoxButtons::kOk: gtk_dialog_add_button(GTK_DIALOG(box), "确定", kIdOk); break;
     case MsgBoxButtons::kOkCancel:
-      gtk_dialog_add_button(GTK_DIALOG(box), "OK", kIdOk);
-      gtk_dialog_add_button(GTK_DIALOG(box), "Cancel", kIdCancel);
+      gtk_dialog_add_button(GTK_DIALOG(box), "确定", kIdOk);
+      gtk_dialog_add_button(GTK_DIALOG(box), "取消", kIdCancel);
       break;
     case MsgBoxButtons::kYesNo:
-      gtk_dialog_add_button(GTK_DIALOG(box), "Yes", kIdYes);
-      gtk_dialog_add_button(GTK_DIALOG(box), "No", kIdNo);
+      gtk_dialog_add_button(GTK_DIALOG(box), "是", kIdYes);
+      gtk_dialog_add_button(GTK_DIALOG(box), "否", kIdNo);
       break;
     case MsgBoxButtons::kYesNoCancel:
-      gtk_dialog_add_button(GTK_DIALOG(box), "Yes", kIdYes);
-      gtk_dialog_add_button(GTK_DIALOG(box), "No", kIdNo);
-      gtk_dialog_add_button(GTK_DIALOG(box), "Cancel", kIdCancel);
+      gtk_dialog_add_button(GTK_DIALOG(box), "是", kIdYes);
+      gtk_dialog_add_button(GTK_DIALOG(box), "否", kIdNo);
+      gtk_dialog_add_button(GTK_DIALOG(box), "取消", kIdCancel);
       break;
     case MsgBoxButtons::kRetryCancel:
-      gtk_dialog_add_button(GTK_DIALOG(box), "Retry", kIdRetry);
-      gtk_dialog_add_button(GTK_DIALOG(box), "Cancel", kIdCancel);
+      gtk_dialog_add_button(GTK_DIALOG(box), "重试", kIdRetry);
+      gtk_dialog_add_button(GTK_DIALOG(box), "取消", kIdCancel);
       break;
   }
   const int answer = gtk_dialog_run(GTK_DIALOG(box));

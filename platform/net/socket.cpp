@@ -190,4 +190,12 @@ long RecvFrom(int fd, void* data, size_t size, uint32_t* address, uint16_t* port
   return n;
 }
 
+long Send(int fd, const void* data, size_t size, bool dontWait) {
+  return static_cast<long>(::send(fd, data, size, MSG_NOSIGNAL | (dontWait ? MSG_DONTWAIT : 0)));
+}
+
+long Receive(int fd, void* data, size_t size, bool dontWait) {
+  return static_cast<long>(::recv(fd, data, size, dontWait ? MSG_DONTWAIT : 0));
+}
+
 }  // namespace plat::net

@@ -41,5 +41,11 @@ bool WaitWritable(int fd, int timeoutMs);
 long SendTo(int fd, const void* data, size_t size, uint32_t address, uint16_t port);
 // -1 when nothing is waiting (non-blocking) or on error.
 long RecvFrom(int fd, void* data, size_t size, uint32_t* address, uint16_t* port);
+// One send that never raises SIGPIPE (at most size bytes); without waiting
+// when dontWait. send(2)'s result.
+long Send(int fd, const void* data, size_t size, bool dontWait);
+// One receive of what has arrived on a connected socket (at most size
+// bytes); without waiting when dontWait. recv(2)'s result.
+long Receive(int fd, void* data, size_t size, bool dontWait);
 
 }  // namespace plat::net

@@ -25,12 +25,25 @@ class Clock {
   virtual uint32_t Milliseconds() = 0;
   virtual LocalTime Now() = 0;
   virtual void Sleep(uint32_t ms) = 0;
+  // Local calendar time as milliseconds since 1970, when the clock can tell
+  // it without locks (used by LocalNowSignalSafe); false otherwise.
+  virtual bool LocalEpochMs(int64_t* ms) { return false; }
 };
 
 // Milliseconds since an arbitrary start, wrapping at 2^32.
 uint32_t TimeGetTime();
 LocalTime LocalNow();
 void Sleep(uint32_t ms);
+
+// The system's calendar time as seconds and microseconds since 1970 (UTC),
+// whatever clock is installed.
+void WallTime(int64_t* seconds, int32_t* microseconds);
+
+// The local calendar time for a fatal-signal handler: no locks, no
+// allocation. The system clock's time is shifted by the offset from UTC noted
+// by the last PrepareSignalSafeTime (a zone change after it is not seen).
+LocalTime LocalNowSignalSafe();
+void PrepareSignalSafeTime();
 
 // Installs a clock for the whole process; null restores the system clock.
 // The caller keeps ownership and must outlive its installation.
@@ -48,6 +61,7 @@ class FakeClock : public Clock {
   void Advance(uint32_t ms);
   void SetMilliseconds(uint32_t ms) { ms_ = ms; }
   void SetLocal(int year, int month, int day, int hour, int minute, int second);
+  bool LocalEpochMs(int64_t* ms) override { return *ms = epochMs_.load(), true; }
 
  private:
   std::atomic<uint32_t> ms_;

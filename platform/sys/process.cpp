@@ -1,6 +1,7 @@
 #include "platform/sys/process.h"
 
 #include <dirent.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -77,5 +78,8 @@ bool DebuggerAttached() {
   std::fclose(f);
   return attached;
 }
+
+int CurrentProcessId() { return static_cast<int>(getpid()); }
+int CurrentThreadId() { return static_cast<int>(syscall(SYS_gettid)); }
 
 }  // namespace plat::sys

@@ -20,6 +20,10 @@ void SetProcessListSource(std::function<std::vector<ProcessInfo>()> source);
 // A path that opens this process's own executable.
 std::string SelfExePath();
 
+// This process's id and the calling thread's id as the system numbers them.
+int CurrentProcessId();
+int CurrentThreadId();
+
 // True when a tracer (a debugger) is attached to this process.
 bool DebuggerAttached();
 

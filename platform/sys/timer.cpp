@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <chrono>
+
 namespace plat::sys {
 
 bool PeriodicTimer::Start(uint32_t periodMs, Callback callback, void* user) {
@@ -9,30 +11,16 @@ bool PeriodicTimer::Start(uint32_t periodMs, Callback callback, void* user) {
   stop_ = false;
   try {
     thread_ = std::thread([this, periodMs, callback, user] {
-      timespec next{};
-      clock_gettime(CLOCK_MONOTONIC, &next);
-      while (!stop_.load(std::memory_order_relaxed)) {
-        next.tv_nsec += static_cast<long>(periodMs) * 1000000L;
-        while (next.tv_nsec >= 1000000000L) {
-          next.tv_nsec -= 1000000000L;
-          ++next.tv_sec;
-        }
-        // Sleep in short slices so Stop never waits a whole long period.
-        for (;;) {
-          timespec now{};
-          clock_gettime(CLOCK_MONOTONIC, &now);
-          timespec slice = now;
-          slice.tv_nsec += 50000000L;
-          if (slice.tv_nsec >= 1000000000L) {
-            slice.tv_nsec -= 1000000000L;
-            ++slice.tv_sec;
-          }
-          const bool last = slice.tv_sec > next.tv_sec || (slice.tv_sec == next.tv_sec && slice.tv_nsec >= next.tv_nsec);
-          clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, last ? &next : &slice, nullptr);
-          if (last || stop_.load(std::memory_order_relaxed)) break;
-        }
-        if (stop_.load(std::memory_order_relaxed)) break;
+      const auto period = std::chrono::milliseconds(periodMs);
+      auto next = std::chrono::steady_clock::now();
+      std::unique_lock<std::mutex> lock(mutex_);
+      for (;;) {
+        next += period;
+        // Stop wakes the wait at once: it never waits for a period to end.
+        if (wake_.wait_until(lock, next, [this] { return stop_.load(); })) break;
+        lock.unlock();
         callback(user);
+        lock.lock();
       }
     });
   } catch (...) {
@@ -43,7 +31,11 @@ bool PeriodicTimer::Start(uint32_t periodMs, Callback callback, void* user) {
 
 void PeriodicTimer::Stop() {
   if (!thread_.joinable()) return;
-  stop_ = true;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
   thread_.join();
 }
 
@@ -51,6 +43,12 @@ uint64_t PerformanceMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_RAW, &now);
   return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+uint64_t MonotonicMicroseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
 }
 
 }  // namespace plat::sys

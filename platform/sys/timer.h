@@ -2,7 +2,9 @@
 // multimedia timer). The callback runs on the timer's thread.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace plat::sys {
@@ -23,9 +25,13 @@ class PeriodicTimer {
  private:
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;
 };
 
 // Milliseconds of the monotonic high-resolution counter.
 uint64_t PerformanceMilliseconds();
+// Microseconds of the monotonic clock.
+uint64_t MonotonicMicroseconds();
 
 }  // namespace plat::sys

@@ -279,6 +279,15 @@ int AllowedAnswer(MsgBoxButtons buttons, int wanted) {
   return kIdOk;
 }
 
+// The answer that confirms nothing: cancel, no, or the only button.
+int SafeAnswer(MsgBoxButtons buttons) {
+  switch (buttons) {
+    case MsgBoxButtons::kOk: return kIdOk;
+    case MsgBoxButtons::kYesNo: return kIdNo;
+    default: return kIdCancel;
+  }
+}
+
 int ShowDesktopBox(Window* owner, const std::string& text, const std::string& caption, MsgBoxButtons buttons, bool* shown) {
   std::vector<SDL_MessageBoxButtonData> bs;
   auto add = [&](int id, const char* label, uint32_t flags) { bs.push_back({flags, id, label}); };
@@ -298,7 +307,8 @@ int ShowDesktopBox(Window* owner, const std::string& text, const std::string& ca
   data.buttons = bs.data();
   int answer = 0;
   *shown = SDL_ShowMessageBox(&data, &answer) == 0;
-  return *shown ? answer : bs.front().buttonid;
+  // No desktop to ask (a headless run): never confirm by default.
+  return *shown ? answer : SafeAnswer(buttons);
 }
 
 MessageBoxPolicy g_policy;
@@ -489,9 +499,12 @@ int MessageBox(Window* owner, const char* textGbk, const char* captionGbk, MsgBo
   if (g_policy) {
     answer = AllowedAnswer(buttons, g_policy(text, caption, buttons));
   } else if (const char* env = std::getenv("PLAT_MESSAGEBOX_ANSWER")) {
-    int wanted = strcasecmp(env, "yes") == 0 ? kIdYes : strcasecmp(env, "no") == 0 ? kIdNo
-               : strcasecmp(env, "cancel") == 0 ? kIdCancel
-               : strcasecmp(env, "retry") == 0 ? kIdRetry : kIdOk;
+    int wanted = strcasecmp(env, "yes") == 0      ? kIdYes
+                 : strcasecmp(env, "no") == 0     ? kIdNo
+                 : strcasecmp(env, "cancel") == 0 ? kIdCancel
+                 : strcasecmp(env, "retry") == 0  ? kIdRetry
+                 : strcasecmp(env, "ok") == 0     ? kIdOk
+                                                  : SafeAnswer(buttons);
     answer = AllowedAnswer(buttons, wanted);
   } else if (MessageBoxPresenter presenter = g_presenter.load()) {
     answer = AllowedAnswer(buttons, presenter(text::GbkToUtf8(text), text::GbkToUtf8(caption), buttons));

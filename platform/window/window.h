@@ -160,8 +160,10 @@ enum : int { kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, kIdNo = 7 };
 // A policy answers boxes instead of showing them (tests; a real modal box
 // would block an unattended run). With no policy set, the environment
 // variable PLAT_MESSAGEBOX_ANSWER ("ok", "yes", "no", "cancel") answers
-// every box; otherwise the box is shown. Answered boxes are reported on
-// standard error as "message box: <caption>: <text>".
+// every box (any other value answers as below); otherwise the box is shown.
+// A box that cannot be shown (no desktop, as in a headless test run) is
+// answered with its safe button: cancel, no, or the only button. Answered
+// boxes are reported on standard error as "message box: <caption>: <text>".
 using MessageBoxPolicy = std::function<int(const std::string& textGbk, const std::string& captionGbk, MsgBoxButtons buttons)>;
 void SetMessageBoxPolicy(MessageBoxPolicy policy);
 int MessageBox(Window* owner, const char* textGbk, const char* captionGbk, MsgBoxButtons buttons);

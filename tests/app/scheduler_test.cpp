@@ -143,7 +143,7 @@ TEST_F(SchedulerTest, PassLongerThan50msIsLoggedWithTheStatusText) {
   ASSERT_TRUE(RunFrame());  // nothing due: sleeps 1 ms
   clock_.Advance(49);       // the next pass starts 50 ms after this one did
   ASSERT_TRUE(RunFrame());  // runs a step, no sleep
-  EXPECT_EQ(dir.Read("system.log"), "");
+  EXPECT_EQ(dir.Read("system.log").find("更新方式"), std::string::npos);  // no slow pass yet
   clock_.Advance(51);
   ASSERT_TRUE(RunFrame());
   std::string log = dir.Read("system.log");

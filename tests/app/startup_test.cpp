@@ -99,13 +99,32 @@ TEST_F(GameWindowTest, CloseAsksAndOnlyYesLeavesThroughTheLogoStage) {
   g_stageSwitch = StageSwitch{};
 }
 
+std::vector<uint32_t> g_reached;
+
+// The game's procedure, recording every message that reaches the window.
+intptr_t RecordedGameProc(plat::Window* w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  g_reached.push_back(message);
+  return GameWndProc(w, message, wParam, lParam);
+}
+
 TEST_F(GameWindowTest, AltAndF10OpenNoMenuAndWindowStateDrivesDrawing) {
   ReportCopies(1);
   ASSERT_TRUE(CreateGameWindow());
-  // The game swallows Alt and the window-menu command.
-  EXPECT_EQ(GameWndProc(g_window.window, plat::kMsgKeyDown, plat::kVkMenu, 0), 0);
-  EXPECT_EQ(GameWndProc(g_window.window, plat::kMsgSysKeyUp, plat::kVkF10, 0), 0);
-  EXPECT_EQ(GameWndProc(g_window.window, plat::kMsgSysCommand, plat::kScKeyMenu, 0), 0);
+  // Releasing Alt or F10 would open the window menu (a system command sent
+  // back to the window) if the game let the desktop's handling run.
+  plat::WindowParams params;
+  params.title = "recorded";
+  params.width = 64;
+  params.height = 48;
+  plat::Window* recorded = plat::Window::Create(params, RecordedGameProc);
+  ASSERT_NE(recorded, nullptr);
+  for (uintptr_t key : {plat::kVkF10, plat::kVkMenu}) {
+    g_reached.clear();
+    plat::SendMessage(recorded, plat::kMsgSysKeyUp, key, 0);
+    EXPECT_EQ(g_reached, std::vector<uint32_t>{plat::kMsgSysKeyUp}) << key;
+  }
+  plat::Window::Destroy(recorded);
+  plat::ResetMessageQueue();
 
   GameWndProc(g_window.window, plat::kMsgSize, plat::kSizeMinimized, 0);
   EXPECT_FALSE(g_window.active);

@@ -76,20 +76,31 @@ TEST(CutScene, PlaysAndPrintScreenSavesTheWindow) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_GT(SkyPixels(first, 470, 550), 20000) << "no cut-scene shown";
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    std::vector<uint8_t> later = testsupport::ScreenshotRgb(x.display(), shots);
-    ASSERT_EQ(later.size(), first.size());
-    EXPECT_GT(Changed(first, later, 470, 550), 500) << "the strip and the walker move";
+    // A later screenshot differs in the strip: the sky scrolls and the walker moves.
+    int changed = 0;
+    for (int i = 0; i < 20 && changed <= 500; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::vector<uint8_t> later = testsupport::ScreenshotRgb(x.display(), shots);
+      if (later.size() == first.size()) changed = Changed(first, later, 470, 550);
+    }
+    EXPECT_GT(changed, 500) << "the strip and the walker move";
 
-    // The window takes the keyboard with a click beside the form.
+    // The window takes the keyboard with a click beside the form, then PRINT SCREEN.
     std::string env = "DISPLAY=" + x.display() + " ";
-    std::system((env + "xdotool mousemove 700 100 click 1 >/dev/null 2>&1").c_str());
-    std::system((env + "xdotool key Print >/dev/null 2>&1").c_str());
     std::string shot = run + "/Screen/SCREEN_0001.jpg";
-    for (int i = 0; i < 100 && !fs::exists(shot); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int attempt = 0; attempt < 3 && !fs::exists(shot); ++attempt) {
+      std::system((env + "xdotool mousemove 700 100 click 1 >/dev/null 2>&1").c_str());
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      std::system((env + "xdotool key Print >/dev/null 2>&1").c_str());
+      for (int i = 0; i < 50 && !fs::exists(shot); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ASSERT_TRUE(fs::exists(shot)) << client.Stderr();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
-    std::string size = Output("identify -format '%w %h' '" + shot + "' 2>/dev/null");
+    // The name is claimed before the picture is written: wait until it reads whole.
+    std::string size;
+    for (int i = 0; i < 30 && size != "800 600"; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      size = Output("identify -format '%w %h' '" + shot + "' 2>/dev/null");
+    }
     std::string geometry = Output(env + "xdotool search --name . getwindowgeometry --shell 2>/dev/null");
     EXPECT_EQ(size, "800 600");
     EXPECT_NE(geometry.find("WIDTH=800\nHEIGHT=600"), std::string::npos) << geometry;

@@ -44,6 +44,9 @@ class RunFolder {
     while (std::getline(in, line)) {
       if (line.size() > 20) line = line.substr(20);  // "YYYY-MM-DD hh:mm:ss "
       if (line.size() >= 3 && line.compare(line.size() - 3, 3, " ms") == 0) continue;
+      if (line.rfind("LoadFile file: ", 0) == 0 || line.rfind("_GetSound file: ", 0) == 0 ||
+          line.rfind("_Play file: ", 0) == 0)
+        continue;  // the sound engine's lines (tested with the sounds)
       lines.push_back(line);
     }
     return lines;
@@ -67,27 +70,30 @@ const std::vector<std::string> kStartLines = {
     "udp host start begin 3.", "udp host start begin 4.", "udp host start begin 6.", "udp host start begin 7.",
     "udp host start end.", "load hotkeyconfig end.", "load gameconfig end.", "create character end.",
     "alloc input end.", "create keyboard ctrl end.", "load blank bmp end.", "init cursor end.",
-    "init mouse data event end.", "init pathworldread end.",
+    "init mouse data event end.", "init pathworldread end.", "first frame presented.",
 };
 
 TEST(Client, StartsRunsTheStagesAndQuitsThroughTheLogoStage) {
   RunFolder run;
   auto client = StartClient(run, "yes");
   // The logo stage hands over to the login stage once the loader is done.
-  ASSERT_TRUE(client->WaitForText("", "bActive=1\n", 30000)) << client->Stderr();
+  ASSERT_TRUE(client->WaitForText("system.log", "first frame presented.", 30000)) << client->Stderr();
   client->Signal(SIGTERM);  // the desktop asks the program to close
   EXPECT_EQ(client->Wait(30000), 0) << client->Stderr();
   EXPECT_EQ(run.SystemLogLines(), kStartLines);
   std::string err = client->Stderr();
   EXPECT_NE(err.find("message box: 提示: 退出游戏? -> yes\n"), std::string::npos) << err;
   EXPECT_NE(err.find("1===================:"), std::string::npos) << err;
+  EXPECT_NE(err.find("data tables: 3 skills, 2 quests, 3 object types, 3 monster types, 2 NPC types, 1 chunk types\n"),
+            std::string::npos)
+      << err;
   EXPECT_TRUE(fs::is_directory(run.path() + "/Errors"));
 }
 
 TEST(Client, AnsweringNoKeepsTheGameRunning) {
   RunFolder run;
   auto client = StartClient(run, "no");
-  ASSERT_TRUE(client->WaitForText("", "bActive=1\n", 30000)) << client->Stderr();
+  ASSERT_TRUE(client->WaitForText("system.log", "first frame presented.", 30000)) << client->Stderr();
   client->Signal(SIGTERM);
   ASSERT_TRUE(client->WaitForText("", "-> no\n", 10000)) << client->Stderr();
   EXPECT_EQ(client->Wait(500), -1);  // still running
@@ -128,7 +134,7 @@ std::string ExitPageOpened(const char* exitUrl) {
   ChildProcess client(CLIENT_PROGRAM, run.path(),
                       {"PLAT_MESSAGEBOX_ANSWER=yes", "OPENED=" + opened,
                        "PATH=" + run.path() + "/bin:" + std::getenv("PATH")});
-  EXPECT_TRUE(client.WaitForText("", "bActive=1\n", 30000)) << client.Stderr();
+  EXPECT_TRUE(client.WaitForText("system.log", "first frame presented.", 30000)) << client.Stderr();
   client.Signal(SIGTERM);
   EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
   for (int i = 0; i < 100 && !fs::exists(opened); ++i) usleep(20000);
@@ -147,7 +153,7 @@ TEST(Client, FiveCopiesRunTheSixthIsRefused) {
     runs.push_back(std::make_unique<RunFolder>());
     clients.push_back(StartClient(*runs.back(), "yes"));
     // Each one counts the copies before it: it must start.
-    ASSERT_TRUE(clients.back()->WaitForText("system.log", "init pathworldread end.", 30000))
+    ASSERT_TRUE(clients.back()->WaitForText("system.log", "first frame presented.", 30000))
         << "copy " << i + 1 << ": " << clients.back()->Stderr();
   }
   RunFolder sixth;

@@ -161,6 +161,26 @@ TEST_F(RaceTest, RedirectionsLoseAndWhenAllLoseTheRequestFailsAtOnce) {
   WaitForServerRaces(10000);
 }
 
+TEST_F(RaceTest, AReplyHeaderPastItsBoundLoses) {
+  // A 200 header of 1 MB, and one just inside the bound: only the second wins.
+  for (const size_t pad : {size_t{1} << 20, size_t{16000}}) {
+    ScriptedServer huge([pad](int fd) {
+      ReadHttpRequest(fd);
+      SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nX-Pad: " + std::string(pad, 'a') + "\r\n\r\n");
+      char c;
+      while (recv(fd, &c, 1, 0) > 0) {
+      }
+    });
+    auto set = dltest::ServerSet({Base(huge.port()) + "/"}, "f.bin");
+    CDownloadModule module(&set);
+    CHttpDownloadObject info;
+    info.SetModule(&module);
+    info.SetURL((Base(huge.port()) + "/f.bin").c_str(), nullptr, 0);
+    EXPECT_EQ(info.QueryRemoteInfo(), pad < 16384) << pad;
+    WaitForServerRaces(10000);
+  }
+}
+
 TEST_F(RaceTest, NoServersNoRace) {
   DownloadServerSet set;
   CDownloadModule module(&set);
@@ -260,7 +280,7 @@ TEST_F(RaceTest, AConnectionClosedMidBodyFailsAndKeepsWhatArrived) {
 }
 
 TEST_F(RaceTest, AWholeFileAnswerToALaterRangeFailsTheAttempt) {
-  const std::string body = Body(100000);
+  const std::string body = Body(200000);
   ScriptedServer server([&body](int fd) { ServeRanges(fd, body, false, true); });
   dltest::EventRecorder events;
   EXPECT_EQ(Fetch(server, "whole", 2, &events), ENUM_DOWNLOAD_RESULT_FAILED);

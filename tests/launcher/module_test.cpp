@@ -242,25 +242,43 @@ TEST_F(ModuleTest, ACurrentLocalFileYieldsOnlyStartSizeAndFinish) {
 
 TEST_F(ModuleTest, RangesAreSplitWithTheRemainderInTheFirst) {
   SmallFiles www;
-  www.Add("ten.bin", "0123456789");
-  www.Add("three.bin", "abc");
+  std::string bytes(4 * 65536 + 2, 0);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + (i >> 8));
+  www.Add("four.bin", bytes);
   localservers::NginxServer nginx(www.dir.path());
   ASSERT_TRUE(nginx.ok());
-  {
-    auto set = ServerSet({nginx.Url("/")}, "ten.bin");
+  auto set = ServerSet({nginx.Url("/")}, "four.bin");
+  EventRecorder events;
+  ASSERT_EQ(RunDownload(set, nginx.Url("/four.bin"), "split", 4, false, &events), ENUM_DOWNLOAD_RESULT_SUCCESS);
+  std::vector<int> lengths;
+  for (int id = 0; id < 4; ++id) lengths.push_back(events.Of(DOWNLOAD_EVENT_TASK_LENGTH, id).front().value);
+  EXPECT_EQ(lengths, (std::vector<int>{65538, 65536, 65536, 65536}));
+  EXPECT_EQ(FileCrc32(dir_.path() + "/split/four.bin"), FileCrc32(www.dir.path() + "/four.bin"));
+}
+
+TEST_F(ModuleTest, SmallAndEmptyFilesSucceedOnTheFirstTry) {
+  // name, bytes, connections used.
+  const struct {
+    const char* name;
+    std::string bytes;
+    int connections;
+  } cases[] = {{"three.bin", "abc", 1}, {"empty.bin", "", 0}, {"small.bin", std::string(100000, 's'), 1},
+               {"two.bin", std::string(140000, 't'), 2}};
+  SmallFiles www;
+  for (const auto& c : cases) www.Add(c.name, c.bytes);
+  localservers::NginxServer nginx(www.dir.path());
+  ASSERT_TRUE(nginx.ok());
+  for (const auto& c : cases) {
+    auto set = ServerSet({nginx.Url("/")}, c.name);
     EventRecorder events;
-    ASSERT_EQ(RunDownload(set, nginx.Url("/ten.bin"), "split", 4, false, &events), ENUM_DOWNLOAD_RESULT_SUCCESS);
-    std::vector<int> lengths;
-    for (int id = 0; id < 4; ++id) lengths.push_back(events.Of(DOWNLOAD_EVENT_TASK_LENGTH, id).front().value);
-    EXPECT_EQ(lengths, (std::vector<int>{4, 2, 2, 2}));
-    EXPECT_EQ(FileSize(dir_.path() + "/split/ten.bin"), 10);
-  }
-  {
-    // Three bytes over four objects: three empty ranges start nothing and count as failed.
-    auto set = ServerSet({nginx.Url("/")}, "three.bin");
-    EventRecorder events;
-    EXPECT_EQ(RunDownload(set, nginx.Url("/three.bin"), "split", 4, false, &events), ENUM_DOWNLOAD_RESULT_FAILED);
-    EXPECT_TRUE(events.Of(DOWNLOAD_EVENT_TASK_LENGTH, 1).empty());
+    ASSERT_EQ(RunDownload(set, nginx.Url(std::string("/") + c.name), "small", 5, false, &events), ENUM_DOWNLOAD_RESULT_SUCCESS)
+        << c.name;
+    EXPECT_EQ(FileSize(dir_.path() + "/small/" + c.name), static_cast<int64_t>(c.bytes.size())) << c.name;
+    EXPECT_EQ(FileCrc32(dir_.path() + "/small/" + c.name), FileCrc32(www.dir.path() + "/" + c.name)) << c.name;
+    int used = 0;
+    for (int id = 0; id < 5; ++id) used += events.Of(DOWNLOAD_EVENT_TASK_LENGTH, id).empty() ? 0 : 1;
+    EXPECT_EQ(used, c.connections) << c.name;
+    EXPECT_NE(access((dir_.path() + "/small/" + c.name + ".~dl~").c_str(), F_OK), 0) << c.name;
   }
 }
 

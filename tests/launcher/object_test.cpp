@@ -110,32 +110,32 @@ TEST_F(ObjectTest, StopDuringTheRetryWaitEndsTheThreadWithoutItsEndLine) {
 
 TEST_F(ObjectTest, ForceDeletesTheTargetAndTheResumeRecord) {
   localservers::ScratchDir www("tessaly-www");
-  std::ofstream(www.path() + "/f.bin", std::ios::binary) << std::string(2000, 'n');
+  std::ofstream(www.path() + "/f.bin", std::ios::binary) << std::string(200000, 'n');
   localservers::NginxServer nginx(www.path());
   ASSERT_TRUE(nginx.ok());
   auto set = dltest::ServerSet({nginx.Url("/")}, "f.bin");
   // A stale target and a temporary file with a plausible record for 2 threads.
   mkdir("forced", 0755);
   std::ofstream("forced/f.bin", std::ios::binary) << "old";
-  auto stale = Record({{0, 1000, 1000}, {1000, 1000, 1000}}, 2, 2000);
+  auto stale = Record({{0, 100000, 100000}, {100000, 100000, 100000}}, 2, 200000);
   std::ofstream("forced/f.bin.~dl~", std::ios::binary).write(reinterpret_cast<const char*>(stale.data()), stale.size());
   dltest::EventRecorder events;
   ASSERT_EQ(dltest::RunDownload(set, nginx.Url("/f.bin"), "forced", 2, true, &events), ENUM_DOWNLOAD_RESULT_SUCCESS);
   for (int id = 0; id < 2; ++id) EXPECT_EQ(events.Of(DOWNLOAD_EVENT_TASK_DONE, id).front().value, 0);
   std::ifstream in("forced/f.bin", std::ios::binary);
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(got, std::string(2000, 'n'));
+  EXPECT_EQ(got, std::string(200000, 'n'));
 }
 
 TEST_F(ObjectTest, AResumeRecordOfAChangedRemoteFileIsNotTrusted) {
   localservers::ScratchDir www("tessaly-www");
-  std::ofstream(www.path() + "/f.bin", std::ios::binary) << std::string(2000, 'v');
+  std::ofstream(www.path() + "/f.bin", std::ios::binary) << std::string(200000, 'v');
   localservers::NginxServer nginx(www.path());
   ASSERT_TRUE(nginx.ok());
   auto set = dltest::ServerSet({nginx.Url("/")}, "f.bin");
   // A record claiming everything is done, written long before the remote file changed.
   mkdir("changed", 0755);
-  auto stale = Record({{0, 1000, 1000}, {1000, 1000, 1000}}, 2, 2000);
+  auto stale = Record({{0, 100000, 100000}, {100000, 100000, 100000}}, 2, 200000);
   std::ofstream("changed/f.bin.~dl~", std::ios::binary).write(reinterpret_cast<const char*>(stale.data()), stale.size());
   struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   utimensat(AT_FDCWD, "changed/f.bin.~dl~", old, 0);
@@ -143,7 +143,7 @@ TEST_F(ObjectTest, AResumeRecordOfAChangedRemoteFileIsNotTrusted) {
   ASSERT_EQ(dltest::RunDownload(set, nginx.Url("/f.bin"), "changed", 2, false, &events), ENUM_DOWNLOAD_RESULT_SUCCESS);
   std::ifstream in("changed/f.bin", std::ios::binary);
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(got, std::string(2000, 'v'));
+  EXPECT_EQ(got, std::string(200000, 'v'));
 }
 
 }  // namespace

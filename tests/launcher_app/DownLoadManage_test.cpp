@@ -72,7 +72,10 @@ TEST(CDownLoadManageTest, PlacesPatchesLauncherServerListAndBranchFiles) {
                         Case{"v3/\x81\x5C.pak", false, "resource/common/\x81\x5C.pak"}}) {
     PlacingFixture f;
     f.dir.Write("Launcher.exe", "old launcher");
-    const std::string content = std::string("content of ") + c.queued;
+    // A server list must name its servers to be put in place.
+    const std::string content = std::string(c.placedAt) == "Servers.cfg"
+                                    ? "[Main]\r\nUpdateServerUrl=http://u/cmp.php\r\nDownLoadServerUrl=http://d/\r\n"
+                                    : std::string("content of ") + c.queued;
     std::string name = c.queued;
     name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
     if (c.packed) {

@@ -46,6 +46,7 @@ LauncherRun::LauncherRun(int rate, size_t bigSize) {
   list = launcherdemo::WriteSampleUpdate(www, bigSize);
   std::ofstream(www / "home.html") << "<html><body style='margin:0;background:#12ab34'></body></html>";
   localservers::NginxOptions options;
+  options.accessLog = true;
   if (rate > 0) options.slowRate = rate;
   nginx = std::make_unique<localservers::NginxServer>(www.string(), options);
   if (!nginx->ok()) return;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,19 @@ TEST_F(GtkHost, ThousandMessagesFromEightThreadsInOrderPerThread) {
   }
 }
 
+// What the answering callback saw of the box.
+struct BoxSeen {
+  std::string retry, cancel;
+  bool centredOnTheWindow = false;
+};
+BoxSeen g_boxSeen;
+
+std::string ButtonLabel(GtkDialog* dialog, int response) {
+  GtkWidget* button = gtk_dialog_get_widget_for_response(dialog, response);
+  const char* label = button ? gtk_button_get_label(GTK_BUTTON(button)) : nullptr;
+  return label ? label : "";
+}
+
 TEST_F(GtkHost, WorkerMessageBoxRunsOnTheWindowThreadWhileOnlyTheWorkerWaits) {
   ASSERT_TRUE(ready_);
   Recorder client;
@@ -101,6 +115,15 @@ TEST_F(GtkHost, WorkerMessageBoxRunsOnTheWindowThreadWhileOnlyTheWorkerWaits) {
     bool answered = false;
     for (GList* l = all; l; l = l->next) {
       if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
+        GtkWindow* box = GTK_WINDOW(l->data);
+        g_boxSeen.retry = ButtonLabel(GTK_DIALOG(box), plat::kIdRetry);
+        g_boxSeen.cancel = ButtonLabel(GTK_DIALOG(box), plat::kIdCancel);
+        GValue position = G_VALUE_INIT;
+        g_value_init(&position, GTK_TYPE_WINDOW_POSITION);
+        g_object_get_property(G_OBJECT(box), "window-position", &position);
+        g_boxSeen.centredOnTheWindow = gtk_window_get_transient_for(box) != nullptr &&
+                                       g_value_get_enum(&position) == GTK_WIN_POS_CENTER_ON_PARENT;
+        g_value_unset(&position);
         gtk_dialog_response(GTK_DIALOG(l->data), plat::kIdRetry);
         answered = true;
       }
@@ -116,6 +139,10 @@ TEST_F(GtkHost, WorkerMessageBoxRunsOnTheWindowThreadWhileOnlyTheWorkerWaits) {
   EXPECT_EQ(window->RunModal(), 2);
   worker.join();
   EXPECT_EQ(answer.load(), plat::kIdRetry);
+  // In the program's language, centred on its window.
+  EXPECT_EQ(g_boxSeen.retry, "重试");
+  EXPECT_EQ(g_boxSeen.cancel, "取消");
+  EXPECT_TRUE(g_boxSeen.centredOnTheWindow);
   EXPECT_GE(client.timerTicks, 3);
   window->KillTimer(7);
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -118,10 +119,20 @@ uint64_t BarArea(const plat::Canvas& shot, int ox, int oy) {
   return sum;
 }
 
-TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdate) {
-  // Each of the engine's connections gets 100000 bytes per second: the big
-  // file takes a few seconds.
-  LauncherRun r(100000, 2000000);
+// The web view's whole area: window rows 234..535, columns 296..775.
+uint64_t WebArea(const plat::Canvas& shot, int ox, int oy) {
+  uint64_t sum = 0;
+  for (int y = oy + 234; y < oy + 536; ++y) {
+    for (int x = ox + 296; x < ox + 776; ++x) sum = sum * 1099511628211ull + shot.Pixel(x, y);
+  }
+  return sum;
+}
+
+TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdateAndTheWebViewStaysWhole) {
+  // Each of the engine's connections gets 20000 bytes per second: the big
+  // file takes about twenty seconds, long enough for several shots even on a
+  // busy machine, where one shot can take seconds.
+  LauncherRun r(20000, 2000000);
   ASSERT_TRUE(r.ok && r.xvfb.ok());
   r.InstallRecorder();
   auto launcher = r.Start();
@@ -130,19 +141,103 @@ TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdate) {
   ASSERT_TRUE(r.WaitForWindow(&shot, &green)) << launcher->Stderr();
   const int ox = green.left - 296, oy = green.top - 234;
   const uint64_t idle = BarArea(shot, ox, oy);
+  const uint64_t page = WebArea(shot, ox, oy);
   ASSERT_TRUE(r.ClickStart());
-  // Shots while the window is still up: the bar area keeps changing.
+  // Shots while the window is still up: the bar area keeps changing, the
+  // page is never painted over.
   std::vector<uint64_t> seen;
-  for (int i = 0; i < 20 && launcher->Wait(0) < 0; ++i) {
+  int pageChanged = 0, shots = 0, withoutPage = 0;
+  for (int i = 0; i < 100 && launcher->Wait(0) < 0; ++i) {
     usleep(200 * 1000);
     if (!Screenshot(r.xvfb.display(), r.scratch.path(), &shot)) continue;
-    if (!FindGreen(shot, &green)) break;  // the window has gone
+    ++shots;
+    if (!FindGreen(shot, &green)) {  // the window is going, or a box covers it
+      ++withoutPage;
+      continue;
+    }
     const uint64_t bars = BarArea(shot, ox, oy);
+    if (WebArea(shot, ox, oy) != page) ++pageChanged;
     if (bars != idle && (seen.empty() || seen.back() != bars)) seen.push_back(bars);
   }
-  EXPECT_GE(seen.size(), 3u) << "the bars did not move";
+  EXPECT_GE(seen.size(), 3u) << "the bars did not move (" << shots << " shots, " << withoutPage << " without the page)";
+  EXPECT_EQ(pageChanged, 0) << "the web view was painted over";
   EXPECT_EQ(launcher->Wait(30000), 0) << launcher->Stderr();
   EXPECT_EQ(ReadFile(r.run / "resource/common/GameVersion.cfg"), "1.0.1");
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes nginx sent for requests whose line holds the path.
+int64_t BytesSent(const std::string& log, const std::string& path) {
+  int64_t sum = 0;
+  size_t at = 0;
+  while (at < log.size()) {
+    size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(at, end - at);
+    at = end + 1;
+    const size_t blank = line.rfind(' ');
+    if (line.find(path) != std::string::npos && blank != std::string::npos) sum += atoll(line.c_str() + blank + 1);
+  }
+  return sum;
+}
+
+// The bytes done in the resume record at the end of a temporary file.
+int64_t RecordedDone(const fs::path& temp) {
+  const std::string bytes = ReadFile(temp);
+  if (bytes.size() < 4) return 0;
+  uint32_t count = 0;
+  memcpy(&count, bytes.data() + bytes.size() - 4, 4);
+  if (count < 1 || count > 16 || bytes.size() < 4 + 12 * count) return 0;
+  int64_t done = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    int32_t v[3];
+    memcpy(v, bytes.data() + bytes.size() - 4 - 12 * count + 12 * i, sizeof v);
+    done += v[2];
+  }
+  return done;
+}
+
+TEST(LauncherScreen, AKilledUpdateResumesWhereItStopped) {
+  constexpr int64_t kBig = 8 << 20;
+  // Five connections of 300000 bytes a second: about six seconds for the big file.
+  LauncherRun r(300000, kBig);
+  ASSERT_TRUE(r.ok && r.xvfb.ok());
+  r.InstallRecorder();
+  const fs::path temp = r.run / "resource" / "temp" / "music.dat.~dl~";
+  int64_t atKill = 0;
+  {
+    auto launcher = r.Start();
+    plat::Canvas shot;
+    plat::Rect green;
+    ASSERT_TRUE(r.WaitForWindow(&shot, &green)) << launcher->Stderr();
+    ASSERT_TRUE(r.ClickStart());
+    // Killed once about half the file is in (or three seconds after it began at the latest).
+    for (int i = 0; i < 300 && !fs::exists(temp); ++i) usleep(50 * 1000);
+    for (int i = 0; i < 60 && (atKill = RecordedDone(temp)) < kBig / 2; ++i) usleep(50 * 1000);
+    launcher->Signal(SIGKILL);
+    launcher->Wait(5000);
+  }
+  ASSERT_TRUE(fs::exists(temp));
+  const int64_t firstRun = BytesSent(r.nginx->AccessLog(), "/music.dat");
+  ASSERT_GT(firstRun, kBig / 4);
+  ASSERT_LT(firstRun, kBig);
+  auto launcher = r.Start();
+  plat::Canvas shot;
+  plat::Rect green;
+  ASSERT_TRUE(r.WaitForWindow(&shot, &green)) << launcher->Stderr();
+  ASSERT_TRUE(r.ClickStart());
+  EXPECT_EQ(launcher->Wait(40000), 0) << launcher->Stderr();
+  size_t count = 0;
+  const launcherdemo::UpdateFile* files = launcherdemo::SampleUpdate(kBig, &count);
+  EXPECT_TRUE(ReadFile(r.run / "resource/common/music.dat") == files[count - 1].bytes);
+  EXPECT_EQ(ReadFile(r.run / "resource/common/GameVersion.cfg"), "1.0.1");
+  // What the first run had received is not fetched again, but for at most a
+  // second's worth and what was still under way in the sockets.
+  const int64_t fetchedAgain = BytesSent(r.nginx->AccessLog(), "/music.dat") - kBig;
+  EXPECT_LT(fetchedAgain, 3 << 20) << "record said " << atKill << " of " << firstRun << " received";
 }
 
 }  // namespace

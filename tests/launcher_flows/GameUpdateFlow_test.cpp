@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,8 +260,9 @@ TEST(StartGameTest, RepliesOfTheUpdateServer) {
                         Case{"something else", {lost, lost}, false},
                         Case{"result no comma", {lost}, false},
                         Case{"", {lost}, false},
-                        Case{"result,", {}, true},  // one empty address, an empty list: nothing to fetch
-                        Case{"resultver,", {}, true}}) {
+                        // One empty address and an empty list: no list to reach the new version by.
+                        Case{"result,", {BoxEvent(u"错误", u"加载列表失败!")}, false},
+                        Case{"resultver,", {BoxEvent(u"错误", u"加载列表失败!")}, false}}) {
     SCOPED_TRACE(c.reply);
     GameFixture f(c.reply);
     f.InstallClient(Client("installed"));
@@ -295,7 +297,9 @@ TEST(UpdateGameTest, CurrentBranchAsksNothing) {
 }
 
 TEST(UpdateGameTest, NothingToFetchRecordsTheVersionAtOnce) {
-  GameFixture f("result,");
+  GameFixture f("result," + Entry("keep.txt", "kept", 0));
+  f.dir.Write("resource/common/keep.txt", "kept");
+  f.dir.Write("resource/common/UpdateFile.cfg", Entry("keep.txt", "kept", 0));
   f.Open();
   f.flows->OnBtnUpd();
   f.flows->WaitForFlows();
@@ -314,6 +318,79 @@ TEST(StartGameTest, NoAreaChosenAsksForOne) {
   f.flows->OnBtnStart();
   f.flows->WaitForFlows();
   EXPECT_EQ(f.view.Events(), std::vector<std::string>{BoxEvent(u"提示", u"请选择服务器!")});
+}
+
+TEST(UpdateGameTest, AListWithoutEntriesOrWithRefusedOnesFailsAndRecordsNoVersion) {
+  localservers::ScratchDir www("tessaly-www");
+  localservers::NginxServer nginx(www.path());
+  ASSERT_TRUE(nginx.ok());
+  const std::string good = Entry("good.dat", "good bytes", 0, "v2/good.dat");
+  for (const std::string& list :
+       {std::string("<html><body>Service temporarily unavailable</body></html>"), std::string(""),
+        good + Entry("../evil.dat", "evil", 0, "v2/evil.dat"), Entry("bad.dat", "bad", 0, "../../bad.dat") + good}) {
+    SCOPED_TRACE(list);
+    GameFixture f("result" + nginx.Url("/") + "," + list);
+    f.InstallClient(Client("installed"));
+    f.Open();
+    f.flows->OnBtnUpd();
+    f.flows->WaitForFlows();
+    EXPECT_TRUE(f.view.Has(BoxEvent(u"错误", u"加载列表失败!")));
+    EXPECT_FALSE(f.view.Has("run"));
+    EXPECT_EQ(f.view.Events().back(), "enable:1");
+    EXPECT_EQ(f.dir.Read("resource/common/GameVersion.cfg"), "1.0");
+    EXPECT_FALSE(f.dir.Exists("resource/common/good.dat"));
+  }
+}
+
+TEST(UpdateGameTest, AnEntryGivenByItsWholeAddressIsFetchedFromThere) {
+  // The list's download server holds nothing; the entry names another server.
+  localservers::ScratchDir empty("tessaly-www");
+  localservers::NginxServer mirror(empty.path());
+  localservers::ScratchDir www("tessaly-www");
+  localservers::NginxServer other(www.path());
+  ASSERT_TRUE(mirror.ok() && other.ok());
+  const std::string dat(3000, 'w');
+  GameFixture f("result" + mirror.Url("/files/") + "," + Entry("w.dat", dat, 0, other.Url("/elsewhere/w.dat")));
+  mkdir((www.path() + "/elsewhere").c_str(), 0777);
+  std::ofstream(www.path() + "/elsewhere/w.dat", std::ios::binary) << dat;
+  f.InstallClient(Client("installed"));
+  f.Open();
+  f.flows->OnBtnUpd();
+  ASSERT_TRUE(f.view.WaitFor("run", 20000));
+  f.flows->WaitForFlows();
+  ASSERT_TRUE(flowtest::RunDownloads(*f.flows, f.view));
+  EXPECT_EQ(f.dir.Read("resource/common/w.dat"), dat);
+  EXPECT_EQ(f.dir.Read("resource/common/GameVersion.cfg"), "2.0");
+}
+
+TEST(UpdateGameTest, AScrambledPatchLeavesTheInstalledFileUntouched) {
+  localservers::ScratchDir www("tessaly-www");
+  localservers::NginxServer nginx(www.path());
+  ASSERT_TRUE(nginx.ok());
+  std::string fresh(20000, 0);
+  for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = static_cast<char>(i * 7 + (i >> 5));
+  const std::string installed = "the installed pack, version 1.0";
+  mkdir((www.path() + "/v2").c_str(), 0777);
+  ASSERT_TRUE(WritePatchFile(www.path() + "/v2/a.pak.patch", fresh));
+  {
+    // A good header, a good stream length, then scrambled stream bytes.
+    std::string patch = flowtest::ReadFile(www.path() + "/v2/a.pak.patch");
+    for (size_t i = 16; i < patch.size(); ++i) patch[i] = static_cast<char>(patch[i] * 31 + 17);
+    std::ofstream(www.path() + "/v2/a.pak.patch", std::ios::binary) << patch;
+  }
+  GameFixture f("result" + nginx.Url("/") + "," + Entry("a.pak", fresh, 0, "v2/a.pak.patch"));
+  f.InstallClient(Client("installed"));
+  f.dir.Write("resource/common/a.pak", installed);
+  f.dir.Write("resource/common/UpdateFile.cfg", Entry("a.pak", installed, 0));
+  f.Open();
+  f.flows->OnBtnUpd();
+  ASSERT_TRUE(f.view.WaitFor("run", 20000));
+  f.flows->WaitForFlows();
+  EXPECT_FALSE(flowtest::RunDownloads(*f.flows, f.view));
+  EXPECT_TRUE(f.dir.Read("resource/common/a.pak") == installed);
+  EXPECT_EQ(f.dir.Read("resource/common/UpdateFile.cfg"), Entry("a.pak", installed, 0));
+  EXPECT_EQ(f.dir.Read("resource/common/GameVersion.cfg"), "1.0");
+  EXPECT_TRUE(f.view.Has(StatusEvent(u"更新失败,请重试！")));
 }
 
 }  // namespace

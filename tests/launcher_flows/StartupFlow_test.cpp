@@ -283,6 +283,24 @@ TEST(StartupTest, NewServerListIsFetchedPlacedAndReadAgain) {
   EXPECT_EQ(f.dir.Read("Launcher.exe"), "the running launcher");
 }
 
+TEST(StartupTest, APageServedAsTheServerListLeavesTheListInUse) {
+  StartupFixture f(R"({"servers": [{"name": "update", "pv": "0", "lv": "1"}]})");
+  ASSERT_TRUE(f.update->ready() && f.nginx->ok());
+  f.Serve("Servers.cfg", "<html><body><h1>502 Bad Gateway</h1></body></html>\r\n");
+  f.flows->Update_TheAppStart();
+  ASSERT_TRUE(f.view.Has("run"));
+  EXPECT_FALSE(flowtest::RunDownloads(*f.flows, f.view));
+  EXPECT_EQ(f.dir.Read("Servers.cfg"), f.servers);
+  EXPECT_TRUE(f.view.Has(StatusEvent(u"更新失败,请重试！")));
+  // The next start reads the list as before.
+  RecordingView view;
+  CLauncherFlows again(&view, LauncherSettings{});
+  EXPECT_TRUE(again.LoadServersCfg());
+  again.CreateServerList();
+  EXPECT_EQ(again.serverList()->AreaCount(), 1);
+  EXPECT_EQ(again.urls().UpdateServerUrl, f.update->Url("update"));
+}
+
 // The new launcher: a program that records its own start.
 std::string NewLauncher(const std::string& record) {
   return "#!/bin/sh\n{ printf '%s\\n' \"$0\" \"$#\"; pwd; } > '" + record + ".part'\nmv '" + record + ".part' '" +

@@ -171,6 +171,47 @@ TEST(AreaTree, ARootPassesTheSelectionToItsFirstParentAndArea) {
   EXPECT_TRUE(dlg.m_btnStart.IsWindowEnabled());
 }
 
+TEST(AreaTree, ManyAreasScrollWithTheBarAndTheKeys) {
+  testsupport::TempDir dir;
+  std::string servers = "[Root]\r\nCount=0\r\n[Parent]\r\nCount=1\r\nParent0=North\r\n";
+  for (int i = 1; i <= 20; ++i) servers += "[A" + std::to_string(i) + "]\r\nparent=0\r\nVersion=1\r\n";
+  dir.Write("Servers.cfg", servers);
+  CLauncherDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  new CServerList();
+  dlg.LoadTreeList();
+  CSkinTreeCtrl& tree = dlg.m_tree;
+  // 21 rows of 20 pixels in 224: 11 fit, the bar shows.
+  ASSERT_EQ(tree.VisibleRows().size(), 21u);
+  EXPECT_TRUE(tree.HasScrollBar());
+  EXPECT_EQ(CServerList::Instance()->chosenArea()->name, "A1");
+  dlg.OnKey(0x28);  // Down
+  EXPECT_EQ(CServerList::Instance()->chosenArea()->name, "A2");
+  dlg.OnKey(0x23);  // End: the last area, scrolled into view
+  EXPECT_EQ(CServerList::Instance()->chosenArea()->name, "A20");
+  EXPECT_EQ(tree.scroll(), 10);
+  plat::Rect r;
+  EXPECT_TRUE(tree.GetItemRect(tree.GetSelectedItem(), &r));
+  dlg.OnKey(0x26);  // Up
+  EXPECT_EQ(CServerList::Instance()->chosenArea()->name, "A19");
+  // The thumb sits at the bottom of the bar; a press above it goes up a page.
+  const plat::Rect thumb = tree.ScrollThumb();
+  EXPECT_EQ(thumb.bottom, tree.Height());
+  const plat::Canvas& face = Headless(dlg)->Paint();
+  EXPECT_EQ(face.Pixel(tree.rect().left + thumb.left + 3, tree.rect().top + thumb.top + 5), CSkinTreeCtrl::kScrollThumb);
+  dlg.OnMouse(plat::kSkinLButtonDown, tree.rect().left + tree.Width() - 3, tree.rect().top + 5, 0);
+  dlg.OnMouse(plat::kSkinLButtonUp, tree.rect().left + tree.Width() - 3, tree.rect().top + 5, 0);
+  EXPECT_EQ(tree.scroll(), 0);
+  EXPECT_EQ(CServerList::Instance()->chosenArea()->name, "A19");  // the bar selects nothing
+  // Home goes to the parent, which closes; Enter opens it again.
+  dlg.OnKey(0x24);
+  EXPECT_EQ(tree.GetSelectedItem(), tree.roots()[0]);
+  EXPECT_EQ(tree.VisibleRows().size(), 1u);
+  EXPECT_FALSE(tree.HasScrollBar());
+  dlg.OnKey(0x0D);
+  EXPECT_EQ(tree.VisibleRows().size(), 21u);
+}
+
 TEST(StatusMarksAnimation, FramesCycleAtMostOnceIn200Ms) {
   testsupport::TempDir dir;
   plat::ScopedFakeClock clock(0xFFFFFF00u);
@@ -200,7 +241,10 @@ TEST(MainWindow, StatusTextFillAndTimer) {
   dlg.SetStatusText(true, u"");
   EXPECT_EQ(dlg.m_fileBar.GetPos(), 100);
   EXPECT_FALSE(Headless(dlg)->TimerRunning(2));
+  // On the window's own thread the fill does not sleep (the fake clock would move).
+  const uint32_t before = plat::TimeGetTime();
   dlg.SetStatusText(true, u"加载数据...");
+  EXPECT_EQ(plat::TimeGetTime(), before);
   EXPECT_STREQ(dlg.m_statusText, "加载数据...");
   EXPECT_EQ(dlg.m_fileBar.GetPos(), 0);
   EXPECT_EQ(Headless(dlg)->TimerInterval(2), 100u);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/sys/clock.h"
@@ -91,6 +94,38 @@ TEST_F(WindowTest, CloseByDefaultDestroysAndBoxPolicyAnswersWithinTheButtons) {
   EXPECT_EQ(plat::MessageBox(window_, "q", "c", plat::MsgBoxButtons::kOk), plat::kIdOk);
   EXPECT_EQ(plat::MessageBox(window_, "q", "c", plat::MsgBoxButtons::kOkCancel), plat::kIdCancel);
   plat::SetMessageBoxPolicy(nullptr);
+}
+
+// With no policy and no desktop to show the box on, nothing is confirmed by
+// default: every kind of box answers its safe button, and so does an answer
+// variable that names no button.
+TEST_F(WindowTest, UnansweredBoxesGiveTheSafeButton) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "PLAT_MESSAGEBOX_ANSWER"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v ? v : "", v != nullptr});
+    unsetenv(name);
+  }
+  const std::pair<plat::MsgBoxButtons, int> cases[] = {
+      {plat::MsgBoxButtons::kOk, plat::kIdOk},
+      {plat::MsgBoxButtons::kOkCancel, plat::kIdCancel},
+      {plat::MsgBoxButtons::kYesNo, plat::kIdNo},
+      {plat::MsgBoxButtons::kYesNoCancel, plat::kIdCancel},
+      {plat::MsgBoxButtons::kRetryCancel, plat::kIdCancel},
+  };
+  for (const char* env : {static_cast<const char*>(nullptr), "sure"}) {
+    if (env) setenv("PLAT_MESSAGEBOX_ANSWER", env, 1);
+    for (const auto& [buttons, safe] : cases)
+      EXPECT_EQ(plat::MessageBox(window_, "q", "c", buttons), safe) << static_cast<int>(buttons) << " " << (env ? env : "");
+  }
+  setenv("PLAT_MESSAGEBOX_ANSWER", "yes", 1);
+  EXPECT_EQ(plat::MessageBox(window_, "q", "c", plat::MsgBoxButtons::kYesNo), plat::kIdYes);
+  for (const Saved& s : saved) s.set ? setenv(s.name, s.value.c_str(), 1) : unsetenv(s.name);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/src/core/FileSystem.h"
+#include "client/src/data/DataServices.h"
 #include "client/src/data/GameConfig.h"
 #include "client/src/render/Font.h"
 #include "tests/render/RenderFixture.h"
@@ -288,7 +289,7 @@ TEST_F(FontTest, DamagedFilesAreRefused) {
   EXPECT_EQ(LoadFontFromMemory(bad.data(), bad.size()), nullptr);
 }
 
-TEST_F(FontTest, TheFontSetReadsFontconfigIni) {
+TEST_F(FontTest, TheFontConfigReadsFontconfigIni) {
   testsupport::TempDir dir;
   InitFileSystem();
   ASSERT_TRUE(fontwriter::WriteFile("small.fnt", TestFontFile(1, 1)));
@@ -297,25 +298,27 @@ TEST_F(FontTest, TheFontSetReadsFontconfigIni) {
             "[SmallFont]\n"
             "[MiddleFont]\nPath=mid.fnt\nAntialiased=2\nLineSpace=5\nEnableLineReturn=0\n"
             "[BigFont]\nPath=missing.fnt\n");
+  UseRendererFonts();
   {
-    FontSet set;
-    EXPECT_TRUE(set.Load("fontconfig.ini"));
-    ASSERT_NE(set.fonts[0], nullptr);
-    EXPECT_EQ(set.fonts[0]->antialiased, 0);
-    EXPECT_EQ(set.fonts[0]->lineSpace, 3);
-    EXPECT_EQ(set.fonts[0]->lineReturn, 0);
-    ASSERT_NE(set.fonts[1], nullptr);
-    EXPECT_EQ(set.fonts[1]->antialiased, 1);
-    EXPECT_EQ(set.fonts[1]->lineSpace, 5);
-    EXPECT_EQ(set.fonts[1]->lineReturn, 0);
-    EXPECT_EQ(set.fonts[2], nullptr) << "no section";
-    EXPECT_EQ(set.fonts[3], nullptr) << "missing file";
-    EXPECT_FALSE(set.Load("nothing.ini"));
-    SetGlobalFonts(set.fonts[0], set.fonts[1], set.fonts[2], set.fonts[3]);
-    EXPECT_EQ(g_middleFont, set.fonts[1]);
+    FontConfig set;
+    set.Load("fontconfig.ini");
+    Font* fonts[4] = {set.Get(0), set.Get(1), set.Get(2), set.Get(3)};
+    ASSERT_NE(fonts[0], nullptr);
+    EXPECT_EQ(fonts[0]->antialiased, 0);
+    EXPECT_EQ(fonts[0]->lineSpace, 3);
+    EXPECT_EQ(fonts[0]->lineReturn, 0);
+    ASSERT_NE(fonts[1], nullptr);
+    EXPECT_EQ(fonts[1]->antialiased, 1);
+    EXPECT_EQ(fonts[1]->lineSpace, 5);
+    EXPECT_EQ(fonts[1]->lineReturn, 0);
+    EXPECT_EQ(fonts[2], nullptr) << "no section";
+    EXPECT_EQ(fonts[3], nullptr) << "missing file";
+    GetDataServices().publishFonts(fonts);
+    EXPECT_EQ(g_middleFont, fonts[1]);
     EXPECT_EQ(g_defaultTextColor, MakeColor(219, 201, 141));
     SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
   }
+  GetDataServices() = DataServices{};
   ShutdownFileSystem();
 }
 

@@ -1,6 +1,8 @@
 // Screen transitions: their step counts, what they show, and input blocking.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/Stage.h"
 #include "client/src/render/ScreenTransition.h"
@@ -115,28 +117,91 @@ TEST(ScreenTransition, RainNeverEndsByItself) {
   FreeBitmap16(blank);
 }
 
-// Every kind starts, steps, draws and frees; the ones that end, end.
-TEST(ScreenTransition, EveryKindRunsAndEndsItsWay) {
+// How many pixels of the screen hold each colour.
+std::map<uint16_t, int> Colours(const Screen& s, int w, int h) {
+  std::map<uint16_t, int> count;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ++count[s.At(x, y)];
+  return count;
+}
+
+// Every kind that ends, run as its owner runs it: each step the owner draws
+// its new scene (blue), then the transition. What shows at the middle step
+// and at the last one, and after how many steps it ends.
+TEST(ScreenTransition, EveryKindShowsItsMiddleAndEnd) {
   UseTable(Fmt::k555);
-  Screen screen(48, 32, 0x0421);
+  constexpr int W = 256, H = 192;
+  constexpr uint16_t kOld = 0x0421, kScene = 0x001F, kStart = 0, kEnd = 0x7FFF;
+  Screen screen(W, H, kOld);  // the last frame shown
   uint32_t saved = g_frameTime;
   g_frameTime = 40;
-  Bitmap16* start = Filled(48, 32, 0);
-  Bitmap16* end = Filled(48, 32, 0x7FFF);
-  for (int kind = 0; kind <= 12; ++kind) {
-    ScreenTransition* t = CreateScreenTransition(end, start, kind, kind <= 3 ? 400 : 8);
-    ASSERT_NE(t, nullptr) << kind;
+  Bitmap16* start = Filled(W, H, kStart);
+  Bitmap16* end = Filled(W, H, kEnd);
+  enum Middle { kBlend, kStartAndEnd, kClosed, kOldAndScene };
+  struct Case {
+    int kind;
+    int duration;
+    int steps;      // Update calls that report running
+    Middle middle;  // what the middle step shows
+    uint16_t last;  // what the centre shows at the last step
+    bool whole;     // and every pixel (else nine in ten)
+  };
+  const Case cases[] = {
+      {0, 400, 10, kBlend, kEnd, true},           // 40 ms steps of 400 ms
+      {1, 400, 10, kStartAndEnd, kEnd, true},
+      {2, 400, 10, kStartAndEnd, kEnd, false},    // the curl's fold stays in the last column
+      {3, 400, 10, kStartAndEnd, kEnd, true},
+      {6, 8, 16, kClosed, kScene, true},          // 8 steps closing, 8 opening
+      {7, 8, 8, kOldAndScene, kScene, false},     // the last circle cut leaves the corners
+      {8, 8, 16, kClosed, kScene, false},
+      {9, 8, 8, kOldAndScene, kScene, false},     // the star's inner corners leave the screen's corners
+      {10, 8, 8, kOldAndScene, kScene, true},
+      {11, 8, 8, kOldAndScene, kScene, true},
+      {12, 8, 8, kOldAndScene, kScene, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+    ClearScreen(8, 8, 8);  // the old frame again
+    ASSERT_EQ(screen.At(0, 0), kOld);
+    ScreenTransition* t = CreateScreenTransition(end, start, c.kind, c.duration);
+    ASSERT_NE(t, nullptr);
     int steps = 0;
-    while (t->Update() && steps < 500) {
-      t->Draw();
+    std::map<uint16_t, int> middle, last;
+    uint16_t centre = 0;
+    while (t->Update() && steps < 100) {
       ++steps;
+      ClearScreen(0, 0, 255);
+      t->Draw();
+      if (steps == c.steps / 2) middle = Colours(screen, W, H);
+      last = Colours(screen, W, H);
+      centre = screen.At(W / 2, H / 2);
     }
-    if (kind == 4 || kind == 5)
-      EXPECT_EQ(steps, 500) << kind;
+    EXPECT_EQ(steps, c.steps);
+    switch (c.middle) {
+      case kBlend:  // one colour between the two pictures
+        EXPECT_EQ(middle.size(), 1u);
+        EXPECT_EQ(middle.count(kStart) + middle.count(kEnd), 0u);
+        break;
+      case kStartAndEnd:
+        EXPECT_GT(middle[kStart], 0);
+        EXPECT_GT(middle[kEnd], 0);
+        break;
+      case kClosed:  // black but for the smallest shape, and the live scene hidden
+        EXPECT_GT(middle[0], W * H * 99 / 100);
+        EXPECT_EQ(middle[kScene], 0);
+        break;
+      case kOldAndScene:
+        EXPECT_GT(middle[kOld], 0);
+        EXPECT_GT(middle[kScene], 0);
+        break;
+    }
+    EXPECT_EQ(centre, c.last);
+    if (c.whole)
+      EXPECT_EQ(last[c.last], W * H);
     else
-      EXPECT_LT(steps, 500) << kind;
+      EXPECT_GT(last[c.last], W * H * 9 / 10);
     t->Destroy();
-    EXPECT_FALSE(InputBlocked()) << kind;
+    EXPECT_FALSE(InputBlocked());
   }
   EXPECT_EQ(CreateScreenTransition(end, start, 13, 10), nullptr);
   ScreenTransition* early = CreateScreenTransition(nullptr, nullptr, 9, 10);

@@ -471,6 +471,35 @@ TEST(Sprite, DamagedFilesAreRefused) {
   }
 }
 
+// A version-2 frame of one-pixel alpha runs, one row after the other, whose
+// first run code is turned from 0x41 (one pixel) into 0x61 (33 pixels): the
+// row now runs over the next rows' codes and still ends inside the file.
+// Converting its pixels in place would rewrite the codes the next rows are
+// walked by.
+TEST(Sprite, RowsThatOverlapOtherRowsAreRefusedInBothFormats) {
+  spritewriter::SpriteFile file;
+  file.version = 2;
+  file.shareRows = false;
+  spritewriter::Frame f{1, 24, 0, 0, {}};
+  for (int r = 0; r < 24; ++r) f.rows.push_back({RowItem::Run({static_cast<uint16_t>(kRed | r)}, 128)});
+  file.frames = {f};
+  std::vector<uint8_t> bytes = spritewriter::Encode(file);
+  ASSERT_EQ(bytes[0], 0x41);
+  for (Fmt fmt : {Fmt::k565, Fmt::k555}) {
+    UseTable(fmt);
+    Sprite* good = LoadSpriteFromMemory(bytes.data(), bytes.size(), false);
+    EXPECT_NE(good, nullptr) << rendertest::Name(fmt);
+    FreeSprite(good);
+  }
+  bytes[0] = 0x61;
+  for (Fmt fmt : {Fmt::k565, Fmt::k555}) {
+    UseTable(fmt);
+    Sprite* s = LoadSpriteFromMemory(bytes.data(), bytes.size(), false);
+    EXPECT_EQ(s, nullptr) << rendertest::Name(fmt);
+    FreeSprite(s);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -8,10 +8,10 @@ namespace {
 
 int* volatile g_null = nullptr;
 
+}  // namespace
+
 // The compiler cannot see that the pointer is null, so the load really happens.
 __attribute__((noinline, no_sanitize("undefined"))) int ReadThroughNull() { return *g_null; }
-
-}  // namespace
 
 int CrashChild(void (*install)()) {
   pid_t child = fork();

@@ -12,6 +12,9 @@ namespace testsupport {
 // The child's status as waitpid gives it; -1 when no child could be made.
 int CrashChild(void (*install)());
 
+// Reads through a null pointer (the crash CrashChild's child makes).
+int ReadThroughNull();
+
 // Each part stands in text after the one before, and the last ends the text.
 ::testing::AssertionResult PartsInOrder(const std::string& text, const std::vector<std::string>& parts);
 

@@ -221,3 +221,60 @@ TEST_F(Controls, OnePopupMenuOpenAtATimeAndThePageSwitcherMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controls, ComboBoxTextListAndDialog) {
+  F("list")->Open(true);
+  Component* rows[4];
+  for (int i = 0; i < 4; ++i) rows[i] = C("list", ("row" + std::to_string(i)).c_str());
+  ComboBox combo(C("list", "h0"), C("list", "h1"), nullptr, 4, rows, C("list", "bg"));
+  EXPECT_FALSE(rows[0]->visible) << "closed after construction";
+  EXPECT_EQ(combo.AddItem("Fast", 7, ""), 0);
+  EXPECT_EQ(combo.AddItem("Slow", 3, "safe"), 1);
+  EXPECT_STREQ(combo.list->GetCell(0, 0), "Fast");
+  EXPECT_STREQ(combo.list->GetCell(1, 0), "Slow(safe)");
+  EXPECT_EQ(combo.GetItemValue(-1), 0);
+  EXPECT_EQ(combo.GetItemValue(1), 3);
+  combo.SetEnable(false);
+  ClickOn("list", "h1");
+  EXPECT_FALSE(combo.open) << "a disabled combo box ignores its button";
+  combo.SetEnable(true);
+  ClickOn("list", "h1");
+  EXPECT_TRUE(combo.open);
+  ClickOn("list", "row1");
+  EXPECT_FALSE(combo.open);
+  EXPECT_EQ(combo.selected, 1);
+  EXPECT_STREQ(C("list", "h0")->caption, "Slow") << "only the name";
+
+  // A text list of five lines: a click 80 pixels down is line 5, past the data.
+  struct Lines : TextList {
+    int rightClicks = 0;
+    void OnRightClick() override { ++rightClicks; }
+  } text;
+  std::vector<const char*> data = {"a", "b", "c", "d", "e"};
+  C("bars", "text")->height = 100;
+  F("bars")->Open(true);
+  text.Attach(nullptr, C("bars", "text"), &data);
+  struct Case {
+    int dy;
+    int selected;
+  } cases[] = {{3, 0}, {30, 2}, {80, -1}};
+  for (const Case& c : cases) {
+    ClickOn("bars", "text", 90, c.dy);
+    EXPECT_EQ(text.selected, c.selected) << c.dy;
+  }
+
+  DialogHelper dialog("login", "name", "ok", "cancel");
+  EXPECT_EQ(dialog.result, 255);
+  F("login")->Open(true);
+  manager_->Lock();
+  Press("login", "cancel", true);
+  EXPECT_EQ(dialog.result, 0) << "a press already counts";
+  Press("login", "cancel", false);
+  dialog.Close();
+  EXPECT_FALSE(F("login")->open);
+  EXPECT_FALSE(manager_->locked);
+}
+
+}  // namespace

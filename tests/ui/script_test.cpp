@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "client/src/ui/ScriptState.h"
+#include "tests/render/RenderFixture.h"
 #include "tests/support/UiForms.h"
 #include "tests/ui/UiHarness.h"
 
@@ -21,7 +22,9 @@ class Scripts : public uitest::UiTest {
     dir_.Write("data/lua_script/componentscript.ini",
                "[login_ok]\nfile0=data\\lua_script\\ok.lua\nclick_event=OnOk\ndraw_event=Later\n"
                "[login_cancel]\nfile0=data\\lua_script\\later.lua\nclick_event=Broken\n"
-               "[plain_go]\nclick_event=Typed\n");
+               "[plain_go]\nclick_event=Typed\n"
+               "[plain_body]\nfile0=data\\lua_script\\draws.lua\ndraw_event=Drawn\n");
+    dir_.Write("data/lua_script/draws.lua", "draws = 0\nfunction Drawn(c, same, x, y) draws = draws + 1; lastX = x end\n");
     dir_.Write("data/lua_script/ok.lua",
                "clicks = 0\n"
                "function OnOk(c, same) clicks = clicks + 1; c:SetCaption('clicked ' .. clicks, 1) end\n");
@@ -60,6 +63,24 @@ TEST_F(Scripts, ClickEventOfItsSectionsOwnFileIsBoundAndRuns) {
   EXPECT_STREQ(ok->caption, "clicked 1");
   ClickOn("login", "ok");
   EXPECT_STREQ(ok->caption, "clicked 2");
+}
+
+TEST_F(Scripts, DrawEventRunsOncePerFrameForVisibleComponents) {
+  rendertest::Screen screen(800, 600);
+  F("plain")->Open(true);
+  lua_State* L = g_scriptStateManager->CurrentState()->lua();
+  auto global = [&](const char* name) {
+    lua_getglobal(L, name);
+    int v = static_cast<int>(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    return v;
+  };
+  for (int i = 0; i < 3; ++i) manager_->Draw();
+  EXPECT_EQ(global("draws"), 3);
+  EXPECT_EQ(global("lastX"), F("plain")->x);
+  C("plain", "body")->SetVisible(false);
+  manager_->Draw();
+  EXPECT_EQ(global("draws"), 3);
 }
 
 TEST_F(Scripts, FailingScriptsReportFalseAndWriteTheirLine) {

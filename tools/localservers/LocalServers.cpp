@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 extern char** environ;
 
@@ -116,7 +117,12 @@ NginxServer::NginxServer(const std::string& root, NginxOptions options) {
     conf += "worker_processes 1;\nmaster_process off;\ndaemon off;\n";
     conf += "error_log " + d + "/error.log;\npid " + d + "/nginx.pid;\n";
     conf += "events { worker_connections 512; }\n";
-    conf += "http {\n  access_log off;\n  sendfile on;\n  types { application/octet-stream bin; }\n";
+    conf += "http {\n  sendfile on;\n  types { application/octet-stream bin; }\n";
+    if (options.accessLog) {
+      conf += "  log_format bytes '$request $status $body_bytes_sent';\n  access_log " + d + "/access.log bytes;\n";
+    } else {
+      conf += "  access_log off;\n";
+    }
     for (const char* t : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
       conf += std::string("  ") + t + "_temp_path " + d + "/" + t + ";\n";
     }
@@ -129,6 +135,13 @@ NginxServer::NginxServer(const std::string& root, NginxOptions options) {
     WriteText(d + "/nginx.conf", conf);
     return std::vector<std::string>{"/usr/sbin/nginx", "-p", d, "-c", d + "/nginx.conf"};
   }, 5000);
+}
+
+std::string NginxServer::AccessLog() const {
+  std::ifstream in(dir_.path() + "/access.log", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::string NginxServer::Url(std::string_view path) const {

@@ -72,6 +72,7 @@ class ServerProgram {
 struct NginxOptions {
   int slowRate = 262144;  // bytes per second per connection under /slow/
   int skewRate = 131072;  // bytes per second for a range from byte 0 under /skew/; others unlimited
+  bool accessLog = false;  // one line per request: "<request line> <status> <body bytes sent>"
 };
 
 // nginx serving root at "/" (no limit), "/slow/" (every connection limited
@@ -81,6 +82,9 @@ class NginxServer : public ServerProgram {
  public:
   explicit NginxServer(const std::string& root, NginxOptions options = {});
   std::string Url(std::string_view path) const;
+  // The access log so far (with NginxOptions::accessLog); a request is
+  // logged when its connection ends.
+  std::string AccessLog() const;
 };
 
 // python3 -m http.server: HEAD and GET, no ranges.

@@ -16,9 +16,12 @@ int main(int argc, char** argv) {
   ok = sampledata::WriteRenderFiles(root) && ok;
   ok = sampledata::WriteFonts(root) && ok;
   ok = sampledata::WriteAnimations(root) && ok;
+  ok = sampledata::WriteDataTables(root) && ok;
   ok = sampledata::WriteInterfaceFiles(root) && ok;
   ok = sampledata::WriteScriptFiles(root) && ok;
+  ok = sampledata::WriteMapFiles(root) && ok;
   ok = ok && sampledata::WriteLauncherSkins(root) && sampledata::WriteLauncherList(root);
+  ok = sampledata::WriteSoundFiles(root) && ok;
   ok = ok && sampledata::BuildDataPack(root);  // keep last: packs what the writers above wrote
   if (!ok) {
     std::fprintf(stderr, "sampledata: cannot write %s\n", argv[1]);

@@ -1,5 +1,5 @@
 // Last step of the sample data: the game's data folders ("data", "title",
-// in any letter case) move into "data.pak", so the client reads them from a
+// "map", "tile", in any letter case) move into "data.pak", so the client reads them from a
 // real pack. Files the launcher and the player write stay loose.
 #include <algorithm>
 #include <filesystem>
@@ -18,7 +18,7 @@ namespace {
 
 bool IsPackedFolder(std::string name) {
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-  return name == "data" || name == "title";
+  return name == "data" || name == "title" || name == "map" || name == "tile";
 }
 
 }  // namespace

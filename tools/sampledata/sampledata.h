@@ -28,12 +28,18 @@ bool WriteAnimations(const std::filesystem::path& root);
 bool WriteLauncherSkins(const std::filesystem::path& root);
 bool WriteLauncherList(const std::filesystem::path& root);
 
+// The interface sound list, its effects and the music tracks.
+bool WriteSoundFiles(const std::filesystem::path& root);
+// The data tables of the start-up loader (type lists, skills, quests, settings ...).
+bool WriteDataTables(const std::filesystem::path& root);
 // The interface toolkit's sample form "toolkit", its sprites and scripts.
 bool WriteInterfaceFiles(const std::filesystem::path& root);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).
 bool WriteScriptFiles(const std::filesystem::path& root);
+// The map list, the tile packs and the sample maps.
+bool WriteMapFiles(const std::filesystem::path& root);
 
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);

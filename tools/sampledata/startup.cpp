@@ -86,8 +86,11 @@ bool WriteStartupFiles(const fs::path& root) {
             "[SYSTEM]\nVideoModeIndex=0\nWindowModeIndex=0\nMusicVolume=200\nSoundVolume=200\nFrameRate=50\n"
             "IntoLineWithoutState=1\n");
   WriteText(root, "config/hotkey.ini", "[HotKey]\n");
-  WriteText(root, "Data/gameconfig.ini", "[Game]\n");
-  WriteText(root, "data/ShenQiCig.ini", "[ShenQi]\nTypeCnt=0\n");
+  WriteText(root, "Data/gameconfig.ini",
+            "[Game]\n[CommonSettings]\nScreenEffectID_Whack=-1\nScreenEffectID_IgnoreDefence=-1\n"
+            "[CountrySystem]\nKingSpr=title_king.spr\nProtector1Spr=title_p1.spr\nProtector2Spr=title_p2.spr\n"
+            "GenSpr=title_gen.spr\n");
+  WriteText(root, "data/ShenQiCig.ini", "[4001]\nTypeCnt=1\nType1=1\nPer1=10:20:30:40\nValue1=5:10:15:20\n");
   WriteText(root, "data/logo_pic/wallpaper.INI", "[Wallpaper]\nPic1=title\\logo.jpg\n");
   WriteText(root, "datapak.lst", "data.pak\n");
   fs::create_directories(root / "title");

@@ -14,6 +14,7 @@ int g_screenWidth = 800;
 int g_screenHeight = 600;
 GameWindowState g_window;
 LogFile* g_systemLog = nullptr;
+char* g_soundList[kSoundListSlots] = {};
 DailyLog* g_netStatusLog = nullptr;
 int g_runningClientCount = 0;
 int g_desktopWidth = 0;

@@ -51,6 +51,9 @@ extern DailyLog* g_netStatusLog;     // "log\net_status"
 extern int g_runningClientCount;     // measured at start-up, sent at login
 extern int g_desktopWidth;
 extern uint16_t g_systemLanguage;    // the desktop's language identifier
+// The interface sounds' file names by slot (from "sound\sound.txt"); null when unset.
+constexpr int kSoundListSlots = 65;
+extern char* g_soundList[kSoundListSlots];
 
 // One line of the net-status log, flushed at once; the text is data.
 void LogNetStatus(const char* text);

@@ -1,8 +1,8 @@
 #include "client/src/core/DateTime.h"
 
-#include <sys/time.h>
-
 #include <ctime>
+
+#include "platform/sys/clock.h"
 
 namespace {
 
@@ -34,13 +34,14 @@ DateFields LocalFields(int64_t time) {
 }  // namespace
 
 void TimeStamp::Now() {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  std::time_t t = tv.tv_sec;
+  int64_t wallSeconds = 0;
+  int32_t wallMicroseconds = 0;
+  plat::WallTime(&wallSeconds, &wallMicroseconds);
+  std::time_t t = static_cast<std::time_t>(wallSeconds);
   std::tm local{};
   localtime_r(&t, &local);
-  seconds = static_cast<int32_t>(tv.tv_sec);
-  milliseconds = static_cast<uint16_t>(tv.tv_usec / 1000);
+  seconds = static_cast<int32_t>(wallSeconds);
+  milliseconds = static_cast<uint16_t>(wallMicroseconds / 1000);
   timezone = static_cast<int16_t>(-local.tm_gmtoff / 60);
   dstflag = static_cast<int16_t>(local.tm_isdst);
 }

@@ -1,10 +1,5 @@
 #include "client/src/core/FileSystem.h"
 
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +7,7 @@
 
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/compress.h"
+#include "platform/fs/file.h"
 #include "platform/fs/path.h"
 
 PtrArray* g_packs = nullptr;
@@ -31,29 +27,9 @@ uint32_t GetU32(const uint8_t* p) {
 }
 
 // Opens a file of the game for reading; -1 when it is not a regular file.
-int OpenForReading(const char* gamePath, uint64_t* size) {
-  std::string host = plat::fs::ResolvePath(gamePath);
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  if (size) *size = static_cast<uint64_t>(st.st_size);
-  return fd;
-}
+int OpenForReading(const char* gamePath, uint64_t* size) { return plat::fs::OpenForReading(gamePath, size); }
 
-bool ReadAt(int fd, uint8_t* out, size_t n, uint64_t at) {
-  while (n > 0) {
-    ssize_t got = ::pread(fd, out, n, static_cast<off_t>(at));
-    if (got <= 0) return false;
-    out += got;
-    n -= static_cast<size_t>(got);
-    at += static_cast<uint64_t>(got);
-  }
-  return true;
-}
+bool ReadAt(int fd, uint8_t* out, size_t n, uint64_t at) { return plat::fs::ReadAt(fd, out, n, at); }
 
 // prefix + name into out; false when it does not fit.
 bool JoinPath(char* out, const char* prefix, const char* name) {
@@ -62,16 +38,16 @@ bool JoinPath(char* out, const char* prefix, const char* name) {
 }
 
 int CompareFolderSlots(const void* a, const void* b) {
-  return strcasecmp((*static_cast<PackFolder* const*>(a))->name, (*static_cast<PackFolder* const*>(b))->name);
+  return plat::fs::CompareNoCase((*static_cast<PackFolder* const*>(a))->name, (*static_cast<PackFolder* const*>(b))->name);
 }
 int CompareEntrySlots(const void* a, const void* b) {
-  return strcasecmp((*static_cast<PackEntry* const*>(a))->name, (*static_cast<PackEntry* const*>(b))->name);
+  return plat::fs::CompareNoCase((*static_cast<PackEntry* const*>(a))->name, (*static_cast<PackEntry* const*>(b))->name);
 }
 int FindFolder(const void* key, const void* slot) {
-  return strcasecmp(static_cast<const char*>(key), (*static_cast<PackFolder* const*>(slot))->name);
+  return plat::fs::CompareNoCase(static_cast<const char*>(key), (*static_cast<PackFolder* const*>(slot))->name);
 }
 int FindEntry(const void* key, const void* slot) {
-  return strcasecmp(static_cast<const char*>(key), (*static_cast<PackEntry* const*>(slot))->name);
+  return plat::fs::CompareNoCase(static_cast<const char*>(key), (*static_cast<PackEntry* const*>(slot))->name);
 }
 
 // The longest NUL-terminated name at p before end; -1 when it runs out.
@@ -183,11 +159,11 @@ uint8_t* ReadLoose(const char* path, size_t* length) {
   if (fd < 0) return nullptr;
   auto* data = static_cast<uint8_t*>(MemAlloc(size ? size : 1));
   if (!data || !ReadAt(fd, data, size, 0)) {
-    ::close(fd);
+    plat::fs::CloseFile(fd);
     MemFree(data);
     return nullptr;
   }
-  ::close(fd);
+  plat::fs::CloseFile(fd);
   if (length) *length = size;
   return data;
 }
@@ -244,7 +220,7 @@ PackFile* OpenPack(const char* fileName, bool cache) {
   if (cache && size < kPackCacheLimit) {
     pack->cache = static_cast<uint8_t*>(MemAlloc(size));
     if (pack->cache && ReadAt(fd, pack->cache, size, 0)) {
-      ::close(fd);
+      plat::fs::CloseFile(fd);
       pack->handle = -1;
     } else {
       MemFree(pack->cache);
@@ -258,7 +234,7 @@ PackFile* OpenPack(const char* fileName, bool cache) {
 void ClosePack(PackFile* pack) {
   if (!pack) return;
   MemFree(pack->cache);
-  if (pack->handle >= 0) ::close(pack->handle);
+  if (pack->handle >= 0) plat::fs::CloseFile(pack->handle);
   if (pack->folders) {
     for (int i = 0; i < pack->folders->count; ++i) PtrArray::Free(static_cast<PackFolder*>(pack->folders->items[i])->entries);
     PtrArray::Free(pack->folders);
@@ -347,7 +323,7 @@ size_t ReadPackEntry(const PackEntry* entry, uint8_t* destination, size_t length
       result = n;
     }
   }
-  if (own) ::close(fd);
+  if (own) plat::fs::CloseFile(fd);
   return result;
 }
 
@@ -378,7 +354,7 @@ bool FileExists(const char* name) {
   if (!name) return false;
   if (!g_searchPaths) {
     int fd = OpenForReading(name, nullptr);
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) plat::fs::CloseFile(fd);
     return fd >= 0;
   }
   char path[kPathSize];
@@ -386,7 +362,7 @@ bool FileExists(const char* name) {
     if (!JoinPath(path, static_cast<const char*>(g_searchPaths->items[i]), name)) continue;
     int fd = OpenForReading(path, nullptr);
     if (fd >= 0) {
-      ::close(fd);
+      plat::fs::CloseFile(fd);
       return true;
     }
   }
@@ -413,8 +389,8 @@ FileStream* OpenFileStream(const char* name) {
   if (!entry || (entry->packedSize != 0 && entry->pack->method != 0)) return nullptr;
   int fd = OpenForReading(entry->pack->name, nullptr);
   if (fd < 0) return nullptr;
-  if (::lseek(fd, static_cast<off_t>(entry->offset), SEEK_SET) < 0) {
-    ::close(fd);
+  if (!plat::fs::SeekTo(fd, entry->offset)) {
+    plat::fs::CloseFile(fd);
     return nullptr;
   }
   auto* stream = new FileStream();
@@ -428,6 +404,6 @@ FileStream* OpenFileStream(const char* name) {
 void CloseFileStream(FileStream* stream) {
   if (!stream) return;
   MemFree(stream->name);
-  if (stream->handle >= 0) ::close(stream->handle);
+  if (stream->handle >= 0) plat::fs::CloseFile(stream->handle);
   delete stream;
 }

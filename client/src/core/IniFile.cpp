@@ -1,13 +1,12 @@
 #include "client/src/core/IniFile.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
+#include "platform/fs/path.h"
 #include "platform/text/codepage.h"
 #include "platform/window/window.h"
 
@@ -139,7 +138,7 @@ void IniFile::Close(IniFile* ini) {
 bool IniFile::SelectSectionByName(IniFile* ini, const char* name) {
   if (!ini || !name) return false;
   for (int i = 0; i < ini->sections->count; ++i) {
-    if (strcasecmp(static_cast<IniSection*>(ini->sections->items[i])->name, name) == 0) {
+    if (plat::fs::CompareNoCase(static_cast<IniSection*>(ini->sections->items[i])->name, name) == 0) {
       Select(ini, i);
       return true;
     }
@@ -163,7 +162,7 @@ const char* IniFile::GetValue(IniFile* ini, const char* key, const char* default
   PtrArray* entries = ini->current->entries;
   for (int i = 0; i < entries->count; ++i) {
     auto* e = static_cast<IniEntry*>(entries->items[i]);
-    if (strcasecmp(e->key, key) == 0) return e->value;
+    if (plat::fs::CompareNoCase(e->key, key) == 0) return e->value;
   }
   return defaultValue;
 }

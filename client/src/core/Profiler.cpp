@@ -1,18 +1,14 @@
 #include "client/src/core/Profiler.h"
 
-#include <time.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sys/timer.h"
+
 namespace {
 
-uint64_t MonotonicMicroseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-}
+uint64_t MonotonicMicroseconds() { return plat::sys::MonotonicMicroseconds(); }
 
 // Appends to a bounded text; what does not fit is dropped.
 void Append(char* text, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));

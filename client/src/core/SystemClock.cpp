@@ -1,7 +1,5 @@
 #include "client/src/core/SystemClock.h"
 
-#include <sys/time.h>
-
 #include "platform/sys/clock.h"
 
 SystemClock* g_systemClock = nullptr;
@@ -14,9 +12,10 @@ MMTimerClock::~MMTimerClock() { timer_.Stop(); }
 
 uint32_t MMTimerClock::Now() const {
   if (timer_.running()) return counter_.load();
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  return static_cast<uint32_t>(tv.tv_sec * 1000 + tv.tv_usec / 1000);
+  int64_t seconds = 0;
+  int32_t microseconds = 0;
+  plat::WallTime(&seconds, &microseconds);
+  return static_cast<uint32_t>(seconds * 1000 + microseconds / 1000);
 }
 
 uint32_t PerfCounterClock::Now() const { return static_cast<uint32_t>(plat::sys::PerformanceMilliseconds()); }

@@ -1,11 +1,7 @@
 #include "client/src/core/crashHandler.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 
 #include "client/src/core/debug_def.h"
@@ -16,7 +12,7 @@ namespace {
 
 constexpr int kMaxFrames = 50;
 
-void DumpText(const char* text, bool withTime) { WriteErrorDump(text, strlen(text), withTime); }
+using plat::sys::CrashText;
 
 void OnFatalSignal(const plat::sys::CrashInfo& info) { TopLevelExceptionFilter(&info); }
 
@@ -32,27 +28,22 @@ const char* SignalName(int signal) {
   }
 }
 
-// Appends /proc/self/maps to the dump file.
-void CopyMaps(FILE* out) {
-  int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    fwrite(buf, 1, static_cast<size_t>(n), out);
-  }
-  close(fd);
+// "2026-12-14 14-19-14"
+void AddDumpTime(CrashText& text, const plat::LocalTime& t) {
+  text.Dec(t.year).Add("-").Dec(t.month, 2).Add("-").Dec(t.day, 2).Add(" ").Dec(t.hour, 2).Add("-");
+  text.Dec(t.minute, 2).Add("-").Dec(t.second, 2);
 }
+
+// What WriteErrorDump does, without allocation or stdio: appends to the
+// day's "Errors\<yyyymmdd>.dump", after "TIMEyyyy/mm/dd hh:mm:ss" when withTime.
+void DumpText(const char* text, bool withTime) { plat::sys::AppendCrashDump("", text, withTime); }
 
 }  // namespace
 
 std::string FormatDumpTime(const plat::LocalTime& t) {
-  char text[64];
-  snprintf(text, sizeof text, "%d-%.2d-%.2d %.2d-%.2d-%.2d", t.year, t.month, t.day, t.hour,
-           t.minute, t.second);
-  return text;
+  CrashText text;
+  AddDumpTime(text, t);
+  return text.data();
 }
 
 const char* ExceptionName(int signal, int code) { return plat::sys::FaultName(signal, code); }
@@ -60,87 +51,100 @@ const char* ExceptionName(int signal, int code) { return plat::sys::FaultName(si
 void InstallCrashHandler() {
   if (plat::sys::DebuggerAttached()) return;
   plat::fs::MakeDirectory("Errors");
+  // Everything the handler needs is found now: the folder, the zone, the modules.
+  plat::sys::SetCrashFolder(plat::fs::ResolvePath("Errors"));
+  plat::PrepareSignalSafeTime();
   plat::sys::InstallCrashSignals(&OnFatalSignal);
 }
 
 void TopLevelExceptionFilter(const plat::sys::CrashInfo* info) {
   WriteMiniDump(info, kBuildNumber);
-  WriteErrorDump("ENTER MY GLOBAL EXCEPT HANDLER\n", 31, true);
+  DumpText("ENTER MY GLOBAL EXCEPT HANDLER\n", true);
   if (info) DumpCallStack(info);
-  WriteErrorDump("LEAVE MY GLOBAL EXCEPT HANDLER\n", 31, false);
-  WriteErrorDump("CLOSE_PROCESS\n", 14, true);
+  DumpText("LEAVE MY GLOBAL EXCEPT HANDLER\n", false);
+  DumpText("CLOSE_PROCESS\n", true);
   // A crash must not look like a clean exit to whoever started the client.
   plat::sys::EndProcess(kCrashExitCode);
 }
 
 int WriteMiniDump(const plat::sys::CrashInfo* info, const char* build) {
-  std::string name = "Errors\\Crash" + FormatDumpTime(plat::LocalNow());
-  if (build) {
-    name += "(";
-    name += build;
-    name += ")";
-  }
-  name += ".dmp";
-  FILE* f = plat::fs::OpenFile(name, "w");
-  if (!f) return 1;
+  CrashText name;
+  name.Add("Crash");
+  AddDumpTime(name, plat::LocalNowSignalSafe());
+  if (build) name.Add("(").Add(build).Add(")");
+  name.Add(".dmp");
+  int file = plat::sys::OpenCrashFile(name.data(), true);
+  if (file < 0) return 1;
 
-  plat::sys::CrashInfo none;
+  const plat::sys::CrashInfo none;
   const plat::sys::CrashInfo& ci = info ? *info : none;
-  fprintf(f, "Crash report, build %s\n", build ? build : "");
-  fprintf(f, "signal %d %s %s\n", ci.signal, SignalName(ci.signal), ExceptionName(ci.signal, ci.code));
-  fprintf(f, "code %d\n", ci.code);
-  fprintf(f, "address 0x%llx\n", static_cast<unsigned long long>(ci.faultAddress));
-  fprintf(f, "pc 0x%llx sp 0x%llx fp 0x%llx\n", static_cast<unsigned long long>(ci.pc),
-          static_cast<unsigned long long>(ci.sp), static_cast<unsigned long long>(ci.fp));
+  CrashText text;
+  text.Add("Crash report, build ").Add(build ? build : "").Add("\n");
+  text.Add("signal ").Dec(ci.signal).Add(" ").Add(SignalName(ci.signal)).Add(" ");
+  text.Add(ExceptionName(ci.signal, ci.code)).Add("\n");
+  text.Add("code ").Dec(ci.code).Add("\n");
+  text.Add("address 0x").Hex(ci.faultAddress).Add("\n");
+  text.Add("pc 0x").Hex(ci.pc).Add(" sp 0x").Hex(ci.sp).Add(" fp 0x").Hex(ci.fp).Add("\n");
+  bool ok = plat::sys::WriteCrashFile(file, text);
 
   uintptr_t frames[kMaxFrames];
   int count = plat::sys::CaptureStack(info, frames, kMaxFrames);
-  fprintf(f, "frames %d\n", count);
+  text.Clear();
+  text.Add("frames ").Dec(count).Add("\n");
+  ok = plat::sys::WriteCrashFile(file, text) && ok;
   for (int i = 0; i < count; ++i) {
-    std::string path;
+    const char* path = "";
     int segment = 0;
     uintptr_t offset = 0;
-    plat::sys::ModuleOfAddress(frames[i], &path, &segment, &offset);
-    fprintf(f, "#%d 0x%llx %s segment %d offset 0x%llx\n", i,
-            static_cast<unsigned long long>(frames[i]), path.c_str(), segment,
-            static_cast<unsigned long long>(offset));
+    plat::sys::CrashModuleOf(frames[i], &path, &segment, &offset);
+    text.Clear();
+    text.Add("#").Dec(i).Add(" 0x").Hex(frames[i]).Add(" ").Add(path).Add(" segment ").Dec(segment);
+    text.Add(" offset 0x").Hex(offset).Add("\n");
+    ok = plat::sys::WriteCrashFile(file, text) && ok;
   }
-  fprintf(f, "maps\n");
-  CopyMaps(f);
-
-  if (fflush(f) != 0 || ferror(f)) {
-    int error = errno;
-    clearerr(f);
-    fprintf(f, "write dumpfile error.(error code: %d)", error);
+  text.Clear();
+  text.Add("maps\n");
+  ok = plat::sys::WriteCrashFile(file, text) && ok;
+  plat::sys::CopyMemoryMap(file);
+  if (!ok) {
+    text.Clear();
+    text.Add("write dumpfile error.(error code: ").Dec(errno).Add(")");
+    plat::sys::WriteCrashFile(file, text);
   }
-  fclose(f);
+  plat::sys::CloseCrashFile(file);
   return 1;
 }
 
-void DumpExceptionType(const plat::sys::CrashInfo& info) {
-  char text[128];
-  snprintf(text, sizeof text, "异常类型:%s\n", ExceptionName(info.signal, info.code));
-  DumpText(text, false);
+namespace {
+
+// The call-stack report, through the signal-safe writer inside the handler
+// and through the ordinary error dump elsewhere.
+void Emit(bool inHandler, const char* text, bool withTime) {
+  if (inHandler)
+    DumpText(text, withTime);
+  else
+    WriteErrorDump(text, strlen(text), withTime);
 }
 
-int DumpCallStack(const plat::sys::CrashInfo* info) {
-  DumpText("DUMP_CALL_STACK\n", true);
-  char text[4200];
-  snprintf(text, sizeof text, "SvnVersion:%s\n", kBuildNumber);
-  DumpText(text, false);
-  DumpExceptionType(info ? *info : plat::sys::CrashInfo{});
+void EmitExceptionType(bool inHandler, const plat::sys::CrashInfo& info) {
+  CrashText text;
+  text.Add("异常类型:").Add(ExceptionName(info.signal, info.code)).Add("\n");
+  Emit(inHandler, text.data(), false);
+}
 
-  uintptr_t frames[kMaxFrames];
-  int count = plat::sys::CaptureStack(info, frames, kMaxFrames);
-  for (int i = 0; i < count; ++i) {
-    std::string path;
-    int segment = 0;
-    uintptr_t offset = 0;
-    plat::sys::ModuleOfAddress(frames[i], &path, &segment, &offset);
-    snprintf(text, sizeof text, "%08lX %s offset:%x \n", static_cast<unsigned long>(frames[i]),
-             path.c_str(), static_cast<unsigned>(offset));
-    DumpText(text, false);
-  }
-  DumpText("-------------------------------------------------\n", false);
+}  // namespace
+
+void DumpExceptionType(const plat::sys::CrashInfo& info) { EmitExceptionType(true, info); }
+
+int DumpCallStack(const plat::sys::CrashInfo* info) {
+  const bool inHandler = info != nullptr;
+  Emit(inHandler, "DUMP_CALL_STACK\n", true);
+  CrashText text;
+  text.Add("SvnVersion:").Add(kBuildNumber).Add("\n");
+  Emit(inHandler, text.data(), false);
+  EmitExceptionType(inHandler, info ? *info : plat::sys::CrashInfo{});
+
+  plat::sys::ForEachStackLine(info, inHandler, [](const char* line, bool handler) { Emit(handler, line, false); });
+  Emit(inHandler, "-------------------------------------------------\n", false);
   return 1;
 }

@@ -7,13 +7,20 @@ namespace {
 constexpr uint32_t kQuitMessage = 0x0012;
 constexpr int kPostAttempts = 21;
 
-// The sound worker's message handler. The media code does the real work;
-// until it is attached, the worker only takes its messages.
-bool SoundThreadProc(void* /*userData*/, const xnMessage& /*message*/) { return true; }
+// The sound worker's message handler. The media code attaches the real
+// work; until it does, the worker only takes its messages.
+std::atomic<xnThread::Callback> g_soundThreadHandler{nullptr};
+
+bool SoundThreadEntry(void* userData, const xnMessage& message) {
+  xnThread::Callback handler = g_soundThreadHandler.load();
+  return handler ? handler(userData, message) : true;
+}
 
 }  // namespace
 
 xnThread* g_soundThread = nullptr;
+
+void SetSoundThreadHandler(xnThread::Callback handler) { g_soundThreadHandler = handler; }
 
 xnThread* xnThread::Create(Callback callback, void* userData) {
   xnThread* t = new xnThread;
@@ -105,7 +112,7 @@ void xnThread::ThreadProc() {
 }
 
 bool StartSoundThread() {
-  g_soundThread = xnThread::Create(&SoundThreadProc, nullptr);
+  g_soundThread = xnThread::Create(&SoundThreadEntry, nullptr);
   g_soundThread->Resume();
   while (g_soundThread->state() == xnThread::kSuspended)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -64,3 +64,5 @@ class xnThread {
 // The sound worker: started, and waited for until it runs.
 extern xnThread* g_soundThread;
 bool StartSoundThread();
+// The media code's handler of the sound thread's messages.
+void SetSoundThreadHandler(xnThread::Callback handler);

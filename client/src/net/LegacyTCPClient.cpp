@@ -1,7 +1,5 @@
 #include "client/src/net/LegacyTCPClient.h"
 
-#include <sys/socket.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -70,7 +68,7 @@ int LegacyTCPClient::connect(const char* ip, uint16_t port) {
   AddNotifySocket(&entry_, kMsgLegacyTcp,
                   plat::net::kNotifyRead | plat::net::kNotifyConnect | plat::net::kNotifyClose);
   connected_ = true;
-  if (!plat::net::WaitWritable(fd, timeoutMs) || ::send(fd, "NOOP", 4, MSG_NOSIGNAL) != 4)
+  if (!plat::net::WaitWritable(fd, timeoutMs) || plat::net::Send(fd, "NOOP", 4, false) != 4)
     INetClientMgr::log("TCP客户端[0x%08lx]发送NOOP错误, 错误代码(%d)", reinterpret_cast<unsigned long>(this), errno);
   resetRolling();
   return 0;
@@ -85,9 +83,9 @@ int LegacyTCPClient::ConnectThroughProxy(const char* ip, uint16_t port) {
   uint8_t request[9] = {4, 1, static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port), 0, 0, 0, 0, 0};
   std::memcpy(request + 4, &address, 4);
   uint8_t reply[100] = {};
-  ssize_t n = -1;
+  long n = -1;
   if (plat::net::SendAll(fd, request, sizeof request) && plat::net::WaitReadable(fd, 2000))
-    n = ::recv(fd, reply, sizeof reply, 0);
+    n = plat::net::Receive(fd, reply, sizeof reply, false);
   if (n < 2 || reply[0] != 0 || reply[1] != 'Z') {
     plat::net::CloseSocket(fd);
     return -1;
@@ -129,7 +127,7 @@ void LegacyTCPClient::Receive() {
       shutdown();
       return;
     }
-    ssize_t n = ::recv(entry_.fd, stream_ + held_, kStreamSize - held_, MSG_DONTWAIT);
+    long n = plat::net::Receive(entry_.fd, stream_ + held_, kStreamSize - held_, true);
     if (n <= 0) return;
     if (n > 1000)
       INetClientMgr::log("TCP客户端[0x%08lx]接收网络数据(%d)", reinterpret_cast<unsigned long>(this),
@@ -180,7 +178,7 @@ bool LegacyTCPClient::flush() {
                          reinterpret_cast<unsigned long>(this), errno);
       return false;
     }
-    ssize_t n = ::send(fd, out + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    long n = plat::net::Send(fd, out + sent, size - sent, true);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
     if (n <= 0) {
       INetClientMgr::log("TCP客户端[0x%08lx]flush send buf WSASend error. 错误代码(%d)",

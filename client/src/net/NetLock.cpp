@@ -1,6 +1,6 @@
 #include "client/src/net/NetLock.h"
 
-#include <pthread.h>
+#include "platform/sys/lock.h"
 
 namespace {
 
@@ -8,45 +8,37 @@ namespace {
 // a little before it sleeps, as the holders keep it only for short appends.
 class MutexLock final : public NetLock {
  public:
-  MutexLock() {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ADAPTIVE_NP);
-    pthread_mutex_init(&m_, &attr);
-    pthread_mutexattr_destroy(&attr);
-  }
-  ~MutexLock() override { pthread_mutex_destroy(&m_); }
   void lock() override {
-    pthread_t self = pthread_self();
-    if (pthread_equal(owner_.load(), self)) {
+    std::thread::id self = std::this_thread::get_id();
+    if (owner_.load() == self) {
       ++depth_;
       return;
     }
-    pthread_mutex_lock(&m_);
+    m_.lock();
     owner_.store(self);
     depth_ = 1;
   }
   void unlock() override {
     if (--depth_ == 0) {
-      owner_.store(pthread_t{});
-      pthread_mutex_unlock(&m_);
+      owner_.store(std::thread::id{});
+      m_.unlock();
     }
   }
   bool tryLock() override {
-    pthread_t self = pthread_self();
-    if (pthread_equal(owner_.load(), self)) {
+    std::thread::id self = std::this_thread::get_id();
+    if (owner_.load() == self) {
       ++depth_;
       return true;
     }
-    if (pthread_mutex_trylock(&m_) != 0) return false;
+    if (!m_.try_lock()) return false;
     owner_.store(self);
     depth_ = 1;
     return true;
   }
 
  private:
-  pthread_mutex_t m_;
-  std::atomic<pthread_t> owner_{};
+  plat::sys::AdaptiveMutex m_;
+  std::atomic<std::thread::id> owner_{};
   int depth_ = 0;  // touched only by the owner
 };
 

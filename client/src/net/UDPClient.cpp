@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/socket.h>
 #include <cstddef>
 
 #include "client/src/core/PtrArray.h"
@@ -35,7 +34,7 @@ uint32_t PeerAddress(const PeerInfo& peer) {
 // Reads one reply of the control connection within the time limit.
 long ReadReply(int fd, uint8_t* buffer, size_t size) {
   if (!plat::net::WaitReadable(fd, SocksRelay::timeoutMs)) return -1;
-  return ::recv(fd, buffer, size, 0);
+  return plat::net::Receive(fd, buffer, size, false);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The local player's record and the item services the start-up makes.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class GameEventBus;
+class Map;
+class MapObj_Player;
 
 class Character {
  public:
@@ -37,7 +40,7 @@ class Character {
   int id = 0;          // the hero's number
   int level = 0;
   int job = 0;
-  int mapIndex = -1;   // -1 without a map
+  int mapIndex = -1;   // the map the server put the character on; -1 without one
   int zoneIndex = 0;
   uint8_t bagMode = 0;  // 0 normal bag, 1 battle bag
   uint8_t autoCast = 0;
@@ -53,6 +56,18 @@ class Character {
   char name[16] = {};
   char accountName[50] = {};
   uint8_t cooldowns[2048] = {};
+  // What the map reads of the local player until the character issue fills
+  // the record: the current map, the hero object, the display filters, the
+  // family and the recent Tab targets.
+  Map* map = nullptr;
+  MapObj_Player* hero = nullptr;
+  int32_t x = 0, y = 0;   // its position in map pixels
+  uint8_t hideOtherPlayers = 0, hideMonsters = 0, hidePets = 0, hideTeam = 0, hideFamily = 0, hideSameCamp = 0,
+          hideSameCountry = 0, hideFriendly = 0;
+  int32_t familyId = 0;
+  uint8_t fightMode = 0;
+  uint8_t autoPath = 0;  // the auto-path indicator shows
+  std::vector<uint32_t> recentTargets;  // oldest first, at most 4
 
  private:
   Character();

@@ -1,6 +1,5 @@
 #include "client/src/render/ActionPlayer.h"
 
-#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
 #include "platform/sys/clock.h"
+#include "platform/fs/path.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ bool ActionPlayer::SetAction(const char* name) {
   if (!name || !*name || !clips) return false;
   for (int i = 0; i < clips->count; ++i) {
     auto* c = static_cast<ActionClip*>((*clips)[i]);
-    if (c->name && c->count > 0 && strcasecmp(c->name, name) == 0) {
+    if (c->name && c->count > 0 && plat::fs::CompareNoCase(c->name, name) == 0) {
       SelectClip(c);
       return true;
     }

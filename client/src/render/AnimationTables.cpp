@@ -1,6 +1,5 @@
 #include "client/src/render/AnimationTables.h"
 
-#include <strings.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/render/ActionPlayer.h"
 #include "client/src/render/Sprite.h"
+#include "platform/fs/path.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ bool ActionTable::Load(const char* file) {
     const char* name = IniFile::GetValue(ini, "actionname", "");
     for (int i = 0; act && i < act->clips->count; ++i) {
       auto* clip = static_cast<ActionClip*>((*act->clips)[i]);
-      if (!clip->name || clip->count <= 0 || strcasecmp(clip->name, name) != 0) continue;
+      if (!clip->name || clip->count <= 0 || plat::fs::CompareNoCase(clip->name, name) != 0) continue;
       for (int f = 0; f < clip->count; ++f)
         action.frames.push_back({clip->Frame(f), clip->Duration(f), clip->events[f] ? clip->events[f] : ""});
       break;

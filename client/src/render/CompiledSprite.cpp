@@ -1,7 +1,5 @@
 #include "client/src/render/CompiledSprite.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -350,7 +348,7 @@ int CompileSpriteFolder(const char* sourceFolder, const char* targetFolder, bool
       continue;
     }
     size_t dot = name.rfind('.');
-    if (dot == std::string::npos || strcasecmp(name.c_str() + dot + 1, "spr") != 0) continue;
+    if (dot == std::string::npos || plat::fs::CompareNoCase(name.c_str() + dot + 1, "spr") != 0) continue;
     Sprite* sprite = LoadSprite(from.c_str(), false);
     if (!sprite) continue;
     CompiledSprite* compiled = CompileSprite(sprite);

@@ -1,6 +1,8 @@
 #include "client/src/render/PixelOps.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -61,46 +63,51 @@ void ConvertPicture555(void* picture) {
   for (int64_t i = 0; i < static_cast<int64_t>(w) * h; ++i, p += 2) Store16(p, To555(Load16(p)));
 }
 
-// Converts every pixel of the lines of a loaded direct-colour sprite. Lines
-// that several frames share are stored once, in order: a line is converted
-// only when it starts above the last one converted.
+// Converts every pixel of the lines of a loaded direct-colour sprite, each
+// distinct line once (frames share lines by pointing at the same bytes). The
+// walk reads its codes before it converts the pixels they cover and never
+// leaves the file, whatever the file holds; the loader refuses lines that
+// overlap, so no pixel converted here is another line's code.
 void ConvertSprite555(Sprite* sprite) {
-  if (!sprite || (sprite->version != 1 && sprite->version != 2)) return;
-  bool byteCodes = sprite->version == 2;
-  const uint8_t* last = nullptr;
+  if (!sprite || !sprite->fileData || (sprite->version != 1 && sprite->version != 2)) return;
+  const bool byteCodes = sprite->version == 2;
+  uint8_t* const data = sprite->fileData;
+  const size_t size = sprite->fileSize;
+  std::vector<size_t> lines;
   for (int f = 0; f < sprite->frameCount; ++f) {
-    SpriteFrame* frame = sprite->frames[f];
-    for (int r = 0; r < frame->height; ++r) {
-      uint8_t* p = frame->rows[r];
-      if (last && p <= last) continue;
-      last = p;
-      for (;;) {
-        int n;
-        if (byteCodes) {
-          int code = *p++;
-          if (code == 0x80) break;
-          if (code > 0x80) continue;
-          if (code > 64) {
-            n = code - 64;
-            ++p;
-          } else {
-            n = code;
-          }
-        } else {
-          int code = Load16(p);
-          p += 2;
-          if (code == 0x8000) break;
-          if (code > 0x8000) continue;
-          if (code > 0x4000) {
-            n = code - 0x4000;
-            p += 2;
-          } else {
-            n = code;
-          }
-        }
-        for (int i = 0; i < n; ++i, p += 2) Store16(p, To555(Load16(p)));
+    const SpriteFrame* frame = sprite->frames[f];
+    for (int r = 0; r < frame->height; ++r) lines.push_back(static_cast<size_t>(frame->rows[r] - data));
+  }
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  size_t done = 0;  // every byte below has been walked
+  for (size_t at : lines) {
+    if (at < done || at >= size) continue;
+    for (;;) {
+      size_t n;
+      if (byteCodes) {
+        if (at >= size) break;
+        int code = data[at++];
+        if (code == 0x80) break;
+        if (code > 0x80) continue;
+        n = static_cast<size_t>(code > 64 ? code - 64 : code);
+        if (code > 64) ++at;
+      } else {
+        if (size - at < 2) break;
+        int code = Load16(data + at);
+        at += 2;
+        if (code == 0x8000) break;
+        if (code > 0x8000) continue;
+        n = static_cast<size_t>(code > 0x4000 ? code - 0x4000 : code);
+        if (code > 0x4000) at += 2;
       }
+      if (at > size || (size - at) / 2 < n) {
+        at = size;
+        break;
+      }
+      for (uint8_t* p = data + at; n > 0; --n, p += 2, at += 2) Store16(p, To555(Load16(p)));
     }
+    done = at;
   }
 }
 

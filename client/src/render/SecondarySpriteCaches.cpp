@@ -1,6 +1,5 @@
 #include "client/src/render/SecondarySpriteCaches.h"
 
-#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "client/src/core/xnThread.h"
 #include "client/src/render/Sprite.h"
 #include "platform/sys/clock.h"
+#include "platform/fs/path.h"
 
 CountedSpriteCache* g_countedSpriteCache = nullptr;
 
@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kLoadMessage = 1025;
 
 int CompareRecency(const void* a, const void* b) {
-  return strcasecmp((*static_cast<RecencyCacheEntry* const*>(a))->name,
+  return plat::fs::CompareNoCase((*static_cast<RecencyCacheEntry* const*>(a))->name,
                     (*static_cast<RecencyCacheEntry* const*>(b))->name);
 }
 
@@ -26,7 +26,7 @@ int SearchRecency(const PtrArray* index, const char* name, bool* found) {
   int lo = 0, hi = index->count;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    int c = strcasecmp(static_cast<RecencyCacheEntry*>((*index)[mid])->name, name);
+    int c = plat::fs::CompareNoCase(static_cast<RecencyCacheEntry*>((*index)[mid])->name, name);
     if (c == 0) {
       *found = true;
       return mid;

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "client/src/core/FileSystem.h"
@@ -27,12 +26,13 @@ bool ByteCodes(int version) { return version == 2 || version == 9; }
 bool IndexPixels(int version) { return version == 8 || version == 9; }
 
 // A code stream must end with the end code inside the file, its payloads too.
-bool StreamFits(const uint8_t* data, size_t size, size_t at, bool byteCodes, size_t pixelBytes) {
+// On success *end is the offset just past the end code.
+bool StreamFits(const uint8_t* data, size_t size, size_t at, bool byteCodes, size_t pixelBytes, size_t* end) {
   while (true) {
     if (byteCodes) {
       if (at >= size) return false;
       int code = data[at++];
-      if (code == 0x80) return true;
+      if (code == 0x80) return *end = at, true;
       if (code > 0x80) continue;
       size_t n = code > 64 ? static_cast<size_t>(code - 64) : static_cast<size_t>(code);
       if (code > 64) ++at;
@@ -41,7 +41,7 @@ bool StreamFits(const uint8_t* data, size_t size, size_t at, bool byteCodes, siz
       if (at + 2 > size) return false;
       int code = data[at] | data[at + 1] << 8;
       at += 2;
-      if (code == 0x8000) return true;
+      if (code == 0x8000) return *end = at, true;
       if (code > 0x8000) continue;
       size_t n = code > 0x4000 ? static_cast<size_t>(code - 0x4000) : static_cast<size_t>(code);
       if (code > 0x4000) at += 2;
@@ -98,7 +98,10 @@ Sprite* ParseSprite(uint8_t* data, size_t size) {
   size_t pixelBytes = IndexPixels(s->version) ? 1 : 2;
   s->frames = new SpriteFrame*[count]();
   s->frameCount = static_cast<int>(count);
-  std::unordered_set<uint32_t> checked;
+  // Each distinct code stream's extent. Streams either start at the same
+  // offset (a shared line) or lie apart: converting pixels in place must
+  // never change the codes of another line.
+  std::unordered_map<uint32_t, uint32_t> extents;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t at = U32(data + table + 4 * i);
     if (static_cast<uint64_t>(at) + 16 > size) return fail(s);
@@ -116,10 +119,19 @@ Sprite* ParseSprite(uint8_t* data, size_t size) {
     for (int r = 0; r < f->height; ++r) {
       uint32_t line = U32(data + at + 16 + 4 * r);
       if (line >= size) return fail(s);
-      if (checked.insert(line).second && !StreamFits(data, size, line, byteCodes, pixelBytes)) return fail(s);
+      auto [it, fresh] = extents.emplace(line, 0);
+      if (fresh) {
+        size_t end = 0;
+        if (!StreamFits(data, size, line, byteCodes, pixelBytes, &end)) return fail(s);
+        it->second = static_cast<uint32_t>(end);
+      }
       f->rows[r] = data + line;
     }
   }
+  std::vector<std::pair<uint32_t, uint32_t>> sorted(extents.begin(), extents.end());
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t i = 1; i < sorted.size(); ++i)
+    if (sorted[i].first < sorted[i - 1].second) return fail(s);
   return s;
 }
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "client/src/core/IniFile.h"
 #include "client/src/ui/interface.h"
+#include "platform/fs/path.h"
 
 namespace {
 void ReadPair(IniFile* ini, const char* key, int* a, int* b) {
@@ -31,11 +31,11 @@ void ReadComponent(IniFile* ini, Form* form, const char* sectionName) {
     return;
   }
   form->AddComponent(c);
-  if (strncasecmp(name, "helpbutton", 10) == 0) {
+  if (plat::fs::CompareNoCaseN(name, "helpbutton", 10) == 0) {
     form->helpButton = c;
     c->SetEventCallback(HelpEvent, form);
   }
-  if (strncasecmp(name, "helpshow", 8) == 0) {
+  if (plat::fs::CompareNoCaseN(name, "helpshow", 8) == 0) {
     form->helpPanel = c;
     c->SetVisible(false);
   }
@@ -63,7 +63,7 @@ void ReadComponent(IniFile* ini, Form* form, const char* sectionName) {
   }
   const char* hint = IniFile::GetValue(ini, "Hint", nullptr);
   if (hint && *hint) c->SetHint(hint);
-  if (strcasecmp(name, "close") == 0) form->closeComponent = c;
+  if (plat::fs::CompareNoCase(name, "close") == 0) form->closeComponent = c;
 }
 }  // namespace
 
@@ -74,7 +74,7 @@ InterfaceManager* LoadInterface(const char* fileName) {
   Form* current = nullptr;
   for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
     const char* section = ini->sectionName ? ini->sectionName : "";
-    if (strncasecmp(section, "INTERFACE_", 10) == 0) {
+    if (plat::fs::CompareNoCaseN(section, "INTERFACE_", 10) == 0) {
       Form* f = Form::Create(section + 10, IniFile::GetValue(ini, "sprName", nullptr));
       ReadPair(ini, "Position", &f->Position[0], &f->Position[1]);
       ReadPair(ini, "Position1", &f->Position1[0], &f->Position1[1]);
@@ -84,7 +84,7 @@ InterfaceManager* LoadInterface(const char* fileName) {
       f->Lock = ReadInt(ini, "Lock", "0") != 0;
       m->AddForm(f);
       current = f;
-    } else if (strncasecmp(section, "COMPONENT_", 10) == 0) {
+    } else if (plat::fs::CompareNoCaseN(section, "COMPONENT_", 10) == 0) {
       ReadComponent(ini, current, section);
     }
   }

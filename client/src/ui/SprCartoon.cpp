@@ -1,7 +1,6 @@
 #include "client/src/ui/SprCartoon.h"
 
 #include <lua.hpp>
-#include <strings.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "client/src/render/ActionPlayer.h"
 #include "client/src/render/SpriteResource.h"
 #include "platform/sys/clock.h"
+#include "platform/fs/path.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::set<const void*>& LiveObjects() {
 
 void FrameEventThunk(const char* text, void* user) { static_cast<CSprCartoonActor*>(user)->OnFrameEvent(text); }
 
-bool HasPrefix(const char* text, const char* prefix) { return strncasecmp(text, prefix, std::strlen(prefix)) == 0; }
+bool HasPrefix(const char* text, const char* prefix) { return plat::fs::CompareNoCaseN(text, prefix, std::strlen(prefix)) == 0; }
 
 // One word (up to the first blank) of at most 251 bytes, so that the file
 // names made from it fit 256 bytes.
@@ -157,11 +157,11 @@ void CSprCartoonActor::OnFrameEvent(const char* text) {
     } else {
       int n = 0;
       ReadInts(text + 5, &n, 1, nullptr);
-      loopCounter = n;
+      loopCounter = n < 0 ? 0 : n;  // a negative count would never come back to 0
     }
   } else if (HasPrefix(text, "SND:")) {
     std::string file = Word(text + 4);
-    if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, ".wav") != 0) file += ".wav";
+    if (file.size() < 4 || plat::fs::CompareNoCase(file.c_str() + file.size() - 4, ".wav") != 0) file += ".wav";
     if (file.size() > 49) return;
     SoundManager::GetInstance()->PlaySound(file.c_str(), 255, 0, 0, 0);
   } else if (HasPrefix(text, "NewAA:")) {

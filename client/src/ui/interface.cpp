@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
@@ -14,6 +13,7 @@
 #include "client/src/render/Sprite.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "platform/sys/clock.h"
+#include "platform/fs/path.h"
 
 InterfaceManager* g_interfaceManager = nullptr;
 ScrollBar* g_activeScrollBar = nullptr;
@@ -185,7 +185,7 @@ void Form::AddComponent(Component* c) {
 Component* Form::GetComponent(const char* n) const {
   if (!n) return nullptr;
   for (int i = 0; i < ComponentCount(); ++i)
-    if (strcasecmp(ComponentAt(i)->name, n) == 0) return ComponentAt(i);
+    if (plat::fs::CompareNoCase(ComponentAt(i)->name, n) == 0) return ComponentAt(i);
   return nullptr;
 }
 
@@ -266,7 +266,7 @@ void InterfaceManager::AddForm(Form* f) {
 Form* InterfaceManager::GetForm(const char* name) const {
   if (!name) return nullptr;
   for (int i = 0; i < FormCount(); ++i)
-    if (strcasecmp(FormAt(i)->name, name) == 0) return FormAt(i);
+    if (plat::fs::CompareNoCase(FormAt(i)->name, name) == 0) return FormAt(i);
   return nullptr;
 }
 

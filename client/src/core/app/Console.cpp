@@ -1,7 +1,5 @@
 #include "client/src/core/app/Console.h"
 
-#include <strings.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Display.h"
 #include "client/src/render/Primitives.h"
+#include "platform/fs/path.h"
 
 namespace Console {
 namespace {
@@ -94,7 +93,7 @@ bool RunCommand(const char* line) {
   for (int i = 0; i < g_commands->count; ++i) {
     auto* c = static_cast<Command*>(g_commands->items[i]);
     size_t n = std::strlen(c->name);
-    if (strncasecmp(line, c->name, n) == 0) return c->handler(line + n);
+    if (plat::fs::CompareNoCaseN(line, c->name, n) == 0) return c->handler(line + n);
   }
   return false;
 }

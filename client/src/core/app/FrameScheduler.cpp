@@ -71,6 +71,13 @@ void RenderTick() {
   DrawCursor();
   Present();
   RestoreCursorBackground();
+  // The line whole-program runs wait for: the window shows the game and the
+  // start-up loading is over, so the client answers a close.
+  static bool s_firstFramePresented = false;
+  if (!s_firstFramePresented && !LoaderThreadRunning()) {
+    s_firstFramePresented = true;
+    LogFile::Printf(g_systemLog, "%s", "first frame presented.");
+  }
 }
 
 void FrameScheduler::Advance(uint32_t now) {

@@ -1,9 +1,5 @@
 #include "client/src/core/app/GameApp.h"
 
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +19,9 @@
 #include "client/src/core/app/FrameScheduler.h"
 #include "client/src/core/app/logo.h"
 #include "client/src/data/GameConfig.h"
-#include "client/src/data/VideoModeTable.h"
+#include "client/src/data/Holders.h"
+#include "client/src/data/ItemConfig.h"
+#include "client/src/data/VideoModeConfig.h"
 #include "client/src/map/PathWorldRead.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/net/INetClientMgr.h"
@@ -42,6 +40,7 @@
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
+#include "platform/fs/file.h"
 #include "platform/fs/path.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/process.h"
@@ -75,8 +74,7 @@ void OpenWebPage(const std::string& address) { plat::sys::OpenUrl(address); }
 
 // Mounts the packs of "datapak.lst"; false stops the start.
 bool MountListedPacks() {
-  char cwd[1024];
-  if (!getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
+  const std::string cwd = plat::fs::CurrentFolder();
   FILE* list = plat::fs::OpenFile("datapak.lst", "r");
   if (!list) return true;
   char line[128];
@@ -90,7 +88,7 @@ bool MountListedPacks() {
     }
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
     if (n == 0) continue;
-    std::string path = std::string(cwd) + "\\" + line;
+    std::string path = cwd + "\\" + line;
     if (MountPack(path.c_str(), false)) continue;
     char text[512];
     std::fclose(list);
@@ -141,14 +139,13 @@ void StartUdpClient() {
 
 int CountCopies() {
   std::string self = plat::sys::SelfExePath();
-  struct stat own {};
-  if (stat(self.c_str(), &own) != 0) return 1;
+  const int64_t ownSize = plat::fs::HostFileSize(self);
+  if (ownSize < 0) return 1;
   uint32_t ownCrc = Crc32OfFile(self.c_str());
   int copies = 0;
   for (const plat::sys::ProcessInfo& p : plat::sys::ListProcesses()) {
     // Files of another size cannot be this program; skip reading them.
-    struct stat st {};
-    if (stat(p.exePath.c_str(), &st) != 0 || st.st_size != own.st_size) continue;
+    if (plat::fs::HostFileSize(p.exePath) != ownSize) continue;
     if (Crc32OfFile(p.exePath.c_str()) == ownCrc) ++copies;
   }
   return copies;
@@ -184,7 +181,7 @@ void ParseProxyServer(const char* server, uint32_t enable, char* host, uint16_t*
     std::string part = text.substr(pos, end - pos);
     pos = end + 1;
     if (part.empty()) continue;
-    bool socks = part.size() >= 6 && strncasecmp(part.c_str(), "socks=", 6) == 0;
+    bool socks = part.size() >= 6 && plat::fs::CompareNoCaseN(part.c_str(), "socks=", 6) == 0;
     if (socks)
       part.erase(0, 6);
     else if (part.find('=') != std::string::npos)
@@ -267,12 +264,19 @@ bool CreateGameWindow() {
   return true;
 }
 
+void AddGameSearchPaths() {
+  for (const char* path : {"Data\\", "Data\\Effect\\", "Data\\Help\\", "Data\\Item", "Data\\Sound\\", "Data\\Music\\",
+                           "Data\\Interface\\", "Data\\Player"})
+    AddSearchPath(path, false);
+}
+
 bool InitGame() {
   g_runningClientCount = CountRunningClients();
   InstallCrashHandler();
   SystemLog("install except handle end.");
   int desktopHeight;
   plat::GetDesktopSize(&g_desktopWidth, &desktopHeight);
+  DataHolderCount();  // the static table holders are built
   std::srand(plat::TimeGetTime());
   InitFileSystem();
   SystemLog("file init end.");
@@ -281,9 +285,7 @@ bool InitGame() {
   g_netStatusLog = new DailyLog(60000, nullptr, true);
   plat::fs::MakeDirectory("log");
   g_netStatusLog->Open("log\\net_status");
-  for (const char* path : {"Data\\", "Data\\Effect\\", "Data\\Help\\", "Data\\Item", "Data\\Sound\\", "Data\\Music\\",
-                           "Data\\Interface\\", "Data\\Player"})
-    AddSearchPath(path, false);
+  AddGameSearchPaths();
   SystemLog("create log and add path end.");
   new GameScriptStateManager();
   SystemLog("init lua system end.");
@@ -298,7 +300,7 @@ bool InitGame() {
   SystemLog("music init end.");
   ItemExpExtendConfig::Instance();
   SystemLog("load itemexpextendconfig end.");
-  if (!VideoModeTable::Instance()->Load("data\\videomodeconfig.ini")) {
+  if (!VideoModeConfig::Instance()->Load("data\\videomodeconfig.ini")) {
     plat::MessageBox(g_window.window, "videomodeconfig.ini not found.", "error", plat::MsgBoxButtons::kOk);
     return false;
   }
@@ -325,7 +327,7 @@ bool InitGame() {
   StartUdpClient();
   if (HotKeyManager* keys = HotKeyManager::Create()) keys->Load("config\\hotkey.ini");
   SystemLog("load hotkeyconfig end.");
-  GameConfig::Instance()->Load("Data\\gameconfig.ini");
+  GameConfig::GetOrCreate()->Load("Data\\gameconfig.ini");
   SystemLog("load gameconfig end.");
   Character::Create();
   SystemLog("create character end.");
@@ -335,7 +337,7 @@ bool InitGame() {
   g_keyboardDevice = CreateInputDevice(61, kKeyboardCodes, 0);
   SystemLog("create keyboard ctrl end.");
   RequestStage(&g_logoStage, 0);
-  g_blankPicture = LoadJpegPicture(VideoModeTable::Instance()->blankPicture().c_str());
+  g_blankPicture = LoadJpegPicture(VideoModeConfig::Instance()->GetBlankBmp().c_str());
   SystemLog("load blank bmp end.");
   g_cursorSprite = LoadSprite("m.spr", false);
   SetCursorSprite(g_cursorSprite);
@@ -345,14 +347,16 @@ bool InitGame() {
   SystemLog("init mouse data event end.");
   new PathWorldRead();
   SystemLog("init pathworldread end.");
-  new FontSet();
+  new FontConfig();
+  UseRendererFonts();
   g_countedSpriteCache = new CountedSpriteCache();
   new Reconnector();
   return true;
 }
 
 void ShutdownGame() {
-  GameConfig::Free();
+  FreeLoadedData();
+  GameConfig::Destroy();
   SetCursorSprite(nullptr);
   FreeSprite(g_cursorSprite);
   g_cursorSprite = nullptr;
@@ -398,10 +402,8 @@ void ShutdownGame() {
   SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
   delete g_countedSpriteCache;
   g_countedSpriteCache = nullptr;
-  delete g_fontSet;
+  delete FontConfig::Instance();
   delete g_reconnector;
-  VideoModeTable::Free();
-  ShenQiConfig::Free();
 }
 
 int WinMain() {

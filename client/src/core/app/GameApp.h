@@ -16,6 +16,8 @@ void ComputeWindowPlacement(int width, int height);
 bool InitGame();
 void ShutdownGame();
 void RegisterStages();
+// The folders searched for a data file named without one.
+void AddGameSearchPaths();
 
 // Running processes whose executable has this program's CRC-32, this one included.
 int CountRunningClients();

@@ -10,12 +10,27 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/IniFile.h"
 #include "client/src/core/PtrArray.h"
+#include "client/src/core/helpers.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/ui/MouseCursor.h"
 #include "client/src/core/Stage.h"
+#include "client/src/data/BaseColor.h"
+#include "client/src/data/DataServices.h"
+#include "client/src/data/ForbidBase.h"
 #include "client/src/data/GameConfig.h"
 #include "client/src/core/FileSystem.h"
 #include "client/src/net/ServerList.h"
+#include "client/src/data/ItemConfig.h"
+#include "client/src/data/ItemTrump.h"
+#include "client/src/data/MakeItemBase.h"
+#include "client/src/data/SmallTables.h"
+#include "client/src/data/skillList.h"
+#include "client/src/map/mapObjtype.h"
+#include "client/src/windows/npc/QuestIndex.h"
+#include "client/src/map/MapList.h"
+#include "client/src/map/MapObjPool.h"
+#include "client/src/map/MapSprite.h"
+#include "client/src/map/tilepak.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Display.h"
@@ -138,18 +153,67 @@ void LoadGameData() {
   uint32_t start = plat::TimeGetTime();
   LoadingBar* bar = LoadingBar::Instance();
   LoadServerListStep();
-  DebugPrintf("1===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
+  g_objectTypes = LoadObjectList("object\\objlist.lst");
+  g_monsterTypes = LoadCreatureList("monster\\monlist.lst");
+  g_npcTypes = LoadCreatureList("NPC\\NPClist.lst");
+  g_chunkTypes = LoadChunkList("ChunkList.lst");
+  bar->percent = 10;
+  BabyIdList::Instance()->Load("babyid.ini");
+  WarAwardConfig::Instance()->Load("data\\WarAwardConfig.ini");
+  AdvExpConfig::Instance()->Load("data\\AdvExpConfig.txt");
+  if (!g_skillTable) g_skillTable = LoadSkillTable("data\\effect\\SkillClient.txt");
   bar->percent = 30;
-  if (g_fontSet) {
-    g_fontSet->Load("fontconfig.ini");
-    SetGlobalFonts(g_fontSet->fonts[0], g_fontSet->fonts[1], g_fontSet->fonts[2], g_fontSet->fonts[3]);
+  if (FontConfig* fonts = FontConfig::Instance()) {
+    fonts->Load("fontconfig.ini");
+    Font* published[4] = {fonts->Get(0), fonts->Get(1), fonts->Get(2), fonts->Get(3)};
+    if (GetDataServices().publishFonts) GetDataServices().publishFonts(published);
   }
   if (InterfaceManager* ui = LoadInterface("Interface.IFP")) ui->SetResolution(LayoutIndexOf(g_screenWidth, g_screenHeight));
-  DebugPrintf("9===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
+  if (!g_makeItemBase) {
+    MakeItemBase::Create();
+    MakeItemBase::Load("Item\\MakeItem.txt");
+  }
+  if (!g_forbidText) g_forbidText = ForbidBase::Load("effect\\Forbid.txt");
+  if (!g_forbidName) g_forbidName = ForbidBase::Load("effect\\ForbidName.txt");
+  BaseColor::Free(g_baseColor);
+  g_baseColor = BaseColor::Load("effect\\BaseColor.txt");
+  bar->percent = 50;
+  TextConfig::Instance()->Load("Text\\TextConfig.ini");
+  PullulateConfig::Instance()->Load("data\\PullulateCig.ini");
+  PathConfig::Instance()->Load("Data\\pathconfig.txt");
+  MeridianConfig::Instance()->Load("Data\\tianmaicfg.txt");
+  ItemTrumpTable::Load("ItemTrump.txt");
+  BattleInfo::Free(g_battleInfo);
+  g_battleInfo = BattleInfo::Load("Battle\\BattleInfoList.txt");
+  bar->percent = 70;
+  MapObjIconList::Instance()->Load("Data\\MapObjIconList.txt");
+  BabyLevelUpConfig::Instance()->Load("slavesystem\\babylevelupconfig.ini");
+  SpItemConfig::Instance()->Load("data\\spitemcfg.txt");
+  ItemSkillConfig::Instance()->Load("data\\itemskillconfig.ini");
+  ClientSkillLimit::Instance()->Load("data\\clientskilllimit.txt");
+  bar->percent = 90;
+  // Read beside the loader's own steps: the quest index of the quest
+  // windows and the class skill lists of the skill window.
+  QuestIndex::Load("Data\\Quest\\Questlist.txt");
+  if (!g_classSkillTables)
+    g_classSkillTables = ClassSkillTables::Load("skilllist.txt", "arrowlist.txt", "skillneedpoint.txt");
+  DebugPrintf("1===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
   for (const char* ring : {"Data\\Effect\\RING-RED.ACT", "Data\\Effect\\RING-GREEN.ACT", "Data\\Effect\\RING-YELLOW.ACT"})
     FreeActionPlayer(CreateActionPlayer(ring));
+  LoadSoundList("sound\\sound.txt");
+  auto entries = [](const ObjectTypeList* list) { return list ? list->entries->count : 0; };
+  DebugPrintf("data tables: %d skills, %d quests, %d object types, %d monster types, %d NPC types, %d chunk types\n",
+              g_skillTable ? g_skillTable->count : 0, QuestIndex::Count(), entries(g_objectTypes),
+              entries(g_monsterTypes), entries(g_npcTypes), entries(g_chunkTypes));
   HourMeterList::Create();
   SpriteTipTable::Instance()->LoadTable("data\\spritetip\\spritetip.txt");
+  LoadTilePacks("Tile\\TileInfo.lst");
+  ReloadMapList();
+  if (!g_miniMapHideList) {
+    g_miniMapHideList = new MiniMapHideList();
+    g_miniMapHideList->Load("Data\\MiniMapHideList.txt");
+  }
+  MapObjPool::Instance();
   bar->percent = 100;
 }
 
@@ -160,6 +224,54 @@ void FreeLoadedData() {
     ServerList::Free(g_serverList);
     g_serverList = nullptr;
   }
+  FreeChunkList(g_chunkTypes);
+  g_chunkTypes = nullptr;
+  FreeCreatureList(g_monsterTypes);
+  g_monsterTypes = nullptr;
+  FreeCreatureList(g_npcTypes);
+  g_npcTypes = nullptr;
+  FreeObjectList(g_objectTypes);
+  g_objectTypes = nullptr;
+  ForbidBase::Free(g_forbidText);
+  g_forbidText = nullptr;
+  ForbidBase::Free(g_forbidName);
+  g_forbidName = nullptr;
+  MakeItemBase::Free();
+  ItemTrumpTable::Free();
+  FreeClassSkillTables();
+  BaseColor::Free(g_baseColor);
+  g_baseColor = nullptr;
+  BattleInfo::Free(g_battleInfo);
+  g_battleInfo = nullptr;
+  QuestIndex::Free();
+  FreeSkillTable(g_skillTable);
+  g_skillTable = nullptr;
+  MapObjPool::ReleaseInstance();
+  if (g_miniMapHideList) {
+    g_miniMapHideList->Free();
+    delete g_miniMapHideList;
+    g_miniMapHideList = nullptr;
+  }
+  if (g_mapList) g_mapList->Free();
+  g_mapList = nullptr;
+  FreeTilePacks();
+  FreeMapSprites();
+}
+
+bool LoadSoundList(const char* file) {
+  IniFile* ini = IniFile::Open(file);
+  if (!ini) return false;
+  for (int section = 0; IniFile::SelectSection(ini, section); ++section) {
+    for (int j = 0; j < ini->entryCount && j < kSoundListSlots; ++j) {
+      const char* name = IniFile::GetValueAt(ini, j, "");
+      if (!g_soundList[j]) g_soundList[j] = static_cast<char*>(MemAlloc(65));
+      if (!g_soundList[j]) continue;
+      SafeCopyString(g_soundList[j], name, 50);
+      SoundManager::GetInstance()->Preload(g_soundList[j], 0, 0);
+    }
+  }
+  IniFile::Close(ini);
+  return true;
 }
 
 char* PickWallpaper() {

@@ -21,5 +21,8 @@ bool LoaderThreadRunning();
 void JoinLoaderThread();
 void LoadGameData();
 void FreeLoadedData();
+// Reads "sound\sound.txt" into g_soundList (each section's n-th value to
+// slot n, a later section overwriting) and preloads every name on channel 0.
+bool LoadSoundList(const char* file);
 // A wallpaper named in "data\logo_pic\wallpaper.INI", or null.
 char* PickWallpaper();

@@ -1,6 +1,7 @@
 // The login and in-game stages, and the table that gives the three stage
 // records their operations.
 #include <cstdlib>
+#include <cstdio>
 
 #include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
@@ -15,6 +16,11 @@
 #include "client/src/net/LatencyMeters.h"
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
+#include "client/src/core/app/GameStage.h"
+#include "client/src/map/MapList.h"
+#include "client/src/map/map.h"
+#include "client/src/player/Character.h"
+#include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/ui/CScript.h"
 #include "client/src/ui/HourMeter.h"
@@ -23,6 +29,17 @@
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
+
+namespace {
+// Sounds and music follow the settings while the window has the focus.
+void UpdateSoundVolumes() {
+  SystemConfig* config = SystemConfig::Instance();
+  SoundManager::GetInstance()->SetChannelVolume(g_window.focus ? config->soundVolume : 0, 0);
+  if (!g_musicPlayer) return;
+  g_musicPlayer->SetVolume(g_window.focus ? config->musicVolume : 0, 0);
+  g_musicPlayer->FadeTick(0);
+}
+}  // namespace
 
 namespace LoginStage {
 namespace {
@@ -57,6 +74,7 @@ bool Init(int) {
   if (InterfaceManager* ui = InterfaceManager::Instance()) {
     ui->SetAlpha(255);
   }
+  if (g_musicPlayer) g_musicPlayer->Play("login01.mp3", 255, 0);
   // The toolkit's sample window, when the data has its form.
   ToolkitSample::Open();
   CScript::Instance()->Reset();
@@ -81,6 +99,7 @@ void Update() {
   ToolkitSample::Update();
   KeyboardDispatch();
   if (g_tcpClient) g_tcpClient->flush();
+  UpdateSoundVolumes();
   SpriteTipManager::Instance()->Update();
 }
 void Draw() {
@@ -92,6 +111,16 @@ void Draw() {
 }  // namespace LoginStage
 
 namespace GameStage {
+namespace {
+Map* g_map = nullptr;
+int g_requestedIndex = -1;  // the map index of the last change, loaded or refused
+Bitmap16* g_tileCache = nullptr;
+Bitmap16* g_frameCache = nullptr;
+}  // namespace
+
+Map* CurrentMap() { return g_map; }
+Bitmap16* TileCache() { return g_tileCache; }
+
 bool Init(int) {
   g_inGame = true;
   SetFrameRate(SystemConfig::Instance()->frameRate, 1000);
@@ -104,8 +133,11 @@ bool Init(int) {
   if (g_reconnector) g_reconnector->Reset();
   LatencyMeters::Instance().Reset();
   DebugPrintf("game stage entered\n");
+  FreeBitmap16(g_tileCache);
+  g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
   return true;
 }
+
 void Exit() {
   HeartBeat::Free();
   if (g_freshLogin) {
@@ -123,7 +155,37 @@ void Exit() {
     g_reconnector->ForgetPassword();
   }
   SpriteTipManager::Instance()->Clear(true);
+  g_requestedIndex = -1;
+  if (g_character) g_character->map = nullptr;
+  FreeMap(g_map);
+  g_map = nullptr;
+  FreeBitmap16(g_tileCache);
+  FreeBitmap16(g_frameCache);
+  g_tileCache = g_frameCache = nullptr;
 }
+
+bool ChangeMap(int mapIndex) {
+  g_requestedIndex = mapIndex;
+  if (g_character) g_character->map = nullptr;
+  FreeMap(g_map);
+  g_map = nullptr;
+  const MapListEntry* entry = g_mapList ? g_mapList->Find(mapIndex) : nullptr;
+  if (!entry || !entry->dir[0]) return false;
+  char path[300];
+  std::snprintf(path, sizeof path, "map\\%s", entry->dir);
+  g_map = LoadMap(path);
+  if (!g_map) return false;
+  g_map->m_id = mapIndex;
+  int x = g_character ? g_character->x : 0, y = g_character ? g_character->y : 0;
+  g_map->SetCamera(x - g_map->m_viewW / 2, y - g_map->m_viewH / 2);
+  g_map->AddStaticDirtyRectScreen(0, 0, g_map->m_viewW, g_map->m_viewH);
+  if (g_character) {
+    g_character->hero = nullptr;
+    g_character->map = g_map;
+  }
+  return true;
+}
+
 void Update() {
   LoginStage::KeyboardDispatch();
   if (!GameNetUpdate()) {
@@ -133,9 +195,25 @@ void Update() {
   if (g_tcpClient) g_tcpClient->flush();
   if (HourMeterList* meters = HourMeterList::Instance()) meters->Update();
   SpriteTipManager::Instance()->Update();
+  UpdateSoundVolumes();
+  if (g_character && g_character->mapIndex >= 0 && g_character->mapIndex != g_requestedIndex)
+    ChangeMap(g_character->mapIndex);
+  if (g_map) g_map->Update();
 }
+
 void Draw() {
-  ClearScreen(0, 0, 0);
+  if (g_map) {
+    if (!g_tileCache || g_tileCache->width != g_screenWidth || g_tileCache->height != g_screenHeight) {
+      // The display mode changed: a new tile cache, everything painted again.
+      FreeBitmap16(g_tileCache);
+      g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
+      g_map->AddStaticDirtyRectScreen(0, 0, g_screenWidth, g_screenHeight);
+    }
+    g_map->Draw(g_tileCache, &g_frameCache);
+    g_map->DrawInfo();
+  } else {
+    ClearScreen(0, 0, 0);
+  }
   if (g_interfaceManager) g_interfaceManager->Draw();
   SpriteTipManager::Instance()->Draw();
 }

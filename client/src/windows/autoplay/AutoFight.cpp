@@ -2,12 +2,24 @@
 
 #include "client/src/core/ServiceCalls.h"
 
-bool AutoFight::running = false;
+namespace {
+AutoFight* g_autoFight = nullptr;
+}
+
+AutoFight* AutoFight::Instance() {
+  if (!g_autoFight) g_autoFight = new AutoFight();
+  return g_autoFight;
+}
+
+void AutoFight::Free() {
+  delete g_autoFight;
+  g_autoFight = nullptr;
+}
 
 void AutoFight::Start(int flag) { RecordServiceCall("AutoFight::Start %d", flag); }
 void AutoFight::Stop() {
   RecordServiceCall("AutoFight::Stop");
-  running = false;
+  Instance()->running = false;
 }
 void ActionMode::TogglePage() { RecordServiceCall("ActionMode::TogglePage"); }
 void ActionMode::ShowPage(int page) { RecordServiceCall("ActionMode::ShowPage %d", page); }

@@ -1,14 +1,21 @@
-// Auto-play as the hot keys and the scripts reach it.
+// Auto-play as the hot keys, the scripts and the map reach it. Kept minimal
+// until the auto-play issue: its switch, its roaming range and centre.
 #pragma once
+#include <cstdint>
 
 class AutoFight {
  public:
-  static bool IsRunning() { return running; }
+  static AutoFight* Instance();  // the one controller, made on first use
+  static void Free();
+  static bool IsRunning() { return Instance()->running; }
   static void Start(int flag);
   static void Stop();
   // The first sit skill the skill window holds, 0 when none.
   static int FindSkillTab() { return 0; }
-  static bool running;
+
+  uint8_t roamRange = 0;  // 0: no limit; else range x 500 px around the centre
+  int32_t roamX = 0, roamY = 0;
+  bool running = false;
 };
 
 class ActionMode {

@@ -5,3 +5,24 @@
 void TeamMenu::SetPetMode(int mode) { RecordServiceCall("TeamMenu::SetPetMode %d", mode); }
 void TeamMenu::PetAttackTarget() { RecordServiceCall("TeamMenu::PetAttackTarget"); }
 void TeamMenu::NextPet() { RecordServiceCall("TeamMenu::NextPet"); }
+std::vector<TeamMember>& TeamMenu::Members() {
+  static std::vector<TeamMember> members;
+  return members;
+}
+
+TeamMember* TeamMenu::FindMember(uint32_t id) {
+  for (TeamMember& m : Members())
+    if (m.id == id) return &m;
+  return nullptr;
+}
+
+std::vector<PetRow>& TeamPanel::PetRows() {
+  static std::vector<PetRow> rows;
+  return rows;
+}
+
+PetRow* TeamPanel::FindPetRow(uint32_t petId) {
+  for (PetRow& r : PetRows())
+    if (r.petId == petId) return &r;
+  return nullptr;
+}

@@ -1,9 +1,35 @@
-// The team panel's pet commands as the hot keys reach them.
+// The party window and panel as the hot keys and the map reach them. Kept
+// minimal until the chat and team issue: the members and pet rows it was
+// given (none by default), and the pet commands, which only record the call.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TeamMember {
+  std::string name;
+  uint32_t id = 0;
+  int32_t mapId = 0, x = 0, y = 0;
+};
 
 class TeamMenu {
  public:
+  static std::vector<TeamMember>& Members();
+  // The member with that player id, or none.
+  static TeamMember* FindMember(uint32_t id);
   static void SetPetMode(int mode);  // 0 attack, 1 passive, 2 follow
   static void PetAttackTarget();
   static void NextPet();
+};
+
+struct PetRow {
+  std::string name;
+  uint32_t petId = 0;
+  int32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0, level = 0;
+};
+
+class TeamPanel {
+ public:
+  static std::vector<PetRow>& PetRows();  // at most two
+  static PetRow* FindPetRow(uint32_t petId);
 };

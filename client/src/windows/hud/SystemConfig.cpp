@@ -1,16 +1,16 @@
 #include "client/src/windows/hud/SystemConfig.h"
 
-#include <strings.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <cstring>
 
 #include "client/src/core/IniFile.h"
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/core/Stage.h"
-#include "client/src/data/VideoModeTable.h"
+#include "client/src/data/VideoModeConfig.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Display.h"
 #include "platform/fs/path.h"
@@ -18,6 +18,9 @@
 namespace {
 SystemConfig* g_systemConfig = nullptr;
 }  // namespace
+
+uint8_t g_optionSwitches[kOptionSwitchCount] = {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1,
+                                                0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 SystemConfig* SystemConfig::Instance() {
   if (!g_systemConfig) {
@@ -44,6 +47,17 @@ bool SystemConfig::Load(const char* file) {
     intoLineWithoutState = std::atoi(IniFile::GetValue(ini, "IntoLineWithoutState", "0")) != 0;
     std::snprintf(warehouseDefaultPassword, sizeof warehouseDefaultPassword, "%s",
                   IniFile::GetValue(ini, "WarehouseDefaultPassword", "580917"));
+    smallestEffectAreaWidth = std::atoi(IniFile::GetValue(ini, "SmallestEffectAreaWidth", "200"));
+    smallestEffectAreaHeight = std::atoi(IniFile::GetValue(ini, "SmallestEffectAreaHeight", "150"));
+    maxCntInSmallestEffectArea = std::atoi(IniFile::GetValue(ini, "MaxCntInSmallestEffectArea", "100"));
+    maxEffectCnt = std::atoi(IniFile::GetValue(ini, "MaxEffectCnt", "100"));
+    if (const char* switches = IniFile::GetValue(ini, "GblSetting", nullptr)) {
+      char text[101] = {};
+      std::strncpy(text, switches, 100);
+      int n = 0;
+      for (char* piece = std::strtok(text, "|"); piece && n < kOptionSwitchCount; piece = std::strtok(nullptr, "|"))
+        g_optionSwitches[n++] = static_cast<uint8_t>(std::atoi(piece));
+    }
   }
   IniFile::Close(ini);
   return true;
@@ -57,12 +71,15 @@ bool SystemConfig::Apply(int step) {
 bool SystemConfig::Save(bool) { return true; }
 
 bool ApplyVideoMode(int videoModeIndex, int windowModeIndex) {
-  const VideoMode* mode = VideoModeTable::Instance()->Get(videoModeIndex);
-  if (!mode) mode = VideoModeTable::Instance()->Get(0);
+  VideoModeConfig* modes = VideoModeConfig::Instance();
+  if (!modes) return false;  // the tables are not made yet
+  const VideoMode* mode = modes->Get(videoModeIndex);
+  if (!mode) mode = modes->Get(0);
   if (!mode) return false;
+  modes->current = *mode;
   int kind = windowModeIndex == 1 ? kDisplayFullScreen : kDisplayWindowed;
-  int outW = kind == kDisplayFullScreen ? mode->outputs[0][0] : 0;
-  int outH = kind == kDisplayFullScreen ? mode->outputs[0][1] : 0;
+  int outW = kind == kDisplayFullScreen ? mode->scales[0][0] : 0;
+  int outH = kind == kDisplayFullScreen ? mode->scales[0][1] : 0;
   return InitDisplay(mode->width, mode->height, mode->bits, kind, outW, outH, 1, g_blankPicture);
 }
 
@@ -94,7 +111,7 @@ void SystemConfig::LoadEventFlags() {
   if (IniFile::SelectSectionByName(ini, "FLAG")) {
     for (int i = 0; i < ini->entryCount; ++i) {
       const char* key = IniFile::GetKeyAt(ini, i, "");
-      if (strncasecmp(key, "event", 5) != 0) continue;
+      if (plat::fs::CompareNoCaseN(key, "event", 5) != 0) continue;
       char* end = nullptr;
       long flag = std::strtol(key + 5, &end, 10);
       if (end == key + 5 || *end || flag < INT32_MIN || flag > INT32_MAX) continue;  // a bad line is skipped

@@ -1,6 +1,7 @@
 // The settings of "config\CFG.ini".
 #pragma once
 #include <vector>
+#include <cstdint>
 
 class SystemConfig {
  public:
@@ -39,7 +40,17 @@ class SystemConfig {
     int flag, value;
   };
   std::vector<EventFlag> eventFlags_;
+  // The effect limits of the map.
+  int smallestEffectAreaWidth = 200;   // "SmallestEffectAreaWidth"
+  int smallestEffectAreaHeight = 150;  // "SmallestEffectAreaHeight"
+  int maxCntInSmallestEffectArea = 100;
+  int maxEffectCnt = 100;
 };
+
+// The display switches of "GblSetting" (0 player names, 1 family line,
+// 2 country line, 3 every ground item's name, 4 every monster's name, ...).
+constexpr int kOptionSwitchCount = 29;
+extern uint8_t g_optionSwitches[kOptionSwitchCount];
 
 // Copies the mode into the settings and makes the display; false when the
 // display cannot be made.

@@ -1,0 +1,6 @@
+#include "client/src/data/DataServices.h"
+
+DataServices& GetDataServices() {
+  static DataServices services;
+  return services;
+}

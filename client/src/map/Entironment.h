@@ -1,0 +1,22 @@
+// The environment effects of a map and its ambient layers ("Layers.ini").
+// Kept minimal until those are built: they hold their map's folder and
+// update and draw nothing.
+#pragma once
+#include <string>
+
+class Entironment {
+ public:
+  void Update(int, int) {}
+  void Draw(int) {}
+};
+
+class LayerSet {
+ public:
+  explicit LayerSet(const char* layersFile) : file_(layersFile ? layersFile : "") {}
+  void Update(int, int) {}
+  void Draw() {}
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
+};

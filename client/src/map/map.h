@@ -1,0 +1,133 @@
+// The map of the current scene: its files, the ground and walk grid, the
+// objects the server announced, the camera, the repaint bookkeeping and its
+// path worker.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "client/src/core/helpers.h"
+#include "client/src/map/MapDirtyControl.h"
+
+struct Bitmap16;
+struct PtrArray;
+struct TileImage;
+class Barrier;
+class Entironment;
+class LayerSet;
+class MapObj;
+class MapObj_GroundItem;
+class MapObj_Mob;
+class MapObj_NPC;
+class MapObj_Player;
+class MapObj_Plot;
+class MsgBox;
+class MTFindPath;
+struct GridPath;
+
+struct RegionEntry {
+  int32_t id;
+  char* name;   // owned; null when empty
+  char* music;  // owned; null when empty
+};
+
+// The entries of "Regoin.lst".
+struct RegionList {
+  PtrArray* entries = nullptr;  // RegionEntry*
+  static RegionEntry* Find(const RegionList* list, int id);
+};
+
+class Map {
+ public:
+  // --- loading (the directory "map\%s", no trailing backslash)
+  friend Map* LoadMap(const char* path);
+  friend void FreeMap(Map* map);
+
+  // --- dirty rectangles (left, top, right, bottom; right and bottom exclusive)
+  void AddDirtyRect(int left, int top, int right, int bottom);
+  void AddDirtyRectScreen(int left, int top, int right, int bottom);
+  void AddStaticDirtyRect(int left, int top, int right, int bottom);
+  void AddStaticDirtyRectScreen(int left, int top, int right, int bottom);
+
+  // --- frame
+  void SetCamera(int x, int y);
+  void Update();
+  // Draws into the back buffer, keeping the ground in tileCache and the
+  // picture of the frame in *frameCache (made or resized as needed).
+  void Draw(Bitmap16* tileCache, Bitmap16** frameCache);
+  void DrawInfo();
+  void DrawScreenEffects(bool front);
+  // A screen effect by name at a view point, under (front false) or over the
+  // interface; false when it cannot be created.
+  bool AddScreenEffect(const char* name, int x, int y, bool front);
+  MapObj* FindAndFollow(int kind, uint32_t id);
+
+  // --- object list, sorted by kind, then id (unsigned)
+  MapObj* FindObject(int kind, uint32_t id) const;
+  MapObj* FindObjectById(uint32_t id) const;  // any kind
+  void AddObject(MapObj* object);
+  void RemoveObject(MapObj* object);
+  static MapObj_Player* CreatePlayer(Map* map, uint32_t id, int sex);
+  static MapObj_Mob* CreateMonster(Map* map, uint32_t id, int typeIndex, int state, int x, int y);
+  static MapObj_Mob* CreatePet(Map* map, uint32_t id, int typeIndex);
+  static MapObj_NPC* CreateNpc(Map* map, uint32_t id, int listIndex);
+  static MapObj_Plot* CreatePlot(Map* map, uint32_t id, int chunkType, bool pickable);
+  static MapObj_GroundItem* CreateGroundItem(Map* map, uint32_t id, int templateId);
+  bool IsHiddenFromView(const MapObj* object) const;
+  MapObj* FindObjectOfKindAt(int kind, int x, int y) const;
+  MapObj* FindObjectAt(int x, int y) const;
+  MapObj* FindNearestEnemy(uint32_t excludedId) const;
+  MapObj* FindNextTarget();
+
+  // --- walking: a path of pixel points from `from` to `to` (see findpath.cpp);
+  // near < 0: none; direct forbids the grid search.
+  static GridPath* FindPath(const Barrier* barrier, GeoPoint from, GeoPoint to, int near, bool direct,
+                            const std::atomic<bool>* stop = nullptr);
+
+  // Fields, in the record's order.
+  std::string m_key;  // the directory path given to LoadMap
+  MapDirtyControl m_frameDirty;
+  MapDirtyControl m_tileDirty;
+  int32_t m_scrollX = 0, m_scrollY = 0;
+  uint8_t m_cameraMoved = 0;
+  int32_t m_widthPx = 0, m_heightPx = 0;
+  int32_t m_cameraX = 0, m_cameraY = 0;
+  int32_t m_viewW = 0, m_viewH = 0;
+  int32_t m_id = 0;
+  MsgBox* m_leaveBox = nullptr;
+  TileImage* m_tiles = nullptr;
+  Barrier* m_barrier = nullptr;
+  RegionList m_regions;
+  PtrArray* m_objects = nullptr;
+  PtrArray* m_nearbyItems = nullptr;
+  PtrArray* m_plots = nullptr;
+  PtrArray* m_drawList = nullptr;
+  PtrArray* m_groundObjects = nullptr;
+  PtrArray* m_insideObjects = nullptr;
+  MapObj* m_followed = nullptr;
+  MapObj* m_highlighted = nullptr;
+  int32_t m_visibleCount = 0;
+  Entironment* m_environment = nullptr;
+  LayerSet* m_layers = nullptr;
+  int32_t m_bannerName = -1, m_bannerHave = -1;
+  uint32_t m_bannerTime = 0;
+  PtrArray* m_screenEffectsBack = nullptr;
+  PtrArray* m_screenEffectsFront = nullptr;
+  MTFindPath* m_pathWorker = nullptr;
+  int32_t m_effectCount = 0;
+  int32_t m_playerDetailRequests = 0, m_otherDetailRequests = 0;
+  uint32_t m_leaveArgs[3] = {};
+
+ private:
+  Map() = default;
+  ~Map() = default;
+  void BuildDrawList();
+  void SortDrawList();
+};
+
+// Null when "Tile.til" is missing or shorter than its header says.
+Map* LoadMap(const char* path);
+void FreeMap(Map* map);
+
+// Added once to the camera target by the next Map::Update.
+void SetScreenShake(int x, int y);

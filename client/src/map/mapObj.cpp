@@ -1,0 +1,360 @@
+#include "client/src/map/mapObj.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "client/src/core/InputDevice.h"
+#include "client/src/core/PtrArray.h"
+#include "client/src/data/StateList.h"
+#include "client/src/map/MapSprite.h"
+#include "client/src/map/ScreenEffect.h"
+#include "client/src/map/map.h"
+#include "client/src/map/mapMOB.h"
+#include "client/src/map/mapNpc.h"
+#include "client/src/map/mapObjMisc.h"
+#include "client/src/map/mapPlayer.h"
+#include "client/src/player/Character.h"
+#include "client/src/render/Sprite.h"
+#include "client/src/windows/hud/ObjInfoMenu.h"
+#include "client/src/windows/hud/SystemConfig.h"
+
+namespace {
+
+int Order(int py, int px, int qy, int qx) { return py != qy ? py - qy : px - qx; }
+
+bool IsFootprint(const MapObj* o) {
+  if (o->m_kind == 4) return true;
+  const MapObj_Misc* misc = o->m_kind == 6 ? dynamic_cast<const MapObj_Misc*>(o) : nullptr;
+  return misc && !misc->m_flat;
+}
+
+bool IsFlat(const MapObj* o) {
+  const MapObj_Misc* misc = o->m_kind == 6 ? dynamic_cast<const MapObj_Misc*>(o) : nullptr;
+  return misc && misc->m_flat;
+}
+
+void DestroyEffect(MapObj* effect) { delete effect; }
+
+}  // namespace
+
+MapObj::MapObj() {
+  m_states = new StateList();
+  m_effects = PtrArray::Create();
+  m_numbers = PtrArray::Create();
+}
+
+MapObj::~MapObj() {
+  ClearInfoPanel();
+  for (int i = 0; i < m_numbers->count; ++i) delete static_cast<FloatingNumber*>(m_numbers->items[i]);
+  PtrArray::Free(m_numbers);
+  delete m_states;
+  ClearEffects();
+  PtrArray::Free(m_effects);
+  MemFree(m_bubbleText);
+}
+
+void MapObj::ResetFields() {
+  Map* map = m_map;
+  uint8_t relation = m_relation;
+  m_kind = 6;
+  m_id = 0;
+  m_x = m_y = m_leftX = m_leftY = m_rightX = m_rightY = m_topX = m_topY = 0;
+  m_boxX = m_boxY = m_boxW = m_boxH = m_hotX = m_hotY = 0;
+  m_dirty = 1;
+  m_screenRect = {0, 0, 0, 0};
+  m_hp = m_maxHp = m_mp = m_maxMp = 1;
+  m_level = 60;
+  m_camp = 0;
+  m_castEffect = nullptr;
+  m_castSound = nullptr;
+  m_frameCount = 0;
+  m_casting = 0;
+  m_castSkill = 0;
+  m_castKind = 0;
+  m_bubbleTime = 0;
+  MemFree(m_bubbleText);
+  m_bubbleText = nullptr;
+  m_detailsRequested = 0;
+  m_map = map;
+  m_relation = relation;
+}
+
+bool MapObj::Update() {
+  ++m_frameCount;
+  for (int i = 0; i < m_numbers->count;) {
+    FloatingNumber* n = static_cast<FloatingNumber*>(m_numbers->items[i]);
+    if (!n->Update()) {
+      PtrArray::RemoveAt(m_numbers, i);
+      delete n;
+      continue;
+    }
+    ++i;
+  }
+  if (m_infoPanel) m_infoPanel->MoveRing(m_x, m_y);
+  return true;
+}
+
+void MapObj::ResetForReuse() {
+  m_states->Clear();
+  ClearEffects();
+  ClearInfoPanel();
+  for (int i = 0; i < m_numbers->count; ++i) delete static_cast<FloatingNumber*>(m_numbers->items[i]);
+  PtrArray::Clear(m_numbers);
+  ResetFields();
+}
+
+bool MapObj::RequestDetails() {
+  m_detailsRequested = 1;
+  return false;
+}
+
+bool MapObj::MarkDetailsAsked() {
+  if (m_detailsRequested) return false;
+  m_detailsRequested = 1;
+  return true;
+}
+
+void MapObj::UpdateEffects() {
+  for (int i = 0; i < m_effects->count;) {
+    MapObj* e = static_cast<MapObj*>(m_effects->items[i]);
+    if (!e->Update()) {
+      PtrArray::RemoveAt(m_effects, i);
+      DestroyEffect(e);
+      if (m_map) --m_map->m_effectCount;
+      continue;
+    }
+    ++i;
+  }
+}
+
+void MapObj::ClearEffects() {
+  int n = m_effects->count;
+  for (int i = 0; i < n; ++i) DestroyEffect(static_cast<MapObj*>(m_effects->items[i]));
+  if (m_map) m_map->m_effectCount -= n;
+  PtrArray::Clear(m_effects);
+}
+
+void MapObj::DrawEffects(int, int) {}
+
+MapObj* MapObj::CreateMisc(const char*) { return nullptr; }
+
+void MapObj::StopMisc(MapObj* effect) {
+  if (PtrArray::IndexOf(m_effects, effect) < 0) return;
+  if (MapObj_Misc* misc = dynamic_cast<MapObj_Misc*>(effect)) misc->m_active = false;
+}
+
+bool MapObj::StartEffect() { return true; }
+
+void MapObj::SetPosition(int x, int y) {
+  int dx = x - m_x, dy = y - m_y;
+  m_x = x;
+  m_y = y;
+  if (dx == 0 && dy == 0) return;
+  m_boxX += dx;
+  m_boxY += dy;
+  m_leftX += dx;
+  m_leftY += dy;
+  m_rightX += dx;
+  m_rightY += dy;
+  m_topX += dx;
+  m_topY += dy;
+  m_dirty = 1;
+}
+
+DirtyRect MapObj::GetScreenRect(bool recompute) {
+  if (!recompute) return m_screenRect;
+  DirtyRect r{0, 0, 0, 0};
+  switch (m_kind) {
+    case 1: r = static_cast<MapObj_Player*>(this)->GetRect(); break;
+    case 2:
+    case 3: r = static_cast<MapObj_Mob*>(this)->GetRect(); break;
+    case 4: r = static_cast<MapObj_Plot*>(this)->GetRect(); break;
+    case 16: r = static_cast<MapObj_NPC*>(this)->GetRect(); break;
+    case 17: r = static_cast<MapObj_GroundItem*>(this)->GetRect(); break;
+    case 6:
+      // A bare object of kind 6 has no picture and so no rectangle.
+      if (MapObj_Misc* misc = dynamic_cast<MapObj_Misc*>(this)) r = misc->GetRect();
+      break;
+    default: break;
+  }
+  m_screenRect = r;
+  return r;
+}
+
+void MapObj::Invalidate() {
+  if (m_map) {
+    m_map->AddDirtyRect(m_screenRect.left, m_screenRect.top, m_screenRect.right, m_screenRect.bottom);
+    if (m_map) {
+      DirtyRect r = GetScreenRect(true);
+      m_map->AddDirtyRect(r.left, r.top, r.right, r.bottom);
+    }
+  }
+  m_dirty = 0;
+}
+
+void MapObj::InvalidateCurrentRect(bool recompute) {
+  DirtyRect r = GetScreenRect(recompute);
+  if (m_map) m_map->AddDirtyRect(r.left, r.top, r.right, r.bottom);
+}
+
+void MapObj::Draw(int cameraX, int cameraY, int alpha, bool highlighted, bool full) {
+  int x = m_x - cameraX, y = m_y - cameraY;
+  if (m_infoPanel) m_infoPanel->DrawRing(x, y);
+  switch (m_kind) {
+    case 1: static_cast<MapObj_Player*>(this)->Draw(x, y, alpha, highlighted, full); break;
+    case 2:
+    case 3: static_cast<MapObj_Mob*>(this)->Draw(x, y, highlighted); break;
+    case 4: static_cast<MapObj_Plot*>(this)->Draw(x, y, alpha); break;
+    case 6:
+      if (MapObj_Misc* misc = dynamic_cast<MapObj_Misc*>(this)) misc->Draw(x, y, alpha);
+      break;
+    case 16: static_cast<MapObj_NPC*>(this)->Draw(x, y, highlighted); break;
+    case 17: static_cast<MapObj_GroundItem*>(this)->Draw(x, y, highlighted); break;
+    default: break;
+  }
+}
+
+void MapObj::DrawNameAndBars(int cameraX, int cameraY) {
+  int x = m_x - cameraX, y = m_y - cameraY;
+  bool namesWanted = g_keyboardDevice && g_keyboardDevice->keyCount > 13 && g_keyboardDevice->current[13];
+  switch (m_kind) {
+    case 1:
+      DrawBattleFlag(x, y);
+      static_cast<MapObj_Player*>(this)->DrawNameBlock(x, y);
+      break;
+    case 2:
+    case 3: {
+      MapObj_Mob* mob = static_cast<MapObj_Mob*>(this);
+      int mx = g_mouseDevice ? g_mouseDevice->x : 0, my = g_mouseDevice ? g_mouseDevice->y : 0;
+      if (g_optionSwitches[4] || namesWanted || m_kind == 3 ||
+          (m_map && mob->HitTest(mx + m_map->m_cameraX, my + m_map->m_cameraY))) {
+        DrawBattleFlag(x, y);
+        mob->DrawLabel(x, y);
+      }
+      break;
+    }
+    case 4:
+      if (!g_optionSwitches[4] && !namesWanted) return;
+      break;
+    case 17:
+      if (!g_optionSwitches[3] && !namesWanted) return;
+      break;
+    default: break;
+  }
+  for (int i = 0; i < m_numbers->count; ++i) static_cast<FloatingNumber*>(m_numbers->items[i])->Draw(x, y);
+}
+
+void MapObj::DrawBattleFlag(int x, int y) {
+  static const char* const kFlags[] = {"BATTLE_RED.spr", "BATTLE_YELLOW.spr", "BATTLE_BLUE.spr", "BATTLE_GREEN.spr",
+                                       "BATTLE_WHITE.spr"};
+  if (m_camp < 7 || m_camp > 11) return;
+  const Sprite* flag = GetMapSprite(kFlags[m_camp - 7]);
+  if (!flag || flag->frameCount <= 0) return;
+  int frame = static_cast<int>((m_frameCount / 3) % static_cast<uint32_t>(flag->frameCount));
+  int w = 0, h = 0;
+  GetSpriteFrameSize(flag, frame, &w, &h);
+  DrawSpriteFrame(flag, frame, x, y + (m_boxY - m_y) - h, 256, 0);
+}
+
+int MapObj::CompareDrawOrder(const MapObj* other) const {
+  const MapObj* a = this;
+  const MapObj* b = other;
+  if (!b) return 0;
+  bool aArea = a->m_kind == 6 || a->m_kind == 4, bArea = b->m_kind == 6 || b->m_kind == 4;
+  if (!aArea && !bArea) return Order(a->m_y, a->m_x, b->m_y, b->m_x);
+  if (IsFlat(a)) return IsFlat(b) ? Order(a->m_y, a->m_x, b->m_y, b->m_x) : -1;
+  if (IsFootprint(a)) {
+    if (IsFlat(b)) return 1;
+    if (bArea && std::abs(b->m_topY - b->m_y) > std::abs(a->m_topY - a->m_y)) return -b->CompareDrawOrder(a);
+    int rx = b->m_x, ry = b->m_y;
+    if (b->m_kind == 6) {
+      const MapObj_Misc* misc = dynamic_cast<const MapObj_Misc*>(b);
+      if (misc && misc->m_entered) rx = b->m_topX, ry = b->m_topY;
+    }
+    if (rx <= a->m_leftX) return Order(a->m_leftY, a->m_leftX, ry, rx);
+    if (rx >= a->m_rightX) return Order(a->m_rightY, a->m_rightX, ry, rx);
+    if (rx == a->m_x) return a->m_y - ry;
+    if (rx < a->m_x)
+      return (a->m_y - a->m_leftY) * (rx - a->m_leftX) - (ry - a->m_leftY) * (a->m_x - a->m_leftX);
+    return (a->m_rightY - a->m_y) * (rx - a->m_x) - (ry - a->m_y) * (a->m_rightX - a->m_x);
+  }
+  if (bArea) return -b->CompareDrawOrder(a);
+  return Order(a->m_y, a->m_x, b->m_y, b->m_x);
+}
+
+bool MapObj::IsPointInside(int x, int y) const {
+  if (m_kind == 2 || m_kind == 3) {
+    uint8_t state = static_cast<const MapObj_Mob*>(this)->m_state;
+    if (state == 5 || state == 6) return false;
+  }
+  if (m_kind == 4) {
+    const MapObj_Plot* plot = static_cast<const MapObj_Plot*>(this);
+    if (m_hp < 1 || plot->m_notPickable || !plot->InDiamond(x, y)) return false;
+  }
+  if (m_kind == 6) return false;
+  if (y < m_boxY || y > m_boxY + m_boxH) return false;
+  int half = m_boxX + m_boxW - m_x;
+  return x >= m_x - half && x <= m_x + half;
+}
+
+bool MapObj::HitTest(int x, int y) const {
+  switch (m_kind) {
+    case 1: return static_cast<const MapObj_Player*>(this)->HitTest(x, y);
+    case 2:
+    case 3: return static_cast<const MapObj_Mob*>(this)->HitTest(x, y);
+    case 16: return static_cast<const MapObj_NPC*>(this)->HitTest(x, y);
+    case 17: return static_cast<const MapObj_GroundItem*>(this)->HitTest(x, y);
+    default: return false;
+  }
+}
+
+bool MapObj::IntersectsRect(int x, int y, int w, int h) const {
+  return m_boxX + m_boxW >= x && m_boxY + m_boxH >= y && x + w >= m_boxX && y + h >= m_boxY;
+}
+
+void MapObj::BeginCast(int skillId, int castKind, uint32_t) {
+  // Without the skill and effect tables a cast only records itself.
+  m_casting = 1;
+  m_castSkill = skillId;
+  m_castKind = static_cast<uint8_t>(castKind);
+}
+
+void MapObj::EndCast(int, int, uint32_t) { CancelCast(); }
+
+void MapObj::CancelCast() {
+  m_casting = 0;
+  if (m_castEffect) StopMisc(m_castEffect);
+  m_castEffect = nullptr;
+  m_castSound = nullptr;
+}
+
+void MapObj::SetRelation(uint8_t relation) {
+  if (relation == m_relation) return;
+  m_relation = relation;
+  ObjInfoMenu* frame = ObjInfoMenu::Instance();
+  if (frame->target == this) frame->SetRingColour(relation == 1 ? 0 : relation == 2 ? 1 : 2);
+}
+
+void MapObj::AttachInfoPanel() {
+  bool takes = m_kind == 1 || m_kind == 3 || m_kind == 16;
+  if (m_kind == 2) {
+    uint8_t sub = static_cast<MapObj_Mob*>(this)->m_subKind;
+    takes = sub != 15 && sub != 16 && sub != 17;
+  }
+  if (!takes) return;
+  ObjInfoMenu* frame = ObjInfoMenu::Instance();
+  frame->SetTarget(this);
+  m_infoPanel = frame;
+}
+
+void MapObj::ClearInfoPanel() {
+  if (!m_infoPanel) return;
+  m_infoPanel->SetTarget(nullptr);
+  m_infoPanel = nullptr;
+}
+
+bool IsGatherableObject(const MapObj* object) {
+  if (!object || (object->m_kind != 2 && object->m_kind != 3)) return false;
+  uint8_t sub = static_cast<const MapObj_Mob*>(object)->m_subKind;
+  return sub == 6 || sub == 7 || sub == 8 || sub == 13;
+}

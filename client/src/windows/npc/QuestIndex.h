@@ -1,0 +1,16 @@
+// The quest index the quest windows and quest messages search: the records
+// of "Data\Quest\Questlist.txt", by quest id.
+#pragma once
+#include <cstdint>
+
+struct QuestRecord;
+
+namespace QuestIndex {
+// Takes the records (a new[] array of new'd records) and keeps them.
+void Set(QuestRecord** records, int count);
+// Reads the quest list file into the index; the number of quests.
+int Load(const char* path);
+QuestRecord* FindQuest(uint32_t id);
+int Count();
+void Free();
+}  // namespace QuestIndex

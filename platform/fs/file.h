@@ -1,0 +1,31 @@
+// Files read by handle: what the pack file system and the start-up spine
+// need of the host's files. Handles are small non-negative integers; -1 is
+// no file.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat::fs {
+
+// A game path opened for reading (through the resolver); -1 when it cannot
+// be opened or is not a regular file. The size goes to *size when given.
+int OpenForReading(std::string_view gamePath, uint64_t* size);
+// Exactly n bytes at the offset; false on an error or the end of the file.
+bool ReadAt(int file, void* out, size_t n, uint64_t at);
+// Moves the file's position for sequential reads.
+bool SeekTo(int file, uint64_t at);
+void CloseFile(int file);
+// Closes and tells whether the file's last writes reached the system.
+bool CloseFileChecked(int file);
+
+// The size of the file at a host path; -1 when it cannot be told.
+int64_t HostFileSize(const std::string& hostPath);
+// The current folder as a host path; empty when it cannot be told.
+std::string CurrentFolder();
+bool ChangeFolder(const std::string& hostPath);
+// Whether two host paths name the same file (links included).
+bool SameFile(const std::string& hostA, const std::string& hostB);
+
+}  // namespace plat::fs
