@@ -21,6 +21,7 @@ int ConnectTcp(const char* host, uint16_t port, const char* localAddress, int ti
 // A UDP socket bound to any address and the port (0: the system picks).
 int OpenUdp(uint16_t localPort);
 // A listening TCP socket on 127.0.0.1 and a free port (tests, peers).
+// *port in: the port to bind (0 any free one); out: the port bound.
 int ListenTcpLoopback(uint16_t* port);
 int AcceptTcp(int listenSocket, int timeoutMs);
 

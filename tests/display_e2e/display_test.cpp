@@ -136,17 +136,9 @@ TEST(Display, UnderAnXServer) {
     Box b = Changed(px, background);
     EXPECT_EQ(b.right - b.left + 1, 800);
     EXPECT_EQ(b.bottom - b.top + 1, 600);
-    // Black around the toolkit's sample form (360 x 260 at 220, 170 of the picture),
-    // the cut-scene below it and the sprite tip.
-    for (int y = b.top; y <= b.bottom; y += 37)
-      for (int xx = b.left; xx <= b.right; xx += 41) {
-        bool onForm = xx - b.left >= 220 && xx - b.left < 580 && y - b.top >= 170 && y - b.top < 430;
-        bool onScene = y - b.top >= 440;                        // the cut-scene below the form
-        bool onTip = xx - b.left >= 300 && xx - b.left < 500;   // the sprite tip's way up the middle
-        if (!onForm && !onScene && !onTip) {
-          ASSERT_TRUE(Near(px[static_cast<size_t>(y) * kScreenW + xx], {0, 0, 0}, 0)) << xx << "," << y;
-        }
-      }
+    // The login screen's art fills the picture above its forms: no black there.
+    for (int xx : {b.left + 20, b.right - 20})
+      EXPECT_FALSE(Near(px[static_cast<size_t>(b.top + 30) * kScreenW + xx], {0, 0, 0}, 8)) << xx;
     client.Signal(SIGTERM);
     EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
   }

@@ -47,7 +47,8 @@ std::vector<uint8_t> BuildDatagram(const std::vector<uint8_t>& frame) {
 GamePeer::GamePeer() : key_(kInitialKey) {}
 GamePeer::~GamePeer() { Stop(); }
 
-bool GamePeer::Start() {
+bool GamePeer::Start(uint16_t port) {
+  port_ = port;
   listen_ = plat::net::ListenTcpLoopback(&port_);
   if (listen_ < 0) return false;
   running_ = true;

@@ -34,7 +34,7 @@ class GamePeer {
   GamePeer(const GamePeer&) = delete;
   GamePeer& operator=(const GamePeer&) = delete;
 
-  bool Start();  // listens on a free port
+  bool Start(uint16_t port = 0);  // listens on that port, 0: a free one
   void Stop();
   uint16_t port() const { return port_; }
 

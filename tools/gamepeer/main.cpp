@@ -1,14 +1,51 @@
 // gamepeer [script file]: listens on 127.0.0.1 and a free port, prints
 // "port <n>" on standard output, plays the script (standard input when no
 // file is named) and ends when it is done.
+// gamepeer --world [port]: serves one line of the sample world (the account
+// "demo" with password "demo1234" and its characters) until it is stopped.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/LoginMessages.h"
+
+namespace {
+volatile bool g_stop = false;
+void OnSignal(int) { g_stop = true; }
+
+int RunWorld(uint16_t port) {
+  gamepeer::GamePeer peer;
+  if (!peer.Start(port)) {
+    std::fprintf(stderr, "cannot listen\n");
+    return 1;
+  }
+  std::printf("port %u\n", peer.port());
+  std::fflush(stdout);
+  std::signal(SIGTERM, OnSignal);
+  std::signal(SIGINT, OnSignal);
+  gamepeer::WorldPeer world(&peer);
+  gamepeer::WorldPeer::Account demo;
+  demo.name = "demo";
+  demo.password = "demo1234";
+  demo.id = 1001;
+  // "勇者" and "药师" in GBK.
+  demo.characters.push_back({7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0});
+  demo.characters.push_back({8, "\xD2\xA9\xCA\xA6", 0, 0, 25, 2, 4, 9000, 0});
+  world.AddAccount(demo);
+  world.Run(&g_stop);
+  peer.Stop();
+  return 0;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--world") == 0)
+    return RunWorld(argc > 2 ? static_cast<uint16_t>(std::atoi(argv[2])) : 0);
   std::stringstream script;
   if (argc > 1) {
     std::ifstream file(argv[1]);

@@ -2,6 +2,7 @@
 // "toolkit" (edit boxes, buttons, a list with its scroll bar, a progress
 // bar, a check box), the sprites of its background and buttons, and the
 // Lua scripts of its click and open events.
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/formats/sprite/SpriteWriter.h"
+#include "tools/sampledata/LoginForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -114,6 +116,29 @@ bool WriteInterfaceFiles(const fs::path& root) {
   f.Component("toolkit_check", 1).Pos(200, 150).Size(14, 14);
   f.Component("toolkit_checklabel", 2).Pos(220, 150).Size(100, 14).Color(240, 220, 150).Caption(0, "Remember");
   f.Component("toolkit_close", 1).Pos(338, 6).Size(14, 14).Color(240, 220, 150).Caption(1, "x");
+  // The login flow: its forms, their panels and the two backgrounds.
+  sampledata::AddLoginForms(f, true);
+  auto panel = [](int w, int h) {
+    return Picture(w, h, [w, h](int x, int y) {
+      if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);
+      return y < 26 ? C(46, 60, 84) : C(28, 34, 48);
+    });
+  };
+  ok = ok && Write(ui, "LOGIN_FWQ_BG.spr", {panel(440, 362)});
+  ok = ok && Write(ui, "LOGIN_LAND_BG.spr", {panel(304, 90)});
+  ok = ok && Write(ui, "LOGIN_BAR_BG.spr", {panel(240, 92)});
+  ok = ok && Write(ui, "LOGIN_CHAR_BG.spr", {panel(396, 344)});
+  ok = ok && Write(ui, "LOGIN_BOX_BG.spr", {panel(300, 130)});
+  // A dusk sky over hills for the login, a deep blue hall for the characters.
+  ok = ok && Write(ui, "db_login.spr", {Picture(800, 600, [](int x, int y) {
+                     int hill = 430 + static_cast<int>(40 * std::sin(x / 90.0)) + (x % 7);
+                     if (y > hill) return C(30 + y / 20, 60 + y / 12, 40);
+                     return C(90 + y / 6, 60 + y / 8, 120 - y / 8);
+                   })});
+  ok = ok && Write(ui, "DB_CHOOSE.spr", {Picture(800, 600, [](int x, int y) {
+                     bool pillar = (x / 40) % 5 == 0;
+                     return pillar ? C(70, 70, 110) : C(20 + y / 20, 24 + y / 16, 60 + y / 10);
+                   })});
   WriteText(root, "Data/Interface.IFP", f.Text());
 
   WriteText(root, "Data/lua_script/componentscript.ini",

@@ -77,11 +77,14 @@ bool WriteStartupFiles(const fs::path& root) {
             "[VideoMode1]\nWidth=800\nHeight=600\nBits=16\nVideoScale0=800,600\nInterfacePos=1\n"
             "[VideoMode2]\nWidth=1024\nHeight=768\nBits=16\nVideoScale0=1024,768\nInterfacePos=2\n");
   WriteText(root, "Servers.cfg",
-            "[Main]\nAreaVersion=0\nExitGameUrl=\nReportURL=\n"
-            "[Area1]\nName=测试一区\n");
+            "[Main]\nAreaVersion=0\nExitGameUrl=\nReportURL=\nAccountManageURL=http://127.0.0.1/account\n"
+            "[Parent]\nCount=1\nParent0=本地\n"
+            "[Area1]\nName=测试一区\ngametitle=测试一区\nParent=0\nArea=1\nLineCount=2\n"
+            "Name0=一线\nIP0=127.0.0.1\nPort0=17301\nName1=二线\nIP1=127.0.0.1\nPort1=17302\n");
   WriteText(root, "area.lm", "Area1\n");
   WriteText(root, "config/CFG.ini",
-            "[SYSTEM]\nVideoModeIndex=0\nWindowModeIndex=0\nMusicVolume=200\nSoundVolume=200\nFrameRate=50\n");
+            "[SYSTEM]\nVideoModeIndex=0\nWindowModeIndex=0\nMusicVolume=200\nSoundVolume=200\nFrameRate=50\n"
+            "IntoLineWithoutState=1\n");
   WriteText(root, "config/hotkey.ini", "[HotKey]\n");
   WriteText(root, "Data/gameconfig.ini",
             "[Game]\n[CommonSettings]\nScreenEffectID_Whack=-1\nScreenEffectID_IgnoreDefence=-1\n"

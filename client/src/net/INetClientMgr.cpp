@@ -14,7 +14,6 @@
 
 ITCPClient* g_tcpClient = nullptr;
 IUDPClient* g_udpClient = nullptr;
-Reconnector* g_reconnector = nullptr;
 
 INetClientMgr* INetClientMgr::s_pSingleton = nullptr;
 
@@ -146,7 +145,3 @@ std::unique_lock<std::recursive_mutex> LockNotifySockets() {
   return std::unique_lock<std::recursive_mutex>(m->socketsLock);
 }
 
-Reconnector::Reconnector() { g_reconnector = this; }
-Reconnector::~Reconnector() {
-  if (g_reconnector == this) g_reconnector = nullptr;
-}

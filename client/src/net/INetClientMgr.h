@@ -37,9 +37,4 @@ class INetClientMgr {
 extern ITCPClient* g_tcpClient;
 extern IUDPClient* g_udpClient;
 
-class Reconnector {
- public:
-  Reconnector();  // registers itself in g_reconnector
-  ~Reconnector();
-};
-extern Reconnector* g_reconnector;
+#include "client/src/net/Reconnector.h"

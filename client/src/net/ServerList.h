@@ -72,6 +72,7 @@ class ServerList {
   ServerLine* selectedLine() const { return selected_; }
   ServerLine* FindLineById(int id) const;
   void SelectLineByIndex(int index);
+  void SetCurrentArea(ServerArea* area) { current_ = area; }
   int SelectLineById(int id);
   ServerLine* FindLineByIp(const char* ip) const;
 

@@ -45,6 +45,17 @@ class Character {
   uint8_t bagMode = 0;  // 0 normal bag, 1 battle bag
   uint8_t autoCast = 0;
 
+  // What the login flow hands over on entering the world.
+  uint32_t accountId = 0;
+  uint32_t characterId = 0;
+  uint32_t characterCount = 0;
+  uint8_t sex = 0;
+  uint8_t country = 0;
+  uint8_t charByte = 0;  // kept for the game as the character list gives it
+  uint32_t expMax = 0;   // the experience that fills the bar of the level
+  char name[16] = {};
+  char accountName[50] = {};
+  uint8_t cooldowns[2048] = {};
   // What the map reads of the local player until the character issue fills
   // the record: the current map, the hero object, the display filters, the
   // family and the recent Tab targets.

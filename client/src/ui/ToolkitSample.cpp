@@ -75,6 +75,9 @@ void ToolkitSample::Close() {
   Sample* s = g_sample;
   if (!s) return;
   g_sample = nullptr;
+  // The form goes at once: its rows draw through the controls freed below.
+  if (InterfaceManager* ui = InterfaceManager::Instance())
+    if (Form* f = ui->GetForm("toolkit")) f->Close(true);
   delete s->check;
   if (s->bar) s->bar->Free();
   delete s->list;

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "client/src/core/AppState.h"
@@ -16,6 +18,8 @@
 #include "client/src/data/DataServices.h"
 #include "client/src/data/ForbidBase.h"
 #include "client/src/data/GameConfig.h"
+#include "client/src/core/FileSystem.h"
+#include "client/src/net/ServerList.h"
 #include "client/src/data/ItemConfig.h"
 #include "client/src/data/ItemTrump.h"
 #include "client/src/data/MakeItemBase.h"
@@ -38,6 +42,7 @@
 #include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
+#include "platform/window/window.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -80,6 +85,42 @@ void DrawEmblemAndLine() {
   }
 }
 
+// The window title the loader chose; the main thread sets it.
+std::mutex g_titleLock;
+std::string g_pendingTitle;
+
+// The server list of the area named by the first line of "area.lm" (no
+// area when the file is missing), its title and the first line pings.
+void LoadServerListStep() {
+  char area[64] = {};
+  size_t length = 0;
+  if (uint8_t* data = ReadWholeFile("area.lm", &length, true)) {
+    size_t n = 0;
+    while (n < length && n < 63 && data[n] != '\n' && data[n] != '\r') ++n;
+    std::memcpy(area, data, n);
+    FreeFileData(data);
+  }
+  if (g_serverList) return;
+  g_serverList = ServerList::Load("Servers.cfg", area);
+  if (!g_serverList) return;
+  ServerArea* current = g_serverList->currentArea();
+  char title[256];
+  std::snprintf(title, sizeof title, "%s-%s", GetAppString(kAppTitle), current ? current->section : "");
+  {
+    std::lock_guard<std::mutex> hold(g_titleLock);
+    g_pendingTitle = title;
+  }
+  g_serverList->StartWorkers();
+  g_serverList->RequestPing(true);
+}
+
+void ApplyPendingTitle() {
+  std::lock_guard<std::mutex> hold(g_titleLock);
+  if (g_pendingTitle.empty() || !g_window.window) return;
+  g_window.window->SetTitle(g_pendingTitle.c_str());
+  g_pendingTitle.clear();
+}
+
 void LoaderThreadProc() {
   LoadGameData();
   g_loaderDone = true;
@@ -111,6 +152,7 @@ void JoinLoaderThread() {
 void LoadGameData() {
   uint32_t start = plat::TimeGetTime();
   LoadingBar* bar = LoadingBar::Instance();
+  LoadServerListStep();
   g_objectTypes = LoadObjectList("object\\objlist.lst");
   g_monsterTypes = LoadCreatureList("monster\\monlist.lst");
   g_npcTypes = LoadCreatureList("NPC\\NPClist.lst");
@@ -177,6 +219,11 @@ void LoadGameData() {
 
 void FreeLoadedData() {
   HourMeterList::Destroy();
+  if (g_serverList) {
+    g_serverList->SuspendWorkers();
+    ServerList::Free(g_serverList);
+    g_serverList = nullptr;
+  }
   FreeChunkList(g_chunkTypes);
   g_chunkTypes = nullptr;
   FreeCreatureList(g_monsterTypes);
@@ -297,6 +344,7 @@ void Exit() {
 }
 
 void Update() {
+  ApplyPendingTitle();
   switch (g_kind) {
     case 0:
       if (g_video || g_loaderDone) g_kind = 1;

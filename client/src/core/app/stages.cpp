@@ -1,5 +1,6 @@
 // The login and in-game stages, and the table that gives the three stage
 // records their operations.
+#include <cstdlib>
 #include <cstdio>
 
 #include "client/src/core/AppState.h"
@@ -8,8 +9,14 @@
 #include "client/src/core/TextInput.h"
 #include "client/src/core/app/FrameScheduler.h"
 #include "client/src/core/app/GameApp.h"
-#include "client/src/core/app/GameStage.h"
+#include "client/src/core/app/GameNet.h"
 #include "client/src/core/app/logo.h"
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/HeartBeat.h"
+#include "client/src/net/LatencyMeters.h"
+#include "client/src/net/login/loginMenu.h"
+#include "client/src/windows/hud/MsgBox.h"
+#include "client/src/core/app/GameStage.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/map.h"
 #include "client/src/player/Character.h"
@@ -45,27 +52,37 @@ void KeyboardDispatch() {
       TextInput_End();
       continue;
     }
-    // Until the login screen takes its keys itself, the hot keys see the
-    // rest here too (the screenshot and boss keys work on the login screen).
+    if (g_loginMenu && g_loginMenu->charMenu()->shown() && g_loginMenu->charMenu()->selection() >= 0 && key.key == 47 &&
+        key.released == 1) {
+      g_loginMenu->charMenu()->EnterGame(false);
+      continue;
+    }
+    // The screenshot and boss keys work on the login screen too.
     if (g_hotKeyManager) g_hotKeyManager->OnKey(&key);
   }
 }
 }  // namespace
 
 bool Init(int) {
+  if (g_freshLogin && g_tcpClient) {
+    LogNetStatus("shutdown reason: 初始化登入环节\n");
+    g_tcpClient->shutdown();
+  }
   SetFrameRate(50, 1000);
   SystemConfig::Instance()->Apply(2);
+  if (InterfaceManager::Instance()) new LoginMenu();
   if (InterfaceManager* ui = InterfaceManager::Instance()) {
     ui->SetAlpha(255);
   }
   if (g_musicPlayer) g_musicPlayer->Play("login01.mp3", 255, 0);
-  // Until the login screen arrives the stage shows the toolkit's sample window, when the data has its form.
+  // The toolkit's sample window, when the data has its form.
   ToolkitSample::Open();
   CScript::Instance()->Reset();
   SpriteTipManager::Instance()->Show("login_welcome", g_screenWidth / 2, g_screenHeight / 2, true);
   return true;
 }
 void Exit() {
+  delete g_loginMenu;
   ToolkitSample::Close();
   SpriteTipManager::Instance()->Clear(true);
 }
@@ -74,14 +91,20 @@ void Update() {
   GetInputMousePos(g_mouseDevice, &x, &y);
   InputEvent* e = g_mouseDevice ? g_mouseDevice->PopEvent() : nullptr;
   InputEvent event = e ? *e : InputEvent{};
+  if (!g_loginMenu && InterfaceManager::Instance()) new LoginMenu();
   if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  if (g_loginMenu) g_loginMenu->Update();
+  // The toolkit's sample window belongs to the first screen only.
+  if (g_loginMenu && g_loginMenu->loginState != 0) ToolkitSample::Close();
   ToolkitSample::Update();
   KeyboardDispatch();
+  if (g_tcpClient) g_tcpClient->flush();
   UpdateSoundVolumes();
   SpriteTipManager::Instance()->Update();
 }
 void Draw() {
   ClearScreen(0, 0, 0);
+  if (g_loginMenu) g_loginMenu->Draw();
   if (g_interfaceManager) g_interfaceManager->Draw();
   SpriteTipManager::Instance()->Draw();
 }
@@ -102,15 +125,35 @@ bool Init(int) {
   g_inGame = true;
   SetFrameRate(SystemConfig::Instance()->frameRate, 1000);
   SystemConfig::Instance()->Apply(3);
+  g_freshLogin = 1;
   CScript::Instance()->Reset();
   CScript::Instance()->OnJoinGame();
+  HeartBeat::Instance();
+  InstallReconnectorHooks();
+  if (g_reconnector) g_reconnector->Reset();
+  LatencyMeters::Instance().Reset();
+  DebugPrintf("game stage entered\n");
   FreeBitmap16(g_tileCache);
   g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
   return true;
 }
 
 void Exit() {
+  HeartBeat::Free();
+  if (g_freshLogin) {
+    LogNetStatus("shutdown reason: 退出游戏环节\n");
+    if (g_tcpClient) g_tcpClient->shutdown();
+    std::free(g_charList);
+    g_charList = nullptr;
+    g_charCount = 0;
+  }
+  MsgBox::Destroy(g_lostConnectionBox);
+  g_lostConnectionBox = nullptr;
   g_inGame = false;
+  if (g_reconnector) {
+    g_reconnector->Reset();
+    g_reconnector->ForgetPassword();
+  }
   SpriteTipManager::Instance()->Clear(true);
   g_requestedIndex = -1;
   if (g_character) g_character->map = nullptr;
@@ -145,6 +188,11 @@ bool ChangeMap(int mapIndex) {
 
 void Update() {
   LoginStage::KeyboardDispatch();
+  if (!GameNetUpdate()) {
+    SpriteTipManager::Instance()->Update();
+    return;
+  }
+  if (g_tcpClient) g_tcpClient->flush();
   if (HourMeterList* meters = HourMeterList::Instance()) meters->Update();
   SpriteTipManager::Instance()->Update();
   UpdateSoundVolumes();
@@ -172,6 +220,7 @@ void Draw() {
 }  // namespace GameStage
 
 void RegisterStages() {
+  g_countRunningClients = CountRunningClients;
   g_logoStage = {LogoStage::Init, LogoStage::Exit, LogoStage::Update, LogoStage::Draw};
   g_loginStage = {LoginStage::Init, LoginStage::Exit, LoginStage::Update, LoginStage::Draw};
   g_gameStage = {GameStage::Init, GameStage::Exit, GameStage::Update, GameStage::Draw};

@@ -44,6 +44,9 @@ bool SystemConfig::Load(const char* file) {
     musicVolume = std::atoi(IniFile::GetValue(ini, "MusicVolume", "255"));
     videoModeIndex = std::atoi(IniFile::GetValue(ini, "VideoModeIndex", "0"));
     windowModeIndex = std::atoi(IniFile::GetValue(ini, "WindowModeIndex", "0"));
+    intoLineWithoutState = std::atoi(IniFile::GetValue(ini, "IntoLineWithoutState", "0")) != 0;
+    std::snprintf(warehouseDefaultPassword, sizeof warehouseDefaultPassword, "%s",
+                  IniFile::GetValue(ini, "WarehouseDefaultPassword", "580917"));
     smallestEffectAreaWidth = std::atoi(IniFile::GetValue(ini, "SmallestEffectAreaWidth", "200"));
     smallestEffectAreaHeight = std::atoi(IniFile::GetValue(ini, "SmallestEffectAreaHeight", "150"));
     maxCntInSmallestEffectArea = std::atoi(IniFile::GetValue(ini, "MaxCntInSmallestEffectArea", "100"));

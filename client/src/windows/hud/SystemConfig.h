@@ -18,6 +18,8 @@ class SystemConfig {
   int videoModeIndex = 0;   // "VideoModeIndex"
   int windowModeIndex = 0;  // "WindowModeIndex"
   int autoCast = 0;         // the player's auto-cast flag, kept with the settings
+  bool intoLineWithoutState = false;      // "IntoLineWithoutState": lines without a load may be entered
+  char warehouseDefaultPassword[20] = "580917";  // "WarehouseDefaultPassword": told in the deletion prompt
 
   // Window mode 0 <-> 1, applied; saved when the display takes it, put back
   // when it does not.

@@ -1,0 +1,106 @@
+#include "client/src/core/app/GameNet.h"
+
+#include <cstdlib>
+
+#include "client/src/core/AppState.h"
+#include "client/src/core/ServiceCalls.h"
+#include "client/src/core/Stage.h"
+#include "client/src/net/HeartBeat.h"
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/LatencyMeters.h"
+#include "client/src/net/login/loginMenu.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/SpriteTip.h"
+#include "client/src/ui/interface.h"
+#include "client/src/windows/hud/MsgBox.h"
+#include "client/src/windows/hud/SystemConfig.h"
+
+MsgBox* g_lostConnectionBox = nullptr;
+int g_loadedMapId = -1;
+
+namespace {
+
+// The map's handler until the map's messages arrive: it takes the rest.
+bool MapOnPacket(const uint8_t* frame) {
+  RecordServiceCall("Map::OnPacket %d/%d", FrameMain(frame), FrameSub(frame));
+  return true;
+}
+
+void ShowTip(const char* name, bool fade) {
+  SpriteTipManager::Instance()->Show(name, g_screenWidth / 2, g_screenHeight / 2, fade);
+}
+
+void WorldReset() {
+  RecordServiceCall("Reconnector world reset");
+  if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
+  g_loadedMapId = -1;
+}
+
+}  // namespace
+
+void DispatchGamePacket(const uint8_t* frame) {
+  if (LatencyMeters::Instance().OnPacket(frame)) return;
+  if (HeartBeat::Instance()->OnPacket(frame)) return;
+  MapOnPacket(frame);
+}
+
+void ShowLostConnectionBox() {
+  MsgBox::Destroy(g_lostConnectionBox);
+  if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
+  g_lostConnectionBox = CreateLostConnectionBox();
+}
+
+bool GameNetUpdate() {
+  if (g_lostConnectionBox) {
+    if (g_lostConnectionBox->GetResult() != -1) {
+      MsgBox::Destroy(g_lostConnectionBox);
+      g_lostConnectionBox = nullptr;
+      RequestStage(&g_loginStage, 1);
+    }
+    return false;
+  }
+  if (!g_tcpClient) return true;
+  switch (g_reconnector ? g_reconnector->GetState() : 0) {
+    case Reconnector::kIdle:
+      if (!g_tcpClient->isConnected() && g_tcpClient->getPacketCount() == 0 && g_reconnector) {
+        g_reconnector->Start();
+        return false;
+      }
+      LatencyMeters::Instance().Tick();
+      g_tcpClient->flipPackets();
+      while (uint8_t* frame = g_tcpClient->popPacket()) {
+        DispatchGamePacket(frame);
+        std::free(frame);
+      }
+      break;
+    case Reconnector::kReconnected:
+      INetClientMgr::getInstance().releaseTCPClient(g_tcpClient);
+      g_tcpClient = g_reconnector->TakeClient();
+      break;
+    case Reconnector::kGivenUp:
+      ShowLostConnectionBox();
+      return false;
+    default:
+      return false;
+  }
+  return true;
+}
+
+void InstallReconnectorHooks() {
+  if (!g_reconnector) return;
+  Reconnector::Hooks h;
+  h.showTip = ShowTip;
+  h.makeQueue = [](void (*done)()) {
+    auto* q = new LoginQueueMenu();
+    q->SetDoneHook(done);
+    q->Show();
+    return q;
+  };
+  h.freeQueue = [](LoginQueueMenu* q) { delete q; };
+  h.queuePacket = [](LoginQueueMenu* q, const uint8_t* f) { return q->OnPacket(f) && q->entered(); };
+  h.refreshQueue = [](LoginQueueMenu* q) { q->Refresh(); };
+  h.worldReset = WorldReset;
+  // The settings record begins with the frame rate.
+  h.settingsByte = [] { return static_cast<uint8_t>(SystemConfig::Instance()->frameRate); };
+  g_reconnector->SetHooks(h);
+}

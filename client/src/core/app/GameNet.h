@@ -1,0 +1,18 @@
+// The in-game stage's side of the game connection: the handler chain every
+// received frame goes through, the reconnector's states and the
+// lost-connection box.
+#pragma once
+#include <cstdint>
+
+class MsgBox;
+
+// Offers the frame to the handlers in order; the map takes every frame no
+// other handler took.
+void DispatchGamePacket(const uint8_t* frame);
+// One step of the connection. False while the rest of the update must not
+// run (a reconnection began, or the lost-connection box waits).
+bool GameNetUpdate();
+void ShowLostConnectionBox();
+extern MsgBox* g_lostConnectionBox;
+// The reconnector's hooks into the game (tips, queue window, world reset).
+void InstallReconnectorHooks();

@@ -1,0 +1,415 @@
+// The account panel ("land") and the line selection window ("fwq").
+#include <cstdio>
+#include <cstring>
+
+#include "client/src/core/AppState.h"
+#include "client/src/core/InputDevice.h"
+#include "client/src/core/Stage.h"
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/ServerList.h"
+#include "client/src/net/login/loginMenu.h"
+#include "client/src/render/PixelOps.h"
+#include "client/src/ui/ListBox.h"
+#include "client/src/ui/interface.h"
+#include "client/src/windows/hud/SystemConfig.h"
+#include "platform/window/window.h"
+
+namespace {
+
+Form* FindForm(const char* name) {
+  InterfaceManager* ui = InterfaceManager::Instance();
+  return ui ? ui->GetForm(name) : nullptr;
+}
+
+Component* Get(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
+
+// The application title and the chosen area's names in the window title.
+void SetTitle(bool withLine) {
+  if (!g_window.window || !g_serverList) return;
+  ServerArea* area = g_serverList->currentArea();
+  ServerLine* line = g_serverList->selectedLine();
+  char title[512];
+  if (withLine) {
+    std::snprintf(title, sizeof title, "%s-%s:%s[%s]", GetAppString(kAppTitle), area ? area->groupName : "",
+                  area ? area->section : "", line ? line->name : "");
+  } else {
+    std::snprintf(title, sizeof title, "%s-%s", GetAppString(kAppTitle), area ? area->groupName : "");
+  }
+  g_window.window->SetTitle(title);
+}
+
+}  // namespace
+
+const char* PanelLoadText(int v) {
+  if (v < 0) return "未开放";
+  if (v == 0) return "空闲";
+  if (v == 1) return "正常";
+  if (v <= 4) return "拥挤";
+  if (v <= 10) return "爆满";
+  return "超负荷";
+}
+
+void PanelLoadColour(int v, int* r, int* g, int* b) {
+  if (v < 0 || v >= 9) {
+    *r = 255, *g = 0, *b = 0;
+  } else if (v <= 2) {
+    *r = 0, *g = 255, *b = 0;
+  } else if (v <= 5) {
+    *r = 255, *g = 255, *b = 255;
+  } else {
+    *r = 0, *g = 255, *b = 255;
+  }
+}
+
+// ------------------------------------------------------------ account panel
+
+LoginLinePanel::LoginLinePanel(LoginMenu* owner) : owner_(owner) {
+  for (int& v : cachedLoad_) v = -1;
+  form_ = FindForm("land");
+  if (!form_) return;
+  for (int i = 0; i < 10; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%dx", i + 1);
+    if ((slots_[i] = form_->GetComponent(name))) {
+      slots_[i]->SetEventCallback(OnEvent, this);
+      slots_[i]->SetTipCallback(OnTip, this);
+      slots_[i]->SetCaptionColor(255, 0, 0);
+      slots_[i]->SetVisible(false);
+    }
+  }
+  for (const char* n : {"choose", "dl", "exit", "id", "pwd", "key", "xiala"})
+    if (Component* c = form_->GetComponent(n)) c->SetEventCallback(OnEvent, this);
+  if (Component* xian = form_->GetComponent("xian")) xian->SetTipCallback(OnTip, this);
+  if (Component* id = form_->GetComponent("id")) id->SetCaption("", -1);
+  if (Component* pwd = form_->GetComponent("pwd")) pwd->SetCaption("", -1);
+  if (form_->manager) form_->manager->SetFocus(Get(form_, "id"));
+}
+
+LoginLinePanel::~LoginLinePanel() {
+  if (!form_) return;
+  for (int i = 0; i < form_->ComponentCount(); ++i) {
+    Component* c = form_->ComponentAt(i);
+    if (c->eventUser == this) c->SetEventCallback(nullptr, nullptr);
+    if (c->tipUser == this) c->SetTipCallback(nullptr, nullptr);
+  }
+  if (Component* pwd = form_->GetComponent("pwd")) pwd->SetCaption("", -1);
+}
+
+void LoginLinePanel::Init() {
+  if (form_ && form_->manager) form_->manager->SetFocus(Get(form_, "id"));
+  ServerLine* selected = g_serverList ? g_serverList->selectedLine() : nullptr;
+  SelectLine(selected ? selected->position : 0);
+}
+
+bool LoginLinePanel::IsOpen() const { return form_ && form_->open; }
+
+void LoginLinePanel::Open() {
+  if (!form_ || form_->open) return;
+  SetTitle(true);
+  Component* id = Get(form_, "id");
+  Component* pwd = Get(form_, "pwd");
+  if (form_->manager) {
+    if (id && id->Caption()[0] && pwd) {
+      pwd->SetCaption("", -1);
+      form_->manager->SetFocus(pwd);
+    } else {
+      form_->manager->SetFocus(id);
+    }
+  }
+  ServerLine* selected = g_serverList ? g_serverList->selectedLine() : nullptr;
+  if (selected) SelectLine(selected->position);
+  form_->Open(true);
+}
+
+void LoginLinePanel::Close() {
+  if (!form_ || !form_->open) return;
+  if (form_->manager) form_->manager->SetFocus(nullptr);
+  form_->Close(true);
+}
+
+void LoginLinePanel::ColourSlot(Component* c, int load) {
+  int r, g, b;
+  PanelLoadColour(load, &r, &g, &b);
+  if (c) c->SetCaptionColor(r, g, b);
+}
+
+void LoginLinePanel::SelectLine(int index) {
+  chosen_ = index;
+  ServerArea* area = g_serverList ? g_serverList->currentArea() : nullptr;
+  ServerLine* line = area ? area->GetLine(index) : nullptr;
+  if (line) {
+    Component* xian = Get(form_, "xian");
+    ColourSlot(xian, line->GetLoad());
+    if (xian) xian->SetCaption(line->name, -1);
+    g_serverList->SelectLineByIndex(index);
+  }
+  ShowSlots(false);
+}
+
+void LoginLinePanel::ShowSlots(bool shown) {
+  if (shown == slotsShown_) return;
+  ServerArea* area = g_serverList ? g_serverList->currentArea() : nullptr;
+  for (int i = 0; i < 10 && area && i < area->lineCount; ++i)
+    if (slots_[i]) {
+      slots_[i]->SetVisible(shown);
+      slots_[i]->SetCaption(area->GetLine(i)->name, -1);
+    }
+  slotsShown_ = shown;
+}
+
+bool LoginLinePanel::Validate() {
+  const char* account = Get(form_, "id") ? Get(form_, "id")->Caption() : "";
+  const char* password = Get(form_, "pwd") ? Get(form_, "pwd")->Caption() : "";
+  if (std::strlen(account) <= 3) {
+    owner_->ShowMessage("错误", "请输入正确的登入帐号。");
+    return false;
+  }
+  if (std::strlen(password) <= 3) {
+    owner_->ShowMessage("错误", "请输入正确的账号密码。");
+    return false;
+  }
+  if (!g_serverList || !g_serverList->selectedLine()) {
+    owner_->ShowMessage("错误", "请选择服务器线路。");
+    return false;
+  }
+  return true;
+}
+
+void LoginLinePanel::ChooseLine() {
+  ServerArea* area = g_serverList ? g_serverList->currentArea() : nullptr;
+  if (!area || !area->GetLine(chosen_)) {
+    owner_->ShowMessage("提示", "请选择服务器线路。");
+    return;
+  }
+  Connect();
+}
+
+void LoginLinePanel::Connect() {
+  ServerLine* line = g_serverList ? g_serverList->selectedLine() : nullptr;
+  if (!line || !g_tcpClient) return;
+  if (g_tcpClient->connect(line->ip, line->port) != 0) {
+    owner_->ShowMessage("错误", "连接服务器发生问题。");
+    line->roundTrip = -1;
+    line->pingLoad = -1;
+    return;
+  }
+  if (g_reconnector) g_reconnector->SetLine(line->ip, line->port);
+  owner_->ShowWaitBar(true);
+}
+
+void LoginLinePanel::SelectHistory(int) {}
+
+void LoginLinePanel::Update() {
+  if (!IsOpen() || !g_serverList || !g_serverList->currentArea()) return;
+  ServerArea* area = g_serverList->currentArea();
+  for (int i = 0; i < 10 && i < area->lineCount; ++i) {
+    ServerLine* line = area->GetLine(i);
+    int load = line->GetLoad();
+    if (load == cachedLoad_[i]) continue;
+    cachedLoad_[i] = load;
+    ColourSlot(slots_[i], load);
+    if (line == g_serverList->selectedLine()) ColourSlot(Get(form_, "xian"), load);
+  }
+}
+
+bool LoginLinePanel::OnTip(Component* c, int x, int y, int, void* user) {
+  auto* self = static_cast<LoginLinePanel*>(user);
+  ServerArea* area = g_serverList ? g_serverList->currentArea() : nullptr;
+  if (!area) return false;
+  int index = self->chosen_;
+  if (std::strcmp(c->name, "xian") != 0) index = std::atoi(c->name) - 1;
+  ServerLine* line = area->GetLine(index);
+  if (!line) return false;
+  g_serverList->RequestPing(false);
+  char text[64];
+  std::snprintf(text, sizeof text, "负载状态: %s", PanelLoadText(line->GetLoad()));
+  ShowItemTip(x, y, text, 0, true);
+  return true;
+}
+
+void LoginLinePanel::OnEvent(ComponentEvent* e, void* user) {
+  auto* self = static_cast<LoginLinePanel*>(user);
+  const char* n = e->component->name;
+  InterfaceManager* ui = self->form_->manager;
+  if (n[0] >= '1' && n[0] <= '9' && std::strchr(n, 'x')) {
+    if (e->type == COMPONENT_EVENT_TYPE_CLICK) self->SelectLine(std::atoi(n) - 1);
+  } else if (!std::strcmp(n, "dl")) {
+    if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN) {
+      if (ui) ui->BeginCapture(self->form_, e->component), ui->Lock();
+    } else if (e->type == COMPONENT_EVENT_TYPE_LEFT_UP) {
+      if (ui) ui->EndCapture(), ui->Unlock();
+      if (self->Validate()) self->ChooseLine();
+    }
+  } else if (e->type != COMPONENT_EVENT_TYPE_CLICK && e->type != COMPONENT_EVENT_TYPE_ENTER) {
+    return;
+  } else if (!std::strcmp(n, "exit")) {
+    self->Close();
+    self->owner_->lineMenu()->Open();
+  } else if (!std::strcmp(n, "id") && e->type == COMPONENT_EVENT_TYPE_ENTER) {
+    if (ui) ui->SetFocus(Get(self->form_, "pwd"));
+  } else if (!std::strcmp(n, "pwd") && e->type == COMPONENT_EVENT_TYPE_ENTER) {
+    if (self->Validate()) self->ChooseLine();
+    if (g_keyboardDevice) g_keyboardDevice->ClearEvents();
+  } else if (!std::strcmp(n, "xiala") && e->type == COMPONENT_EVENT_TYPE_CLICK) {
+    self->ShowSlots(!self->slotsShown_);
+  }
+}
+
+// ------------------------------------------------------------ line selection
+
+LineSelectMenu::LineSelectMenu(LoginMenu* owner) : owner_(owner) {
+  form_ = FindForm("fwq");
+  if (!form_) return;
+  Component* rows[16] = {};
+  int n = 0;
+  for (int i = 1; i <= 16; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "f%d", i);
+    if (Component* c = form_->GetComponent(name)) rows[n++] = c;
+  }
+  areas_ = new ListBox(n, rows, this);
+  n = 0;
+  for (int i = 1; i <= 12; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%dxa", i);
+    if (Component* c = form_->GetComponent(name)) rows[n++] = c;
+  }
+  lines_ = new ListBox(n, rows, this);
+  Component* headers[2] = {form_->GetComponent("xian"), form_->GetComponent("zhuangtai")};
+  if (headers[0] && headers[1]) lines_->SetColumns(2, headers);
+  areas_->selectionSprite.Load("MB_FWQ_CHOOSE1.spr", false);
+  lines_->selectionSprite.Load("MB_FWQ_CHOOSE2.spr", false);
+  areas_->selectCallback = OnAreaSelected;
+  areas_->user = this;
+  lines_->doubleClickCallback = OnLineDoubleClick;
+  lines_->user = this;
+  for (const char* name : {"start", "exit"})
+    if (Component* c = form_->GetComponent(name)) c->SetEventCallback(OnEvent, this);
+  form_->SetKeyHandler(OnKey, this);
+}
+
+LineSelectMenu::~LineSelectMenu() {
+  if (g_serverList)
+    for (ServerArea* a : g_serverList->areas())
+      if (a->callbackUser == this) a->SetCallback(nullptr, nullptr, 0);
+  delete areas_;
+  delete lines_;
+  if (!form_) return;
+  for (const char* name : {"start", "exit"})
+    if (Component* c = form_->GetComponent(name)) c->SetEventCallback(nullptr, nullptr);
+  form_->SetKeyHandler(nullptr, nullptr);
+  form_->Close(true);
+}
+
+bool LineSelectMenu::IsOpen() const { return form_ && form_->open; }
+
+void LineSelectMenu::Open() {
+  if (!form_) return;
+  SetTitle(false);
+  form_->Open(true);
+}
+
+void LineSelectMenu::Close() {
+  if (form_) form_->Close(true);
+}
+
+void LineSelectMenu::OnAreaLoad(void* user, int number) {
+  auto* self = static_cast<LineSelectMenu*>(user);
+  if (self->areas_) self->pendingRow_ = number;
+}
+
+void LineSelectMenu::Fill() {
+  if (!areas_ || !g_serverList) return;
+  for (ServerArea* a : g_serverList->areas()) a->SetCallback(nullptr, nullptr, 0);
+  areas_->Clear();
+  ServerArea* current = g_serverList->currentArea();
+  if (Component* qu = Get(form_, "qu")) qu->SetCaption(current ? current->groupName : "", -1);
+  int currentRow = -1;
+  const std::vector<ServerArea*>& all = g_serverList->areas();
+  for (size_t i = 0; i < all.size(); ++i) {
+    ServerArea* a = all[i];
+    if (current && a->groupIndex != current->groupIndex) continue;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %s", a->section, a->gameTitle);
+    int row = areas_->AddRow(text);
+    areas_->SetRowData(row, static_cast<uint32_t>(i));
+    a->SetCallback(OnAreaLoad, this, row);
+    if (a == current) currentRow = row;
+  }
+  if (currentRow >= 0) {
+    areas_->Select(currentRow);
+    SelectArea(currentRow);
+  }
+}
+
+void LineSelectMenu::OnAreaSelected(int row, void* user) { static_cast<LineSelectMenu*>(user)->SelectArea(row); }
+
+void LineSelectMenu::SelectArea(int row) {
+  if (row < 0 || row >= areas_->RowCount() || !g_serverList) return;
+  uint32_t index = areas_->GetRowData(row);
+  if (index >= g_serverList->areas().size()) return;
+  pendingRow_ = row;
+  g_serverList->SetCurrentArea(g_serverList->areas()[index]);
+  lines_->Clear();
+  g_serverList->RequestPing(true);
+}
+
+void LineSelectMenu::FillLines() {
+  ServerArea* area = g_serverList ? g_serverList->currentArea() : nullptr;
+  if (!area) return;
+  int remembered = lines_->GetSelected();
+  lines_->Clear();
+  int selectedRow = -1;
+  for (int i = 0; i < area->lineCount; ++i) {
+    ServerLine* line = area->GetLine(i);
+    int row = lines_->AddRow(line->name);
+    char text[50];
+    line->GetLoadText(text);
+    lines_->SetCell(row, 1, text);
+    lines_->SetRowData(row, static_cast<uint32_t>(i));
+    if (line == g_serverList->selectedLine()) selectedRow = row;
+  }
+  if (remembered < 0) remembered = selectedRow;
+  if (lines_->RowCount() > 0) lines_->Select(remembered >= 0 && remembered < lines_->RowCount() ? remembered : 0);
+  pendingRow_ = -1;
+}
+
+void LineSelectMenu::Update() {
+  if (pendingRow_ >= 0 && areas_ && areas_->GetSelected() == pendingRow_) FillLines();
+}
+
+void LineSelectMenu::Start() {
+  ServerArea* area = g_serverList ? g_serverList->currentArea() : nullptr;
+  int row = lines_ ? lines_->GetSelected() : -1;
+  ServerLine* line = area && row >= 0 ? area->GetLine(static_cast<int>(lines_->GetRowData(row))) : nullptr;
+  if (!line) {
+    owner_->ShowMessage("提示", "请选择线路");
+    return;
+  }
+  if (line->GetLoad() < 0 && !SystemConfig::Instance()->intoLineWithoutState) {
+    owner_->ShowMessage("提示", "当前线路不可用");
+    return;
+  }
+  g_serverList->SelectLineByIndex(line->position);
+  Close();
+  owner_->panel()->Open();
+}
+
+void LineSelectMenu::OnLineDoubleClick(void* user) { static_cast<LineSelectMenu*>(user)->Start(); }
+
+void LineSelectMenu::OnEvent(ComponentEvent* e, void* user) {
+  if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
+  auto* self = static_cast<LineSelectMenu*>(user);
+  if (!std::strcmp(e->component->name, "start")) {
+    self->Start();
+  } else if (!std::strcmp(e->component->name, "exit")) {
+    RequestStage(&g_logoStage, 2);
+  }
+}
+
+bool LineSelectMenu::OnKey(Form*, void* user, InputEvent* key) {
+  if (key->key != 47 || key->released != 1) return false;
+  if (g_keyboardDevice) g_keyboardDevice->ClearEvents();
+  static_cast<LineSelectMenu*>(user)->Start();
+  return true;
+}

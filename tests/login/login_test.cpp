@@ -1,0 +1,245 @@
+// The login screen against the scripted game server on loopback: real
+// clicks on the login forms, real frames both ways.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "client/src/core/Stage.h"
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/ServerList.h"
+#include "client/src/net/login/loginMenu.h"
+#include "client/src/ui/ListBox.h"
+#include "client/src/net/protocol.h"
+#include "client/src/player/Character.h"
+#include "client/src/windows/hud/MsgBox.h"
+#include "tests/ui/UiHarness.h"
+#include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/LoginMessages.h"
+#include "tools/sampledata/LoginForms.h"
+
+namespace {
+
+using gamepeer::CharacterRecord;
+using Bytes = std::vector<uint8_t>;
+
+class Login : public uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ifpwriter::File f;
+    sampledata::AddLoginForms(f, false);
+    Load(f.Text());
+    ASSERT_TRUE(peer_.Start());
+    std::string servers = "[Main]\nAccountManageURL=http://example.test/account\n[Parent]\nCount=1\nParent0=电信\n"
+                          "[AreaOne]\nLineCount=2\nArea=12\nParent=0\ngametitle=一区\n"
+                          "Name0=一线\nIP0=127.0.0.1\nPort0=" + std::to_string(peer_.port()) +
+                          "\nName1=二线\nIP1=127.0.0.1\nPort1=1\n";
+    dir_.Write("Servers.cfg", servers);
+    g_serverList = ServerList::Load("Servers.cfg", "AreaOne");
+    ASSERT_NE(g_serverList, nullptr);
+    ASSERT_NE(INetClientMgr::init(kProtocolConstant, nullptr), nullptr);
+    g_tcpClient = INetClientMgr::getInstance().createTCPClient();
+    Character::Create();
+    new Reconnector();
+    g_freshLogin = 1;
+    g_stageSwitch = StageSwitch{};
+    // Loads as the line pings would report them.
+    g_serverList->currentArea()->GetLine(0)->pingLoad = 1;
+    g_serverList->currentArea()->GetLine(1)->pingLoad = 5;
+    menu_ = new LoginMenu();
+    Step();
+  }
+  void TearDown() override {
+    delete menu_;
+    delete g_reconnector;
+    Character::Destroy();
+    std::free(g_charList);
+    g_charList = nullptr;
+    g_charCount = 0;
+    INetClientMgr::getInstance().releaseTCPClient(g_tcpClient);
+    g_tcpClient = nullptr;
+    INetClientMgr::uninit();
+    ServerList::Free(g_serverList);
+    g_serverList = nullptr;
+    peer_.Stop();
+    UiTest::TearDown();
+  }
+  void Step() {
+    desk_.Frame();
+    menu_->Update();
+  }
+  // Steps until the condition holds (the network threads deliver in between).
+  template <typename F>
+  bool StepUntil(F cond, int ms = 3000) {
+    for (int i = 0; i < ms / 2; ++i) {
+      Step();
+      if (cond()) return true;
+      usleep(2000);
+    }
+    return false;
+  }
+  // Steps the screen until the server has the frame from the client.
+  bool AwaitFrame(uint8_t main, uint8_t sub, int ms, gamepeer::Frame* out = nullptr) {
+    return StepUntil([&] { return peer_.WaitForFrame(main, sub, 0, out); }, ms);
+  }
+  void ClickOn(const char* form, const char* name, int dx = 3, int dy = 3) {
+    Component* c = C(form, name);
+    desk_.Click(F(form)->x + c->x + dx, F(form)->y + c->y + dy);
+    menu_->Update();
+  }
+  void TypeInto(const char* name, const char* text) {
+    ClickOn("land", name);
+    desk_.Type(text);
+    Step();
+  }
+  // Line selection: "start" on the first line, then the account and password.
+  void OpenPanel(const char* account = "demo", const char* password = "demo1234") {
+    ASSERT_TRUE(F("fwq")->open);
+    ClickOn("fwq", "start");
+    ASSERT_TRUE(F("land")->open) << Shown() << " rows " << menu_->lineMenu()->lineList()->RowCount() << " sel "
+                                 << menu_->lineMenu()->lineList()->GetSelected() << " areas "
+                                 << menu_->lineMenu()->areaList()->RowCount();
+    TypeInto("id", account);
+    TypeInto("pwd", password);
+  }
+  // Logs in up to the greeting with this constant.
+  void Connect(uint32_t constant = kProtocolConstant) {
+    OpenPanel();
+    ClickOn("land", "dl");
+    ASSERT_TRUE(peer_.WaitConnected(2000));
+    peer_.Send(1, 0, gamepeer::Greeting(0x2A2A, constant));
+    peer_.SetKey(0x2A2A);
+  }
+  std::string Shown() {
+    MsgBox* box = MsgBox::Current();
+    return box ? std::string(box->title()) + "/" + box->text() : "";
+  }
+  bool ShowsMessage(const std::string& text) {
+    return StepUntil([&] { return Shown() == text; });
+  }
+  void LogIn(const std::vector<CharacterRecord>& chars) {
+    Connect();
+    ASSERT_TRUE(AwaitFrame(1, 1, 2000));
+    peer_.Send(1, 2, gamepeer::LoginResult(9));
+    ASSERT_TRUE(AwaitFrame(64, 4, 2000));
+    peer_.Send(64, 33, gamepeer::CharacterList(1001, chars));
+    ASSERT_TRUE(StepUntil([&] { return F("chooseCharacter")->open; }));
+  }
+
+  plat::ScopedFakeClock clock_{100000};
+  gamepeer::GamePeer peer_;
+  LoginMenu* menu_ = nullptr;
+};
+
+const std::vector<CharacterRecord> kTwo = {{7, "甲", 1, 0, 12, 1, 1, 4000, 0}, {8, "乙", 0, 5, 25, 2, 4, 9000, 0}};
+
+TEST_F(Login, GreetingWithTheConstantSendsTheLoginRequestLayout) {
+  Connect();
+  gamepeer::Frame f;
+  ASSERT_TRUE(AwaitFrame(1, 1, 2000, &f));
+  gamepeer::LoginRequest r;
+  ASSERT_TRUE(gamepeer::ReadLoginRequest(f, &r));
+  EXPECT_EQ(r.account, "demo");
+  EXPECT_EQ(r.password, "demo1234");
+  EXPECT_EQ(r.constant, kProtocolConstant);
+  EXPECT_TRUE(r.zeroGap);
+  EXPECT_EQ(r.allOnes, 0xFFFFFFFFu);
+  EXPECT_EQ(r.countLimit, 0);
+  EXPECT_TRUE(menu_->waitBarShown());
+  EXPECT_STREQ(g_character->accountName, "demo");
+}
+
+TEST_F(Login, AWrongConstantShowsTheVersionMessageAndSendsNothing) {
+  Connect(kProtocolConstant + 1);
+  ASSERT_TRUE(ShowsMessage("错误/游戏版本不正确，请更新后再进游戏。"));
+  EXPECT_FALSE(AwaitFrame(1, 1, 200));
+  EXPECT_FALSE(menu_->waitBarShown());
+}
+
+TEST_F(Login, LoginResultsShowTheirTexts) {
+  Connect();
+  ASSERT_TRUE(AwaitFrame(1, 1, 2000));
+  const int32_t now = static_cast<int32_t>(std::time(nullptr));
+  struct Case {
+    uint8_t code;
+    int32_t value;
+    const char* shown;
+  } cases[] = {
+      {1, 3, "错误/密码错误"},
+      {1, 0, "错误/密码错误。"},
+      {6, now + 30, "错误/你的帐号在30秒后才能正常使用!如有疑问，请联系客服!"},
+      {6, now + 61, "错误/你的帐号在1分钟后才能正常使用!如有疑问，请联系客服!"},
+      {6, now - 5, "错误/你的帐号已经被封闭，无法使用!如有疑问，请联系客服!"},
+      {16, 0, "错误/您登录过于频繁，请稍候再试"},
+      {40, 0, "错误/登入发生错误。"},  // past the table: the generic text
+  };
+  for (const Case& c : cases) {
+    peer_.Send(1, 2, gamepeer::LoginResult(c.code, c.value));
+    EXPECT_TRUE(ShowsMessage(c.shown)) << int(c.code) << " shown: " << Shown();
+    ClickOn("msgbox", "ok");
+    EXPECT_TRUE(StepUntil([&] { return MsgBox::Current() == nullptr; })) << "OK closes the box";
+  }
+  EXPECT_TRUE(F("land")->open) << "acknowledging reopens the account panel";
+}
+
+TEST_F(Login, ShortAccountIsRefusedAndAFullLineShowsCrowded) {
+  OpenPanel("abc", "longpassword");
+  ClickOn("land", "dl");
+  EXPECT_EQ(Shown(), "错误/请输入正确的登入帐号。");
+  EXPECT_FALSE(peer_.WaitConnected(100));
+  EXPECT_STREQ(PanelLoadText(5), "爆满");
+  int r, g, b;
+  PanelLoadColour(5, &r, &g, &b);
+  EXPECT_EQ(r + g + b, 255 * 3) << "white";
+}
+
+TEST_F(Login, CharacterListShowsBothAndADoubleClickOnARowEnters) {
+  LogIn(kTwo);
+  EXPECT_EQ(g_charCount, 2);
+  EXPECT_EQ(menu_->loginState, 1);
+  EXPECT_STREQ(C("chooseCharacter", "name1")->Caption(), "甲");
+  EXPECT_STREQ(C("chooseCharacter", "name2")->Caption(), "乙");
+  EXPECT_STREQ(C("chooseCharacter", "lvl2")->Caption(), "25 药");
+  // 600 ms apart: two selections, nothing sent.
+  ClickOn("chooseCharacter", "choose2", 300, 5);
+  clock_.Advance(600);
+  ClickOn("chooseCharacter", "choose2", 300, 5);
+  EXPECT_EQ(menu_->charMenu()->selection(), 1);
+  EXPECT_FALSE(AwaitFrame(64, 0, 200));
+  // 400 ms apart: the second click enters.
+  clock_.Advance(400);
+  ClickOn("chooseCharacter", "choose2", 300, 5);
+  gamepeer::Frame f;
+  ASSERT_TRUE(AwaitFrame(64, 0, 2000, &f));
+  gamepeer::EnterRequest enter;
+  ASSERT_TRUE(gamepeer::ReadEnterRequest(f, &enter));
+  EXPECT_EQ(enter.accountId, 1001u);
+  EXPECT_EQ(enter.characterId, 8u);
+  EXPECT_EQ(enter.mark, 0);
+  EXPECT_EQ(g_character->characterId, 8u);
+  EXPECT_EQ(g_character->charByte, 5);
+  EXPECT_TRUE(F("waitface")->open);
+  // The queue: place 7 is 3 seconds; the enter byte asks for the game stage.
+  peer_.Send(64, 43, gamepeer::QueuePlace(7, false));
+  ASSERT_TRUE(StepUntil([&] { return menu_->queue()->active(); }));
+  EXPECT_STREQ(C("waitface", "text3")->Caption(), "预计时间: 3 秒");
+  EXPECT_EQ(g_stageSwitch.next, nullptr);
+  peer_.Send(64, 43, gamepeer::QueuePlace(0, true));
+  ASSERT_TRUE(StepUntil([&] { return g_stageSwitch.next == &g_gameStage; }));
+  EXPECT_FALSE(C("waitface", "back")->visible);
+}
+
+TEST_F(Login, ACharacterListClaimingMoreRecordsThanItHoldsIsCut) {
+  Connect();
+  ASSERT_TRUE(AwaitFrame(1, 1, 2000));
+  peer_.Send(1, 2, gamepeer::LoginResult(9));
+  ASSERT_TRUE(AwaitFrame(64, 4, 2000));
+  peer_.Send(64, 33, gamepeer::CharacterList(1001, kTwo, 1000));
+  ASSERT_TRUE(StepUntil([&] { return F("chooseCharacter")->open; }));
+  EXPECT_EQ(g_charCount, 2);
+}
+
+}  // namespace

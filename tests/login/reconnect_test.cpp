@@ -1,0 +1,107 @@
+// The reconnector against the scripted game server: its states, the
+// re-login layout, giving up and retrying.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/protocol.h"
+#include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/LoginMessages.h"
+
+namespace {
+
+class Reconnect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(peer_.Start());
+    ASSERT_NE(INetClientMgr::init(kProtocolConstant, nullptr), nullptr);
+    r_ = new Reconnector();
+    Reconnector::Hooks h;
+    h.showTip = [](const char* name, bool) { tips().push_back(name); };
+    h.settingsByte = [] { return static_cast<uint8_t>(50); };
+    r_->SetHooks(h);
+    r_->SetLine("127.0.0.1", peer_.port());
+    r_->SetAccount("demo", "demo1234");
+    r_->SetCharacter(1001, 8);
+    tips().clear();
+  }
+  void TearDown() override {
+    delete r_;
+    INetClientMgr::uninit();
+    peer_.Stop();
+  }
+  static std::vector<std::string>& tips() {
+    static std::vector<std::string> t;
+    return t;
+  }
+  bool StateBecomes(int state, int ms = 3000) {
+    for (int i = 0; i < ms; ++i) {
+      if (r_->GetState() == state) return true;
+      usleep(1000);
+    }
+    return false;
+  }
+  // The server side of one attempt up to the re-login request.
+  void Greet(gamepeer::ReloginRequest* out) {
+    ASSERT_TRUE(StateBecomes(Reconnector::kAwaitGreeting));
+    ASSERT_TRUE(peer_.WaitConnected(2000));
+    peer_.SetKey(kInitialKey);
+    peer_.Send(1, 0, gamepeer::Greeting(0x1111, kProtocolConstant));
+    peer_.SetKey(0x1111);
+    ASSERT_TRUE(StateBecomes(Reconnector::kAwaitLogin));
+    gamepeer::Frame f;
+    ASSERT_TRUE(peer_.WaitForFrame(1, 1, 2000, &f));
+    ASSERT_TRUE(gamepeer::ReadReloginRequest(f, out));
+  }
+  gamepeer::GamePeer peer_;
+  Reconnector* r_ = nullptr;
+};
+
+TEST_F(Reconnect, RelogsInWithItsLayoutAndARefusedListGivesUpAtOnce) {
+  r_->Start();
+  gamepeer::ReloginRequest login;
+  Greet(&login);
+  EXPECT_EQ(login.account, "demo");
+  EXPECT_EQ(login.password, "demo1234");
+  EXPECT_EQ(login.constant, kProtocolConstant);
+  EXPECT_EQ(login.zero, 0u);
+  EXPECT_EQ(login.allOnes, 0xFFFFFFFFu);
+  EXPECT_EQ(login.settingsByte, 50);
+  peer_.Send(1, 2, gamepeer::LoginResult(9));
+  ASSERT_TRUE(StateBecomes(Reconnector::kAwaitCharList));
+  ASSERT_TRUE(peer_.WaitForFrame(64, 4, 2000));
+  peer_.Send(64, 5, {});
+  ASSERT_TRUE(StateBecomes(Reconnector::kGivenUp));
+  EXPECT_EQ(r_->retries(), 0);
+  EXPECT_EQ(tips(), (std::vector<std::string>{"reconnect_ing", "reconnect_fail"}));
+}
+
+TEST_F(Reconnect, TenRefusedLoginsRetryThenGiveUp) {
+  r_->Start();
+  for (int attempt = 0; attempt <= Reconnector::kMaxRetries; ++attempt) {
+    gamepeer::ReloginRequest login;
+    Greet(&login);
+    peer_.Send(1, 2, gamepeer::LoginResult(1, 3));
+    if (attempt < Reconnector::kMaxRetries) {
+      // A refused login is retried: a new connection begins at once.
+      ASSERT_TRUE(StateBecomes(Reconnector::kConnecting) || StateBecomes(Reconnector::kAwaitGreeting)) << attempt;
+      ASSERT_TRUE(peer_.WaitConnected(2000));
+    }
+  }
+  ASSERT_TRUE(StateBecomes(Reconnector::kGivenUp));
+  EXPECT_EQ(r_->retries(), 0);
+}
+
+TEST_F(Reconnect, WithoutALineItFailsAtOnceAndResetForgetsNothingButTheState) {
+  r_->SetLine("", 0);
+  r_->Start();
+  EXPECT_EQ(r_->GetState(), Reconnector::kGivenUp);
+  EXPECT_EQ(tips(), (std::vector<std::string>{"reconnect_ing", "reconnect_fail"}));
+  r_->Reset();
+  EXPECT_EQ(r_->GetState(), Reconnector::kIdle);
+  EXPECT_TRUE(r_->hasPassword());
+  r_->ForgetPassword();
+  EXPECT_FALSE(r_->hasPassword());
+}
+
+}  // namespace

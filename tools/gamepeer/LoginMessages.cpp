@@ -1,0 +1,134 @@
+#include "tools/gamepeer/LoginMessages.h"
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "client/src/net/protocol.h"
+
+namespace gamepeer {
+namespace {
+void U32(std::vector<uint8_t>* b, uint32_t v) {
+  size_t at = b->size();
+  b->resize(at + 4);
+  PutU32(b->data() + at, v);
+}
+std::string Text(const std::vector<uint8_t>& body, size_t at, size_t size) {
+  size_t n = 0;
+  while (n < size && at + n < body.size() && body[at + n]) ++n;
+  return std::string(body.begin() + static_cast<long>(at), body.begin() + static_cast<long>(at + n));
+}
+}  // namespace
+
+std::vector<uint8_t> Greeting(uint16_t key, uint32_t constant) {
+  std::vector<uint8_t> b(2);
+  PutU16(b.data(), key);
+  U32(&b, constant);
+  return b;
+}
+
+std::vector<uint8_t> LoginResult(uint8_t code, int32_t value) {
+  std::vector<uint8_t> b{code};
+  U32(&b, static_cast<uint32_t>(value));
+  return b;
+}
+
+std::vector<uint8_t> CountryFlags(uint8_t c1, uint8_t c2, uint8_t c3, uint8_t c4) { return {c1, c2, c3, c4}; }
+
+std::vector<uint8_t> CharacterList(uint32_t accountId, const std::vector<CharacterRecord>& characters, int claimed) {
+  std::vector<uint8_t> b;
+  U32(&b, accountId);
+  U32(&b, claimed >= 0 ? static_cast<uint32_t>(claimed) : static_cast<uint32_t>(characters.size()));
+  for (const CharacterRecord& c : characters) {
+    size_t at = b.size();
+    b.resize(at + 57, 0);
+    uint8_t* r = b.data() + at;
+    PutU32(r, c.id);
+    std::memcpy(r + 4, c.name.data(), c.name.size() < 15 ? c.name.size() : 15);
+    r[20] = c.sex, r[21] = c.charByte, r[22] = c.level, r[23] = c.country, r[24] = c.job;
+    PutU32(r + 29, c.expMax);
+    PutU32(r + 53, c.transferPending);
+  }
+  return b;
+}
+
+std::vector<uint8_t> QueuePlace(uint32_t place, bool enter) {
+  std::vector<uint8_t> b;
+  U32(&b, place);
+  b.push_back(enter ? 1 : 0);
+  return b;
+}
+
+bool ReadLoginRequest(const Frame& f, LoginRequest* out) {
+  if (f.main != 1 || f.sub != 1 || f.body.size() != 95) return false;
+  out->account = Text(f.body, 0, 50);
+  out->password = Text(f.body, 50, 20);
+  out->constant = GetU32(f.body.data() + 70);
+  out->zeroGap = true;
+  for (size_t i = 74; i < 86; ++i) out->zeroGap = out->zeroGap && f.body[i] == 0;
+  out->allOnes = GetU32(f.body.data() + 86);
+  out->clientCount = GetU32(f.body.data() + 90);
+  out->countLimit = f.body[94];
+  return true;
+}
+
+bool ReadReloginRequest(const Frame& f, ReloginRequest* out) {
+  if (f.main != 1 || f.sub != 1 || f.body.size() != 95) return false;
+  out->account = Text(f.body, 0, 50);
+  out->password = Text(f.body, 50, 20);
+  out->constant = GetU32(f.body.data() + 70);
+  out->zero = GetU32(f.body.data() + 86);
+  out->allOnes = GetU32(f.body.data() + 90);
+  out->settingsByte = f.body[94];
+  return true;
+}
+
+bool ReadEnterRequest(const Frame& f, EnterRequest* out) {
+  if (f.main != 64 || f.sub != 0 || f.body.size() != 9) return false;
+  out->accountId = GetU32(f.body.data());
+  out->characterId = GetU32(f.body.data() + 4);
+  out->mark = f.body[8];
+  return true;
+}
+
+void WorldPeer::Run(const volatile bool* stop) {
+  uint16_t nextKey = 0x3A51;
+  const Account* account = nullptr;
+  while (!*stop) {
+    if (!peer_->connected()) {
+      if (!peer_->WaitConnected(200)) continue;
+      account = nullptr;
+      peer_->SetKey(kInitialKey);
+      uint16_t key = nextKey++;
+      peer_->Send(1, 0, Greeting(key, kProtocolConstant));
+      peer_->SetKey(key);
+      std::printf("greeted\n");
+      std::fflush(stdout);
+    }
+    std::vector<Frame> got = peer_->Received();
+    if (got.size() < seen_) seen_ = 0;
+    for (; seen_ < got.size(); ++seen_) {
+      const Frame& f = got[seen_];
+      LoginRequest login;
+      EnterRequest enter;
+      if (ReadLoginRequest(f, &login)) {
+        account = nullptr;
+        for (const Account& a : accounts_)
+          if (a.name == login.account && a.password == login.password) account = &a;
+        peer_->Send(1, 2, LoginResult(account ? 9 : 1, 0));
+        std::printf("login %s: %s\n", login.account.c_str(), account ? "accepted" : "refused");
+      } else if (f.main == 64 && f.sub == 4 && account) {
+        peer_->Send(64, 33, CharacterList(account->id, account->characters));
+        std::printf("characters listed\n");
+      } else if (ReadEnterRequest(f, &enter) && account) {
+        if (queuePlace_) peer_->Send(64, 43, QueuePlace(queuePlace_, false));
+        peer_->Send(64, 43, QueuePlace(0, true));
+        std::printf("entered %u\n", enter.characterId);
+      }
+      std::fflush(stdout);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace gamepeer

@@ -1,0 +1,79 @@
+// The login family as the server speaks it: named messages with named
+// fields, built into frame bodies and read from the client's frames.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/gamepeer/GamePeer.h"
+
+namespace gamepeer {
+
+// 1/0 greeting: the connection key and the protocol constant.
+std::vector<uint8_t> Greeting(uint16_t key, uint32_t constant);
+// 1/2 login result: the code (9 accepted) and its value.
+std::vector<uint8_t> LoginResult(uint8_t code, int32_t value = 0);
+// 1/8 country flags, one per country 1..4.
+std::vector<uint8_t> CountryFlags(uint8_t c1, uint8_t c2, uint8_t c3, uint8_t c4);
+
+struct CharacterRecord {
+  uint32_t id = 0;
+  std::string name;  // GBK bytes, at most 15
+  uint8_t sex = 1, charByte = 0, level = 1, country = 1, job = 1;
+  uint32_t expMax = 0;
+  uint32_t transferPending = 0;
+};
+// 64/33 character list; "count" may claim more records than follow.
+std::vector<uint8_t> CharacterList(uint32_t accountId, const std::vector<CharacterRecord>& characters,
+                                   int claimedCount = -1);
+// 64/43 queue place; enter: the character may enter now.
+std::vector<uint8_t> QueuePlace(uint32_t place, bool enter);
+
+// 1/1 login request as the client sends it.
+struct LoginRequest {
+  std::string account, password;
+  uint32_t constant = 0;
+  uint32_t allOnes = 0;
+  uint32_t clientCount = 0;
+  uint8_t countLimit = 0;
+  bool zeroGap = false;  // the 12 reserved bytes are zero
+};
+bool ReadLoginRequest(const Frame& f, LoginRequest* out);
+// 1/1 re-login of the reconnector (its own layout).
+struct ReloginRequest {
+  std::string account, password;
+  uint32_t constant = 0, zero = 1, allOnes = 0;
+  uint8_t settingsByte = 0;
+};
+bool ReadReloginRequest(const Frame& f, ReloginRequest* out);
+// 64/0 enter request.
+struct EnterRequest {
+  uint32_t accountId = 0, characterId = 0;
+  uint8_t mark = 0;
+};
+bool ReadEnterRequest(const Frame& f, EnterRequest* out);
+
+// A server of one line for the sample client: greets each connection,
+// accepts the sample account, lists the sample characters, lets the chosen
+// one in at once and keeps the connection. A second instance serves another line.
+class WorldPeer {
+ public:
+  struct Account {
+    std::string name, password;
+    uint32_t id = 0;
+    std::vector<CharacterRecord> characters;
+  };
+  explicit WorldPeer(GamePeer* peer) : peer_(peer) {}
+  void AddAccount(const Account& a) { accounts_.push_back(a); }
+  void SetQueue(uint32_t place) { queuePlace_ = place; }
+  // Serves until *stop is set; prints what it does to standard output.
+  void Run(const volatile bool* stop);
+
+ private:
+  GamePeer* peer_;
+  std::vector<Account> accounts_;
+  uint32_t queuePlace_ = 0;
+  size_t seen_ = 0;
+};
+
+}  // namespace gamepeer
