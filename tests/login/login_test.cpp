@@ -219,7 +219,7 @@ TEST_F(Login, CharacterListShowsBothAndADoubleClickOnARowEnters) {
   EXPECT_EQ(enter.accountId, 1001u);
   EXPECT_EQ(enter.characterId, 8u);
   EXPECT_EQ(enter.mark, 0);
-  EXPECT_EQ(g_character->characterId, 8u);
+  EXPECT_EQ(g_character->id, 8u);
   EXPECT_EQ(g_character->charByte, 5);
   EXPECT_TRUE(F("waitface")->open);
   // The queue: place 7 is 3 seconds; the enter byte asks for the game stage.

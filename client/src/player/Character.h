@@ -37,7 +37,7 @@ class Character {
   void SendShortcutId(int id);
   void SendScriptRequest(const char* name, const char* text);
 
-  int id = 0;          // the hero's number
+  uint32_t id = 0;     // the hero's number (the character id)
   int level = 0;
   int job = 0;
   int mapIndex = -1;   // the map the server put the character on; -1 without one
@@ -47,7 +47,6 @@ class Character {
 
   // What the login flow hands over on entering the world.
   uint32_t accountId = 0;
-  uint32_t characterId = 0;
   uint32_t characterCount = 0;
   uint8_t sex = 0;
   uint8_t country = 0;

@@ -288,7 +288,7 @@ void CharInfoMenu::EnterGame(bool forced) {
   Send(0, body, sizeof body);
   if (g_reconnector) g_reconnector->SetCharacter(owner_->accountId, e.id);
   if (g_character) {
-    g_character->characterId = e.id;
+    g_character->id = e.id;
     g_character->id = static_cast<int>(e.id);
     g_character->sex = e.sex;
     g_character->level = e.level;
