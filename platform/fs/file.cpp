@@ -101,6 +101,17 @@ int64_t WriteSome(int file, const void* in, size_t n) {
 
 int64_t SeekHandle(int file, int64_t at) { return ::lseek(file, static_cast<off_t>(at), SEEK_SET); }
 
+int64_t SeekHandleFrom(int file, int64_t delta, int origin) {
+  const int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+  return ::lseek(file, static_cast<off_t>(delta), whence);
+}
+
+int PathKind(std::string_view gamePath) {
+  struct stat st {};
+  if (stat(ResolvePath(gamePath).c_str(), &st) != 0) return 0;
+  return S_ISDIR(st.st_mode) ? 2 : 1;
+}
+
 int64_t HandleLength(int file) {
   struct stat st {};
   if (fstat(file, &st) != 0) return -1;
