@@ -9,7 +9,18 @@
 
 namespace {
 constexpr int64_t kSkipStep = 256;
+
+// Bit `index` of a byte, counted from the top or the bottom.
+uint32_t BitOf(uint8_t byte, int index, bool msbFirst) {
+  return msbFirst ? (byte >> (7 - index)) & 1u : (byte >> index) & 1u;
 }
+
+// Adds the i-th bit read to a field: shifted in from the bottom when the
+// first bit is the most significant, else placed at position i.
+uint32_t AddBit(uint32_t value, uint32_t bit, int i, bool msbFirst) {
+  return msbFirst ? (value << 1) | bit : value | (bit << i);
+}
+}  // namespace
 
 DataStream::~DataStream() {
   if (parent_ && ownsParent_) delete parent_;
@@ -266,7 +277,7 @@ uint32_t DataStream::NextBit() {
     }
     byte = bitByte_;
   }
-  const uint32_t bit = readMsbFirst_ ? (byte >> (7 - bitIndex_)) & 1u : (byte >> bitIndex_) & 1u;
+  const uint32_t bit = BitOf(byte, bitIndex_, readMsbFirst_);
   bitIndex_ = (bitIndex_ + 1) & 7;
   // A seekable stream keeps the partial byte in itself: step back onto it.
   if (Seekable() && bitIndex_ != 0) position_ -= 1;
@@ -280,12 +291,7 @@ uint32_t DataStream::ReadBits(int n) {
   n = std::min(n, 32);
   uint32_t v = 0;
   for (int i = 0; i < n; ++i) {
-    const uint32_t bit = NextBit();
-    if (readMsbFirst_) {
-      v = (v << 1) | bit;
-    } else {
-      v |= bit << i;
-    }
+    v = AddBit(v, NextBit(), i, readMsbFirst_);
   }
   return v;
 }
@@ -309,12 +315,7 @@ uint32_t DataStream::PeekBits(int n) {
   for (int i = 0; i < n; ++i) {
     const int at = bitIndex_ + i;
     const uint8_t byte = bytes[at / 8];
-    const uint32_t bit = readMsbFirst_ ? (byte >> (7 - at % 8)) & 1u : (byte >> (at % 8)) & 1u;
-    if (readMsbFirst_) {
-      v = (v << 1) | bit;
-    } else {
-      v |= bit << i;
-    }
+    v = AddBit(v, BitOf(byte, at % 8, readMsbFirst_), i, readMsbFirst_);
   }
   return v;
 }
