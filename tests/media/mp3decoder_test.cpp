@@ -1,6 +1,7 @@
 // The MPEG audio decoder over data streams, on lame-made fixtures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -166,6 +167,21 @@ TEST_F(Mp3Decoder, NonSeekableSourceAndEqualiserAndDamage) {
   damaged.bytes.resize(700);
   ASSERT_EQ(0, damaged.Open(true, 0, 0));
   ReadAll(&damaged.decoder);
+}
+
+TEST_F(Mp3Decoder, IntegerOutputSaturates) {
+  Opened loud;
+  loud.bytes = MakeMp3("g.mp3", 44100, 1, 0.3, "-m m -b 64");
+  ASSERT_EQ(0, loud.Open(true, 0, 1));
+  float gain = 4.0f;
+  ASSERT_EQ(1, loud.decoder.Control(Mp3AudioDecoder::kOutputGain, &gain, 0));
+  std::vector<int16_t> pcm = ReadAll(&loud.decoder);
+  ASSERT_FALSE(pcm.empty());
+  EXPECT_EQ(32767, *std::max_element(pcm.begin(), pcm.end()));
+  EXPECT_EQ(-32768, *std::min_element(pcm.begin(), pcm.end()));
+  for (size_t i = 1; i < pcm.size(); ++i) {  // clipped, never wrapped round
+    ASSERT_LT(std::abs(pcm[i] - pcm[i - 1]), 30000) << i;
+  }
 }
 
 }  // namespace
