@@ -101,6 +101,24 @@ TEST_F(Mp3Decoder, RatesChannelsAndTags) {
   }
   EXPECT_GT(loud, 1000);
 
+  Opened mixed;  // stereo carrying the mono mix of a stereo source
+  mixed.bytes = stereo.bytes;
+  ASSERT_EQ(0, mixed.Open(true, 0, -2));
+  ASSERT_TRUE(mixed.stereo);
+  std::vector<int16_t> mix = ReadAll(&mixed.decoder);
+  ASSERT_EQ(static_cast<int64_t>(mix.size() * 2), mixed.decoder.Control(4, nullptr, 0));
+  int differs = 0;
+  for (size_t i = 0; i < mix.size(); i += 2) ASSERT_EQ(mix[i], mix[i + 1]) << i;
+  Opened both;
+  both.bytes = stereo.bytes;
+  ASSERT_EQ(0, both.Open(true, 0, 0));
+  std::vector<int16_t> lr = ReadAll(&both.decoder);
+  ASSERT_EQ(lr.size(), mix.size());
+  for (size_t i = 0; i < lr.size(); i += 2) {
+    differs += std::abs((lr[i] + lr[i + 1]) / 2 - mix[i]) > 2;
+  }
+  EXPECT_LT(differs, static_cast<int>(lr.size() / 100));
+
   Opened tagged;
   tagged.bytes = "ID3\x03" + std::string(20, '\0') + stereo.bytes;
   EXPECT_EQ(-1, tagged.Open(true, 0, 0));

@@ -47,14 +47,16 @@ class MpegOutputStream : public DataStream {
     mpg123_param(handle_, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
     mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_param(handle_, MPG123_DOWN_SAMPLE, shift, 0);
-    if (channels == 1) mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_FORCE_MONO, 0);
+    // -2: the mono mix, written to both sides here.
+    duplicate_ = channels == -2;
+    if (channels == 1 || duplicate_) mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_MONO_MIX, 0);
     if (channels == 2) mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO, 0);
     if (!integer) mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT, 0);
     const bool seekable = (source->flags() & kSeekable) != 0;
     if (mpg123_replace_reader_handle(handle_, &ReadSource, seekable ? &SeekSource : nullptr, nullptr) != MPG123_OK) {
       return false;
     }
-    const int outChannels = channels == 0 ? 0 : channels == 1 ? MPG123_MONO : MPG123_STEREO;
+    const int outChannels = channels == 0 ? 0 : (channels == 1 || duplicate_) ? MPG123_MONO : MPG123_STEREO;
     const int encoding = integer ? MPG123_ENC_SIGNED_16 : MPG123_ENC_FLOAT_32;
     mpg123_format_none(handle_);
     const int outRate = rate >> shift;
@@ -67,7 +69,9 @@ class MpegOutputStream : public DataStream {
     int gotChannels = 0, gotEncoding = 0;
     if (mpg123_getformat(handle_, &gotRate, &gotChannels, &gotEncoding) != MPG123_OK) return false;
     rate_ = static_cast<int>(gotRate);
-    frameBytes_ = gotChannels * (integer ? 2 : 4);
+    sampleBytes_ = integer ? 2 : 4;
+    if (duplicate_) gotChannels = 2;
+    frameBytes_ = gotChannels * sampleBytes_;
     int64_t size = 0;
     if (seekable && mpg123_scan(handle_) == MPG123_OK) {
       const off_t samples = mpg123_length(handle_);
@@ -96,13 +100,33 @@ class MpegOutputStream : public DataStream {
   int64_t RawRead(void* buffer, int64_t n) override {
     if (!handle_ || failed_) return 0;
     n -= n % frameBytes_;
+    if (!duplicate_) {
+      const int64_t got = Decode(buffer, n);
+      at_ += got;
+      return got;
+    }
+    // Decode the mono half into the back half of the buffer, then spread it.
+    auto* out = static_cast<uint8_t*>(buffer);
+    const int64_t got = Decode(out + n / 2, n / 2);
+    const int w = sampleBytes_;
+    for (int64_t i = 0; i < got / w; ++i) {
+      uint8_t sample[4];
+      std::memcpy(sample, out + n / 2 + i * w, static_cast<size_t>(w));
+      std::memcpy(out + 2 * i * w, sample, static_cast<size_t>(w));
+      std::memcpy(out + (2 * i + 1) * w, sample, static_cast<size_t>(w));
+    }
+    at_ += got * 2;
+    return got * 2;
+  }
+
+  // Decoded bytes of the decoder's own layout (mono when duplicating).
+  int64_t Decode(void* buffer, int64_t n) {
     size_t done = 0;
     auto* out = static_cast<unsigned char*>(buffer);
     while (done < static_cast<size_t>(n)) {
       size_t got = 0;
       int rc = mpg123_read(handle_, out + done, static_cast<size_t>(n) - done, &got);
       done += got;
-      at_ += static_cast<int64_t>(got);
       if (rc == MPG123_NEW_FORMAT || (rc == MPG123_OK && got > 0)) continue;
       if (rc != MPG123_OK || got == 0) {
         if (rc != MPG123_DONE && rc != MPG123_OK) failed_ = true;
@@ -141,6 +165,8 @@ class MpegOutputStream : public DataStream {
   int rate_ = 0;
   bool stereo_ = false;
   int frameBytes_ = 2;
+  int sampleBytes_ = 2;
+  bool duplicate_ = false;
   bool failed_ = false;
   int64_t at_ = 0;  // the decoder's own position in bytes
 };

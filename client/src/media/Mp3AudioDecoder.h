@@ -13,7 +13,8 @@ class Mp3AudioDecoder : public DataStream {
   ~Mp3AudioDecoder() override { Close(); }
   // integerSamples: 16-bit integers, else 32-bit floats. rateShift 0..2:
   // the output rate is the source's divided by 2^shift. outputChannels: 0 as
-  // the source, 1 mono (mixed down), 2 stereo (mono duplicated). 0 or -1.
+  // the source, 1 mono (mixed down), 2 stereo (mono duplicated), -2 stereo
+  // carrying the mono mix. 0 or -1.
   int Open(DataStream* source, int* sampleRate, bool* stereo, bool integerSamples, int rateShift,
            int outputChannels);
   int64_t Control(int code, void* pointer, int64_t value) override;
