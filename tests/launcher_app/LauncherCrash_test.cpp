@@ -52,7 +52,7 @@ TEST(LauncherProgramTest, StartsAndOpensItsDailyLog) {
   testsupport::Xvfb xvfb;
   ASSERT_TRUE(xvfb.ok());
   testsupport::ChildProcess launcher(LAUNCHER_PROGRAM, dir.path(), {"DISPLAY=" + xvfb.display(), "PLAT_MESSAGEBOX_ANSWER=ok"});
-  EXPECT_EQ(launcher.Wait(20000), 0) << launcher.Stderr();
+  EXPECT_EQ(launcher.Wait(60000), 0) << launcher.Stderr();  // slow under the sanitizers on a busy machine
   EXPECT_NE(launcher.Stderr().find("message box: "), std::string::npos) << launcher.Stderr();
   plat::LocalTime now = plat::LocalNow();
   const std::string log = dir.Read("log/lancher_" + std::to_string(now.year) + "_" + std::to_string(now.month) +

@@ -15,6 +15,13 @@ void NetDispatcher::Register(SocketHandle* handle, TCPClient* client) {
   clients_[handle] = client;
 }
 
+void NetDispatcher::Unregister(TCPClient* client) {
+  if (!client) return;
+  std::unique_lock<std::shared_mutex> g(mapLock_);
+  for (auto& entry : clients_)
+    if (entry.second == client) entry.second = nullptr;
+}
+
 void NetDispatcher::OnConnected(SocketHandle* handle, void* context) {
   if (context) Register(handle, static_cast<TCPClient*>(context));
 }

@@ -129,6 +129,9 @@ class NetDispatcher : public SocketEvents {
     return engine_.Open(host, port, stream, localAddress, client);
   }
   void Register(SocketHandle* handle, TCPClient* client);
+  // Forgets the client on every socket it was registered for; once this
+  // returns no engine thread reaches it, so it may be freed.
+  void Unregister(TCPClient* client);
 
   void OnConnected(SocketHandle* handle, void* context) override;
   void OnClosed(SocketHandle* handle) override;

@@ -24,6 +24,9 @@ TCPClient::~TCPClient() {
                      isConnected() ? 1 : 0);
   SocketHandle* h = handle_.load();
   if (h && h->valid()) h->close();
+  // The socket's close notice and any receive still running come from engine
+  // threads: they must no longer find this client.
+  if (NetDispatcher* d = GetNetDispatcher()) d->Unregister(this);
   lock_->destroy();
 }
 
