@@ -15,26 +15,6 @@ void PushArgs(lua_State* L, const LuaArg* args, int count) {
   }
 }
 
-// Pushes the handler of the event; false (nothing pushed) when there is none.
-bool PushHandler(ScriptBinding& b, int event) {
-  b.Refresh();
-  if (!b.classBinding || !b.state) return false;
-  lua_State* L = b.state->lua();
-  b.classBinding->PushEvents();
-  lua_rawgeti(L, -1, b.numericKey);
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 2);
-    return false;
-  }
-  lua_rawgeti(L, -1, event);
-  if (!lua_isfunction(L, -1)) {
-    lua_pop(L, 3);
-    return false;
-  }
-  lua_replace(L, -3);
-  lua_pop(L, 1);
-  return true;
-}
 }  // namespace
 
 LuaCallResult CallGlobalLuaFunction(const char* name, int argument) {
@@ -52,7 +32,7 @@ LuaCallResult CallGlobalLuaFunction(const char* name, int argument) {
 }
 
 LuaCallResult RaiseScriptEvent(CScript* script, int event, const LuaArg* args, int count) {
-  if (!script || !PushHandler(script->binding, event)) return LuaCallResult::kNotFunction;
+  if (!script || !script->binding.PushEvent(event)) return LuaCallResult::kNotFunction;
   lua_State* L = script->binding.state->lua();
   script->binding.Push();
   PushArgs(L, args, count);
@@ -60,7 +40,7 @@ LuaCallResult RaiseScriptEvent(CScript* script, int event, const LuaArg* args, i
 }
 
 bool ScriptEventHasHandler(CScript* script, int event) {
-  if (!script || !PushHandler(script->binding, event)) return false;
+  if (!script || !script->binding.PushEvent(event)) return false;
   lua_pop(script->binding.state->lua(), 1);
   return true;
 }

@@ -63,8 +63,6 @@ struct ScriptBinding {
   bool CallEvent(int index);
   bool CallEvent2(int index);
   bool CallEvent2Numbers(int index, int a, int b);
-
- private:
   // Pushes the event function; false (nothing pushed) when there is none.
   bool PushEvent(int index);
 };
