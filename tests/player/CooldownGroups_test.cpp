@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/src/data/DataServices.h"
 #include "client/src/data/skillList.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/CooldownGroups.h"
@@ -21,7 +22,10 @@ namespace {
 class Cooldowns : public ::testing::Test {
  protected:
   void SetUp() override { c_ = Character::Create(); }
-  void TearDown() override { Character::Destroy(); }
+  void TearDown() override {
+    Character::Destroy();
+    GetDataServices() = DataServices{};
+  }
   // What a 64/69 or 65/35 value (tenths of a second) sets.
   void SetTenths(int group, int32_t tenths) { c_->SetCooldown(group, tenths * 100); }
   plat::ScopedFakeClock clock_{5000};
@@ -115,7 +119,8 @@ TEST_F(Cooldowns, TimeLeftDrawsYellowCentredAndRestoresTheFont) {
 
   SetTenths(3, 600);  // a minute
   clock_.Advance(1);  // 59,999 ms left: "59"
-  c_->DrawCooldownText(3, 8, 8, 48, 48);
+  ASSERT_NE(GetDataServices().drawCharacterCooldown, nullptr) << "skill icons reach the character's table";
+  GetDataServices().drawCharacterCooldown(3, 8, 8, 48, 48);
   uint16_t yellow = g_pixelOps->MakeColor(255, 255, 0);
   int minX = 64, maxX = -1, minY = 64, maxY = -1, yellowCount = 0;
   for (int y = 0; y < 64; ++y)

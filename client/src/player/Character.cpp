@@ -20,6 +20,7 @@ ItemUseMode* g_itemUseMode = nullptr;
 
 Character* Character::Create() {
   if (!g_character) g_character = new Character();
+  UseCharacterCooldowns();
   return g_character;
 }
 

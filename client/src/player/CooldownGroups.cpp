@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/src/data/DataServices.h"
 #include "client/src/data/skillList.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Font.h"
@@ -19,6 +20,12 @@ bool FormatCooldownText(int32_t leftMs, char* out, size_t size) {
   else
     std::snprintf(out, size, "%dm", seconds / 60);
   return true;
+}
+
+void UseCharacterCooldowns() {
+  GetDataServices().drawCharacterCooldown = [](uint8_t group, int x, int y, int width, int height) {
+    if (g_character) g_character->DrawCooldownText(group, x, y, width, height);
+  };
 }
 
 void Character::SetCooldown(int group, int32_t durationMs) {

@@ -16,3 +16,7 @@ struct CooldownEntry {
 // a minute, "%dm" whole minutes from a minute on. False (and nothing
 // written) when no time is left to show.
 bool FormatCooldownText(int32_t leftMs, char* out, size_t size);
+
+// Lets the skill icons of the data tables draw the character's time left
+// (DataServices::drawCharacterCooldown); Character::Create calls it.
+void UseCharacterCooldowns();
