@@ -8,41 +8,27 @@
 
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/map/mapPlayer.h"
-#include "client/src/net/INetClientMgr.h"
-#include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "tests/player/PeerLink.h"
 #include "tools/gamepeer/CharacterRequests.h"
-#include "tools/gamepeer/GamePeer.h"
 
 namespace {
 
 class Requests : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(peer_.Start());
-    mgr_ = INetClientMgr::init(kProtocolConstant, nullptr);
-    g_tcpClient = mgr_->createTCPClient();
-    ASSERT_EQ(g_tcpClient->connect("127.0.0.1", peer_.port()), 0);
-    ASSERT_TRUE(peer_.WaitConnected(2000));
+    ASSERT_NO_FATAL_FAILURE(link_.Open());
     c_ = Character::Create();
     c_->id = 4321;
   }
   void TearDown() override {
     Character::Destroy();
-    mgr_->releaseTCPClient(g_tcpClient);
-    g_tcpClient = nullptr;
-    INetClientMgr::uninit();
-    peer_.Stop();
+    link_.Close();
   }
-  gamepeer::Frame Next(uint8_t main, uint8_t sub) {
-    gamepeer::Frame f;
-    EXPECT_TRUE(peer_.WaitForFrame(main, sub, 3000, &f)) << int(main) << "/" << int(sub);
-    return f;
-  }
-  gamepeer::GamePeer peer_;
-  INetClientMgr* mgr_ = nullptr;
+  gamepeer::Frame Next(uint8_t main, uint8_t sub) { return link_.Next(main, sub); }
+  playertest::PeerLink link_;
   Character* c_ = nullptr;
 };
 

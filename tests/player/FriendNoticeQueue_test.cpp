@@ -2,20 +2,16 @@
 // clock, and the HUD button, the box and the replies through real clicks
 // against the scripted game server.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "client/src/net/INetClientMgr.h"
-#include "client/src/net/ITCPClient.h"
-#include "client/src/net/protocol.h"
 #include "client/src/player/FriendNoticeQueue.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "platform/sys/clock.h"
+#include "tests/player/PeerLink.h"
 #include "tests/ui/UiHarness.h"
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/gamepeer/CharacterRequests.h"
-#include "tools/gamepeer/GamePeer.h"
 
 namespace {
 
@@ -80,19 +76,12 @@ class NoticeWindow : public uitest::UiTest {
     f.Component("main1_frindup", 1).Pos(10, 10).Size(20, 20);
     Load(f.Text());
     F("main1")->Open(true);
-    ASSERT_TRUE(peer_.Start());
-    mgr_ = INetClientMgr::init(kProtocolConstant, nullptr);
-    g_tcpClient = mgr_->createTCPClient();
-    ASSERT_EQ(g_tcpClient->connect("127.0.0.1", peer_.port()), 0);
-    ASSERT_TRUE(peer_.WaitConnected(2000));
+    ASSERT_NO_FATAL_FAILURE(link_.Open());
     q_ = FriendNoticeQueue::Create();
   }
   void TearDown() override {
     FriendNoticeQueue::Free(q_);
-    mgr_->releaseTCPClient(g_tcpClient);
-    g_tcpClient = nullptr;
-    INetClientMgr::uninit();
-    peer_.Stop();
+    link_.Close();
     UiTest::TearDown();
   }
   Component* Button() { return C("main1", "frindup"); }
@@ -104,14 +93,7 @@ class NoticeWindow : public uitest::UiTest {
     desk_.Click(form->x + c->x + 3, form->y + c->y + 3);
     q_->Update();
   }
-  // Every frame the client sent so far with main/sub.
-  int CountSent(uint8_t main, uint8_t sub) {
-    int n = 0;
-    for (const gamepeer::Frame& f : peer_.Received()) n += f.main == main && f.sub == sub;
-    return n;
-  }
-  gamepeer::GamePeer peer_;
-  INetClientMgr* mgr_ = nullptr;
+  playertest::PeerLink link_;
   FriendNoticeQueue* q_ = nullptr;
 };
 
@@ -134,20 +116,17 @@ TEST_F(NoticeWindow, ButtonShowsWhileNoticesWaitAndAnswersGoToTheServer) {
   q_->Pump();
   ClickBox("ok");
   int32_t id = 0;
-  gamepeer::Frame f;
-  ASSERT_TRUE(peer_.WaitForFrame(64, 103, 3000, &f));
-  ASSERT_TRUE(gamepeer::ReadFriendCongratulation(f, &id));
+  ASSERT_TRUE(gamepeer::ReadFriendCongratulation(link_.Next(64, 103), &id));
   EXPECT_EQ(id, 56);
   EXPECT_TRUE(Button()->visible) << "one notice still waits";
 
   q_->Pump();
   EXPECT_EQ(q_->box()->style(), 1);
   ClickBox("ok");
-  ASSERT_TRUE(peer_.WaitForFrame(64, 105, 3000, &f));
-  ASSERT_TRUE(gamepeer::ReadFriendThanks(f, &id));
+  ASSERT_TRUE(gamepeer::ReadFriendThanks(link_.Next(64, 105), &id));
   EXPECT_EQ(id, 57);
   EXPECT_FALSE(Button()->visible);
-  EXPECT_EQ(CountSent(64, 103), 1) << "the cancelled notice sent nothing";
+  EXPECT_EQ(link_.CountSent(64, 103), 1) << "the cancelled notice sent nothing";
 }
 
 }  // namespace
