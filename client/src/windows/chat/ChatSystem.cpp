@@ -1,8 +1,15 @@
 #include "client/src/windows/chat/ChatSystem.h"
 
+#include <cstdarg>
+#include <cstdio>
+
+#include "client/src/core/ServiceCalls.h"
+
 namespace {
 Component* g_inputBox = nullptr;
 int g_hideRequests = 0;
+std::vector<SystemLine> g_systemLines;
+constexpr size_t kKeptLines = 1000;
 }  // namespace
 
 Component* ChatSystem::InputBox() { return g_inputBox; }
@@ -11,3 +18,17 @@ void ChatSystem::Show(bool flag) {
   if (!flag) ++g_hideRequests;
 }
 int ChatSystem::HideRequests() { return g_hideRequests; }
+
+void ChatSystem::ShowSystemMessage(const char* format, int kind, int force, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, force);
+  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  va_end(args);
+  if (g_systemLines.size() >= kKeptLines) g_systemLines.erase(g_systemLines.begin());
+  g_systemLines.push_back({kind, force != 0, text});
+  RecordServiceCall("ChatSystem::ShowSystemMessage %d,%d,%s", kind, force ? 1 : 0, text);
+}
+
+const std::vector<SystemLine>& ChatSystem::SystemLines() { return g_systemLines; }
+void ChatSystem::ClearSystemLines() { g_systemLines.clear(); }

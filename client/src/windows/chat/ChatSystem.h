@@ -1,8 +1,18 @@
-// The chat as the interface toolkit sees it: its input edit box and the
-// operation that hides its input forms. Only that much exists so far.
+// The chat as the interface toolkit sees it: its input edit box, the
+// operation that hides its input forms and the system lines. Only that much
+// exists so far.
 #pragma once
+#include <string>
+#include <vector>
 
 struct Component;
+
+// One system line as it was asked for.
+struct SystemLine {
+  int kind;
+  bool force;
+  std::string text;
+};
 
 class ChatSystem {
  public:
@@ -13,4 +23,12 @@ class ChatSystem {
   static void Show(bool flag);
   // How often Show(false) was asked (the input forms do not exist yet).
   static int HideRequests();
+
+  // A system text by kind (0 plain, 1 chat line, 3 screen notice, 4 notice,
+  // 5 big screen notice); force shows it past the player's filter. Outside
+  // text goes in as a "%s" argument, never as the format. The lines are
+  // kept (the last 1000) until the chat panes exist.
+  static void ShowSystemMessage(const char* format, int kind, int force, ...) __attribute__((format(printf, 1, 4)));
+  static const std::vector<SystemLine>& SystemLines();
+  static void ClearSystemLines();
 };
