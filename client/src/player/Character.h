@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/src/windows/social/SafeLock.h"
+
 class GameEventBus;
 class Map;
 class MapObj_Player;
@@ -67,6 +69,7 @@ class Character {
   uint8_t fightMode = 0;
   uint8_t autoPath = 0;  // the auto-path indicator shows
   std::vector<uint32_t> recentTargets;  // oldest first, at most 4
+  SafeLock safeLock;
 
  private:
   Character();
