@@ -36,6 +36,12 @@ void PlayUiSound(int slot) {
     SoundManager::GetInstance()->PlaySound(g_soundList[slot], 255, 0, 0, 0);
 }
 
+// A country may be chosen unless the server's flags say otherwise.
+bool CountryAllowed(int country) {
+  CountryFlags* flags = CountryFlags::Instance();
+  return !flags || flags->Get(country) != 0;
+}
+
 int PlaceCountryButtons(Component* const buttons[4], const int home[4][2]) {
   int free[4][2];
   std::memcpy(free, home, sizeof free);
@@ -43,14 +49,14 @@ int PlaceCountryButtons(Component* const buttons[4], const int home[4][2]) {
   for (int i = 0; i < 4; ++i) {
     if (!buttons[i]) continue;
     buttons[i]->x = home[i][0], buttons[i]->y = home[i][1];
-    bool allowed = CountryFlags::Instance()->Get(i + 1) != 0;
+    bool allowed = CountryAllowed(i + 1);
     buttons[i]->SetVisible(allowed);
     if (allowed) ++left;
   }
   std::srand(plat::TimeGetTime());
   int preselected = 0, bestX = 0xFFFFFF;
   for (int i = 0; i < 4 && left > 0; ++i) {
-    if (!buttons[i] || !CountryFlags::Instance()->Get(i + 1)) continue;
+    if (!buttons[i] || !CountryAllowed(i + 1)) continue;
     int r = std::rand() % left;
     buttons[i]->x = free[r][0], buttons[i]->y = free[r][1];
     std::memmove(&free[r], &free[r + 1], sizeof free[0] * static_cast<size_t>(left - r - 1));

@@ -388,6 +388,7 @@ void LoginMenu::OnCharacterList(const uint8_t* frame) {
     g_character->characterCount = count;
   }
   if (loginState == 2 && g_charCount > 0) {
+    createMenu_->Show(false);
     charMenu_->SetSelection(g_charCount - 1);
     charMenu_->EnterGame(true);
   } else {
@@ -413,7 +414,7 @@ void LoginMenu::HandleFrame(uint8_t* frame, bool* stop) {
     } else if (sub == 2 && length >= 5) {
       OnLoginResult(body[0], static_cast<int32_t>(GetU32(body + 1)));
     } else if (sub == 8 && length >= 4) {
-      CountryFlags::Instance()->Set(body);
+      if (CountryFlags* flags = CountryFlags::Instance()) flags->Set(body);
     }
     return;
   }
