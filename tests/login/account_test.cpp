@@ -2,6 +2,7 @@
 // the character creation, the country choice, the soft keyboard and the
 // password change after a refusal; real clicks, real frames both ways.
 #include "client/src/core/AppState.h"
+#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/checksum.h"
 #include "client/src/core/debug_def.h"
 #include "client/src/data/ForbidBase.h"
@@ -279,6 +280,118 @@ TEST_F(Account, ARefusedLoginChangesThePasswordOrCancelsBackToThePanel) {
   EXPECT_EQ(menu_->loginState, 0);
   EXPECT_TRUE(F("land")->open);
   EXPECT_FALSE(AwaitFrame(1, 9, 200));
+}
+
+}  // namespace
+
+namespace {
+
+// The game's side: frames of main 145 reach the player's safe lock as the
+// game stage's handler chain hands them on.
+class SafeLockInGame : public logintest::Login {
+ protected:
+  void SetUp() override {
+    Login::SetUp();
+    InitGameAccountWindows();
+    LogIn({{7, "甲", 1, 0, 25, 1, 1, 4000, 0}});
+    ClearServiceCalls();
+  }
+  void GameStep() {
+    desk_.Frame();
+    g_tcpClient->flipPackets();
+    while (uint8_t* frame = g_tcpClient->popPacket()) {
+      g_character->safeLock.OnPacket(frame);
+      std::free(frame);
+    }
+    UpdateGameAccountWindows();
+  }
+  template <typename F>
+  bool GameUntil(F cond) {
+    for (int i = 0; i < 1500; ++i) {
+      GameStep();
+      if (cond()) return true;
+      usleep(2000);
+    }
+    return false;
+  }
+  bool Await(uint8_t main, uint8_t sub, gamepeer::Frame* out = nullptr) {
+    return GameUntil([&] { return peer_.WaitForFrame(main, sub, 0, out); });
+  }
+  void Click(const char* form, const char* name) {
+    Component* c = C(form, name);
+    desk_.Click(F(form)->x + c->x + 3, F(form)->y + c->y + 3);
+    GameStep();
+  }
+};
+
+TEST_F(SafeLockInGame, LockRowsPasswordPromptAndChange) {
+  peer_.Send(145, 2, gamepeer::SafeLockState(1, 0, 0, 0));
+  ASSERT_TRUE(GameUntil([] { return g_character->safeLock.IsLocked(0); }));
+  EXPECT_STREQ(C("anquansuo", "slock2")->Caption(), "已锁定，需解锁");
+  EXPECT_STREQ(C("anquansuo", "slock3")->Caption(), "未锁定");
+  SafeLockMenu::Toggle();
+  ASSERT_TRUE(F("anquansuo")->open);
+  // A locked kind cannot change; changing the password waits for the unlock.
+  Click("anquansuo", "lock1");
+  EXPECT_FALSE(g_character->safeLock.IsWanted(0));
+  Click("anquansuo", "xiugai");
+  EXPECT_EQ(CountServiceCalls("ChatSystem::ShowSystemMessage 5,0,请先解开安全锁"), 1);
+  EXPECT_FALSE(F("bankpassword1")->open);
+  // Unlocking asks the warehouse password; the answer goes out as 145/0, then 74/1.
+  Click("anquansuo", "key");
+  ASSERT_TRUE(F("inputbox")->open);
+  Click("inputbox", "edit");
+  desk_.Type("580917");
+  GameStep();
+  Click("inputbox", "ok");
+  gamepeer::Frame f;
+  ASSERT_TRUE(Await(145, 0, &f));
+  gamepeer::WarehousePassword password;
+  ASSERT_TRUE(gamepeer::ReadWarehousePassword(f, &password));
+  EXPECT_EQ(password.password, "580917");
+  EXPECT_EQ(password.length, 26u);
+  EXPECT_TRUE(Await(74, 1));
+  EXPECT_STREQ(C("inputbox", "edit")->editBuffer, "");
+  peer_.Send(145, 2, gamepeer::SafeLockState(0, 0, 0, 0));
+  ASSERT_TRUE(GameUntil([] { return !g_character->safeLock.AnyLocked(); }));
+  // Rows 1 and 2 are the same kind; "lock" sends each changed kind.
+  Click("anquansuo", "lock1");
+  Click("anquansuo", "lock2");
+  Click("anquansuo", "lock4");
+  EXPECT_FALSE(g_character->safeLock.IsWanted(0));
+  EXPECT_TRUE(g_character->safeLock.IsWanted(1));
+  Click("anquansuo", "lock");
+  EXPECT_FALSE(F("anquansuo")->open);
+  gamepeer::SafeLockWanted wanted;
+  ASSERT_TRUE(Await(145, 4, &f));
+  ASSERT_TRUE(gamepeer::ReadSafeLockWanted(f, &wanted));
+  EXPECT_EQ(wanted.kind, 0u);
+  EXPECT_EQ(wanted.wanted, 0);
+  ASSERT_TRUE(Await(145, 4, &f));
+  ASSERT_TRUE(gamepeer::ReadSafeLockWanted(f, &wanted));
+  EXPECT_EQ(wanted.kind, 1u);
+  EXPECT_EQ(wanted.wanted, 1);
+  // The server asks the password: a cancelled prompt still answers, empty.
+  peer_.Send(145, 0, {});
+  ASSERT_TRUE(GameUntil([&] { return F("inputbox")->open; }));
+  Click("inputbox", "cancel");
+  ASSERT_TRUE(Await(145, 0, &f));
+  ASSERT_TRUE(gamepeer::ReadWarehousePassword(f, &password));
+  EXPECT_EQ(password.length, 20u);
+  EXPECT_EQ(password.password, "");
+  // The server opens the password change: 145/1 with both passwords.
+  peer_.Send(145, 1, {});
+  ASSERT_TRUE(GameUntil([&] { return F("bankpassword1")->open; }));
+  C("bankpassword1", "pass")->SetCaption("580917", -1);
+  C("bankpassword1", "pass1")->SetCaption("secret_2", -1);
+  C("bankpassword1", "pass2")->SetCaption("secret_2", -1);
+  Click("bankpassword1", "ok");
+  gamepeer::SafeLockPasswordChange change;
+  ASSERT_TRUE(Await(145, 1, &f));
+  ASSERT_TRUE(gamepeer::ReadSafeLockPasswordChange(f, &change));
+  EXPECT_EQ(change.oldPassword, "580917");
+  EXPECT_EQ(change.newPassword, "secret_2");
+  EXPECT_TRUE(GameUntil([&] { return !F("bankpassword1")->open; }));
 }
 
 }  // namespace
