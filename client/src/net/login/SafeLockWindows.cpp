@@ -409,6 +409,8 @@ void CreateLoginAccountWindows() {
 }
 
 void UpdateLoginAccountWindows() {
+  // The login screen may be made late (when the interface came later).
+  if (g_loginMenu && !g_matrixCardMenu) g_matrixCardMenu = new MatrixCardMenu(g_loginMenu);
   if (g_loginPassMenu.Commit()) {
     g_loginPassMenu.Close();
     if (g_loginPassMenu.result() != 1 && g_loginMenu) {
