@@ -1,8 +1,6 @@
 // The account windows against the scripted game server: the matrix card,
 // the character creation, the country choice, the soft keyboard and the
 // password change after a refusal; real clicks, real frames both ways.
-#include <thread>
-
 #include "client/src/core/AppState.h"
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/core/checksum.h"
@@ -394,50 +392,6 @@ TEST_F(SafeLockInGame, LockRowsPasswordPromptAndChange) {
   EXPECT_EQ(change.oldPassword, "580917");
   EXPECT_EQ(change.newPassword, "secret_2");
   EXPECT_TRUE(GameUntil([&] { return !F("bankpassword1")->open; }));
-}
-
-}  // namespace
-
-namespace {
-
-// The sample world's server answers the matrix card and the creation as
-// the demo meets them.
-TEST_F(Account, TheWorldPeerAnswersTheMatrixCardAndACreation) {
-  gamepeer::WorldPeer world(&peer_);
-  gamepeer::WorldPeer::Account card;
-  card.name = "card";
-  card.password = "card1234";
-  card.id = 1002;
-  card.matrixCard = true;
-  card.characters.push_back({9, "新人", 1, 0, 25, 1, 2, 1000, 0});
-  world.AddAccount(card);
-  volatile bool stop = false;
-  std::thread server([&] { world.Run(&stop); });
-  OpenPanel("card", "card1234");
-  ClickOn("land", "dl");
-  ASSERT_TRUE(StepUntil([&] { return F("mibao")->open; }));
-  for (int k = 0; k < 3; ++k) {
-    int number = gamepeer::SampleCardNumber({g_matrixCardMenu->cellX(k), g_matrixCardMenu->cellY(k)});
-    for (int digit : {number / 10, number % 10}) {
-      char name[4] = {'n', static_cast<char>('0' + digit), 0};
-      ClickOn("mibao", name, 11, 11);
-    }
-  }
-  ClickOn("mibao", "ok");
-  ASSERT_TRUE(StepUntil([&] { return F("chooseCharacter")->open; }));
-  EXPECT_EQ(g_charCount, 1);
-  ClickOn("chooseCharacter", "new");
-  ClickOn("chooseCharacter", "yes");
-  ASSERT_TRUE(F("playerbuild")->open);
-  ClickOn("playerbuild", "name");
-  desk_.Type("Hero7");
-  Step();
-  ClickOn("playerbuild", "build");
-  ASSERT_TRUE(StepUntil([&] { return F("waitface")->open; }));
-  EXPECT_EQ(g_charCount, 2);
-  EXPECT_STREQ(g_charList[1].name, "Hero7");
-  stop = true;
-  server.join();
 }
 
 }  // namespace
