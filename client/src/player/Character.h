@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/src/player/CooldownGroups.h"
+#include "client/src/windows/social/SafeLock.h"
 
 class GameEventBus;
 class Map;
@@ -95,6 +96,7 @@ class Character {
   int32_t familyId = 0;
   uint8_t autoPath = 0;  // the auto-path indicator shows
   std::vector<uint32_t> recentTargets;  // oldest first, at most 4
+  SafeLock safeLock;
 
  private:
   Character();

@@ -10,6 +10,7 @@
 #include "client/src/net/LatencyMeters.h"
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/net/protocol.h"
+#include "client/src/player/Character.h"
 #include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/MsgBox.h"
@@ -41,6 +42,7 @@ void WorldReset() {
 void DispatchGamePacket(const uint8_t* frame) {
   if (LatencyMeters::Instance().OnPacket(frame)) return;
   if (HeartBeat::Instance()->OnPacket(frame)) return;
+  if (g_character && g_character->safeLock.OnPacket(frame)) return;
   MapOnPacket(frame);
 }
 
