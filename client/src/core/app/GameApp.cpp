@@ -260,7 +260,7 @@ bool CreateGameWindow() {
   g_systemLog = LogFile::Open("system.log");
   SystemLog("create window end.");
   g_systemLanguage = 0x0804;  // Chinese (PRC): the language the game is made for
-  FlashPlayerWindow::Create(window);
+  g_flashPlayerWindow.Create(window);
   return true;
 }
 
