@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -318,8 +319,12 @@ TEST_F(Mp3Decoder, NonSeekableSourceAndEqualiserAndDamage) {
   int16_t first[1000];
   ASSERT_EQ(2000, piped.decoder.Read(first, sizeof first));
   const int64_t at = piped.decoder.Control(0, nullptr, 0);
-  EXPECT_EQ(at, piped.decoder.Seek(0));
-  EXPECT_EQ(at, piped.decoder.Control(0, nullptr, 0));
+  EXPECT_EQ(0, piped.decoder.Seek(5000));
+  EXPECT_EQ(0, piped.decoder.SeekRelative(-100));
+  EXPECT_EQ(at, piped.decoder.Control(0, nullptr, 0));  // nothing moved
+  int16_t next[1000];
+  ASSERT_EQ(2000, piped.decoder.Read(next, sizeof next));
+  EXPECT_NE(0, std::memcmp(first, next, sizeof next));
 
   // Damage after the first frames ends or skips, never crashes.
   Opened damaged;
@@ -327,7 +332,11 @@ TEST_F(Mp3Decoder, NonSeekableSourceAndEqualiserAndDamage) {
   std::mt19937 random(3);
   for (size_t i = 1000; i < damaged.bytes.size(); i += 37) damaged.bytes[i] = static_cast<char>(random());
   ASSERT_EQ(0, damaged.Open(true, 0, 0));
-  ReadAll(&damaged.decoder);
+  const std::vector<int16_t> rest = ReadAll(&damaged.decoder);
+  EXPECT_GT(rest.size(), 0u);
+  EXPECT_LE(rest.size(), reference.size());
+  EXPECT_EQ(0, damaged.decoder.Read(first, sizeof first));  // ended, and stays ended
+  EXPECT_EQ(1, damaged.decoder.Control(9, nullptr, 0));     // the short read is flagged
   damaged.bytes.resize(700);
   ASSERT_EQ(0, damaged.Open(true, 0, 0));
   ReadAll(&damaged.decoder);

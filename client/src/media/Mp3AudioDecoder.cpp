@@ -112,6 +112,7 @@ class MpegOutputStream : public DataStream {
       }
     }
     Reset(kOpen | kReadable | (seekable ? kSeekable : 0u), size);
+    unseekableAnswersZero_ = true;
     Control(15, nullptr, 0);  // reads go straight to the decoder
     return true;
   }
@@ -319,8 +320,11 @@ class MpegOutputStream : public DataStream {
       std::memcpy(out, in, static_cast<size_t>(count) * 4);
       return;
     }
-    auto* s = reinterpret_cast<int16_t*>(out);
-    for (int64_t i = 0; i < count; ++i) s[i] = ToInteger(in[i]);
+    // The caller's buffer may sit at any byte.
+    for (int64_t i = 0; i < count; ++i) {
+      const int16_t s = ToInteger(in[i]);
+      std::memcpy(out + 2 * i, &s, 2);
+    }
   }
 
   static ssize_t ReadSource(void* self, void* buffer, size_t n) {
