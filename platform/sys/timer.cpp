@@ -31,9 +31,12 @@ bool PeriodicTimer::Start(uint32_t periodMs, Callback callback, void* user) {
 
 void PeriodicTimer::Stop() {
   if (!thread_.joinable()) return;
+  stop_ = true;
+  // The callback stopping its own timer: the thread ends when the callback
+  // returns and is joined by the next Start, Stop or the destructor.
+  if (std::this_thread::get_id() == thread_.get_id()) return;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    stop_ = true;
   }
   wake_.notify_all();
   thread_.join();

@@ -19,8 +19,9 @@ class PeriodicTimer {
 
   // Starts (or restarts) the timer; false when the thread cannot be made.
   bool Start(uint32_t periodMs, Callback callback, void* user);
+  // May be called from the callback itself: no callback follows.
   void Stop();
-  bool running() const { return thread_.joinable(); }
+  bool running() const { return thread_.joinable() && !stop_; }
 
  private:
   std::thread thread_;

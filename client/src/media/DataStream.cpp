@@ -219,7 +219,7 @@ void DataStream::DropReadBuffer() {
 int64_t DataStream::Seek(int64_t position) {
   DataStream* s = Inner();
   if (s != this) return s->Seek(position);
-  if (!Seekable()) return position_;
+  if (!Seekable()) return unseekableAnswersZero_ ? 0 : position_;
   // A resizable stream may be positioned past its end; writing there grows it.
   const int64_t top = (flags_ & kResizable) ? std::numeric_limits<int64_t>::max() / 2 : size_;
   position_ = std::clamp<int64_t>(position, 0, top);

@@ -85,6 +85,9 @@ class DataStream {
   int64_t writePosition_ = 0;
   int64_t size_ = 0;
   bool truncateOnClose_ = false;
+  // What a seek on this stream answers when it cannot seek: its position,
+  // or 0 (a decoder over a source that cannot seek).
+  bool unseekableAnswersZero_ = false;
 
  private:
   DataStream* Inner();
