@@ -23,6 +23,8 @@ bool WriteFonts(const std::filesystem::path& root);
 // The logo stage's animated sprite with its action file, and the ring
 // effects' action files.
 bool WriteAnimations(const std::filesystem::path& root);
+// The logo stage's loading bar (empty and full frames).
+bool WriteLoadingBar(const std::filesystem::path& root);
 // The launcher's skin bitmaps ("skin\<number>.bmp") and its sections of
 // "Servers.cfg" (after the start-up files).
 bool WriteLauncherSkins(const std::filesystem::path& root);
