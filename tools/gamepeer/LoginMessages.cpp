@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "client/src/net/protocol.h"
+#include "tools/gamepeer/LineMessages.h"
 
 namespace gamepeer {
 namespace {
@@ -124,6 +125,20 @@ void WorldPeer::Run(const volatile bool* stop) {
         if (queuePlace_) peer_->Send(64, 43, QueuePlace(queuePlace_, false));
         peer_->Send(64, 43, QueuePlace(0, true));
         std::printf("entered %u\n", enter.characterId);
+      } else if (MoveLineRequest move; ReadMoveLineRequest(f, &move)) {
+        peer_->Send(64, 46, MoveLineAccepted());
+        std::printf("move to line %u accepted\n", move.lineId);
+      } else if (LineEnterRequest arrive; ReadLineEnterRequest(f, &arrive)) {
+        // The old line agreed to the transfer: the character comes in through the queue.
+        if (queuePlace_) peer_->Send(64, 43, QueuePlace(queuePlace_, false));
+        peer_->Send(64, 43, QueuePlace(0, true));
+        std::printf("arriving %u from line %u\n", arrive.characterId, arrive.leftLineId);
+      } else if (IsLeftOldLine(f)) {
+        std::printf("left for another line\n");
+      } else if (IsArrivedOnNewLine(f)) {
+        std::printf("arrived from another line\n");
+      } else if (IsBackToCharacters(f)) {
+        std::printf("back to the character list\n");
       }
       std::fflush(stdout);
     }

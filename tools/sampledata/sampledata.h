@@ -36,6 +36,8 @@ bool WriteSoundFiles(const std::filesystem::path& root);
 bool WriteDataTables(const std::filesystem::path& root);
 // The interface toolkit's sample form "toolkit", its sprites and scripts.
 bool WriteInterfaceFiles(const std::filesystem::path& root);
+// The sprites of the game menu and the line change window (into the interface folder).
+bool WriteGameFormSprites(const std::filesystem::path& ui);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

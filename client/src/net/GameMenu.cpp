@@ -2,5 +2,10 @@
 
 #include "client/src/core/ServiceCalls.h"
 
-void GameMenu::Toggle() { RecordServiceCall("GameMenu::Toggle"); }
+GameMenu* g_gameMenu = nullptr;
+
+void GameMenu::Toggle() {
+  RecordServiceCall("GameMenu::Toggle");
+  if (g_gameMenu) g_gameMenu->ToggleForm();
+}
 void SafeLockMenu::Toggle() { RecordServiceCall("SafeLockMenu::Toggle"); }

@@ -1,4 +1,5 @@
 #include "client/src/core/app/GameNet.h"
+#include "client/src/core/app/GameHud.h"
 
 #include <cstdlib>
 
@@ -41,6 +42,7 @@ void WorldReset() {
 void DispatchGamePacket(const uint8_t* frame) {
   if (LatencyMeters::Instance().OnPacket(frame)) return;
   if (HeartBeat::Instance()->OnPacket(frame)) return;
+  if (HudWindowsOnPacket(frame)) return;
   MapOnPacket(frame);
 }
 

@@ -10,6 +10,7 @@
 #include "client/src/core/app/FrameScheduler.h"
 #include "client/src/core/app/GameApp.h"
 #include "client/src/core/app/GameNet.h"
+#include "client/src/core/app/GameHud.h"
 #include "client/src/core/app/logo.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/HeartBeat.h"
@@ -132,6 +133,7 @@ bool Init(int) {
   InstallReconnectorHooks();
   if (g_reconnector) g_reconnector->Reset();
   LatencyMeters::Instance().Reset();
+  CreateHudWindows();
   DebugPrintf("game stage entered\n");
   FreeBitmap16(g_tileCache);
   g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
@@ -140,6 +142,7 @@ bool Init(int) {
 
 void Exit() {
   HeartBeat::Free();
+  FreeHudWindows();
   if (g_freshLogin) {
     LogNetStatus("shutdown reason: 退出游戏环节\n");
     if (g_tcpClient) g_tcpClient->shutdown();
@@ -192,6 +195,7 @@ void Update() {
     SpriteTipManager::Instance()->Update();
     return;
   }
+  UpdateHudWindows();
   if (g_tcpClient) g_tcpClient->flush();
   if (HourMeterList* meters = HourMeterList::Instance()) meters->Update();
   SpriteTipManager::Instance()->Update();
