@@ -36,8 +36,9 @@ std::vector<uint8_t> InstanceOpened(uint32_t lineId, const std::string& name, bo
   return b;
 }
 
-bool IsLeftOldLine(const Frame& f) { return f.main == 111 && f.sub == 3 && f.body.empty(); }
-bool IsArrivedOnNewLine(const Frame& f) { return f.main == 111 && f.sub == 4 && f.body.empty(); }
+// The client sends these two as commands: the body is the command form's padding, not read.
+bool IsLeftOldLine(const Frame& f) { return f.main == 111 && f.sub == 3; }
+bool IsArrivedOnNewLine(const Frame& f) { return f.main == 111 && f.sub == 4; }
 bool IsBackToCharacters(const Frame& f) { return f.main == 64 && f.sub == 64 && f.body.empty(); }
 
 }  // namespace gamepeer

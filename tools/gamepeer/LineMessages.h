@@ -30,8 +30,9 @@ std::vector<uint8_t> LineRedirect(int32_t lineId);
 // 108/15: an instance opened on a line; enterAtOnce skips the question.
 // The name is written into its 256-byte field as given (up to 256 bytes).
 std::vector<uint8_t> InstanceOpened(uint32_t lineId, const std::string& name, bool enterAtOnce);
-// 111/3 (to the old line: the player has left), 111/4 (to the new line:
-// the player is in) and 64/64 (back to the character list) carry no body.
+// 111/3 (to the old line: the player has left) and 111/4 (to the new line:
+// the player is in) are commands; 64/64 (back to the character list) is a
+// bare header.
 bool IsLeftOldLine(const Frame& f);
 bool IsArrivedOnNewLine(const Frame& f);
 bool IsBackToCharacters(const Frame& f);

@@ -96,8 +96,11 @@ void WorldPeer::Run(const volatile bool* stop) {
   uint16_t nextKey = 0x3A51;
   const Account* account = nullptr;
   while (!*stop) {
-    if (!peer_->connected()) {
+    // Every new connection is greeted, even one that replaced the last
+    // before this loop saw it close.
+    if (!peer_->connected() || peer_->connectionCount() != greeted_) {
       if (!peer_->WaitConnected(200)) continue;
+      greeted_ = peer_->connectionCount();
       account = nullptr;
       peer_->SetKey(kInitialKey);
       uint16_t key = nextKey++;

@@ -74,6 +74,7 @@ class WorldPeer {
   std::vector<Account> accounts_;
   uint32_t queuePlace_ = 0;
   size_t seen_ = 0;
+  int greeted_ = -1;  // the connection number greeted last
 };
 
 }  // namespace gamepeer

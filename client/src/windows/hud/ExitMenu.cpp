@@ -4,6 +4,7 @@
 #include "client/src/core/Stage.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
+#include "client/src/net/protocol.h"
 #include "client/src/ui/Widgets.h"
 #include "platform/sys/clock.h"
 
@@ -27,7 +28,12 @@ void Leave() {
       RequestStage(&g_loginStage, 1);
       break;
     case 2:
-      if (g_tcpClient) g_tcpClient->sendCommand(64, 64, false, false);
+      if (g_tcpClient) {
+        // The bare header: tag 0x1234, length 0, 64/64.
+        uint8_t frame[kFrameOverhead] = {};
+        WriteFrameHeader(frame, 0, 64, 64);
+        g_tcpClient->sendPacket(frame, false, false);
+      }
       g_freshLogin = 0;
       RequestStage(&g_loginStage, 1);
       break;
