@@ -17,6 +17,14 @@ void OnLineChanged() {
 }  // namespace
 
 void CreateHudWindows() {
+  // The login screen is gone: no key goes to its edit boxes, and a press
+  // that entered the game (its release never reached the row) leaves
+  // neither a capture nor the lock behind.
+  if (InterfaceManager* ui = InterfaceManager::Instance()) {
+    ui->SetFocus(nullptr);
+    ui->EndCapture();
+    ui->Unlock();
+  }
   GameMenu::Create();
   if (!g_lineChangeMenu) new LineChangeMenu();
   g_lineChangeMenu->onChanged = OnLineChanged;

@@ -190,6 +190,12 @@ bool ChangeMap(int mapIndex) {
 }
 
 void Update() {
+  // The interface takes the mouse first (the game menu, the line change window, boxes).
+  int x, y;
+  GetInputMousePos(g_mouseDevice, &x, &y);
+  InputEvent* e = g_mouseDevice ? g_mouseDevice->PopEvent() : nullptr;
+  InputEvent event = e ? *e : InputEvent{};
+  if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
   LoginStage::KeyboardDispatch();
   if (!GameNetUpdate()) {
     SpriteTipManager::Instance()->Update();

@@ -11,7 +11,10 @@
 GameMenu* GameMenu::Create() {
   InterfaceManager* ui = InterfaceManager::Instance();
   Form* form = ui ? ui->GetForm("syetem") : nullptr;
-  if (!form) return nullptr;
+  if (!form) {
+    DebugPrintf("game menu: no form \"syetem\"\n");
+    return nullptr;
+  }
   Free();
   g_gameMenu = new GameMenu();
   g_gameMenu->form_ = form;
@@ -35,10 +38,13 @@ bool GameMenu::IsOpen() const { return form_ && form_->open; }
 
 void GameMenu::ToggleForm() {
   if (!form_) return;
-  if (form_->open)
+  if (form_->open) {
     form_->Close(false);
-  else
+    DebugPrintf("game menu closed\n");
+  } else {
     form_->Open(false);
+    DebugPrintf("game menu opened\n");
+  }
   RecordServiceCall("NewbieRewardMenu::Close");
 }
 
