@@ -214,13 +214,18 @@ void LineChangeMenu::ChangeTo(uint8_t entry) {
     BeginChange(rememberedId_, true, entry);
   } else if (entry == 1) {
     entry_ = entry;
-    uint8_t body[6] = {};
-    PutU32(body, g_character ? g_character->id : 0);
-    ServerLine* selected = SelectedLine();
-    body[4] = static_cast<uint8_t>(selected ? selected->id : 0);
-    body[5] = entry_;
-    SendOn(g_tcpClient, 111, 1, body, sizeof body);
+    SendArrive();
   }
+}
+
+// 111/1 over the game connection: the character, the line it leaves, the entry value.
+void LineChangeMenu::SendArrive() {
+  uint8_t body[6] = {};
+  PutU32(body, g_character ? g_character->id : 0);
+  ServerLine* selected = SelectedLine();
+  body[4] = static_cast<uint8_t>(selected ? selected->id : 0);
+  body[5] = entry_;
+  SendOn(g_tcpClient, 111, 1, body, sizeof body);
 }
 
 void LineChangeMenu::CloseQueue() {
@@ -292,12 +297,7 @@ bool LineChangeMenu::OnPacket(const uint8_t* frame) {
     if (idle_) return true;
     idle_ = 1;
     Swap();
-    uint8_t request[6] = {};
-    PutU32(request, g_character ? g_character->id : 0);
-    ServerLine* selected = SelectedLine();
-    request[4] = static_cast<uint8_t>(selected ? selected->id : 0);
-    request[5] = entry_;
-    SendOn(g_tcpClient, 111, 1, request, sizeof request);
+    SendArrive();
     MsgBox::Destroy(box_);
     box_ = nullptr;
     if (queue_) queue_->Show();

@@ -58,6 +58,7 @@ class LineChangeMenu {
   static void OnCountdownEnd(CountdownBar* bar);
   void ShowBox(const char* title, const char* text, int style);
   void SendMove(int lineId);
+  void SendArrive();
   void Swap();
   void TransferLost();
   void QueueBack();
