@@ -86,7 +86,7 @@ LineChangeMenu::LineChangeMenu() {
   queue_ = new LoginQueueMenu();
   queue_->SetBackHook(OnQueueBack);
   queue_->SetDoneHook(OnQueueDone);
-  second_ = INetClientMgr::getInstance().createTCPClient();
+  if (INetClientMgr* net = INetClientMgr::getInstancePtr()) second_ = net->createTCPClient();
 }
 
 LineChangeMenu::~LineChangeMenu() {
@@ -101,7 +101,7 @@ LineChangeMenu::~LineChangeMenu() {
   }
   MsgBox::Destroy(box_);
   delete queue_;
-  if (second_) INetClientMgr::getInstance().releaseTCPClient(second_);
+  if (second_ && INetClientMgr::getInstancePtr()) INetClientMgr::getInstance().releaseTCPClient(second_);
   if (countdown_) {
     countdown_->Destroy();
     delete countdown_;
