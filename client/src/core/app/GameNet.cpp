@@ -9,6 +9,7 @@
 #include "client/src/net/HeartBeat.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/LatencyMeters.h"
+#include "client/src/net/login/LineChangeMenu.h"
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/net/protocol.h"
 #include "client/src/ui/SpriteTip.h"
@@ -33,6 +34,7 @@ void ShowTip(const char* name, bool fade) {
 
 void WorldReset() {
   RecordServiceCall("Reconnector world reset");
+  if (g_lineChangeMenu) g_lineChangeMenu->CloseQueue();
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   g_loadedMapId = -1;
 }
