@@ -50,7 +50,7 @@ class Loader : public ::testing::Test {
 TEST_F(Loader, FillsEveryTableFromThePackAndFreesThem) {
   ASSERT_NO_FATAL_FAILURE(Start(true));
   LoadGameData();
-  EXPECT_EQ(LoadingBar::Instance()->percent, 100);
+  EXPECT_EQ(LoadingBar::Instance()->percent.load(), 100);
   ASSERT_NE(g_objectTypes, nullptr);
   EXPECT_STREQ(static_cast<ObjectType*>(g_objectTypes->Find(0))->outsideSprite, "object\\tree.spr");
   ASSERT_NE(g_monsterTypes, nullptr);

@@ -143,6 +143,7 @@ void GamePeer::AcceptLoop() {
     CloseConnection();
     if (readThread_.joinable()) readThread_.join();
     client_ = fd;
+    ++accepted_;
     readThread_ = std::thread([this, fd] { ReadLoop(fd); });
     wake_.notify_all();
   }

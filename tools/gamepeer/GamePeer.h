@@ -44,6 +44,8 @@ class GamePeer {
 
   bool WaitConnected(int timeoutMs);
   bool connected() const { return client_.load() >= 0; }
+  // Connections accepted so far (a new one may replace the last at once).
+  int connectionCount() const { return accepted_.load(); }
   // Drops the current connection.
   void CloseConnection();
 
@@ -102,6 +104,7 @@ class GamePeer {
   std::vector<Frame> received_;
   std::vector<bool> taken_;
   std::atomic<int> noops_{0};
+  std::atomic<int> accepted_{0};
   std::atomic<size_t> stray_{0};
   std::mutex sendLock_;
 

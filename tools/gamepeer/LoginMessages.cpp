@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "client/src/net/protocol.h"
+#include "tools/gamepeer/LineMessages.h"
 
 namespace gamepeer {
 namespace {
@@ -95,8 +96,11 @@ void WorldPeer::Run(const volatile bool* stop) {
   uint16_t nextKey = 0x3A51, key = 0;
   Account* account = nullptr;
   while (!*stop) {
-    if (!peer_->connected()) {
+    // Every new connection is greeted, even one that replaced the last
+    // before this loop saw it close.
+    if (!peer_->connected() || peer_->connectionCount() != greeted_) {
       if (!peer_->WaitConnected(200)) continue;
+      greeted_ = peer_->connectionCount();
       account = nullptr;
       peer_->SetKey(kInitialKey);
       key = nextKey++;
@@ -129,6 +133,20 @@ void WorldPeer::Run(const volatile bool* stop) {
         if (queuePlace_) peer_->Send(64, 43, QueuePlace(queuePlace_, false));
         peer_->Send(64, 43, QueuePlace(0, true));
         std::printf("entered %u\n", enter.characterId);
+      } else if (MoveLineRequest move; ReadMoveLineRequest(f, &move)) {
+        peer_->Send(64, 46, MoveLineAccepted());
+        std::printf("move to line %u accepted\n", move.lineId);
+      } else if (LineEnterRequest arrive; ReadLineEnterRequest(f, &arrive)) {
+        // The old line agreed to the transfer: the character comes in through the queue.
+        if (queuePlace_) peer_->Send(64, 43, QueuePlace(queuePlace_, false));
+        peer_->Send(64, 43, QueuePlace(0, true));
+        std::printf("arriving %u from line %u\n", arrive.characterId, arrive.leftLineId);
+      } else if (IsLeftOldLine(f)) {
+        std::printf("left for another line\n");
+      } else if (IsArrivedOnNewLine(f)) {
+        std::printf("arrived from another line\n");
+      } else if (IsBackToCharacters(f)) {
+        std::printf("back to the character list\n");
       }
       std::fflush(stdout);
     }

@@ -82,6 +82,7 @@ class WorldPeer {
   uint8_t locks_[4] = {};
   uint32_t queuePlace_ = 0;
   size_t seen_ = 0;
+  int greeted_ = -1;  // the connection number greeted last
 };
 
 }  // namespace gamepeer

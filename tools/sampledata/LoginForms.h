@@ -48,6 +48,7 @@ inline void AddLoginForms(ifpwriter::File& f, bool sprites) {
   f.Form("jingdubar", spr("LOGIN_BAR_BG.spr")).Pos(280, 300);
   f.Component("jingdubar_bar", 3).Pos(10, 10).Size(200, 10);
   f.Component("jingdubar_exit", 1).Pos(214, 6).Size(16, 16).Color(255, 255, 255).Caption(1, "x");
+  f.Component("jingdubar_time", 2).Pos(10, 30).Size(220, 16).Color(240, 240, 240);
 
   f.Form("chooseCharacter", spr("LOGIN_CHAR_BG.spr")).Pos(120, 60);
   f.Component("chooseCharacter_name", 2).Pos(12, 6).Size(200, 16).Color(gold[0], gold[1], gold[2]);

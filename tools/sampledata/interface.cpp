@@ -11,6 +11,7 @@
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/formats/sprite/SpriteWriter.h"
 #include "tools/sampledata/AccountForms.h"
+#include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/LoginForms.h"
 #include "tools/sampledata/sampledata.h"
 
@@ -121,6 +122,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddLoginForms(f, true);
   sampledata::AddAccountForms(f, true);
   ok = ok && WriteAccountSprites(ui);
+  sampledata::AddGameForms(f, true);
+  ok = ok && WriteGameFormSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   ok = sampledata::WriteRenderFiles(root) && ok;
   ok = sampledata::WriteFonts(root) && ok;
   ok = sampledata::WriteAnimations(root) && ok;
+  ok = sampledata::WriteLoadingBar(root) && ok;
   ok = sampledata::WriteDataTables(root) && ok;
   ok = sampledata::WriteInterfaceFiles(root) && ok;
   ok = sampledata::WriteScriptFiles(root) && ok;

@@ -23,6 +23,8 @@ bool WriteFonts(const std::filesystem::path& root);
 // The logo stage's animated sprite with its action file, and the ring
 // effects' action files.
 bool WriteAnimations(const std::filesystem::path& root);
+// The logo stage's loading bar (empty and full frames).
+bool WriteLoadingBar(const std::filesystem::path& root);
 // The launcher's skin bitmaps ("skin\<number>.bmp") and its sections of
 // "Servers.cfg" (after the start-up files).
 bool WriteLauncherSkins(const std::filesystem::path& root);
@@ -36,6 +38,8 @@ bool WriteDataTables(const std::filesystem::path& root);
 bool WriteInterfaceFiles(const std::filesystem::path& root);
 // The sprites of the account windows (creation, country, soft keyboard, matrix card).
 bool WriteAccountSprites(const std::filesystem::path& interfaceFolder);
+// The sprites of the game menu and the line change window (into the interface folder).
+bool WriteGameFormSprites(const std::filesystem::path& ui);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

@@ -18,6 +18,7 @@ char* g_soundList[kSoundListSlots] = {};
 DailyLog* g_netStatusLog = nullptr;
 int g_runningClientCount = 0;
 int g_desktopWidth = 0;
+uint8_t g_freshLogin = 1;
 uint16_t g_systemLanguage = 0;
 
 void SetAppString(int index, const char* text) {

@@ -50,6 +50,9 @@ extern LogFile* g_systemLog;         // "system.log"
 extern DailyLog* g_netStatusLog;     // "log\net_status"
 extern int g_runningClientCount;     // measured at start-up, sent at login
 extern int g_desktopWidth;
+// 1: the next login stage starts a fresh login (and drops the connection);
+// 0: it shows the character selection over the open connection.
+extern uint8_t g_freshLogin;
 extern uint16_t g_systemLanguage;    // the desktop's language identifier
 // The interface sounds' file names by slot (from "sound\sound.txt"); null when unset.
 constexpr int kSoundListSlots = 65;

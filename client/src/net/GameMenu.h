@@ -1,4 +1,8 @@
-// The in-game menu and the safe-lock window as the hot keys reach them.
+// The in-game menu (form "syetem") as the hot keys and the HUD reach it,
+// and the safe-lock window. The menu opens the settings or the options,
+// returns to the game, or chooses how to leave: the login screen, the
+// character selection or the end of the program (the exit window counts
+// the leaving down).
 #pragma once
 
 struct Form;
@@ -7,8 +11,24 @@ struct ComponentEvent;
 
 class GameMenu {
  public:
+  virtual ~GameMenu() = default;
+  // Finds "syetem" and hooks its buttons; the game stage keeps the one menu.
+  static GameMenu* Create();
+  // Closes the form and frees the menu.
+  static void Free();
+  // The hot key's entry: toggles the one menu (recorded when there is none).
   static void Toggle();
+  // Closes the form when it is open, else opens it; closes the newbie
+  // reward window either way.
+  virtual void ToggleForm();
+  bool IsOpen() const;
+  Form* form() const { return form_; }
+
+ private:
+  static void OnEvent(ComponentEvent* e, void* user);
+  Form* form_ = nullptr;
 };
+extern GameMenu* g_gameMenu;
 
 // The safe-lock window ("anquansuo"): five lock rows with a check box each
 // and the buttons lock, unlock and change password. Its working lives with

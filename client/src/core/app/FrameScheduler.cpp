@@ -11,6 +11,7 @@
 #include "client/src/core/app/logo.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Display.h"
+#include "client/src/windows/hud/ExitMenu.h"
 #include "platform/sys/clock.h"
 #include "platform/window/window.h"
 
@@ -195,8 +196,8 @@ bool RunFrame() {
 
 void RequestQuit() {
   if (g_inGame) {
-    // The in-game exit window offers quitting, the login stage or the character list.
-    RequestStage(&g_logoStage, 2);
+    // The in-game exit window counts the leaving down.
+    ExitMenu::Open(0, 0);
   } else if (LoaderThreadRunning()) {
     plat::MessageBox(g_window.window, "资料加载中", "提示", plat::MsgBoxButtons::kOk);
   } else {

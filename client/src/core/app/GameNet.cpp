@@ -1,4 +1,5 @@
 #include "client/src/core/app/GameNet.h"
+#include "client/src/core/app/GameHud.h"
 
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "client/src/net/HeartBeat.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/LatencyMeters.h"
+#include "client/src/net/login/LineChangeMenu.h"
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
@@ -33,6 +35,7 @@ void ShowTip(const char* name, bool fade) {
 
 void WorldReset() {
   RecordServiceCall("Reconnector world reset");
+  if (g_lineChangeMenu) g_lineChangeMenu->CloseQueue();
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   g_loadedMapId = -1;
 }
@@ -43,6 +46,7 @@ void DispatchGamePacket(const uint8_t* frame) {
   if (LatencyMeters::Instance().OnPacket(frame)) return;
   if (HeartBeat::Instance()->OnPacket(frame)) return;
   if (g_character && g_character->safeLock.OnPacket(frame)) return;
+  if (HudWindowsOnPacket(frame)) return;
   MapOnPacket(frame);
 }
 

@@ -37,6 +37,7 @@
 #include "client/src/render/ActionPlayer.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/JpegPicture.h"
+#include "client/src/render/Sprite.h"
 #include "client/src/render/sprCache.h"
 #include "client/src/ui/HourMeter.h"
 #include "client/src/ui/SpriteTip.h"
@@ -55,6 +56,7 @@ std::thread* g_loader = nullptr;
 std::atomic<bool> g_loaderDone{false};
 bool g_loaderStarted = false;  // the loader runs once a process
 LoadingBar* g_loadingBar = nullptr;
+void (*g_stepHook)(int percent) = nullptr;
 
 // The emblem animated over the wallpaper and the line under it, shown once
 // the fonts are loaded. LOGO_HOLD_MS keeps the stage up at least that long
@@ -130,16 +132,39 @@ void LoaderThreadProc() {
 }  // namespace
 
 LoadingBar* LoadingBar::Instance() {
-  if (!g_loadingBar) g_loadingBar = new LoadingBar();
+  if (!g_loadingBar) {
+    g_loadingBar = new LoadingBar();
+    g_loadingBar->sprite = LoadSprite("data\\logo_pic\\LoadingBar.spr", true);
+  }
   return g_loadingBar;
 }
 
 void LoadingBar::Free() {
+  if (g_loadingBar) FreeSprite(g_loadingBar->sprite);
   delete g_loadingBar;
   g_loadingBar = nullptr;
 }
 
-void LoadingBar::Draw(int, int, int) {}
+void LoadingBar::Draw(int value, int x, int y) {
+  if (!sprite || sprite->frameCount < 1) return;
+  int width = 0, height = 0;
+  GetSpriteFrameSize(sprite, 0, &width, &height);
+  if (x == -1) x = (g_screenWidth - width) / 2;
+  if (y == -1) y = g_screenHeight - 150;
+  DrawSpriteFrame(sprite, 0, x, y, 256, 0);
+  if (value < 0) value = 0;
+  if (value > 100) value = 100;
+  // The full bar shows over exactly value/100 of the empty bar's width
+  // (the clip rectangle's right and bottom edges are inclusive).
+  int filled = value * width / 100;
+  if (filled > 0) {
+    SetClipRect(x, y, x + filled - 1, y + height - 1);
+    DrawSpriteFrame(sprite, 1, x, y, 256, 0);
+  }
+  SetClipRect(0, 0, g_screenWidth, g_screenHeight);
+}
+
+void SetLoaderStepHook(void (*hook)(int percent)) { g_stepHook = hook; }
 
 bool LoaderThreadRunning() { return g_loader != nullptr; }
 
@@ -153,69 +178,109 @@ void JoinLoaderThread() {
 void LoadGameData() {
   uint32_t start = plat::TimeGetTime();
   LoadingBar* bar = LoadingBar::Instance();
+  // Each group of tables: the bar moves to its value first, its line goes
+  // to the debug output after it, with the milliseconds since the start.
+  int group = 0;
+  auto begin = [&](int percent) {
+    bar->percent = percent;
+    if (g_stepHook) g_stepHook(percent);
+  };
+  auto done = [&]() { DebugPrintf("%d===================:%d\n", ++group, static_cast<int>(plat::TimeGetTime() - start)); };
+  begin(0);
   LoadServerListStep();
+  done();
+  begin(3);
   g_objectTypes = LoadObjectList("object\\objlist.lst");
   g_monsterTypes = LoadCreatureList("monster\\monlist.lst");
   g_npcTypes = LoadCreatureList("NPC\\NPClist.lst");
+  done();
+  begin(4);
   g_chunkTypes = LoadChunkList("ChunkList.lst");
-  bar->percent = 10;
   BabyIdList::Instance()->Load("babyid.ini");
+  done();
+  begin(10);
   WarAwardConfig::Instance()->Load("data\\WarAwardConfig.ini");
   AdvExpConfig::Instance()->Load("data\\AdvExpConfig.txt");
+  done();
+  begin(14);
   if (!g_skillTable) g_skillTable = LoadSkillTable("data\\effect\\SkillClient.txt");
-  bar->percent = 30;
+  done();
+  begin(18);
+  LoadTilePacks("Tile\\TileInfo.lst");
+  done();
+  begin(20);
   if (FontConfig* fonts = FontConfig::Instance()) {
     fonts->Load("fontconfig.ini");
     Font* published[4] = {fonts->Get(0), fonts->Get(1), fonts->Get(2), fonts->Get(3)};
     if (GetDataServices().publishFonts) GetDataServices().publishFonts(published);
   }
   if (InterfaceManager* ui = LoadInterface("Interface.IFP")) ui->SetResolution(LayoutIndexOf(g_screenWidth, g_screenHeight));
+  done();
+  begin(34);
   if (!g_makeItemBase) {
     MakeItemBase::Create();
     MakeItemBase::Load("Item\\MakeItem.txt");
   }
+  done();
+  begin(37);
   if (!g_forbidText) g_forbidText = ForbidBase::Load("effect\\Forbid.txt");
   if (!g_forbidName) g_forbidName = ForbidBase::Load("effect\\ForbidName.txt");
+  done();
+  begin(39);
+  HourMeterList::Create();
   BaseColor::Free(g_baseColor);
   g_baseColor = BaseColor::Load("effect\\BaseColor.txt");
-  bar->percent = 50;
+  done();
+  begin(54);
+  ReloadMapList();
+  done();
+  begin(60);
   TextConfig::Instance()->Load("Text\\TextConfig.ini");
   PullulateConfig::Instance()->Load("data\\PullulateCig.ini");
+  done();
+  begin(62);
   PathConfig::Instance()->Load("Data\\pathconfig.txt");
   MeridianConfig::Instance()->Load("Data\\tianmaicfg.txt");
+  LoadSoundList("sound\\sound.txt");
+  done();
+  begin(72);
+  QuestIndex::Load("Data\\Quest\\Questlist.txt");
+  done();
+  begin(90);
   ItemTrumpTable::Load("ItemTrump.txt");
   BattleInfo::Free(g_battleInfo);
   g_battleInfo = BattleInfo::Load("Battle\\BattleInfoList.txt");
-  bar->percent = 70;
-  MapObjIconList::Instance()->Load("Data\\MapObjIconList.txt");
-  BabyLevelUpConfig::Instance()->Load("slavesystem\\babylevelupconfig.ini");
-  SpItemConfig::Instance()->Load("data\\spitemcfg.txt");
-  ItemSkillConfig::Instance()->Load("data\\itemskillconfig.ini");
-  ClientSkillLimit::Instance()->Load("data\\clientskilllimit.txt");
-  bar->percent = 90;
-  // Read beside the loader's own steps: the quest index of the quest
-  // windows and the class skill lists of the skill window.
-  QuestIndex::Load("Data\\Quest\\Questlist.txt");
-  if (!g_classSkillTables)
-    g_classSkillTables = ClassSkillTables::Load("skilllist.txt", "arrowlist.txt", "skillneedpoint.txt");
-  DebugPrintf("1===================:%d\n", static_cast<int>(plat::TimeGetTime() - start));
-  for (const char* ring : {"Data\\Effect\\RING-RED.ACT", "Data\\Effect\\RING-GREEN.ACT", "Data\\Effect\\RING-YELLOW.ACT"})
-    FreeActionPlayer(CreateActionPlayer(ring));
-  LoadSoundList("sound\\sound.txt");
-  auto entries = [](const ObjectTypeList* list) { return list ? list->entries->count : 0; };
-  DebugPrintf("data tables: %d skills, %d quests, %d object types, %d monster types, %d NPC types, %d chunk types\n",
-              g_skillTable ? g_skillTable->count : 0, QuestIndex::Count(), entries(g_objectTypes),
-              entries(g_monsterTypes), entries(g_npcTypes), entries(g_chunkTypes));
-  HourMeterList::Create();
-  SpriteTipTable::Instance()->LoadTable("data\\spritetip\\spritetip.txt");
-  LoadTilePacks("Tile\\TileInfo.lst");
-  ReloadMapList();
+  done();
+  begin(93);
   if (!g_miniMapHideList) {
     g_miniMapHideList = new MiniMapHideList();
     g_miniMapHideList->Load("Data\\MiniMapHideList.txt");
   }
+  MapObjIconList::Instance()->Load("Data\\MapObjIconList.txt");
+  done();
+  begin(94);
+  if (!g_classSkillTables)
+    g_classSkillTables = ClassSkillTables::Load("skilllist.txt", "arrowlist.txt", "skillneedpoint.txt");
+  done();
+  begin(95);
   MapObjPool::Instance();
-  bar->percent = 100;
+  done();
+  begin(97);
+  for (const char* ring : {"Data\\Effect\\RING-RED.ACT", "Data\\Effect\\RING-GREEN.ACT", "Data\\Effect\\RING-YELLOW.ACT"})
+    FreeActionPlayer(CreateActionPlayer(ring));
+  done();
+  begin(99);
+  BabyLevelUpConfig::Instance()->Load("slavesystem\\babylevelupconfig.ini");
+  done();
+  begin(100);
+  SpItemConfig::Instance()->Load("data\\spitemcfg.txt");
+  ItemSkillConfig::Instance()->Load("data\\itemskillconfig.ini");
+  ClientSkillLimit::Instance()->Load("data\\clientskilllimit.txt");
+  SpriteTipTable::Instance()->LoadTable("data\\spritetip\\spritetip.txt");
+  auto entries = [](const ObjectTypeList* list) { return list ? list->entries->count : 0; };
+  DebugPrintf("data tables: %d skills, %d quests, %d object types, %d monster types, %d NPC types, %d chunk types\n",
+              g_skillTable ? g_skillTable->count : 0, QuestIndex::Count(), entries(g_objectTypes),
+              entries(g_monsterTypes), entries(g_npcTypes), entries(g_chunkTypes));
 }
 
 void FreeLoadedData() {

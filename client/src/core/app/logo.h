@@ -2,6 +2,7 @@
 // wallpaper with the loading bar while the loader thread reads the data,
 // and on the way out frees what the loader made and ends the main loop.
 #pragma once
+#include <atomic>
 
 namespace LogoStage {
 bool Init(int kind);
@@ -10,12 +11,22 @@ void Update();
 void Draw();
 }  // namespace LogoStage
 
+struct Sprite;
+
+// The loading bar: frame 0 of "data\logo_pic\LoadingBar.spr" is the empty
+// bar, frame 1 the full bar, shown up to the percentage.
 struct LoadingBar {
   static LoadingBar* Instance();
   static void Free();
+  // x -1: centred; y -1: 150 pixels above the bottom of the screen.
   void Draw(int percent, int x, int y);
-  int percent = 0;  // written by the loader thread
+  Sprite* sprite = nullptr;
+  std::atomic<int> percent{0};  // written by the loader thread
 };
+
+// Called on the loader thread with the bar's value before each group of
+// tables; a test holds the loader there.
+void SetLoaderStepHook(void (*hook)(int percent));
 
 bool LoaderThreadRunning();
 void JoinLoaderThread();

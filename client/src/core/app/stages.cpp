@@ -10,6 +10,7 @@
 #include "client/src/core/app/FrameScheduler.h"
 #include "client/src/core/app/GameApp.h"
 #include "client/src/core/app/GameNet.h"
+#include "client/src/core/app/GameHud.h"
 #include "client/src/core/app/logo.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/HeartBeat.h"
@@ -136,6 +137,7 @@ bool Init(int) {
   InstallReconnectorHooks();
   if (g_reconnector) g_reconnector->Reset();
   LatencyMeters::Instance().Reset();
+  CreateHudWindows();
   DebugPrintf("game stage entered\n");
   FreeBitmap16(g_tileCache);
   g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
@@ -146,6 +148,7 @@ bool Init(int) {
 void Exit() {
   FreeGameAccountWindows();
   HeartBeat::Free();
+  FreeHudWindows();
   if (g_freshLogin) {
     LogNetStatus("shutdown reason: 退出游戏环节\n");
     if (g_tcpClient) g_tcpClient->shutdown();
@@ -193,12 +196,19 @@ bool ChangeMap(int mapIndex) {
 }
 
 void Update() {
+  // The interface takes the mouse first (the game menu, the line change window, boxes).
+  int x, y;
+  GetInputMousePos(g_mouseDevice, &x, &y);
+  InputEvent* e = g_mouseDevice ? g_mouseDevice->PopEvent() : nullptr;
+  InputEvent event = e ? *e : InputEvent{};
+  if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
   LoginStage::KeyboardDispatch();
   if (!GameNetUpdate()) {
     SpriteTipManager::Instance()->Update();
     return;
   }
   UpdateGameAccountWindows();
+  UpdateHudWindows();
   if (g_tcpClient) g_tcpClient->flush();
   if (HourMeterList* meters = HourMeterList::Instance()) meters->Update();
   SpriteTipManager::Instance()->Update();

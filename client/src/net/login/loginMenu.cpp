@@ -27,7 +27,6 @@
 
 CharListEntry* g_charList = nullptr;
 int g_charCount = 0;
-uint8_t g_freshLogin = 1;
 LoginMenu* g_loginMenu = nullptr;
 int (*g_countRunningClients)() = nullptr;
 

@@ -1,0 +1,44 @@
+#include "client/src/core/app/GameHud.h"
+
+#include "client/src/core/ServiceCalls.h"
+#include "client/src/net/GameMenu.h"
+#include "client/src/net/login/LineChangeMenu.h"
+#include "client/src/ui/interface.h"
+#include "client/src/windows/hud/ExitMenu.h"
+
+extern int g_loadedMapId;
+
+namespace {
+// The new line let the player in: the map is loaded again from its messages.
+void OnLineChanged() {
+  if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
+  g_loadedMapId = -1;
+}
+}  // namespace
+
+void CreateHudWindows() {
+  // The login screen is gone: no key goes to its edit boxes, and a press
+  // that entered the game (its release never reached the row) leaves
+  // neither a capture nor the lock behind.
+  if (InterfaceManager* ui = InterfaceManager::Instance()) {
+    ui->SetFocus(nullptr);
+    ui->EndCapture();
+    ui->Unlock();
+  }
+  GameMenu::Create();
+  if (!g_lineChangeMenu) new LineChangeMenu();
+  g_lineChangeMenu->onChanged = OnLineChanged;
+}
+
+void UpdateHudWindows() {
+  ExitMenu::Update();
+  if (g_lineChangeMenu) g_lineChangeMenu->Step();
+}
+
+bool HudWindowsOnPacket(const uint8_t* frame) { return g_lineChangeMenu && g_lineChangeMenu->OnPacket(frame); }
+
+void FreeHudWindows() {
+  ExitMenu::Free();
+  GameMenu::Free();
+  delete g_lineChangeMenu;
+}

@@ -1,0 +1,308 @@
+// The in-game stage's side of the login family against scripted game
+// servers on loopback: the handler chain, the game menu and its exits, the
+// line change to a second server, and the reconnection after a drop.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "client/src/core/AppState.h"
+#include "client/src/core/ServiceCalls.h"
+#include "client/src/core/Stage.h"
+#include "client/src/core/app/GameHud.h"
+#include "client/src/core/app/GameNet.h"
+#include "client/src/net/GameMenu.h"
+#include "client/src/net/HeartBeat.h"
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/ServerList.h"
+#include "client/src/net/login/LineChangeMenu.h"
+#include "client/src/net/login/loginMenu.h"
+#include "client/src/net/protocol.h"
+#include "client/src/player/Character.h"
+#include "client/src/ui/hotkey.h"
+#include "client/src/windows/hud/ExitMenu.h"
+#include "client/src/windows/hud/MsgBox.h"
+#include "tests/ui/UiHarness.h"
+#include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/LineMessages.h"
+#include "tools/gamepeer/LoginMessages.h"
+#include "tools/sampledata/GameForms.h"
+#include "tools/sampledata/LoginForms.h"
+
+namespace {
+
+class InGame : public uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ifpwriter::File f;
+    sampledata::AddLoginForms(f, false);
+    sampledata::AddGameForms(f, false);
+    Load(f.Text());
+    ASSERT_TRUE(oldLine_.Start());
+    ASSERT_TRUE(newLine_.Start());
+    dir_.Write("Servers.cfg", "[Main]\n[Parent]\nCount=1\nParent0=本地\n[AreaOne]\nLineCount=2\nArea=12\nParent=0\n"
+                              "Name0=一线\nIP0=127.0.0.1\nPort0=" + std::to_string(oldLine_.port()) +
+                                  "\nName1=二线\nIP1=127.0.0.1\nPort1=" + std::to_string(newLine_.port()) + "\n");
+    g_serverList = ServerList::Load("Servers.cfg", "AreaOne");
+    ASSERT_NE(g_serverList, nullptr);
+    g_serverList->SelectLineByIndex(0);
+    ASSERT_NE(INetClientMgr::init(kProtocolConstant, nullptr), nullptr);
+    g_tcpClient = INetClientMgr::getInstance().createTCPClient();
+    ASSERT_EQ(g_tcpClient->connect("127.0.0.1", oldLine_.port()), 0);
+    ASSERT_TRUE(oldLine_.WaitConnected(2000));
+    Character::Create();
+    g_character->id = 8;
+    HotKeyManager::Create()->ResetDefaults();
+    new Reconnector();
+    InstallReconnectorHooks();
+    CreateHudWindows();
+    g_stageSwitch = StageSwitch{};
+    g_freshLogin = 1;
+    ClearServiceCalls();
+  }
+  void TearDown() override {
+    FreeHudWindows();
+    HeartBeat::Free();
+    delete g_reconnector;
+    HotKeyManager::Destroy();
+    Character::Destroy();
+    MsgBox::Destroy(g_lostConnectionBox);
+    g_lostConnectionBox = nullptr;
+    INetClientMgr::getInstance().releaseTCPClient(g_tcpClient);
+    g_tcpClient = nullptr;
+    INetClientMgr::uninit();
+    ServerList::Free(g_serverList);
+    g_serverList = nullptr;
+    oldLine_.Stop();
+    newLine_.Stop();
+    g_stageSwitch = StageSwitch{};
+    UiTest::TearDown();
+  }
+  // One logic step of the game stage as far as these windows go: input to
+  // the interface, then the hot keys; the connection; the HUD's windows.
+  void Step() {
+    desk_.Pump();
+    PollInput();
+    int x = 0, y = 0;
+    GetInputMousePos(g_mouseDevice, &x, &y);
+    bool any = false;
+    while (InputEvent* e = g_mouseDevice->PopEvent()) {
+      InputEvent copy = *e;
+      manager_->OnMouse(mouseX_, mouseY_, &copy);
+      any = true;
+    }
+    if (!any) manager_->OnMouse(mouseX_, mouseY_, nullptr);
+    while (InputEvent* k = g_keyboardDevice->PopEvent()) {
+      InputEvent copy = *k;
+      if (!manager_->OnKey(&copy)) g_hotKeyManager->OnKey(&copy);
+    }
+    if (GameNetUpdate()) UpdateHudWindows();
+    if (g_tcpClient) g_tcpClient->flush();
+  }
+  template <typename F>
+  bool StepUntil(F cond, int ms = 4000) {
+    for (int i = 0; i < ms / 2; ++i) {
+      Step();
+      if (cond()) return true;
+      usleep(2000);
+    }
+    return false;
+  }
+  void Click(const char* form, const char* name) {
+    Component* c = C(form, name);
+    ASSERT_NE(c, nullptr) << name;
+    mouseX_ = F(form)->x + c->x + 3, mouseY_ = F(form)->y + c->y + 3;
+    desk_.Move(mouseX_, mouseY_);
+    Step();
+    desk_.Button(mouseX_, mouseY_, true);
+    Step();
+    desk_.Button(mouseX_, mouseY_, false);
+    Step();
+  }
+  void PressEsc() {
+    desk_.Key(SDLK_ESCAPE, true);
+    Step();
+    desk_.Key(SDLK_ESCAPE, false);
+    Step();
+  }
+  // Lets the five-second countdown run out, a second at a time.
+  void RunCountdown() {
+    for (int i = 0; i < 7; ++i) {
+      clock_.Advance(1001);
+      Step();
+    }
+  }
+
+  plat::ScopedFakeClock clock_{100000};
+  gamepeer::GamePeer oldLine_, newLine_;
+  int mouseX_ = 0, mouseY_ = 0;
+};
+
+TEST_F(InGame, AFrameNoHandlerTakesReachesTheMapLast) {
+  oldLine_.Send(200, 7, {1, 2, 3});
+  EXPECT_TRUE(StepUntil([] { return CountServiceCalls("Map::OnPacket 200/7") == 1; }));
+  // The line change window takes its own messages before the map sees them.
+  oldLine_.Send(111, 2, gamepeer::LineRedirect(-1));
+  oldLine_.Send(200, 8, {});
+  EXPECT_TRUE(StepUntil([] { return CountServiceCalls("Map::OnPacket 200/8") == 1; }));
+  EXPECT_EQ(CountServiceCalls("Map::OnPacket 111/2"), 0);
+}
+
+TEST_F(InGame, EscOpensTheGameMenuAndEachExitKindLeavesItsWay) {
+  struct Case {
+    const char* button;
+    Stage* stage;
+    int parameter;
+    uint8_t freshLogin;
+    bool tellsServer;
+    const char* countdown;
+  } cases[] = {
+      {"quit", &g_logoStage, 2, 1, false, "你将在以下时间内退出游戏"},
+      {"returnland", &g_loginStage, 1, 1, false, "你将在以下时间内返回登入"},
+      {"returnchoose", &g_loginStage, 1, 0, true, "你将在以下时间内返回角色选择"},
+  };
+  for (const Case& c : cases) {
+    g_stageSwitch = StageSwitch{};
+    g_freshLogin = 1;
+    PressEsc();
+    ASSERT_TRUE(F("syetem")->open) << c.button;
+    Click("syetem", c.button);
+    EXPECT_FALSE(F("syetem")->open) << c.button;
+    EXPECT_TRUE(ExitMenu::IsOpen());
+    EXPECT_STREQ(C("jingdubar", "time")->Caption(), c.countdown);
+    EXPECT_FALSE(g_stageSwitch.pending) << "nothing before the countdown ends";
+    RunCountdown();
+    EXPECT_FALSE(ExitMenu::IsOpen());
+    EXPECT_EQ(g_stageSwitch.next, c.stage) << c.button;
+    EXPECT_EQ(g_stageSwitch.nextParameter, c.parameter) << c.button;
+    EXPECT_EQ(g_freshLogin, c.freshLogin) << c.button;
+    gamepeer::Frame back;
+    EXPECT_EQ(oldLine_.WaitForFrame(64, 64, c.tellsServer ? 2000 : 100, &back), c.tellsServer) << c.button;
+    if (c.tellsServer) EXPECT_TRUE(gamepeer::IsBackToCharacters(back));
+  }
+  // "returngame" closes the menu and changes nothing else; Esc toggles it too.
+  g_stageSwitch = StageSwitch{};
+  PressEsc();
+  ASSERT_TRUE(F("syetem")->open);
+  Click("syetem", "returngame");
+  EXPECT_FALSE(F("syetem")->open);
+  EXPECT_FALSE(ExitMenu::IsOpen());
+  PressEsc();
+  EXPECT_TRUE(F("syetem")->open);
+  PressEsc();
+  EXPECT_FALSE(F("syetem")->open);
+  RunCountdown();
+  EXPECT_FALSE(g_stageSwitch.pending);
+}
+
+TEST_F(InGame, LineChangeMovesToTheSecondServerThroughItsQueue) {
+  LineChangeMenu* lines = g_lineChangeMenu;
+  ASSERT_NE(lines, nullptr);
+  ITCPClient* oldClient = g_tcpClient;
+  lines->Toggle();
+  ASSERT_TRUE(F("xuanxianbate2")->open);
+  EXPECT_STREQ(C("xuanxianbate2", "2xa")->Caption(), "二线");
+  EXPECT_TRUE(C("xuanxianbate2", "1xb")->visible) << "the current line is marked";
+  Click("xuanxianbate2", "2xa");
+  EXPECT_TRUE(C("xuanxianbate2", "2xb")->visible);
+  Click("xuanxianbate2", "ok");
+  EXPECT_FALSE(F("xuanxianbate2")->open);
+  EXPECT_STREQ(C("jingdubar", "time")->Caption(), "你将在以下时间内换线");
+  RunCountdown();
+  // The second connection: the new line greets it, the old line is asked.
+  ASSERT_TRUE(newLine_.WaitConnected(2000));
+  EXPECT_FALSE(lines->idle());
+  newLine_.Send(1, 0, gamepeer::Greeting(0x3B3B, kProtocolConstant));
+  newLine_.SetKey(0x3B3B);
+  gamepeer::Frame f;
+  ASSERT_TRUE(StepUntil([&] { return oldLine_.WaitForFrame(64, 46, 0, &f); }));
+  gamepeer::MoveLineRequest move;
+  ASSERT_TRUE(gamepeer::ReadMoveLineRequest(f, &move));
+  EXPECT_EQ(move.lineId, 1);
+  ASSERT_NE(MsgBox::Current(), nullptr);
+  EXPECT_STREQ(MsgBox::Current()->text(), "连接成功，正在申请换线，请等待～");
+  // The old line agrees: the connections swap and the new line is asked in.
+  oldLine_.Send(64, 46, gamepeer::MoveLineAccepted());
+  ASSERT_TRUE(StepUntil([&] { return newLine_.WaitForFrame(111, 1, 0, &f); }));
+  gamepeer::LineEnterRequest enter;
+  ASSERT_TRUE(gamepeer::ReadLineEnterRequest(f, &enter));
+  EXPECT_EQ(enter.characterId, 8u);
+  EXPECT_EQ(enter.leftLineId, 0);
+  EXPECT_EQ(enter.entry, 0);
+  EXPECT_TRUE(lines->swapped());
+  EXPECT_NE(g_tcpClient, oldClient);
+  EXPECT_TRUE(F("waitface")->open);
+  // The new line's queue, then the way in.
+  newLine_.Send(64, 43, gamepeer::QueuePlace(4, false));
+  ASSERT_TRUE(StepUntil([&] { return std::string(C("waitface", "text2")->Caption()) == "列队位置: 4"; }));
+  newLine_.Send(64, 43, gamepeer::QueuePlace(0, true));
+  ASSERT_TRUE(StepUntil([&] { return oldLine_.WaitForFrame(111, 3, 0, &f); }));
+  EXPECT_TRUE(gamepeer::IsLeftOldLine(f));
+  ASSERT_TRUE(StepUntil([&] { return newLine_.WaitForFrame(111, 4, 0, &f); }));
+  EXPECT_TRUE(gamepeer::IsArrivedOnNewLine(f));
+  EXPECT_FALSE(lines->swapped());
+  EXPECT_FALSE(F("waitface")->open);
+  EXPECT_EQ(g_serverList->selectedLine()->id, 1);
+  EXPECT_FALSE(manager_->locked);
+  EXPECT_FALSE(g_stageSwitch.pending) << "the game goes on";
+
+  // Choosing the line the player is on does nothing after the countdown.
+  lines->Toggle();
+  EXPECT_TRUE(C("xuanxianbate2", "2xb")->visible);
+  Click("xuanxianbate2", "ok");
+  RunCountdown();
+  EXPECT_TRUE(lines->idle());
+  EXPECT_EQ(lines->box(), nullptr);
+  EXPECT_FALSE(oldLine_.WaitForFrame(64, 46, 100));
+  EXPECT_FALSE(newLine_.WaitForFrame(64, 46, 100));
+}
+
+TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
+  // The old line serves the world: logins, the character list and entries.
+  gamepeer::WorldPeer world(&oldLine_);
+  gamepeer::WorldPeer::Account demo{"demo", "demo1234", 1001, {{8, "乙", 0, 0, 25, 2, 4, 9000, 0}}};
+  world.AddAccount(demo);
+  volatile bool stop = false;
+  std::thread server([&] { world.Run(&stop); });
+  g_reconnector->SetLine("127.0.0.1", oldLine_.port());
+  g_reconnector->SetAccount("demo", "demo1234");
+  g_reconnector->SetCharacter(1001, 8);
+  ITCPClient* dropped = g_tcpClient;
+  oldLine_.CloseConnection();
+  ASSERT_TRUE(StepUntil([&] { return g_reconnector->GetState() != Reconnector::kIdle; }));
+  // The re-login carries the account and its own layout; the game swaps clients.
+  ASSERT_TRUE(StepUntil([&] { return g_tcpClient != dropped; }, 8000));
+  gamepeer::Frame f;
+  ASSERT_TRUE(oldLine_.WaitForFrame(1, 1, 0, &f));
+  gamepeer::ReloginRequest login;
+  ASSERT_TRUE(gamepeer::ReadReloginRequest(f, &login));
+  EXPECT_EQ(login.account, "demo");
+  EXPECT_EQ(login.allOnes, 0xFFFFFFFFu);
+  gamepeer::EnterRequest enter;
+  ASSERT_TRUE(oldLine_.WaitForFrame(64, 0, 0, &f));
+  ASSERT_TRUE(gamepeer::ReadEnterRequest(f, &enter));
+  EXPECT_EQ(enter.characterId, 8u);
+  EXPECT_EQ(enter.mark, 3);
+  EXPECT_TRUE(g_tcpClient->isConnected());
+  EXPECT_TRUE(StepUntil([&] { return g_reconnector->GetState() == Reconnector::kIdle; }));
+  EXPECT_EQ(CountServiceCalls("Reconnector world reset"), 1);
+
+  // Now every login is refused: ten retries, then the lost-connection box.
+  g_reconnector->SetAccount("demo", "wrong");
+  oldLine_.CloseConnection();
+  ASSERT_TRUE(StepUntil([] { return g_lostConnectionBox != nullptr; }, 20000));
+  int refused = 0;
+  for (const gamepeer::Frame& r : oldLine_.Received()) refused += r.main == 1 && r.sub == 1;
+  EXPECT_EQ(refused, 1 + 1 + Reconnector::kMaxRetries) << "one re-login, then eleven refused attempts";
+  EXPECT_FALSE(g_stageSwitch.pending);
+  Click("msgbox", "ok");
+  EXPECT_EQ(g_stageSwitch.next, &g_loginStage);
+  EXPECT_EQ(g_stageSwitch.nextParameter, 1);
+  stop = true;
+  server.join();
+}
+
+}  // namespace

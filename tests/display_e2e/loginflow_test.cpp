@@ -1,0 +1,188 @@
+// The real client under Xvfb against the sample world's server (in this
+// process, on a free port): the line list, the login screen, the character
+// selection and the entered world with the game menu, each on screen;
+// xdotool clicks and types the way through, and "quit" leaves cleanly.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Xvfb.h"
+#include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/LoginMessages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kW = 1024, kH = 768;
+
+struct Rgb {
+  int r, g, b;
+};
+using Shot = std::vector<Rgb>;
+
+class Screen {
+ public:
+  Screen(const std::string& display, const std::string& folder) : display_(display), folder_(folder) {}
+  Shot Take() const {
+    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_, folder_);
+    Shot px;
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3) px.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+    return px;
+  }
+  // Screenshots until the predicate holds (15 s at most); the last one in *last.
+  bool WaitFor(const std::function<bool(const Shot&)>& ok, Shot* last) const {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end) {
+      *last = Take();
+      if (last->size() == static_cast<size_t>(kW * kH) && ok(*last)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::system(("cp " + folder_ + "/root.rgb " + folder_ + "/../failed.rgb").c_str());
+    return false;
+  }
+  void Run(const std::string& command) const {
+    std::system(("DISPLAY=" + display_ + " xdotool " + command + " >/dev/null 2>&1").c_str());
+  }
+  std::string Output(const std::string& command) const {
+    std::string out;
+    if (FILE* p = popen(("DISPLAY=" + display_ + " xdotool " + command + " 2>/dev/null").c_str(), "r")) {
+      char buf[256];
+      while (fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    return out;
+  }
+
+ private:
+  std::string display_, folder_;
+};
+
+bool Near(Rgb a, Rgb b, int t = 10) {
+  return std::abs(a.r - b.r) <= t && std::abs(a.g - b.g) <= t && std::abs(a.b - b.b) <= t;
+}
+
+// A form of the sample data on screen: its panel's frame at both top corners
+// (window origin ox, oy; the form at x, y with width w) and some text inside.
+bool FormShown(const Shot& px, int ox, int oy, int x, int y, int w, Rgb frame) {
+  auto at = [&](int fx, int fy) { return px[static_cast<size_t>(oy + fy) * kW + (ox + fx)]; };
+  return Near(at(x, y), frame) && Near(at(x + w - 1, y), frame) && Near(at(x + 1, y + 1), frame);
+}
+
+// Bright text pixels in a rectangle of the game picture.
+int TextPixels(const Shot& px, int ox, int oy, int x, int y, int w, int h) {
+  int n = 0;
+  for (int yy = y; yy < y + h; ++yy)
+    for (int xx = x; xx < x + w; ++xx) {
+      Rgb c = px[static_cast<size_t>(oy + yy) * kW + (ox + xx)];
+      n += c.r + c.g + c.b > 450;
+    }
+  return n;
+}
+
+TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
+  if (std::system("command -v Xvfb >/dev/null && command -v import >/dev/null && command -v xdotool >/dev/null") != 0)
+    GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  // The sample world's first line, served from here.
+  gamepeer::GamePeer peer;
+  ASSERT_TRUE(peer.Start());
+  gamepeer::WorldPeer world(&peer);
+  world.AddAccount({"demo", "demo1234", 1001, {{7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0}}});
+  volatile bool stop = false;
+  std::thread server([&] { world.Run(&stop); });
+  struct Joiner {
+    volatile bool* stop;
+    std::thread* thread;
+    ~Joiner() {
+      *stop = true;
+      thread->join();
+    }
+  } joiner{&stop, &server};
+
+  testsupport::Xvfb x;
+  ASSERT_TRUE(x.ok());
+  char tmpl[] = "/tmp/tessaly-loginflow-XXXXXX";
+  std::string run = mkdtemp(tmpl);
+  ASSERT_EQ(std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run).c_str()), 0);
+  {
+    std::ifstream in(run + "/Servers.cfg", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string servers = ss.str();
+    size_t at = servers.find("Port0=17301");
+    ASSERT_NE(at, std::string::npos);
+    servers.replace(at, 11, "Port0=" + std::to_string(peer.port()));
+    std::ofstream(run + "/Servers.cfg", std::ios::binary) << servers;
+  }
+  std::string shots = run + "/shots";
+  fs::create_directories(shots);
+  Screen s(x.display(), shots);
+  const Rgb panel{148, 120, 198}, gold{198, 160, 82};
+  {
+    testsupport::ChildProcess client(CLIENT_PROGRAM, run,
+                                     {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                      "PLAT_MESSAGEBOX_ANSWER=yes"});
+    ASSERT_TRUE(client.WaitForText("system.log", "first frame presented.", 30000)) << client.Stderr();
+    int ox = 0, oy = 0;
+    std::string geometry = s.Output("search --name . getwindowgeometry --shell");
+    std::sscanf(geometry.c_str() + geometry.find("X="), "X=%d\nY=%d", &ox, &oy);
+    auto click = [&](int gx, int gy, int repeat = 1) {
+      s.Run("mousemove " + std::to_string(ox + gx) + " " + std::to_string(oy + gy) + " click --repeat " +
+            std::to_string(repeat) + " --delay 120 1");
+    };
+
+    // The line list: the form "fwq" with the area's lines.
+    Shot px;
+    ASSERT_TRUE(s.WaitFor([&](const Shot& p) { return FormShown(p, ox, oy, 40, 60, 440, panel); }, &px))
+        << "no line list; window at " << ox << "," << oy;
+    EXPECT_GT(TextPixels(px, ox, oy, 40 + 212, 60 + 32, 100, 16), 10) << "no line name";
+    // The login screen: "开始" opens the account panel.
+    click(40 + 12 + 20, 60 + 328 + 8);
+    ASSERT_TRUE(s.WaitFor([&](const Shot& p) { return FormShown(p, ox, oy, 20, 440, 304, panel); }, &px))
+        << "no account panel";
+    EXPECT_GT(TextPixels(px, ox, oy, 20 + 12, 440 + 10, 40, 18), 10) << "no account label";
+    click(20 + 60 + 20, 440 + 10 + 6);
+    s.Run("type --delay 40 demo");
+    click(20 + 60 + 20, 440 + 34 + 6);
+    s.Run("type --delay 40 demo1234");
+    click(20 + 222 + 20, 440 + 10 + 8);
+    // The character selection with the account's character.
+    ASSERT_TRUE(s.WaitFor([&](const Shot& p) { return FormShown(p, ox, oy, 120, 60, 396, panel); }, &px))
+        << "no character selection" << client.Stderr();
+    EXPECT_GT(TextPixels(px, ox, oy, 120 + 72, 60 + 28 + 6, 120, 16), 10) << "no level text in row 1";
+    // A double click on the row enters the (empty) world.
+    click(120 + 8 + 300, 60 + 28 + 20, 2);
+    ASSERT_TRUE(client.WaitForText("", "game stage entered", 15000)) << client.Stderr();
+    // Esc opens the game menu over the world.
+    Shot world;
+    ASSERT_TRUE(s.WaitFor([&](const Shot& p) { return !FormShown(p, ox, oy, 120, 60, 396, panel); }, &world));
+    // (A click on the empty world first, so the window has the keyboard.)
+    bool menu = false;
+    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+      click(700, 500);
+      s.Run("key Escape");
+      menu = client.WaitForText("", "game menu opened", 5000);
+    }
+    ASSERT_TRUE(menu) << client.Stderr();
+    ASSERT_TRUE(s.WaitFor([&](const Shot& p) { return FormShown(p, ox, oy, 300, 150, 200, gold); }, &px))
+        << "no game menu" << client.Stderr();
+    EXPECT_GT(TextPixels(px, ox, oy, 300 + 60, 150 + 186, 80, 24), 10) << "no quit button caption";
+    // "退出游戏" counts five seconds down and the program ends cleanly.
+    click(300 + 60 + 20, 150 + 186 + 10);
+    EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
+  }
+  if (!::testing::Test::HasFailure()) fs::remove_all(run);
+}
+
+}  // namespace
