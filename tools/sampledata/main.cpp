@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   ok = sampledata::WriteFonts(root) && ok;
   ok = sampledata::WriteAnimations(root) && ok;
   ok = sampledata::WriteDataTables(root) && ok;
+  ok = sampledata::WriteMapThings(root) && ok;
   ok = sampledata::WriteInterfaceFiles(root) && ok;
   ok = sampledata::WriteScriptFiles(root) && ok;
   ok = sampledata::WriteMapFiles(root) && ok;
