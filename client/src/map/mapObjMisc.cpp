@@ -314,7 +314,7 @@ void MapObj_Plot::ResetForReuse() {
   m_durability = m_maxDurability = 0;
 }
 
-void MapObj_Plot::Draw(int x, int y, int alpha) const {
+void MapObj_Plot::Draw(int x, int y, int alpha) {
   if (!m_chunk || !m_chunk->stages || m_stage >= m_chunk->stages->count) return;
   const PtrArray* stage = static_cast<const PtrArray*>(m_chunk->stages->items[m_stage]);
   for (int i = 0; i < stage->count; ++i) {
@@ -325,6 +325,7 @@ void MapObj_Plot::Draw(int x, int y, int alpha) const {
     sprite.Load(type->outsideSprite, true);
     SpriteResource* r = sprite.Get();
     int count = r ? r->GetFrameCount() : 0;
+    if (count != 1) m_dirty = 1;
     if (count < 1) continue;
     r->DrawFrame(static_cast<int>((m_counter / 3 + static_cast<uint32_t>(i)) % static_cast<uint32_t>(count)),
                  x + e->dx, y + e->dy, alpha, 0);

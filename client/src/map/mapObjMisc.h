@@ -96,7 +96,8 @@ class MapObj_Plot : public MapObj {
   void Setup(uint32_t id, int chunkType, bool notPickable);
   // The 22-byte plot record of the plot messages.
   void ApplyRecord(const uint8_t* record);
-  void Draw(int x, int y, int alpha) const;
+  // A picture still loading, or one that animates, is drawn again next frame.
+  void Draw(int x, int y, int alpha);
   DirtyRect GetRect() const;
   void DrawInfo(int x, int y) const;
   bool HitTest(int, int) const { return false; }
