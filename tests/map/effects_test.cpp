@@ -410,6 +410,13 @@ TEST_F(Tables, ItemTemplatesSortFlagsJobsIconsAndSuits) {
   std::string longName(40, 'N'), longBonus(300, 'B');
   dir_.Write("SuitClient.txt", "[s]\nid=4\ncnt=2\nname=" + longName + "\ntext=套\np1=300\np2=7\nb1=2-" + longBonus +
                                    " tail\n");
+  // Sheet 1: 500 frames, only the last one blue; sheets 2 and 3 green and red.
+  thingstest::WriteBoxSprite(dir_.path() + "/itemlist.spr", 500, 4, 4, 0, 0,
+                             [](int f) { return f == 499 ? Colour(0, 0, 255) : Colour(90, 90, 90); });
+  thingstest::WriteBoxSprite(dir_.path() + "/ITEMLIST2.spr", 2, 4, 4, 0, 0,
+                             [](int f) { return f == 0 ? Colour(0, 255, 0) : Colour(90, 90, 90); });
+  thingstest::WriteBoxSprite(dir_.path() + "/ITEMLIST3.spr", 2, 4, 4, 0, 0,
+                             [](int f) { return f == 0 ? Colour(255, 0, 0) : Colour(90, 90, 90); });
   dir_.Write("OtherItemFlagConfig.txt", "[BindFlag]\n0=0010\n1=1\n[UnjudgeFlag]\nv=01\n");
   g_itemTemplates = ItemTemplateTable::Load("ItemClient.txt");
   ASSERT_NE(g_itemTemplates, nullptr);
@@ -442,6 +449,18 @@ TEST_F(Tables, ItemTemplatesSortFlagsJobsIconsAndSuits) {
   EXPECT_TRUE(ItemTemplate::IsJobAllowed(sword));
   EXPECT_FALSE(ItemTemplate::IsJobAllowed(potion)) << "no job allowed";
   EXPECT_TRUE(ItemTemplate::IsJobAllowed(scroll)) << "an identification scroll skips the level";
+
+  // The icons come from the three sheets: 499 is sheet 1's last frame,
+  // 500 and 1000 the first frames of sheets 2 and 3.
+  {
+    rendertest::Screen screen(800, 600);
+    g_itemTemplates->DrawIcon(300, 10, 10, 256, 32, 32, false, false, false);
+    g_itemTemplates->DrawIcon(7, 60, 10, 256, 32, 32, false, false, false);
+    g_itemTemplates->DrawIcon(65535, 110, 10, 256, 32, 32, false, false, false);
+    EXPECT_EQ(screen.At(12, 12), Colour(0, 0, 255));
+    EXPECT_EQ(screen.At(62, 12), Colour(0, 255, 0));
+    EXPECT_EQ(screen.At(112, 12), Colour(255, 0, 0));
+  }
 
   const Suit* suit = g_itemTemplates->suits.Find(4);
   ASSERT_NE(suit, nullptr);
