@@ -52,15 +52,8 @@ void WriteBoxSprite(const std::string& path, int frames, int w, int h, int hotX,
 // events at positions.
 inline void WriteAct(const std::string& path, int frames, int ms,
                      const std::vector<std::pair<int, std::string>>& events = {}, bool loop = false) {
-  actwriter::ActFile act;
-  act.Loop(loop).Name("Action");
-  std::vector<std::pair<int, int>> clip;
-  for (int i = 0; i < frames; ++i) clip.push_back({i, ms});
-  act.Clip(clip);
-  for (const auto& [pos, text] : events) act.Event(pos, text);
-  act.End();
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  ASSERT_TRUE(act.WriteFile(path));
+  ASSERT_TRUE(actwriter::ActFile::OneClip("Action", frames, ms, loop, events).WriteFile(path));
 }
 
 struct SoundLog {
@@ -94,6 +87,8 @@ class ThingsTest : public maptest::MapTest {
     Character::Destroy();
     SetSoundCallWatcher(nullptr, nullptr);
     delete clock_;
+    // Background sprite reads go through the file system this test ends.
+    while (!SpriteCache::Instance()->loader()->Idle()) usleep(1000);
     maptest::MapTest::TearDown();
   }
   virtual void ExtraMapFiles(maptest::MapFolder&) {}

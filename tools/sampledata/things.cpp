@@ -100,15 +100,8 @@ std::vector<spritewriter::Frame> NumberSprite(int w, int seed) {
 
 bool Act(const fs::path& root, const std::string& rel, int frames, int ms, bool loop,
          const std::vector<std::pair<int, std::string>>& events = {}) {
-  actwriter::ActFile act;
-  act.Loop(loop).Name("Action");
-  std::vector<std::pair<int, int>> clip;
-  for (int i = 0; i < frames; ++i) clip.push_back({i, ms});
-  act.Clip(clip);
-  for (const auto& [pos, text] : events) act.Event(pos, text);
-  act.End();
   fs::create_directories((root / rel).parent_path());
-  return act.WriteFile((root / rel).string());
+  return actwriter::ActFile::OneClip("Action", frames, ms, loop, events).WriteFile((root / rel).string());
 }
 
 }  // namespace

@@ -193,6 +193,7 @@ EffectInstance* NewInstance(MapObj_SkillEffect* object, const EffectTemplate* tm
   e->m_action->SetEventCallback(OnEffectFrameEvent, object);
   e->m_action->SetAction("Action");
   e->m_autoDirection = 1;
+  e->m_spriteNameDirection = -2;  // none made yet
   return e;
 }
 }  // namespace
@@ -402,12 +403,23 @@ void EffectInstance::SpriteName(char* out, int size) const {
     std::snprintf(out, size, "effect\\%s.spr", m_template->m_name);
 }
 
+const char* EffectInstance::CachedSpriteName(char* fallback, int size) {
+  if (std::strlen(m_template->m_name) + 16 > sizeof m_spriteName) {  // too long to keep
+    SpriteName(fallback, size);
+    return fallback;
+  }
+  if (m_spriteNameDirection != m_direction) {
+    SpriteName(m_spriteName, sizeof m_spriteName);
+    m_spriteNameDirection = m_direction;
+  }
+  return m_spriteName;
+}
+
 void EffectInstance::Draw(int x, int y, int alpha) {
   if (!m_object || !m_object->m_running) return;
-  char name[1100];
-  SpriteName(name, sizeof name);
+  char longName[1100];
   SpriteHandle handle;
-  handle.Load(name, false);
+  handle.Load(CachedSpriteName(longName, sizeof longName), false);
   SpriteResource* sprite = handle.Get();
   if (!sprite) return;
   int frame = m_action ? m_action->frame : 0;

@@ -74,6 +74,9 @@ struct EffectInstance {
   int32_t m_mode;          // 4 objects, 3 point
   int32_t m_autoDirection;
   uint32_t m_lastTime;
+  // The sprite file name of m_spriteNameDirection, made once per direction.
+  char m_spriteName[128];
+  int32_t m_spriteNameDirection;
 
   static EffectInstance* CreateForObjects(MapObj_SkillEffect* object, const EffectTemplate* tmpl, MapObj* source,
                                           MapObj* target);
@@ -88,6 +91,9 @@ struct EffectInstance {
   void Draw(int x, int y, int alpha);
   // "effect\%s%02d.spr" (direction + 1) with direction variants, else "effect\%s.spr".
   void SpriteName(char* out, int size) const;
+  // The same, kept in the instance while the direction stays (a name too
+  // long to keep is made in fallback).
+  const char* CachedSpriteName(char* fallback, int size);
 };
 
 // The frame events of an effect's animation: "CREATEEFFECT:%d",

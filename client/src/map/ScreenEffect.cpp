@@ -220,11 +220,16 @@ int FloatingNumber::DrawSign(int x, int y, int alpha) const {
 void FloatingNumber::DrawDigits(int x, int y, int alpha) const {
   if (SignKind() == 0) return;
   const int frame = SignKind() == 2 ? 3 : ColourFrame();
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%u", Magnitude(m_value));
-  for (const char* p = digits; *p; ++p) {
-    DrawPart(*p - '0', frame, x, y, alpha);
-    x += FrameWidth(0, frame);
+  int digits[10], n = 0;
+  uint32_t v = Magnitude(m_value);
+  do {
+    digits[n++] = static_cast<int>(v % 10);
+    v /= 10;
+  } while (v != 0);
+  const int step = FrameWidth(0, frame);
+  while (n > 0) {
+    DrawPart(digits[--n], frame, x, y, alpha);
+    x += step;
   }
 }
 

@@ -220,11 +220,12 @@ DirtyRect MapObj::GetScreenRect(bool recompute) {
 
 void MapObj::Invalidate() {
   if (m_map) {
-    m_map->AddDirtyRect(m_screenRect.left, m_screenRect.top, m_screenRect.right, m_screenRect.bottom);
-    if (m_map) {
-      DirtyRect r = GetScreenRect(true);
+    const DirtyRect old = m_screenRect;
+    m_map->AddDirtyRect(old.left, old.top, old.right, old.bottom);
+    DirtyRect r = GetScreenRect(true);
+    // The same rectangle again (a picture changing in place) adds nothing.
+    if (r.left != old.left || r.top != old.top || r.right != old.right || r.bottom != old.bottom)
       m_map->AddDirtyRect(r.left, r.top, r.right, r.bottom);
-    }
   }
   m_dirty = 0;
 }

@@ -25,25 +25,21 @@ void CharacterAttributes(int out[5]) {
 bool GroupCoolingDown(int) { return false; }
 bool HudHintsTemplate(uint16_t) { return false; }
 
-int CompareTemplates(const void* a, const void* b) {
-  uint16_t x = (*static_cast<ItemTemplate* const*>(a))->ID, y = (*static_cast<ItemTemplate* const*>(b))->ID;
+// Sorting and bisection of records by one key field.
+template <typename Record, typename Key, Key Record::*Field>
+int CompareRecords(const void* a, const void* b) {
+  Key x = (*static_cast<Record* const*>(a))->*Field, y = (*static_cast<Record* const*>(b))->*Field;
   return x < y ? -1 : x > y ? 1 : 0;
 }
-
-int CompareKey(const void* key, const void* slot) {
-  uint16_t x = *static_cast<const uint16_t*>(key), y = (*static_cast<ItemTemplate* const*>(slot))->ID;
+template <typename Record, typename Key, Key Record::*Field>
+int CompareKeyTo(const void* key, const void* slot) {
+  Key x = *static_cast<const Key*>(key), y = (*static_cast<Record* const*>(slot))->*Field;
   return x < y ? -1 : x > y ? 1 : 0;
 }
-
-int CompareSuits(const void* a, const void* b) {
-  int32_t x = (*static_cast<Suit* const*>(a))->id, y = (*static_cast<Suit* const*>(b))->id;
-  return x < y ? -1 : x > y ? 1 : 0;
-}
-
-int CompareSuitKey(const void* key, const void* slot) {
-  int32_t x = *static_cast<const int32_t*>(key), y = (*static_cast<Suit* const*>(slot))->id;
-  return x < y ? -1 : x > y ? 1 : 0;
-}
+constexpr auto CompareTemplates = CompareRecords<ItemTemplate, uint16_t, &ItemTemplate::ID>;
+constexpr auto CompareKey = CompareKeyTo<ItemTemplate, uint16_t, &ItemTemplate::ID>;
+constexpr auto CompareSuits = CompareRecords<Suit, int32_t, &Suit::id>;
+constexpr auto CompareSuitKey = CompareKeyTo<Suit, int32_t, &Suit::id>;
 
 // Position i is 1 when character i of the value is '1' (flags) or not '0'
 // (flag rows); positions past the value stay 0.
