@@ -155,7 +155,9 @@ TEST_F(Plots, TheBarShowsTheDurabilityShare) {
   record[8] = 1;
   record[9] = 50;
   record[13] = 100;
-  plot->ApplyRecord(record);
+  EXPECT_FALSE(plot->ApplyRecord(record, 21));
+  EXPECT_EQ(plot->m_x, 0);
+  ASSERT_TRUE(plot->ApplyRecord(record, sizeof record));
   EXPECT_EQ(plot->m_x, 500);
   EXPECT_EQ(plot->m_stage, 1);
   {
@@ -167,7 +169,7 @@ TEST_F(Plots, TheBarShowsTheDurabilityShare) {
     EXPECT_EQ(screen.At(450, 268), Colour(50, 0, 50)) << "the outline's bottom line";
   }
   record[13] = 0;
-  plot->ApplyRecord(record);
+  plot->ApplyRecord(record, sizeof record);
   {
     rendertest::Screen screen(800, 600);
     plot->DrawInfo(400, 300);

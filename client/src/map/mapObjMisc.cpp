@@ -282,7 +282,8 @@ void MapObj_Plot::Setup(uint32_t id, int chunkType, bool notPickable) {
   m_stage = 0;
 }
 
-void MapObj_Plot::ApplyRecord(const uint8_t* r) {
+bool MapObj_Plot::ApplyRecord(const uint8_t* r, size_t size) {
+  if (!r || size < 22) return false;
   auto i32 = [&](int at) {
     return static_cast<int32_t>(r[at] | r[at + 1] << 8 | r[at + 2] << 16 | static_cast<uint32_t>(r[at + 3]) << 24);
   };
@@ -291,6 +292,7 @@ void MapObj_Plot::ApplyRecord(const uint8_t* r) {
   if (r[8] != m_stage) m_dirty = 1;
   m_stage = r[8];
   SetPosition(r[4] | r[5] << 8, r[6] | r[7] << 8);
+  return true;
 }
 
 bool MapObj_Plot::Update() {

@@ -94,8 +94,9 @@ class MapObj_Plot : public MapObj {
   void ResetForReuse() override;
 
   void Setup(uint32_t id, int chunkType, bool notPickable);
-  // The 22-byte plot record of the plot messages.
-  void ApplyRecord(const uint8_t* record);
+  // The 22-byte plot record of the plot messages; false (nothing changed)
+  // for fewer bytes.
+  bool ApplyRecord(const uint8_t* record, size_t size);
   // A picture still loading, or one that animates, is drawn again next frame.
   void Draw(int x, int y, int alpha);
   DirtyRect GetRect() const;
