@@ -68,22 +68,31 @@ TEST(MapView, DecorationsAnimateInsideTheirRectanglesAndThePlotDraws) {
     ASSERT_NE(at, std::string::npos) << geometry;
     ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Position: %d,%d", &wx, &wy), 2);
 
-    std::vector<uint8_t> a = testsupport::ScreenshotRgb(x.display(), shots);
-    usleep(500 * 1000);
-    std::vector<uint8_t> b = testsupport::ScreenshotRgb(x.display(), shots);
+    // The tree's four frames take 480 ms, so a pair of screenshots 500 ms
+    // apart may meet the same frame: pairs are taken until one differs.
+    auto changes = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int* inside, int* outside) {
+      *inside = *outside = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int px = 0; px < kW; ++px) {
+          size_t i = (static_cast<size_t>(y) * kW + px) * 3;
+          if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
+          bool in = false;
+          for (const Rect& d : decorations) in = in || d.Contains(px - wx, y - wy);
+          (in ? *inside : *outside) += 1;
+        }
+    };
+    std::vector<uint8_t> a = testsupport::ScreenshotRgb(x.display(), shots), b;
     ASSERT_EQ(a.size(), static_cast<size_t>(kW * kH * 3));
-    ASSERT_EQ(b.size(), a.size());
     int inside = 0, outside = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int px = 0; px < kW; ++px) {
-        size_t i = (static_cast<size_t>(y) * kW + px) * 3;
-        if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
-        bool in = false;
-        for (const Rect& d : decorations) in = in || d.Contains(px - wx, y - wy);
-        (in ? inside : outside) += 1;
-      }
+    for (int pair = 0; pair < 8 && inside == 0; ++pair) {
+      usleep(500 * 1000);
+      b = testsupport::ScreenshotRgb(x.display(), shots);
+      ASSERT_EQ(b.size(), a.size());
+      changes(a, b, &inside, &outside);
+      EXPECT_EQ(outside, 0) << "nothing but the decorations changes";
+      a = b;
+    }
     EXPECT_GT(inside, 0) << "the tree sways";
-    EXPECT_EQ(outside, 0) << "nothing else changes";
 
     // The plot's earth, below the middle of its diamond.
     const Rect& p = plots[0];
