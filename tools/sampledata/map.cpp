@@ -55,7 +55,8 @@ spritewriter::SpriteFile Pack(int r, int g, int b, int salt, bool overlayFlowers
 
 enum TilePackIndex : uint8_t { kGrass = 0, kRoad = 1, kWater = 2 };
 
-bool WriteMap(const fs::path& dir, int w, int h, bool wall) {
+bool WriteMap(const fs::path& dir, int w, int h, bool wall, const std::vector<mapfmt::Chunk>& plots = {},
+              const std::vector<mapfmt::PlacedObject>& things = {}) {
   fs::create_directories(dir);
   mapfmt::TileGrid tiles(w, h);
   mapfmt::WalkGrid walk(w, h);
@@ -90,8 +91,8 @@ bool WriteMap(const fs::path& dir, int w, int h, bool wall) {
   return mapfmt::WriteFile((dir / "Tile.til").string(), mapfmt::TileFile(tiles)) &&
          mapfmt::WriteFile((dir / "Barrier.bar").string(), mapfmt::BarrierFile(walk)) &&
          mapfmt::WriteFile((dir / "Regoin.lst").string(), mapfmt::RegionFile(regions)) &&
-         mapfmt::WriteFile((dir / "Chunk.ck").string(), mapfmt::ChunkFile({})) &&
-         mapfmt::WriteFile((dir / "MapObj.obj").string(), mapfmt::ObjectFile({}));
+         mapfmt::WriteFile((dir / "Chunk.ck").string(), mapfmt::ChunkFile(plots)) &&
+         mapfmt::WriteFile((dir / "MapObj.obj").string(), mapfmt::ObjectFile(things));
 }
 
 }  // namespace
@@ -106,7 +107,11 @@ bool WriteMapFiles(const fs::path& root) {
             spritewriter::WriteFile((root / "Tile" / "water.spr").string(), Pack(40, 90, 190, 3, false)) &&
             mapfmt::WriteFile((root / "Tile" / "TileInfo.lst").string(),
                               mapfmt::TileInfoFile({"Tile\\grass.spr", "Tile\\road.spr", "Tile\\water.spr"}));
-  return ok && WriteMap(root / "map" / "sample1", 48, 36, true) && WriteMap(root / "map" / "sample2", 20, 15, false);
+  // Map 1's things in the first view (camera at 300, 200): a swaying tree
+  // and a house with an inside view, and a building plot.
+  std::vector<mapfmt::PlacedObject> things = {{0, 0, 520, 420, 0}, {1, 0, 860, 620, 0}};
+  std::vector<mapfmt::Chunk> plots = {{0, 560, 700}};
+  return ok && WriteMap(root / "map" / "sample1", 48, 36, true, plots, things) && WriteMap(root / "map" / "sample2", 20, 15, false);
 }
 
 }  // namespace sampledata

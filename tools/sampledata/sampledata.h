@@ -34,6 +34,9 @@ bool WriteLauncherList(const std::filesystem::path& root);
 bool WriteSoundFiles(const std::filesystem::path& root);
 // The data tables of the start-up loader (type lists, skills, quests, settings ...).
 bool WriteDataTables(const std::filesystem::path& root);
+// The decoration, plot, drop and icon pictures, the item, effect, number,
+// special-effect and state tables (after the data tables).
+bool WriteMapThings(const std::filesystem::path& root);
 // The interface toolkit's sample form "toolkit", its sprites and scripts.
 bool WriteInterfaceFiles(const std::filesystem::path& root);
 // The sprites of the account windows (creation, country, soft keyboard, matrix card).

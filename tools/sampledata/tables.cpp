@@ -118,12 +118,18 @@ bool WriteDataTables(const fs::path& root) {
   objects[0].aboveOfPos = 96;
   objects[0].width = 64;
   objects[0].height = 100;
+  objects[0].frames = 4;
+  objects[0].sound = "sound\\ui20.wav";
+  objects[0].leftX = -24, objects[0].leftY = -8, objects[0].rightX = 24, objects[0].rightY = -8;
   objects[1].id = 1;
   objects[1].outside = "object\\house_out.spr";
   objects[1].inside = "object\\house_in.spr";
   objects[1].sound = "sound\\fire.wav";
   objects[1].width = 160;
   objects[1].height = 140;
+  objects[1].leftOfPos = 80;
+  objects[1].aboveOfPos = 130;
+  objects[1].leftX = -80, objects[1].leftY = -40, objects[1].rightX = 80, objects[1].rightY = -40;
   objects[2].id = 2;
   objects[2].outside = "object\\plot_frame.spr";
   objects[2].upright = 0;

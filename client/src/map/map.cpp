@@ -8,6 +8,7 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
+#include "client/src/map/EffectTable.h"
 #include "client/src/map/Entironment.h"
 #include "client/src/map/MTFindPath.h"
 #include "client/src/map/MapBytes.h"
@@ -27,6 +28,7 @@
 #include "client/src/render/Sprite.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/social/DuiyousouxunMenu.h"
 #include "platform/sys/clock.h"
 
@@ -225,7 +227,7 @@ Map* LoadMap(const char* path) {
     in.I32(&x);
     in.I32(&y);
     MapObj_Plot* plot = new MapObj_Plot();
-    plot->Setup(0, type, false);
+    plot->Setup(0, type, true);
     plot->SetPosition(x, y);
     plot->m_map = map;
     PtrArray::Add(map->m_plots, plot);
@@ -369,7 +371,7 @@ void Map::BuildDrawList() {
       MapObj_Misc* misc = o->m_kind == 6 ? dynamic_cast<MapObj_Misc*>(o) : nullptr;
       if (o->IntersectsRect(vx, vy, vw, vh)) {
         if (misc) {
-          misc->StartAmbientSound();
+          misc->PlayAmbientSound();
           if (misc->Activate()) PtrArray::Add(misc->m_flat && misc->m_frames < 2 ? m_groundObjects : m_drawList, o);
         } else if (o->m_kind == 4) {
           PtrArray::Add(m_drawList, o);
@@ -582,8 +584,80 @@ void Map::DrawScreenEffects(bool front) {
   for (int i = 0; i < list->count; ++i) static_cast<ScreenEffect*>(list->items[i])->Draw();
 }
 
-bool Map::AddScreenEffect(const char*, int, int, bool) {
-  return false;  // no screen effect exists without the effect tables
+bool Map::AddScreenEffect(const char* name, int x, int y, bool front) {
+  ScreenEffect* e = ScreenEffect::Create(name, x, y);
+  if (!e) return false;
+  PtrArray::Add(front ? m_screenEffectsFront : m_screenEffectsBack, e);
+  return true;
+}
+
+// ---------------------------------------------------------------- effects
+
+namespace {
+MapObj_SkillEffect* EffectAt(const MapObj* owner, int i) {
+  return static_cast<MapObj_SkillEffect*>(owner->m_effects->items[i]);
+}
+}  // namespace
+
+bool Map::HasEffect(uint16_t id, const MapObj* owner) {
+  if (!owner) return true;
+  for (int i = 0; i < owner->m_effects->count; ++i)
+    if (EffectAt(owner, i)->EffectId() == id) return true;
+  return false;
+}
+
+bool Map::HasEffectByName(const char* name, const MapObj* owner) {
+  if (!owner) return false;
+  for (int i = 0; i < owner->m_effects->count; ++i)
+    if (EffectAt(owner, i)->m_running && EffectAt(owner, i)->IsNamed(name)) return true;
+  return false;
+}
+
+void Map::RemoveMiscEffects(uint16_t id, MapObj* object) {
+  for (int i = 0; object && i < object->m_effects->count; ++i)
+    if (EffectAt(object, i)->EffectId() == id) EffectAt(object, i)->Stop();
+}
+
+bool Map::WithinEffectLimits(const MapObj* owner, const MapObj* target, GeoPoint start) const {
+  const MapObj_Player* hero = Hero();
+  if (hero && (owner == hero || target == hero)) return true;
+  const SystemConfig* cfg = SystemConfig::Instance();
+  const uint32_t count = static_cast<uint32_t>(m_effectCount);
+  if (count >= static_cast<uint32_t>(cfg->maxEffectCnt)) return false;
+  if (count >= static_cast<uint32_t>(cfg->maxCntInSmallestEffectArea)) {
+    GeoPoint h = hero ? MovementPoint(hero) : GeoPoint{0, 0};
+    uint32_t dx = static_cast<uint32_t>(std::abs(start.x - h.x)), dy = static_cast<uint32_t>(std::abs(start.y - h.y));
+    return dx < static_cast<uint32_t>(cfg->smallestEffectAreaWidth) ||
+           dy < static_cast<uint32_t>(cfg->smallestEffectAreaHeight);
+  }
+  return true;
+}
+
+MapObj_SkillEffect* Map::StartAttached(MapObj_SkillEffect* effect, MapObj* owner, GeoPoint start) {
+  if (!effect) return nullptr;
+  effect->m_map = this;
+  effect->SetPosition(start.x, start.y + 1);
+  if (!effect->StartEffect()) {
+    delete effect;
+    return nullptr;
+  }
+  PtrArray::Add(owner->m_effects, effect);
+  ++m_effectCount;
+  return effect;
+}
+
+MapObj_SkillEffect* Map::CreateEffect(uint16_t id, GeoPoint start, GeoPoint dest, MapObj* owner, MapObj* target,
+                                      uint32_t ownerId, int direction) {
+  if (HasEffect(id, owner) || !WithinEffectLimits(owner, target, start)) return nullptr;
+  return StartAttached(EffectTable::CreateById(g_effectTable, id, dest.x, dest.y, owner, target, ownerId, direction),
+                       owner, start);
+}
+
+MapObj_SkillEffect* Map::CreateEffectByName(const char* name, GeoPoint start, GeoPoint dest, MapObj* owner,
+                                            MapObj* target, uint32_t ownerId, int direction) {
+  if (!owner || HasEffectByName(name, owner) || !WithinEffectLimits(owner, target, start)) return nullptr;
+  return StartAttached(
+      EffectTable::CreateByName(g_effectTable, name, dest.x, dest.y, owner, target, ownerId, direction), owner, start);
 }
 
 void Map::DrawInfo() {
@@ -719,7 +793,7 @@ MapObj_NPC* Map::CreateNpc(Map* map, uint32_t id, int listIndex) {
 MapObj_Plot* Map::CreatePlot(Map* map, uint32_t id, int chunkType, bool pickable) {
   MapObj_Plot* o = TakeFromPool<MapObj_Plot>(map, 4);
   if (!o) return nullptr;
-  o->Setup(id, chunkType, pickable);
+  o->Setup(id, chunkType, !pickable);
   if (map) map->AddObject(o);
   return o;
 }

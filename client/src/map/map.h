@@ -21,6 +21,7 @@ class MapObj_Mob;
 class MapObj_NPC;
 class MapObj_Player;
 class MapObj_Plot;
+class MapObj_SkillEffect;
 class MsgBox;
 class MTFindPath;
 struct GridPath;
@@ -61,6 +62,16 @@ class Map {
   // interface; false when it cannot be created.
   bool AddScreenEffect(const char* name, int x, int y, bool front);
   MapObj* FindAndFollow(int kind, uint32_t id);
+
+  // --- effects attached to an owner object, within the settings' limits
+  // (effects on or from the hero are never limited); none when refused.
+  MapObj_SkillEffect* CreateEffect(uint16_t id, GeoPoint start, GeoPoint dest, MapObj* owner, MapObj* target,
+                                   uint32_t ownerId, int direction);
+  MapObj_SkillEffect* CreateEffectByName(const char* name, GeoPoint start, GeoPoint dest, MapObj* owner,
+                                         MapObj* target, uint32_t ownerId, int direction);
+  static bool HasEffect(uint16_t id, const MapObj* owner);
+  static bool HasEffectByName(const char* name, const MapObj* owner);
+  static void RemoveMiscEffects(uint16_t id, MapObj* object);
 
   // --- object list, sorted by kind, then id (unsigned)
   MapObj* FindObject(int kind, uint32_t id) const;
@@ -123,6 +134,8 @@ class Map {
   ~Map() = default;
   void BuildDrawList();
   void SortDrawList();
+  bool WithinEffectLimits(const MapObj* owner, const MapObj* target, GeoPoint start) const;
+  MapObj_SkillEffect* StartAttached(MapObj_SkillEffect* effect, MapObj* owner, GeoPoint start);
 };
 
 // Null when "Tile.til" is missing or shorter than its header says.

@@ -1,11 +1,13 @@
 #include "client/src/map/mapObj.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/StateList.h"
+#include "client/src/map/EffectTable.h"
 #include "client/src/map/MapSprite.h"
 #include "client/src/map/ScreenEffect.h"
 #include "client/src/map/map.h"
@@ -134,16 +136,41 @@ void MapObj::ClearEffects() {
   PtrArray::Clear(m_effects);
 }
 
-void MapObj::DrawEffects(int, int) {}
+void MapObj::DrawEffects(int alpha, int floor) {
+  const int cx = m_map ? m_map->m_cameraX : 0, cy = m_map ? m_map->m_cameraY : 0;
+  for (int i = 0; i < m_effects->count; ++i) {
+    auto* e = static_cast<MapObj_SkillEffect*>(m_effects->items[i]);
+    const EffectInstance* instance = e->m_instance;
+    if (instance && instance->m_template && instance->m_template->m_floor == floor)
+      e->Draw(e->m_x - cx, e->m_y - cy, alpha);
+  }
+}
 
 MapObj* MapObj::CreateMisc(const char*) { return nullptr; }
 
 void MapObj::StopMisc(MapObj* effect) {
   if (PtrArray::IndexOf(m_effects, effect) < 0) return;
-  if (MapObj_Misc* misc = dynamic_cast<MapObj_Misc*>(effect)) misc->m_active = false;
+  static_cast<MapObj_SkillEffect*>(effect)->Stop();
 }
 
-bool MapObj::StartEffect() { return true; }
+bool MapObj::StartEffect() {
+  MapObj_SkillEffect* e = m_kind == 6 ? dynamic_cast<MapObj_SkillEffect*>(this) : nullptr;
+  return e && e->m_onStart && e->m_onStart(e);
+}
+
+int MapObj::PlotHitArea(int x, int y) const {
+  if (x < m_leftX || x > m_rightX || y < m_topY || y > m_y) return -1;
+  struct P {
+    int64_t x, y;
+  };
+  auto cross = [](P p, P q, P o) { return (p.y - o.y) * (q.x - o.x) - (q.y - o.y) * (p.x - o.x); };
+  const P pos{m_x, m_y}, left{m_leftX, m_leftY}, right{m_rightX, m_rightY}, top{m_topX, m_topY}, pt{x, y};
+  if (cross(pos, pt, left) < 0) return 1;
+  if (cross(right, pt, pos) < 0) return 2;
+  if (cross(top, pt, right) < 0) return 3;
+  if (cross(left, pt, top) < 0) return 4;
+  return 0;
+}
 
 void MapObj::SetPosition(int x, int y) {
   int dx = x - m_x, dy = y - m_y;
@@ -177,17 +204,28 @@ DirtyRect MapObj::GetScreenRect(bool recompute) {
       break;
     default: break;
   }
+  // The attached effects are drawn with their owner: their pictures count.
+  for (int i = 0; i < m_effects->count; ++i) {
+    const DirtyRect& e = static_cast<MapObj*>(m_effects->items[i])->m_screenRect;
+    if (e.right <= e.left || e.bottom <= e.top) continue;
+    if (r.right <= r.left || r.bottom <= r.top) {
+      r = e;
+      continue;
+    }
+    r = {std::min(r.left, e.left), std::min(r.top, e.top), std::max(r.right, e.right), std::max(r.bottom, e.bottom)};
+  }
   m_screenRect = r;
   return r;
 }
 
 void MapObj::Invalidate() {
   if (m_map) {
-    m_map->AddDirtyRect(m_screenRect.left, m_screenRect.top, m_screenRect.right, m_screenRect.bottom);
-    if (m_map) {
-      DirtyRect r = GetScreenRect(true);
+    const DirtyRect old = m_screenRect;
+    m_map->AddDirtyRect(old.left, old.top, old.right, old.bottom);
+    DirtyRect r = GetScreenRect(true);
+    // The same rectangle again (a picture changing in place) adds nothing.
+    if (r.left != old.left || r.top != old.top || r.right != old.right || r.bottom != old.bottom)
       m_map->AddDirtyRect(r.left, r.top, r.right, r.bottom);
-    }
   }
   m_dirty = 0;
 }
@@ -200,6 +238,7 @@ void MapObj::InvalidateCurrentRect(bool recompute) {
 void MapObj::Draw(int cameraX, int cameraY, int alpha, bool highlighted, bool full) {
   int x = m_x - cameraX, y = m_y - cameraY;
   if (m_infoPanel) m_infoPanel->DrawRing(x, y);
+  DrawEffects(alpha, 1);
   switch (m_kind) {
     case 1: static_cast<MapObj_Player*>(this)->Draw(x, y, alpha, highlighted, full); break;
     case 2:
@@ -212,6 +251,7 @@ void MapObj::Draw(int cameraX, int cameraY, int alpha, bool highlighted, bool fu
     case 17: static_cast<MapObj_GroundItem*>(this)->Draw(x, y, highlighted); break;
     default: break;
   }
+  DrawEffects(alpha, 0);
 }
 
 void MapObj::DrawNameAndBars(int cameraX, int cameraY) {
@@ -234,14 +274,14 @@ void MapObj::DrawNameAndBars(int cameraX, int cameraY) {
       break;
     }
     case 4:
-      if (!g_optionSwitches[4] && !namesWanted) return;
+      static_cast<MapObj_Plot*>(this)->DrawInfo(x, y);
       break;
     case 17:
-      if (!g_optionSwitches[3] && !namesWanted) return;
+      if (g_optionSwitches[3] || namesWanted) static_cast<MapObj_GroundItem*>(this)->DrawName(x, y);
       break;
     default: break;
   }
-  for (int i = 0; i < m_numbers->count; ++i) static_cast<FloatingNumber*>(m_numbers->items[i])->Draw(x, y);
+  for (int i = 0; i < m_numbers->count; ++i) static_cast<FloatingNumber*>(m_numbers->items[i])->Draw();
 }
 
 void MapObj::DrawBattleFlag(int x, int y) {
@@ -289,7 +329,7 @@ bool MapObj::IsPointInside(int x, int y) const {
   }
   if (m_kind == 4) {
     const MapObj_Plot* plot = static_cast<const MapObj_Plot*>(this);
-    if (m_hp < 1 || plot->m_notPickable || !plot->InDiamond(x, y)) return false;
+    if (m_hp < 1 || plot->m_notPickable || PlotHitArea(x, y) != 0) return false;
   }
   if (m_kind == 6) return false;
   if (y < m_boxY || y > m_boxY + m_boxH) return false;

@@ -33,6 +33,11 @@ class MapObj {
   void DrawBattleFlag(int x, int y);
   int CompareDrawOrder(const MapObj* other) const;
   bool IsPointInside(int x, int y) const;
+  // Where a map point lies against the footprint diamond of a plot or
+  // decoration: 0 inside (edges included), 1..4 outside the edge from the
+  // position to the left vertex, right to position, top to right, left to
+  // top; -1 outside its box.
+  int PlotHitArea(int x, int y) const;
   bool HitTest(int x, int y) const;
   bool IntersectsRect(int x, int y, int w, int h) const;
   void BeginCast(int skillId, int castKind, uint32_t targetId);

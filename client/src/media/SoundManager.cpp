@@ -175,11 +175,26 @@ Sound* SoundManager::_Play(const char* path, int x, int y, int volume, bool loop
   return nullptr;
 }
 
+namespace {
+SoundCallWatcher g_soundWatcher = nullptr;
+void* g_soundWatcherUser = nullptr;
+void Report(const char* op, const char* path, int x, int y, int volume) {
+  if (g_soundWatcher) g_soundWatcher(SoundCall{op, path ? path : "", x, y, volume}, g_soundWatcherUser);
+}
+}  // namespace
+
+void SetSoundCallWatcher(SoundCallWatcher watcher, void* user) {
+  g_soundWatcher = watcher;
+  g_soundWatcherUser = user;
+}
+
 Sound* SoundManager::PlaySound(const char* path, int volume, int, int multithread, int channel) {
+  Report("PlaySound", path, 0, 0, volume);
   return _Play(path, 0, 0, volume, false, multithread, channel);
 }
 
 Sound* SoundManager::PlaySoundAt(const char* path, int x, int y, int volume, int multithread, int channel) {
+  Report("PlaySoundAt", path, x, y, volume);
   return _Play(path, x, y, volume, false, multithread, channel);
 }
 
@@ -192,6 +207,7 @@ Sound* SoundManager::PlayStreamAt(const char* path, int x, int y, int volume, in
 }
 
 Sound* SoundManager::CreateSound(const char* path, int volume, int multithread, int channel) {
+  Report("CreateSound", path, 0, 0, volume);
   Sound* s = _GetSound(path, false, multithread, channel);
   if (s) s->SetVolume(volume);
   return s;

@@ -52,6 +52,17 @@ struct SoundEntry {
   void ApplyVolume();
 };
 
+// Tests watch what the game asks of the sound engine: every play, placed
+// play and creation by file name is reported before it is carried out
+// (op "PlaySound", "PlaySoundAt" or "CreateSound"; x and y 0 unless placed).
+struct SoundCall {
+  const char* op;
+  const char* path;
+  int x, y, volume;
+};
+using SoundCallWatcher = void (*)(const SoundCall& call, void* user);
+void SetSoundCallWatcher(SoundCallWatcher watcher, void* user);
+
 class SoundManager {
  public:
   static constexpr int kChannels = 3;

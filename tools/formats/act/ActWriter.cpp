@@ -4,6 +4,18 @@
 
 namespace actwriter {
 
+ActFile ActFile::OneClip(const std::string& name, int frames, int ms, bool loop,
+                         const std::vector<std::pair<int, std::string>>& events) {
+  ActFile act;
+  act.Loop(loop).Name(name);
+  std::vector<std::pair<int, int>> clip;
+  for (int i = 0; i < frames; ++i) clip.push_back({i, ms});
+  act.Clip(clip);
+  for (const auto& [pos, text] : events) act.Event(pos, text);
+  act.End();
+  return act;
+}
+
 void ActFile::Put32(uint32_t v) {
   for (int i = 0; i < 4; ++i) bytes_.push_back((v >> (8 * i)) & 0xFF);
 }

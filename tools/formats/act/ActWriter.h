@@ -22,6 +22,10 @@ class ActFile {
   ActFile& Raw(const std::vector<uint8_t>& bytes);
   const std::vector<uint8_t>& bytes() const { return bytes_; }
   bool WriteFile(const std::string& path) const;
+  // One clip of that name: frames 0..n-1 of ms each, the events at their
+  // positions, then the end (a folder of the path is made as needed).
+  static ActFile OneClip(const std::string& name, int frames, int ms, bool loop,
+                         const std::vector<std::pair<int, std::string>>& events = {});
 
  private:
   void Put32(uint32_t v);

@@ -25,6 +25,10 @@
 #include "client/src/data/MakeItemBase.h"
 #include "client/src/data/SmallTables.h"
 #include "client/src/data/skillList.h"
+#include "client/src/map/EffectTable.h"
+#include "client/src/map/ScreenEffect.h"
+#include "client/src/map/SpecialEffect.h"
+#include "client/src/player/ItemTemplate.h"
 #include "client/src/map/mapObjtype.h"
 #include "client/src/windows/npc/QuestIndex.h"
 #include "client/src/map/MapList.h"
@@ -230,6 +234,15 @@ void LoadGameData() {
   HourMeterList::Create();
   BaseColor::Free(g_baseColor);
   g_baseColor = BaseColor::Load("effect\\BaseColor.txt");
+  FreeEffectTable(g_effectTable);
+  g_effectTable = LoadEffectTable("Effect\\effect.txt");
+  SpecialEffectTable::Free(g_specialEffectTable);
+  g_specialEffectTable = new SpecialEffectTable();
+  g_specialEffectTable->Load("Effect\\SpecialEffect.txt");
+  StateClientTable::Free(g_stateClientTable);
+  g_stateClientTable = new StateClientTable();
+  g_stateClientTable->Load("Effect\\StateClient.txt");
+  LoadNumberSprites();
   done();
   begin(54);
   ReloadMapList();
@@ -247,6 +260,8 @@ void LoadGameData() {
   QuestIndex::Load("Data\\Quest\\Questlist.txt");
   done();
   begin(90);
+  ItemTemplateTable::Free(g_itemTemplates);
+  g_itemTemplates = ItemTemplateTable::Load("ItemClient.txt");
   ItemTrumpTable::Load("ItemTrump.txt");
   BattleInfo::Free(g_battleInfo);
   g_battleInfo = BattleInfo::Load("Battle\\BattleInfoList.txt");
@@ -322,6 +337,15 @@ void FreeLoadedData() {
   g_mapList = nullptr;
   FreeTilePacks();
   FreeMapSprites();
+  FreeEffectTable(g_effectTable);
+  g_effectTable = nullptr;
+  SpecialEffectTable::Free(g_specialEffectTable);
+  g_specialEffectTable = nullptr;
+  StateClientTable::Free(g_stateClientTable);
+  g_stateClientTable = nullptr;
+  FreeNumberSprites();
+  ItemTemplateTable::Free(g_itemTemplates);
+  g_itemTemplates = nullptr;
 }
 
 bool LoadSoundList(const char* file) {

@@ -25,6 +25,12 @@ class SystemConfig {
   // when it does not.
   void ToggleWindowMode();
 
+  // The effect limits of the map.
+  int smallestEffectAreaWidth = 200;   // "SmallestEffectAreaWidth"
+  int smallestEffectAreaHeight = 150;  // "SmallestEffectAreaHeight"
+  int maxCntInSmallestEffectArea = 100;
+  int maxEffectCnt = 100;
+
   // Event flags of the character: integer counters kept under [FLAG] of
   // "config\CFG_<character id>.ini" as "event<flag>=<value>" lines, read on
   // first use for a character and written whenever one changes.
@@ -40,11 +46,6 @@ class SystemConfig {
     int flag, value;
   };
   std::vector<EventFlag> eventFlags_;
-  // The effect limits of the map.
-  int smallestEffectAreaWidth = 200;   // "SmallestEffectAreaWidth"
-  int smallestEffectAreaHeight = 150;  // "SmallestEffectAreaHeight"
-  int maxCntInSmallestEffectArea = 100;
-  int maxEffectCnt = 100;
 };
 
 // The display switches of "GblSetting" (0 player names, 1 family line,

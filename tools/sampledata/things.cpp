@@ -1,0 +1,195 @@
+// The things on the map and their tables: the decoration and plot pictures
+// of "object\objlist.lst", the item database "ItemClient.txt" (one template
+// of every tooltip class) with its icon sheets and drop icons, the effect
+// table "Effect\effect.txt" with one effect of every play type and their
+// action files and sprites, the combat number sprites, "SpecialEffect.txt"
+// and "StateClient.txt".
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/formats/act/ActWriter.h"
+#include "tools/formats/sprite/SpriteWriter.h"
+#include "tools/sampledata/sampledata.h"
+
+namespace fs = std::filesystem;
+
+namespace sampledata {
+namespace {
+
+constexpr uint16_t kClear = 0xF81F;
+
+uint16_t Rgb(int r, int g, int b) { return spritewriter::Rgb565(r, g, b); }
+
+template <typename Pixel>
+spritewriter::Frame Picture(int w, int h, int hotX, int hotY, Pixel pixel) {
+  std::vector<uint16_t> px(static_cast<size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = pixel(x, y);
+  return spritewriter::FrameFromPicture(w, h, px, kClear, hotX, hotY);
+}
+
+bool Write(const fs::path& root, const std::string& rel, std::vector<spritewriter::Frame> frames) {
+  spritewriter::SpriteFile file;
+  file.frames = std::move(frames);
+  fs::create_directories((root / rel).parent_path());
+  return spritewriter::WriteFile((root / rel).string(), file);
+}
+
+// A tree of four frames whose crown sways from side to side.
+std::vector<spritewriter::Frame> Tree() {
+  std::vector<spritewriter::Frame> frames;
+  const int sway[4] = {-4, 0, 4, 0};
+  for (int f = 0; f < 4; ++f)
+    frames.push_back(Picture(64, 100, 32, 96, [&](int x, int y) {
+      if (y >= 60) return x >= 28 && x < 36 ? Rgb(110, 70, 30) : kClear;
+      int dx = x - 32 - sway[f] * (60 - y) / 60, dy = y - 32;
+      if (dx * dx + dy * dy > 26 * 26) return kClear;
+      return ((x + y + f) % 7 == 0) ? Rgb(40, 140 + 20 * f, 40) : Rgb(30, 110, 30);
+    }));
+  return frames;
+}
+
+// A house: walls and a red roof outside; a floor with a table inside.
+spritewriter::Frame House(bool inside) {
+  return Picture(160, 140, 80, 130, [inside](int x, int y) {
+    if (inside) {
+      if (y < 40) return kClear;
+      bool table = x > 60 && x < 100 && y > 80 && y < 105;
+      return table ? Rgb(140, 90, 40) : ((x / 10 + y / 10) % 2 ? Rgb(200, 180, 140) : Rgb(180, 160, 120));
+    }
+    if (y < 60) return std::abs(x - 80) < (y + 20) * 4 / 3 ? Rgb(180, 40, 30) : kClear;
+    bool door = x > 70 && x < 90 && y > 100;
+    return door ? Rgb(90, 50, 20) : Rgb(220, 210, 190);
+  });
+}
+
+// The plot: a brown frame of stakes around a diamond of earth.
+spritewriter::Frame PlotFrame() {
+  return Picture(128, 64, 64, 32, [](int x, int y) {
+    int d = std::abs(x - 64) * 32 + std::abs(y - 32) * 64;
+    if (d > 2048) return kClear;
+    return d > 1800 ? Rgb(120, 80, 30) : Rgb(150, 120, 70);
+  });
+}
+
+// An effect picture: a ring of a colour, bigger frame by frame.
+std::vector<spritewriter::Frame> Ring(int frames, int r, int g, int b) {
+  std::vector<spritewriter::Frame> out;
+  for (int f = 0; f < frames; ++f)
+    out.push_back(Picture(32, 32, 16, 16, [&](int x, int y) {
+      int d2 = (x - 16) * (x - 16) + (y - 16) * (y - 16), rad = 6 + 2 * f;
+      return d2 <= rad * rad && d2 >= (rad - 3) * (rad - 3) ? Rgb(r, g, b) : kClear;
+    }));
+  return out;
+}
+
+// A digit or word sprite: six colour frames of a block with a pattern.
+std::vector<spritewriter::Frame> NumberSprite(int w, int seed) {
+  static const int kColours[6][3] = {{255, 60, 60}, {255, 255, 80}, {255, 255, 255}, {80, 255, 80}, {200, 200, 200}, {255, 160, 40}};
+  std::vector<spritewriter::Frame> out;
+  for (int c = 0; c < 6; ++c)
+    out.push_back(Picture(w, 14, 0, 0, [&](int x, int y) {
+      bool ink = ((x * 7 + y * 3 + seed) % 5) < 3 && x > 0 && y > 0 && x < w - 1 && y < 13;
+      return ink ? Rgb(kColours[c][0], kColours[c][1], kColours[c][2]) : kClear;
+    }));
+  return out;
+}
+
+bool Act(const fs::path& root, const std::string& rel, int frames, int ms, bool loop,
+         const std::vector<std::pair<int, std::string>>& events = {}) {
+  fs::create_directories((root / rel).parent_path());
+  return actwriter::ActFile::OneClip("Action", frames, ms, loop, events).WriteFile((root / rel).string());
+}
+
+}  // namespace
+
+bool WriteMapThings(const fs::path& root) {
+  bool ok = Write(root, "data/object/tree.spr", Tree()) &&
+            Write(root, "data/object/house_out.spr", {House(false)}) &&
+            Write(root, "data/object/house_in.spr", {House(true)}) &&
+            Write(root, "data/object/plot_frame.spr", {PlotFrame()});
+
+  // Items: one template of every tooltip class, icons from all three sheets.
+  std::vector<spritewriter::Frame> sheet1;
+  for (int i = 0; i < 4; ++i) sheet1.push_back(Picture(32, 32, 0, 0, [i](int x, int y) {
+    return x < 2 || y < 2 || x > 29 || y > 29 ? Rgb(40, 40, 40) : Rgb(60 * i + 40, 200 - 40 * i, 90);
+  }));
+  ok = ok && Write(root, "data/itemlist.spr", sheet1) &&
+       Write(root, "data/ITEMLIST2.spr", {Picture(32, 32, 0, 0, [](int, int) { return Rgb(90, 90, 220); })}) &&
+       Write(root, "data/ITEMLIST3.spr", {Picture(32, 32, 0, 0, [](int, int) { return Rgb(220, 200, 60); })}) &&
+       Write(root, "data/item/drop_sword.spr",
+             {Picture(24, 24, 12, 20, [](int x, int y) { return x == y || x == y + 1 ? Rgb(220, 220, 240) : kClear; }),
+              Picture(24, 24, 12, 20, [](int x, int y) { return x == y || x == y + 1 ? Rgb(255, 255, 200) : kClear; })}) &&
+       Write(root, "data/item/drop_bag.spr",
+             {Picture(20, 20, 10, 18, [](int x, int y) { return (x - 10) * (x - 10) + (y - 11) * (y - 11) < 70 ? Rgb(170, 120, 60) : kClear; })});
+  WriteText(root, "data/ItemClient.txt",
+            "[长剑]\nName=长剑\nDesc=一把普通的长剑。\nID=1001\nType=2\nItemIcon=0\nDropIcon=item\\drop_sword.spr\n"
+            "Price=200\nMaxDura=5000\nSlot=1\nNeedLvl=1\nItemColor=3\nJob=111111\nSex=2\nAddAttrib=5|0|0|12\n"
+            "[强化石]\nName=强化石\nDesc=强化装备用的石头。\nID=1002\nType=13\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
+            "ReadyTime=4095\nJob=111111\nSex=2\nCanDup=1\nDupNum=50\nAddAttrib=0|0|0|0|0|0|0|0|40\n"
+            "[任务信]\nName=任务信\nDesc=交给村长的信。\nID=1003\nType=19\nItemIcon=2\nDropIcon=item\\drop_bag.spr\nFlag=001111\n"
+            "Job=111111\nSex=2\n"
+            "[小狼]\nName=小狼\nDesc=一只跟随你的小狼。\nID=1004\nType=21\nItemIcon=3\nDropIcon=item\\drop_bag.spr\nJob=111111\n"
+            "Sex=2\nItemColor=4\n"
+            "[回城符]\nName=回城符\nDesc=记录一个位置。\nID=1005\nType=34\nItemIcon=500\nDropIcon=item\\drop_bag.spr\n"
+            "Job=111111\nSex=2\n"
+            "[金币]\nName=金币\nDesc=钱。\nID=1006\nType=18\nItemIcon=1000\nDropIcon=item\\drop_bag.spr\nJob=111111\n"
+            "Sex=2\nItemColor=8\nDelayType=0\n");
+  WriteText(root, "data/SuitClient.txt", "[1]\nid=1\ncnt=2\nname=新手套装\ntext=新手的装备\np1=1001\np2=1002\nb1=2-命中+5\n");
+  WriteText(root, "data/OtherItemFlagConfig.txt", "[BindFlag]\n0=0000000000\n1=0010100000\n2=0010100000\n"
+                                                  "3=0011111000\n4=0010100000\n[UnjudgeFlag]\n0=0001000000\n");
+
+  // Effects: one of every play type; the missile has eight direction variants.
+  struct Effect {
+    const char* name;
+    int id, playType, type, direction, r, g, b;
+  } effects[] = {{"E_STAY", 101, 0, 0, 0, 255, 255, 255}, {"E_MISSILE", 102, 1, 0, 8, 255, 120, 40},
+                 {"E_LOB", 103, 2, 2, 0, 160, 255, 80},   {"E_RETURN", 104, 3, 0, 0, 80, 200, 255},
+                 {"E_FALL", 105, 4, 2, 0, 255, 80, 80},   {"E_RISE", 106, 5, 2, 0, 255, 255, 120},
+                 {"E_STRAIGHT", 107, 6, 0, 0, 200, 120, 255}, {"E_MARK", 108, 7, 2, 0, 120, 255, 200}};
+  std::string table;
+  for (const Effect& e : effects) {
+    table += std::string("[") + e.name + "]\nEffectID=" + std::to_string(e.id) + "\nPlaytype=" +
+             std::to_string(e.playType) + "\nType=" + std::to_string(e.type) + "\nDirection=" +
+             std::to_string(e.direction) + "\nSpeed=25\nReplay=0\nDrawtype=" + (e.playType == 1 ? "1" : "0") +
+             "\nFloor=0\n";
+    std::vector<std::pair<int, std::string>> events;
+    if (e.playType == 4) events = {{3, "SCREENMOVE:2_3;CREATEEFFECT:108"}};
+    ok = ok && Act(root, std::string("data/effect/") + e.name + ".ACT", 4, 80, false, events);
+    if (e.direction == 0) {
+      ok = ok && Write(root, std::string("data/effect/") + e.name + ".spr", Ring(4, e.r, e.g, e.b));
+    } else {
+      for (int d = 1; d <= e.direction; ++d) {
+        char file[64];
+        std::snprintf(file, sizeof file, "data/effect/%s%02d.spr", e.name, d);
+        ok = ok && Write(root, file, Ring(4, e.r, e.g - 10 * d, e.b));
+      }
+    }
+  }
+  WriteText(root, "data/Effect/effect.txt", table);
+  WriteText(root, "data/Effect/effectchangecolor.txt", "[1]\neffectid=107\ncolortype=2\n");
+  ok = ok && Act(root, "data/Effect/FLASH.ACT", 4, 80, false) && Write(root, "data/Effect/FLASH.spr", Ring(4, 255, 255, 255));
+  WriteText(root, "data/Effect/SpecialEffect.txt",
+            "[升级]\nEffectID=1\nEffectName=E_RISE\nAttackEffect=E_STAY\nSound=sound\\ui10.wav\n"
+            "[传送]\nEffectID=2\nEffectName=E_MARK\n");
+  WriteText(root, "data/Effect/StateClient.txt",
+            "[中毒]\nID=1\nClientEffectID=108\nIcon=0\nDesc=每秒损失生命。\nStateType=1\nStateResistedType=7\n"
+            "ParamType0=14\nParamVal0=-10\nInterval=1000\nRepeat=10\n"
+            "[护盾]\nID=2\nClientEffectID=101\nIcon=1\nDesc=吸收伤害。\nStateType=2\nShield=500\n");
+  ok = ok && Write(root, "data/statelist_s.spr", Ring(2, 200, 200, 80)) &&
+       Write(root, "data/skilllist.spr", Ring(2, 80, 200, 200));
+
+  // Combat numbers: the ten digits, the signs and the words.
+  for (int d = 0; d < 10; ++d) ok = ok && Write(root, "data/num" + std::to_string(d) + ".spr", NumberSprite(10, d));
+  int seed = 10;
+  for (const char* word : {"NUMDODGE.spr", "NUMJIA.spr", "NUMJIAN.spr", "NUMPARRY.Spr", "NUMMISS.Spr", "numexp.spr",
+                           "numdes.spr", "NUMHURT.spr", "NUMNONE.Spr", "NUMJI.Spr", "NUMGUISHI.spr",
+                           "NUMWUXING_SHANG.spr", "NUMWUXING_SHENG.spr", "NUMHUZHU.spr", "NUMGONGXUE.spr"})
+    ok = ok && Write(root, std::string("data/") + word, NumberSprite(word[4] == 'J' ? 10 : 28, seed++));
+  return ok;
+}
+
+}  // namespace sampledata
