@@ -70,6 +70,8 @@ class WorldPeer {
   void Run(const volatile bool* stop);
 
  private:
+  // The character's base record (64/6), then map 1 at (1200, 900) (64/18).
+  void EnterWorld(const Account& account, uint32_t characterId);
   GamePeer* peer_;
   std::vector<Account> accounts_;
   uint32_t queuePlace_ = 0;

@@ -1,6 +1,10 @@
 // The chat as the interface toolkit sees it: its input edit box and the
 // operation that hides its input forms. Only that much exists so far.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 struct Component;
 
@@ -13,4 +17,36 @@ class ChatSystem {
   static void Show(bool flag);
   // How often Show(false) was asked (the input forms do not exist yet).
   static int HideRequests();
+
+  // The game stage's fourth step: nothing is taken until the chat is built.
+  static bool OnChatPacket(const uint8_t* frame, size_t size);
+  // A system text by kind (0 plain, 1 chat line, 3 screen notice, 4 notice,
+  // 5 big centred notice); with force 0 the player's filter may drop it.
+  // Text from outside is only ever an argument of the format.
+  static void ShowSystemMessage(const char* format, int kind, int force, ...) __attribute__((format(printf, 1, 4)));
+  struct Line {
+    std::string text;
+    int kind;
+  };
+  static std::vector<Line>& SystemLines();
+};
+
+// The chat-group list of the main HUD (main 153).
+class ChatGroupList {
+ public:
+  static bool OnPacket(const uint8_t* frame, size_t size);
+};
+
+// The title list window (64/66..68).
+class TitleListMenu {
+ public:
+  static void TakeList(const uint8_t* payload, size_t size);
+  static void SetTitle(uint16_t id, int32_t value);
+  static void RemoveTitle(uint16_t id);
+};
+
+// The timed system-notice loop: learns the level at each level-up.
+class SystemNoticeLoop {
+ public:
+  static void SetLevel(int level);
 };
