@@ -10,6 +10,7 @@
 #include "client/src/map/mapPlayer.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/skillList.h"
+#include "client/src/player/FriendNoticeQueue.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/windows/social/RelationList.h"
 #include "platform/sys/shell.h"
@@ -93,7 +94,7 @@ TEST_F(CharacterStage, BaseRecordOfAnotherIdResetsFirstTheSameIdDoesNot) {
   RelationList* lists = c->relationLists[0];
   PtrArray::Add(c->pets, std::calloc(388, 1));
   c->hideMonsters = 1;
-  c->cooldowns[10] = 5;
+  c->SetCooldown(10, 5000);
 
   gp::BaseRecord same;
   same.characterId = kHeroId;
@@ -117,7 +118,7 @@ TEST_F(CharacterStage, BaseRecordOfAnotherIdResetsFirstTheSameIdDoesNot) {
   EXPECT_EQ(c->mapIndex, -1);
   EXPECT_EQ(c->pets->count, 1) << "pets survive a reset";
   EXPECT_EQ(c->hideMonsters, 1);
-  EXPECT_EQ(c->cooldowns[10], 5);
+  EXPECT_TRUE(c->IsGroupCoolingDown(10)) << "cooldowns survive a reset";
 }
 
 TEST_F(CharacterStage, MapChangeForTheLoadedMapOnlyMovesThePosition) {
@@ -330,6 +331,24 @@ TEST_F(CharacterStage, ShortAndLyingCountsAreBoundedByThePayload) {
   ASSERT_TRUE(Deliver(64, 6, shortRecord));
   EXPECT_EQ(g_character->level, 0);
   EXPECT_EQ(g_character->expMax, 0u);
+}
+
+TEST_F(CharacterStage, CooldownGroupsAndFriendNoticesFromTheServer) {
+  Enter();
+  std::vector<int32_t> groups(256, 0);
+  groups[3] = 15;  // tenths of a second
+  groups[4] = -5;
+  ASSERT_TRUE(Deliver(64, 69, gp::CooldownGroups(groups)));
+  EXPECT_TRUE(g_character->IsGroupCoolingDown(3));
+  EXPECT_FALSE(g_character->IsGroupCoolingDown(4));
+  clock_.Advance(1501);
+  ASSERT_TRUE(Settle());
+  EXPECT_FALSE(g_character->IsGroupCoolingDown(3));
+  ASSERT_TRUE(Deliver(64, 102, gp::FriendLevel(55, "好友", 30)));
+  ASSERT_TRUE(Deliver(64, 104, gp::FriendLevel(56, "好友二", 0)));
+  ASSERT_EQ(g_character->friendNotices->Count(), 2);
+  EXPECT_EQ(g_character->friendNotices->At(0)->kind, 0);
+  EXPECT_EQ(g_character->friendNotices->At(1)->kind, 1);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(ScriptRequests, QuestValueScriptMessageShortcutAndMakingWindow) {
   script.push_back(0);  // the length field counts the text + 34
   EXPECT_EQ(Body(64, 101), script);
 
-  EXPECT_EQ(Body(65, 76), Le32(78));
+  EXPECT_EQ(Body(65, 76), (Bytes{78, 0}));
   EXPECT_EQ(Body(65, 77), Bytes{4});
   int shortcutMessages = 0;
   for (const gamepeer::Frame& f : peer_.Received()) shortcutMessages += f.main == 65 && f.sub == 76;

@@ -53,7 +53,7 @@ class GameHarness : public ::testing::Test {
     ui_ = LoadInterface("Data\\Interface.IFP");
     if (!ui_) ui_ = InterfaceManager::CreateEmpty();
     ClearServiceCalls();
-    ChatSystem::SystemLines().clear();
+    ChatSystem::ClearSystemLines();
     MainMenu::ResetState();
 
     ASSERT_TRUE(peer_.Start());
@@ -149,7 +149,7 @@ class GameHarness : public ::testing::Test {
   }
   std::vector<std::string> SystemTexts() {
     std::vector<std::string> out;
-    for (const ChatSystem::Line& l : ChatSystem::SystemLines()) out.push_back(l.text);
+    for (const SystemLine& l : ChatSystem::SystemLines()) out.push_back(l.text);
     return out;
   }
 

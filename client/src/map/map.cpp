@@ -741,8 +741,8 @@ bool Map::IsHiddenFromView(const MapObj* o) const {
       if (o == hero) return false;
       const MapObj_Player* p = static_cast<const MapObj_Player*>(o);
       if (c->hideOtherPlayers && p->m_actionState != 13) return true;
-      if (c->hideTeam && TeamMenu::FindMember(o->m_id)) return true;
-      if (c->hideFamily && c->familyId != 0 && p->m_familyId == c->familyId) return true;
+      if (c->hideTeamMembers && TeamMenu::FindMember(o->m_id)) return true;
+      if (c->hideFamilyMembers && c->familyId != 0 && p->m_familyId == c->familyId) return true;
       if (c->hideSameCamp && hero && o->m_camp == hero->m_camp) return true;
       if (c->hideSameCountry && hero && p->m_country == hero->m_country) return true;
       return c->hideFriendly && o->m_relation == 2;
@@ -848,8 +848,7 @@ MapObj* Map::FindNextTarget() {
       candidate = m->m_state != 5 && m->m_subKind < 4 && HasName(m);
     } else if (o->m_kind == 1 && o != hero) {
       const MapObj_Player* p = static_cast<const MapObj_Player*>(o);
-      int mode = g_character->fightMode;
-      candidate = p->m_actionState != 6 && (mode == 2 || (mode < 5 && o->m_camp != hero->m_camp));
+      candidate = p->m_actionState != 6 && g_character->IsEnemy(o);
       if (candidate && TeamMenu::Members().size() > 1 && TeamMenu::FindMember(o->m_id)) candidate = false;
     }
     if (!candidate || o->m_hp <= 0 || !Reachable(this, hero, o)) continue;

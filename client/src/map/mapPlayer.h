@@ -19,6 +19,7 @@ class MapObj_Player : public MapObj {
 
   uint8_t m_sex = 0;
   uint8_t m_actionState = 0;
+  uint8_t m_fightMode = 0;  // 2 every player is an enemy, 0..4 other camps, 5 and above none
   int32_t m_moveX = 0, m_moveY = 0;  // movement point
   uint8_t m_country = 0;
   int32_t m_familyId = 0;

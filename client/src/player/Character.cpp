@@ -15,6 +15,8 @@
 #include "client/src/player/ItemTimers.h"
 #include "client/src/player/SkillCast.h"
 #include "client/src/render/Sprite.h"
+#include "client/src/player/CacheMessage.h"
+#include "client/src/player/FriendNoticeQueue.h"
 #include "client/src/ui/GameEventBus.h"
 #include "client/src/windows/activities/ActivityMenus.h"
 #include "client/src/windows/chat/TeamMenu.h"
@@ -41,6 +43,7 @@ void FreeOwnedRecords(PtrArray* list) {
 
 Character* Character::Create() {
   if (!g_character) g_character = new Character();
+  UseCharacterCooldowns();
   return g_character;
 }
 
@@ -49,7 +52,8 @@ void Character::Destroy() {
   g_character = nullptr;
 }
 
-Character::Character() : eventBus_(new GameEventBus()) {
+Character::Character()
+    : cache(CacheMessage::Create()), friendNotices(FriendNoticeQueue::Create()), eventBus_(new GameEventBus()) {
   nextAttackTime = plat::TimeGetTime();
   contextMenu = ContextMenu::Create();
   bag = ItemList::Create(252, true);
@@ -79,6 +83,7 @@ Character::~Character() {
   ItemList::Free(warehouse);
   ClearPets();
   PtrArray::Free(pets);
+  CacheMessage::Free(cache);
   delete movePath;
   delete attackTarget;
   delete skillTarget;
@@ -92,6 +97,7 @@ Character::~Character() {
   ContextMenu::Destroy(contextMenu);
   FreeSprite(mapMarkerSprite);
   ItemTimers::Free(itemTimers);
+  FriendNoticeQueue::Free(friendNotices);
   AutoRouteWorker::Free(routeWorker);
   delete eventBus_;
 }
@@ -250,18 +256,9 @@ void Character::ClearSkillTarget() {
   skillTarget = nullptr;
 }
 
-bool Character::AddLuaListener(int event, const char* function) {
-  return eventBus_->AddLuaListener(static_cast<uint16_t>(event), function);
-}
-
-bool Character::RemoveLuaListener(int event, const char* function) {
-  return eventBus_->RemoveLuaListener(static_cast<uint16_t>(event), function);
-}
-
 void Character::ToggleSit() { RecordServiceCall("Character::ToggleSit"); }
 void Character::UseSkill(int skill) { RecordServiceCall("Character::UseSkill %d", skill); }
 void Character::ToggleHidePlayers() { RecordServiceCall("Character::ToggleHidePlayers"); }
-void Character::ToggleHideFriendly() { RecordServiceCall("Character::ToggleHideFriendly"); }
 bool Character::ToggleRide(int a, int b) {
   RecordServiceCall("Character::ToggleRide %d,%d", a, b);
   return false;
@@ -274,40 +271,6 @@ bool Character::HaveItem(int) const { return false; }
 int Character::CountByTemplate(int) const { return 0; }
 int Character::BagSlotOfTemplate(int) const { return -1; }
 void Character::SetTraceTarget(int playerId) { RecordServiceCall("Character::SetTraceTarget %d", playerId); }
-
-namespace {
-void SendFrame(uint8_t* frame) {
-  if (g_tcpClient) g_tcpClient->sendPacket(frame, true, true);
-}
-}  // namespace
-
-void Character::SendQuestValue(int value, const char* text) {
-  uint8_t frame[kSendBufferSize] = {};
-  size_t room = kSendBufferSize - kFrameOverhead - 5;
-  size_t length = text ? strnlen(text, room) : 0;
-  PutU32(FrameBody(frame), static_cast<uint32_t>(value));
-  if (length) std::memcpy(FrameBody(frame) + 4, text, length);
-  WriteFrameHeader(frame, static_cast<uint16_t>(length + 5), 65, 111);
-  SendFrame(frame);
-}
-
-void Character::SendShortcutId(int id) {
-  uint8_t frame[kSendBufferSize] = {};
-  PutU32(FrameBody(frame), static_cast<uint32_t>(id));
-  WriteFrameHeader(frame, 4, 65, 76);
-  SendFrame(frame);
-}
-
-void Character::SendScriptRequest(const char* name, const char* text) {
-  uint8_t frame[kSendBufferSize] = {};
-  size_t nameLength = name ? strnlen(name, 31) : 0;
-  if (nameLength) std::memcpy(FrameBody(frame), name, nameLength);
-  size_t room = kSendBufferSize - kFrameOverhead - 34;
-  size_t length = text ? strnlen(text, room) : 0;
-  if (length) std::memcpy(FrameBody(frame) + 32, text, length);
-  WriteFrameHeader(frame, static_cast<uint16_t>(length + 34), 64, 101);
-  SendFrame(frame);
-}
 
 ItemExpExtendConfig* ItemExpExtendConfig::Instance() {
   if (!g_itemExpExtend) {

@@ -4,9 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/src/player/CooldownGroups.h"
+
 class GameEventBus;
 class Map;
+class MapObj;
 class MapObj_Player;
+struct CacheMessage;
+class FriendNoticeQueue;
+struct SkillRecord;
 
 class ClientHome;
 class ContextMenu;
@@ -83,15 +89,12 @@ class Character {
 
   // The player's game event bus, made with the record and kept for the run.
   GameEventBus* eventBus() const { return eventBus_; }
-  bool AddLuaListener(int event, const char* function);
-  bool RemoveLuaListener(int event, const char* function);
 
   // Actions of the hot keys and the scripts. Until the character's own
   // messages arrive they only record what they were asked.
   void ToggleSit();
   void UseSkill(int skill);
   void ToggleHidePlayers();
-  void ToggleHideFriendly();
   bool ToggleRide(int a, int b);
   bool HasPets() const;
   // Items of the bag by template: none are known yet.
@@ -101,10 +104,32 @@ class Character {
   int BagSlotOfTemplate(int templateId) const;
   void SetTraceTarget(int playerId);
 
-  // Requests to the server (game messages through the TCP client).
-  void SendQuestValue(int value, const char* text);
-  void SendShortcutId(int id);
-  void SendScriptRequest(const char* name, const char* text);
+  // --- cooldown groups (CooldownGroups.cpp)
+  // A group outside 0..255 is ignored; the group runs while the duration,
+  // read signed, is above 0.
+  void SetCooldown(int group, int32_t durationMs);
+  void ExpireCooldowns();  // once a frame
+  bool IsGroupCoolingDown(int group) const;
+  bool IsCoolingDown(const SkillRecord* skill) const;  // false for none
+  // The time left of a running group, centred in the rectangle.
+  void DrawCooldownText(int group, int x, int y, int width, int height) const;
+
+  // --- requests, display switches and script services (CharacterRequests.cpp)
+  // Each sends one frame and waits for nothing.
+  void SendRename(int32_t characterId, const char* name);        // 64/51
+  void SendScriptRequest(const char* name, const char* text);    // 64/101
+  void QueryPlayer(int32_t playerId);                            // 64/130
+  void QueryPet(int32_t petId);                                  // 64/133
+  void SendQuestValue(int32_t value, const char* text);          // 65/111
+  void SendShortcutId(int shortcutId);                           // 65/76
+  // Whether an object may be picked as a target, by the hero's fight mode.
+  bool IsEnemy(const MapObj* object) const;
+  void ToggleHideFriendly();
+  // The script listeners of the character's event bus.
+  bool AddScriptListener(int eventId, const char* functionName);
+  bool RemoveScriptListener(int eventId, const char* functionName);
+  // Brings the quests' level goals up to date after a level change.
+  void RefreshLevelGoals();
 
   void* npcMenus[kNpcMenuSlots] = {};  // the NPC-service and bag windows (NpcMenuHolder)
 
@@ -136,7 +161,9 @@ class Character {
   char accountName[50] = {};
   int32_t serverLatencyMs = -1;  // the last 64/25 probe to its echo
   int32_t latencyMs = -1;        // the last latency probe to its 1/4 echo
-  uint8_t cooldowns[2048] = {};
+  CooldownEntry cooldowns[kCooldownGroups] = {};
+  CacheMessage* cache = nullptr;              // owned
+  FriendNoticeQueue* friendNotices = nullptr;  // owned
 
   Map* map = nullptr;
   MapObj_Player* hero = nullptr;
@@ -205,11 +232,12 @@ class Character {
     int32_t skillId = 0;
   } castRecord;
   // What the map reads of the local player: the display filters, the
-  // family, the fight mode and the recent Tab targets.
-  uint8_t hideOtherPlayers = 0, hideMonsters = 0, hidePets = 0, hideTeam = 0, hideFamily = 0, hideSameCamp = 0,
-          hideSameCountry = 0, hideFriendly = 0;
+  // family and the recent Tab targets.
+  // The display switches (0 off): the option bytes 1..8 set the first
+  // eight in this order; only the hot key sets hideFriendly.
+  int32_t hideOtherPlayers = 0, hideMonsters = 0, hideHpBars = 0, hidePets = 0, hideTeamMembers = 0,
+          hideFamilyMembers = 0, hideSameCamp = 0, hideSameCountry = 0, hideFriendly = 0;
   int32_t familyId = 0;
-  uint8_t fightMode = 0;
   ItemTimers* itemTimers = nullptr;
   uint8_t attackAfterSkill = 0;
   MapObj* followTarget = nullptr;

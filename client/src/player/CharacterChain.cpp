@@ -75,7 +75,6 @@ bool Character::OnPingPacket(const uint8_t* frame, size_t size) {
 }
 
 void Character::SetFightMode(int mode) {
-  fightMode = static_cast<uint8_t>(mode);
   uint8_t byte = static_cast<uint8_t>(mode + 1);
   SendCharacterRequest(65, 10, &byte, 1);
 }

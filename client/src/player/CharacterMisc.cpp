@@ -20,6 +20,7 @@
 #include "client/src/net/ServerList.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
+#include "client/src/player/FriendNoticeQueue.h"
 #include "client/src/ui/CScript.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/activities/ActivityMenus.h"
@@ -67,12 +68,6 @@ void OpenForm(const char* name) {
   RecordServiceCall("Form::Open %s", name);
 }
 
-// Until the cooldown groups, the level goals and the friend notices have
-// their own records, these record what they were given.
-void TakeCooldownGroups(const uint8_t*, size_t size) { RecordServiceCall("Character::TakeCooldownGroups %zu", size); }
-void AddFriendNotice(uint32_t friendId, const char* name, int32_t friendLevel, int kind) {
-  RecordServiceCall("FriendNoticeQueue::Add %u,%s,%d,%d", friendId, name, friendLevel, kind);
-}
 
 void CaptionNumber(const char* name, int value) {
   char text[16];
@@ -243,7 +238,9 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
       AutoFight::SetServerFlag(p.I32(0));
       return true;
     case 69:
-      TakeCooldownGroups(p.bytes, p.size);
+      // Tenths of a second per group, in group order; only the values present.
+      for (int group = 0; group < kCooldownGroups && p.Left(4 * group) >= 4; ++group)
+        SetCooldown(group, p.I32(4 * group) * 100);
       return true;
     case 71:
       WeatherSystem::SetWeather(p.U8(0), 1);
@@ -318,7 +315,7 @@ void Character::OnLevelUp(uint32_t who, uint8_t newLevel, uint32_t exp, uint32_t
   }
   if (who == id) {
     level = newLevel;
-    RecordServiceCall("Character::RefreshLevelGoals");
+    RefreshLevelGoals();
     expMax = expNeeded;
     experience = exp;
     experienceHigh = expHigh;
@@ -554,10 +551,10 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
         if (NoteList::rewardIdle) notes->TakeNote(p.bytes, p.size);
       return true;
     case 102:
-      AddFriendNotice(p.U32(0), p.Text(4, 20).c_str(), p.I32(24), 0);
+      if (friendNotices) friendNotices->Add(p.I32(0), p.Text(4, 20).c_str(), p.I32(24), 0);
       return true;
     case 104:
-      AddFriendNotice(p.U32(0), p.Text(4, 20).c_str(), 0, 1);
+      if (friendNotices) friendNotices->Add(p.I32(0), p.Text(4, 20).c_str(), 0, 1);
       return true;
     case 114: {
       size_t count = p.U8(0);
@@ -691,6 +688,8 @@ void Character::PollPrompts() {
 
 void Character::Update() {
   PollPrompts();
+  ExpireCooldowns();
+  if (friendNotices) friendNotices->Update();
   hero = map ? static_cast<MapObj_Player*>(map->FindObject(1, id)) : nullptr;
   if (map && mapChangePending) mapChangePending = 0;
 }

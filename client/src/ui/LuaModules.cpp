@@ -284,13 +284,13 @@ int SwitchRide(lua_State* L) { return PushBool(L, g_character && g_character->To
 int RegLuaEvent(lua_State* L) {
   int event = Int(L, 1);
   const char* name = Str(L, 2);
-  if (g_character) g_character->AddLuaListener(event, name);
+  if (g_character) g_character->AddScriptListener(event, name);
   return 0;
 }
 int UnRegLuaEvent(lua_State* L) {
   int event = Int(L, 1);
   const char* name = Str(L, 2);
-  if (g_character) g_character->RemoveLuaListener(event, name);
+  if (g_character) g_character->RemoveScriptListener(event, name);
   return 0;
 }
 int SetQuestVal(lua_State* L) {

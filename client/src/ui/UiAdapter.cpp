@@ -37,7 +37,7 @@ void SystemMessage(int kind, bool force, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  RecordServiceCall("ChatSystem::ShowSystemMessage %d,%d,%s", kind, force ? 1 : 0, text);
+  ChatSystem::ShowSystemMessage("%s", kind, force ? 1 : 0, text);
 }
 
 void ScriptSystemMessage(const char* text, int kind) { SystemMessage(kind, false, "%s", text ? text : ""); }

@@ -8,6 +8,8 @@
 namespace {
 Component* g_inputBox = nullptr;
 int g_hideRequests = 0;
+std::vector<SystemLine> g_systemLines;
+constexpr size_t kKeptLines = 1000;
 }  // namespace
 
 Component* ChatSystem::InputBox() { return g_inputBox; }
@@ -23,17 +25,15 @@ void ChatSystem::ShowSystemMessage(const char* format, int kind, int force, ...)
   char text[1024];
   va_list args;
   va_start(args, force);
-  std::vsnprintf(text, sizeof text, format, args);
+  std::vsnprintf(text, sizeof text, format ? format : "", args);
   va_end(args);
-  SystemLines().push_back({text, kind});
-  if (SystemLines().size() > 200) SystemLines().erase(SystemLines().begin());
-  RecordServiceCall("ChatSystem::ShowSystemMessage %d,%d,%s", kind, force, text);
+  if (g_systemLines.size() >= kKeptLines) g_systemLines.erase(g_systemLines.begin());
+  g_systemLines.push_back({kind, force != 0, text});
+  RecordServiceCall("ChatSystem::ShowSystemMessage %d,%d,%s", kind, force ? 1 : 0, text);
 }
 
-std::vector<ChatSystem::Line>& ChatSystem::SystemLines() {
-  static std::vector<Line> lines;
-  return lines;
-}
+const std::vector<SystemLine>& ChatSystem::SystemLines() { return g_systemLines; }
+void ChatSystem::ClearSystemLines() { g_systemLines.clear(); }
 
 bool ChatGroupList::OnPacket(const uint8_t*, size_t) { return false; }
 void TitleListMenu::TakeList(const uint8_t*, size_t size) { RecordServiceCall("TitleListMenu::TakeList %zu", size); }

@@ -1,5 +1,6 @@
-// The chat as the interface toolkit sees it: its input edit box and the
-// operation that hides its input forms. Only that much exists so far.
+// The chat as the interface toolkit sees it: its input edit box, the
+// operation that hides its input forms and the system lines. Only that much
+// exists so far.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,13 @@
 #include <vector>
 
 struct Component;
+
+// One system line as it was asked for.
+struct SystemLine {
+  int kind;
+  bool force;
+  std::string text;
+};
 
 class ChatSystem {
  public:
@@ -21,14 +29,12 @@ class ChatSystem {
   // The game stage's fourth step: nothing is taken until the chat is built.
   static bool OnChatPacket(const uint8_t* frame, size_t size);
   // A system text by kind (0 plain, 1 chat line, 3 screen notice, 4 notice,
-  // 5 big centred notice); with force 0 the player's filter may drop it.
-  // Text from outside is only ever an argument of the format.
+  // 5 big screen notice); force shows it past the player's filter. Outside
+  // text goes in as a "%s" argument, never as the format. The lines are
+  // kept (the last 1000) until the chat panes exist.
   static void ShowSystemMessage(const char* format, int kind, int force, ...) __attribute__((format(printf, 1, 4)));
-  struct Line {
-    std::string text;
-    int kind;
-  };
-  static std::vector<Line>& SystemLines();
+  static const std::vector<SystemLine>& SystemLines();
+  static void ClearSystemLines();
 };
 
 // The chat-group list of the main HUD (main 153).

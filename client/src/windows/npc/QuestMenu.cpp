@@ -14,3 +14,4 @@ void QuestTrackPanel::SetPage(int p) {
   if (p >= 0 && p < pageCount) page = p;
 }
 void ShangchengMenu::Toggle() { RecordServiceCall("ShangchengMenu::Toggle"); }
+void QuestTrackPanel::Refresh(int p) { RecordServiceCall("QuestTrackPanel::Refresh %d", p); }

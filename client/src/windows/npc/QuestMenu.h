@@ -15,6 +15,8 @@ class NewQuestListMenu {
 class QuestTrackPanel {
  public:
   static void SetPage(int page);
+  // Rebuilds the tracker's text; page 255 keeps the page shown.
+  static void Refresh(int page);
   static int page;
   static int pageCount;
 };
