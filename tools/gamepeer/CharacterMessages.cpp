@@ -248,11 +248,5 @@ bool ReadQuestionAnswer(const Frame& f, QuestionAnswer* out) {
   return true;
 }
 bool ReadGhostAnswer(const Frame& f) { return f.main == 64 && f.sub == 132 && f.body.empty(); }
-bool ReadFriendNoticeAnswer(const Frame& f, FriendNoticeAnswer* out) {
-  if (f.main != 64 || (f.sub != 103 && f.sub != 105) || f.body.size() != 4) return false;
-  out->friendId = GetU32(f.body.data());
-  out->kind = f.sub == 103 ? 0 : 1;
-  return true;
-}
 
 }  // namespace gamepeer

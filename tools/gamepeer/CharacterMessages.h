@@ -84,10 +84,6 @@ struct QuestionAnswer {  // 64/142
 };
 bool ReadQuestionAnswer(const Frame& f, QuestionAnswer* out);
 bool ReadGhostAnswer(const Frame& f);  // 64/132, no payload
-struct FriendNoticeAnswer {  // 64/103 (kind 0), 64/105 (kind 1)
-  uint32_t friendId = 0;
-  int kind = 0;
-};
-bool ReadFriendNoticeAnswer(const Frame& f, FriendNoticeAnswer* out);
+// The friend notice answers 64/103 and 64/105: tools/gamepeer/CharacterRequests.h.
 
 }  // namespace gamepeer
