@@ -22,6 +22,7 @@
 #include "client/src/net/ServerList.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
+#include "client/src/ui/CScript.h"
 #include "client/src/ui/ScriptState.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
@@ -91,6 +92,7 @@ class GameHarness : public ::testing::Test {
     g_serverList = nullptr;
     peer_.Stop();
     InterfaceManager::Destroy();
+    CScript::Destroy();  // its binding lives in the state about to go
     delete g_scriptStateManager;
     MapObjPool::ReleaseInstance();
     if (g_mapList) g_mapList->Free();
