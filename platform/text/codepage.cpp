@@ -110,4 +110,28 @@ std::string Convert(std::string_view bytes, CodePage from, CodePage to) {
   return out;
 }
 
+std::u16string GbkToUtf16(std::string_view gbk) {
+  const std::string bytes = Convert(gbk, kCp936, kUtf16Le);
+  std::u16string wide(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < wide.size(); ++i) {
+    wide[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+  }
+  return wide;
+}
+
+std::string Utf16ToGbk(std::u16string_view wide) {
+  std::string bytes(wide.size() * 2, '\0');
+  for (size_t i = 0; i < wide.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(wide[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(wide[i] >> 8);
+  }
+  return Convert(bytes, kUtf16Le, kCp936);
+}
+
+bool GbkToUtf16Exact(std::string_view gbk, std::u16string* wide) {
+  *wide = GbkToUtf16(gbk);
+  // Text that does not survive the trip back held bytes GBK cannot name.
+  return Utf16ToGbk(*wide) == gbk;
+}
+
 }  // namespace plat::text

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "client/src/player/FriendNoticeQueue.h"
 #include "client/src/windows/hud/MsgBox.h"
@@ -46,10 +47,13 @@ TEST_F(NoticeLifetime, TextsAndNames) {
   q_->Add(12, "%s%n", 0, 1);
   q_->Add(13, std::string(30, 'z').c_str(), 7, 0);
   q_->Add(14, "x", 1, 2);
+  std::vector<char> field(20, 'q');  // a message's name field without its zero
+  q_->Add(15, field.data(), 3, 1);
   EXPECT_STREQ(q_->At(0)->text, "    你的好友 阿明 等级提升到了 40级，是否发送恭喜信息？");
   EXPECT_STREQ(q_->At(1)->text, "    你的好友 %s%n 恭喜你升级！");
   EXPECT_EQ(std::string(q_->At(2)->friendName), std::string(19, 'z'));
   EXPECT_EQ(q_->At(3)->text, nullptr) << "another kind has no text";
+  EXPECT_EQ(std::string(q_->At(4)->friendName), std::string(19, 'q'));
 }
 
 TEST_F(NoticeLifetime, PumpSkipsNoticesThatHaveRunOut) {

@@ -110,14 +110,14 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
 }
 
 void WorldPeer::Run(const volatile bool* stop) {
-  uint16_t nextKey = 0x3A51;
-  const Account* account = nullptr;
+  uint16_t nextKey = 0x3A51, key = 0;
+  Account* account = nullptr;
   while (!*stop) {
     if (!peer_->connected()) {
       if (!peer_->WaitConnected(200)) continue;
       account = nullptr;
       peer_->SetKey(kInitialKey);
-      uint16_t key = nextKey++;
+      key = nextKey++;
       peer_->Send(1, 0, Greeting(key, kProtocolConstant));
       peer_->SetKey(key);
       std::printf("greeted\n");
@@ -131,10 +131,15 @@ void WorldPeer::Run(const volatile bool* stop) {
       EnterRequest enter;
       if (ReadLoginRequest(f, &login)) {
         account = nullptr;
-        for (const Account& a : accounts_)
+        for (Account& a : accounts_)
           if (a.name == login.account && a.password == login.password) account = &a;
-        peer_->Send(1, 2, LoginResult(account ? 9 : 1, 0));
-        std::printf("login %s: %s\n", login.account.c_str(), account ? "accepted" : "refused");
+        if (account) peer_->Send(1, 8, CountryFlags(1, 1, 1, 1));
+        cardPending_ = account && account->matrixCard ? account : nullptr;
+        peer_->Send(1, 2, LoginResult(account ? (account->matrixCard ? 18 : 9) : 1, 0));
+        std::printf("login %s: %s\n", login.account.c_str(),
+                    account ? (account->matrixCard ? "matrix card asked" : "accepted") : "refused");
+        if (cardPending_) account = nullptr;
+      } else if (HandleAccountFrame(f, account, key)) {
       } else if (f.main == 64 && f.sub == 4 && account) {
         peer_->Send(64, 33, CharacterList(account->id, account->characters));
         std::printf("characters listed\n");

@@ -62,6 +62,8 @@ class WorldPeer {
     std::string name, password;
     uint32_t id = 0;
     std::vector<CharacterRecord> characters;
+    bool matrixCard = false;  // the login asks for the sample matrix card
+    std::string warehousePassword = "580917";
   };
   explicit WorldPeer(GamePeer* peer) : peer_(peer) {}
   void AddAccount(const Account& a) { accounts_.push_back(a); }
@@ -72,8 +74,14 @@ class WorldPeer {
  private:
   // The character's base record (64/6), then map 1 at (1200, 900) (64/18).
   void EnterWorld(const Account& account, uint32_t characterId);
+  // Creation, the country choice, the matrix card and the safe lock; true
+  // when the frame was one of theirs.
+  bool HandleAccountFrame(const Frame& f, Account*& account, uint16_t key);
   GamePeer* peer_;
   std::vector<Account> accounts_;
+  uint32_t nextCharacterId_ = 100;
+  Account* cardPending_ = nullptr;  // logged in, the matrix card not answered yet
+  uint8_t locks_[4] = {};
   uint32_t queuePlace_ = 0;
   size_t seen_ = 0;
 };

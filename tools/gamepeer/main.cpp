@@ -2,7 +2,8 @@
 // "port <n>" on standard output, plays the script (standard input when no
 // file is named) and ends when it is done.
 // gamepeer --world [port]: serves one line of the sample world (the account
-// "demo" with password "demo1234" and its characters) until it is stopped.
+// "demo" with password "demo1234" and its characters, and "card" with
+// "card1234" behind the sample matrix card) until it is stopped.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,14 @@ int RunWorld(uint16_t port) {
   demo.characters.push_back({7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0});
   demo.characters.push_back({8, "\xD2\xA9\xCA\xA6", 0, 0, 25, 2, 4, 9000, 0});
   world.AddAccount(demo);
+  // An account behind the sample matrix card, whose character has no country yet ("新人").
+  gamepeer::WorldPeer::Account card;
+  card.name = "card";
+  card.password = "card1234";
+  card.id = 1002;
+  card.matrixCard = true;
+  card.characters.push_back({9, "\xD0\xC2\xC8\xCB", 1, 0, 1, 0, 2, 1000, 0});
+  world.AddAccount(card);
   world.Run(&g_stop);
   peer.Stop();
   return 0;

@@ -10,6 +10,7 @@
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/formats/sprite/SpriteWriter.h"
+#include "tools/sampledata/AccountForms.h"
 #include "tools/sampledata/LoginForms.h"
 #include "tools/sampledata/sampledata.h"
 
@@ -118,6 +119,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   f.Component("toolkit_close", 1).Pos(338, 6).Size(14, 14).Color(240, 220, 150).Caption(1, "x");
   // The login flow: its forms, their panels and the two backgrounds.
   sampledata::AddLoginForms(f, true);
+  sampledata::AddAccountForms(f, true);
+  ok = ok && WriteAccountSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

@@ -34,6 +34,8 @@ bool WriteSoundFiles(const std::filesystem::path& root);
 bool WriteDataTables(const std::filesystem::path& root);
 // The interface toolkit's sample form "toolkit", its sprites and scripts.
 bool WriteInterfaceFiles(const std::filesystem::path& root);
+// The sprites of the account windows (creation, country, soft keyboard, matrix card).
+bool WriteAccountSprites(const std::filesystem::path& interfaceFolder);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

@@ -325,13 +325,8 @@ MemoryFile* RegisterMemoryFileW(std::u16string_view name, const void* bytes, uin
 
 MemoryFile* RegisterMemoryFile(std::string_view name, const void* bytes, uint32_t size, uint32_t attributes) {
   if (name.empty() || !bytes) throw kMemoryFileBadArgument;
-  const std::string wide = plat::text::Convert(name, plat::text::kCp936, plat::text::kUtf16Le);
-  // A name that does not survive the trip back held bytes GBK cannot name.
-  if (plat::text::Convert(wide, plat::text::kUtf16Le, plat::text::kCp936) != name) throw kMemoryFileBadName;
-  std::u16string w(wide.size() / 2, u'\0');
-  for (size_t i = 0; i < w.size(); ++i) {
-    w[i] = static_cast<char16_t>(static_cast<uint8_t>(wide[2 * i]) | (static_cast<uint8_t>(wide[2 * i + 1]) << 8));
-  }
+  std::u16string w;
+  if (!plat::text::GbkToUtf16Exact(name, &w)) throw kMemoryFileBadName;
   return RegisterMemoryFileW(w, bytes, size, attributes);
 }
 

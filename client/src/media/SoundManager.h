@@ -5,7 +5,7 @@
 // deletes released instances off the caller's thread.
 //
 // Also here: the music player (MusicPlayer.h), wave output and voice
-// messages (WaveSound.h), the intro video and the Flash host (VideoPlayer.h).
+// messages (WaveSound.h), the intro video (VideoPlayer.h) and the Flash window (FlashPlayerWindow.h).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "client/src/media/MusicPlayer.h"
+#include "client/src/media/FlashPlayerWindow.h"
 #include "client/src/media/VideoPlayer.h"
 #include "client/src/media/WaveSound.h"
 

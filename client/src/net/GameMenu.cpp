@@ -2,5 +2,10 @@
 
 #include "client/src/core/ServiceCalls.h"
 
+void (*SafeLockMenu::toggleHook)() = nullptr;
+
 void GameMenu::Toggle() { RecordServiceCall("GameMenu::Toggle"); }
-void SafeLockMenu::Toggle() { RecordServiceCall("SafeLockMenu::Toggle"); }
+void SafeLockMenu::Toggle() {
+  if (toggleHook) toggleHook();
+  else RecordServiceCall("SafeLockMenu::Toggle");
+}

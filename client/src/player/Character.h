@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/src/player/CooldownGroups.h"
+#include "client/src/windows/social/SafeLock.h"
 
 class GameEventBus;
 class Map;
@@ -252,7 +253,7 @@ class Character {
   int32_t countdownEnd = -1;
   uint8_t guidedMove = 0;
   int32_t positionToken = -1;
-  uint8_t safeLock[20] = {};
+  SafeLock safeLock;
   std::vector<MallCounter> mallCounters;
   char decreeText[256] = {};
   int32_t itemSkillId = 0;

@@ -40,7 +40,7 @@ bool Character::OnPacket(const uint8_t* frame, size_t size) {
   if (OnRelationListsPacket(frame, size)) return true;
   if (OnFamilyPacket(frame, size)) return true;
   if (OnPetBattlePacket(frame, size)) return true;
-  if (FrameMain(frame) == 145 && SafeLock::OnPacket(safeLock, frame, size)) return true;
+  if (FrameMain(frame) == 145 && safeLock.OnPacket(frame)) return true;
   if (OnDecreePacket(frame, size)) return true;
   return OnBossRefreshPacket(frame, size);
 }

@@ -1,10 +1,10 @@
 #include "client/src/player/FriendNoticeQueue.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "client/src/core/AppState.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/helpers.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
@@ -57,7 +57,10 @@ void FriendNoticeQueue::Add(int32_t friendId, const char* name, int32_t level, i
   auto* notice = static_cast<FriendNotice*>(MemAlloc(sizeof(FriendNotice)));
   if (!notice) return;
   notice->friendId = friendId;
-  SafeCopyString(notice->friendName, name, sizeof notice->friendName);
+  // The name may come straight from a message's 20-byte field: read no further.
+  size_t length = name ? strnlen(name, sizeof notice->friendName - 1) : 0;
+  std::memcpy(notice->friendName, name ? name : "", length);
+  notice->friendName[length] = '\0';
   notice->level = level;
   notice->expiry = 0;
   notice->kind = kind;
@@ -105,6 +108,9 @@ void FriendNoticeQueue::SendReply(const FriendNotice* notice) {
 }
 
 void FriendNoticeQueue::Pump() {
+  // A box still open belongs to the notice given up here.
+  MsgBox::Destroy(box_);
+  box_ = nullptr;
   FreeNotice(shown_);
   shown_ = nullptr;
   uint32_t now = plat::TimeGetTime();
@@ -118,7 +124,6 @@ void FriendNoticeQueue::Pump() {
     break;
   }
   if (!shown_ || (shown_->kind != 0 && shown_->kind != 1)) return;
-  MsgBox::Destroy(box_);
   box_ = MsgBox::Create("好友信息", shown_->text ? shown_->text : "", shown_->kind == 0 ? 2 : 1, 0);
 }
 

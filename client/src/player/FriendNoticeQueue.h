@@ -22,7 +22,7 @@ class FriendNoticeQueue {
   static FriendNoticeQueue* Create();
   static void Free(FriendNoticeQueue* queue);  // also the queued notices and the box
 
-  // The name is cut to 19 bytes.
+  // At most 19 bytes of the name are read (it need not end in a zero).
   void Add(int32_t friendId, const char* name, int32_t level, int32_t kind);
   // Once a frame: drops expired notices, answers the box, shows or hides
   // the HUD's button.

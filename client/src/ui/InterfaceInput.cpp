@@ -156,6 +156,7 @@ bool InterfaceManager::OnMouse(int mx, int my, InputEvent* ev) {
     if (b && b->done) {
       Component* box = focusedEdit;
       if (box == ChatSystem::InputBox()) ChatSystem::Show(false);
+      ShowSoftKeyboard(nullptr);
       SetFocus(nullptr);
       PostEvent(COMPONENT_EVENT_TYPE_ENTER, -1, -1, nullptr, box);
     }

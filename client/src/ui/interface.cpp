@@ -122,6 +122,7 @@ void Component::SetCaption(const char* text, int align) {
   if (align != -1 && g_interfaceManager) {
     // Focusing lays the text out into the shown buffer; the focus is then given up.
     g_interfaceManager->SetFocus(this);
+    InterfaceManager::ShowSoftKeyboard(nullptr);
     g_interfaceManager->SetFocus(nullptr);
   }
 }
@@ -210,7 +211,10 @@ void Form::Close(bool immediately) {
   if (immediately) alpha = 0;
   if (HasScriptEvent(1) && !CallEvent(1)) ErrorLogPrintf("Form Close Exception! Name: %s\n", name);
   if (helpPanel) helpPanel->SetVisible(false);
-  if (manager && manager->focusedEdit && manager->focusedEdit->form == this) manager->SetFocus(nullptr);
+  if (manager && manager->focusedEdit && manager->focusedEdit->form == this) {
+    InterfaceManager::ShowSoftKeyboard(nullptr);  // no focus is left in a closed form
+    manager->SetFocus(nullptr);
+  }
 }
 
 void Form::SetHighlight(bool flag) {
@@ -357,8 +361,13 @@ void InterfaceManager::SetResolution(int layout) {
   layoutIndex = layout;
 }
 
+bool (*InterfaceManager::softKeyboardAttached)() = nullptr;
+void (*InterfaceManager::showSoftKeyboard)(Component* edit) = nullptr;
+
 void InterfaceManager::SetFocus(Component* edit) {
   if (edit && edit->Type != kComponentEdit) return;
+  // The soft keyboard keeps the focus on the box it types into.
+  if (!edit && SoftKeyboardAttached()) return;
   if (focusedEdit) {
     TextInput_End();
     focusedEdit->frameIndex = -1;
@@ -374,6 +383,7 @@ void InterfaceManager::SetFocus(Component* edit) {
     int limit = std::clamp(k.limit, 0, kEditBufferSize - 1);
     TextInput_Begin(edit->editBuffer, edit->caption, std::clamp(k.shown, 0, limit), k.mode, limit);
   }
+  ShowSoftKeyboard(edit->EditType == 3 ? edit : nullptr);
   focusedEdit = edit;
   edit->frameIndex = 0;
   edit->caretTime = plat::TimeGetTime() + 500;

@@ -195,6 +195,15 @@ class InterfaceManager {
   static constexpr int kEventQueueLimit = 512;
   static constexpr uint32_t kClickTime = 10000;
 
+  // The soft keyboard of the account windows, once they set these: whether
+  // it serves an edit box, and showing it for a password box (null hides it).
+  static bool (*softKeyboardAttached)();
+  static void (*showSoftKeyboard)(Component* edit);
+  static bool SoftKeyboardAttached() { return softKeyboardAttached && softKeyboardAttached(); }
+  static void ShowSoftKeyboard(Component* edit) {
+    if (showSoftKeyboard) showSoftKeyboard(edit);
+  }
+
   static InterfaceManager* Instance();  // null until the interface is loaded
   static InterfaceManager* CreateEmpty();
   static void Destroy();

@@ -64,7 +64,7 @@ bool LogicTick() {
 }
 
 void RenderTick() {
-  if (!g_window.active || FlashPlayerWindow::IsMovieOpen()) return;
+  if (!g_window.active || g_flashPlayerWindow.IsMovieOpen()) return;
   if (g_stageSwitch.current && g_stageSwitch.current->Draw) g_stageSwitch.current->Draw();
   Console::Draw();
   SaveCursorBackground();

@@ -25,6 +25,7 @@
 #include "client/src/map/PathWorldRead.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/net/INetClientMgr.h"
+#include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Bitmap16.h"
@@ -260,7 +261,7 @@ bool CreateGameWindow() {
   g_systemLog = LogFile::Open("system.log");
   SystemLog("create window end.");
   g_systemLanguage = 0x0804;  // Chinese (PRC): the language the game is made for
-  FlashPlayerWindow::Create(window);
+  g_flashPlayerWindow.Create(window);
   return true;
 }
 
@@ -360,6 +361,7 @@ void ShutdownGame() {
   SetCursorSprite(nullptr);
   FreeSprite(g_cursorSprite);
   g_cursorSprite = nullptr;
+  SoftKeyboard::Destroy();
   Character::Destroy();
   InterfaceManager::Destroy();
   if (g_musicPlayer) {

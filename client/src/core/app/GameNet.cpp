@@ -10,6 +10,7 @@
 #include "client/src/net/LatencyMeters.h"
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/net/protocol.h"
+#include "client/src/player/Character.h"
 #include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/MsgBox.h"

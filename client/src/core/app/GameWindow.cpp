@@ -11,7 +11,7 @@
 intptr_t GameWndProc(plat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   switch (message) {
     case plat::kMsgDestroy:
-      FlashPlayerWindow::CloseMovie();
+      g_flashPlayerWindow.CloseMovie();
       break;
     case plat::kMsgSize:
       if (wParam == plat::kSizeRestored) FitWindowToSize(plat::LoWord(lParam), plat::HiWord(lParam), true);
@@ -106,7 +106,7 @@ bool RunMessageLoop() {
     PollInput();
     UpdateActiveFlagEvery100ms();
     if (!RunFrame()) {
-      FlashPlayerWindow::Destroy();
+      g_flashPlayerWindow.Destroy();
       plat::PostQuitMessage(0);
     }
     if (g_window.parent) return true;

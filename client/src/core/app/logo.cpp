@@ -49,6 +49,7 @@ namespace {
 
 int g_kind = 0;
 VideoPlayer* g_video = nullptr;
+bool g_videoShown = false;  // the video window covers the stage's own screen
 Bitmap16* g_background = nullptr;
 std::thread* g_loader = nullptr;
 std::atomic<bool> g_loaderDone{false};
@@ -304,7 +305,7 @@ bool Init(int kind) {
       delete g_video;
       g_video = nullptr;
     } else {
-      g_video->AttachWindow(g_window.window);
+      g_videoShown = !VideoFailed(g_video->AttachWindow(g_window.window));
       g_video->SetNotifyWindow();
       HookVideoWndProc(g_window.window, true);
       SetVideoSkippable(true);
@@ -357,6 +358,7 @@ void Update() {
         g_video->ReleaseAll();
         delete g_video;
         g_video = nullptr;
+        g_videoShown = false;
         HookVideoWndProc(g_window.window, false);
         DebugPrintf("bActive=%d\n", g_window.active ? 1 : 0);
       } else {
@@ -383,7 +385,7 @@ void Update() {
 }
 
 void Draw() {
-  if (g_video) return;
+  if (g_videoShown) return;
   if (g_background) {
     g_background->DrawScaled(0, 0, g_screenWidth, g_screenHeight, 256, 0);
     LoadingBar::Instance()->Draw(LoadingBar::Instance()->percent, -1, -1);

@@ -14,6 +14,7 @@
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/HeartBeat.h"
 #include "client/src/net/LatencyMeters.h"
+#include "client/src/net/login/SafeLockWindows.h"
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/core/app/GameStage.h"
@@ -73,6 +74,7 @@ bool Init(int) {
   SetFrameRate(50, 1000);
   SystemConfig::Instance()->Apply(2);
   if (InterfaceManager::Instance()) new LoginMenu();
+  CreateLoginAccountWindows();
   if (InterfaceManager* ui = InterfaceManager::Instance()) {
     ui->SetAlpha(255);
   }
@@ -84,6 +86,7 @@ bool Init(int) {
   return true;
 }
 void Exit() {
+  FreeLoginAccountWindows();
   delete g_loginMenu;
   ToolkitSample::Close();
   SpriteTipManager::Instance()->Clear(true);
@@ -96,6 +99,7 @@ void Update() {
   if (!g_loginMenu && InterfaceManager::Instance()) new LoginMenu();
   if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
   if (g_loginMenu) g_loginMenu->Update();
+  UpdateLoginAccountWindows();
   // The toolkit's sample window belongs to the first screen only.
   if (g_loginMenu && g_loginMenu->loginState != 0) ToolkitSample::Close();
   ToolkitSample::Update();
@@ -137,10 +141,12 @@ bool Init(int) {
   DebugPrintf("game stage entered\n");
   FreeBitmap16(g_tileCache);
   g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
+  InitGameAccountWindows();
   return true;
 }
 
 void Exit() {
+  FreeGameAccountWindows();
   HeartBeat::Free();
   if (g_freshLogin) {
     LogNetStatus("shutdown reason: 退出游戏环节\n");
@@ -209,6 +215,7 @@ void Update() {
     SpriteTipManager::Instance()->Update();
     return;
   }
+  UpdateGameAccountWindows();
   if (g_tcpClient) g_tcpClient->flush();
   if (HourMeterList* meters = HourMeterList::Instance()) meters->Update();
   SpriteTipManager::Instance()->Update();

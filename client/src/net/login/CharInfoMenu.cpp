@@ -1,6 +1,7 @@
 // The character selection ("chooseCharacter"): four rows of the account's
 // characters, entering the game, deletion behind the warehouse password and
 // the way to the creation.
+#include "client/src/net/login/SafeLockWindows.h"
 #include "client/src/net/login/loginMenu.h"
 
 #include <cstdio>
@@ -32,18 +33,6 @@ int RowOf(const char* name, const char* part) {
   if (std::strncmp(name, part, n) != 0) return 0;
   int row = name[n] - '0';
   return name[n + 1] == 0 && row >= 1 && row <= 4 ? row : 0;
-}
-
-// The safe-lock password rule: 5 to 19 bytes of digits, letters, '-' and '_'.
-bool PasswordRuleOk(const char* text) {
-  size_t n = std::strlen(text);
-  if (n < 5 || n > 19) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_'))
-      return false;
-  }
-  return true;
 }
 
 void Send(uint8_t sub, const uint8_t* body, uint16_t length) {
@@ -223,7 +212,7 @@ void CharInfoMenu::Update() {
     int result = inputBox_->GetResult();
     if (result == 0) {
       const char* text = inputBox_->GetText();
-      if (std::strlen(text) < 6 || !PasswordRuleOk(text) || selection_ < 0 || selection_ >= g_charCount) {
+      if (std::strlen(text) < 6 || !SafeLockPasswordRule(text) || selection_ < 0 || selection_ >= g_charCount) {
         ShowMessage("错误", "请输入正确的密码");
       } else {
         uint8_t body[20] = {};

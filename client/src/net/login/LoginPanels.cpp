@@ -7,7 +7,10 @@
 #include "client/src/core/Stage.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ServerList.h"
+#include "client/src/net/login/SafeLockWindows.h"
+#include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/net/login/loginMenu.h"
+#include "client/src/render/Sprite.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/ui/ListBox.h"
 #include "client/src/ui/interface.h"
@@ -83,6 +86,26 @@ LoginLinePanel::LoginLinePanel(LoginMenu* owner) : owner_(owner) {
   if (Component* id = form_->GetComponent("id")) id->SetCaption("", -1);
   if (Component* pwd = form_->GetComponent("pwd")) pwd->SetCaption("", -1);
   if (form_->manager) form_->manager->SetFocus(Get(form_, "id"));
+  if (Component* key = form_->GetComponent("key"))
+    key->SetDrawCallback([](Component* c, int formX, int formY, int alpha, void*) {
+      if (SoftKeyboard::IsAttached() && c->sprite)
+        DrawSpriteFrameAdditive(c->sprite, 0, formX + c->x, formY + c->y, alpha / 2, 0);
+    }, this);
+  SoftKeyboard::Show(nullptr);
+  g_softKeyboardEnabled = 0;
+}
+
+void LoginLinePanel::ToggleSoftKeyboard() {
+  InterfaceManager* ui = form_ ? form_->manager : nullptr;
+  if (g_softKeyboardEnabled) {
+    SoftKeyboard::Show(nullptr);
+    if (ui) ui->SetFocus(nullptr);
+    g_softKeyboardEnabled = 0;
+  } else {
+    g_softKeyboardEnabled = 1;
+    if (ui) ui->SetFocus(Get(form_, "pwd"));
+    SoftKeyboard::Show(Get(form_, "pwd"));
+  }
 }
 
 LoginLinePanel::~LoginLinePanel() {
@@ -91,6 +114,7 @@ LoginLinePanel::~LoginLinePanel() {
     Component* c = form_->ComponentAt(i);
     if (c->eventUser == this) c->SetEventCallback(nullptr, nullptr);
     if (c->tipUser == this) c->SetTipCallback(nullptr, nullptr);
+    if (c->drawUser == this) c->SetDrawCallback(nullptr, nullptr);
   }
   if (Component* pwd = form_->GetComponent("pwd")) pwd->SetCaption("", -1);
 }
@@ -123,6 +147,7 @@ void LoginLinePanel::Open() {
 
 void LoginLinePanel::Close() {
   if (!form_ || !form_->open) return;
+  SoftKeyboard::Show(nullptr);
   if (form_->manager) form_->manager->SetFocus(nullptr);
   form_->Close(true);
 }
@@ -172,6 +197,8 @@ bool LoginLinePanel::Validate() {
     owner_->ShowMessage("错误", "请选择服务器线路。");
     return false;
   }
+  // The account of a password change after a refusal.
+  SafeLockPassMenu::Login()->SetAccount(account);
   return true;
 }
 
@@ -252,6 +279,8 @@ void LoginLinePanel::OnEvent(ComponentEvent* e, void* user) {
     if (g_keyboardDevice) g_keyboardDevice->ClearEvents();
   } else if (!std::strcmp(n, "xiala") && e->type == COMPONENT_EVENT_TYPE_CLICK) {
     self->ShowSlots(!self->slotsShown_);
+  } else if (!std::strcmp(n, "key") && e->type == COMPONENT_EVENT_TYPE_CLICK) {
+    self->ToggleSoftKeyboard();
   }
 }
 

@@ -10,8 +10,11 @@
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/Stage.h"
+#include "client/src/data/ItemConfig.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ServerList.h"
+#include "client/src/net/login/AccountWindows.h"
+#include "client/src/net/login/SafeLockWindows.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Bitmap16.h"
@@ -88,6 +91,7 @@ const char* LoginResultText(int code) {
 
 LoginMenu::LoginMenu() {
   g_loginMenu = this;
+  createMenu_ = new CreateCharMenu(this);
   charMenu_ = new CharInfoMenu(this);
   queue_ = new LoginQueueMenu();
   queue_->SetBackHook([](ComponentEvent* e, void*) {
@@ -105,6 +109,8 @@ LoginMenu::LoginMenu() {
 }
 
 LoginMenu::~LoginMenu() {
+  delete createMenu_;
+  CountrySelectMenu::Destroy();
   delete charMenu_;
   ShowWaitBar(false);
   if (InterfaceManager* ui = InterfaceManager::Instance())
@@ -167,6 +173,7 @@ void LoginMenu::ShowLogin(bool fromMessage) {
     }
     charMenu_->Show(false);
     loginState = 0;
+    createMenu_->Show(false);
   } else {
     g_freshLogin = 1;
     ShowCharacterSelection();
@@ -177,6 +184,7 @@ void LoginMenu::ShowCharacterSelection() {
   SetBackground("DB_CHOOSE.spr");
   charMenu_->Show(true);
   panel_->Close();
+  createMenu_->Show(false);
   ShowWaitBar(false);
   loginState = 1;
 }
@@ -186,6 +194,7 @@ void LoginMenu::ShowCreation() {
   ShowWaitBar(false);
   panel_->Close();
   charMenu_->Show(false);
+  createMenu_->Show(true);
   loginState = 2;
 }
 
@@ -300,7 +309,7 @@ void LoginMenu::OnLoginResult(int code, int32_t value) {
       return;
     }
     case 18:
-      ShowMessage("错误", LoginResultText(code));  // the matrix card arrives with its own window
+      if (g_matrixCardMenu) g_matrixCardMenu->OnChallenge();
       return;
     case 6: {
       int64_t now = static_cast<int64_t>(std::time(nullptr));
@@ -339,9 +348,18 @@ void LoginMenu::OnLoginResult(int code, int32_t value) {
       ShowMessage("错误", kLoginResultTexts[21]);
       quitAfterMessage_ = 1;
       return;
+    case 22:
+      if (SafeLockPassMenu* pass = SafeLockPassMenu::Login()) pass->Open();
+      loginState = 4;
+      return;
     case 23:
       ShowMessage("提示", "密码修改成功，请重新登陆");
       loginState = 0;
+      return;
+    case 24:
+      if (SafeLockPassMenu* pass = SafeLockPassMenu::Login()) pass->Open();
+      ShowMessage("错误", "密码修改失败，请重新修改");
+      loginState = 4;
       return;
     default:
       ShowMessage("错误", LoginResultText(code));
@@ -370,6 +388,7 @@ void LoginMenu::OnCharacterList(const uint8_t* frame) {
     g_character->characterCount = count;
   }
   if (loginState == 2 && g_charCount > 0) {
+    createMenu_->Show(false);
     charMenu_->SetSelection(g_charCount - 1);
     charMenu_->EnterGame(true);
   } else {
@@ -394,6 +413,8 @@ void LoginMenu::HandleFrame(uint8_t* frame, bool* stop) {
       }
     } else if (sub == 2 && length >= 5) {
       OnLoginResult(body[0], static_cast<int32_t>(GetU32(body + 1)));
+    } else if (sub == 8 && length >= 4) {
+      if (CountryFlags* flags = CountryFlags::Instance()) flags->Set(body);
     }
     return;
   }
@@ -424,9 +445,14 @@ void LoginMenu::HandleFrame(uint8_t* frame, bool* stop) {
     case 43:
       if (queue_->OnPacket(frame)) *stop = true;
       break;
+    case 158:
+      if (charMenu_->selection() >= 0 && charMenu_->selection() < g_charCount)
+        CountrySelectMenu::Instance()->Refresh(g_charList[charMenu_->selection()].id);
+      break;
     case 159:
       if (length >= 1 && charMenu_->selection() >= 0 && charMenu_->selection() < g_charCount)
         g_charList[charMenu_->selection()].country = body[0];
+      if (CountrySelectMenu* country = CountrySelectMenu::Existing()) country->CloseAndUnlock();
       if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
       break;
     case 162:

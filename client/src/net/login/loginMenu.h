@@ -15,6 +15,7 @@ class MsgBox;
 class InputDialog;
 class ListBox;
 class LoginMenu;
+class CreateCharMenu;
 
 #pragma pack(push, 1)
 struct CharListEntry {
@@ -91,6 +92,8 @@ class LoginLinePanel {
   void Connect();
   void SelectHistory(int position);
   void Update();
+  // The "key" button: the soft keyboard for the password, or off.
+  void ToggleSoftKeyboard();
   Form* form() const { return form_; }
 
  private:
@@ -195,6 +198,7 @@ class LoginMenu {
   LineSelectMenu* lineMenu() const { return lineMenu_; }
   CharInfoMenu* charMenu() const { return charMenu_; }
   LoginQueueMenu* queue() const { return queue_; }
+  CreateCharMenu* createMenu() const { return createMenu_; }
   const char* background() const { return backgroundName_; }
   // Pressing "exit" of the wait bar.
   void CancelWaitBar();
@@ -218,6 +222,7 @@ class LoginMenu {
   LineSelectMenu* lineMenu_ = nullptr;
   CharInfoMenu* charMenu_ = nullptr;
   LoginQueueMenu* queue_ = nullptr;
+  CreateCharMenu* createMenu_ = nullptr;
   Sprite* background_ = nullptr;
   char backgroundName_[64] = {};
   uint8_t openAccountPage_ = 0;

@@ -11,7 +11,3 @@ NoteList* NoteList::Instance() { return nullptr; }
 void NoteList::Destroy() {}
 void NoteList::TakeNote(const uint8_t*, size_t size) { RecordServiceCall("NoteList::TakeNote %zu", size); }
 
-bool SafeLock::OnPacket(uint8_t*, const uint8_t* frame, size_t) {
-  RecordServiceCall("SafeLock::OnPacket %d/%d", frame[6], frame[7]);
-  return false;
-}

@@ -1,4 +1,4 @@
-// The mail box, the received-notes list and the safe lock. Kept minimal
+// The mail box and the received-notes list. Kept minimal
 // until the mail issue: no mail box or note list exists yet.
 #pragma once
 #include <cstddef>
@@ -17,10 +17,4 @@ class NoteList {
   static void Destroy();
   static bool rewardIdle;  // the reward window takes no note while busy
   void TakeNote(const uint8_t* payload, size_t size);
-};
-
-class SafeLock {
- public:
-  // Main 145 with the character's 20-byte safe-lock record.
-  static bool OnPacket(uint8_t record[20], const uint8_t* frame, size_t size);
 };
