@@ -6,6 +6,7 @@
 
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/LineMessages.h"
+#include "tools/gamepeer/CharacterMessages.h"
 
 namespace gamepeer {
 namespace {
@@ -92,6 +93,23 @@ bool ReadEnterRequest(const Frame& f, EnterRequest* out) {
   return true;
 }
 
+void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
+  for (const CharacterRecord& c : account.characters) {
+    if (c.id != characterId) continue;
+    BaseRecord r;
+    r.characterId = c.id;
+    r.name = c.name;
+    r.level = c.level, r.country = c.country, r.sex = c.sex, r.appearanceByte = c.charByte;
+    r.classId = c.job;
+    r.experienceNeeded = c.expMax;
+    peer_->Send(64, 6, BaseRecordBody(r));
+    MapChange m;
+    m.mapIndex = 1, m.x = 1200, m.y = 900;
+    peer_->Send(64, 18, MapChangeBody(m));
+    std::printf("base record and map 1 at (1200, 900) sent\n");
+  }
+}
+
 void WorldPeer::Run(const volatile bool* stop) {
   uint16_t nextKey = 0x3A51, key = 0;
   Account* account = nullptr;
@@ -133,6 +151,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         if (queuePlace_) peer_->Send(64, 43, QueuePlace(queuePlace_, false));
         peer_->Send(64, 43, QueuePlace(0, true));
         std::printf("entered %u\n", enter.characterId);
+        EnterWorld(*account, enter.characterId);
       } else if (MoveLineRequest move; ReadMoveLineRequest(f, &move)) {
         peer_->Send(64, 46, MoveLineAccepted());
         std::printf("move to line %u accepted\n", move.lineId);

@@ -72,6 +72,8 @@ class WorldPeer {
   void Run(const volatile bool* stop);
 
  private:
+  // The character's base record (64/6), then map 1 at (1200, 900) (64/18).
+  void EnterWorld(const Account& account, uint32_t characterId);
   // Creation, the country choice, the matrix card and the safe lock; true
   // when the frame was one of theirs.
   bool HandleAccountFrame(const Frame& f, Account*& account, uint16_t key);

@@ -24,4 +24,13 @@ class MapObj_Player : public MapObj {
   uint8_t m_country = 0;
   int32_t m_familyId = 0;
   int32_t m_officeRank = 0;
+  // What the character's messages write into a player object.
+  char m_name[24] = {};
+  int32_t m_titleId = 0;
+  uint8_t m_titleColour = 0;
+  char m_title[64] = {};
+  uint8_t m_byte24 = 0, m_byte52 = 0;  // 64/24 and 64/52
+  // The hero reports its position now (with the position token) and
+  // restarts its position timer.
+  void SendPosition();
 };

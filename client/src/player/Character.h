@@ -1,5 +1,6 @@
 // The local player's record and the item services the start-up makes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,10 +15,78 @@ struct CacheMessage;
 class FriendNoticeQueue;
 struct SkillRecord;
 
+class ClientHome;
+class ContextMenu;
+class ItemList;
+class ItemTimers;
+class MapObj;
+class MsgBox;
+class RelationList;
+struct AutoRouteWorker;
+struct MouseTarget;
+struct MoveTarget;
+struct PtrArray;
+struct Route;
+struct Sprite;
+
+// A mall counter of the item mall window: {int32 id, uint16 value}.
+struct MallCounter {
+  int32_t id = 0;
+  uint16_t value = 0;
+};
+
+// The size of the server's base record of the character (64/6).
+inline constexpr size_t kBaseRecordSize = 52;
+// The slots of the NPC-service windows at the head of the record.
+inline constexpr int kNpcMenuSlots = 41;
+
 class Character {
  public:
-  static Character* Create();  // the one record, g_character, with its event bus
+  static Character* Create();  // the one record, g_character, with its owned records
   static void Destroy();
+  // Between characters: the record is emptied, not rebuilt (pets, display
+  // switches, cooldowns, the event bus and the account fields stay).
+  void Reset();
+
+  // The game stage's chain of handlers for one received frame (header and
+  // payload; `size` bytes are readable): true when one of them took it.
+  bool OnPacket(const uint8_t* frame, size_t size);
+  bool OnPingPacket(const uint8_t* frame, size_t size);
+  bool OnSkillPacket(const uint8_t* frame, size_t size);
+  bool OnItemPacket(const uint8_t* frame, size_t size);
+  bool OnMiscPacket(const uint8_t* frame, size_t size);
+  bool OnMailPacket(const uint8_t* frame, size_t size);
+  bool OnChatGroupPacket(const uint8_t* frame, size_t size);
+  bool OnRelationListsPacket(const uint8_t* frame, size_t size);
+  bool OnFamilyPacket(const uint8_t* frame, size_t size);
+  bool OnPetBattlePacket(const uint8_t* frame, size_t size);
+  bool OnDecreePacket(const uint8_t* frame, size_t size);
+  bool OnBossRefreshPacket(const uint8_t* frame, size_t size);
+  // Per frame: answers and frees the prompt boxes whose result is known.
+  void PollPrompts();
+  // Per frame: the prompts, and the hero found again on the map.
+  void Update();
+
+  // The pets: the first record with that id (its second int32), or none.
+  void* FindPet(int32_t petId) const;
+  void* TakePet(int32_t petId);  // removed from the list, not freed
+  void ClearPets();
+  MallCounter* FindMallCounter(int32_t id);
+  void SetMallCounter(int32_t id, uint16_t value);
+
+  // The base record as the server lays it out (64/6), from and into the fields below.
+  void TakeBaseRecord(const uint8_t record[kBaseRecordSize]);
+  void WriteBaseRecord(uint8_t record[kBaseRecordSize]) const;
+
+  // Targets (the markers are kept until hero actions arrive).
+  void ClearAttackTarget();
+  void ClearSkillTarget();
+  // Walking (kept minimal until movement is built: the order is recorded).
+  void MoveTo(int x, int y, bool run, bool automatic);
+  bool IsRunning() const { return runToggle != 0; }
+  void SetGuidedMove(bool on);
+  // Asks the server for a fight mode (65/10 with the mode byte mode + 1).
+  void SetFightMode(int mode);
 
   // The player's game event bus, made with the record and kept for the run.
   GameEventBus* eventBus() const { return eventBus_; }
@@ -28,7 +97,7 @@ class Character {
   void UseSkill(int skill);
   void ToggleHidePlayers();
   bool ToggleRide(int a, int b);
-  bool HasPets() const { return false; }
+  bool HasPets() const;
   // Items of the bag by template: none are known yet.
   bool UseItemByTemplate(int templateId);
   bool HaveItem(int templateId) const;
@@ -63,42 +132,139 @@ class Character {
   // Brings the quests' level goals up to date after a level change.
   void RefreshLevelGoals();
 
+  void* npcMenus[kNpcMenuSlots] = {};  // the NPC-service and bag windows (NpcMenuHolder)
+
+  // The base record. Its fields keep the names the login flow fills:
+  // `job` is the class, `charByte` the first look byte, `expMax` the
+  // experience needed for the next level.
   uint32_t id = 0;     // the hero's number (the character id)
-  int level = 0;
+  char name[24] = {};  // zero-terminated GBK
+  int level = 255;     // 255 until the server sends one
+  uint8_t country = 0;
+  uint8_t sex = 0;
+  uint8_t charByte = 0;
+  uint8_t baseBytes32[4] = {};  // kept as the server sent them
+  uint8_t rideByte = 0;
+  uint8_t baseBytes37[4] = {};
+  uint32_t expMax = 0;
+  uint32_t experience = 0;
   int job = 0;
+  uint8_t experienceHigh = 0;
+
   int mapIndex = -1;   // the map the server put the character on; -1 without one
-  int zoneIndex = 0;
+  int zoneIndex = 0;   // the mini-map's region
   uint8_t bagMode = 0;  // 0 normal bag, 1 battle bag
-  uint8_t autoCast = 0;
+  uint8_t autoCast = 1;  // repeat the last skill automatically
 
   // What the login flow hands over on entering the world.
   uint32_t accountId = 0;
   uint32_t characterCount = 0;
-  uint8_t sex = 0;
-  uint8_t country = 0;
-  uint8_t charByte = 0;  // kept for the game as the character list gives it
-  uint32_t expMax = 0;   // the experience that fills the bar of the level
-  char name[16] = {};
   char accountName[50] = {};
+  int32_t serverLatencyMs = -1;  // the last 64/25 probe to its echo
+  int32_t latencyMs = -1;        // the last latency probe to its 1/4 echo
   CooldownEntry cooldowns[kCooldownGroups] = {};
   CacheMessage* cache = nullptr;              // owned
   FriendNoticeQueue* friendNotices = nullptr;  // owned
-  // What the map reads of the local player until the character issue fills
-  // the record: the current map, the hero object, the display filters, the
-  // family and the recent Tab targets.
+
   Map* map = nullptr;
   MapObj_Player* hero = nullptr;
-  int32_t x = 0, y = 0;   // its position in map pixels
+  ContextMenu* contextMenu = nullptr;
+  MsgBox* summonBox = nullptr;
+  MsgBox* allyBox = nullptr;
+  MsgBox* ghostBox = nullptr;
+  MsgBox* questionBox = nullptr;
+  int32_t extraValues[3] = {};
+  int32_t vitals[5] = {};  // id, HP, maximum HP, MP, maximum MP
+  uint8_t attributeBlock1[96] = {};
+  uint8_t attributeBlock2[61] = {};  // its int32 at 9 is the block value
+  int32_t meritValue0 = 0, merit = -1;
+  uint8_t meritRank = 0;
+  int32_t serverFactors[4] = {100, 100, 100, 100};  // percentages
+  MapObj* selectedObject = nullptr;
+  ItemList* activeList = nullptr;
+  ItemList* bag = nullptr;            // 252 cells, the bag flag set
+  ItemList* alternateList = nullptr;  // 12 cells, the second equipment set
+  ItemList* warehouse = nullptr;      // 252 cells
+  PtrArray* pets = nullptr;           // pet records (C allocator)
+  uint8_t activeSet = 0;
+  PtrArray* learnedSkills = nullptr;
+  int32_t skillSlotInCast = 0;
+  MouseTarget* attackTarget = nullptr;
+  MouseTarget* skillTarget = nullptr;
+  MoveTarget* movePath = nullptr;
+  AutoRouteWorker* routeWorker = nullptr;
+  int32_t routeRequest = 0;
+  Route* routePlan = nullptr;
+  uint8_t mapChangePending = 0;
+  int32_t mapExtra = 0;
+  uint8_t restrictions = 0;
+  uint8_t infoFlag = 0;
+  int32_t x = 0, y = 0;  // the position in map pixels
+  int32_t lastMoveTarget[2] = {-1, -1};
+  uint8_t mapAutoFlag = 0;
+  uint32_t lastMoveTime = 0, lastAutoUseTime = 0;
+  uint16_t attributeWord = 0;
+  int32_t hudValue = 0;
+  uint32_t nextAttackTime = 0;
+  uint8_t attackStarted = 0;
+  uint16_t attackRange = 64;
+  uint8_t runToggle = 1;
+  uint8_t castPending = 0;
+  uint8_t equipStateFlag = 0;
+  ClientHome* family = nullptr;
+  RelationList* relationLists[5] = {};
+  int32_t goldIngots = 0, silverIngots = 0;
+  uint8_t ingotsKnown = 0;
+  int32_t ingotValues[3] = {};
+  Sprite* mapMarkerSprite = nullptr;
+  int32_t autoMove = 0;
+  int32_t autoMoveTarget[2] = {};
+  int32_t routeTargetX = 0, routeTargetY = 0, routeTargetMap = -1;
+  int32_t pendingAutoPath[4] = {-1, -1, -1, 0};
+  int32_t autoRepeatSlot = -1;
+  MapObj* autoRepeatTarget = nullptr;
+  int32_t heldMoveActive = 0;
+  int32_t castConfirmed = 0, castRequested = 0, awaitingCast = 0;
+  uint8_t itemUseLock = 0;
+  PtrArray* pendingCasts = nullptr;
+  struct {
+    int32_t target = 0;
+    uint8_t targetKind = 0;
+    int32_t skillId = 0;
+  } castRecord;
+  // What the map reads of the local player: the display filters, the
+  // family and the recent Tab targets.
   // The display switches (0 off): the option bytes 1..8 set the first
   // eight in this order; only the hot key sets hideFriendly.
   int32_t hideOtherPlayers = 0, hideMonsters = 0, hideHpBars = 0, hidePets = 0, hideTeamMembers = 0,
           hideFamilyMembers = 0, hideSameCamp = 0, hideSameCountry = 0, hideFriendly = 0;
   int32_t familyId = 0;
-  uint8_t autoPath = 0;  // the auto-path indicator shows
+  ItemTimers* itemTimers = nullptr;
+  uint8_t attackAfterSkill = 0;
+  MapObj* followTarget = nullptr;
+  uint8_t autoPath = 0;  // a cross-map route is followed: the search indicator shows
+  int32_t castSkillSlot = 0;
+  uint8_t gatherLevels[3] = {};
+  uint16_t hudNumber = 0;
+  int32_t pingBurst = 0;
+  uint8_t expIconFlag = 0;
+  uint32_t castStartTime = 0;
   std::vector<uint32_t> recentTargets;  // oldest first, at most 4
+  int32_t countdownEnd = -1;
+  uint8_t guidedMove = 0;
+  int32_t positionToken = -1;
   SafeLock safeLock;
+  std::vector<MallCounter> mallCounters;
+  char decreeText[256] = {};
+  int32_t itemSkillId = 0;
+  int32_t itemSkillSerial = 0;
+  int32_t mountHintCount = 0;
 
  private:
+  bool OnPromptPacket(const uint8_t* frame, size_t size);
+  void OnLevelUp(uint32_t who, uint8_t newLevel, uint32_t exp, uint32_t expNeeded, uint8_t expHigh);
+  void OnIngots(int32_t gold, int32_t silver, int32_t v0, int32_t v1, int32_t v2);
+  void AnswerQuestion(uint8_t answer);  // 64/142 for the open question
   Character();
   ~Character();
   GameEventBus* eventBus_ = nullptr;

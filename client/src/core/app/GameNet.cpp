@@ -16,6 +16,10 @@
 #include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/MsgBox.h"
+#include "client/src/core/app/GameStage.h"
+#include "client/src/player/Character.h"
+#include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
 
 MsgBox* g_lostConnectionBox = nullptr;
@@ -45,8 +49,11 @@ void WorldReset() {
 void DispatchGamePacket(const uint8_t* frame) {
   if (LatencyMeters::Instance().OnPacket(frame)) return;
   if (HeartBeat::Instance()->OnPacket(frame)) return;
-  if (g_character && g_character->safeLock.OnPacket(frame)) return;
+  size_t size = kFrameHeaderSize + FrameLength(frame);
+  if (MainMenu::OnPacket(frame, size)) return;
   if (HudWindowsOnPacket(frame)) return;
+  if (ChatSystem::OnChatPacket(frame, size)) return;
+  if (g_character && g_character->OnPacket(frame, size)) return;
   MapOnPacket(frame);
 }
 
@@ -77,6 +84,12 @@ bool GameNetUpdate() {
       while (uint8_t* frame = g_tcpClient->popPacket()) {
         DispatchGamePacket(frame);
         std::free(frame);
+        // A map change a handler recorded takes effect before the next message.
+        GameStage::FollowCharacterMap();
+      }
+      while (uint8_t* record = g_udpClient && g_udpClient->isOpen() ? g_udpClient->popPacket() : nullptr) {
+        DispatchGamePacket(record + kUdpRecordFrameOffset);
+        std::free(record);
       }
       break;
     case Reconnector::kReconnected:

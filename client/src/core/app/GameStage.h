@@ -15,5 +15,7 @@ void Draw();
 // when the list has no such map or its files are refused.
 bool ChangeMap(int mapIndex);
 Map* CurrentMap();
+// Loads the character's map when it differs from the one last asked for.
+void FollowCharacterMap();
 Bitmap16* TileCache();
 }  // namespace GameStage

@@ -31,6 +31,8 @@
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/SystemConfig.h"
+#include "client/src/windows/hud/MainMenu.h"
+#include "client/src/map/MoveTarget.h"
 
 namespace {
 // Sounds and music follow the settings while the window has the focus.
@@ -166,6 +168,7 @@ void Exit() {
   SpriteTipManager::Instance()->Clear(true);
   g_requestedIndex = -1;
   if (g_character) g_character->map = nullptr;
+  if (g_character) g_character->Reset();
   FreeMap(g_map);
   g_map = nullptr;
   FreeBitmap16(g_tileCache);
@@ -175,7 +178,13 @@ void Exit() {
 
 bool ChangeMap(int mapIndex) {
   g_requestedIndex = mapIndex;
-  if (g_character) g_character->map = nullptr;
+  if (g_character) {
+    g_character->ClearAttackTarget();
+    g_character->ClearSkillTarget();
+    g_character->map = nullptr;
+    delete g_character->movePath;
+    g_character->movePath = nullptr;
+  }
   FreeMap(g_map);
   g_map = nullptr;
   const MapListEntry* entry = g_mapList ? g_mapList->Find(mapIndex) : nullptr;
@@ -191,8 +200,16 @@ bool ChangeMap(int mapIndex) {
   if (g_character) {
     g_character->hero = nullptr;
     g_character->map = g_map;
+    MiniMap::SetRegion(g_character->zoneIndex);
+    g_character->castConfirmed = g_character->castRequested = g_character->awaitingCast = 0;
+    g_character->itemUseLock = 0;
   }
   return true;
+}
+
+void FollowCharacterMap() {
+  if (g_character && g_character->mapIndex >= 0 && g_character->mapIndex != g_requestedIndex)
+    ChangeMap(g_character->mapIndex);
 }
 
 void Update() {
@@ -213,9 +230,9 @@ void Update() {
   if (HourMeterList* meters = HourMeterList::Instance()) meters->Update();
   SpriteTipManager::Instance()->Update();
   UpdateSoundVolumes();
-  if (g_character && g_character->mapIndex >= 0 && g_character->mapIndex != g_requestedIndex)
-    ChangeMap(g_character->mapIndex);
+  FollowCharacterMap();
   if (g_map) g_map->Update();
+  if (g_character) g_character->Update();
 }
 
 void Draw() {

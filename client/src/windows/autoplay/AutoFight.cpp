@@ -23,3 +23,7 @@ void AutoFight::Stop() {
 }
 void ActionMode::TogglePage() { RecordServiceCall("ActionMode::TogglePage"); }
 void ActionMode::ShowPage(int page) { RecordServiceCall("ActionMode::ShowPage %d", page); }
+void AutoFight::SetServerLevel(int32_t value) { RecordServiceCall("AutoFight::SetServerLevel %d", value); }
+void AutoFight::SetServerAllowed(int32_t value) { RecordServiceCall("AutoFight::SetServerAllowed %d", value); }
+void AutoFight::SetServerFlag(int32_t value) { RecordServiceCall("AutoFight::SetServerFlag %d", value); }
+void ActionMode::SetRemainingTime(int32_t a, int32_t b) { RecordServiceCall("ActionMode::SetRemainingTime %d,%d", a, b); }

@@ -19,6 +19,8 @@ void ChatSystem::Show(bool flag) {
 }
 int ChatSystem::HideRequests() { return g_hideRequests; }
 
+bool ChatSystem::OnChatPacket(const uint8_t*, size_t) { return false; }
+
 void ChatSystem::ShowSystemMessage(const char* format, int kind, int force, ...) {
   char text[1024];
   va_list args;
@@ -32,3 +34,9 @@ void ChatSystem::ShowSystemMessage(const char* format, int kind, int force, ...)
 
 const std::vector<SystemLine>& ChatSystem::SystemLines() { return g_systemLines; }
 void ChatSystem::ClearSystemLines() { g_systemLines.clear(); }
+
+bool ChatGroupList::OnPacket(const uint8_t*, size_t) { return false; }
+void TitleListMenu::TakeList(const uint8_t*, size_t size) { RecordServiceCall("TitleListMenu::TakeList %zu", size); }
+void TitleListMenu::SetTitle(uint16_t id, int32_t value) { RecordServiceCall("TitleListMenu::SetTitle %u,%d", id, value); }
+void TitleListMenu::RemoveTitle(uint16_t id) { RecordServiceCall("TitleListMenu::RemoveTitle %u", id); }
+void SystemNoticeLoop::SetLevel(int level) { RecordServiceCall("SystemNoticeLoop::SetLevel %d", level); }

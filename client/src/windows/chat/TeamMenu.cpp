@@ -26,3 +26,10 @@ PetRow* TeamPanel::FindPetRow(uint32_t petId) {
     if (r.petId == petId) return &r;
   return nullptr;
 }
+
+bool TeamMenu::autoAnswer = false;
+void TeamMenu::RefreshSelf() { RecordServiceCall("TeamMenu::RefreshSelf"); }
+void TeamMenu::SetOwnBars(int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp, int32_t level) {
+  RecordServiceCall("TeamMenu::SetOwnBars %d,%d,%d,%d,%d", hp, maxHp, mp, maxMp, level);
+}
+bool TeamMenu::OnPacket(const uint8_t*, size_t) { return false; }

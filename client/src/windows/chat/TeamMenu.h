@@ -2,6 +2,7 @@
 // minimal until the chat and team issue: the members and pet rows it was
 // given (none by default), and the pet commands, which only record the call.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ class TeamMenu {
   static void SetPetMode(int mode);  // 0 attack, 1 passive, 2 follow
   static void PetAttackTarget();
   static void NextPet();
+  // The own entry refreshed from the character; the own bars (-1 keeps a value).
+  static void RefreshSelf();
+  static void SetOwnBars(int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp, int32_t level);
+  // 64/45: true when the window took it.
+  static bool OnPacket(const uint8_t* payload, size_t size);
+  static int EntryCount() { return static_cast<int>(Members().size()); }
+  static bool autoAnswer;  // answers the ghost question at once
 };
 
 struct PetRow {

@@ -1,6 +1,9 @@
 #include "client/src/windows/hud/MainMenu.h"
 
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
 
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/net/INetClientMgr.h"
@@ -43,3 +46,84 @@ void NpcFigure::Show(const char* form, int x, int y, const char* sprite) {
   RecordServiceCall("NpcFigure::Show %s,%d,%d,%s", form, x, y, sprite);
 }
 void NpcFigure::Hide() { RecordServiceCall("NpcFigure::Hide"); }
+
+namespace {
+std::map<std::string, bool>& Shown() {
+  static std::map<std::string, bool> shown;
+  return shown;
+}
+std::map<std::string, std::string>& Captions() {
+  static std::map<std::string, std::string> captions;
+  return captions;
+}
+std::string& Tip() {
+  static std::string tip;
+  return tip;
+}
+}  // namespace
+
+uint8_t MainMenu::levelGoals[76] = {};
+void ShortCutMenu::OnPacket(const uint8_t*, size_t size) { RecordServiceCall("ShortCutMenu::OnPacket %zu", size); }
+bool MainMenu::OnPacket(const uint8_t*, size_t) { return false; }
+void MainMenu::ShowSystemTip(const char* text) {
+  Tip() = text ? text : "";
+  RecordServiceCall("MainMenu::ShowSystemTip %s", Tip().c_str());
+}
+const char* MainMenu::SystemTip() { return Tip().c_str(); }
+void MainMenu::ShowTimedNotice(const char* text, int value) {
+  RecordServiceCall("MainMenu::ShowTimedNotice %s,%d", text ? text : "", value);
+}
+void MainMenu::ShowComponent(const char* name, bool shown) { Shown()[name] = shown; }
+bool MainMenu::IsComponentShown(const char* name) {
+  auto it = Shown().find(name);
+  return it != Shown().end() && it->second;
+}
+void MainMenu::SetCaption(const char* name, const char* text) { Captions()[name] = text ? text : ""; }
+std::string MainMenu::Caption(const char* name) {
+  auto it = Captions().find(name);
+  return it == Captions().end() ? std::string() : it->second;
+}
+void MainMenu::OpenDoubleMountBox(const char* title, const char* text, uint32_t userValue) {
+  RecordServiceCall("MainMenu::OpenDoubleMountBox %s,%s,%u", title, text, userValue);
+}
+void MainMenu::OpenRenameDialog(const char* prompt) { RecordServiceCall("MainMenu::OpenRenameDialog %s", prompt); }
+std::vector<int>& MainMenu::Reminders() {
+  static std::vector<int> reminders;
+  return reminders;
+}
+void MainMenu::ResetState() {
+  Shown().clear();
+  Captions().clear();
+  Tip().clear();
+  Reminders().clear();
+  std::memset(levelGoals, 0, sizeof levelGoals);
+  MessageLog::Lines().clear();
+  SysxiaoxiMenu::Lines().clear();
+}
+
+void MessageLog::AddLine(const char* text, int kind, int) {
+  Lines().push_back(text ? text : "");
+  RecordServiceCall("MessageLog::AddLine %d,%s", kind, text ? text : "");
+}
+std::vector<std::string>& MessageLog::Lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void SysxiaoxiMenu::AddLine(const char* text) { Lines().push_back(text ? text : ""); }
+std::vector<std::string>& SysxiaoxiMenu::Lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void HelpSetting::MarkShown(int topic) { RecordServiceCall("HelpSetting::MarkShown %d", topic); }
+void MiniMap::SetRegion(int region) { RecordServiceCall("MiniMap::SetRegion %d", region); }
+void LvluptishiMenu::SetLevel(int level) { RecordServiceCall("LvluptishiMenu::SetLevel %d", level); }
+void DengjifengdingMenu::SetValues(int32_t a, int32_t b, int level) {
+  RecordServiceCall("DengjifengdingMenu::SetValues %d,%d,%d", a, b, level);
+}
+void DengjifengdingMenu::SetLevel(int level) { RecordServiceCall("DengjifengdingMenu::SetLevel %d", level); }
+ContextMenu* ContextMenu::Create() { return new ContextMenu(); }
+void ContextMenu::Destroy(ContextMenu* menu) { delete menu; }
+void HudFeeds::OnlineTime(int32_t a, int32_t b) { RecordServiceCall("HudFeeds::OnlineTime %d,%d", a, b); }
+void HudFeeds::TargetRecord(const uint8_t*, size_t size) { RecordServiceCall("ObjInfoMenu::TakeRecord %zu", size); }
+void HudFeeds::ClockStamp(uint32_t seconds) { RecordServiceCall("MainMenu::ClockStamp %u", seconds); }
+void SkillsMenu::Refresh() { RecordServiceCall("SkillsMenu::Refresh"); }

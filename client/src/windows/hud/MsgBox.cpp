@@ -60,7 +60,7 @@ MsgBox* MsgBox::Create(const char* title, const char* text, int style, int) {
     }
     if (Component* cancel = f->GetComponent("cancel")) {
       cancel->SetEventCallback(OnButton, box);
-      cancel->SetVisible(style == 2);
+      cancel->SetVisible(style == 2 || style == 4);
       cancel->SetEnable(true);
     }
     f->Open(true);
@@ -92,6 +92,10 @@ void MsgBox::SetButtonCaption(int button, const char* caption) {
   if (Component* c = form_ ? form_->GetComponent(button == 0 ? "ok" : "cancel") : nullptr) c->SetCaption(caption, -1);
 }
 
+void MsgBox::SetButtonResult(int button, int result) {
+  if (button == 0 || button == 1) buttonResults_[button] = result;
+}
+
 void MsgBox::EnableButton(int button, bool enabled) {
   if (Component* c = form_ ? form_->GetComponent(button == 0 ? "ok" : "cancel") : nullptr) c->SetEnable(enabled);
 }
@@ -100,7 +104,7 @@ void MsgBox::OnButton(ComponentEvent* e, void* user) {
   if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
   auto* box = static_cast<MsgBox*>(user);
   if (box != g_current || !e->component->enabled) return;
-  box->result_ = std::strcmp(e->component->name, "ok") == 0 ? 0 : 1;
+  box->result_ = box->buttonResults_[std::strcmp(e->component->name, "ok") == 0 ? 0 : 1];
   if (box->form_) box->form_->Close(true);
 }
 

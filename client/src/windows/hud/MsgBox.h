@@ -3,6 +3,7 @@
 // The answer is read by polling: -1 while the box is open, otherwise the
 // index of the button pressed (0 OK, 1 Cancel).
 #pragma once
+#include <cstdint>
 
 struct Form;
 struct Component;
@@ -16,6 +17,9 @@ class MsgBox {
   void SetPosition(int x, int y);
   void SetButtonCaption(int button, const char* caption);
   void EnableButton(int button, bool enabled);
+  // The result a button gives (by default its index).
+  void SetButtonResult(int button, int result);
+  uint32_t userValue = 0;
   int GetResult() const { return result_; }
   void SetResult(int result) { result_ = result; }
   const char* title() const { return title_; }
@@ -33,6 +37,7 @@ class MsgBox {
   char text_[512] = {};
   int style_ = 1;
   int result_ = -1;
+  int buttonResults_[2] = {0, 1};
   Form* form_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // The pet windows as the hot keys and the scripts reach them.
 #pragma once
+#include <cstdint>
 
 class SlaveTabs {
  public:
@@ -14,4 +15,12 @@ class SlaveMenu {
   static int SelectedPet() { return 0; }
   static void RecallPet(int pet, int flag);
   static void DeployPet();
+};
+
+// The pet formation window (main 136).
+class CwguaMenu {
+ public:
+  static void TakeValue(uint32_t value);
+  static void RefreshList();
+  static void RefreshSlots();
 };

@@ -1,0 +1,30 @@
+// The activity windows the character's messages feed: boss refresh, war
+// notice, newbie reward, country-war support, ranking. Kept minimal until
+// the activities issue: they record what they were given.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class BOSSshuaxinMenu {
+ public:
+  static bool OnPacket(const uint8_t* frame, size_t size);  // main 149
+};
+class WarphMenu {
+ public:
+  static void SetScore(int score);
+};
+class XinshoujiangliMenu {
+ public:
+  static void Open(uint8_t a, int32_t b, int32_t c);
+  static void EnableButtons(bool enabled);
+  static void Take(uint8_t a, int32_t b, int32_t c);
+};
+class SupportRequest {
+ public:
+  static void Prompt(const uint8_t* payload, size_t size);
+  static void Clear();
+};
+class RankMenu {
+ public:
+  static void TakeValue(int32_t value);
+};

@@ -1,0 +1,37 @@
+// The NPC-service and bag windows held in the character's 41 slots, and the
+// quest, reward and teleport windows the character's messages feed. Kept
+// minimal until the NPC-service issue: the slots stay empty and the windows
+// record what they were given.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class NpcMenuHolder {
+ public:
+  // The slots are the character's `npcMenus`.
+  static bool OnPacket(void* slots[41], const uint8_t* frame, size_t size);
+  static void CloseAll(void* slots[41]);
+  static void Update(void* slots[41]);
+};
+
+// The quest windows: track panel, quest list, reward choice, NPC dialog.
+class QuestFeeds {
+ public:
+  static void Track(int sub, const uint8_t* payload, size_t size);        // 64/75..79
+  static void AcceptedQuests(const uint16_t* ids, uint32_t count);       // 64/80
+  static void RefreshQuestList();                                        // 64/81, level changes
+  static void ShowRewardChoice(uint16_t questId, int32_t value, int mode);  // 64/82, 64/85
+  static void OpenQuestDialog(const char* npcName, const char* text);    // 64/84
+};
+
+// The recharge reward window, the teleport record window and the item mall.
+class ShouChongJiangLiMenu {
+ public:
+  static void Refresh();
+};
+class YinluMenu {
+ public:
+  static void Clear();
+  static void AddRecord(const uint8_t record[45]);
+  static void TakeValue(int32_t value, const uint8_t* data, size_t size);
+};

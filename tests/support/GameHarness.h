@@ -1,0 +1,167 @@
+// The in-game stage run in process against the scripted game server on the
+// sample run folder, with the fake clock: the stage's frames are stepped by
+// the test, the server's messages go over a real loopback connection and
+// the client's requests are read back from the peer. Header only: a test
+// that uses it links client_core_app and tools_gamepeer and defines
+// SAMPLEDATA_PROGRAM (the sample data builder).
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "client/src/core/FileSystem.h"
+#include "client/src/core/ServiceCalls.h"
+#include "client/src/core/app/GameStage.h"
+#include "client/src/map/MapList.h"
+#include "client/src/map/MapObjPool.h"
+#include "client/src/map/tilepak.h"
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/ServerList.h"
+#include "client/src/net/protocol.h"
+#include "client/src/player/Character.h"
+#include "client/src/ui/CScript.h"
+#include "client/src/ui/ScriptState.h"
+#include "client/src/ui/interface.h"
+#include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/MsgBox.h"
+#include "platform/sys/clock.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/UiHarness.h"
+#include "tools/gamepeer/GamePeer.h"
+
+namespace testsupport {
+
+class GameHarness : public ::testing::Test {
+ protected:
+  static constexpr uint32_t kHeroId = 7;
+  static constexpr uint16_t kKey = 0x2A2A;
+
+  void SetUp() override {
+    std::string cmd = std::string(SAMPLEDATA_PROGRAM) + " " + dir_.path() + " >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    rendertest::UseTable(rendertest::Fmt::k565);
+    InitFileSystem();
+    ASSERT_TRUE(MountPack("data.pak", false));
+    LoadTilePacks("Tile\\TileInfo.lst");
+    ReloadMapList();
+    MapObjPool::Instance();
+    new ScriptStateManager();
+    ui_ = LoadInterface("Data\\Interface.IFP");
+    if (!ui_) ui_ = InterfaceManager::CreateEmpty();
+    ClearServiceCalls();
+    ChatSystem::ClearSystemLines();
+    MainMenu::ResetState();
+
+    ASSERT_TRUE(peer_.Start());
+    ASSERT_TRUE(peer_.StartUdp());
+    // The line's datagram peer listens one port above the line.
+    dir_.Write("Servers.cfg", "[Parent]\nCount=1\nParent0=one\n[AreaOne]\nLineCount=1\nArea=1\nParent=0\n"
+                              "gametitle=one\nName0=line\nIP0=127.0.0.1\nPort0=" +
+                                  std::to_string(peer_.udpPort() - 1) + "\n");
+    g_serverList = ServerList::Load("Servers.cfg", "AreaOne");
+    ASSERT_NE(g_serverList, nullptr);
+    g_serverList->SelectLineByIndex(0);
+    ASSERT_NE(INetClientMgr::init(kProtocolConstant, nullptr), nullptr);
+    g_tcpClient = INetClientMgr::getInstance().createTCPClient();
+    g_udpClient = INetClientMgr::getInstance().createUDPClient();
+    ASSERT_EQ(g_tcpClient->connect("127.0.0.1", peer_.port()), 0);
+    ASSERT_TRUE(peer_.WaitConnected(3000));
+    // Both ends past the greeting: the connection key of the session.
+    peer_.SetKey(kKey);
+    g_tcpClient->setKey(kKey);
+
+    Character::Create();
+    g_character->id = kHeroId;
+    ASSERT_TRUE(GameStage::Init(0));
+  }
+
+  void TearDown() override {
+    GameStage::Exit();
+    Character::Destroy();
+    INetClientMgr::getInstance().releaseTCPClient(g_tcpClient);
+    INetClientMgr::getInstance().releaseUDPClient(g_udpClient);
+    g_tcpClient = nullptr;
+    g_udpClient = nullptr;
+    INetClientMgr::uninit();
+    ServerList::Free(g_serverList);
+    g_serverList = nullptr;
+    peer_.Stop();
+    InterfaceManager::Destroy();
+    CScript::Destroy();  // its binding lives in the state about to go
+    delete g_scriptStateManager;
+    MapObjPool::ReleaseInstance();
+    if (g_mapList) g_mapList->Free();
+    g_mapList = nullptr;
+    FreeTilePacks();
+    ShutdownFileSystem();
+  }
+
+  // One frame of the game stage (the desktop's input first).
+  void Frame() {
+    desk_.Frame();
+    GameStage::Update();
+  }
+  // Frames until the condition holds; the network threads deliver in between.
+  template <typename F>
+  bool FrameUntil(F cond, int ms = 3000) {
+    for (int i = 0; i < ms / 2; ++i) {
+      Frame();
+      if (cond()) return true;
+      usleep(2000);
+    }
+    return false;
+  }
+  // Sends a message and steps frames until the client has handled it
+  // (a marked 64/106 sent after it comes back through the same chain).
+  bool Deliver(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body) {
+    if (!peer_.Send(main, sub, body)) return false;
+    int32_t mark = 0x5A000000 + ++marks_;
+    std::vector<uint8_t> probe(4);
+    PutU32(probe.data(), static_cast<uint32_t>(mark));
+    if (!peer_.Send(64, 106, probe)) return false;
+    return FrameUntil([&] { return g_character->hudValue == mark; });
+  }
+  // Lets the frames run until everything sent so far was handled.
+  bool Settle() { return Deliver(64, 74, {}); }
+  // Steps frames until the server has that frame from the client.
+  bool AwaitFrame(uint8_t main, uint8_t sub, int ms, gamepeer::Frame* out = nullptr) {
+    return FrameUntil([&] { return peer_.WaitForFrame(main, sub, 0, out); }, ms);
+  }
+  // Frames the client sent with this main and sub so far.
+  std::vector<gamepeer::Frame> Sent(uint8_t main, uint8_t sub) {
+    std::vector<gamepeer::Frame> out;
+    for (const gamepeer::Frame& f : peer_.Received())
+      if (f.main == main && f.sub == sub) out.push_back(f);
+    return out;
+  }
+  // Clicks a button of the message box on show ("ok" or "cancel").
+  void ClickBox(const char* button) {
+    MsgBox* box = MsgBox::Current();
+    ASSERT_NE(box, nullptr);
+    Form* f = box->form();
+    ASSERT_NE(f, nullptr);
+    Component* c = f->GetComponent(button);
+    ASSERT_NE(c, nullptr);
+    desk_.Click(f->x + c->x + 3, f->y + c->y + 3);
+  }
+  std::vector<std::string> SystemTexts() {
+    std::vector<std::string> out;
+    for (const SystemLine& l : ChatSystem::SystemLines()) out.push_back(l.text);
+    return out;
+  }
+
+  plat::ScopedFakeClock clock_{100000};
+  TempDir dir_;
+  uitest::Desktop desk_;
+  rendertest::Screen screen_{800, 600, 0};
+  InterfaceManager* ui_ = nullptr;
+  gamepeer::GamePeer peer_;
+  uint32_t marks_ = 0;
+};
+
+}  // namespace testsupport
