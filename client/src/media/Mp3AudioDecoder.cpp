@@ -38,7 +38,12 @@ bool ProbeHeader(DataStream* source, Probe* out) {
 // stream, and its errors end the stream.
 class MpegOutputStream : public DataStream {
  public:
-  ~MpegOutputStream() override { Close(); }
+  // A start that failed leaves the stream unopened, which Close() skips: the
+  // decoder handle goes here all the same.
+  ~MpegOutputStream() override {
+    Close();
+    RawClose();
+  }
 
   bool Start(DataStream* source, int rate, bool integer, int shift, int channels) {
     source_ = source;
