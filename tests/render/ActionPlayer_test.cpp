@@ -1,6 +1,7 @@
 // Action files through the parser and the player against the fake clock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,27 @@ TEST(ActionPlayer, ClipsThatCannotBeSelected) {
   ASSERT_TRUE(a.player.SetAction("ok"));
   clock.Advance(5);
   EXPECT_EQ(a.player.Update(), ActionPlayer::kLooped) << "zero durations end the update instead of spinning";
+  // Durations a damaged file holds: passes that go back in time, and values
+  // whose scaled form leaves 32 bits.
+  Loaded back(ActFile()
+                  .Name("back")
+                  .Clip({{0, -1}, {1, 0}})
+                  .Event(0, "e")
+                  .Name("huge")
+                  .Clip({{0, 0x7FFFFFF0}, {1, -0x7FFFFFF0}})
+                  .End());
+  char tag[] = "";
+  back.player.SetEventCallback(&Record, tag);
+  ASSERT_TRUE(back.player.SetAction("back"));
+  g_events.clear();
+  clock.Advance(1000000);
+  back.player.Update();
+  EXPECT_LE(g_events.size(), 2u) << "a pass going backwards ends the update";
+  back.player.SetFps(1);
+  ASSERT_TRUE(back.player.SetAction("huge"));  // on its last frame, ready to start
+  EXPECT_EQ(back.player.duration, INT32_MIN);
+  back.player.Update();
+  EXPECT_EQ(back.player.duration, INT32_MAX);
   Loaded only(ActFile().End());
   EXPECT_TRUE(only.ok);
   EXPECT_EQ(only.file->clips->count, 0);

@@ -48,7 +48,12 @@ constexpr float kIdentityMix[9] = {1, 0, 1, 0, 1, 1, 0.5f, 0.5f, 1};
 // of the output are ours. Its errors end the stream.
 class MpegOutputStream : public DataStream {
  public:
-  ~MpegOutputStream() override { Close(); }
+  // A start that failed leaves the stream unopened, which Close() skips: the
+  // decoder handle goes here all the same.
+  ~MpegOutputStream() override {
+    Close();
+    RawClose();
+  }
 
   bool Start(DataStream* source, const Probe& probe, bool integer, int shift, int channels) {
     source_ = source;

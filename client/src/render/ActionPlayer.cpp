@@ -1,6 +1,8 @@
 #include "client/src/render/ActionPlayer.h"
 
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -33,6 +35,13 @@ void FreeClips(ActionFile* file) {
   }
   PtrArray::Free(file->clips);
   file->clips = nullptr;
+}
+
+// A stored duration scaled by the frame rate; a file's duration can be any
+// 32-bit value, so the product is taken wide and held to 32 bits.
+int32_t ScaledDuration(int stored, int32_t scale) {
+  const int64_t scaled = static_cast<int64_t>(stored) * scale / 40;
+  return static_cast<int32_t>(std::clamp<int64_t>(scaled, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -190,7 +199,7 @@ void ActionPlayer::SetFrame(int n) {
   position = n - 1 >= 0 && n - 1 < clip->count ? n - 1 : clip->count - 1;
   state = kPlaying;
   frame = clip->Frame(position);
-  duration = clip->Duration(position) * scale / 40;
+  duration = ScaledDuration(clip->Duration(position), scale);
   nextTime = 0;
 }
 
@@ -207,7 +216,7 @@ int ActionPlayer::SetFps(int fps) {
   if (!clip) return 1000 / fps;
   if (nextTime == 0) return 0;
   uint32_t start = nextTime - static_cast<uint32_t>(duration);
-  duration = clip->Duration(position) * scale / 40;
+  duration = ScaledDuration(clip->Duration(position), scale);
   nextTime = start + static_cast<uint32_t>(duration);
   return duration;
 }
@@ -230,22 +239,26 @@ void ActionPlayer::Advance() {
   }
   if (clip->events[position]) FireActionEvent(clip->events[position], callback, user);
   frame = clip->Frame(position);
-  duration = clip->Duration(position) * scale / 40;
+  duration = ScaledDuration(clip->Duration(position), scale);
   nextTime = (nextTime ? nextTime : plat::TimeGetTime()) + static_cast<uint32_t>(duration);
 }
 
 int ActionPlayer::Update() {
   if (!clip) return 0;
   uint32_t now = plat::TimeGetTime();
-  // A clip whose frames all last 0 ms would never catch up: one pass at most then.
+  // A whole pass of the clip that does not move the time forward (frames of
+  // 0 ms, or a file's durations that add up to nothing or less) would never
+  // catch up: the update ends there.
   int steps = 0;
   uint32_t passStart = nextTime;
+  bool timed = nextTime != 0;
   while ((state == kPlaying || state == kLooped) && now >= nextTime) {
     Advance();
     if (state == kFinished) break;
     if (++steps % (clip->count > 0 ? clip->count : 1) == 0) {
-      if (nextTime == passStart && nextTime != 0) break;
+      if (timed && static_cast<int32_t>(nextTime - passStart) <= 0) break;
       passStart = nextTime;
+      timed = true;
     }
   }
   return state;
