@@ -21,16 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kW = 1024, kH = 768;
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
-
 // Pixels that differ between two screenshots inside a band of rows.
 int Changed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int y0, int y1) {
   int n = 0;
@@ -99,9 +89,9 @@ TEST(CutScene, PlaysAndPrintScreenSavesTheWindow) {
     std::string size;
     for (int i = 0; i < 30 && size != "800 600"; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      size = Output("identify -format '%w %h' '" + shot + "' 2>/dev/null");
+      size = testsupport::CommandOutput("identify -format '%w %h' '" + shot + "' 2>/dev/null");
     }
-    std::string geometry = Output(env + "xdotool search --name . getwindowgeometry --shell 2>/dev/null");
+    std::string geometry = testsupport::CommandOutput(env + "xdotool search --name . getwindowgeometry --shell 2>/dev/null");
     EXPECT_EQ(size, "800 600");
     EXPECT_NE(geometry.find("WIDTH=800\nHEIGHT=600"), std::string::npos) << geometry;
     client.Signal(SIGTERM);

@@ -25,16 +25,6 @@ struct Rect {
   bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
-
 TEST(MapView, DecorationsAnimateInsideTheirRectanglesAndThePlotDraws) {
   if (std::system("command -v Xvfb >/dev/null && command -v import >/dev/null && command -v xdotool >/dev/null") != 0)
     GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
@@ -63,7 +53,7 @@ TEST(MapView, DecorationsAnimateInsideTheirRectanglesAndThePlotDraws) {
     ASSERT_EQ(plots.size(), 1u);
     // The window's place on the screen.
     int wx = 0, wy = 0;
-    std::string geometry = Output("DISPLAY=" + x.display() + " xdotool search --name 'map view' getwindowgeometry");
+    std::string geometry = testsupport::CommandOutput("DISPLAY=" + x.display() + " xdotool search --name 'map view' getwindowgeometry");
     size_t at = geometry.find("Position: ");
     ASSERT_NE(at, std::string::npos) << geometry;
     ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Position: %d,%d", &wx, &wy), 2);

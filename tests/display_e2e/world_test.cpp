@@ -32,16 +32,6 @@ struct Rgb {
   int r, g, b;
 };
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
-
 class Screen {
  public:
   Screen(const std::string& display, const std::string& folder) : display_(display), folder_(folder) {}
@@ -129,7 +119,7 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
                                       "PLAT_MESSAGEBOX_ANSWER=yes"});
     ASSERT_TRUE(client.WaitForText("", "bActive=1\n", 30000)) << client.Stderr();
     Screen s(x.display(), run);
-    std::string geometry = Output("DISPLAY=" + x.display() + " xdotool search --name . getwindowgeometry --shell 2>/dev/null");
+    std::string geometry = testsupport::CommandOutput("DISPLAY=" + x.display() + " xdotool search --name . getwindowgeometry --shell 2>/dev/null");
     size_t gx = geometry.find("X="), gy = geometry.find("Y=");
     if (gx != std::string::npos) s.wx = std::atoi(geometry.c_str() + gx + 2);
     if (gy != std::string::npos) s.wy = std::atoi(geometry.c_str() + gy + 2);

@@ -31,4 +31,7 @@ class ChildProcess {
   int status_ = -1;
 };
 
+// What a shell command writes to its standard output.
+std::string CommandOutput(const std::string& command);
+
 }  // namespace testsupport
