@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "client/src/map/map.h"
+#include "client/src/net/login/loginMenu.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/skillList.h"
@@ -199,7 +200,17 @@ TEST_F(CharacterStage, LevelUpOfAnotherPlayerChangesOnlyThatObject) {
   EXPECT_EQ(other->m_level, 21);
   EXPECT_EQ(g_character->level, 12);
   EXPECT_EQ(MessageLog::Lines().back(), "恭喜你升到21级!你获得了5点可自由分配的属性点!");
+  CharListEntry list[2] = {};
+  list[0].level = list[1].level = 12;
+  g_charList = list;
+  g_charCount = 2;
+  g_enteredCharIndex = 1;
   ASSERT_TRUE(Deliver(64, 17, gp::LevelUp(kHeroId, 13, 40, 900, 0)));
+  g_charList = nullptr;
+  g_charCount = 0;
+  g_enteredCharIndex = -1;
+  EXPECT_EQ(list[1].level, 13);  // the entered character's entry in the list
+  EXPECT_EQ(list[0].level, 12);
   EXPECT_EQ(g_character->level, 13);
   EXPECT_EQ(g_character->experience, 40u);
   EXPECT_EQ(g_character->expMax, 900u);

@@ -44,6 +44,9 @@ class Character {
  public:
   static Character* Create();  // the one record, g_character, with its owned records
   static void Destroy();
+  // Set by the game stage: brings the chosen entry of the character list to
+  // the character's new level (the list belongs to the login screens).
+  static void (*chosenEntryLevelHook)(uint8_t level);
   // Between characters: the record is emptied, not rebuilt (pets, display
   // switches, cooldowns, the event bus and the account fields stay).
   void Reset();

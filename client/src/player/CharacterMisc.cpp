@@ -294,6 +294,8 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
   }
 }
 
+void (*Character::chosenEntryLevelHook)(uint8_t) = nullptr;
+
 void Character::OnLevelUp(uint32_t who, uint8_t newLevel, uint32_t exp, uint32_t expNeeded, uint8_t expHigh) {
   int oldLevel = level;
   if (MapObj_Player* o = PlayerObject(this, who)) {
@@ -328,6 +330,7 @@ void Character::OnLevelUp(uint32_t who, uint8_t newLevel, uint32_t exp, uint32_t
       g_levelCapNoticePending = false;
     }
   }
+  if (chosenEntryLevelHook) chosenEntryLevelHook(level);
   TeamMenu::SetOwnBars(-1, -1, -1, -1, level);
   if (level != oldLevel) {
     RecordServiceCall("NewQuestListMenu::UpdateNpcMarks all");

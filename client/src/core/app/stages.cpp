@@ -140,6 +140,7 @@ bool Init(int) {
   if (g_reconnector) g_reconnector->Reset();
   LatencyMeters::Instance().Reset();
   CreateHudWindows();
+  Character::chosenEntryLevelHook = &SetEnteredCharacterLevel;
   DebugPrintf("game stage entered\n");
   FreeBitmap16(g_tileCache);
   g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);

@@ -21,6 +21,10 @@
 
 int g_enteredCharIndex = -1;
 
+void SetEnteredCharacterLevel(uint8_t level) {
+  if (g_charList && g_enteredCharIndex >= 0 && g_enteredCharIndex < g_charCount) g_charList[g_enteredCharIndex].level = level;
+}
+
 namespace {
 
 uint32_t g_doubleClickDeadline = 0;

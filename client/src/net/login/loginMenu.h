@@ -38,6 +38,8 @@ extern CharListEntry* g_charList;
 extern int g_charCount;
 extern uint8_t g_freshLogin;  // 1: a fresh login; 0: back from the game over the open connection
 extern int g_enteredCharIndex;
+// The entered character's entry in the list takes a new level (none entered: nothing).
+void SetEnteredCharacterLevel(uint8_t level);
 extern LoginMenu* g_loginMenu;
 // Counts the running copies of the client (given by the application).
 extern int (*g_countRunningClients)();
