@@ -300,8 +300,11 @@ void Character::OnLevelUp(uint32_t who, uint8_t newLevel, uint32_t exp, uint32_t
   int oldLevel = level;
   if (MapObj_Player* o = PlayerObject(this, who)) {
     if (o->m_level < newLevel) {
-      RecordServiceCall("Map::CreateEffectByName ALL_UPLVL_UP %u", who);
-      RecordServiceCall("Map::CreateEffectByName ALL_UPLVL_DOWN %u", who);
+      if (map) {
+        GeoPoint at{o->m_x, o->m_y};
+        map->CreateEffectByName("ALL_UPLVL_UP", at, at, o, o, 0, -1);
+        map->CreateEffectByName("ALL_UPLVL_DOWN", at, at, o, o, 0, -1);
+      }
       SoundManager::GetInstance()->PlaySound("sound\\levelup.wav", 255, 0, 0, 0);
       char line[128];
       std::snprintf(line, sizeof line, "恭喜你升到%d级!你获得了5点可自由分配的属性点!", newLevel);
