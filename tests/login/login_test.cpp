@@ -35,23 +35,36 @@ TEST_F(Login, AWrongConstantShowsTheVersionMessageAndSendsNothing) {
 TEST_F(Login, LoginResultsShowTheirTexts) {
   Connect();
   ASSERT_TRUE(AwaitFrame(1, 1, 2000));
-  const int32_t now = static_cast<int32_t>(std::time(nullptr));
   struct Case {
     uint8_t code;
     int32_t value;
+    bool fromNow;  // value is seconds from the wall clock's now
     const char* shown;
   } cases[] = {
-      {1, 3, "错误/密码错误"},
-      {1, 0, "错误/密码错误。"},
-      {6, now + 30, "错误/你的帐号在30秒后才能正常使用!如有疑问，请联系客服!"},
-      {6, now + 61, "错误/你的帐号在1分钟后才能正常使用!如有疑问，请联系客服!"},
-      {6, now - 5, "错误/你的帐号已经被封闭，无法使用!如有疑问，请联系客服!"},
-      {16, 0, "错误/您登录过于频繁，请稍候再试"},
-      {40, 0, "错误/登入发生错误。"},  // past the table: the generic text
+      {1, 3, false, "错误/密码错误"},
+      {1, 0, false, "错误/密码错误。"},
+      {6, 30, true, "错误/你的帐号在30秒后才能正常使用!如有疑问，请联系客服!"},
+      {6, 61, true, "错误/你的帐号在1分钟后才能正常使用!如有疑问，请联系客服!"},
+      {6, -5, true, "错误/你的帐号已经被封闭，无法使用!如有疑问，请联系客服!"},
+      {16, 0, false, "错误/您登录过于频繁，请稍候再试"},
+      {40, 0, false, "错误/登入发生错误。"},  // past the table: the generic text
   };
   for (const Case& c : cases) {
-    peer_.Send(1, 2, gamepeer::LoginResult(c.code, c.value));
-    EXPECT_TRUE(ShowsMessage(c.shown)) << int(c.code) << " shown: " << Shown();
+    // A time-relative text is only exact when the client reads the clock in
+    // the second the value was made: a slow run that crosses into the next
+    // second tries again.
+    for (int attempt = 0;; ++attempt) {
+      const std::time_t sent = std::time(nullptr);
+      peer_.Send(1, 2, gamepeer::LoginResult(c.code, c.fromNow ? static_cast<int32_t>(sent) + c.value : c.value));
+      bool shown = ShowsMessage(c.shown);
+      if (!shown && c.fromNow && std::time(nullptr) != sent && attempt < 5) {
+        ClickOn("msgbox", "ok");
+        ASSERT_TRUE(StepUntil([&] { return MsgBox::Current() == nullptr; }));
+        continue;
+      }
+      EXPECT_TRUE(shown) << int(c.code) << " shown: " << Shown();
+      break;
+    }
     ClickOn("msgbox", "ok");
     EXPECT_TRUE(StepUntil([&] { return MsgBox::Current() == nullptr; })) << "OK closes the box";
   }
