@@ -3,11 +3,12 @@
 #include "client/src/core/ServiceCalls.h"
 
 void (*SafeLockMenu::toggleHook)() = nullptr;
+void (*GameMenu::toggleHook)() = nullptr;
 GameMenu* g_gameMenu = nullptr;
 
 void GameMenu::Toggle() {
   RecordServiceCall("GameMenu::Toggle");
-  if (g_gameMenu) g_gameMenu->ToggleForm();
+  if (toggleHook) toggleHook();
 }
 void SafeLockMenu::Toggle() {
   if (toggleHook) toggleHook();

@@ -11,16 +11,18 @@ struct ComponentEvent;
 
 class GameMenu {
  public:
-  virtual ~GameMenu() = default;
   // Finds "syetem" and hooks its buttons; the game stage keeps the one menu.
   static GameMenu* Create();
   // Closes the form and frees the menu.
   static void Free();
   // The hot key's entry: toggles the one menu (recorded when there is none).
   static void Toggle();
+  // Set by Create: the menu's working lives with the login windows, so the
+  // hot keys reach it through this hook without linking them.
+  static void (*toggleHook)();
   // Closes the form when it is open, else opens it; closes the newbie
   // reward window either way.
-  virtual void ToggleForm();
+  void ToggleForm();
   bool IsOpen() const;
   Form* form() const { return form_; }
 

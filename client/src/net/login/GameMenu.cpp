@@ -17,6 +17,9 @@ GameMenu* GameMenu::Create() {
   }
   Free();
   g_gameMenu = new GameMenu();
+  toggleHook = [] {
+    if (g_gameMenu) g_gameMenu->ToggleForm();
+  };
   g_gameMenu->form_ = form;
   for (const char* name : {"Close", "returngame", "set", "ruturnpart", "returnland", "returnchoose", "quit"})
     if (Component* c = form->GetComponent(name)) c->SetEventCallback(OnEvent, g_gameMenu);
