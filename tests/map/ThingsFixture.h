@@ -14,7 +14,7 @@
 
 #include "client/src/map/EffectTable.h"
 #include "client/src/map/ScreenEffect.h"
-#include "client/src/map/SpecialEffect.h"
+#include "client/src/map/EffectStateTables.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
 #include "client/src/map/mapObjMisc.h"

@@ -35,7 +35,7 @@ struct DataServices {
   void (*publishFonts)(Font* const fonts[4]) = nullptr;
   // The renderer's action-file cache: parse "folder\action.act" once.
   void (*cacheActionFile)(const char* path) = nullptr;
-  // The state table's row of a state id (client/src/map/SpecialEffect.h).
+  // The state table's row of a state id (client/src/map/EffectStateTables.h).
   const struct StateClientEntry* (*findStateRecord)(uint16_t stateId) = nullptr;
 };
 

@@ -1,7 +1,7 @@
 // The timed states (buffs and debuffs) an object carries: one StateIcon per
 // state with its row of the state table, its remaining time and the sprites
 // to draw it, and the row itself (StateClientEntry) that the state table
-// ("Effect\StateClient.txt", client/src/map/SpecialEffect.h) holds.
+// ("Effect\StateClient.txt", client/src/map/EffectStateTables.h) holds.
 #pragma once
 #include <cstdint>
 

@@ -27,7 +27,7 @@
 #include "client/src/data/skillList.h"
 #include "client/src/map/EffectTable.h"
 #include "client/src/map/ScreenEffect.h"
-#include "client/src/map/SpecialEffect.h"
+#include "client/src/map/EffectStateTables.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/map/mapObjtype.h"
 #include "client/src/windows/npc/QuestIndex.h"

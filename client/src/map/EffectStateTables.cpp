@@ -1,4 +1,4 @@
-#include "client/src/map/SpecialEffect.h"
+#include "client/src/map/EffectStateTables.h"
 
 #include <cstdlib>
 
