@@ -231,6 +231,10 @@ bool GamePeer::SendRaw(const std::vector<uint8_t>& bytes) {
   return fd >= 0 && plat::net::SendAll(fd, bytes.data(), bytes.size());
 }
 
+bool GamePeer::SendUnderKey(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, uint16_t key) {
+  return SendRaw(BuildFrame(main, sub, body, key));
+}
+
 bool GamePeer::Send(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble) {
   return SendRaw(BuildFrame(main, sub, body, key_.load(), scramble, scramble ? 0x5A5A : 0));
 }

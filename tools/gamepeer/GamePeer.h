@@ -51,6 +51,10 @@ class GamePeer {
 
   bool Send(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble = false);
   bool SendRaw(const std::vector<uint8_t>& bytes);
+  // A frame under the given key, whatever key is current. The greeting goes
+  // this way under the initial key once the connection key is set: a client
+  // that answers at once is then never read under the old key.
+  bool SendUnderKey(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, uint16_t key);
   // A bundle 0/27 of whole frames (as built by BuildFrame), LZSS packed.
   bool SendBundle(const std::vector<std::vector<uint8_t>>& frames);
 

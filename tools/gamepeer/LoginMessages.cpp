@@ -120,10 +120,9 @@ void WorldPeer::Run(const volatile bool* stop) {
       if (!peer_->WaitConnected(200)) continue;
       greeted_ = peer_->connectionCount();
       account = nullptr;
-      peer_->SetKey(kInitialKey);
       key = nextKey++;
-      peer_->Send(1, 0, Greeting(key, kProtocolConstant));
       peer_->SetKey(key);
+      peer_->SendUnderKey(1, 0, Greeting(key, kProtocolConstant), kInitialKey);
       std::printf("greeted\n");
       std::fflush(stdout);
     }
