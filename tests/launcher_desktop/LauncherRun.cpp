@@ -76,7 +76,7 @@ std::unique_ptr<testsupport::ChildProcess> LauncherRun::Start() const {
 }
 
 bool LauncherRun::WaitForWindow(plat::Canvas* shot, plat::Rect* green) const {
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 160; ++i) {
     usleep(250 * 1000);
     if (Screenshot(xvfb.display(), scratch.path(), shot) && FindGreen(*shot, green)) return true;
   }

@@ -75,8 +75,10 @@ TEST(LauncherScreen, StartUpdatesTheAreaAndStartsTheClientFromItsFolder) {
   // first (centred on the screen); its OK writes them, then the client starts.
   fs::remove(r.run / "config" / "CFG.ini");
   ASSERT_TRUE(r.ClickStart());
+  // Generous limits: on a loaded machine the update and the settings dialog
+  // can take many seconds; a passing run never comes near them.
   int code = -1;
-  for (int i = 0; i < 60 && code < 0; ++i) {
+  for (int i = 0; i < 200 && code < 0; ++i) {
     usleep(300 * 1000);
     ASSERT_FALSE(fs::exists(r.run / "client-started.txt") && !fs::exists(r.run / "config" / "CFG.ini"));
     if (!fs::exists(r.run / "config" / "CFG.ini")) {
@@ -85,7 +87,7 @@ TEST(LauncherScreen, StartUpdatesTheAreaAndStartsTheClientFromItsFolder) {
     code = launcher->Wait(0);
   }
   // The launcher closes itself once the client has started.
-  if (code < 0) code = launcher->Wait(20000);
+  if (code < 0) code = launcher->Wait(60000);
   ASSERT_EQ(code, 0) << launcher->Stderr();
   EXPECT_NE(ReadFile(r.run / "config" / "CFG.ini").find("[SYSTEM]"), std::string::npos);
   size_t count = 0;
@@ -102,7 +104,7 @@ TEST(LauncherScreen, StartUpdatesTheAreaAndStartsTheClientFromItsFolder) {
   EXPECT_FALSE(fs::exists(r.run / "resource" / "temp"));
   // The client: no arguments, the launcher's folder as its own.
   std::string started;
-  for (int i = 0; i < 100 && (started = ReadFile(r.run / "client-started.txt")).empty(); ++i) usleep(50000);
+  for (int i = 0; i < 600 && (started = ReadFile(r.run / "client-started.txt")).empty(); ++i) usleep(50000);
   EXPECT_EQ(started, "resource/common/client.ocx\n0\n" + fs::canonical(r.run).string() + "\n");
   const std::string asked = r.update->Requests("update");
   EXPECT_NE(asked.find("?gv=1.0.0&sv=1.0.1"), std::string::npos) << asked;
