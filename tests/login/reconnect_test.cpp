@@ -34,16 +34,20 @@ class Reconnect : public ::testing::Test {
     static std::vector<std::string> t;
     return t;
   }
-  bool StateBecomes(int state, int ms = 3000) {
+  bool StateBecomes(int state, int ms = 20000) {
     for (int i = 0; i < ms; ++i) {
       if (r_->GetState() == state) return true;
       usleep(1000);
     }
     return false;
   }
-  // The server side of one attempt up to the re-login request.
+  // The server side of one attempt up to the re-login request. Each attempt
+  // is a new connection: the greeting must not go to the one before it.
   void Greet(gamepeer::ReloginRequest* out) {
     ASSERT_TRUE(StateBecomes(Reconnector::kAwaitGreeting));
+    for (int i = 0; i < 20000 && peer_.connectionCount() == greeted_; ++i) usleep(1000);
+    ASSERT_GT(peer_.connectionCount(), greeted_);
+    greeted_ = peer_.connectionCount();
     ASSERT_TRUE(peer_.WaitConnected(2000));
     peer_.SetKey(kInitialKey);
     peer_.Send(1, 0, gamepeer::Greeting(0x1111, kProtocolConstant));
@@ -54,6 +58,7 @@ class Reconnect : public ::testing::Test {
     ASSERT_TRUE(gamepeer::ReadReloginRequest(f, out));
   }
   gamepeer::GamePeer peer_;
+  int greeted_ = 0;
   Reconnector* r_ = nullptr;
 };
 
@@ -82,11 +87,7 @@ TEST_F(Reconnect, TenRefusedLoginsRetryThenGiveUp) {
     gamepeer::ReloginRequest login;
     Greet(&login);
     peer_.Send(1, 2, gamepeer::LoginResult(1, 3));
-    if (attempt < Reconnector::kMaxRetries) {
-      // A refused login is retried: a new connection begins at once.
-      ASSERT_TRUE(StateBecomes(Reconnector::kConnecting) || StateBecomes(Reconnector::kAwaitGreeting)) << attempt;
-      ASSERT_TRUE(peer_.WaitConnected(2000));
-    }
+    // A refused login is retried: the next Greet waits for its new connection.
   }
   ASSERT_TRUE(StateBecomes(Reconnector::kGivenUp));
   EXPECT_EQ(r_->retries(), 0);

@@ -174,8 +174,8 @@ TEST_F(Tcp, SendLimitHoldsAndOneByteMoreClosesTheSocket) {
   ASSERT_EQ(client->connect("127.0.0.1", peer.port()), 0);
   ASSERT_TRUE(peer.WaitConnected(2000));
   auto* tcp = static_cast<TCPClient*>(client);
-  // Let the NOOP leave, so nothing is pending.
-  ASSERT_TRUE(WaitFor([&] { return peer.noopCount() == 1; }, 2000));
+  // Let the NOOP leave and its send complete, so nothing is pending.
+  ASSERT_TRUE(WaitFor([&] { return peer.noopCount() == 1 && tcp->sendPending() == 0; }, 2000));
   Bytes big(kSocketSendLimit - 1, 'x');
   EXPECT_TRUE(tcp->sendBytes(big.data(), big.size()));
   ASSERT_TRUE(WaitFor([&] { return peer.strayBytes() + 3 >= big.size(); }, 5000));

@@ -191,8 +191,12 @@ TEST_F(SpriteCacheTest, ATintedVariantDrawsFromTheSecondFrame) {
   Write("c.spr");
   Screen screen(4, 4);
   SpriteHandle h("c.spr", false);
+  // The loader is held, so the variant cannot be made before the draw looks.
+  Gate gate;
+  ASSERT_TRUE(SpriteCache::Instance()->loader()->Push(GateItem(&gate, 0)));
   h.Get()->DrawFrame(0, 0, 0, 256, 0, 0, 128, 256, 256);  // half the red
   EXPECT_EQ(screen.At(0, 0), 0) << "first frame: the variant is only queued";
+  gate.open = true;
   WaitLoader();
   h.Get()->DrawFrame(0, 0, 0, 256, 0, 0, 128, 256, 256);
   EXPECT_NE(screen.At(0, 0), 0) << "next frame: the variant is drawn";
@@ -203,8 +207,12 @@ TEST_F(SpriteCacheTest, ATintedVariantDrawsFromTheSecondFrame) {
   h.Get()->DrawFrame(0, 0, 0, 256, 0, 8, 256, 256, 256);
   EXPECT_EQ(fresh.At(0, 0), kRed);
   Screen again(4, 4);
+  Gate held;
+  ASSERT_TRUE(SpriteCache::Instance()->loader()->Push(GateItem(&held, 0)));
   h.Get()->DrawFrame(0, 0, 0, 256, 0, 1, 256, 256, 256);
   EXPECT_EQ(again.At(0, 0), 0);
+  held.open = true;
+  WaitLoader();
 
   SpriteResource keyed;
   char key[kTintKeySize];

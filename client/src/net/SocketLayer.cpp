@@ -36,6 +36,13 @@ bool SocketHandle::valid() const {
   return s && s->open && s->handle == this;
 }
 
+size_t SocketHandle::pending() const {
+  SSocket* s = socket.load();
+  if (!s || s->handle != this) return 0;
+  std::lock_guard<std::recursive_mutex> g(s->lock);
+  return s->pending;
+}
+
 // ---- SSocket ----
 
 SSocket::SSocket() {

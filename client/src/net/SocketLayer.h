@@ -24,6 +24,7 @@ struct SocketHandle {
   bool send(const void* bytes, size_t count);
   void close();
   bool valid() const;
+  size_t pending() const;  // bytes taken but not yet sent
 };
 
 inline constexpr size_t kSocketRecvBufferSize = 10240;

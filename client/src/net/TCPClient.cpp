@@ -222,6 +222,11 @@ bool TCPClient::isConnected() {
   return h && h->valid();
 }
 
+size_t TCPClient::sendPending() const {
+  SocketHandle* h = handle_.load();
+  return h ? h->pending() : 0;
+}
+
 bool TCPClient::sendBytes(const void* bytes, size_t count) {
   SocketHandle* h = handle_.load();
   if (!h) return false;

@@ -45,6 +45,7 @@ class TCPClient : public ITCPClient {
   bool sendCommand(uint8_t main, uint8_t sub, bool scramble, bool rollKey) override;
   bool flush() override { return true; }
   bool isConnected() override;
+  size_t sendPending() const;  // bytes taken but not yet sent
 
   virtual bool sendBytes(const void* bytes, size_t count);
 
