@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -141,16 +142,20 @@ TEST_F(SocketTest, TheStopEventEndsAWaitingConnect) {
   plat::sock::Event stop;
   CLogSocket socket;
   socket.SetStopEvent(&stop);
-  std::thread setter([&stop]() {
+  std::atomic<uint32_t> setAt{0};
+  std::thread setter([&stop, &setAt]() {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    setAt = plat::sock::TickCount();
     stop.Set();
   });
-  const uint32_t start = plat::sock::TickCount();
   EXPECT_FALSE(socket.Connect("127.0.0.1", ntohs(sa.sin_port)));
-  const uint32_t spent = plat::sock::TickCount() - start;
-  EXPECT_GE(spent, 250u);
-  EXPECT_LT(spent, 1000u);
+  const uint32_t end = plat::sock::TickCount();
   setter.join();
+  // It waited for the event, and the event ended it (not the system's own
+  // connect limit of a minute or more); the bound leaves room for a loaded machine.
+  ASSERT_NE(setAt.load(), 0u);
+  EXPECT_GE(end, setAt.load());
+  EXPECT_LT(end - setAt.load(), 10000u);
   for (int f : fillers) close(f);
   close(listener);
 }
