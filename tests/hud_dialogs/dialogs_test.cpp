@@ -12,6 +12,7 @@
 #include "client/src/render/Display.h"
 #include "client/src/ui/UiText.h"
 #include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "platform/display/display.h"
@@ -334,6 +335,12 @@ TEST_F(SettingsTest, ValuesAreClampedAndCheckedAgainstTheScreen) {
     EXPECT_EQ(cfg->*c.field, c.expected);
   }
   SystemConfig* cfg = Read("");
+  ChatSystem::ClearSystemLines();
+  EXPECT_FALSE(cfg->SetVideoMode(2, true)) << "a mode wider than the screen is refused";
+  ASSERT_FALSE(ChatSystem::SystemLines().empty());
+  EXPECT_EQ(ChatSystem::SystemLines().back().text, "设置的分辨率过高，会影响画面效果");
+  EXPECT_EQ(ChatSystem::SystemLines().back().kind, 5);
+  EXPECT_EQ(cfg->videoModeIndex, 0);
   EXPECT_EQ(cfg->soundVolume, 100);
   EXPECT_EQ(cfg->mapZoom, 2);
   EXPECT_EQ(cfg->smallestEffectAreaHeight, 150);

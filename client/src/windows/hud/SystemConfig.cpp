@@ -415,19 +415,10 @@ bool SystemConfig::Apply(int stage) {
   SetWaveVolume(soundVolume);
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->SetAlpha(interfaceAlpha);
   int row = stage == 3 ? videoModeIndex : 3;
-  if (SetVideoMode(row, false)) {
-    int mode = windowModeIndex == 1 ? 1 : 0;
-    if (appliedWindowMode != mode) {
-      int applied = appliedVideoMode >= 0 ? appliedVideoMode : videoModeIndex;
-      if (!ApplyVideoMode(applied, mode)) return false;
-      appliedWindowMode = mode;
-    }
-    return true;
-  }
+  if (SetVideoMode(row, false)) return SetWindowMode(windowModeIndex, false);
   if (windowModeIndex != 1) return false;
   if (appliedWindowMode != 0) {
-    int applied = appliedVideoMode >= 0 ? appliedVideoMode : videoModeIndex;
-    if (!ApplyVideoMode(applied, 0)) return false;
+    if (!ApplyVideoMode(AppliedRow(), 0)) return false;
     appliedWindowMode = windowModeIndex = 0;
     Save(false);
   }
@@ -457,19 +448,15 @@ bool SystemConfig::SetVideoMode(int index, bool save) {
 
 void SystemConfig::ToggleWindowMode() {
   RecordServiceCall("SystemConfig::ToggleWindowMode");
+  // A mode the display does not take stays chosen, unapplied and unsaved.
   windowModeIndex = windowModeIndex == 0 ? 1 : 0;
-  if (appliedWindowMode == windowModeIndex) return;
-  int row = appliedVideoMode >= 0 ? appliedVideoMode : videoModeIndex;
-  if (!ApplyVideoMode(row, windowModeIndex)) return;  // kept, unapplied and unsaved
-  appliedWindowMode = windowModeIndex;
-  Save(false);
+  SetWindowMode(windowModeIndex, true);
 }
 
 bool SystemConfig::SetWindowMode(int mode, bool save) {
   if (mode != 0 && mode != 1) mode = 0;
   if (mode == appliedWindowMode) return true;
-  int row = appliedVideoMode >= 0 ? appliedVideoMode : videoModeIndex;
-  if (!ApplyVideoMode(row, mode)) return false;
+  if (!ApplyVideoMode(AppliedRow(), mode)) return false;
   appliedWindowMode = mode;
   if (save) {
     windowModeIndex = mode;

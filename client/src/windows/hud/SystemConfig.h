@@ -86,6 +86,8 @@ class SystemConfig {
   int screenWidth = 0, screenHeight = 0;
 
  private:
+  // The row on the screen, or the stored one before any is applied.
+  int AppliedRow() const { return appliedVideoMode >= 0 ? appliedVideoMode : videoModeIndex; }
   int loadedCharacter_ = -1;
 };
 
