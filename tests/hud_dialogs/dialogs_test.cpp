@@ -239,6 +239,20 @@ TEST_F(BoxTest, InputBoxEnterConfirmsCloseCancels) {
   EXPECT_FALSE(F("enterbox")->open);
   InputDialog::Destroy(d);
   EXPECT_EQ(InputDialog::GetText(nullptr), nullptr);
+
+  // A title as wide as its component is drawn wrapped by the box itself.
+  const char* title = "%s%s title";
+  Component* t = C("enterbox", "title");
+  t->width = UiTextWidth(title, kUiFontDefault);
+  d = InputDialog::Create(title, "", 0);
+  EXPECT_STREQ(t->Caption(), "");
+  Draw();
+  int lit = 0;
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < t->width; ++x) lit += screen_.At(F("enterbox")->x + t->x + x, F("enterbox")->y + t->y + y) != 0;
+  EXPECT_GT(lit, 0);
+  InputDialog::Destroy(d);
+  EXPECT_EQ(t->drawCallback, nullptr);
 }
 
 std::vector<int> g_yesEvents;
