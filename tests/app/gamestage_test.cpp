@@ -298,7 +298,7 @@ TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
   for (const gamepeer::Frame& r : oldLine_.Received()) refused += r.main == 1 && r.sub == 1;
   EXPECT_EQ(refused, 1 + 1 + Reconnector::kMaxRetries) << "one re-login, then eleven refused attempts";
   EXPECT_FALSE(g_stageSwitch.pending);
-  Click("msgbox", "ok");
+  Click("messagebox", "queding");
   EXPECT_EQ(g_stageSwitch.next, &g_loginStage);
   EXPECT_EQ(g_stageSwitch.nextParameter, 1);
   stop = true;

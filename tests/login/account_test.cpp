@@ -101,7 +101,7 @@ TEST_F(Account, CreationChecksTheNameThenSendsAndEntersWithTheNewCharacter) {
     ClickOn("playerbuild", "build");
     EXPECT_EQ(Shown(), c.shown) << c.name;
     EXPECT_EQ(manager_->focusedEdit, C("playerbuild", "name"));
-    ClickOn("msgbox", "ok");
+    ClickOn("messagebox", "queding");
     EXPECT_TRUE(StepUntil([] { return MsgBox::Current() == nullptr; }));
   }
   // A woman of job 4, country 3, named with two double-byte characters.
@@ -254,7 +254,7 @@ TEST_F(Account, ARefusedLoginChangesThePasswordOrCancelsBackToThePanel) {
     ClickOn("bankpassword1", "ok");
     MsgBox* box = SafeLockPassMenu::Login()->messageBox();
     std::string text = box ? box->text() : "";
-    if (box) ClickOn("msgbox", "ok"), Step();
+    if (box) ClickOn("messagebox", "queding"), Step();
     return text;
   };
   EXPECT_EQ(fill("demo", "bad!", "x"), "原密码输入有误,请重填写");
@@ -272,9 +272,12 @@ TEST_F(Account, ARefusedLoginChangesThePasswordOrCancelsBackToThePanel) {
   EXPECT_STREQ(C("bankpassword1", "pass1")->editBuffer, "");
   peer_.Send(1, 2, gamepeer::LoginResult(23));
   EXPECT_TRUE(ShowsMessage("提示/密码修改成功，请重新登陆"));
+  ClickOn("messagebox", "queding");  // the box holds the interface until answered
   // A second refusal, cancelled: nothing is sent and the panel comes back.
   peer_.Send(1, 2, gamepeer::LoginResult(24));
   ASSERT_TRUE(StepUntil([&] { return F("bankpassword1")->open; }));
+  EXPECT_TRUE(ShowsMessage("错误/密码修改失败，请重新修改"));
+  ClickOn("messagebox", "queding");
   ClickOn("bankpassword1", "cannel");
   ASSERT_TRUE(StepUntil([&] { return !F("bankpassword1")->open; }));
   EXPECT_EQ(menu_->loginState, 0);
@@ -339,11 +342,11 @@ TEST_F(SafeLockInGame, LockRowsPasswordPromptAndChange) {
   EXPECT_FALSE(F("bankpassword1")->open);
   // Unlocking asks the warehouse password; the answer goes out as 145/0, then 74/1.
   Click("anquansuo", "key");
-  ASSERT_TRUE(F("inputbox")->open);
-  Click("inputbox", "edit");
+  ASSERT_TRUE(F("enterbox")->open);
+  Click("enterbox", "bar");
   desk_.Type("580917");
   GameStep();
-  Click("inputbox", "ok");
+  Click("enterbox", "yes");
   gamepeer::Frame f;
   ASSERT_TRUE(Await(145, 0, &f));
   gamepeer::WarehousePassword password;
@@ -351,7 +354,7 @@ TEST_F(SafeLockInGame, LockRowsPasswordPromptAndChange) {
   EXPECT_EQ(password.password, "580917");
   EXPECT_EQ(password.length, 26u);
   EXPECT_TRUE(Await(74, 1));
-  EXPECT_STREQ(C("inputbox", "edit")->editBuffer, "");
+  EXPECT_STREQ(C("enterbox", "bar")->editBuffer, "");
   peer_.Send(145, 2, gamepeer::SafeLockState(0, 0, 0, 0));
   ASSERT_TRUE(GameUntil([] { return !g_character->safeLock.AnyLocked(); }));
   // Rows 1 and 2 are the same kind; "lock" sends each changed kind.
@@ -373,8 +376,8 @@ TEST_F(SafeLockInGame, LockRowsPasswordPromptAndChange) {
   EXPECT_EQ(wanted.wanted, 1);
   // The server asks the password: a cancelled prompt still answers, empty.
   peer_.Send(145, 0, {});
-  ASSERT_TRUE(GameUntil([&] { return F("inputbox")->open; }));
-  Click("inputbox", "cancel");
+  ASSERT_TRUE(GameUntil([&] { return F("enterbox")->open; }));
+  Click("enterbox", "no");
   ASSERT_TRUE(Await(145, 0, &f));
   ASSERT_TRUE(gamepeer::ReadWarehousePassword(f, &password));
   EXPECT_EQ(password.length, 20u);

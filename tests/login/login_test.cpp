@@ -58,14 +58,14 @@ TEST_F(Login, LoginResultsShowTheirTexts) {
       peer_.Send(1, 2, gamepeer::LoginResult(c.code, c.fromNow ? static_cast<int32_t>(sent) + c.value : c.value));
       bool shown = ShowsMessage(c.shown);
       if (!shown && c.fromNow && std::time(nullptr) != sent && attempt < 5) {
-        ClickOn("msgbox", "ok");
+        ClickOn("messagebox", "queding");
         ASSERT_TRUE(StepUntil([&] { return MsgBox::Current() == nullptr; }));
         continue;
       }
       EXPECT_TRUE(shown) << int(c.code) << " shown: " << Shown();
       break;
     }
-    ClickOn("msgbox", "ok");
+    ClickOn("messagebox", "queding");
     EXPECT_TRUE(StepUntil([&] { return MsgBox::Current() == nullptr; })) << "OK closes the box";
   }
   EXPECT_TRUE(F("land")->open) << "acknowledging reopens the account panel";

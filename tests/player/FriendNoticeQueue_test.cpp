@@ -111,14 +111,14 @@ TEST_F(NoticeWindow, ButtonShowsWhileNoticesWaitAndAnswersGoToTheServer) {
   q_->Pump();
   EXPECT_EQ(q_->box()->style(), 2);
   EXPECT_STREQ(q_->box()->text(), "    你的好友 阿明 等级提升到了 40级，是否发送恭喜信息？");
-  ClickBox("cancel");
+  ClickBox("quxiao");
   EXPECT_EQ(q_->box(), nullptr) << "an answered box is freed";
   EXPECT_FALSE(Button()->visible);
 
   q_->Add(56, "小红", 41, 0);
   q_->Add(57, "老王", 0, 1);
   q_->Pump();
-  ClickBox("ok");
+  ClickBox("queding");
   int32_t id = 0;
   ASSERT_TRUE(gamepeer::ReadFriendCongratulation(link_.Next(64, 103), &id));
   EXPECT_EQ(id, 56);
@@ -126,7 +126,7 @@ TEST_F(NoticeWindow, ButtonShowsWhileNoticesWaitAndAnswersGoToTheServer) {
 
   q_->Pump();
   EXPECT_EQ(q_->box()->style(), 1);
-  ClickBox("ok");
+  ClickBox("queding");
   ASSERT_TRUE(gamepeer::ReadFriendThanks(link_.Next(64, 105), &id));
   EXPECT_EQ(id, 57);
   EXPECT_FALSE(Button()->visible);

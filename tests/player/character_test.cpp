@@ -222,7 +222,7 @@ TEST_F(CharacterStage, SummonAnsweredByEitherButton) {
   ASSERT_TRUE(Deliver(64, 55, gp::Summon(4321, "盟主", 2)));
   ASSERT_NE(g_character->summonBox, nullptr);
   EXPECT_EQ(std::string(g_character->summonBox->text()), "盟主在sample2召唤你~~ 去不去？");
-  ClickBox("ok");
+  ClickBox("queding");
   gp::Frame f;
   ASSERT_TRUE(AwaitFrame(64, 56, 2000, &f));
   gp::SummonAnswer a;
@@ -231,7 +231,7 @@ TEST_F(CharacterStage, SummonAnsweredByEitherButton) {
   EXPECT_EQ(a.go, 1);
   EXPECT_EQ(g_character->summonBox, nullptr);
   ASSERT_TRUE(Deliver(64, 55, gp::Summon(99, "盟主", 1)));
-  ClickBox("cancel");
+  ClickBox("quxiao");
   ASSERT_TRUE(AwaitFrame(64, 56, 2000, &f));
   ASSERT_TRUE(gp::ReadSummonAnswer(f, &a));
   EXPECT_EQ(a.token, 99);
@@ -248,7 +248,7 @@ TEST_F(CharacterStage, TwoAllianceInvitesLeaveOneBoxAndOneAnswer) {
   ASSERT_NE(g_character->allyBox, nullptr);
   EXPECT_EQ(MsgBox::Current(), g_character->allyBox);
   EXPECT_EQ(std::string(g_character->allyBox->text()), "乙邀请你成为盟友,是否同意？");
-  ClickBox("ok");
+  ClickBox("queding");
   gp::Frame f;
   ASSERT_TRUE(AwaitFrame(64, 36, 2000, &f));
   gp::AllyAnswer a;
@@ -274,7 +274,7 @@ TEST_F(CharacterStage, QuestionsAnswerOnceAndAReplacedOneGetsTwo) {
   EXPECT_EQ(a.question, 11);
   EXPECT_EQ(a.answer, 2);
   EXPECT_EQ(a.value, 500);
-  ClickBox("ok");
+  ClickBox("queding");
   ASSERT_TRUE(AwaitFrame(64, 142, 2000, &f));
   ASSERT_TRUE(gp::ReadQuestionAnswer(f, &a));
   EXPECT_EQ(a.question, 12);
@@ -292,7 +292,7 @@ TEST_F(CharacterStage, GhostQuestionAnsweredWithTheBareReply) {
   Enter();
   ASSERT_TRUE(Deliver(64, 132, {}));
   ASSERT_NE(g_character->ghostBox, nullptr);
-  ClickBox("ok");
+  ClickBox("queding");
   gp::Frame f;
   ASSERT_TRUE(AwaitFrame(64, 132, 2000, &f));
   EXPECT_TRUE(gp::ReadGhostAnswer(f));

@@ -177,8 +177,8 @@ TEST_F(ScriptTest, EventFlagsCountAndPersist) {
   EXPECT_NE(file.find("event9=-3"), std::string::npos);
   // A fresh read of the file (a new run) sees the same counters.
   SystemConfig::Free();
-  EXPECT_EQ(SystemConfig::Instance()->GetEventFlag(7), 2);
-  EXPECT_EQ(SystemConfig::Instance()->GetEventFlag(9), -3);
+  EXPECT_EQ(SystemConfig::Instance()->GetFlag(7), 2);
+  EXPECT_EQ(SystemConfig::Instance()->GetFlag(9), -3);
 }
 
 TEST_F(ScriptTest, ItemIconSheets) {

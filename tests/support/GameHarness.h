@@ -139,7 +139,7 @@ class GameHarness : public ::testing::Test {
       if (f.main == main && f.sub == sub) out.push_back(f);
     return out;
   }
-  // Clicks a button of the message box on show ("ok" or "cancel").
+  // Clicks a button of the message box on show ("queding" or "quxiao").
   void ClickBox(const char* button) {
     MsgBox* box = MsgBox::Current();
     ASSERT_NE(box, nullptr);

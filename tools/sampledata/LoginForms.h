@@ -79,17 +79,28 @@ inline void AddLoginForms(ifpwriter::File& f, bool sprites) {
     f.Component("waitface_text" + std::to_string(i), 2).Pos(10, 6 + 18 * (i - 1)).Size(220, 16).Color(240, 240, 240);
   button("waitface_back", 160, 62, 70, "返回");
 
-  for (const char* box : {"msgbox", "inputbox"}) {
-    std::string b = box;
-    f.Form(b, spr("LOGIN_BOX_BG.spr")).Pos(250, 230);
-    f.Component(b + "_title", 2).Pos(10, 6).Size(280, 16).Color(gold[0], gold[1], gold[2]);
-    f.Component(b + "_text", 2).Pos(10, 28).Size(280, 60).Color(240, 240, 240);
-    if (b == "inputbox")
-      f.Component(b + "_edit", 0).Pos(10, 70).Size(280, 18).Color(255, 255, 255).Set("EditType", 3).Set(
-          "CaptionMaxLength", 19);
-    button(b + "_ok", 60, 100, 80, "确定");
-    button(b + "_cancel", 160, 100, 80, "取消");
-  }
+  // The message box, the input box and the HUD's timed notice.
+  f.Form("messagebox", spr("LOGIN_BOX_BG.spr")).Pos(250, 230);
+  f.Component("messagebox_title", 2).Pos(10, 6).Size(280, 16).Color(gold[0], gold[1], gold[2]);
+  f.Component("messagebox_time", 2).Pos(250, 6).Size(40, 16).Color(255, 255, 255);
+  f.Component("messagebox_messages", 2).Pos(10, 28).Size(280, 60).Color(240, 240, 240);
+  button("messagebox_queding", 110, 100, 80, "确定");
+  button("messagebox_quxiao", 191, 100, 80, "取消");
+  button("messagebox_close", 270, 2, 24, "X");
+  f.Form("enterbox", spr("LOGIN_BOX_BG.spr")).Pos(250, 230);
+  f.Component("enterbox_title", 2).Pos(10, 6).Size(280, 16).Color(gold[0], gold[1], gold[2]);
+  f.Component("enterbox_bar", 0).Pos(10, 50).Size(280, 18).Color(255, 255, 255).Set("EditType", 3).Set(
+      "CaptionMaxLength", 19);
+  button("enterbox_yes", 60, 100, 80, "确定");
+  button("enterbox_no", 160, 100, 80, "取消");
+  button("enterbox_close", 270, 2, 24, "X");
+  f.Form("messagebox2", spr("LOGIN_BOX_BG.spr")).Pos(250, 120);
+  f.Component("messagebox2_title", 2).Pos(10, 6).Size(240, 16).Color(gold[0], gold[1], gold[2]);
+  f.Component("messagebox2_time", 2).Pos(250, 6).Size(40, 16).Color(255, 255, 255);
+  f.Component("messagebox2_messages", 2).Pos(10, 28).Size(280, 60).Color(240, 240, 240);
+  button("messagebox2_back", 60, 100, 80, "前往");
+  button("messagebox2_exit", 160, 100, 80, "稍后");
+  button("messagebox2_close", 270, 2, 24, "X");
 }
 
 }  // namespace sampledata

@@ -83,7 +83,7 @@ bool WriteStartupFiles(const fs::path& root) {
             "Name0=一线\nIP0=127.0.0.1\nPort0=17301\nName1=二线\nIP1=127.0.0.1\nPort1=17302\n");
   WriteText(root, "area.lm", "Area1\n");
   WriteText(root, "config/CFG.ini",
-            "[SYSTEM]\nVideoModeIndex=0\nWindowModeIndex=0\nMusicVolume=200\nSoundVolume=200\nFrameRate=50\n"
+            "[SYSTEM]\nVideoModeIndex=0\nWindowModeIndex=0\nMusicVolume=100\nSoundVolume=100\nFPS=50\n"
             "IntoLineWithoutState=1\n");
   WriteText(root, "config/hotkey.ini", "[HotKey]\n");
   WriteText(root, "Data/gameconfig.ini",

@@ -225,6 +225,8 @@ bool SetWindowMode(int kind) {
 
 int GetWindowMode() { return g_display.kind; }
 
+void GetScreenSize(int* width, int* height) { Device()->GetDesktopSize(width, height); }
+
 void SetWindowResizable(bool flag) {
   if (flag == g_display.resizable) return;
   g_display.resizable = flag;

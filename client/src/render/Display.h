@@ -31,6 +31,8 @@ bool InitDisplay(int width, int height, int bpp, int kind, int outWidth, int out
 bool SetDisplayMode(int width, int height, int bpp, int kind, int outWidth, int outHeight, int stretch);
 bool SetWindowMode(int kind);
 int GetWindowMode();
+// The size of the primary screen (the desktop), whatever the window shows.
+void GetScreenSize(int* width, int* height);
 void SetWindowResizable(bool flag);
 void ShutdownDisplay();
 void Present();

@@ -66,11 +66,11 @@ int PushBool(lua_State* L, bool b) {
 
 // ---- EventFlagModule
 
-int GetEventFlag(lua_State* L) { return PushInt(L, SystemConfig::Instance()->GetEventFlag(Int(L, 1))); }
-int AddEventFlag(lua_State* L) { return PushBool(L, SystemConfig::Instance()->AddEventFlag(Int(L, 1))); }
+int GetEventFlag(lua_State* L) { return PushInt(L, SystemConfig::Instance()->GetFlag(Int(L, 1))); }
+int AddEventFlag(lua_State* L) { return PushBool(L, SystemConfig::Instance()->CountFlag(Int(L, 1))); }
 int SetEventFlag(lua_State* L) {
   int flag = Int(L, 1), value = Int(L, 2);
-  SystemConfig::Instance()->SetEventFlag(flag, value);
+  SystemConfig::Instance()->SetFlag(flag, value);
   return 0;
 }
 

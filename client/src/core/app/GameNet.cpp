@@ -120,6 +120,6 @@ void InstallReconnectorHooks() {
   h.refreshQueue = [](LoginQueueMenu* q) { q->Refresh(); };
   h.worldReset = WorldReset;
   // The settings record begins with the frame rate.
-  h.settingsByte = [] { return static_cast<uint8_t>(SystemConfig::Instance()->frameRate); };
+  h.settingsByte = [] { return SystemConfig::Instance()->gmCount; };
   g_reconnector->SetHooks(h);
 }

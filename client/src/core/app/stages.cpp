@@ -130,7 +130,7 @@ Bitmap16* TileCache() { return g_tileCache; }
 
 bool Init(int) {
   g_inGame = true;
-  SetFrameRate(SystemConfig::Instance()->frameRate, 1000);
+  SetFrameRate(SystemConfig::Instance()->fps, 1000);
   SystemConfig::Instance()->Apply(3);
   g_freshLogin = 1;
   CScript::Instance()->Reset();
@@ -149,6 +149,8 @@ bool Init(int) {
 }
 
 void Exit() {
+  // The character's settings and counters are written on leaving the game.
+  if (g_systemConfig && g_character && g_character->id) g_systemConfig->Save(true);
   FreeGameAccountWindows();
   HeartBeat::Free();
   FreeHudWindows();
@@ -225,6 +227,8 @@ void Update() {
     SpriteTipManager::Instance()->Update();
     return;
   }
+  // The chosen character's settings file, once its id is known.
+  if (g_character && g_character->id) SystemConfig::Instance()->LoadCurrentCharacter();
   UpdateGameAccountWindows();
   UpdateHudWindows();
   if (g_tcpClient) g_tcpClient->flush();

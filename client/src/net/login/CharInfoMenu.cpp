@@ -214,7 +214,7 @@ void CharInfoMenu::OnDeleted() {
 void CharInfoMenu::Update() {
   if (inputBox_) {
     int result = inputBox_->GetResult();
-    if (result == 0) {
+    if (result == 1) {
       const char* text = inputBox_->GetText();
       if (std::strlen(text) < 6 || !SafeLockPasswordRule(text) || selection_ < 0 || selection_ >= g_charCount) {
         ShowMessage("错误", "请输入正确的密码");
@@ -228,7 +228,7 @@ void CharInfoMenu::Update() {
       }
       InputDialog::Destroy(inputBox_);
       inputBox_ = nullptr;
-    } else if (result == 1) {
+    } else if (result == 0) {
       InputDialog::Destroy(inputBox_);
       inputBox_ = nullptr;
       Show(true);

@@ -242,14 +242,14 @@ bool WarehousePasswordPrompt::Update() {
   if (done_ || !box_) return false;
   int answer = box_->GetResult();
   if (answer == -1) return false;
-  const char* text = answer == 0 ? box_->GetText() : "";
+  const char* text = answer == 1 ? box_->GetText() : "";
   size_t length = strnlen(text, 19);
   uint8_t frame[kSendBufferSize] = {};
   WriteFrameHeader(frame, static_cast<uint16_t>(20 + length), 145, 0);
   std::memcpy(FrameBody(frame), text, length);
   SendWiped(frame);
   if (box_->form())
-    if (Component* edit = box_->form()->GetComponent("edit")) WipeEdit(edit);
+    if (Component* edit = box_->form()->GetComponent("bar")) WipeEdit(edit);
   done_ = 1;
   InputDialog::Destroy(box_);
   box_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "client/src/core/ServiceCalls.h"
 
+#include <cstring>
+
 namespace {
 AutoFight* g_autoFight = nullptr;
 }
@@ -27,3 +29,26 @@ void AutoFight::SetServerLevel(int32_t value) { RecordServiceCall("AutoFight::Se
 void AutoFight::SetServerAllowed(int32_t value) { RecordServiceCall("AutoFight::SetServerAllowed %d", value); }
 void AutoFight::SetServerFlag(int32_t value) { RecordServiceCall("AutoFight::SetServerFlag %d", value); }
 void ActionMode::SetRemainingTime(int32_t a, int32_t b) { RecordServiceCall("ActionMode::SetRemainingTime %d,%d", a, b); }
+
+void AutoFight::SetAutoReply(const char* text) {
+  size_t n = 0;
+  // Whole characters only: a GBK lead byte takes its trail byte with it.
+  while (text && text[n]) {
+    size_t step = static_cast<unsigned char>(text[n]) >= 0x81 && text[n + 1] ? 2 : 1;
+    if (n + step > kAutoReplyMax) break;
+    n += step;
+  }
+  if (n) std::memcpy(autoReply_, text, n);
+  autoReply_[n] = 0;
+}
+
+void AutoFight::ResetSettings() {
+  std::memset(autoSwitch, 0, sizeof autoSwitch);
+  std::memset(skillDelay, 0, sizeof skillDelay);
+  itemFixIndex = 0;
+  scope = 3;
+  autoTiaoXiDan = renew = doubleExp = petAutoEvo = petAutoRelive = petCure = 0;
+  std::memset(petPickUp, 1, sizeof petPickUp);
+  petAttack = 0;
+  autoReply_[0] = 0;
+}

@@ -20,6 +20,30 @@ class AutoFight {
   uint8_t roamRange = 0;  // 0: no limit; else range x 500 px around the centre
   int32_t roamX = 0, roamY = 0;
   bool running = false;
+
+  // The player's auto-play settings, kept per character in "config\CFG_<id>.ini".
+  static constexpr int kAutoReplyMax = 200;
+  uint8_t autoSwitch[4] = {};   // Auto0..Auto3
+  int32_t skillDelay[6] = {};   // SkillDelay0..SkillDelay5
+  int32_t itemFixIndex = 0;     // ItemFixIndex
+  uint8_t scope = 3;            // Scope
+  uint8_t autoTiaoXiDan = 0;    // AutoTiaoXiDan
+  uint8_t renew = 0;            // Renew
+  uint8_t doubleExp = 0;        // DoubleEXP
+  uint8_t petAutoEvo = 0;       // PetAutoEvo
+  uint8_t petAutoRelive = 0;    // PetAutoRelive
+  uint8_t petCure = 0;          // PetCure
+  uint8_t petPickUp[5] = {1, 1, 1, 1, 1};  // PetPickUp0..PetPickUp4
+  int32_t petAttack = 0;        // PetAttack
+  // The auto-reply text, at most kAutoReplyMax characters (a longer one is cut,
+  // never inside a double-byte character).
+  void SetAutoReply(const char* text);
+  const char* AutoReply() const { return autoReply_; }
+  // Every setting back to its value for a character without a file.
+  void ResetSettings();
+
+ private:
+  char autoReply_[kAutoReplyMax + 1] = {};
 };
 
 class ActionMode {
