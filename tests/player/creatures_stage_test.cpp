@@ -2,6 +2,7 @@
 // detail and missing-monster requests and the leave-the-instance box.
 #include <gtest/gtest.h>
 
+#include "client/src/core/FileSystem.h"
 #include "client/src/data/MonBase.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
@@ -18,8 +19,11 @@ class CreatureStage : public testsupport::GameHarness {
  protected:
   void SetUp() override {
     GameHarness::SetUp();
+    AddSearchPath("Data\\", false);
     g_monsterTypes = LoadCreatureList("monster\\monlist.lst");
     g_monBase = MonBase::Load("Monster\\Mon.clt");
+    ASSERT_GT(g_monBase->Count(), 0);
+    ASSERT_NE(g_monsterTypes, nullptr);
   }
   void TearDown() override {
     GameHarness::TearDown();

@@ -132,10 +132,10 @@ bool WriteCreatures(const fs::path& root) {
             "speak2=小心东边的怪物。\n"
             "speak3=有事请找我。\n"
             "[铁匠]\nspeakcount=1\nspeaktime=4000\nspeak1=打铁！\n");
-  WriteText(root, "data/lua_script/npcscript.ini",
+  WriteText(root, "Data/lua_script/npcscript.ini",
             "[村长]\r\nfile0=data\\lua_script\\npc_elder.lua\r\n"
             "init_event=ElderInit\r\ninvalidate_event=ElderLeave\r\n");
-  WriteText(root, "data/lua_script/npc_elder.lua",
+  WriteText(root, "Data/lua_script/npc_elder.lua",
             "elder_glow = 0\n"
             "function ElderInit(npc)\n"
             "  elder_glow = npc:CreateMiscInList(\"E_STAY\")\n"
@@ -146,7 +146,7 @@ bool WriteCreatures(const fs::path& root) {
             "  return 1\n"
             "end\n");
   // Templates: the ghoul, the bandit and two pet templates.
-  WriteText(root, "data/Monster/Mon.clt",
+  WriteText(root, "data/monster/Mon.clt",
             "[ghoul]\nName=食尸鬼\nSubName=洞穴守卫\nID=3001\nSkin=3\nLevel=12\n"
             "[bandit]\nName=山贼\nID=3002\nLevel=15\n"
             "[wolf]\nName=野狼\nID=3000\nLevel=5\nwHPQuality=120\n"

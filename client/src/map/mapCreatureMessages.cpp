@@ -320,7 +320,7 @@ void Map::PollLeaveBox() {
   if (result == 0) {
     uint8_t body[12];
     for (int i = 0; i < 3; ++i) PutU32(body + 4 * i, m_leaveArgs[i]);
-    SendCharacterRequest(67, 17, body, sizeof body);
+    SendMapRequest(67, 17, body, sizeof body);
   }
   MsgBox::Destroy(m_leaveBox);
   m_leaveBox = nullptr;

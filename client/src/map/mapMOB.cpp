@@ -18,7 +18,8 @@
 #include "client/src/media/SoundManager.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
-#include "client/src/player/CharacterPayload.h"
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/ITCPClient.h"
 #include "client/src/render/ActionPlayer.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/PixelOps.h"
@@ -84,10 +85,18 @@ Map* MapOf(const MapObj* o) {
 void SendIdRequest(uint8_t main, uint8_t sub, uint32_t id) {
   uint8_t body[4];
   PutU32(body, id);
-  SendCharacterRequest(main, sub, body, sizeof body);
+  SendMapRequest(main, sub, body, sizeof body);
 }
 
 }  // namespace
+
+void SendMapRequest(uint8_t main, uint8_t sub, const void* payload, size_t length) {
+  uint8_t frame[kSendBufferSize] = {};
+  if (length > kSendBufferSize - kFrameOverhead) length = kSendBufferSize - kFrameOverhead;
+  if (length) std::memcpy(frame + kFrameHeaderSize, payload, length);
+  WriteFrameHeader(frame, static_cast<uint16_t>(length), main, sub);
+  if (g_tcpClient) g_tcpClient->sendPacket(frame, true, true);
+}
 
 int HitPercent(uint32_t hp, uint32_t max) {
   if (max == 0) return 100;

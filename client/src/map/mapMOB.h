@@ -104,6 +104,10 @@ class MapObj_Mob : public MapObj {
   int32_t m_fixedFrame = 0;
 };
 
+// A request of the map's objects over the game connection (a zeroed
+// 1,024-byte buffer; the payload's length bytes).
+void SendMapRequest(uint8_t main, uint8_t sub, const void* payload, size_t length);
+
 // 67/7 and 78/5: the server is asked for a monster or a pet the client lacks.
 void RequestMissingMonster(uint32_t id);
 void RequestMissingPet(uint32_t id);
