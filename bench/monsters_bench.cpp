@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
+#include "bench/SampleRun.h"
 #include "client/src/core/AppState.h"
 #include "client/src/core/FileSystem.h"
 #include "client/src/map/MapObjPool.h"
@@ -40,28 +41,21 @@ struct Scene {
 Scene g_scene;
 
 bool MakeScene(const char* argv0) {
-  std::filesystem::path self = std::filesystem::absolute(argv0).parent_path();
-  std::string program = (self / ".." / "tools" / "sampledata" / "sampledata").string();
-  char dir[] = "/tmp/monsters_bench_XXXXXX";
-  if (!mkdtemp(dir)) return false;
-  std::string cmd = program + " " + dir + " >/dev/null";
-  if (std::system(cmd.c_str()) != 0 || chdir(dir) != 0) {
-    std::fprintf(stderr, "monsters_bench: cannot run %s\n", program.c_str());
-    return false;
-  }
-  g_pixelOps = &g_pixelOps565;
-  g_screenWidth = kW;
-  g_screenHeight = kH;
-  InitFileSystem();
-  if (!MountPack("data.pak", true)) return false;
+  char dir[64];
+  if (!MakeSampleRun(argv0, "monsters_bench", kW, kH, dir)) return false;
+  AddSearchPath("Data\\", false);
   LoadTilePacks("Tile\\TileInfo.lst");
   g_monsterTypes = LoadCreatureList("monster\\monlist.lst");
   MapObjPool::Instance();
   Scene& s = g_scene;
   s.back = CreateBitmap16(kW, kH, 0);
   g_defaultBackBuffer = g_backBuffer = s.back;
+  SetClipRect(0, 0, kW - 1, kH - 1);
   s.map = LoadMap("map\\sample1");
-  if (!s.map || !g_monsterTypes) return false;
+  if (!s.map || !g_monsterTypes) {
+    std::fprintf(stderr, "monsters_bench: no map or monster list\n");
+    return false;
+  }
   s.map->SetCamera(0, 0);
   std::uniform_int_distribution<int> x(40, kW - 40), y(60, kH - 10);
   for (uint32_t id = 1; id <= kMonsters; ++id) {

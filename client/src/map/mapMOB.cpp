@@ -183,6 +183,7 @@ void MapObj_Mob::ResetForReuse() {
   m_moveState = 255;
   m_rank = m_stars = m_redStars = 0;
   m_spritePath[0] = 0;
+  m_spriteKey = -1;
   m_sprite.Release();
   m_fixedSprite = nullptr;
   m_fixedFrame = 0;
@@ -553,6 +554,13 @@ const Sprite* MapObj_Mob::CurrentSprite() {
     if (t->GetDigit(3) == 1) m_actionState = 0;
   }
   int s = m_actionState < 9 ? m_actionState : 0;
+  // The file name changes only with the action, the direction or the sub-kind.
+  const int64_t key = (static_cast<int64_t>(m_typeIndex) << 24) | (s << 16) | (m_shownDir << 8) | m_subKind;
+  if (key == m_spriteKey && m_spritePath[0]) {
+    if (IsGatherable(m_subKind) && (m_actionState == 1 || m_actionState == 2 || m_actionState == 7)) m_actionState = 0;
+    const SpriteResource* r = m_sprite.Get();
+    return r ? r->GetSprite() : nullptr;
+  }
   const char* folder = t->folder ? t->folder : "";
   char path[sizeof m_spritePath];
   if (IsGatherable(m_subKind)) {
@@ -561,7 +569,11 @@ const Sprite* MapObj_Mob::CurrentSprite() {
     std::snprintf(path, sizeof path, "%s\\%s.spr", folder, kStates[s].sprite);
   } else {
     int digit = t->GetDigit(kStates[s].digit);
-    if (s == 5 && digit == 2) return nullptr;
+    if (s == 5 && digit == 2) {
+      m_spritePath[0] = 0;
+      m_sprite.Release();
+      return nullptr;
+    }
     if (digit == 0)
       std::snprintf(path, sizeof path, "%s\\%s%d.spr", folder, kStates[s].sprite, m_shownDir + 1);
     else if (digit == 1)
@@ -571,6 +583,7 @@ const Sprite* MapObj_Mob::CurrentSprite() {
     else
       std::snprintf(path, sizeof path, "%s\\STAND.spr", folder);
   }
+  m_spriteKey = key;
   if (std::strcmp(path, m_spritePath) != 0) {
     std::memcpy(m_spritePath, path, sizeof m_spritePath);
     m_sprite.Load(m_spritePath, false);

@@ -100,6 +100,7 @@ class MapObj_Mob : public MapObj {
   int CurrentFrame(const Sprite* sprite) const;
   void MeasureBox(const Sprite* sprite, int frame);
   void DrawHpBar(int x, int y);
+  int64_t m_spriteKey = -1;  // what m_spritePath was made from
   const Sprite* m_fixedSprite = nullptr;
   int32_t m_fixedFrame = 0;
 };
