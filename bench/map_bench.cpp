@@ -31,6 +31,7 @@
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Sprite.h"
 #include "bench/RatioReporter.h"
+#include "bench/SampleRun.h"
 #include "tools/formats/sprite/SpriteWriter.h"
 
 namespace {
@@ -66,20 +67,8 @@ Sprite* MonsterSprite() {
 }
 
 bool MakeScene(const char* argv0) {
-  std::filesystem::path self = std::filesystem::absolute(argv0).parent_path();
-  std::string program = (self / ".." / "tools" / "sampledata" / "sampledata").string();
-  char dir[] = "/tmp/map_bench_XXXXXX";
-  if (!mkdtemp(dir)) return false;
-  std::string cmd = program + " " + dir + " >/dev/null";
-  if (std::system(cmd.c_str()) != 0 || chdir(dir) != 0) {
-    std::fprintf(stderr, "map_bench: cannot run %s\n", program.c_str());
-    return false;
-  }
-  g_pixelOps = &g_pixelOps565;
-  g_screenWidth = kW;
-  g_screenHeight = kH;
-  InitFileSystem();
-  if (!MountPack("data.pak", true)) return false;
+  char dir[64];
+  if (!MakeSampleRun(argv0, "map_bench", kW, kH, dir)) return false;
   LoadTilePacks("Tile\\TileInfo.lst");
   MapObjPool::Instance();
   Scene& s = g_scene;

@@ -1,6 +1,8 @@
 // The real client under Xvfb against the sample world's server: the login
 // by clicks and typed text, then the base record and map 1 at (1200, 900)
-// bring the map on screen centred there; a map change to map 2 loads it.
+// bring the map on screen centred there with its creatures (monsters that
+// stand and walk, the elder with his name, mark and speech, numbers, a
+// label and bar under the mouse); a map change to map 2 loads it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +23,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Xvfb.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/LoginMessages.h"
 
@@ -155,6 +159,51 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     EXPECT_TRUE(Grass(s.Mean(292, 100, 6, 300))) << "right of the road";
     EXPECT_TRUE(Grass(s.Mean(400, 540, 300, 8))) << "above the road row";
     EXPECT_TRUE(Road(s.Mean(400, 556, 300, 8)));
+
+    // The creatures around (1200, 900), window point = map point - (800, 600).
+    auto count = [&](auto pred, int x0, int y0, int w, int h) {
+      int n = 0;
+      for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) n += pred(s.At(x, y)) ? 1 : 0;
+      return n;
+    };
+    auto ghoul = [](Rgb p) { return p.r > 100 && p.r < 140 && p.g < 80 && p.b > 120; };
+    // The guard stands at (540, 380); the walker goes between x 240 and 360 at y 260.
+    ASSERT_TRUE(s.WaitFor([&] { return count(ghoul, 510, 330, 60, 50) > 200; })) << client.Stderr();
+    auto walkerX = [&] {
+      long sum = 0, n = 0;
+      for (int y = 215; y < 262; ++y)
+        for (int x = 180; x < 420; ++x)
+          if (ghoul(s.At(x, y))) sum += x, ++n;
+      return n ? static_cast<int>(sum / n) : -1;
+    };
+    ASSERT_TRUE(s.WaitFor([&] { return walkerX() > 0; })) << "no walking monster";
+    int firstX = walkerX();
+    EXPECT_TRUE(s.WaitFor([&] { int x = walkerX(); return x > 0 && std::abs(x - firstX) > 20; })) << "it does not walk";
+    // The bandit (player-shaped, its own sprite) at (460, 180).
+    EXPECT_GT(count([](Rgb p) { return p.r > 130 && p.r < 170 && p.g > 90 && p.g < 130 && p.b < 80; }, 440, 120, 40, 60), 100);
+    // The elder at (360, 450): his body, his name in green, his quest mark and his speech.
+    EXPECT_GT(count([](Rgb p) { return p.b > 150 && p.r < 80 && p.g > 70 && p.g < 110; }, 340, 385, 40, 65), 200);
+    EXPECT_TRUE(s.WaitFor([&] { return count([](Rgb p) { return p.g > 200 && p.r < 90 && p.b < 90; }, 300, 345, 120, 30) > 5; }))
+        << "no green name";
+    EXPECT_GT(count([](Rgb p) { return p.r > 230 && p.g > 180 && p.b < 80; }, 345, 325, 30, 50), 20) << "no quest mark";
+    EXPECT_TRUE(s.WaitFor([&] { return count([](Rgb p) { return p.r > 180 && p.g > 160 && p.g < 200 && p.b > 100 && p.b < 140; }, 250, 200, 220, 140) > 40; }, 20000))
+        << "no speech bubble";
+    // Numbers rise over the guard.
+    EXPECT_TRUE(s.WaitFor([&] { return count([](Rgb p) { return p.r > 220 && p.g > 200 && p.b > 200; }, 480, 230, 120, 100) > 10 ||
+                                       count([](Rgb p) { return p.r > 220 && p.g < 90 && p.b < 90; }, 480, 230, 120, 100) > 10; }))
+        << "no combat numbers";
+    // Pointed at, the guard shows its label and a red bar (hostile).
+    s.Run("xdotool mousemove " + std::to_string(s.wx + 540) + " " + std::to_string(s.wy + 360));
+    EXPECT_TRUE(s.WaitFor([&] { return count([](Rgb p) { return p.r > 230 && p.g < 40 && p.b < 40; }, 515, 318, 50, 12) > 15; }))
+        << "no hit-point bar";
+    // The client asked each monster's details once and nothing was missing.
+    std::map<uint32_t, int> asked;
+    for (const gamepeer::Frame& f : peer.Received()) {
+      uint32_t id = 0;
+      if (gamepeer::ReadIdRequest(f, 67, 1, &id)) ++asked[id];
+    }
+    EXPECT_EQ(asked, (std::map<uint32_t, int>{{501, 1}, {502, 1}, {503, 1}}));
 
     // Map 2 at (640, 480): its road column 6 at window x 144..208, row 7 at
     // y 268..332, the lake from (656, 524) on.

@@ -107,6 +107,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     m.mapIndex = 1, m.x = 1200, m.y = 900;
     peer_->Send(64, 18, MapChangeBody(m));
     std::printf("base record and map 1 at (1200, 900) sent\n");
+    creatures_.Enter(peer_);
   }
 }
 
@@ -163,11 +164,13 @@ void WorldPeer::Run(const volatile bool* stop) {
         std::printf("left for another line\n");
       } else if (IsArrivedOnNewLine(f)) {
         std::printf("arrived from another line\n");
+      } else if (creatures_.OnFrame(peer_, f)) {
       } else if (IsBackToCharacters(f)) {
         std::printf("back to the character list\n");
       }
       std::fflush(stdout);
     }
+    creatures_.Tick(peer_);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/GamePeer.h"
 
 namespace gamepeer {
@@ -84,6 +85,7 @@ class WorldPeer {
   uint8_t locks_[4] = {};
   uint32_t queuePlace_ = 0;
   size_t seen_ = 0;
+  CreatureScene creatures_;
   int greeted_ = -1;  // the connection number greeted last
 };
 

@@ -37,6 +37,9 @@ bool WriteDataTables(const std::filesystem::path& root);
 // The decoration, plot, drop and icon pictures, the item, effect, number,
 // special-effect and state tables (after the data tables).
 bool WriteMapThings(const std::filesystem::path& root);
+// The monster, bandit and NPC sprites and action files, the NPC speech
+// lines and scripts, and the monster templates (after the data tables).
+bool WriteCreatures(const std::filesystem::path& root);
 // The interface toolkit's sample form "toolkit", its sprites and scripts.
 bool WriteInterfaceFiles(const std::filesystem::path& root);
 // The sprites of the account windows (creation, country, soft keyboard, matrix card).

@@ -137,6 +137,7 @@ bool WriteDataTables(const fs::path& root) {
       {0, "0110000_wolf", ".\\ClientData\\monster\\wolf", 4},
       {1, "0110000_boar", "monster\\boar", 6},
       {2, "player_bandit", "monster\\bandit", 0},
+      {3, "000000000_ghoul", "monster\\ghoul", 4},
   };
   std::vector<recordwriter::CreatureEntry> npcs = {
       {0, "00_elder", "npc\\elder", 0},

@@ -2,12 +2,16 @@
 // Kept minimal until those are built: they hold their map's folder and
 // update and draw nothing.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 class Entironment {
  public:
   void Update(int, int) {}
   void Draw(int) {}
+  // Main 96 (environment effects added and removed); true when consumed.
+  bool OnPacket(const uint8_t*, size_t) { return false; }
 };
 
 class LayerSet {

@@ -29,6 +29,7 @@
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
+#include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/social/DuiyousouxunMenu.h"
 #include "platform/sys/clock.h"
 
@@ -276,6 +277,7 @@ Map* LoadMap(const char* path) {
 
 void FreeMap(Map* map) {
   if (!map) return;
+  MsgBox::Destroy(map->m_leaveBox);
   MapDirtyControl::Destroy(&map->m_frameDirty);
   MapDirtyControl::Destroy(&map->m_tileDirty);
   MapObjPool* pool = MapObjPool::Current();
@@ -457,6 +459,7 @@ void Map::SortDrawList() {
 
 void Map::Update() {
   if (m_pathWorker) m_pathWorker->Poll();
+  PollLeaveBox();
   m_viewW = g_screenWidth;
   m_viewH = g_screenHeight;
   MapObj* F = m_followed;

@@ -90,6 +90,24 @@ class Map {
   MapObj* FindNearestEnemy(uint32_t excludedId) const;
   MapObj* FindNextTarget();
 
+  // --- messages of the server (the frame with its header); true when consumed
+  bool OnPacket(const uint8_t* frame, size_t size);
+  bool OnMonsterPacket(const uint8_t* frame, size_t size);     // main 67
+  bool OnNpcPacket(const uint8_t* frame, size_t size);         // main 66
+  bool OnGroundItemPacket(const uint8_t* frame, size_t size);  // main 73, subs 11 and 12
+  bool OnPlotPacket(const uint8_t* frame, size_t size);        // main 91
+  bool OnEffectPacket(const uint8_t* frame, size_t size);      // main 100
+  bool OnStatePacket(const uint8_t* frame, size_t size);       // main 101
+  bool OnCombatNumberPacket(const uint8_t* frame, size_t size);  // main 105
+  bool OnRelationPacket(const uint8_t* frame, size_t size);    // main 137
+  // The leave-the-instance box of 67/16: a confirmed box sends 67/17.
+  void PollLeaveBox();
+
+  // --- script services: the first NPC of that name (letter case ignored);
+  // SetBlock closes (true) or opens the polygon "x0_y0_x1_y1_..." (up to six points).
+  MapObj_NPC* GetNpcByName(const char* name) const;
+  int SetBlock(bool close, const char* text);
+
   // --- walking: a path of pixel points from `from` to `to` (see findpath.cpp);
   // near < 0: none; direct forbids the grid search.
   static GridPath* FindPath(const Barrier* barrier, GeoPoint from, GeoPoint to, int near, bool direct,
@@ -141,6 +159,9 @@ class Map {
 // Null when "Tile.til" is missing or shorter than its header says.
 Map* LoadMap(const char* path);
 void FreeMap(Map* map);
+
+// The effect a plot shows when its durability changes: "HP_UP" or "HP_DOWN".
+const char* PlotDurabilityEffect(int32_t before, int32_t after);
 
 // Added once to the camera target by the next Map::Update.
 void SetScreenShake(int x, int y);

@@ -146,7 +146,12 @@ void MapObj::DrawEffects(int alpha, int floor) {
   }
 }
 
-MapObj* MapObj::CreateMisc(const char*) { return nullptr; }
+MapObj* MapObj::CreateMisc(const char* effectName) {
+  if (!m_map || !effectName) return nullptr;
+  MapObj_SkillEffect* e = m_map->CreateEffectByName(effectName, {m_x, m_y}, {m_x, m_y}, this, this, m_id, -1);
+  if (e) e->MarkKept();
+  return e;
+}
 
 void MapObj::StopMisc(MapObj* effect) {
   if (PtrArray::IndexOf(m_effects, effect) < 0) return;
@@ -276,6 +281,9 @@ void MapObj::DrawNameAndBars(int cameraX, int cameraY) {
     case 4:
       static_cast<MapObj_Plot*>(this)->DrawInfo(x, y);
       break;
+    case 16:
+      static_cast<MapObj_NPC*>(this)->DrawInfo(x, y);
+      break;
     case 17:
       if (g_optionSwitches[3] || namesWanted) static_cast<MapObj_GroundItem*>(this)->DrawName(x, y);
       break;
@@ -341,8 +349,8 @@ bool MapObj::HitTest(int x, int y) const {
   switch (m_kind) {
     case 1: return static_cast<const MapObj_Player*>(this)->HitTest(x, y);
     case 2:
-    case 3: return static_cast<const MapObj_Mob*>(this)->HitTest(x, y);
-    case 16: return static_cast<const MapObj_NPC*>(this)->HitTest(x, y);
+    case 3: return const_cast<MapObj_Mob*>(static_cast<const MapObj_Mob*>(this))->HitTest(x, y);
+    case 16: return const_cast<MapObj_NPC*>(static_cast<const MapObj_NPC*>(this))->HitTest(x, y);
     case 17: return static_cast<const MapObj_GroundItem*>(this)->HitTest(x, y);
     default: return false;
   }

@@ -8,6 +8,8 @@
 
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/map/GuideMapWindow.h"
+#include "client/src/map/MiscRegistry.h"
+#include "client/src/ui/ScriptBindings.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/SpriteResource.h"
@@ -308,7 +310,7 @@ int RequestOpenMake(lua_State* L) {
 // ---- GameModule
 
 int GetCurrentMap(lua_State* L) {
-  lua_pushnil(L);
+  PushCurrentMap(L);
   return 1;
 }
 int SendToServer(lua_State* L) {
@@ -319,24 +321,24 @@ int SendToServer(lua_State* L) {
 }
 int RegisterMonMisc(lua_State* L) {
   int type = Int(L, 1), effect = Int(L, 2);
-  RecordServiceCall("MonsterTypeTable::AddEffect %d,%d", type, effect);
+  MiscRegistry::Instance().RegisterMonMisc(type, effect);
   return 0;
 }
 int UnregisterMonMisc(lua_State* L) {
   int type = Int(L, 1), effect = Int(L, 2);
-  RecordServiceCall("MonsterTypeTable::RemoveEffect %d,%d", type, effect);
+  MiscRegistry::Instance().UnregisterMonMisc(type, effect);
   return 0;
 }
 int RegisterNpcMisc(lua_State* L) {
   const char* name = Str(L, 1);
   int effect = Int(L, 2);
-  RecordServiceCall("NpcTypeTable::AddEffect %s,%d", name, effect);
+  MiscRegistry::Instance().RegisterNpcMisc(name, effect);
   return 0;
 }
 int UnregisterNpcMisc(lua_State* L) {
   const char* name = Str(L, 1);
   int effect = Int(L, 2);
-  RecordServiceCall("NpcTypeTable::RemoveEffect %s,%d", name, effect);
+  MiscRegistry::Instance().UnregisterNpcMisc(name, effect);
   return 0;
 }
 

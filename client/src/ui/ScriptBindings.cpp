@@ -86,6 +86,8 @@ int FormSetPosition(lua_State* L) {
 }
 
 // Runs each section's files and stores its event functions.
+}  // namespace
+
 void ReadScriptList(ScriptState* state, LuaClassBinding* binding, const char* listFile, const char* event0,
                     const char* event1) {
   IniFile* ini = IniFile::Open(listFile);
@@ -104,7 +106,6 @@ void ReadScriptList(ScriptState* state, LuaClassBinding* binding, const char* li
   }
   IniFile::Close(ini);
 }
-}  // namespace
 
 void RegisterScriptModules(ScriptState*) {}
 

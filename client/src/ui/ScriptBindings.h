@@ -4,7 +4,18 @@
 #pragma once
 
 class ScriptState;
+struct lua_State;
+class LuaClassBinding;
 
 void RegisterScriptModules(ScriptState* state);
 void RegisterFormClass(ScriptState* state);
 void RegisterComponentClass(ScriptState* state);
+// Runs the files "file0", "file1", ... of every section of a script list
+// and keeps the functions its two event keys name, under the section's name.
+void ReadScriptList(ScriptState* state, LuaClassBinding* binding, const char* listFile, const char* event0,
+                    const char* event1);
+// The classes MapObj_NPC and Map.
+void RegisterMapLuaClass(ScriptState* state);
+void UnregisterMapLuaClass(ScriptState* state);
+// The current map as the Lua object of class Map (nil without one).
+void PushCurrentMap(lua_State* L);

@@ -7,7 +7,7 @@
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/map/MapObj.h"
+#include "client/src/map/mapNpc.h"
 #include "client/src/ui/ScriptBindings.h"
 
 ScriptStateManager* g_scriptStateManager = nullptr;
@@ -243,12 +243,14 @@ void ScriptState::Register() {
   RegisterFormClass(this);
   RegisterComponentClass(this);
   MapObj_NPC::RegisterScripts(this);
+  RegisterMapLuaClass(this);
 }
 
 void ScriptState::Unregister() {
   for (const char* name : {"Form", "Component", "CScript", "MapObj_NPC", "Map", "CSprCartoonActor", "CSprCartoonStage"})
     RemoveBinding(name);
   MapObj_NPC::UnregisterScripts(this);
+  UnregisterMapLuaClass(this);
 }
 
 void ScriptState::GetModule(const char* name) {

@@ -17,6 +17,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/core/app/GameStage.h"
+#include "client/src/map/map.h"
 #include "client/src/player/Character.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -27,10 +28,10 @@ int g_loadedMapId = -1;
 
 namespace {
 
-// The map's handler until the map's messages arrive: it takes the rest.
-bool MapOnPacket(const uint8_t* frame) {
+// The map is offered what no other handler took; its answer is not looked at.
+void MapOnPacket(const uint8_t* frame, size_t size) {
   RecordServiceCall("Map::OnPacket %d/%d", FrameMain(frame), FrameSub(frame));
-  return true;
+  if (Map* map = GameStage::CurrentMap()) map->OnPacket(frame, size);
 }
 
 void ShowTip(const char* name, bool fade) {
@@ -54,7 +55,7 @@ void DispatchGamePacket(const uint8_t* frame) {
   if (HudWindowsOnPacket(frame)) return;
   if (ChatSystem::OnChatPacket(frame, size)) return;
   if (g_character && g_character->OnPacket(frame, size)) return;
-  MapOnPacket(frame);
+  MapOnPacket(frame, size);
 }
 
 void ShowLostConnectionBox() {

@@ -14,6 +14,8 @@
 #include "client/src/core/InputDevice.h"
 #include "client/src/ui/MouseCursor.h"
 #include "client/src/core/Stage.h"
+#include "client/src/data/MonBase.h"
+#include "client/src/data/NpcSpeechTable.h"
 #include "client/src/data/BaseColor.h"
 #include "client/src/data/DataServices.h"
 #include "client/src/data/ForbidBase.h"
@@ -201,6 +203,9 @@ void LoadGameData() {
   begin(4);
   g_chunkTypes = LoadChunkList("ChunkList.lst");
   BabyIdList::Instance()->Load("babyid.ini");
+  MonBase::Free(g_monBase);
+  g_monBase = MonBase::Load("Monster\\Mon.clt");
+  NpcSpeechTable::Instance()->Load("NPC\\NPCActionConfig.ini");
   done();
   begin(10);
   WarAwardConfig::Instance()->Load("data\\WarAwardConfig.ini");
@@ -318,6 +323,9 @@ void FreeLoadedData() {
   ForbidBase::Free(g_forbidName);
   g_forbidName = nullptr;
   MakeItemBase::Free();
+  MonBase::Free(g_monBase);
+  g_monBase = nullptr;
+  NpcSpeechTable::Free();
   ItemTrumpTable::Free();
   FreeClassSkillTables();
   BaseColor::Free(g_baseColor);

@@ -16,8 +16,11 @@ class ObjInfoMenu {
   }
   void DrawRing(int, int) {}
   void SetRingColour(int index) { ringColour = index; }
+  // The target's states changed: the frame shows them again.
+  void RefreshStates() { ++stateRefreshes; }
 
   MapObj* target = nullptr;
   int ringColour = 2;  // 0 hostile, 1 friendly, 2 other
   int ringX = 0, ringY = 0;
+  int stateRefreshes = 0;
 };

@@ -33,6 +33,8 @@ QuestRecord* FindQuest(uint32_t id) {
 
 int Count() { return g_questCount; }
 
+QuestRecord* At(int index) { return index >= 0 && index < g_questCount ? g_quests[index] : nullptr; }
+
 void Free() {
   FreeQuestRecords(g_quests, g_questCount);
   g_quests = nullptr;

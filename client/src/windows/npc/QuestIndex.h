@@ -12,5 +12,6 @@ void Set(QuestRecord** records, int count);
 int Load(const char* path);
 QuestRecord* FindQuest(uint32_t id);
 int Count();
+QuestRecord* At(int index);  // by id order; none outside 0..Count() - 1
 void Free();
 }  // namespace QuestIndex

@@ -9,6 +9,9 @@ class QuestMenu {
 class NewQuestListMenu {
  public:
   static void Toggle();
+  // The quest mark of an NPC that came onto the map (0 none, 1..6). Until
+  // the quest lists are built: 4 (a quest to take) for the giver of a quest.
+  static int UpdateNpcMarks(void* npc, const char* name);
 };
 
 // The quest tracker: page 0 tracked quests, 1 acceptable quests.
