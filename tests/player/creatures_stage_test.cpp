@@ -80,7 +80,7 @@ TEST_F(CreatureStage, DetailsAreAskedOnceMissingMonstersAndTheLeaveBoxAnswer) {
   // The leave box: confirmed, it sends the three values.
   ASSERT_TRUE(Deliver(67, 16, gp::LeaveInstance(4, 5, 6)));
   ASSERT_NE(GameStage::CurrentMap()->m_leaveBox, nullptr);
-  ClickBox("ok");
+  ClickBox("queding");
   gp::Frame f;
   ASSERT_TRUE(AwaitFrame(67, 17, 20000, &f));
   int32_t values[3];
