@@ -7,6 +7,7 @@
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/LineMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
 namespace {
@@ -107,6 +108,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     m.mapIndex = 1, m.x = 1200, m.y = 900;
     peer_->Send(64, 18, MapChangeBody(m));
     std::printf("base record and map 1 at (1200, 900) sent\n");
+    SendWorldItems(peer_, c.id);
   }
 }
 
@@ -165,6 +167,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         std::printf("arrived from another line\n");
       } else if (IsBackToCharacters(f)) {
         std::printf("back to the character list\n");
+      } else if (DescribeItemRequest(f)) {
       }
       std::fflush(stdout);
     }
