@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "client/src/core/FileSystem.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemList.h"
@@ -109,27 +110,17 @@ void BM_SnprintfFinishedText(benchmark::State& state) {
 }
 BENCHMARK(BM_SnprintfFinishedText);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e9;
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double build = reporter.seconds["BM_BuildEquipmentTip"], plain = reporter.seconds["BM_SnprintfFinishedText"];
+  double build = reporter.Rate("BM_BuildEquipmentTip"), plain = reporter.Rate("BM_SnprintfFinishedText");
   if (build > 0 && plain > 0)
     std::printf("\nratio (same run): the richest equipment tooltip (%zu bytes) builds in %.2fx the time of one "
                 "snprintf of its finished text (goal 3x at most)\n",
-                TheWorld()->finished.size(), build / plain);
+                TheWorld()->finished.size(), plain / build);
   benchmark::Shutdown();
   return 0;
 }

@@ -151,10 +151,16 @@ TEST_F(Items, CellsWrapStacksAndTheRmbRule) {
   Item* rmb = Add(bag, Wire(13, 13, 3));
   EXPECT_EQ(bag->m_usable, 4);
   EXPECT_EQ(rmb->m_slot, 3);
-  bag->Detach(bag->FindBySerial(11), true);
-  last->m_slot = 2;
+  // The RMB item in cell 2 and another item in the last usable cell, 3.
+  bag->m_slots->Remove(rmb);
+  bag->m_slots->Remove(last);
+  rmb->m_slot = 2, last->m_slot = 3;
+  bag->m_slots->Add(rmb);
+  bag->m_slots->Add(last);
   bag->Detach(rmb, true);
   EXPECT_EQ(bag->m_usable, 3);
+  EXPECT_EQ(last->m_slot, 2);  // the first free cell
+  EXPECT_EQ(bag->m_slots->GetAtSlot(3), nullptr);
   EXPECT_EQ(bag->CountByTemplate(12, false), 20);
   // Sorting: Type, then id, then serial, all descending.
   bag->SortSlots();

@@ -51,15 +51,7 @@ void ItemTimers::SetLimit1(Item* item, int32_t seconds, bool markOnly) {
     }
     return;
   }
-  if (seconds < 0) return;
-  auto* t = new ItemTimer();
-  t->m_item = item;
-  t->m_start = plat::TimeGetTime();
-  t->m_limit = seconds;
-  t->m_markOnly = markOnly ? 1 : 0;
-  t->Compute();
-  PtrArray::Add(m_timers, t);
-  item->m_limit1 = t;
+  if (seconds >= 0) item->m_limit1 = Start(item, seconds, markOnly);
 }
 
 void ItemTimers::SetLimit2(Item* item, int32_t seconds) {
@@ -68,14 +60,18 @@ void ItemTimers::SetLimit2(Item* item, int32_t seconds) {
     if (seconds < 1) DropLimit2(item);
     return;
   }
-  if (seconds < 0) return;
+  if (seconds >= 0) item->m_limit2 = Start(item, seconds, false);
+}
+
+ItemTimer* ItemTimers::Start(Item* item, int32_t seconds, bool markOnly) {
   auto* t = new ItemTimer();
   t->m_item = item;
   t->m_start = plat::TimeGetTime();
   t->m_limit = seconds;
+  t->m_markOnly = markOnly ? 1 : 0;
   t->Compute();
   PtrArray::Add(m_timers, t);
-  item->m_limit2 = t;
+  return t;
 }
 
 void ItemTimers::DropLimit1(Item* item) {

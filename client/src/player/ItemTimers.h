@@ -39,6 +39,7 @@ class ItemTimers {
 
  private:
   void Remove(int index);
+  ItemTimer* Start(Item* item, int32_t seconds, bool markOnly);  // appended, running from now
 };
 
 // 73/55 {uint32 serial, uint8 place}: an item's time ran out.

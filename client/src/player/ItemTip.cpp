@@ -143,6 +143,15 @@ const AttrName kAttrs[12] = {{3, "物攻", "物攻"},        {2, "法术", "法�
 
 const char* const kHeader = "\x01(255,255,153)";
 
+// A percentage on each of the equipment's own values, two to a line.
+void PercentOnOwnValues(std::string& s, const ItemTemplate* t, int percent, int r, int g, int b) {
+  if (!percent || !t) return;
+  Pairs pairs(s);
+  for (const AttrName& a : kAttrs)
+    if (t->AddAttrib[a.index] > 0) pairs.Add(AttrItem(r, g, b, a.shortName, percent, true));
+  pairs.Close();
+}
+
 int CharacterLevel() { return g_character ? g_character->level : 0; }
 
 }  // namespace
@@ -168,10 +177,13 @@ const char* FormatDurationUnits(int value, int unit) {
 std::string ItemTip::Unescape(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    out += text[i];
-    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') ++i;
+  size_t from = 0;
+  for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', from)) {
+    out.append(text, from, at + 1 - from);
+    from = at + 1;
+    if (from < text.size() && text[from] == '%') ++from;
   }
+  out.append(text, from, std::string::npos);
   return out;
 }
 
@@ -542,6 +554,7 @@ std::string EquipItemTip::BuildText(bool forComparison) {
   const ItemTemplate* t = m_template;
   const Item* item = m_item;
   std::string s;
+  s.reserve(4096);
   int r, g, b;
   // 1. The name line.
   ItemNameColour(m_colour, &r, &g, &b);
@@ -736,13 +749,7 @@ std::string EquipItemTip::BuildText(bool forComparison) {
       for (const AttrName& a : kAttrs)
         if (gem->AddAttrib[a.index] > 0) Put(s, "\x01(0,204,255)%s +%d\n", a.shortName, gem->AddAttrib[a.index]);
     }
-    int bonus = GemSetBonus(sockets);
-    if (bonus && t) {
-      Pairs pairs(s);
-      for (const AttrName& a : kAttrs)
-        if (t->AddAttrib[a.index] > 0) pairs.Add(AttrItem(153, 204, 255, a.shortName, bonus, true));
-      pairs.Close();
-    }
+    PercentOnOwnValues(s, t, GemSetBonus(sockets), 153, 204, 255);
     sections = true;
   }
   // 7f. Demonize.
@@ -783,13 +790,7 @@ std::string EquipItemTip::BuildText(bool forComparison) {
     TrumpInfo::BuildTooltip(item->m_trump.get(), own);
     s += Esc(own);
     int quality = item->m_trump->templ ? item->m_trump->templ->quality : 0;
-    int p = ((quality + 1) * item->m_trump->level + 5) / 10;
-    if (p && t) {
-      Pairs pairs(s);
-      for (const AttrName& a : kAttrs)
-        if (t->AddAttrib[a.index] > 0) pairs.Add(AttrItem(255, 204, 0, a.shortName, p, true));
-      pairs.Close();
-    }
+    PercentOnOwnValues(s, t, ((quality + 1) * item->m_trump->level + 5) / 10, 255, 204, 0);
     sections = true;
   }
   // 7i. Engraving.
