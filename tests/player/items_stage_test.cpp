@@ -56,6 +56,13 @@ class ItemsStage : public testsupport::GameHarness {
     ItemTemplateTable::Free(g_itemTemplates);
     g_itemTemplates = nullptr;
   }
+  // Waits until the server has every frame the client sent so far (the
+  // connection keeps their order: a marker sent now arrives last).
+  bool FlushSent() {
+    size_t marks = Sent(64, 101).size();
+    g_character->SendScriptRequest("mark", "");
+    return FrameUntil([&] { return Sent(64, 101).size() > marks; }, 20000);
+  }
   bool Printed(const std::string& text) {
     for (const std::string& s : SystemTexts())
       if (s == text) return true;
@@ -81,7 +88,7 @@ TEST_F(ItemsStage, ThePotionRuleDrinksBelowItsThresholdOncePerInterval) {
   clock_.Advance(4000);
   ASSERT_TRUE(Settle());
   for (int i = 0; i < 5; ++i) Frame();
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(FlushSent());
   EXPECT_EQ(Sent(73, 2).size(), 1u) << "within 5 s";
   clock_.Advance(1001);
   ASSERT_TRUE(FrameUntil([&] { return Sent(73, 2).size() == 2; }, 20000));
@@ -105,7 +112,7 @@ TEST_F(ItemsStage, LimitsReportAtTheFirstCheckAndEverySixtyFirstAfter) {
   size_t first = Sent(73, 55).size();
   for (int check = 1; check <= 60; ++check)
     for (int i = 0; i < 25; ++i) timers->Tick();
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(FlushSent());
   EXPECT_EQ(Sent(73, 55).size(), first) << "60 checks after: not yet";
   for (int i = 0; i < 25; ++i) timers->Tick();
   ASSERT_TRUE(FrameUntil([&] { return Sent(73, 55).size() == first + 1; }, 20000));
@@ -127,7 +134,7 @@ TEST_F(ItemsStage, CellsReportTheirMovesUnlessQuiet) {
   EXPECT_EQ(move.toPlace, -1);
   EXPECT_EQ(move.toCell, 11);  // wrapped past 251: 0..10 are taken
   // A quiet container moves the item but tells no one.
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(FlushSent());
   size_t told = Sent(73, 46).size();
   ItemSlots* quiet = ItemSlots::Create(252, true);
   Item* x = g_character->bag->FindBySerial(501);
@@ -137,15 +144,15 @@ TEST_F(ItemsStage, CellsReportTheirMovesUnlessQuiet) {
   quiet->Add(x);
   EXPECT_EQ(x->m_slot, 1);
   ItemSlots::Free(quiet);
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(FlushSent());
   EXPECT_EQ(Sent(73, 46).size(), told);
   x->m_slot = cell;
   // Sorting twice: the second sort finds the bag in order.
   g_character->bag->SortSlots();
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(FlushSent());
   size_t sorted = Sent(73, 46).size();
   g_character->bag->SortSlots();
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(FlushSent());
   EXPECT_EQ(Sent(73, 46).size(), sorted);
 }
 
