@@ -53,10 +53,10 @@ TEST(CharacterRecord, ANewRecordHoldsItsInitialValues) {
   for (int f : c->serverFactors) EXPECT_EQ(f, 100);
   EXPECT_EQ(c->merit, -1);
   EXPECT_EQ(c->activeList, c->bag);
-  EXPECT_EQ(c->bag->capacity, 252);
-  EXPECT_TRUE(c->bag->bagFlag);
-  EXPECT_EQ(c->alternateList->capacity, 12);
-  EXPECT_EQ(c->warehouse->capacity, 252);
+  EXPECT_EQ(c->bag->m_capacity, 252);
+  EXPECT_TRUE(c->bag->m_isBag);
+  EXPECT_EQ(c->alternateList->m_capacity, 12);
+  EXPECT_EQ(c->warehouse->m_capacity, 252);
   EXPECT_EQ(c->positionToken, -1);
   EXPECT_EQ(c->countdownEnd, -1);
   // Mall counters: a listed id changes its value, no second record.
@@ -87,7 +87,7 @@ TEST_F(CharacterStage, BaseRecordOfAnotherIdResetsFirstTheSameIdDoesNot) {
   EXPECT_EQ(std::string(c->name), "勇者");
   EXPECT_EQ(c->level, 12);
   // Things the reset must empty, and things it must keep.
-  c->bag->count = 3;
+  c->bag->m_money = 3;
   LearnedSkill skill{};
   skill.slot = 1;
   skill.skillId = 100;
@@ -103,7 +103,7 @@ TEST_F(CharacterStage, BaseRecordOfAnotherIdResetsFirstTheSameIdDoesNot) {
   same.level = 13;
   ASSERT_TRUE(Deliver(64, 6, gp::BaseRecordBody(same)));
   EXPECT_EQ(c->level, 13);
-  EXPECT_EQ(c->bag->count, 3) << "the same id keeps the containers";
+  EXPECT_EQ(c->bag->m_money, 3) << "the same id keeps the containers";
   EXPECT_EQ(c->relationLists[0], lists);
 
   gp::BaseRecord other;
@@ -113,7 +113,7 @@ TEST_F(CharacterStage, BaseRecordOfAnotherIdResetsFirstTheSameIdDoesNot) {
   ASSERT_TRUE(Deliver(64, 6, gp::BaseRecordBody(other)));
   EXPECT_EQ(c->id, 8u);
   EXPECT_EQ(c->level, 25);
-  EXPECT_EQ(c->bag->count, 0);
+  EXPECT_EQ(c->bag->m_money, -1);
   EXPECT_EQ(c->learnedSkills->count, 0);
   EXPECT_NE(c->relationLists[0], nullptr);
   EXPECT_EQ(c->mapIndex, -1);

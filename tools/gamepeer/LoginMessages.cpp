@@ -7,6 +7,7 @@
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/LineMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
 namespace {
@@ -108,6 +109,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     peer_->Send(64, 18, MapChangeBody(m));
     std::printf("base record and map 1 at (1200, 900) sent\n");
     creatures_.Enter(peer_);
+    SendWorldItems(peer_, c.id);
   }
 }
 
@@ -167,6 +169,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (creatures_.OnFrame(peer_, f)) {
       } else if (IsBackToCharacters(f)) {
         std::printf("back to the character list\n");
+      } else if (DescribeItemRequest(f)) {
       }
       std::fflush(stdout);
     }

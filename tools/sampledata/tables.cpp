@@ -153,6 +153,18 @@ bool WriteDataTables(const fs::path& root) {
             WriteBytes(root, "data/ChunkList.lst", recordwriter::ChunkListFile({plot})) &&
             WriteBytes(root, "data/effect/SkillClient.txt", recordwriter::SkillFile(0x11111119, Skills())) &&
             WriteBytes(root, "data/Quest/Questlist.txt", recordwriter::QuestFile(0x1111111D, Quests()));
+  // The aura levels of the sword 长剑 (1001): the value each needs and a
+  // block raising 根骨 by the level.
+  recordwriter::AuraTemplate aura;
+  aura.templateId = 1001;
+  for (uint8_t l = 0; l < 3; ++l) {
+    recordwriter::AuraLevel level;
+    level.level = l;
+    level.needed = 100u * l;
+    level.block[2] = l;
+    aura.levels.push_back(level);
+  }
+  ok = ok && WriteBytes(root, "data/itemexpextendconfig.dat", recordwriter::ItemExpExtendFile({aura}));
   WriteText(root, "data/other2player.txt", "[bandit]\nweapon=3\nhand=1\ndress=2\nsex=1\n");
   WriteText(root, "data/babyid.ini", "[1]\n");
   WriteText(root, "data/WarAwardConfig.ini", "[10]\nitemid=3001\n[50]\nitemid=3002\n[100]\nitemid=3003\n");

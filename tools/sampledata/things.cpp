@@ -127,7 +127,8 @@ bool WriteMapThings(const fs::path& root) {
              {Picture(20, 20, 10, 18, [](int x, int y) { return (x - 10) * (x - 10) + (y - 11) * (y - 11) < 70 ? Rgb(170, 120, 60) : kClear; })});
   WriteText(root, "data/ItemClient.txt",
             "[长剑]\nName=长剑\nDesc=一把普通的长剑。\nID=1001\nType=2\nItemIcon=0\nDropIcon=item\\drop_sword.spr\n"
-            "Price=200\nMaxDura=5000\nSlot=1\nNeedLvl=1\nItemColor=3\nJob=111111\nSex=2\nAddAttrib=5|0|0|12\n"
+            "Price=200\nMaxDura=5000\nSlot=1\nNeedLvl=1\nItemColor=3\nJob=111111\nSex=2\nAddAttrib=5|0|0|12\nGroupID=1\n"
+            "BindType=3\nNeedAttrib=0|5|0|0|0\nAddBaseAttrib=2|0|0|0|0|0\n"
             "[强化石]\nName=强化石\nDesc=强化装备用的石头。\nID=1002\nType=13\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
             "ReadyTime=4095\nJob=111111\nSex=2\nCanDup=1\nDupNum=50\nAddAttrib=0|0|0|0|0|0|0|0|40\n"
             "[任务信]\nName=任务信\nDesc=交给村长的信。\nID=1003\nType=19\nItemIcon=2\nDropIcon=item\\drop_bag.spr\nFlag=001111\n"
@@ -137,7 +138,15 @@ bool WriteMapThings(const fs::path& root) {
             "[回城符]\nName=回城符\nDesc=记录一个位置。\nID=1005\nType=34\nItemIcon=500\nDropIcon=item\\drop_bag.spr\n"
             "Job=111111\nSex=2\n"
             "[金币]\nName=金币\nDesc=钱。\nID=1006\nType=18\nItemIcon=1000\nDropIcon=item\\drop_bag.spr\nJob=111111\n"
-            "Sex=2\nItemColor=8\nDelayType=0\n");
+            "Sex=2\nItemColor=8\nDelayType=0\n"
+            "[回春丹]\nName=回春丹\nDesc=恢复生命。\nID=1007\nType=28\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
+            "Job=111111\nSex=2\nCanDup=1\nDupNum=50\nPrice=20\nDelayType=1\n"
+            "[铁矿]\nName=铁矿\nDesc=打造用的矿石。\nID=1008\nType=11\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
+            "Job=111111\nSex=2\nCanDup=1\nDupNum=99\n"
+            "[紫晶]\nName=紫晶\nDesc=镶嵌用的宝石。\nID=1009\nType=31\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
+            "Job=111111\nSex=2\nGroupID=6\nReadyTime=4095\nAddAttrib=0|0|0|4\n"
+            "[试用卷]\nName=试用卷\nDesc=只能用一会儿。\nID=1010\nType=17\nItemIcon=0\nDropIcon=item\\drop_bag.spr\n"
+            "Job=111111\nSex=2\nHoldDays=60\n");
   WriteText(root, "data/SuitClient.txt", "[1]\nid=1\ncnt=2\nname=新手套装\ntext=新手的装备\np1=1001\np2=1002\nb1=2-命中+5\n");
   WriteText(root, "data/OtherItemFlagConfig.txt", "[BindFlag]\n0=0000000000\n1=0010100000\n2=0010100000\n"
                                                   "3=0011111000\n4=0010100000\n[UnjudgeFlag]\n0=0001000000\n");

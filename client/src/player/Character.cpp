@@ -31,7 +31,6 @@
 Character* g_character = nullptr;
 
 namespace {
-ItemExpExtendConfig* g_itemExpExtend = nullptr;
 ItemUseMode* g_itemUseMode = nullptr;
 
 // Frees the records a list owns (allocated with new as PendingCast).
@@ -264,31 +263,20 @@ bool Character::ToggleRide(int a, int b) {
   return false;
 }
 bool Character::UseItemByTemplate(int templateId) {
-  RecordServiceCall("Character::UseItem %d", templateId);
-  return false;
+  Item* item = activeList ? activeList->FindByTemplate(static_cast<uint32_t>(templateId)) : nullptr;
+  return item && UseItem(item->m_serial, 0);
 }
-bool Character::HaveItem(int) const { return false; }
-int Character::CountByTemplate(int) const { return 0; }
-int Character::BagSlotOfTemplate(int) const { return -1; }
+bool Character::HaveItem(int templateId) const {
+  return activeList && activeList->FindByTemplate(static_cast<uint32_t>(templateId)) != nullptr;
+}
+int Character::CountByTemplate(int templateId) const {
+  return activeList ? activeList->m_slots->CountByTemplate(static_cast<uint32_t>(templateId)) : 0;
+}
+int Character::BagSlotOfTemplate(int templateId) const {
+  Item* item = activeList ? activeList->FindByTemplate(static_cast<uint32_t>(templateId)) : nullptr;
+  return item && (item->m_place == 245) ? item->m_slot : -1;
+}
 void Character::SetTraceTarget(int playerId) { RecordServiceCall("Character::SetTraceTarget %d", playerId); }
-
-ItemExpExtendConfig* ItemExpExtendConfig::Instance() {
-  if (!g_itemExpExtend) {
-    g_itemExpExtend = new ItemExpExtendConfig();
-    g_itemExpExtend->Load("data\\itemexpextendconfig.dat");
-  }
-  return g_itemExpExtend;
-}
-
-void ItemExpExtendConfig::Free() {
-  delete g_itemExpExtend;
-  g_itemExpExtend = nullptr;
-}
-
-bool ItemExpExtendConfig::Load(const char* file) {
-  loaded_ = FileExists(file);
-  return loaded_;
-}
 
 ItemUseMode* ItemUseMode::Create() {
   if (!g_itemUseMode) g_itemUseMode = new ItemUseMode();
@@ -304,5 +292,6 @@ void ItemUseMode::Destroy() {
 
 void BagMenu::Toggle() { RecordServiceCall("BagMenu::Toggle"); }
 void BagMenu::Open() { RecordServiceCall("BagMenu::Open"); }
+void BagMenu::SetMoneyText(const char* text) { RecordServiceCall("BagMenu money %s", text); }
 
 bool ItemIconOf(int, int*) { return false; }

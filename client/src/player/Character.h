@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/src/player/ClientItemBase.h"
 #include "client/src/player/CooldownGroups.h"
 #include "client/src/windows/social/SafeLock.h"
 
@@ -65,6 +66,16 @@ class Character {
   bool OnPetBattlePacket(const uint8_t* frame, size_t size);
   bool OnDecreePacket(const uint8_t* frame, size_t size);
   bool OnBossRefreshPacket(const uint8_t* frame, size_t size);
+  // --- items (CharacterItems.cpp)
+  // The item a place code names: 1..14 and 245 the active list, 255 the warehouse.
+  Item* FindItemAt(uint8_t place, uint32_t serial) const;
+  // Asks the server to use a bag item (73/2); false when refused here.
+  bool UseItem(uint32_t serial, uint8_t flag);
+  // Reports an item's new place and cell (73/46); not while the second set is worn.
+  void SendItemMove(uint32_t serial, uint8_t place, int32_t toPlace, uint8_t toCell);
+  // Every 500 ms: the HP and mana rules of the active list, then the pet's.
+  void RunAutoUse();
+
   // Per frame: answers and frees the prompt boxes whose result is known.
   void PollPrompts();
   // Per frame: the prompts, and the hero found again on the map.
@@ -283,21 +294,14 @@ class BagMenu {
  public:
   static void Toggle();
   static void Open();
+  // The "money" text of the bag window.
+  static void SetMoneyText(const char* text);
 };
 
 // The icon number of an item template; false when the template is unknown
 // (no item table is loaded yet).
 bool ItemIconOf(int templateId, int* icon);
 
-class ItemExpExtendConfig {
- public:
-  static ItemExpExtendConfig* Instance();  // creates and loads "data\itemexpextendconfig.dat"
-  static void Free();
-  bool Load(const char* file);
-
- private:
-  bool loaded_ = false;
-};
 
 class ItemUseMode {
  public:

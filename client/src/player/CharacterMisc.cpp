@@ -19,6 +19,7 @@
 #include "client/src/media/SoundManager.h"
 #include "client/src/net/ServerList.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/ItemTimers.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/FriendNoticeQueue.h"
 #include "client/src/ui/CScript.h"
@@ -698,4 +699,6 @@ void Character::Update() {
   if (friendNotices) friendNotices->Update();
   hero = map ? static_cast<MapObj_Player*>(map->FindObject(1, id)) : nullptr;
   if (map && mapChangePending) mapChangePending = 0;
+  if (itemTimers) itemTimers->Tick();
+  RunAutoUse();
 }

@@ -98,6 +98,9 @@ class ItemTemplateTable {
   void DrawIconEx(uint16_t id, int x, int y, int drawMode, int width, int height, int starGrade, bool glow,
                   bool marked);
   void LoadFlags(const char* path);
+  // Builds, draws and destroys the tooltip of a template, with an item's
+  // data when one is given.
+  void DrawTip(uint16_t id, int x, int y, int dura, int maxDura, int mode, const class Item* item);
 
   PtrArray* templates = nullptr;
   SpriteHandle iconSheet1, iconSheet2, iconSheet3;

@@ -261,4 +261,20 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
   return std::fclose(f) == 0 && ok;
 }
 
+std::vector<uint8_t> ItemExpExtendFile(const std::vector<AuraTemplate>& templates) {
+  Bytes b;
+  for (const AuraTemplate& t : templates) {
+    b.U16(t.templateId);
+    b.U8(static_cast<uint32_t>(t.levels.size()));
+    for (const AuraLevel& l : t.levels) {
+      b.U8(l.level);
+      b.Fill(0, 3);
+      b.U32(l.needed);
+      b.data.insert(b.data.end(), l.block, l.block + 69);
+      b.Fill(0, 3);
+    }
+  }
+  return b.data;
+}
+
 }  // namespace recordwriter

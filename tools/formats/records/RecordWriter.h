@@ -118,6 +118,18 @@ struct ChunkEntry {
 };
 std::vector<uint8_t> ChunkListFile(const std::vector<ChunkEntry>& entries);
 
+// "data\itemexpextendconfig.dat": per item template, its aura levels.
+struct AuraLevel {
+  uint8_t level = 0;
+  uint32_t needed = 0;        // value needed to reach the level
+  uint8_t block[69] = {};     // the level's attribute block
+};
+struct AuraTemplate {
+  uint16_t templateId = 0;
+  std::vector<AuraLevel> levels;  // at most 255
+};
+std::vector<uint8_t> ItemExpExtendFile(const std::vector<AuraTemplate>& templates);
+
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace recordwriter

@@ -51,4 +51,7 @@ class ActionMode {
   static void TogglePage();
   static void ShowPage(int page);
   static void SetRemainingTime(int32_t a, int32_t b);  // 64/118
+  // Whether a template serves as an HP (or mana) potion of the auto-play tables.
+  static bool IsHpItem(int templateId, int type);
+  static bool IsMpItem(int templateId, int type);
 };

@@ -5,6 +5,7 @@
 MailBox* MailBox::Instance() { return nullptr; }
 void MailBox::Free() {}
 bool MailBox::OnPacket(const uint8_t*, size_t) { return false; }
+bool MailBox::IsItemAttached(uint32_t) { return false; }
 
 bool NoteList::rewardIdle = true;
 NoteList* NoteList::Instance() { return nullptr; }

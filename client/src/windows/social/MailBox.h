@@ -9,6 +9,8 @@ class MailBox {
   static MailBox* Instance();  // none while the mail window has none
   static void Free();
   bool OnPacket(const uint8_t* frame, size_t size);
+  // Whether the mail being written carries the item (none while no mail is written).
+  static bool IsItemAttached(uint32_t serial);
 };
 
 class NoteList {

@@ -1,0 +1,191 @@
+#include "tools/gamepeer/ItemMessages.h"
+
+#include <cstdio>
+
+#include "client/src/net/protocol.h"
+#include "tools/gamepeer/CharacterMessages.h"
+
+namespace gamepeer {
+namespace {
+void U16(Body& b, uint16_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void U32(Body& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+}  // namespace
+
+Body WireItemBytes(const WireItem& i) {
+  Body b;
+  U32(b, i.serial);
+  b.push_back(i.place);
+  U32(b, i.templateId);
+  U16(b, i.durability);
+  U16(b, i.maxDurability);
+  U32(b, 0);
+  U16(b, i.count);
+  U32(b, 0);
+  U32(b, static_cast<uint32_t>(i.limit1));
+  U32(b, static_cast<uint32_t>(i.limit2));
+  U16(b, i.cell);
+  b.push_back(i.demonLevel);
+  U32(b, i.key1);
+  U32(b, i.key2);
+  b.push_back(i.hasExtraValues);
+  return b;
+}
+
+Body ItemRecords(const std::vector<WireItem>& items, int claimedCount) {
+  Body b{static_cast<uint8_t>(claimedCount >= 0 ? claimedCount : static_cast<int>(items.size()))};
+  for (const WireItem& i : items) {
+    Body r = WireItemBytes(i);
+    b.insert(b.end(), r.begin(), r.end());
+  }
+  return b;
+}
+
+Body ItemSerial(uint32_t serial) {
+  Body b;
+  U32(b, serial);
+  return b;
+}
+
+Body Money(int32_t money) { return ItemSerial(static_cast<uint32_t>(money)); }
+
+Body ItemMove(uint32_t serial, uint8_t newPlace) {
+  Body b = ItemSerial(serial);
+  b.push_back(0);
+  b.push_back(newPlace);
+  return b;
+}
+
+Body Durability(uint32_t serial, uint16_t durability, uint16_t max) {
+  Body b = ItemSerial(serial);
+  U16(b, durability);
+  U16(b, max);
+  return b;
+}
+
+Body StackCount(uint32_t serial, uint16_t count) {
+  Body b = ItemSerial(serial);
+  U16(b, count);
+  return b;
+}
+
+Body UseResult(uint8_t result) { return Body{result}; }
+Body EquipmentSet(uint8_t set) { return Body{set}; }
+Body RideByte(uint8_t value) { return Body{value}; }
+
+Body ItemTimeLimit(uint32_t serial, uint8_t place, int32_t seconds) {
+  Body b = ItemSerial(serial);
+  b.push_back(place);
+  U32(b, static_cast<uint32_t>(seconds));
+  return b;
+}
+
+Body BindRecord(uint32_t serial, uint8_t place, uint16_t kind, uint32_t minutes) {
+  Body b = ItemSerial(serial);
+  b.push_back(place);
+  U16(b, kind);
+  U32(b, minutes);
+  return b;
+}
+
+Body SocketRecord(uint8_t place, uint32_t serial, uint32_t opened,
+                  const std::vector<std::pair<uint8_t, uint32_t>>& gems) {
+  Body b{place};
+  U32(b, serial);
+  U32(b, static_cast<uint32_t>(8 + 5 * gems.size()));  // the record's length
+  U32(b, 0);  // layout 0
+  U32(b, opened);
+  for (const auto& g : gems) {
+    b.push_back(g.first);
+    U32(b, g.second);
+  }
+  return b;
+}
+
+Body Decomposed(const std::vector<uint16_t>& ids) {
+  Body b{static_cast<uint8_t>(ids.size())};
+  for (uint16_t id : ids) U16(b, id);
+  return b;
+}
+
+bool ReadUseItem(const Frame& f, UseItemRequest* out) {
+  if (f.main != 73 || f.sub != 2 || f.body.size() < 5) return false;
+  out->serial = GetU32(f.body.data());
+  out->flag = f.body[4];
+  return true;
+}
+
+bool ReadItemMove(const Frame& f, ItemMoveReport* out) {
+  if (f.main != 73 || f.sub != 46 || f.body.size() < 10) return false;
+  out->serial = GetU32(f.body.data());
+  out->place = f.body[4];
+  out->toPlace = static_cast<int32_t>(GetU32(f.body.data() + 5));
+  out->toCell = f.body[9];
+  return true;
+}
+
+bool ReadItemExpired(const Frame& f, ItemExpiredReport* out) {
+  if (f.main != 73 || f.sub != 55 || f.body.size() < 5) return false;
+  out->serial = GetU32(f.body.data());
+  out->place = f.body[4];
+  return true;
+}
+
+std::vector<WireItem> WorldItems() {
+  std::vector<WireItem> items;
+  auto add = [&](uint32_t serial, uint32_t templateId, uint8_t place, uint16_t cell, uint16_t count) {
+    WireItem w;
+    w.serial = serial, w.templateId = templateId, w.place = place, w.cell = cell, w.count = count;
+    items.push_back(w);
+    return &items.back();
+  };
+  add(kWorldPotionSerial, 1007, 245, 0, 20);  // 回春丹
+  WireItem* sword = add(9002, 1001, 1, 0, 1);   // 长剑, worn
+  sword->durability = sword->maxDurability = 5000;
+  add(9003, 1002, 245, 1, 10);  // 强化石
+  add(9004, 1003, 245, 2, 1);   // 任务信
+  add(9005, 1004, 245, 3, 1);   // 小狼
+  WireItem* loc = add(9006, 1005, 245, 4, 0);  // 回城符: map 1, 3 uses, at (20, 15)
+  loc->count = static_cast<uint16_t>((3 << 8) | 1);
+  loc->durability = 20 << 6, loc->maxDurability = 15 << 6;
+  add(9007, 1008, 245, 5, 1);   // 铁矿
+  add(9008, 1009, 245, 6, 1);   // 紫晶
+  add(9009, 1007, 245, 7, 5);   // a second stack of potions
+  add(9010, 1002, 245, 10, 3);
+  add(9011, 1003, 245, 8, 1);
+  WireItem* expired = add(kWorldExpiredSerial, 1010, 245, 9, 1);  // 试用卷: its time is up
+  expired->limit1 = 0;
+  return items;
+}
+
+void SendWorldItems(GamePeer* peer, uint32_t characterId) {
+  peer->Send(73, 1, ItemRecords(WorldItems()));
+  WireItem stored;
+  stored.serial = 9013, stored.templateId = 1008, stored.place = 255, stored.count = 30;
+  peer->Send(73, 14, ItemRecords({stored}));
+  peer->Send(73, 15, Money(800));
+  peer->Send(73, 5, Money(12345));
+  peer->Send(64, 13, IdValue(characterId, 40));
+  std::printf("items, money and HP 40 sent\n");
+}
+
+bool DescribeItemRequest(const Frame& f) {
+  UseItemRequest use;
+  ItemMoveReport move;
+  ItemExpiredReport expired;
+  if (ReadUseItem(f, &use))
+    std::printf("use item %u (flag %u)\n", use.serial, use.flag);
+  else if (ReadItemMove(f, &move))
+    std::printf("item %u at place %u moved to cell %u\n", move.serial, move.place, move.toCell);
+  else if (ReadItemExpired(f, &expired))
+    std::printf("item %u at place %u expired\n", expired.serial, expired.place);
+  else
+    return false;
+  return true;
+}
+
+}  // namespace gamepeer

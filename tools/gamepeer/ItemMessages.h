@@ -1,0 +1,75 @@
+// The item family (main 73) as the server speaks it: the 43-byte item
+// record and the item messages as named fields, and the client's item
+// requests read back from its frames.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "tools/gamepeer/GamePeer.h"
+
+namespace gamepeer {
+
+using Body = std::vector<uint8_t>;
+
+// The 43-byte item record.
+struct WireItem {
+  uint32_t serial = 0;
+  uint8_t place = 245;  // 1..14 worn, 245 bag, 255 warehouse
+  uint32_t templateId = 0;
+  uint16_t durability = 0, maxDurability = 0;
+  uint16_t count = 1;
+  int32_t limit1 = -1, limit2 = -1;  // seconds; negative: none
+  uint16_t cell = 0;
+  uint8_t demonLevel = 0;
+  uint32_t key1 = 0, key2 = 0;
+  uint8_t hasExtraValues = 0;
+};
+Body WireItemBytes(const WireItem& item);
+// 73/1 and 73/14: a count, then the records. `claimedCount` overrides the count.
+Body ItemRecords(const std::vector<WireItem>& items, int claimedCount = -1);
+Body ItemSerial(uint32_t serial);                                     // 73/3, 73/16
+Body Money(int32_t money);                                            // 73/5, 73/15
+Body ItemMove(uint32_t serial, uint8_t newPlace);                     // 73/7
+Body Durability(uint32_t serial, uint16_t durability, uint16_t max);  // 73/8
+Body StackCount(uint32_t serial, uint16_t count);                     // 73/26
+Body UseResult(uint8_t result);                                       // 73/37
+Body EquipmentSet(uint8_t set);                                       // 73/45
+Body ItemTimeLimit(uint32_t serial, uint8_t place, int32_t seconds);  // 73/47, 73/48, 73/84
+Body BindRecord(uint32_t serial, uint8_t place, uint16_t kind, uint32_t minutes);  // 73/52
+Body SocketRecord(uint8_t place, uint32_t serial, uint32_t opened,
+                  const std::vector<std::pair<uint8_t, uint32_t>>& gems);  // 73/63
+Body RideByte(uint8_t value);                                              // 73/23
+Body Decomposed(const std::vector<uint16_t>& templateIds);                 // 73/103
+
+// The client's requests.
+struct UseItemRequest {  // 73/2
+  uint32_t serial = 0;
+  uint8_t flag = 0;
+};
+bool ReadUseItem(const Frame& f, UseItemRequest* out);
+struct ItemMoveReport {  // 73/46
+  uint32_t serial = 0;
+  uint8_t place = 0;
+  int32_t toPlace = 0;
+  uint8_t toCell = 0;
+};
+bool ReadItemMove(const Frame& f, ItemMoveReport* out);
+struct ItemExpiredReport {  // 73/55
+  uint32_t serial = 0;
+  uint8_t place = 0;
+};
+bool ReadItemExpired(const Frame& f, ItemExpiredReport* out);
+
+// What the world mode gives a character that enters: a dozen items (a
+// potion, a weapon of a suit, a follower, a bound location, a material, a
+// quest item and an item whose time is up) and its money.
+std::vector<WireItem> WorldItems();
+constexpr uint32_t kWorldPotionSerial = 9001;
+constexpr uint32_t kWorldExpiredSerial = 9012;
+// Sends them (73/1, 73/5), then lowers the character's HP (64/13) so that
+// its potion rule acts.
+void SendWorldItems(GamePeer* peer, uint32_t characterId);
+// Prints the client's item requests 73/2, 73/46 and 73/55; false for any other frame.
+bool DescribeItemRequest(const Frame& f);
+
+}  // namespace gamepeer
