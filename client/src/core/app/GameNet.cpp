@@ -17,6 +17,8 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/core/app/GameStage.h"
+#include "client/src/map/Entironment.h"
+#include "client/src/map/map.h"
 #include "client/src/player/Character.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -29,6 +31,8 @@ namespace {
 
 // The map's handler until the map's messages arrive: it takes the rest.
 bool MapOnPacket(const uint8_t* frame) {
+  if (Map* map = FrameMain(frame) == 96 ? GameStage::CurrentMap() : nullptr)
+    if (map->m_environment->OnPacket(frame, kFrameHeaderSize + FrameLength(frame))) return true;
   RecordServiceCall("Map::OnPacket %d/%d", FrameMain(frame), FrameSub(frame));
   return true;
 }

@@ -21,6 +21,7 @@
 #include "client/src/core/app/GameStage.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/map.h"
+#include "client/src/map/WeatherSystem.h"
 #include "client/src/player/Character.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
@@ -145,10 +146,12 @@ bool Init(int) {
   FreeBitmap16(g_tileCache);
   g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
   InitGameAccountWindows();
+  WeatherSystem::SetInstance(new WeatherSystem());
   return true;
 }
 
 void Exit() {
+  delete WeatherSystem::Instance();
   FreeGameAccountWindows();
   HeartBeat::Free();
   FreeHudWindows();
@@ -205,6 +208,7 @@ bool ChangeMap(int mapIndex) {
     g_character->castConfirmed = g_character->castRequested = g_character->awaitingCast = 0;
     g_character->itemUseLock = 0;
   }
+  if (WeatherSystem* weather = WeatherSystem::Instance()) weather->OnMapChange(mapIndex);
   return true;
 }
 
@@ -234,6 +238,7 @@ void Update() {
   FollowCharacterMap();
   if (g_map) g_map->Update();
   if (g_character) g_character->Update();
+  if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
 }
 
 void Draw() {
@@ -246,6 +251,7 @@ void Draw() {
     }
     g_map->Draw(g_tileCache, &g_frameCache);
     g_map->DrawInfo();
+    if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Draw();
   } else {
     ClearScreen(0, 0, 0);
   }
