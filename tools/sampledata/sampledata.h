@@ -37,6 +37,9 @@ bool WriteDataTables(const std::filesystem::path& root);
 // The decoration, plot, drop and icon pictures, the item, effect, number,
 // special-effect and state tables (after the data tables).
 bool WriteMapThings(const std::filesystem::path& root);
+// The maps' atmosphere: map 1's ambient layer of leaves, map 2's snow and
+// the environment effects' table and pictures.
+bool WriteAtmosphere(const std::filesystem::path& root);
 // The interface toolkit's sample form "toolkit", its sprites and scripts.
 bool WriteInterfaceFiles(const std::filesystem::path& root);
 // The sprites of the account windows (creation, country, soft keyboard, matrix card).
