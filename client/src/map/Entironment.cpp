@@ -20,6 +20,21 @@ namespace {
 
 void ActFileName(char (&out)[64], const WeatherEntry* e) { std::snprintf(out, sizeof out, "Effect_W\\%s.Act", e->name); }
 
+// Updates every element in list order; one that answers false is taken out
+// and freed, and the element after it is still updated in the same pass.
+template <typename T>
+void UpdateAndDropFinished(PtrArray* list) {
+  for (int i = 0; list && i < list->count;) {
+    T* element = static_cast<T*>(list->items[i]);
+    if (!element->Update()) {
+      PtrArray::RemoveAt(list, i);
+      delete element;
+      continue;
+    }
+    ++i;
+  }
+}
+
 }  // namespace
 
 // ---- the weather table
@@ -146,17 +161,7 @@ int EnvironmentEffect::PieceCount() const { return pieces ? pieces->count : 0; }
 
 EnvironmentPiece* EnvironmentEffect::PieceAt(int i) const { return static_cast<EnvironmentPiece*>(pieces->items[i]); }
 
-void EnvironmentEffect::UpdatePieces() {
-  for (int i = 0; i < PieceCount();) {
-    EnvironmentPiece* p = PieceAt(i);
-    if (!p->Update()) {
-      PtrArray::RemoveAt(pieces, i);
-      delete p;
-      continue;
-    }
-    ++i;
-  }
-}
+void EnvironmentEffect::UpdatePieces() { UpdateAndDropFinished<EnvironmentPiece>(pieces); }
 
 bool EnvironmentEffect::Update() { return behaviour == 0 ? Drifting() : Scattered(behaviour == 2); }
 
@@ -273,17 +278,7 @@ void Entironment::Remove(int type) {
   }
 }
 
-void Entironment::Update(int, int) {
-  for (int i = 0; i < EffectCount();) {
-    EnvironmentEffect* e = EffectAt(i);
-    if (!e->Update()) {
-      PtrArray::RemoveAt(effects, i);
-      delete e;
-      continue;
-    }
-    ++i;
-  }
-}
+void Entironment::Update(int, int) { UpdateAndDropFinished<EnvironmentEffect>(effects); }
 
 void Entironment::Draw(int alpha) {
   const int cx = map ? map->m_cameraX : 0, cy = map ? map->m_cameraY : 0;

@@ -146,6 +146,7 @@ bool Init(int) {
   FreeBitmap16(g_tileCache);
   g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
   InitGameAccountWindows();
+  delete WeatherSystem::Instance();
   WeatherSystem::SetInstance(new WeatherSystem());
   return true;
 }
