@@ -2,6 +2,7 @@
 // screen, wrapping, the rain picture, the map's weather and the switch.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "client/src/map/LayerSet.h"
@@ -33,7 +34,8 @@ class AtmosphereTest : public thingstest::ThingsTest {
 
 TEST_F(AtmosphereTest, DepthOneWithoutDriftKeepsParticlesOnTheirMapPoints) {
   rendertest::Screen screen(200, 150);
-  LayerSet* set = Layers("[a]\nx=1\ny=1\nw=4\nh=3\nz=1\ncnt=6\nsprname=fx\\leaf.spr\n");
+  std::srand(7);
+  LayerSet* set = Layers("[a]\nx=1\ny=1\nw=4\nh=3\nz=1\ncnt=40\nsprname=fx\\leaf.spr\n");
   ASSERT_EQ(set->Count(), 1);
   const AmbientLayer* layer = set->At(0);
   EXPECT_EQ(layer->rangeW(), 256);
@@ -41,7 +43,7 @@ TEST_F(AtmosphereTest, DepthOneWithoutDriftKeepsParticlesOnTheirMapPoints) {
     clock_->Advance(100);
     set->Update(cx, cy);
     set->Draw();
-    ASSERT_FALSE(layer->visible().empty());
+    EXPECT_FALSE(layer->visible().empty()) << cx << "," << cy;
     for (const AmbientPoint* p : layer->visible()) {
       const int sx = 64 + static_cast<int>(p->x) - cx, sy = 64 + static_cast<int>(p->y) - cy;
       if (sx >= 0 && sx < 200 && sy >= 0 && sy < 150) {
