@@ -66,6 +66,9 @@ TEST(MapView, DecorationsAnimateInsideTheirRectanglesAndThePlotDraws) {
         for (int px = 0; px < kW; ++px) {
           size_t i = (static_cast<size_t>(y) * kW + px) * 3;
           if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
+          // Map 1's falling leaves (255, 120, 0) drift everywhere.
+          auto leaf = [](const uint8_t* p) { return p[0] >= 240 && p[1] >= 100 && p[1] <= 140 && p[2] <= 16; };
+          if (leaf(&a[i]) || leaf(&b[i])) continue;
           bool in = false;
           for (const Rect& d : decorations) in = in || d.Contains(px - wx, y - wy);
           (in ? *inside : *outside) += 1;

@@ -3,6 +3,8 @@
 // bring the map on screen centred there with its creatures (monsters that
 // stand and walk, the elder with his name, mark and speech, numbers, a
 // label and bar under the mouse); a map change to map 2 loads it.
+// Leaves drift over map 1, map 2 snows, and the server adds and removes an
+// environment effect.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -22,6 +24,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Xvfb.h"
+#include "tools/gamepeer/AtmosphereMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/GamePeer.h"
@@ -73,6 +76,13 @@ class Screen {
     Run("xdotool mousemove " + std::to_string(wx + x) + " " + std::to_string(wy + y) + " click --repeat " +
         std::to_string(count) + " --delay 120 1");
   }
+  // Pixels of the window (its 800 x 600 game picture) that pass the test.
+  int Count(const std::function<bool(Rgb)>& test) const {
+    int n = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) n += test(At(x, y)) ? 1 : 0;
+    return n;
+  }
   int wx = 0, wy = 0;
 
  private:
@@ -84,6 +94,10 @@ class Screen {
 bool Road(Rgb m) { return m.r > 140 && m.b > 75; }
 bool Grass(Rgb m) { return m.r < 120 && m.g > 120; }
 bool Water(Rgb m) { return m.b > 150 && m.r < 90; }
+// The sample's leaves (255, 120, 0), snow flakes (white, fading) and sparks (200, 0, 255).
+bool LeafPixel(Rgb p) { return p.r > 230 && p.g > 90 && p.g < 150 && p.b < 40; }
+bool SnowPixel(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+bool SparkPixel(Rgb p) { return p.r > 130 && p.r < 220 && p.g < 40 && p.b > 200; }
 
 TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
   if (std::system("command -v Xvfb >/dev/null && command -v import >/dev/null && command -v xdotool >/dev/null") != 0)
@@ -159,6 +173,18 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     EXPECT_TRUE(Grass(s.Mean(292, 100, 6, 300))) << "right of the road";
     EXPECT_TRUE(Grass(s.Mean(400, 540, 300, 8))) << "above the road row";
     EXPECT_TRUE(Road(s.Mean(400, 556, 300, 8)));
+    // Leaves drift over map 1: they are there, and they move.
+    const int white = s.Count(SnowPixel);
+    ASSERT_TRUE(s.WaitFor([&] { return s.Count(LeafPixel) > 20; })) << "no leaves";
+    std::vector<Rgb> leaves;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) leaves.push_back(LeafPixel(s.At(x, y)) ? Rgb{1, 0, 0} : Rgb{0, 0, 0});
+    EXPECT_TRUE(s.WaitFor([&] {
+      int moved = 0;
+      for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) moved += (LeafPixel(s.At(x, y)) ? 1 : 0) != leaves[static_cast<size_t>(y * 800 + x)].r;
+      return moved > 20;
+    })) << "the leaves stand still";
 
     // The creatures around (1200, 900), window point = map point - (800, 600).
     auto count = [&](auto pred, int x0, int y0, int w, int h) {
@@ -214,6 +240,22 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     EXPECT_TRUE(Road(s.Mean(160, 20, 32, 200)));
     EXPECT_TRUE(Road(s.Mean(400, 280, 200, 40)));
     EXPECT_TRUE(Grass(s.Mean(40, 20, 80, 200)));
+    // Map 2 snows; its map has no leaves.
+    EXPECT_TRUE(s.WaitFor([&] { return s.Count(SnowPixel) > white + 40; })) << "no snow";
+    EXPECT_LT(s.Count(LeafPixel), 5);
+
+    // The server adds an environment effect (sparks scattered over the view) and removes it.
+    gamepeer::EnvironmentEffect sparks;
+    sparks.type = 1;
+    ASSERT_TRUE(peer.Send(gamepeer::kMainEnvironment, gamepeer::kEnvironmentAdd, gamepeer::EnvironmentEffectBody(sparks)));
+    EXPECT_TRUE(s.WaitFor([&] { return s.Count(SparkPixel) > 30; })) << "no effect";
+    ASSERT_TRUE(peer.Send(gamepeer::kMainEnvironment, gamepeer::kEnvironmentRemove, gamepeer::EnvironmentEffectBody(sparks)));
+    EXPECT_TRUE(s.WaitFor([&] { return s.Count(SparkPixel) == 0; })) << "the effect stays";
+    // The server stops the snow (64/71 with an empty kind).
+    gamepeer::WeatherChange clear;
+    clear.kind = 2;
+    ASSERT_TRUE(peer.Send(64, gamepeer::kSubWeather, gamepeer::WeatherChangeBody(clear)));
+    EXPECT_TRUE(s.WaitFor([&] { return s.Count(SnowPixel) <= white + 5; })) << "still snowing";
     client.Signal(SIGTERM);
     EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
   }

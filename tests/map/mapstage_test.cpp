@@ -13,6 +13,7 @@
 #include "client/src/core/app/GameStage.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"
+#include "client/src/map/LayerSet.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
 #include "client/src/map/mapObjMisc.h"
@@ -87,6 +88,15 @@ class SampleMap : public ::testing::Test {
       if (!map->IsHiddenFromView(o)) o->Draw(map->m_cameraX, map->m_cameraY, 256, false, true);
     }
     ResetRenderTarget();
+    PaintLayers(target, map);
+  }
+
+  // The map's ambient layers (map 1's leaves) where this frame's update put them.
+  void PaintLayers(Bitmap16* target, const Map* map) {
+    SetRenderTarget(target);
+    SetClipRect(0, 0, target->width - 1, target->height - 1);
+    map->m_layers->Draw();
+    ResetRenderTarget();
   }
 
   // Frames of a monster: boxes with see-through holes and a soft edge.
@@ -145,6 +155,7 @@ TEST_F(SampleMap, MapChangeLoadsAndDrawsMapOne) {
   GameStage::Draw();
   Bitmap16* expected = CreateBitmap16(800, 600, 0);
   PaintGround(expected, map);
+  PaintLayers(expected, map);
   EXPECT_EQ(Differences(screen.bitmap(), expected), 0);
   FreeBitmap16(expected);
 

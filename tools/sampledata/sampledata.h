@@ -40,6 +40,9 @@ bool WriteMapThings(const std::filesystem::path& root);
 // The monster, bandit and NPC sprites and action files, the NPC speech
 // lines and scripts, and the monster templates (after the data tables).
 bool WriteCreatures(const std::filesystem::path& root);
+// The maps' atmosphere: map 1's ambient layer of leaves, map 2's snow and
+// the environment effects' table and pictures.
+bool WriteAtmosphere(const std::filesystem::path& root);
 // The interface toolkit's sample form "toolkit", its sprites and scripts.
 bool WriteInterfaceFiles(const std::filesystem::path& root);
 // The sprites of the account windows (creation, country, soft keyboard, matrix card).

@@ -235,7 +235,7 @@ Map* LoadMap(const char* path) {
   });
 
   map->m_objects = PtrArray::Create();
-  map->m_environment = new Entironment();
+  map->m_environment = Entironment::Create(map);
   std::snprintf(file, sizeof file, "%s\\MapObj.obj", path);
   MapObjPool* pool = MapObjPool::Current();
   ReadRecords(file, kObjRecord, [&](MapBytes& in) {
@@ -269,7 +269,7 @@ Map* LoadMap(const char* path) {
   MapDirtyControl::Init(&map->m_frameDirty);
   MapDirtyControl::Init(&map->m_tileDirty);
   std::snprintf(file, sizeof file, "%s\\Layers.ini", path);
-  map->m_layers = new LayerSet(file);
+  map->m_layers = LayerSet::Load(file);
   map->m_key = path;
   map->m_pathWorker = new MTFindPath(map);
   return map;
@@ -308,8 +308,8 @@ void FreeMap(Map* map) {
   FreeRegions(&map->m_regions);
   for (int i = 0; i < map->m_plots->count; ++i) delete At(map->m_plots, i);
   PtrArray::Free(map->m_plots);
-  delete map->m_environment;
-  delete map->m_layers;
+  Entironment::Free(map->m_environment);
+  LayerSet::Free(map->m_layers);
   delete map;
 }
 

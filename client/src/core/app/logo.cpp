@@ -28,6 +28,7 @@
 #include "client/src/data/SmallTables.h"
 #include "client/src/data/skillList.h"
 #include "client/src/map/EffectTable.h"
+#include "client/src/map/Entironment.h"
 #include "client/src/map/ScreenEffect.h"
 #include "client/src/map/EffectStateTables.h"
 #include "client/src/player/ItemTemplate.h"
@@ -239,6 +240,7 @@ void LoadGameData() {
   HourMeterList::Create();
   BaseColor::Free(g_baseColor);
   g_baseColor = BaseColor::Load("effect\\BaseColor.txt");
+  if (!g_weatherTable) g_weatherTable = LoadWeatherTable("Effect_W\\weather.txt");
   FreeEffectTable(g_effectTable);
   g_effectTable = LoadEffectTable("Effect\\effect.txt");
   SpecialEffectTable::Free(g_specialEffectTable);
@@ -347,6 +349,8 @@ void FreeLoadedData() {
   FreeMapSprites();
   FreeEffectTable(g_effectTable);
   g_effectTable = nullptr;
+  FreeWeatherTable(g_weatherTable);
+  g_weatherTable = nullptr;
   SpecialEffectTable::Free(g_specialEffectTable);
   g_specialEffectTable = nullptr;
   StateClientTable::Free(g_stateClientTable);

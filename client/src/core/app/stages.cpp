@@ -21,6 +21,7 @@
 #include "client/src/core/app/GameStage.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/map.h"
+#include "client/src/map/WeatherSystem.h"
 #include "client/src/player/Character.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
@@ -145,12 +146,15 @@ bool Init(int) {
   FreeBitmap16(g_tileCache);
   g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
   InitGameAccountWindows();
+  delete WeatherSystem::Instance();
+  WeatherSystem::SetInstance(new WeatherSystem());
   return true;
 }
 
 void Exit() {
   // The character's settings and counters are written on leaving the game.
   if (g_systemConfig && g_character && g_character->id) g_systemConfig->Save(true);
+  delete WeatherSystem::Instance();
   FreeGameAccountWindows();
   HeartBeat::Free();
   FreeHudWindows();
@@ -207,6 +211,7 @@ bool ChangeMap(int mapIndex) {
     g_character->castConfirmed = g_character->castRequested = g_character->awaitingCast = 0;
     g_character->itemUseLock = 0;
   }
+  if (WeatherSystem* weather = WeatherSystem::Instance()) weather->OnMapChange(mapIndex);
   return true;
 }
 
@@ -238,6 +243,7 @@ void Update() {
   FollowCharacterMap();
   if (g_map) g_map->Update();
   if (g_character) g_character->Update();
+  if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
 }
 
 void Draw() {
@@ -250,6 +256,7 @@ void Draw() {
     }
     g_map->Draw(g_tileCache, &g_frameCache);
     g_map->DrawInfo();
+    if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Draw();
   } else {
     ClearScreen(0, 0, 0);
   }
