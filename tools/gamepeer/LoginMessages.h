@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/PlayerMessages.h"
 
 namespace gamepeer {
 
@@ -65,7 +66,7 @@ class WorldPeer {
     bool matrixCard = false;  // the login asks for the sample matrix card
     std::string warehousePassword = "580917";
   };
-  explicit WorldPeer(GamePeer* peer) : peer_(peer) {}
+  explicit WorldPeer(GamePeer* peer) : peer_(peer), players_(peer) {}
   void AddAccount(const Account& a) { accounts_.push_back(a); }
   void SetQueue(uint32_t place) { queuePlace_ = place; }
   // Serves until *stop is set; prints what it does to standard output.
@@ -85,6 +86,7 @@ class WorldPeer {
   uint32_t queuePlace_ = 0;
   size_t seen_ = 0;
   int greeted_ = -1;  // the connection number greeted last
+  PlayerWorld players_;
 };
 
 }  // namespace gamepeer

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   ok = sampledata::WriteLoadingBar(root) && ok;
   ok = sampledata::WriteDataTables(root) && ok;
   ok = sampledata::WriteMapThings(root) && ok;
+  ok = sampledata::WritePlayerFiles(root) && ok;
   ok = sampledata::WriteInterfaceFiles(root) && ok;
   ok = sampledata::WriteScriptFiles(root) && ok;
   ok = sampledata::WriteMapFiles(root) && ok;

@@ -17,6 +17,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/core/app/GameStage.h"
+#include "client/src/map/map.h"
 #include "client/src/player/Character.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -27,8 +28,10 @@ int g_loadedMapId = -1;
 
 namespace {
 
-// The map's handler until the map's messages arrive: it takes the rest.
+// The map is the last handler; what it leaves is dropped.
 bool MapOnPacket(const uint8_t* frame) {
+  Map* map = GameStage::CurrentMap();
+  if (map && map->OnPacket(frame, kFrameHeaderSize + FrameLength(frame))) return true;
   RecordServiceCall("Map::OnPacket %d/%d", FrameMain(frame), FrameSub(frame));
   return true;
 }
