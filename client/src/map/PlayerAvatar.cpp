@@ -9,6 +9,7 @@
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/player/Character.h"
+#include "client/src/render/Sprite.h"
 
 namespace {
 
@@ -184,14 +185,21 @@ bool PlayerAvatar::GetPassengerOffset(int dir, int* dx, int* dy) {
 void PlayerAvatar::DrawLayer(const SpriteHandle& h, int frame, int x, int y, int alpha, int tint,
                              bool additive) const {
   SpriteResource* r = h.Get();
-  if (!r || !r->IsLoaded()) return;
-  int count = r->GetFrameCount();
-  if (count <= 0) return;
-  frame = std::clamp(frame, 0, count - 1);
-  if (additive)
+  if (!r) return;
+  // The sprite is read once: null until loaded.
+  const Sprite* s = r->GetSprite();
+  if (!s || s->frameCount <= 0) return;
+  frame = frame < 0 ? 0 : frame >= s->frameCount ? s->frameCount - 1 : frame;
+  if (tint == 0) {
+    if (additive)
+      DrawSpriteFrameAdditive(s, frame, x, y, alpha, 0);
+    else
+      DrawSpriteFrame(s, frame, x, y, alpha, 0);
+  } else if (additive) {
     r->DrawFrameAdditive(frame, x, y, alpha, 0, tint);
-  else
+  } else {
     r->DrawFrame(frame, x, y, alpha, 0, tint);
+  }
 }
 
 void PlayerAvatar::Draw(int frame, int x, int y, int alpha, bool additive) const {
@@ -200,7 +208,8 @@ void PlayerAvatar::Draw(int frame, int x, int y, int alpha, bool additive) const
     alpha = 130;
     bodyTint = 6;
   }
-  if (m_owner && m_owner->m_states && (m_owner->m_states->Find(638) || m_owner->m_states->Find(639))) bodyTint = 6;
+  const StateList* states = m_owner ? m_owner->m_states : nullptr;
+  if (states && states->Count() > 0 && (states->Find(638) || states->Find(639))) bodyTint = 6;
   const int h = m_mountHeight;
   int dx = 0, dy = 0;
   const bool behind = GetPassengerOffset(m_dir, &dx, &dy);
