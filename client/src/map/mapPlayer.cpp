@@ -53,14 +53,7 @@ MapObj_Player::MapObj_Player() {
 }
 
 MapObj_Player::~MapObj_Player() {
-  InputDialog::Destroy(m_renameDialog);
-  MsgBox::Destroy(m_renameBox);
-  FreeTexts();
-  if (m_shape.Worn()) m_shape.Set(-1);
-  FreeActionPlayer(m_actionPlayer);
-  m_actionPlayer = nullptr;
-  m_shape.m_ownPlayer = nullptr;
-  ClearStates();
+  ReleaseOwned();
   PtrArray::Free(m_stateEffects);
   delete m_avatar;
   delete m_ride;
@@ -200,7 +193,8 @@ bool MapObj_Player::Update() {
   return true;
 }
 
-void MapObj_Player::ResetForReuse() {
+// The dialogs, texts, shape, action player and state effects.
+void MapObj_Player::ReleaseOwned() {
   InputDialog::Destroy(m_renameDialog);
   m_renameDialog = nullptr;
   MsgBox::Destroy(m_renameBox);
@@ -211,6 +205,10 @@ void MapObj_Player::ResetForReuse() {
   m_actionPlayer = nullptr;
   m_shape.m_ownPlayer = nullptr;
   ClearStates();
+}
+
+void MapObj_Player::ResetForReuse() {
+  ReleaseOwned();
   MapObj::ResetForReuse();
   m_kind = 1;
   m_pose = 0;

@@ -209,6 +209,7 @@ class MapObj_Player : public MapObj {
 
  private:
   void FreeTexts();
+  void ReleaseOwned();
   void UpdateMovement(uint32_t now);
 };
 
