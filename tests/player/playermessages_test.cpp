@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/data/Cloth.h"
@@ -11,6 +12,7 @@
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/windows/activities/WarMenu.h"
+#include "client/src/windows/chat/ViewEquipMenu.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
@@ -211,6 +213,20 @@ TEST_F(PlayerMessages, SharedRidesAndBoundedPassengerLists) {
   EXPECT_EQ(Player(60)->FirstPassenger(), Player(61));
   ASSERT_TRUE(Deliver(65, 95, {60, 0, 0, 0}));
   EXPECT_EQ(Player(60)->FirstPassenger(), nullptr);
+}
+
+TEST_F(PlayerMessages, ThePrivateMessageLogIsReadableByItsOwnerOnly) {
+  ASSERT_TRUE(Deliver(65, 75, {}));
+  ASSERT_TRUE(g_privateMessageLogOn);
+  int logs = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+    if (e.path().filename().string().rfind("PrivateMessage_", 0) != 0) continue;
+    ++logs;
+    const auto perms = std::filesystem::status(e.path()).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+  }
+  EXPECT_EQ(logs, 1);
 }
 
 }  // namespace
