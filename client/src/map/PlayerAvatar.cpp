@@ -27,11 +27,6 @@ void LayerName(char (&out)[256], const char* folder, const char* sprite, int dir
   std::snprintf(out, sizeof out, "%s\\%s_%d.spr", folder, sprite, dir + 1);
 }
 
-bool Ready(const SpriteHandle& h) {
-  const SpriteResource* r = h.Get();
-  return r && r->IsLoaded();
-}
-
 }  // namespace
 
 const char* ActionSpriteName(int actionIndex) {
