@@ -1,10 +1,10 @@
 // The real client under Xvfb against the sample world's server: the login
 // by clicks and typed text, then the base record and map 1 at (1200, 900)
-// bring the map on screen centred there with its creatures (monsters that
-// stand and walk, the elder with his name, mark and speech, numbers, a
-// label and bar under the mouse); a map change to map 2 loads it.
-// Leaves drift over map 1, map 2 snows, and the server adds and removes an
-// environment effect.
+// bring the map on screen centred there with the hero and the sample
+// players and its creatures (monsters that stand and walk, the elder with
+// his name, mark and speech, numbers, a label and bar under the mouse); a
+// map change to map 2 loads it. Leaves drift over map 1, map 2 snows, and
+// the server adds and removes an environment effect.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -29,6 +29,8 @@
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/LoginMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
+#include "client/src/net/protocol.h"
 
 namespace {
 
@@ -230,6 +232,55 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
       if (gamepeer::ReadIdRequest(f, 67, 1, &id)) ++asked[id];
     }
     EXPECT_EQ(asked, (std::map<uint32_t, int>{{501, 1}, {502, 1}, {503, 1}}));
+
+    // The players: the hero (blue coat) at the centre (400, 300), the
+    // mounted host (red coat over a grey horse) at (620, 260), the walker
+    // going from (500, 220) to (540, 360); names, titles and family lines above.
+    auto blueCoat = [&](int x, int y) {
+      Rgb m = s.Mean(x - 5, y - 55, 10, 25);
+      return m.b > 150 && m.r < 110;
+    };
+    ASSERT_TRUE(s.WaitFor([&] { return blueCoat(400, 300); })) << "no hero\n" << client.Stderr();
+    ASSERT_TRUE(s.WaitFor([&] { return blueCoat(540, 360); })) << "the walker did not arrive\n" << client.Stderr();
+    EXPECT_FALSE(blueCoat(500, 220)) << "the walker left its start";
+    EXPECT_TRUE(s.WaitFor([&] {
+      Rgb coat = s.Mean(615, 260 - 20 - 55, 10, 25), horse = s.Mean(600, 225, 40, 10);
+      return coat.r > 150 && coat.b < 120 && horse.r > 160 && horse.b > 160;
+    })) << "no mounted host";
+    auto countNear = [&](int x0, int y0, int w, int h, Rgb c) {
+      int n = 0;
+      for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+          Rgb p = s.At(x, y);
+          n += std::abs(p.r - c.r) < 12 && std::abs(p.g - c.g) < 12 && std::abs(p.b - c.b) < 12;
+        }
+      return n;
+    };
+    // Above the hero: the family line (100, 180, 255) and the title (255, 220, 120).
+    EXPECT_TRUE(s.WaitFor([&] {
+      return countNear(320, 150, 160, 70, {100, 180, 255}) > 20 && countNear(320, 150, 160, 70, {255, 220, 120}) > 20;
+    })) << "no family line or title above the hero";
+    EXPECT_GT(countNear(330, 150, 140, 70, {255, 255, 255}), 20) << "no name above the hero";
+    // Each created player asked for its ride once, each player for its details once.
+    auto count = [&](uint8_t sub, uint32_t id) {
+      int n = 0;
+      for (const gamepeer::Frame& f : peer.Received())
+        if (f.main == 65 && f.sub == sub && f.body.size() >= 4 && GetU32(f.body.data()) == id) ++n;
+      return n;
+    };
+    for (uint32_t id : {7u, 1001u, 1002u, 1003u}) {
+      EXPECT_EQ(count(98, id), 1) << id;
+      EXPECT_EQ(count(2, id), 1) << id;
+    }
+    // The second position token: the hero reports under the first.
+    gamepeer::Frame report;
+    ASSERT_TRUE(peer.WaitForFrame(65, 6, 15000, &report)) << client.Stderr();
+    gamepeer::PositionReport r;
+    ASSERT_TRUE(gamepeer::ReadPositionReport(report, &r));
+    EXPECT_EQ(r.id, 7u);
+    EXPECT_EQ(r.x, 1200);
+    EXPECT_EQ(r.y, 900);
+    EXPECT_EQ(r.token, 5001);
 
     // Map 2 at (640, 480): its road column 6 at window x 144..208, row 7 at
     // y 268..332, the lake from (656, 524) on.

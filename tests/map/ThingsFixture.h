@@ -96,8 +96,8 @@ class ThingsTest : public maptest::MapTest {
   MapObj_Player* MakeHero(int x, int y) {
     MapObj_Player* hero = Map::CreatePlayer(map_, 1, 0);
     hero->SetPosition(x, y);
-    hero->m_moveX = x;
-    hero->m_moveY = y;
+    hero->m_posX = x;
+    hero->m_posY = y;
     hero->m_boxH = 60;
     g_character->hero = hero;
     return hero;

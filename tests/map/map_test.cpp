@@ -146,7 +146,7 @@ TEST_F(MapFrame, CameraClampsAndCountsTheScroll) {
 TEST_F(MapFrame, NearbyItemsAndDetailRequests) {
   MapObj_Player* hero = Map::CreatePlayer(map_, 1, 0);
   hero->SetPosition(400, 400);
-  hero->m_moveX = hero->m_moveY = 400;
+  hero->m_posX = hero->m_posY = 400;
   g_character->hero = hero;
   MapObj* near = Map::CreateGroundItem(map_, 10, 1);
   near->SetPosition(400 + 90, 400 + 120);  // 150 px
@@ -200,7 +200,7 @@ TEST_F(MapFrame, PickingPrefersGroundItemsAndSkipsTheHero) {
   mob->m_boxX = 280, mob->m_boxY = 260, mob->m_boxW = 40, mob->m_boxH = 40;
   hero->SetPosition(300, 300);
   hero->m_boxX = 280, hero->m_boxY = 260, hero->m_boxW = 40, hero->m_boxH = 40;
-  hero->m_moveX = hero->m_moveY = 300;
+  hero->m_posX = hero->m_posY = 300;
   MapObj* item = Map::CreateGroundItem(map_, 9, 1);
   item->SetPosition(300, 295);
   item->m_boxX = 290, item->m_boxY = 285, item->m_boxW = 20, item->m_boxH = 10;
@@ -240,7 +240,7 @@ class TargetSearch : public maptest::MapTest {
     map_ = LoadMap(folder.Write(dir_).c_str());
     hero_ = Map::CreatePlayer(map_, 1, 0);
     hero_->SetPosition(100, 100);
-    hero_->m_moveX = hero_->m_moveY = 100;
+    hero_->m_posX = hero_->m_posY = 100;
     g_character->hero = hero_;
   }
   void TearDown() override {

@@ -108,6 +108,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     m.mapIndex = 1, m.x = 1200, m.y = 900;
     peer_->Send(64, 18, MapChangeBody(m));
     std::printf("base record and map 1 at (1200, 900) sent\n");
+    players_.Enter(c.id, c.name, c.sex);
     creatures_.Enter(peer_);
     SendWorldItems(peer_, c.id);
   }
@@ -146,6 +147,7 @@ void WorldPeer::Run(const volatile bool* stop) {
                     account ? (account->matrixCard ? "matrix card asked" : "accepted") : "refused");
         if (cardPending_) account = nullptr;
       } else if (HandleAccountFrame(f, account, key)) {
+      } else if (players_.Handle(f)) {
       } else if (f.main == 64 && f.sub == 4 && account) {
         peer_->Send(64, 33, CharacterList(account->id, account->characters));
         std::printf("characters listed\n");

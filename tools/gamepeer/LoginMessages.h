@@ -7,6 +7,7 @@
 
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/PlayerMessages.h"
 
 namespace gamepeer {
 
@@ -66,7 +67,7 @@ class WorldPeer {
     bool matrixCard = false;  // the login asks for the sample matrix card
     std::string warehousePassword = "580917";
   };
-  explicit WorldPeer(GamePeer* peer) : peer_(peer) {}
+  explicit WorldPeer(GamePeer* peer) : peer_(peer), players_(peer) {}
   void AddAccount(const Account& a) { accounts_.push_back(a); }
   void SetQueue(uint32_t place) { queuePlace_ = place; }
   // Serves until *stop is set; prints what it does to standard output.
@@ -87,6 +88,7 @@ class WorldPeer {
   size_t seen_ = 0;
   CreatureScene creatures_;
   int greeted_ = -1;  // the connection number greeted last
+  PlayerWorld players_;
 };
 
 }  // namespace gamepeer

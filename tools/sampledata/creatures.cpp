@@ -105,13 +105,7 @@ bool WriteCreatures(const fs::path& root) {
     ok = ok && WriteSprite(root, "data/monster/bandit/RUN" + std::to_string(d + 1) + ".spr",
                            Creature(40, 64, d, 4, 150, 110, 60, 1));
   }
-  fs::create_directories(root / "data/player");
-  ok = ok && actwriter::ActFile()
-                 .Name("Stand").Loop(true).Clip({{0, 300}, {1, 300}})
-                 .Name("Run").Loop(true).Clip({{0, 120}, {1, 120}, {2, 120}, {3, 120}})
-                 .Event(0, "SND:rand")
-                 .End()
-                 .WriteFile((root / "data/player/man.act").string());
+  // Its figure's actions are the players' own "data\player\man.act".
 
   // The NPCs: the elder and the smith stand in eight directions.
   for (const char* npc : {"elder", "smith"}) {

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   ok = sampledata::WriteDataTables(root) && ok;
   ok = sampledata::WriteMapThings(root) && ok;
   ok = sampledata::WriteCreatures(root) && ok;
+  ok = sampledata::WritePlayerFiles(root) && ok;
   ok = sampledata::WriteInterfaceFiles(root) && ok;
   ok = sampledata::WriteScriptFiles(root) && ok;
   ok = sampledata::WriteMapFiles(root) && ok;

@@ -56,6 +56,9 @@ bool WriteScriptFiles(const std::filesystem::path& root);
 // The map list, the tile packs and the sample maps.
 bool WriteMapFiles(const std::filesystem::path& root);
 
+// The players' action files, layer sprites, appearance tables and titles.
+bool WritePlayerFiles(const std::filesystem::path& root);
+
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);
 

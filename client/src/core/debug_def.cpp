@@ -1,4 +1,6 @@
 #include "client/src/core/debug_def.h"
+#include "platform/fs/host.h"
+#include "platform/fs/path.h"
 
 #include <cstring>
 
@@ -92,6 +94,7 @@ void DailyLog::OpenDayFile() {
   snprintf(name, sizeof name, "%s_%d_%d_%d.txt", baseName_.c_str(), date_.year, date_.month,
            date_.day);
   file_ = plat::fs::OpenFile(name, "a");
+  if (file_ && ownerOnly_) plat::fs::SetHostMode(plat::fs::ResolvePath(name), 0600);
 }
 
 bool DailyLog::Open(const char* baseName) {

@@ -33,6 +33,8 @@ class DailyLog {
 
   // Opens "<base>_<year>_<month>_<day>.txt" for appending.
   bool Open(const char* baseName);
+  // The files opened from now on are readable and writable by their owner only.
+  void SetOwnerOnly(bool on) { ownerOnly_ = on; }
   // Callers end their texts with "\n"; no newline is added.
   void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void Flush();
@@ -48,6 +50,7 @@ class DailyLog {
   std::string baseName_;
   plat::LocalTime date_{};
   bool daily_;
+  bool ownerOnly_ = false;
 };
 
 // Appends length bytes to today's dump file, after "TIMEyyyy/mm/dd hh:mm:ss"

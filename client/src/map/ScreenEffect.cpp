@@ -163,7 +163,7 @@ void FloatingNumber::ShowCriticalEffect(MapObj* object, int labelKind, bool crit
   else
     return;
   MapObj* hero = g_character->hero;
-  GeoPoint from = hero ? GeoPoint{static_cast<MapObj_Player*>(hero)->m_moveX, static_cast<MapObj_Player*>(hero)->m_moveY}
+  GeoPoint from = hero ? GeoPoint{static_cast<MapObj_Player*>(hero)->m_posX, static_cast<MapObj_Player*>(hero)->m_posY}
                        : GeoPoint{0, 0};
   map->CreateEffect(static_cast<uint16_t>(id), from, {object->m_x, object->m_y}, hero, object, 0, -1);
 }

@@ -86,7 +86,7 @@ bool IsEnteredArea(const MapObj* o) {
 GeoPoint MovementPoint(const MapObj* o) {
   if (o->m_kind == 1) {
     const MapObj_Player* p = static_cast<const MapObj_Player*>(o);
-    return {p->m_moveX, p->m_moveY};
+    return {p->m_posX, p->m_posY};
   }
   if (o->m_kind == 2 || o->m_kind == 3) {
     const MapObj_Mob* m = static_cast<const MapObj_Mob*>(o);
@@ -487,7 +487,7 @@ void Map::Update() {
   if (F && F->m_kind == 1) {
     const MapObj_Player* fp = static_cast<const MapObj_Player*>(F);
     GeoPoint mp = MovementPoint(F);
-    followedStill = (fp->m_actionState == 1 || fp->m_actionState == 2) && mp.x == F->m_x && mp.y == F->m_y;
+    followedStill = (fp->m_state == 1 || fp->m_state == 2) && mp.x == F->m_x && mp.y == F->m_y;
   }
   for (int i = 0; i < m_drawList->count; ++i) {
     MapObj* o = At(m_drawList, i);
@@ -576,7 +576,7 @@ void Map::Draw(Bitmap16* tileCache, Bitmap16** frameCache) {
   m_layers->Draw();
   m_environment->Draw(256);
   const MapObj_Player* hero = Hero();
-  if (hero && hero->m_actionState == 6) FillRectAlpha(0, 0, W, H, 0, 180);
+  if (hero && hero->m_state == 6) FillRectAlpha(0, 0, W, H, 0, 180);
   DrawScreenEffects(false);
   m_cameraMoved = 0;
   MouseTargetObj::DrawMoveMarkers(this);
@@ -690,6 +690,14 @@ void Map::DrawInfo() {
     DrawSpriteFrame(GetMapSprite(name), 0, W / 2, H / 2 - 200, 256, 0);
     std::snprintf(name, sizeof name, "effect\\MAPHAVE_%d.spr", m_bannerHave);
     DrawSpriteFrame(GetMapSprite(name), 0, W / 2, H / 2 - 160, 256, 0);
+  }
+}
+
+bool Map::OnPacket(const uint8_t* frame, size_t size) {
+  if (size < 8) return false;
+  switch (frame[6]) {
+    case 65: return OnPlayerPacket(frame, size);
+    default: return false;
   }
 }
 
@@ -817,7 +825,7 @@ bool Map::IsHiddenFromView(const MapObj* o) const {
     case 1: {
       if (o == hero) return false;
       const MapObj_Player* p = static_cast<const MapObj_Player*>(o);
-      if (c->hideOtherPlayers && p->m_actionState != 13) return true;
+      if (c->hideOtherPlayers && p->m_state != 13) return true;
       if (c->hideTeamMembers && TeamMenu::FindMember(o->m_id)) return true;
       if (c->hideFamilyMembers && c->familyId != 0 && p->m_familyId == c->familyId) return true;
       if (c->hideSameCamp && hero && o->m_camp == hero->m_camp) return true;
@@ -925,7 +933,7 @@ MapObj* Map::FindNextTarget() {
       candidate = m->m_state != 5 && m->m_subKind < 4 && HasName(m);
     } else if (o->m_kind == 1 && o != hero) {
       const MapObj_Player* p = static_cast<const MapObj_Player*>(o);
-      candidate = p->m_actionState != 6 && g_character->IsEnemy(o);
+      candidate = p->m_state != 6 && g_character->IsEnemy(o);
       if (candidate && TeamMenu::Members().size() > 1 && TeamMenu::FindMember(o->m_id)) candidate = false;
     }
     if (!candidate || o->m_hp <= 0 || !Reachable(this, hero, o)) continue;

@@ -3,6 +3,7 @@
 // path worker.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -62,6 +63,10 @@ class Map {
   // interface; false when it cannot be created.
   bool AddScreenEffect(const char* name, int x, int y, bool front);
   MapObj* FindAndFollow(int kind, uint32_t id);
+
+  // --- messages: true when a handler consumed the frame (`size` bytes readable)
+  bool OnPacket(const uint8_t* frame, size_t size);
+  bool OnPlayerPacket(const uint8_t* frame, size_t size);  // main 65 (mapPlayerMessages.cpp)
 
   // --- effects attached to an owner object, within the settings' limits
   // (effects on or from the hero are never limited); none when refused.
@@ -148,6 +153,9 @@ class Map {
   uint32_t m_leaveArgs[3] = {};
 
  private:
+  bool OnPlayerFieldPacket(const uint8_t* frame, size_t size);
+  void OnPlayerDetails(MapObj_Player* player, const uint8_t* payload, size_t size);
+  static void SendPlayerRequestTo(uint8_t main, uint8_t sub);
   Map() = default;
   ~Map() = default;
   void BuildDrawList();

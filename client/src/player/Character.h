@@ -102,6 +102,18 @@ class Character {
   // Asks the server for a fight mode (65/10 with the mode byte mode + 1).
   void SetFightMode(int mode);
 
+  // --- what the player objects call of the hero's actions (CharacterHeroCalls.cpp);
+  // until the hero's actions are built they record what they were asked.
+  void SendActionRequest(int state, int dir, int x, int y, int mapId, int flag);  // 65/12
+  void SendHeroAction(int state, int dir, int flag);
+  void OnAttackFrame(int n);     // the strike frame of the hero's attack animation
+  void SendPreparedSkill();      // the skill frame of the hero's skill animation
+  void EndStall();               // the hero's stall closes
+  void RefreshStateIcons();
+  void ClearStateIcons();
+  void AddCastRecord(int skillId, uint32_t target, uint8_t targetKind);
+  void RequestRelation(const MapObj* object);  // at most once per 3 s
+
   // The player's game event bus, made with the record and kept for the run.
   GameEventBus* eventBus() const { return eventBus_; }
 
@@ -278,6 +290,10 @@ class Character {
   int32_t itemSkillId = 0;
   int32_t itemSkillSerial = 0;
   int32_t mountHintCount = 0;
+  uint8_t castLock = 0;   // a cast holds the hero's action state
+  uint8_t heroReady = 0;  // the hero may take its next action
+  uint8_t attackPending = 0;
+  uint8_t privateLogFlag = 0;  // received private messages go to the log
 
  private:
   bool OnPromptPacket(const uint8_t* frame, size_t size);

@@ -131,7 +131,7 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
       if (delta == 0) return true;
       HelpSetting::MarkShown(4);
       if (delta < 0)
-        ChatSystem::ShowSystemMessage(hero && hero->m_actionState == 6 ? "死亡失去%d点经验。" : "你失去%d点经验。", 1, 0,
+        ChatSystem::ShowSystemMessage(hero && hero->m_state == 6 ? "死亡失去%d点经验。" : "你失去%d点经验。", 1, 0,
                                       Magnitude(delta));
       else
         ChatSystem::ShowSystemMessage("你得到%d点经验。", 1, 0, Magnitude(delta));
@@ -169,14 +169,11 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
       if (!o) return true;
       int32_t title = p.I32(4);
       if (title == 0) {
-        o->m_titleId = 0;
-        o->m_title[0] = 0;
+        o->ClearTitleText();
         return true;
       }
-      std::string text = p.Text(9, sizeof o->m_title - 1);
-      o->m_titleId = title;
-      o->m_titleColour = p.U8(8);
-      std::snprintf(o->m_title, sizeof o->m_title, "%s", text.c_str());
+      std::string text = p.Text(9, 63);
+      o->SetTitleText(text.c_str(), o->m_titleColour, p.U8(8));
       if (o == hero) MainMenu::SetCaption("bp", text.c_str());
       return true;
     }
@@ -410,7 +407,7 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
     }
     case 120:
       if (MapObj_Player* o = PlayerObject(this, p.U32(0))) {
-        std::snprintf(text, sizeof text, "%s邀请您同乘双人坐骑，是否同意？", o->m_name);
+        std::snprintf(text, sizeof text, "%s邀请您同乘双人坐骑，是否同意？", o->m_name ? o->m_name : "");
         MainMenu::OpenDoubleMountBox("邀请同乘", text, p.U32(0));
       }
       return true;
@@ -697,7 +694,7 @@ void Character::Update() {
   PollPrompts();
   ExpireCooldowns();
   if (friendNotices) friendNotices->Update();
-  hero = map ? static_cast<MapObj_Player*>(map->FindObject(1, id)) : nullptr;
+  hero = map ? static_cast<MapObj_Player*>(map->FindAndFollow(1, id)) : nullptr;
   if (map && mapChangePending) mapChangePending = 0;
   if (itemTimers) itemTimers->Tick();
   RunAutoUse();

@@ -1,4 +1,6 @@
 #include "client/src/core/app/logo.h"
+#include "client/src/data/Cloth.h"
+#include "client/src/map/TitleTable.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -233,6 +235,8 @@ void LoadGameData() {
   }
   done();
   begin(37);
+  ClothTables::Free(g_clothTables);
+  g_clothTables = ClothTables::Load();
   if (!g_forbidText) g_forbidText = ForbidBase::Load("effect\\Forbid.txt");
   if (!g_forbidName) g_forbidName = ForbidBase::Load("effect\\ForbidName.txt");
   done();
@@ -272,6 +276,9 @@ void LoadGameData() {
   ItemTrumpTable::Load("ItemTrump.txt");
   BattleInfo::Free(g_battleInfo);
   g_battleInfo = BattleInfo::Load("Battle\\BattleInfoList.txt");
+  delete g_titleTable;
+  g_titleTable = new TitleTable();
+  g_titleTable->Load("Data\\TitleConfig.txt");
   done();
   begin(93);
   if (!g_miniMapHideList) {
@@ -330,10 +337,14 @@ void FreeLoadedData() {
   NpcSpeechTable::Free();
   ItemTrumpTable::Free();
   FreeClassSkillTables();
+  ClothTables::Free(g_clothTables);
+  g_clothTables = nullptr;
   BaseColor::Free(g_baseColor);
   g_baseColor = nullptr;
   BattleInfo::Free(g_battleInfo);
   g_battleInfo = nullptr;
+  delete g_titleTable;
+  g_titleTable = nullptr;
   QuestIndex::Free();
   FreeSkillTable(g_skillTable);
   g_skillTable = nullptr;

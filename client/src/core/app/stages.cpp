@@ -19,6 +19,7 @@
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/core/app/GameStage.h"
+#include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/map.h"
 #include "client/src/map/WeatherSystem.h"
@@ -142,6 +143,7 @@ bool Init(int) {
   LatencyMeters::Instance().Reset();
   CreateHudWindows();
   Character::chosenEntryLevelHook = &SetEnteredCharacterLevel;
+  g_privateMessageLogOn = false;
   DebugPrintf("game stage entered\n");
   FreeBitmap16(g_tileCache);
   g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
@@ -157,6 +159,8 @@ void Exit() {
   delete WeatherSystem::Instance();
   FreeGameAccountWindows();
   HeartBeat::Free();
+  delete g_privateMessageLog;
+  g_privateMessageLog = nullptr;
   FreeHudWindows();
   if (g_freshLogin) {
     LogNetStatus("shutdown reason: 退出游戏环节\n");

@@ -28,6 +28,8 @@ PetRow* TeamPanel::FindPetRow(uint32_t petId) {
 }
 
 bool TeamMenu::autoAnswer = false;
+uint8_t TeamMenu::ghostFlag = 0;
+int32_t TeamMenu::ghostCounter = 0;
 void TeamMenu::RefreshSelf() { RecordServiceCall("TeamMenu::RefreshSelf"); }
 void TeamMenu::SetOwnBars(int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp, int32_t level) {
   RecordServiceCall("TeamMenu::SetOwnBars %d,%d,%d,%d,%d", hp, maxHp, mp, maxMp, level);

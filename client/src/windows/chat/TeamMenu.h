@@ -28,6 +28,9 @@ class TeamMenu {
   static bool OnPacket(const uint8_t* payload, size_t size);
   static int EntryCount() { return static_cast<int>(Members().size()); }
   static bool autoAnswer;  // answers the ghost question at once
+  // The own frame's counter record {flag, counter} (65/82).
+  static uint8_t ghostFlag;
+  static int32_t ghostCounter;
 };
 
 struct PetRow {

@@ -1,0 +1,27 @@
+// The hero's action requests as the player objects call them. The hero's
+// actions, targets and casts are built with their own messages; until then
+// these record what they are asked.
+#include "client/src/core/ServiceCalls.h"
+#include "client/src/map/mapObj.h"
+#include "client/src/player/Character.h"
+
+void Character::SendActionRequest(int state, int dir, int x, int y, int mapId, int flag) {
+  RecordServiceCall("Character::SendActionRequest %d %d %d %d %d %d", state, dir, x, y, mapId, flag);
+}
+void Character::SendHeroAction(int state, int dir, int flag) {
+  RecordServiceCall("Character::SendHeroAction %d %d %d", state, dir, flag);
+}
+void Character::OnAttackFrame(int n) {
+  heroReady = 0;
+  RecordServiceCall("Character::OnAttackFrame %d", n);
+}
+void Character::SendPreparedSkill() { RecordServiceCall("Character::SendPreparedSkill"); }
+void Character::EndStall() { RecordServiceCall("StallageMenu::EndStall"); }
+void Character::RefreshStateIcons() { RecordServiceCall("Character::RefreshStateIcons"); }
+void Character::ClearStateIcons() { RecordServiceCall("Character::ClearStateIcons"); }
+void Character::AddCastRecord(int skillId, uint32_t target, uint8_t targetKind) {
+  RecordServiceCall("Character::AddCastRecord %d %u %u", skillId, target, targetKind);
+}
+void Character::RequestRelation(const MapObj* object) {
+  RecordServiceCall("Character::RequestRelation %u", object ? object->m_id : 0);
+}

@@ -1,0 +1,7 @@
+#include "client/src/windows/activities/WarMenu.h"
+
+#include "client/src/core/ServiceCalls.h"
+
+int WarMenu::pendingBanner = -1;
+
+void ZhaohuiMenu::Open() { RecordServiceCall("ZhaohuiMenu::Open"); }
