@@ -262,15 +262,15 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     })) << "no family line or title above the hero";
     EXPECT_GT(countNear(330, 150, 140, 70, {255, 255, 255}), 20) << "no name above the hero";
     // Each created player asked for its ride once, each player for its details once.
-    auto count = [&](uint8_t sub, uint32_t id) {
+    auto requests = [&](uint8_t sub, uint32_t id) {
       int n = 0;
       for (const gamepeer::Frame& f : peer.Received())
         if (f.main == 65 && f.sub == sub && f.body.size() >= 4 && GetU32(f.body.data()) == id) ++n;
       return n;
     };
     for (uint32_t id : {7u, 1001u, 1002u, 1003u}) {
-      EXPECT_EQ(count(98, id), 1) << id;
-      EXPECT_EQ(count(2, id), 1) << id;
+      EXPECT_EQ(requests(98, id), 1) << id;
+      EXPECT_EQ(requests(2, id), 1) << id;
     }
     // The second position token: the hero reports under the first.
     gamepeer::Frame report;

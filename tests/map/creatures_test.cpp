@@ -337,13 +337,13 @@ TEST_F(Creatures, EffectsStatesNumbersAndRelations) {
   EXPECT_FALSE(m->HasState(5));
 
   // The hero: bits 0x01 change the restrictions only, 0x02 stop it.
-  hero->m_moveX = 150;
+  hero->m_targetX = 150;
   EXPECT_TRUE(Send(101, 0, Bytes().u16(5).u32(hero->m_id).u8(1).u32(0x01).i64(100).u8(1).u8(0)));
   EXPECT_EQ(g_character->restrictions, 0x01);
-  EXPECT_EQ(hero->m_moveX, 150);
+  EXPECT_EQ(hero->m_targetX, 150);
   EXPECT_EQ(Effects(hero, "POISON"), 1);
   EXPECT_TRUE(Send(101, 0, Bytes().u16(5).u32(hero->m_id).u8(1).u32(0x02).i64(100).u8(1).u8(0)));
-  EXPECT_EQ(hero->m_moveX, hero->m_x) << "stopped where it is drawn";
+  EXPECT_EQ(hero->m_targetX, hero->m_x) << "stopped where it is drawn";
   EXPECT_EQ(Effects(hero, "POISON"), 1) << "a known state refreshes without a second effect";
   EXPECT_EQ(CountServiceCalls("Character::RefreshStateIcons"), 2);
 

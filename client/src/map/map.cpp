@@ -17,6 +17,7 @@
 #include "client/src/map/MouseTargetObj.h"
 #include "client/src/map/ScreenEffect.h"
 #include "client/src/map/findpath.h"
+#include "client/src/net/protocol.h"
 #include "client/src/map/mapMOB.h"
 #include "client/src/map/mapNpc.h"
 #include "client/src/map/mapObjMisc.h"
@@ -694,9 +695,18 @@ void Map::DrawInfo() {
 }
 
 bool Map::OnPacket(const uint8_t* frame, size_t size) {
-  if (size < 8) return false;
-  switch (frame[6]) {
+  if (size < kFrameHeaderSize) return false;
+  switch (FrameMain(frame)) {
     case 65: return OnPlayerPacket(frame, size);
+    case 66: return OnNpcPacket(frame, size);
+    case 67: return OnMonsterPacket(frame, size);
+    case 73: return OnGroundItemPacket(frame, size);
+    case 91: return OnPlotPacket(frame, size);
+    case 96: return m_environment && m_environment->OnPacket(frame, size);
+    case 100: return OnEffectPacket(frame, size);
+    case 101: return OnStatePacket(frame, size);
+    case 105: return OnCombatNumberPacket(frame, size);
+    case 137: return OnRelationPacket(frame, size);
     default: return false;
   }
 }

@@ -95,8 +95,7 @@ class Map {
   MapObj* FindNearestEnemy(uint32_t excludedId) const;
   MapObj* FindNextTarget();
 
-  // --- messages of the server (the frame with its header); true when consumed
-  bool OnPacket(const uint8_t* frame, size_t size);
+  // --- the creatures' messages (mapCreatureMessages.cpp)
   bool OnMonsterPacket(const uint8_t* frame, size_t size);     // main 67
   bool OnNpcPacket(const uint8_t* frame, size_t size);         // main 66
   bool OnGroundItemPacket(const uint8_t* frame, size_t size);  // main 73, subs 11 and 12

@@ -82,22 +82,23 @@ void RefreshTargetFrame(MapObj* o) {
   if (frame && frame->target == o) frame->RefreshStates();
 }
 
-// The player side of a state: the effect is attached once per state; the
-// player object's own state records take over once players are built.
-void AttachPlayerStateEffect(Map* map, MapObj_Player* player, const char* effectName) {
-  if (!effectName || Map::HasEffectByName(effectName, player)) return;
-  map->CreateEffectByName(effectName, {player->m_x, player->m_y}, {player->m_x, player->m_y}, player, player, 0, -1);
+// The player side of a state: the effect is attached once per state and
+// kept in the player's state records.
+void AttachPlayerStateEffect(Map* map, MapObj_Player* player, uint16_t stateId, const char* effectName) {
+  if (!effectName || player->HasState(stateId)) return;
+  MapObj_SkillEffect* effect =
+      map->CreateEffectByName(effectName, {player->m_x, player->m_y}, {player->m_x, player->m_y}, player, player, 0, -1);
+  if (effect) player->AddStateEffect(new PlayerStateEffect{effect, stateId});
 }
 
 // A player whose new restrictions hold it stops where it is drawn.
 void StopPlayerForState(MapObj_Player* player) {
-  player->m_moveX = player->m_x;
-  player->m_moveY = player->m_y;
+  player->PlaceAt(player->m_x, player->m_y);
   if (g_character && player == g_character->hero) {
     g_character->castRequested = g_character->castConfirmed = g_character->awaitingCast = 0;
     g_character->itemUseLock = 0;
   }
-  if (player->m_actionState != 6) player->m_actionState = 0;
+  if (player->m_state != 6) player->SetAction(0);
   RecordServiceCall("player stopped %u", player->m_id);
 }
 
@@ -119,7 +120,7 @@ void AddOneState(Map* map, MapObj* o, uint16_t stateId, int64_t duration, uint8_
     if (o->m_states) o->m_states->Add(stateId, duration, true, flag);
   } else {
     auto* player = static_cast<MapObj_Player*>(o);
-    AttachPlayerStateEffect(map, player, effectName);
+    AttachPlayerStateEffect(map, player, stateId, effectName);
     if (o->m_states) o->m_states->Add(stateId, duration, counting != 0, flag);
     if (IsHero(o)) {
       if (stateId >= 9706 && stateId <= 9713) GhostStateComp::Create(stateId);
@@ -132,22 +133,6 @@ void AddOneState(Map* map, MapObj* o, uint16_t stateId, int64_t duration, uint8_
 }
 
 }  // namespace
-
-bool Map::OnPacket(const uint8_t* frame, size_t size) {
-  if (size < kFrameHeaderSize) return false;
-  switch (FrameMain(frame)) {
-    case 66: return OnNpcPacket(frame, size);
-    case 67: return OnMonsterPacket(frame, size);
-    case 73: return OnGroundItemPacket(frame, size);
-    case 91: return OnPlotPacket(frame, size);
-    case 96: return m_environment && m_environment->OnPacket(frame, size);
-    case 100: return OnEffectPacket(frame, size);
-    case 101: return OnStatePacket(frame, size);
-    case 105: return OnCombatNumberPacket(frame, size);
-    case 137: return OnRelationPacket(frame, size);
-    default: return false;
-  }
-}
 
 bool Map::OnMonsterPacket(const uint8_t* frame, size_t size) {
   Payload p = Payload::Of(frame, size);
@@ -442,11 +427,7 @@ bool Map::OnStatePacket(const uint8_t* frame, size_t size) {
       if (o->m_kind == 2 || o->m_kind == 3) {
         static_cast<MapObj_Mob*>(o)->RemoveState(stateId);
       } else {
-        if (const char* name = StateClientTable::GetEffectName(g_stateClientTable, stateId))
-          for (int i = 0; i < o->m_effects->count; ++i) {
-            auto* e = static_cast<MapObj_SkillEffect*>(o->m_effects->items[i]);
-            if (e->IsNamed(name)) o->StopMisc(e);
-          }
+        static_cast<MapObj_Player*>(o)->RemoveStateEffect(stateId);
         if (IsHero(o)) {
           if (stateId >= 9706 && stateId <= 9713) GhostStateComp::Destroy(stateId);
           g_character->SetRestrictions(p.U32(7));

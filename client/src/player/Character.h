@@ -144,11 +144,9 @@ class Character {
   // --- requests, display switches and script services (CharacterRequests.cpp)
   // Each sends one frame and waits for nothing.
   void SendRename(int32_t characterId, const char* name);        // 64/51
-  // The hero's state messages: restriction bits and state icons; an object
-  // whose relation to the hero is not known yet asks the server.
+  // The hero's state messages: restriction bits (the state icons and the
+  // relation requests are with the hero's action calls above).
   void SetRestrictions(uint32_t bits);
-  void RefreshStateIcons();
-  void RequestRelation(MapObj* object);
   void SendScriptRequest(const char* name, const char* text);    // 64/101
   void QueryPlayer(int32_t playerId);                            // 64/130
   void QueryPet(int32_t petId);                                  // 64/133

@@ -22,6 +22,5 @@ void Character::ClearStateIcons() { RecordServiceCall("Character::ClearStateIcon
 void Character::AddCastRecord(int skillId, uint32_t target, uint8_t targetKind) {
   RecordServiceCall("Character::AddCastRecord %d %u %u", skillId, target, targetKind);
 }
-void Character::RequestRelation(const MapObj* object) {
-  RecordServiceCall("Character::RequestRelation %u", object ? object->m_id : 0);
-}
+// Asked every frame while an object's relation is unknown: nothing to record.
+void Character::RequestRelation(const MapObj*) {}

@@ -77,7 +77,7 @@ void Character::SendItemMove(uint32_t serial, uint8_t place, int32_t toPlace, ui
 }
 
 bool Character::UseItem(uint32_t serial, uint8_t flag) {
-  uint8_t state = hero ? hero->m_actionState : 0;
+  uint8_t state = hero ? hero->m_state : 0;
   if (!hero || state == 6 || state == 13 || state == 14 || itemUseLock) {
     ChatSystem::ShowSystemMessage("当前还无法使用物品", 5, 0);
     return false;
