@@ -201,7 +201,7 @@ void PlayerWorld::Enter(uint32_t heroId, const std::string& heroName, uint8_t he
   walker.looks[1] = 1;
   peer_->Send(65, 0, PlayerRecordBody(walker));
   PlayerMove walk;
-  walk.id = kWalker, walk.x = 1300, walk.y = 820, walk.targetX = 1340, walk.targetY = 960;
+  walk.id = kWalker, walk.x = 1300, walk.y = 820, walk.targetX = 1520, walk.targetY = 1020;
   peer_->Send(65, 5, PlayerMoveBody(walk));
   std::printf("players sent: hero %u, host %u with passenger %u, walker %u to (%u, %u)\n", heroId, kHost, kPassenger,
               kWalker, walk.targetX, walk.targetY);
