@@ -50,6 +50,9 @@ bool WriteScriptFiles(const std::filesystem::path& root);
 // The map list, the tile packs and the sample maps.
 bool WriteMapFiles(const std::filesystem::path& root);
 
+// The map windows' guide map, map pictures, mini-map mask and sprites.
+bool WriteMapWindowFiles(const std::filesystem::path& root);
+
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);
 

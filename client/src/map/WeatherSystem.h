@@ -1,6 +1,5 @@
-// The weather and the guide map's map names as the character's messages use
-// them. Kept minimal until the weather and the guide map are built: the
-// weather records what it was set to, and no guide map names a map.
+// The weather as the character's messages use it. Kept minimal until the
+// weather is built: it records what it was set to.
 #pragma once
 #include "client/src/core/ServiceCalls.h"
 
@@ -9,8 +8,3 @@ class WeatherSystem {
   static void SetWeather(int kind, int flag) { RecordServiceCall("WeatherSystem::SetWeather %d,%d", kind, flag); }
 };
 
-class GuideMap {
- public:
-  // The name of a map of the guide map's list, or none.
-  static const char* MapName(int) { return nullptr; }
-};

@@ -19,7 +19,9 @@
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/core/app/GameStage.h"
+#include "client/src/map/GuideMapWindow.h"
 #include "client/src/map/MapList.h"
+#include "client/src/map/MapWindows.h"
 #include "client/src/map/map.h"
 #include "client/src/player/Character.h"
 #include "client/src/media/SoundManager.h"
@@ -202,6 +204,7 @@ bool ChangeMap(int mapIndex) {
     g_character->hero = nullptr;
     g_character->map = g_map;
     MiniMap::SetRegion(g_character->zoneIndex);
+    BigMapMenu::ScrollNpcSearch();
     g_character->castConfirmed = g_character->castRequested = g_character->awaitingCast = 0;
     g_character->itemUseLock = 0;
   }
@@ -250,6 +253,7 @@ void Draw() {
     ClearScreen(0, 0, 0);
   }
   if (g_interfaceManager) g_interfaceManager->Draw();
+  MapWindows::DrawTips();
   SpriteTipManager::Instance()->Draw();
 }
 }  // namespace GameStage
