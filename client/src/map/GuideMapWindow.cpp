@@ -817,23 +817,29 @@ WorldMapMenu* WorldMapMenu::Create() {
   if (Component* c = f->GetComponent("close")) c->SetEventCallback(OnWorldClose, w);
   if (Component* c = f->GetComponent("back")) c->SetEventCallback(OnWorldBack, w);
   if (Component* c = f->GetComponent("word")) c->mouseTransparent = 1;
-  const int country = g_character ? g_character->country : 0;
   char name[24];
   for (int n = 1; n <= 499; ++n) {
     std::snprintf(name, sizeof name, "map%d", n);
     if (Component* c = f->GetComponent(name)) c->SetEnable(false);
     std::snprintf(name, sizeof name, "%d", n);
     if (Component* c = f->GetComponent(name)) c->SetEventCallback(OnWorldMapNumber, w);
-    for (int variant = 1; variant <= 4; ++variant) {
-      std::snprintf(name, sizeof name, "%d-%d", n, variant);
-      Component* c = f->GetComponent(name);
-      if (!c) continue;
-      c->SetVisible(variant == country);
-      if (variant == country) c->SetEventCallback(OnWorldMapNumber, w);
-    }
   }
+  w->ShowCountry(g_character ? g_character->country : 0);
   s_instance = w;
   return w;
+}
+
+void WorldMapMenu::ShowCountry(int country) {
+  shownCountry = country;
+  char name[24];
+  for (int n = 1; n <= 499; ++n)
+    for (int variant = 1; variant <= 4; ++variant) {
+      std::snprintf(name, sizeof name, "%d-%d", n, variant);
+      Component* c = form->GetComponent(name);
+      if (!c) continue;
+      c->SetVisible(variant == country);
+      c->SetEventCallback(variant == country ? OnWorldMapNumber : nullptr, this);
+    }
 }
 
 void WorldMapMenu::Destroy() {

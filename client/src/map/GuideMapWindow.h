@@ -147,8 +147,11 @@ class WorldMapMenu {
   void ShowMap(int mapId);
   void Back();
   void FreePreview();
+  // Only the variant buttons of the country show ("<map>-<country>").
+  void ShowCountry(int country);
 
   Map* preview = nullptr;
+  int shownCountry = 0;
   Form* form = nullptr;
 
  private:

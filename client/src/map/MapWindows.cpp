@@ -35,6 +35,8 @@ void Update() {
     GetInputMousePos(g_mouseDevice, &x, &y);
     BigMapMenu::UpdateNpcSearch(x, y);
   }
+  WorldMapMenu* world = WorldMapMenu::Instance();
+  if (world && g_character && world->shownCountry != g_character->country) world->ShowCountry(g_character->country);
   if (g_miniView && current) {
     if (g_miniView->map != current) g_miniView->ShowMap(current);
     g_miniView->CenterOn(g_character->x, g_character->y);
