@@ -23,6 +23,7 @@
 #include "tests/support/GameHarness.h"
 #include "tools/formats/records/GuideMapWriter.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/MapRequests.h"
 #include "tools/sampledata/MapForms.h"
 
 namespace {
@@ -157,12 +158,13 @@ TEST_F(BigMapTest, TheMapKeyShowsThePictureNpcsAndHeroAndAClickWalksThere) {
   Click(sx, sy);
   gamepeer::Frame walk;
   ASSERT_TRUE(AwaitFrame(65, 4, 5000, &walk));
-  ASSERT_EQ(walk.body.size(), 9u);
-  auto u16 = [&](int at) { return walk.body[at] | walk.body[at + 1] << 8; };
-  EXPECT_EQ(u16(1), 1200);
-  EXPECT_EQ(u16(3), 900);
-  EXPECT_EQ(u16(5), 1408);
-  EXPECT_EQ(u16(7), 1024);
+  gamepeer::MoveLeg leg;
+  ASSERT_TRUE(gamepeer::ReadMoveLeg(walk, &leg));
+  EXPECT_EQ(leg.running, 1);
+  EXPECT_EQ(leg.fromX, 1200);
+  EXPECT_EQ(leg.fromY, 900);
+  EXPECT_EQ(leg.toX, 1408);
+  EXPECT_EQ(leg.toY, 1024);
   EXPECT_EQ(g_character->autoMoveTarget[0], 1408);
 
   // With Shift the click puts a link to the point into the chat input instead.
@@ -200,8 +202,9 @@ TEST_F(BigMapTest, TheMapKeyShowsThePictureNpcsAndHeroAndAClickWalksThere) {
   EXPECT_EQ(big_->npcList->selected, 1);
   ClickComponent("bigmap", "btgo");
   ASSERT_TRUE(FrameUntil([&] { return Sent(65, 4).size() == 2; }));
-  auto go = Sent(65, 4)[1].body;
-  EXPECT_EQ(go[5] | go[6] << 8, 1600);
+  ASSERT_TRUE(gamepeer::ReadMoveLeg(Sent(65, 4)[1], &leg));
+  EXPECT_EQ(leg.toX, 1600);
+  EXPECT_EQ(leg.toY, 1000);
 
   // The key again closes it.
   Key(SDLK_m);
