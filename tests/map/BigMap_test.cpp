@@ -115,6 +115,16 @@ class BigMapTest : public testsupport::GameHarness {
     for (int i = 0; i < 30; ++i) Step();  // the forms fade in
     GameStage::Draw();
   }
+  // Map 1's guide record replaced, its picture a grey one of w x h.
+  void UseGuideMap(const recordwriter::GuideMapRecordOut& one, int w, int h) {
+    Bitmap16* picture = CreateBitmap16(w, h, 0);
+    dir_.Write("Data/minimap/.keep", "");
+    ASSERT_TRUE(SaveJpegPicture(picture, (dir_.path() + "/Data/minimap/" + one.name + ".jpg").c_str(), 90));
+    FreeBitmap16(picture);
+    auto bytes = recordwriter::GuideMapFile(kGuideMapTag14, {one});
+    dir_.Write("MiniMap/GuideMap.dat", std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(GuideMap::Instance()->Load("MiniMap\\GuideMap.dat"));
+  }
   BigMapMenu* big_ = nullptr;
   BigMapMenu* mini_ = nullptr;
 };
@@ -261,15 +271,9 @@ TEST_F(BigMapTest, NarrowPicturesAreCentredOnTheBigMapAndStickLeftOnTheMiniMap) 
 
 TEST_F(BigMapTest, ZoomingOutStopsAtTheViewAndZoomingInKeepsTheOffset) {
   // A picture larger than the view: 480 x 400 at zoom 4.
-  Bitmap16* wide = CreateBitmap16(480, 400, 0);
-  dir_.Write("Data/minimap/.keep", "");
-  ASSERT_TRUE(SaveJpegPicture(wide, (dir_.path() + "/Data/minimap/wide.jpg").c_str(), 90));
-  FreeBitmap16(wide);
   recordwriter::GuideMapRecordOut one;
   one.mapId = 1, one.name = "wide";
-  auto bytes = recordwriter::GuideMapFile(kGuideMapTag14, {one});
-  dir_.Write("MiniMap/GuideMap.dat", std::string(bytes.begin(), bytes.end()));
-  ASSERT_TRUE(GuideMap::Instance()->Load("MiniMap\\GuideMap.dat"));
+  UseGuideMap(one, 480, 400);
   Enter(1, 0, 0);
   Key(SDLK_m);
   ASSERT_NE(big_->picture, nullptr);
@@ -373,6 +377,34 @@ TEST_F(BigMapTest, OnlyLiveMonstersTheirKindsOwnPetsAndMarkedNpcsGetMarkers) {
   EXPECT_TRUE(hidden.g > 120 && hidden.r < 110) << hidden.r << "," << hidden.g << "," << hidden.b;
   GuideNpcAccess::findByName = [](Map*, const char*) -> MapObj* { return nullptr; };
   GuideNpcAccess::questMark = [](const MapObj*) { return 0; };
+}
+
+TEST_F(BigMapTest, TheHoverTextIsBoundedAndTheMiniMapFollowsTheHero) {
+  // Sixty NPCs on one point: their names and titles make far more than 1023 bytes.
+  recordwriter::GuideMapRecordOut one;
+  one.mapId = 1, one.name = "crowd";
+  for (int i = 0; i < 60; ++i)
+    one.markers.push_back({10001 + i, 0, 1408, 704, 0, "名字很长的商人" + std::to_string(i), "称号很长很长很长"});
+  UseGuideMap(one, 192, 144);
+  Enter(1, 1200, 900);
+  Key(SDLK_m);
+  int vx, vy;
+  big_->MapToView(1408, 704, &vx, &vy);
+  desk_.Move(kBigMapX + kBigViewX + vx, kBigMapY + kBigViewY + vy);
+  Draw();
+  EXPECT_EQ(std::strlen(big_->hoverText), 1023u);
+  EXPECT_NE(std::strstr(big_->hoverText, "名字很长的商人0"), nullptr);
+
+  // The mini-map shows the hero at its centre and follows the hero.
+  mini_->MapToView(1200, 900, &vx, &vy);
+  EXPECT_EQ(vx, 70);
+  Enter(1, 2000, 1200);
+  mini_->MapToView(2000, 1200, &vx, &vy);
+  EXPECT_EQ(vx, 125 - 52) << "the picture's right edge (192 - 140) stops the view";
+  EXPECT_EQ(mini_->scrollX, 192 - 140);
+  Draw();
+  Rgb hero = Colour(screen_.At(kMiniMapX + 5 + vx, kMiniMapY + 5 + vy));
+  EXPECT_TRUE(hero.r > 200 && hero.g > 180) << hero.r << "," << hero.g << "," << hero.b;
 }
 
 }  // namespace

@@ -53,11 +53,8 @@ bool ByName(const GuideElement* a, const GuideElement* b) { return std::strcmp(a
 
 }  // namespace
 
-int ReadGuideMapFile(const char* path, std::vector<GuideMapRecord>* out, uint32_t* tag) {
+int ParseGuideMapBytes(const uint8_t* data, size_t size, std::vector<GuideMapRecord>* out, uint32_t* tag) {
   out->clear();
-  size_t size = 0;
-  uint8_t* data = path ? ReadWholeFile(path, &size, true) : nullptr;
-  if (!data) return 0;
   RecordCursor c(data, size);
   uint32_t version = c.U32();
   uint32_t count = c.U32();
@@ -68,8 +65,17 @@ int ReadGuideMapFile(const char* path, std::vector<GuideMapRecord>* out, uint32_
     if (!ReadRecord(c, version, &r)) break;
     out->push_back(std::move(r));
   }
-  FreeFileData(data);
   return static_cast<int>(out->size());
+}
+
+int ReadGuideMapFile(const char* path, std::vector<GuideMapRecord>* out, uint32_t* tag) {
+  out->clear();
+  size_t size = 0;
+  uint8_t* data = path ? ReadWholeFile(path, &size, true) : nullptr;
+  if (!data) return 0;
+  int n = ParseGuideMapBytes(data, size, out, tag);
+  FreeFileData(data);
+  return n;
 }
 
 GuideElement* GuideMapEntry::FindById(int32_t id, int kind) const {

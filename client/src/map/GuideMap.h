@@ -4,6 +4,7 @@
 // loader; the name lists hold the markers of the maps open to the
 // character's country and are rebuilt once the character is in the world.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ struct GuideMapRecord {
 // head's count and at the first record that is cut short or whose text
 // has no end.
 int ReadGuideMapFile(const char* path, std::vector<GuideMapRecord>* out, uint32_t* tag);
+int ParseGuideMapBytes(const uint8_t* data, size_t size, std::vector<GuideMapRecord>* out, uint32_t* tag);
 
 class GuideMap {
  public:
