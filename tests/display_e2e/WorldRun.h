@@ -30,6 +30,11 @@ struct Rgb {
   int r, g, b;
 };
 
+// The sample tiles: grass (70, 150, 60), road (170, 140, 100), water (40, 90, 190).
+inline bool Road(Rgb m) { return m.r > 140 && m.b > 75; }
+inline bool Grass(Rgb m) { return m.r < 120 && m.g > 120; }
+inline bool Water(Rgb m) { return m.b > 150 && m.r < 90; }
+
 class Screen {
  public:
   Screen(const std::string& display, const std::string& folder) : display_(display), folder_(folder) {}
@@ -148,6 +153,8 @@ class WorldRun {
     if (!peer.WaitForFrame(64, 0, 15000)) return *why = "not entered\n" + client->Stderr(), false;
     return true;
   }
+  // Start and LogIn.
+  bool StartInWorld(std::string* why) { return Start(why) && LogIn(why); }
   // Ends the client (its close question answered yes): its exit code.
   int Stop() {
     client->Signal(SIGTERM);

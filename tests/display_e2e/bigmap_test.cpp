@@ -22,7 +22,7 @@ int ScreenX(int mapX) { return kPicX + mapX / 16; }
 int ScreenY(int mapY) { return kPicY + mapY / 16; }
 
 bool Black(Rgb m) { return m.r + m.g + m.b < 30; }
-bool Grass(Rgb m) { return m.r < 120 && m.g > 120; }
+using worldrun::Grass;
 bool Green(Rgb m) { return m.g > 180 && m.r < 100; }  // another NPC's marker
 bool Light(Rgb m) { return m.r > 200 && m.g > 180; }   // the hero's marker
 
@@ -30,11 +30,10 @@ TEST(BigMap, TheKeyShowsPictureNpcsAndHeroAClickWalksAndShiftLinksIntoTheChat) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
-  ASSERT_TRUE(w.Start(&why)) << why;
-  ASSERT_TRUE(w.LogIn(&why)) << why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
   worldrun::Screen& s = *w.screen;
   // The map is on screen (its road column), then M opens the big map.
-  ASSERT_TRUE(s.WaitFor([&] { Rgb m = s.Mean(240, 100, 32, 300); return m.r > 140 && m.b > 75; })) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 300)); })) << w.client->Stderr();
   s.Run("xdotool key m");
   ASSERT_TRUE(s.WaitFor([&] { return Black(s.Mean(kBigMapX + kBigViewX + 10, kBigMapY + kBigViewY + 10, 40, 30)); }))
       << "no big map\n" << w.client->Stderr();

@@ -11,17 +11,15 @@ namespace {
 
 using worldrun::Rgb;
 
-// The sample tiles: grass (70, 150, 60), road (170, 140, 100), water (40, 90, 190).
-bool Road(Rgb m) { return m.r > 140 && m.b > 75; }
-bool Grass(Rgb m) { return m.r < 120 && m.g > 120; }
-bool Water(Rgb m) { return m.b > 150 && m.r < 90; }
+using worldrun::Grass;
+using worldrun::Road;
+using worldrun::Water;
 
 TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
-  ASSERT_TRUE(w.Start(&why)) << why;
-  ASSERT_TRUE(w.LogIn(&why)) << why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
   worldrun::Screen& s = *w.screen;
 
   // Map 1 centred on (1200, 900): the road's column 16 (x 1024..1088) at

@@ -142,6 +142,16 @@ void OnNpcClose(ComponentEvent* e, void* self) {
   if (e->type == COMPONENT_EVENT_TYPE_CLICK) m->SetNpcPanel(!m->npcPanelOpen);
 }
 
+// The form's components and update step no longer reach a window being freed.
+void ForgetHooks(Form* f) {
+  if (!f) return;
+  f->SetUpdateCallback(nullptr, nullptr);
+  for (int i = 0; i < f->ComponentCount(); ++i) {
+    f->ComponentAt(i)->SetEventCallback(nullptr, nullptr);
+    f->ComponentAt(i)->SetDrawCallback(nullptr, nullptr);
+  }
+}
+
 void SelectMapForLocator(int mapId) {
   GuideMap* guide = GuideMap::Instance();
   CheckNPCMenu::SetSelectedMap(guide ? guide->IndexOf(mapId) : -1);
@@ -240,16 +250,11 @@ BigMapMenu::~BigMapMenu() {
 
 void BigMapMenu::Destroy(BigMapMenu* m) {
   if (!m) return;
-  if (m->form) {
-    if (m->form->open) m->form->Close(true);
-    m->form->SetUpdateCallback(nullptr, nullptr);
-  }
-  if (m->view) {
-    m->view->SetEventCallback(nullptr, nullptr);
-    m->view->SetDrawCallback(nullptr, nullptr);
-  }
+  Form* f = m->form;
+  if (f && f->open) f->Close(true);
   if (m == s_big) s_big = nullptr;
   delete m;
+  ForgetHooks(f);
 }
 
 // ---------------------------------------------------------------- the view
@@ -845,6 +850,7 @@ void WorldMapMenu::ShowCountry(int country) {
 void WorldMapMenu::Destroy() {
   if (!s_instance) return;
   s_instance->FreePreview();
+  ForgetHooks(s_instance->form);
   delete s_instance;
   s_instance = nullptr;
 }
