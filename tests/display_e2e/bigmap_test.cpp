@@ -34,7 +34,8 @@ TEST(BigMap, TheKeyShowsPictureNpcsAndHeroAClickWalksAndShiftLinksIntoTheChat) {
   worldrun::Screen& s = *w.screen;
   // The map is on screen (its road column), then M opens the big map.
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 300)); })) << w.client->Stderr();
-  s.Run("xdotool key m");
+  // The keyboard is read as a snapshot once per frame: the keys are held long enough to be seen.
+  s.Run("xdotool keydown m sleep 0.5 keyup m");
   ASSERT_TRUE(s.WaitFor([&] { return Black(s.Mean(kBigMapX + kBigViewX + 10, kBigMapY + kBigViewY + 10, 40, 30)); }))
       << "no big map\n" << w.client->Stderr();
   EXPECT_TRUE(Grass(s.Mean(ScreenX(200), ScreenY(200), 20, 10))) << "the picture";
@@ -62,7 +63,7 @@ TEST(BigMap, TheKeyShowsPictureNpcsAndHeroAClickWalksAndShiftLinksIntoTheChat) {
   // With Shift the click opens the chat input with "[sample1(10,5)]" in it.
   Rgb chatBefore = s.Mean(6, 574, 300, 18);
   s.Run("xdotool mousemove " + std::to_string(s.wx + ScreenX(640)) + " " + std::to_string(s.wy + ScreenY(320)) +
-        " keydown shift click 1 keyup shift");
+        " keydown shift sleep 0.5 click 1 sleep 0.5 keyup shift");
   ASSERT_TRUE(s.WaitFor([&] {
     Rgb now = s.Mean(6, 574, 300, 18);
     return now.r != chatBefore.r || now.g != chatBefore.g || now.b != chatBefore.b;
