@@ -33,12 +33,15 @@ using namespace sampledata;
 struct Rgb {
   int r, g, b;
 };
+// The live NPC the test gives quest mark 4.
+MapObj* g_markedNpc = nullptr;
 Rgb Colour(uint16_t p) { return {(p >> 11) << 3, ((p >> 5) & 63) << 2, (p & 31) << 3}; }
 
 class BigMapTest : public testsupport::GameHarness {
  protected:
   void SetUp() override {
     GameHarness::SetUp();
+    ResetListClickRecord();
     ASSERT_TRUE(GuideMap::Create()->Load("MiniMap\\GuideMap.dat"));
     g_miniMapHideList = new MiniMapHideList();
     g_miniMapHideList->Load("Data\\MiniMapHideList.txt");
@@ -364,9 +367,11 @@ TEST_F(BigMapTest, OnlyLiveMonstersTheirKindsOwnPetsAndMarkedNpcsGetMarkers) {
 
   // A guide NPC whose live NPC has quest mark 4 shows icon 8 even when other NPCs are hidden.
   big_->showOtherNpcs = 0;
-  static MapObj* npc = Map::CreateNpc(map, 5000, 0);
-  GuideNpcAccess::findByName = [](Map*, const char* name) { return std::strcmp(name, "商人") == 0 ? npc : nullptr; };
-  GuideNpcAccess::questMark = [](const MapObj* o) { return o == npc ? 4 : 0; };
+  g_markedNpc = Map::CreateNpc(map, 5000, 0);
+  GuideNpcAccess::findByName = [](Map*, const char* name) {
+    return std::strcmp(name, "商人") == 0 ? g_markedNpc : nullptr;
+  };
+  GuideNpcAccess::questMark = [](const MapObj* o) { return o == g_markedNpc ? 4 : 0; };
   Draw();
   int sx, sy;
   OnBigMap(1408, 704, &sx, &sy);
