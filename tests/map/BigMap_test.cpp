@@ -16,6 +16,7 @@
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
 #include "client/src/map/mapNpc.h"
+#include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/JpegPicture.h"
 #include "client/src/ui/ListBox.h"
@@ -56,6 +57,7 @@ class BigMapTest : public testsupport::GameHarness {
     ASSERT_NE(mini_, nullptr);
   }
   void TearDown() override {
+    SoftKeyboard::Destroy();  // it keeps the interface's form, which goes with the harness
     HotKeyManager::Destroy();
     GameHarness::TearDown();
     g_miniMapHideList->Free();
