@@ -4,6 +4,7 @@
 
 #include "client/src/map/GuideMapWindow.h"
 #include "client/src/ui/GameEventBus.h"
+#include "client/src/ui/interface.h"
 #include "tests/scripting/ScriptFixture.h"
 #include "platform/sys/clock.h"
 
@@ -199,21 +200,25 @@ TEST_F(ScriptTest, ItemIconSheets) {
 
 TEST_F(ScriptTest, GuideMapMarks) {
   Start();
-  EXPECT_EQ(Run("InterfaceModule.InsertGuideMapTempElm('gate', 1, 2, 3)"), "") << "without the guide map: nothing";
-  GuideMapWindow* map = GuideMapWindow::Create();
+  EXPECT_EQ(Run("InterfaceModule.InsertGuideMapTempElm('gate', 1, 2, 3)"), "") << "without the big map: nothing";
+  InterfaceManager* ui = InterfaceManager::CreateEmpty();
+  ui->AddForm(Form::Create("bigmap", nullptr));
+  BigMapMenu* map = BigMapMenu::Create();
+  ASSERT_NE(map, nullptr);
   Run("InterfaceModule.InsertGuideMapTempElm('gate', 1, 2, 3)\n"
       "InterfaceModule.InsertGuideMapTempElm('well', 5, 6, 1)\n"
       "InterfaceModule.InsertGuideMapTempElm('gate', 7, 8, 260)\n"
       "InterfaceModule.InsertGuideMapTempElm('', 9, 9, 9)\n");
-  ASSERT_EQ(map->MarkCount(), 2);
-  EXPECT_STREQ(map->Mark(0)->name, "gate");
-  EXPECT_EQ(map->Mark(0)->x, 7);
-  EXPECT_EQ(map->Mark(0)->kind, 4) << "the kind is kept as a byte";
+  ASSERT_EQ(map->tempMarks.size(), 2u);
+  EXPECT_EQ(map->tempMarks[0].name, "gate");
+  EXPECT_EQ(map->tempMarks[0].x, 7);
+  EXPECT_EQ(map->tempMarks[0].frame, 4) << "the frame is kept as a byte";
   Run("InterfaceModule.RemoveGuideMapTempElm('well')");
-  EXPECT_EQ(map->MarkCount(), 1);
+  EXPECT_EQ(map->tempMarks.size(), 1u);
   Run("InterfaceModule.InsertGuideMapTempElm('well', 5, 6, 1) InterfaceModule.RemoveGuideMapTempElm('')");
-  EXPECT_EQ(map->MarkCount(), 0);
-  GuideMapWindow::Destroy();
+  EXPECT_EQ(map->tempMarks.size(), 0u);
+  BigMapMenu::Destroy(map);
+  InterfaceManager::Destroy();
 }
 
 TEST_F(ScriptTest, ScriptTextsAreShownUnchangedAndArgumentsChecked) {

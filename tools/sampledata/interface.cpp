@@ -13,6 +13,7 @@
 #include "tools/sampledata/AccountForms.h"
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/LoginForms.h"
+#include "tools/sampledata/MapForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -123,6 +124,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddAccountForms(f, true);
   ok = ok && WriteAccountSprites(ui);
   sampledata::AddGameForms(f, true);
+  sampledata::AddMapForms(f, true);
   ok = ok && WriteGameFormSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {

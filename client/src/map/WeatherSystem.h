@@ -111,8 +111,3 @@ class WeatherSystem {
   WeatherKind* kinds_[kKinds] = {};
 };
 
-class GuideMap {
- public:
-  // The name of a map of the guide map's list, or none.
-  static const char* MapName(int) { return nullptr; }
-};

@@ -99,6 +99,9 @@ class Character {
   void MoveTo(int x, int y, bool run, bool automatic);
   bool IsRunning() const { return runToggle != 0; }
   void SetGuidedMove(bool on);
+  // An automatic walk to a point of a map (the map windows, the chat's
+  // position links): 1 when the walk was started.
+  int AutoPathTo(int mapId, int x, int y, MapObj* object);
   // Asks the server for a fight mode (65/10 with the mode byte mode + 1).
   void SetFightMode(int mode);
 

@@ -11,6 +11,7 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/data/SmallTables.h"
+#include "client/src/map/GuideMap.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/WeatherSystem.h"
 #include "client/src/map/map.h"

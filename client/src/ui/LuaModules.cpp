@@ -212,12 +212,12 @@ int InsertBattlePlayer(lua_State* L) {
 int InsertGuideMapTempElm(lua_State* L) {
   const char* name = Str(L, 1);
   int x = Int(L, 2), y = Int(L, 3), kind = Int(L, 4);
-  if (GuideMapWindow* map = GuideMapWindow::Instance()) map->InsertTempMark(name, x, y, kind);
+  if (BigMapMenu* map = BigMapMenu::Instance()) map->InsertTempMark(name, x, y, kind);
   return 0;
 }
 int RemoveGuideMapTempElm(lua_State* L) {
   const char* name = Str(L, 1);
-  if (GuideMapWindow* map = GuideMapWindow::Instance()) map->RemoveTempMark(name);
+  if (BigMapMenu* map = BigMapMenu::Instance()) map->RemoveTempMark(name);
   return 0;
 }
 int ShowSkillTab(lua_State* L) {

@@ -28,7 +28,16 @@ bool CloseFrontForm() {
   return ui && ui->CloseFrontForm();
 }
 void ClearMoveAndAttackTargets() { RecordServiceCall("Character::ClearTargets"); }
-void FocusChatInput(bool) { RecordServiceCall("ChatSystem::FocusInput"); }
+// The chat's input "chatArea" of "Chat1" takes the focus and the form opens.
+void FocusChatInput(bool) {
+  RecordServiceCall("ChatSystem::FocusInput");
+  InterfaceManager* ui = InterfaceManager::Instance();
+  Form* chat = ui ? ui->GetForm("Chat1") : nullptr;
+  if (!chat) return;
+  if (!chat->open) chat->Open(true);
+  Component* input = chat->GetComponent("chatArea");
+  if (input && ui->focusedEdit != input) ui->SetFocus(input);
+}
 void ChatHistoryStep(int direction) { RecordServiceCall("ChatSystem::History %d", direction); }
 
 void SystemMessage(int kind, bool force, const char* format, ...) {

@@ -1,6 +1,7 @@
 #include "client/src/core/app/GameHud.h"
 
 #include "client/src/core/ServiceCalls.h"
+#include "client/src/map/MapWindows.h"
 #include "client/src/net/GameMenu.h"
 #include "client/src/net/login/LineChangeMenu.h"
 #include "client/src/ui/interface.h"
@@ -28,16 +29,19 @@ void CreateHudWindows() {
   GameMenu::Create();
   if (!g_lineChangeMenu) new LineChangeMenu();
   g_lineChangeMenu->onChanged = OnLineChanged;
+  MapWindows::Create();
 }
 
 void UpdateHudWindows() {
   ExitMenu::Update();
   if (g_lineChangeMenu) g_lineChangeMenu->Step();
+  MapWindows::Update();
 }
 
 bool HudWindowsOnPacket(const uint8_t* frame) { return g_lineChangeMenu && g_lineChangeMenu->OnPacket(frame); }
 
 void FreeHudWindows() {
+  MapWindows::Destroy();
   ExitMenu::Free();
   GameMenu::Free();
   delete g_lineChangeMenu;

@@ -36,6 +36,7 @@
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/map/mapObjtype.h"
 #include "client/src/windows/npc/QuestIndex.h"
+#include "client/src/map/GuideMap.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"
 #include "client/src/map/MapSprite.h"
@@ -253,7 +254,9 @@ void LoadGameData() {
   StateClientTable::Free(g_stateClientTable);
   g_stateClientTable = new StateClientTable();
   g_stateClientTable->Load("Effect\\StateClient.txt");
+  GuideMap::Create();
   LoadNumberSprites();
+  GuideMap::Instance()->Load("MiniMap\\GuideMap.dat");
   done();
   begin(54);
   ReloadMapList();
@@ -349,6 +352,7 @@ void FreeLoadedData() {
   FreeSkillTable(g_skillTable);
   g_skillTable = nullptr;
   MapObjPool::ReleaseInstance();
+  GuideMap::Free();
   if (g_miniMapHideList) {
     g_miniMapHideList->Free();
     delete g_miniMapHideList;

@@ -19,8 +19,10 @@
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/core/app/GameStage.h"
+#include "client/src/map/GuideMapWindow.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/map/MapList.h"
+#include "client/src/map/MapWindows.h"
 #include "client/src/map/map.h"
 #include "client/src/map/WeatherSystem.h"
 #include "client/src/player/Character.h"
@@ -212,6 +214,7 @@ bool ChangeMap(int mapIndex) {
     g_character->hero = nullptr;
     g_character->map = g_map;
     MiniMap::SetRegion(g_character->zoneIndex);
+    BigMapMenu::ScrollNpcSearch();
     g_character->castConfirmed = g_character->castRequested = g_character->awaitingCast = 0;
     g_character->itemUseLock = 0;
   }
@@ -265,6 +268,7 @@ void Draw() {
     ClearScreen(0, 0, 0);
   }
   if (g_interfaceManager) g_interfaceManager->Draw();
+  MapWindows::DrawTips();
   SpriteTipManager::Instance()->Draw();
 }
 }  // namespace GameStage

@@ -20,6 +20,8 @@ class AutoFight {
   uint8_t roamRange = 0;  // 0: no limit; else range x 500 px around the centre
   int32_t roamX = 0, roamY = 0;
   bool running = false;
+  // 0 none, 1 a manual action paused it, 2 the player walked by hand.
+  uint8_t manualMoveMark = 0;
 
   // The player's auto-play settings, kept per character in "config\CFG_<id>.ini".
   static constexpr int kAutoReplyMax = 200;

@@ -1,0 +1,3 @@
+#include "client/src/windows/activities/CheckNPCMenu.h"
+
+int CheckNPCMenu::selectedMap = -1;

@@ -1,0 +1,183 @@
+// The real client under Xvfb against the sample world's server, logged in
+// by clicks and typed text as a player would: the screen read back by
+// screenshots, the mouse and keys driven by xdotool. Header only, for the
+// whole-program tests of the world.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Xvfb.h"
+#include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/LoginMessages.h"
+
+namespace worldrun {
+
+constexpr int kRootW = 1024, kRootH = 768;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The sample tiles: grass (70, 150, 60), road (170, 140, 100), water (40, 90, 190).
+inline bool Road(Rgb m) { return m.r > 140 && m.b > 75; }
+inline bool Grass(Rgb m) { return m.r < 120 && m.g > 120; }
+inline bool Water(Rgb m) { return m.b > 150 && m.r < 90; }
+
+class Screen {
+ public:
+  Screen(const std::string& display, const std::string& folder) : display_(display), folder_(folder) {}
+  void Run(const std::string& command) const {
+    std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str());
+  }
+  bool Shot() {
+    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_, folder_);
+    if (bytes.size() != static_cast<size_t>(kRootW * kRootH * 3)) return false;
+    px_.clear();
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3) px_.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+    return true;
+  }
+  // Window pixel (x, y) of the last shot.
+  Rgb At(int x, int y) const { return px_[static_cast<size_t>(y + wy) * kRootW + x + wx]; }
+  // The mean colour of a window rectangle.
+  Rgb Mean(int x0, int y0, int w, int h) const {
+    long r = 0, g = 0, b = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        Rgb p = At(x, y);
+        r += p.r, g += p.g, b += p.b;
+      }
+    long n = static_cast<long>(w) * h;
+    return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+  }
+  bool WaitFor(const std::function<bool()>& ok, int ms = 15000) {
+    for (int i = 0; i < ms / 100; ++i) {
+      if (Shot() && ok()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  void Click(int x, int y, int count = 1) const {
+    Run("xdotool mousemove " + std::to_string(wx + x) + " " + std::to_string(wy + y) + " click --repeat " +
+        std::to_string(count) + " --delay 120 1");
+  }
+  int wx = 0, wy = 0;
+
+ private:
+  std::string display_, folder_;
+  std::vector<Rgb> px_;
+};
+
+// A run folder from the sample data, the world server on its line and the
+// client started on an X server of its own.
+class WorldRun {
+ public:
+  bool Skip() const {
+    return std::system("command -v Xvfb >/dev/null && command -v import >/dev/null && command -v xdotool >/dev/null") != 0;
+  }
+  // Everything up to the client's first frame; false with a reason.
+  bool Start(std::string* why) {
+    if (!x_.ok()) return *why = "no X server", false;
+    char tmpl[] = "/tmp/tessaly-world-XXXXXX";
+    run_ = mkdtemp(tmpl);
+    if (std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run_ + " >/dev/null").c_str()) != 0)
+      return *why = "no sample data", false;
+    if (!peer.Start()) return *why = "no server", false;
+    {
+      // The sample line points at this server.
+      std::ifstream in(run_ + "/Servers.cfg", std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string cfg = text.str();
+      size_t at = cfg.find("Port0=17301");
+      if (at == std::string::npos) return *why = "no sample line", false;
+      cfg.replace(at, 11, "Port0=" + std::to_string(peer.port()));
+      std::ofstream(run_ + "/Servers.cfg", std::ios::binary) << cfg;
+    }
+    world_ = std::make_unique<gamepeer::WorldPeer>(&peer);
+    gamepeer::WorldPeer::Account demo;
+    demo.name = "demo";
+    demo.password = "demo1234";
+    demo.id = 1001;
+    demo.characters.push_back({7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0});
+    world_->AddAccount(demo);
+    server_ = std::thread([this] { world_->Run(&stop_); });
+    client = std::make_unique<testsupport::ChildProcess>(
+        CLIENT_PROGRAM, run_,
+        std::vector<std::string>{"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                 "PLAT_MESSAGEBOX_ANSWER=yes"});
+    if (!client->WaitForText("", "bActive=1\n", 30000)) return *why = client->Stderr(), false;
+    screen = std::make_unique<Screen>(x_.display(), run_);
+    std::string geometry = testsupport::CommandOutput("DISPLAY=" + x_.display() +
+                                                      " xdotool search --name . getwindowgeometry --shell 2>/dev/null");
+    size_t gx = geometry.find("X="), gy = geometry.find("Y=");
+    if (gx != std::string::npos) screen->wx = std::atoi(geometry.c_str() + gx + 2);
+    if (gy != std::string::npos) screen->wy = std::atoi(geometry.c_str() + gy + 2);
+    return true;
+  }
+  // The line list, the login panel and the character list by clicks (the
+  // sample forms' places), up to the entered world (64/0 at the server).
+  bool LogIn(std::string* why) {
+    Screen& s = *screen;
+    auto lit = [&](int x0, int y0) {
+      Rgb m = s.Mean(x0, y0, 16, 16);
+      return m.r + m.g + m.b > 30;
+    };
+    if (!s.WaitFor([&] { return lit(40 + 12, 60 + 328); })) return *why = "no line list", false;
+    Rgb before = s.Mean(120 + 8, 60 + 28, 200, 50);
+    s.Click(40 + 12 + 20, 60 + 328 + 10);
+    if (!s.WaitFor([&] { return lit(20 + 60, 440 + 10); })) return *why = "no login panel", false;
+    s.Click(20 + 60 + 20, 440 + 10 + 8);
+    s.Run("xdotool type --delay 40 demo");
+    s.Click(20 + 60 + 20, 440 + 34 + 8);
+    s.Run("xdotool type --delay 40 demo1234");
+    s.Click(20 + 222 + 20, 440 + 10 + 10);
+    if (!peer.WaitForFrame(64, 4, 15000)) return *why = "no character list asked for\n" + client->Stderr(), false;
+    if (!s.WaitFor([&] {
+          Rgb now = s.Mean(120 + 8, 60 + 28, 200, 50);
+          return now.r != before.r || now.g != before.g || now.b != before.b;
+        }))
+      return *why = "no character list", false;
+    s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
+    if (!peer.WaitForFrame(64, 0, 15000)) return *why = "not entered\n" + client->Stderr(), false;
+    return true;
+  }
+  // Start and LogIn.
+  bool StartInWorld(std::string* why) { return Start(why) && LogIn(why); }
+  // Ends the client (its close question answered yes): its exit code.
+  int Stop() {
+    client->Signal(SIGTERM);
+    return client->Wait(30000);
+  }
+  ~WorldRun() {
+    client.reset();
+    stop_ = true;
+    if (server_.joinable()) server_.join();
+    peer.Stop();
+    if (!run_.empty()) std::filesystem::remove_all(run_);
+  }
+
+  gamepeer::GamePeer peer;
+  std::unique_ptr<testsupport::ChildProcess> client;
+  std::unique_ptr<Screen> screen;
+
+ private:
+  testsupport::Xvfb x_;
+  std::string run_;
+  std::unique_ptr<gamepeer::WorldPeer> world_;
+  volatile bool stop_ = false;
+  std::thread server_;
+};
+
+}  // namespace worldrun
