@@ -497,7 +497,7 @@ void BigMapMenu::DrawDestination(int rx, int ry, bool mini) {
   if (!c || !c->autoMove) return;
   const MapObj_Player* hero = c->hero;
   // Without a hero object on the map the order stands.
-  if (hero && hero->m_actionState != 2) {
+  if (hero && hero->m_state != 2) {
     c->autoMove = 0;
     return;
   }
