@@ -418,7 +418,7 @@ TEST_F(BigMapTest, ASearchResultNamesTheMapFromTheGuideMap) {
   ASSERT_TRUE(Deliver(64, 123, gamepeer::SearchResult(0, 2, 5, 6, "target")));
   ASSERT_NE(MsgBox::Current(), nullptr);
   EXPECT_NE(std::strstr(MsgBox::Current()->text(), "sample2(5,6)"), nullptr) << MsgBox::Current()->text();
-  ClickBox("ok");
+  ClickBox("queding");
   ASSERT_TRUE(Deliver(64, 123, gamepeer::SearchResult(0, 9, 5, 6, "target")));
   ASSERT_NE(MsgBox::Current(), nullptr);
   EXPECT_NE(std::strstr(MsgBox::Current()->text(), "未知地图"), nullptr) << "map 9 is not listed";
