@@ -5,6 +5,7 @@
 #include "client/src/net/login/LineChangeMenu.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/ExitMenu.h"
+#include "client/src/windows/hud/MainMenu.h"
 
 extern int g_loadedMapId;
 
@@ -28,6 +29,7 @@ void CreateHudWindows() {
   GameMenu::Create();
   if (!g_lineChangeMenu) new LineChangeMenu();
   g_lineChangeMenu->onChanged = OnLineChanged;
+  MainMenu::lineChangeOnPacket = [](const uint8_t* frame) { return g_lineChangeMenu && g_lineChangeMenu->OnPacket(frame); };
 }
 
 void UpdateHudWindows() {
@@ -35,7 +37,10 @@ void UpdateHudWindows() {
   if (g_lineChangeMenu) g_lineChangeMenu->Step();
 }
 
-bool HudWindowsOnPacket(const uint8_t* frame) { return g_lineChangeMenu && g_lineChangeMenu->OnPacket(frame); }
+// The HUD's chain offers the line change window its messages while it lives.
+bool HudWindowsOnPacket(const uint8_t* frame) {
+  return !g_mainMenu && g_lineChangeMenu && g_lineChangeMenu->OnPacket(frame);
+}
 
 void FreeHudWindows() {
   ExitMenu::Free();

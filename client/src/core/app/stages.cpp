@@ -140,6 +140,7 @@ bool Init(int) {
   if (g_reconnector) g_reconnector->Reset();
   LatencyMeters::Instance().Reset();
   CreateHudWindows();
+  g_mainMenu = MainMenu::Create();
   Character::chosenEntryLevelHook = &SetEnteredCharacterLevel;
   DebugPrintf("game stage entered\n");
   FreeBitmap16(g_tileCache);
@@ -151,6 +152,8 @@ bool Init(int) {
 void Exit() {
   FreeGameAccountWindows();
   HeartBeat::Free();
+  MainMenu::Destroy(g_mainMenu);
+  g_mainMenu = nullptr;
   FreeHudWindows();
   if (g_freshLogin) {
     LogNetStatus("shutdown reason: 退出游戏环节\n");
@@ -234,6 +237,7 @@ void Update() {
   FollowCharacterMap();
   if (g_map) g_map->Update();
   if (g_character) g_character->Update();
+  if (g_mainMenu) g_mainMenu->Update(x, y);
 }
 
 void Draw() {
@@ -249,7 +253,9 @@ void Draw() {
   } else {
     ClearScreen(0, 0, 0);
   }
+  if (g_mainMenu) g_mainMenu->DrawLogs();
   if (g_interfaceManager) g_interfaceManager->Draw();
+  if (g_mainMenu) g_mainMenu->Draw();
   SpriteTipManager::Instance()->Draw();
 }
 }  // namespace GameStage

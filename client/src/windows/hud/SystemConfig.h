@@ -18,7 +18,8 @@ class SystemConfig {
   int videoModeIndex = 0;   // "VideoModeIndex"
   int windowModeIndex = 0;  // "WindowModeIndex"
   int autoCast = 0;         // the player's auto-cast flag, kept with the settings
-  int noPrompt = 0;         // the no-prompt switch: no question box for the ghost state
+  int noPrompt = 0;
+  int32_t adTime = 0;       // "adtime" of the character file: the day's advert mark         // the no-prompt switch: no question box for the ghost state
   bool intoLineWithoutState = false;      // "IntoLineWithoutState": lines without a load may be entered
   char warehouseDefaultPassword[20] = "580917";  // "WarehouseDefaultPassword": told in the deletion prompt
 
