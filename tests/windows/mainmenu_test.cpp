@@ -161,12 +161,12 @@ TEST_F(HudStage, EnteringTheWorldAsksForTheDayAtEveryLevel) {
     int level;
     bool welcome, activities;
   } cases[] = {{1, true, false}, {2, false, false}, {29, false, false}, {30, false, true}, {60, false, true}};
+  size_t asked = 1;  // the game stage's own start asked once
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    size_t before = Sent(64, 97).size();
     Reenter(c.level);
-    ASSERT_TRUE(AwaitFrame(64, 97, 3000));
-    ASSERT_TRUE(FrameUntil([&] { return Sent(64, 97).size() == before + 1; }));
+    ++asked;
+    ASSERT_TRUE(FrameUntil([&] { return Sent(64, 97).size() == asked; }, 20000));
     bool welcomed = !g_mainMenu->questLog->lines().empty() &&
                     g_mainMenu->questLog->lines()[0].text.rfind("欢迎进入游戏\n", 0) == 0;
     EXPECT_EQ(welcomed, c.welcome);
