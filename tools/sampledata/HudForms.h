@@ -1,5 +1,5 @@
 // The main HUD's forms as "Interface.IFP" sections: the bar "Main1" along
-// the bottom, the map frame "map" at the top right (the quest, system and
+// the bottom (the corners of the map stay in view), the map frame "map" at the top right (the quest, system and
 // war logs lie over the middle of the screen), the item log "Itemlog", the
 // casting bar "timebar" and the system-messages window "sysxiaoxi". The
 // sample data gives them sprites; the tests use the same layout without.
@@ -14,10 +14,10 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   const int gold[3] = {219, 201, 141};
 
-  f.Form("Main1", spr("HUD_MAIN1_BG.spr")).Pos(0, 536);
-  f.Component("Main1_EXP", 3).Pos(8, 4).Size(784, 6);
+  f.Form("Main1", spr("HUD_MAIN1_BG.spr")).Pos(100, 536);
+  f.Component("Main1_EXP", 3).Pos(8, 4).Size(584, 6);
   f.Component("Main1_bp", 2).Pos(12, 14).Size(160, 14).Color(gold[0], gold[1], gold[2]).Caption(0, "主界面");
-  f.Component("Main1_sysmsg", 3).Pos(200, -150).Size(400, 40);
+  f.Component("Main1_sysmsg", 3).Pos(100, -150).Size(400, 40);
 
   f.Form("map", spr("HUD_MAP_BG.spr")).Pos(640, 0);
   f.Component("map_time", 2).Pos(8, 144).Size(144, 14).Color(gold[0], gold[1], gold[2]).Caption(1, "地图");

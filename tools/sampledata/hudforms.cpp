@@ -30,9 +30,9 @@ bool Border(int x, int y, int w, int h) { return x < 2 || y < 2 || x >= w - 2 ||
 
 bool WriteHudFormSprites(const fs::path& ui) {
   const uint16_t gold = C(200, 160, 80), face = C(28, 34, 48);
-  bool ok = Draw(ui / "HUD_MAIN1_BG.spr", 800, 64, [&](int x, int y) {
-    if (Border(x, y, 800, 64)) return gold;
-    if (y >= 4 && y < 10 && x >= 8 && x < 792) return C(60, 40, 110);  // the experience groove
+  bool ok = Draw(ui / "HUD_MAIN1_BG.spr", 600, 64, [&](int x, int y) {
+    if (Border(x, y, 600, 64)) return gold;
+    if (y >= 4 && y < 10 && x >= 8 && x < 592) return C(60, 40, 110);  // the experience groove
     return y < 32 ? C(40, 48, 66) : face;
   });
   // The map frame: a round-cornered gold ring around fields and a river.
