@@ -167,6 +167,11 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
     // Esc opens the game menu over the world.
     Shot world;
     ASSERT_TRUE(s.WaitFor([&](const Shot& p) { return !FormShown(p, ox, oy, 120, 60, 396, panel); }, &world));
+    // The HUD over the world: the bar "Main1" along the bottom, the frame "map" at the top right.
+    ASSERT_TRUE(s.WaitFor(
+        [&](const Shot& p) { return FormShown(p, ox, oy, 100, 536, 600, gold) && FormShown(p, ox, oy, 640, 0, 160, gold); },
+        &world))
+        << "no HUD bar and map frame" << client.Stderr();
     // (A click on the empty world first, so the window has the keyboard.)
     bool menu = false;
     for (int attempt = 0; attempt < 3 && !menu; ++attempt) {

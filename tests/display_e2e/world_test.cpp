@@ -173,8 +173,9 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     EXPECT_TRUE(Road(s.Mean(226, 100, 6, 300)));
     EXPECT_TRUE(Road(s.Mean(282, 100, 6, 300)));
     EXPECT_TRUE(Grass(s.Mean(292, 100, 6, 300))) << "right of the road";
-    EXPECT_TRUE(Grass(s.Mean(400, 540, 300, 8))) << "above the road row";
-    EXPECT_TRUE(Road(s.Mean(400, 556, 300, 8)));
+    // (Left of the HUD bar, which lies over the bottom's middle.)
+    EXPECT_TRUE(Grass(s.Mean(20, 540, 60, 8))) << "above the road row";
+    EXPECT_TRUE(Road(s.Mean(20, 556, 60, 8)));
     // Leaves drift over map 1: they are there, and they move.
     const int white = s.Count(SnowPixel);
     ASSERT_TRUE(s.WaitFor([&] { return s.Count(LeafPixel) > 20; })) << "no leaves";
@@ -287,7 +288,7 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     gamepeer::MapChange two;
     two.mapIndex = 2, two.x = 640, two.y = 480;
     ASSERT_TRUE(peer.Send(64, 18, gamepeer::MapChangeBody(two)));
-    ASSERT_TRUE(s.WaitFor([&] { return Water(s.Mean(700, 540, 80, 50)); })) << client.Stderr();
+    ASSERT_TRUE(s.WaitFor([&] { return Water(s.Mean(720, 540, 70, 50)); })) << client.Stderr();
     EXPECT_TRUE(Road(s.Mean(160, 20, 32, 200)));
     EXPECT_TRUE(Road(s.Mean(400, 280, 200, 40)));
     EXPECT_TRUE(Grass(s.Mean(40, 20, 80, 200)));

@@ -93,6 +93,7 @@ bool WriteFonts(const fs::path& root) {
   ok = ok && WriteFont(lib, cd, root / "smallb.fnt", 12, false, true);
   ok = ok && WriteFont(lib, cd, root / "middle.fnt", 14, true, false);
   ok = ok && WriteFont(lib, cd, root / "BigFont.fnt", 16, true, false);
+  ok = ok && WriteFont(lib, cd, root / "esmall.fnt", 12, false, false);  // the HUD's font
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   FT_Done_FreeType(lib);
   WriteText(root, "fontconfig.ini",

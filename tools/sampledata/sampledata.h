@@ -49,6 +49,8 @@ bool WriteInterfaceFiles(const std::filesystem::path& root);
 bool WriteAccountSprites(const std::filesystem::path& interfaceFolder);
 // The sprites of the game menu and the line change window (into the interface folder).
 bool WriteGameFormSprites(const std::filesystem::path& ui);
+// The main HUD's bar, map frame, casting bar and system-messages panels.
+bool WriteHudFormSprites(const std::filesystem::path& ui);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

@@ -307,8 +307,8 @@ void Character::OnLevelUp(uint32_t who, uint8_t newLevel, uint32_t exp, uint32_t
       SoundManager::GetInstance()->PlaySound("sound\\levelup.wav", 255, 0, 0, 0);
       char line[128];
       std::snprintf(line, sizeof line, "恭喜你升到%d级!你获得了5点可自由分配的属性点!", newLevel);
-      MessageLog::AddLine(line, 0, 0);
-      LvluptishiMenu::SetLevel(newLevel);
+      MessageLog::AddQuestLine(line, 0, 0);
+      LvluptishiMenu::OnLevelUp(newLevel);
       CScript::Instance()->OnLevelUp(newLevel);
       if (newLevel > 39 && newLevel % 5 == 0 && !family) JoinfamilyMenu::Open();
     }
@@ -457,13 +457,13 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
                       "降为零，直到您的累计下线时间满5小时后，才能恢复正常。(填写完整身份证资料将不受限制)");
       else
         return true;
-      SysxiaoxiMenu::AddLine(text);
+      SysxiaoxiMenu::Post(text, 0);
       return true;
     }
     case 117: {
       std::string who = p.Text(4, 20);
       std::snprintf(text, sizeof text, "%s把你加为好友!", who.c_str());
-      SysxiaoxiMenu::AddLine(text);
+      SysxiaoxiMenu::Post(text, 3);
       MainMenu::ShowComponent("xiaoxi", true);
       return true;
     }

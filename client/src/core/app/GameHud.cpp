@@ -6,6 +6,7 @@
 #include "client/src/net/login/LineChangeMenu.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/ExitMenu.h"
+#include "client/src/windows/hud/MainMenu.h"
 
 extern int g_loadedMapId;
 
@@ -30,6 +31,7 @@ void CreateHudWindows() {
   if (!g_lineChangeMenu) new LineChangeMenu();
   g_lineChangeMenu->onChanged = OnLineChanged;
   MapWindows::Create();
+  MainMenu::lineChangeOnPacket = [](const uint8_t* frame) { return g_lineChangeMenu && g_lineChangeMenu->OnPacket(frame); };
 }
 
 void UpdateHudWindows() {
@@ -38,7 +40,10 @@ void UpdateHudWindows() {
   MapWindows::Update();
 }
 
-bool HudWindowsOnPacket(const uint8_t* frame) { return g_lineChangeMenu && g_lineChangeMenu->OnPacket(frame); }
+// The HUD's chain offers the line change window its messages while it lives.
+bool HudWindowsOnPacket(const uint8_t* frame) {
+  return !g_mainMenu && g_lineChangeMenu && g_lineChangeMenu->OnPacket(frame);
+}
 
 void FreeHudWindows() {
   MapWindows::Destroy();

@@ -144,6 +144,7 @@ bool Init(int) {
   if (g_reconnector) g_reconnector->Reset();
   LatencyMeters::Instance().Reset();
   CreateHudWindows();
+  g_mainMenu = MainMenu::Create();
   Character::chosenEntryLevelHook = &SetEnteredCharacterLevel;
   g_privateMessageLogOn = false;
   DebugPrintf("game stage entered\n");
@@ -163,6 +164,8 @@ void Exit() {
   HeartBeat::Free();
   delete g_privateMessageLog;
   g_privateMessageLog = nullptr;
+  MainMenu::Destroy(g_mainMenu);
+  g_mainMenu = nullptr;
   FreeHudWindows();
   if (g_freshLogin) {
     LogNetStatus("shutdown reason: 退出游戏环节\n");
@@ -251,6 +254,7 @@ void Update() {
   if (g_map) g_map->Update();
   if (g_character) g_character->Update();
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
+  if (g_mainMenu) g_mainMenu->Update(x, y);
 }
 
 void Draw() {
@@ -267,8 +271,10 @@ void Draw() {
   } else {
     ClearScreen(0, 0, 0);
   }
+  if (g_mainMenu) g_mainMenu->DrawLogs();
   if (g_interfaceManager) g_interfaceManager->Draw();
   MapWindows::DrawTips();
+  if (g_mainMenu) g_mainMenu->Draw();
   SpriteTipManager::Instance()->Draw();
 }
 }  // namespace GameStage

@@ -2,18 +2,25 @@
 // notice, newbie reward, country-war support, ranking. Kept minimal until
 // the activities issue: they record what they were given.
 #pragma once
+#include "client/src/ui/InertWindow.h"
 #include <cstddef>
 #include <cstdint>
 
 class BOSSshuaxinMenu {
+  INERT_WINDOW(BOSSshuaxinMenu)
+
  public:
   static bool OnPacket(const uint8_t* frame, size_t size);  // main 149
 };
 class WarphMenu {
+  INERT_WINDOW(WarphMenu)
+
  public:
   static void SetScore(int score);
 };
 class XinshoujiangliMenu {
+  INERT_WINDOW(XinshoujiangliMenu)
+
  public:
   static void Open(uint8_t a, int32_t b, int32_t c);
   static void EnableButtons(bool enabled);
@@ -25,6 +32,8 @@ class SupportRequest {
   static void Clear();
 };
 class RankMenu {
+  INERT_WINDOW(RankMenu)
+
  public:
   static void TakeValue(int32_t value);
 };

@@ -1,6 +1,7 @@
 // The battle window's player list and the battle bag, as the scripts and
 // the hot keys reach them.
 #pragma once
+#include "client/src/ui/InertWindow.h"
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class BattleList {
 };
 
 class WarbagMenu {
+  INERT_WINDOW(WarbagMenu)
+
  public:
   static void Toggle();
 };

@@ -1,6 +1,7 @@
 // Auto-play as the hot keys, the scripts and the map reach it. Kept minimal
 // until the auto-play issue: its switch, its roaming range and centre.
 #pragma once
+#include "client/src/ui/InertWindow.h"
 #include <cstdint>
 
 class AutoFight {
@@ -49,6 +50,8 @@ class AutoFight {
 };
 
 class ActionMode {
+  INERT_WINDOW(ActionMode)
+
  public:
   static void TogglePage();
   static void ShowPage(int page);

@@ -2,6 +2,7 @@
 // operation that hides its input forms and the system lines. Only that much
 // exists so far.
 #pragma once
+#include "client/src/ui/InertWindow.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,12 +40,16 @@ class ChatSystem {
 
 // The chat-group list of the main HUD (main 153).
 class ChatGroupList {
+  INERT_WINDOW(ChatGroupList)
+
  public:
   static bool OnPacket(const uint8_t* frame, size_t size);
 };
 
 // The title list window (64/66..68).
 class TitleListMenu {
+  INERT_WINDOW(TitleListMenu)
+
  public:
   static void TakeList(const uint8_t* payload, size_t size);
   static void SetTitle(uint16_t id, int32_t value);

@@ -2,6 +2,7 @@
 // minimal until the chat and team issue: the members and pet rows it was
 // given (none by default), and the pet commands, which only record the call.
 #pragma once
+#include "client/src/ui/InertWindow.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,8 @@ struct TeamMember {
 };
 
 class TeamMenu {
+  INERT_WINDOW(TeamMenu)
+
  public:
   static std::vector<TeamMember>& Members();
   // The member with that player id, or none.
@@ -40,6 +43,8 @@ struct PetRow {
 };
 
 class TeamPanel {
+  INERT_WINDOW(TeamPanel)
+
  public:
   static std::vector<PetRow>& PetRows();  // at most two
   static PetRow* FindPetRow(uint32_t petId);

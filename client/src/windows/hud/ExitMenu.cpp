@@ -1,6 +1,7 @@
 #include "client/src/windows/hud/ExitMenu.h"
 
 #include "client/src/core/AppState.h"
+#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/Stage.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
@@ -46,9 +47,11 @@ void OnCountdownEnd(CountdownBar*) { Leave(); }
 
 }  // namespace
 
-void ExitMenu::Open(int kind, int) {
+void ExitMenu::Open(int kind, int flag) {
   static const char* const kTexts[3] = {"你将在以下时间内退出游戏", "你将在以下时间内返回登入",
                                         "你将在以下时间内返回角色选择"};
+  RecordServiceCall("ExitMenu::Open %d,%d", kind, flag);
+  // Mode 3, the activity schedule, is the activities' own page.
   if (kind < 0 || kind > 2) return;
   if (!g_bar) g_bar = new CountdownBar(OnCountdownEnd);
   g_kind = kind;

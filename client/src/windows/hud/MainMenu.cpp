@@ -9,7 +9,10 @@
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
+#include "client/src/windows/hud/MsgBox.h"
 
+MainMenu* g_mainMenu = nullptr;
+bool (*MainMenu::lineChangeOnPacket)(const uint8_t* frame) = nullptr;
 int MainMenu::autoSkill1 = 0;
 int MainMenu::autoSkill2 = 0;
 
@@ -29,7 +32,6 @@ void MainMenu::RequestMakeWindow(int category) {
 }
 void InformationMenu::Toggle() { RecordServiceCall("InformationMenu::Toggle"); }
 void InformationMenu::Show(int flag) { RecordServiceCall("InformationMenu::Show %d", flag); }
-void ReadmeMenu::Toggle() { RecordServiceCall("ReadmeMenu::Toggle"); }
 void SkillsMenu::Toggle() { RecordServiceCall("SkillsMenu::Toggle"); }
 void SkillsMenu::ShowPage(int page, int flag) { RecordServiceCall("SkillsMenu::ShowPage %d,%d", page, flag); }
 void ObjInfoMenu::SetTarget(void* object) { RecordServiceCall("ObjInfoMenu::SetTarget %s", object ? "object" : "none"); }
@@ -64,10 +66,18 @@ std::string& Tip() {
 
 uint8_t MainMenu::levelGoals[76] = {};
 void ShortCutMenu::OnPacket(const uint8_t*, size_t size) { RecordServiceCall("ShortCutMenu::OnPacket %zu", size); }
-bool MainMenu::OnPacket(const uint8_t*, size_t) { return false; }
 void MainMenu::ShowSystemTip(const char* text) {
   Tip() = text ? text : "";
   RecordServiceCall("MainMenu::ShowSystemTip %s", Tip().c_str());
+  if (!g_mainMenu) return;
+  MsgBox::Destroy(g_mainMenu->systemTipBox);
+  g_mainMenu->systemTipBox = MsgBox::Create("系统提示", Tip().c_str(), 1, 0);
+}
+void MainMenu::AskNumber(const char* title, void (*callback)(const char* text)) {
+  if (!g_mainMenu) return;
+  InputDialog::Destroy(g_mainMenu->numberEntry);
+  g_mainMenu->numberEntry = InputDialog::Create(title, "", 2);
+  g_mainMenu->numberCallback = callback;
 }
 const char* MainMenu::SystemTip() { return Tip().c_str(); }
 void MainMenu::ShowTimedNotice(const char* text, int value) {
@@ -85,6 +95,10 @@ std::string MainMenu::Caption(const char* name) {
 }
 void MainMenu::OpenDoubleMountBox(const char* title, const char* text, uint32_t userValue) {
   RecordServiceCall("MainMenu::OpenDoubleMountBox %s,%s,%u", title, text, userValue);
+  if (!g_mainMenu) return;
+  MsgBox::Destroy(g_mainMenu->rideBox);
+  g_mainMenu->rideBox = MsgBox::Create(title, text, 2, 0);
+  if (g_mainMenu->rideBox) g_mainMenu->rideBox->userValue = userValue;
 }
 void MainMenu::OpenRenameDialog(const char* prompt) { RecordServiceCall("MainMenu::OpenRenameDialog %s", prompt); }
 std::vector<int>& MainMenu::Reminders() {
@@ -98,25 +112,12 @@ void MainMenu::ResetState() {
   Reminders().clear();
   std::memset(levelGoals, 0, sizeof levelGoals);
   MessageLog::Lines().clear();
-  SysxiaoxiMenu::Lines().clear();
 }
 
-void MessageLog::AddLine(const char* text, int kind, int) {
-  Lines().push_back(text ? text : "");
-  RecordServiceCall("MessageLog::AddLine %d,%s", kind, text ? text : "");
-}
-std::vector<std::string>& MessageLog::Lines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-void SysxiaoxiMenu::AddLine(const char* text) { Lines().push_back(text ? text : ""); }
-std::vector<std::string>& SysxiaoxiMenu::Lines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
 void HelpSetting::MarkShown(int topic) { RecordServiceCall("HelpSetting::MarkShown %d", topic); }
+void HelpSetting::Load(int characterId) { RecordServiceCall("HelpSetting::Load %d", characterId); }
+void HelpSetting::Free() { RecordServiceCall("HelpSetting::Free"); }
 void MiniMap::SetRegion(int region) { RecordServiceCall("MiniMap::SetRegion %d", region); }
-void LvluptishiMenu::SetLevel(int level) { RecordServiceCall("LvluptishiMenu::SetLevel %d", level); }
 void DengjifengdingMenu::SetValues(int32_t a, int32_t b, int level) {
   RecordServiceCall("DengjifengdingMenu::SetValues %d,%d,%d", a, b, level);
 }

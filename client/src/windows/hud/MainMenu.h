@@ -2,12 +2,102 @@
 // the HUD itself is built they record what they were asked and answer
 // neutrally.
 #pragma once
+#include "client/src/ui/InertWindow.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "client/src/windows/hud/MessageLog.h"
+#include "client/src/windows/hud/SysxiaoxiMenu.h"
+
+struct Form;
+struct Component;
+struct Font;
+struct Sprite;
+class MsgBox;
+class InputDialog;
+class MessageLog;
+class TimeBar;
+class HelpMenu;
+class InformationMenu;
+class SystemMenu;
+class SkillsMenu;
+class ZuoqiyanshiMenu;
+class TeamMenu;
+class ReviveMenu;
+class PaimaiMenu;
+class ChatGroupList;
+class TeamPanel;
+class SlaveMenu;
+class SlaveTabs;
+class CwbangdingMenu;
+class CwjiebangMenu;
+class CwqubangMenu;
+class CwskillMenu;
+class SlaveCompose;
+class WarbagMenu;
+class WarMenu;
+class ViewEquipMenu;
+class XinshoujiangliMenu;
+class TopUpMenu;
+class ShouChongJiangLiMenu;
+class ShangchengMenu;
+class NewQuestListMenu;
+class ReadmeMenu;
+class SysxiaoxiMenu;
+class FangchenmiMenu;
+class FabaoMenu;
+class AutoFightMenu;
+class ActivateMenu;
+class GetfaceMenu;
+class MailMenu;
+class RankMenu;
+class Order2Menu;
+class StallageMenu;
+class PlayerSellBuyMenu;
+class TakeGoodsMenu;
+class MasterMenu;
+class ActivityMenu;
+class TitleListMenu;
+class DuiyousouxunMenu;
+class FamilyJoinListMenu;
+class JoinfamilyMenu;
+class LoveMenu;
+class FamilyMenu;
+class FriendForm;
+class PrivateChatWindow;
+class QuestHelp;
+class CheckNPCMenu;
+class CheckmonsterMenu;
+class CwbankMenu;
+class ShowMenu;
+class TipPopupList;
+class LootRollMenu;
+class SlaveShowMenu;
+class SlaveExtendMenu;
+class SlavePhaseUpMenu;
+class SlaveNewRevive;
+class DisplayMenu;
+class ActionMode;
+class PaimaihangMenu;
+class ZhuangbeipaihangMenu;
+class LixianjingyanMenu;
+class BLChatInput;
+class BOSSshuaxinMenu;
+class ZhaohuiMenu;
+class WarjiangliMenu;
+class GaijianMenu;
+class WangzhiMenu;
+class JiaoyichakanMenu;
+class CharTransferQuery;
+class DengjifengdingMenu;
+class RenqibangMenu;
+class WarphMenu;
+
 class ShortCutMenu {
+  INERT_WINDOW(ShortCutMenu)
+
  public:
   // Slot 0..9 of the lower row, or of the upper row; cast when asked.
   static void UseSlot(int slot, int cast, int upperRow);
@@ -28,9 +118,20 @@ class MainMenu {
   static int autoSkill1;
   static int autoSkill2;
 
-  // The HUD's own message handler (the game stage's third step): nothing
-  // is taken until the HUD is built.
+  // The HUD's message chain (the game stage's third step): true when one
+  // of its windows took the frame; false without a HUD.
   static bool OnPacket(const uint8_t* frame, size_t size);
+  // The line change window's handler, eighth in the chain; it lives with
+  // the login windows, which set it.
+  static bool (*lineChangeOnPacket)(const uint8_t* frame);
+  // A number entry ("数量"-style question, numbers only) whose confirmed
+  // text goes to the callback; a cancel calls nothing.
+  static void AskNumber(const char* title, void (*callback)(const char* text));
+  // The casting bar: a cast of a kind (0 skill, 1 item, 2..6 fixed times)
+  // starts, is cancelled (targets cleared) or ends.
+  static void BeginCast(int id, int kind);
+  static void CancelCast();
+  static void EndCast();
   // The HUD's single box titled "系统提示" with a new text.
   static void ShowSystemTip(const char* text);
   static const char* SystemTip();
@@ -50,26 +151,131 @@ class MainMenu {
   static std::vector<int>& Reminders();
   // Forgets what the HUD was given (a new game stage).
   static void ResetState();
-};
 
-// The message log: lines with their kinds (0 palette colour, 1 green, 2 red).
-class MessageLog {
- public:
-  static void AddLine(const char* text, int kind, int flag);
-  static std::vector<std::string>& Lines();
-};
+  // The record: made once by the game stage (right after the chat), freed
+  // when the stage ends; g_mainMenu holds it in between.
+  static MainMenu* Create();
+  static void Destroy(MainMenu* hud);
+  void Update(int mouseX, int mouseY);
+  void DrawLogs();  // before the interface forms
+  void Draw();      // after them
+  void OpenRevive();
+  void CloseRevive();
+  void CloseMountRenewal();
 
-// The system-message window.
-class SysxiaoxiMenu {
- public:
-  static void AddLine(const char* text);
-  static std::vector<std::string>& Lines();
+  // The HUD's windows and dialogs; each exists while the HUD lives except
+  // the revive window and the mount renewal window, which come and go.
+  Form* main1 = nullptr;
+  Form* map = nullptr;
+  Font* font = nullptr;  // "esmall.fnt"
+  Component* timeComponent = nullptr;
+  MsgBox* autoQuestion = nullptr;
+  MessageLog* questLog = nullptr;
+  MessageLog* systemLog = nullptr;
+  MessageLog* itemLog = nullptr;
+  MessageLog* warLog = nullptr;
+  MessageLog* sysMsgLog = nullptr;
+  Sprite* sprites[4] = {};  // "bt_add.spr", "MSGPROMPT_D.spr", "bt_main_baitan.spr", "bt_takegoods.spr"
+  HelpMenu* helpMenu = nullptr;
+  InformationMenu* informationMenu = nullptr;
+  SystemMenu* systemMenu = nullptr;
+  SkillsMenu* skillsMenu = nullptr;
+  ShortCutMenu* shortCutMenu = nullptr;
+  ZuoqiyanshiMenu* zuoqiyanshiMenu = nullptr;
+  // The mini-map panel is made, stepped and freed by its own file's calls.
+  TeamMenu* teamMenu = nullptr;
+  ReviveMenu* reviveMenu = nullptr;
+  PaimaiMenu* paimaiMenu = nullptr;
+  ChatGroupList* chatGroupList = nullptr;
+  TeamPanel* teamPanel = nullptr;
+  SlaveMenu* slaveMenu = nullptr;
+  SlaveTabs* slaveTabs = nullptr;
+  CwbangdingMenu* cwbangdingMenu = nullptr;
+  CwjiebangMenu* cwjiebangMenu = nullptr;
+  CwqubangMenu* cwqubangMenu = nullptr;
+  CwskillMenu* cwskillMenu = nullptr;
+  SlaveCompose* slaveCompose = nullptr;
+  int64_t serverTime = 0;
+  WarbagMenu* warbagMenu = nullptr;
+  WarMenu* warMenu = nullptr;
+  ViewEquipMenu* viewEquipMenu = nullptr;
+  XinshoujiangliMenu* xinshoujiangliMenu = nullptr;
+  TopUpMenu* topUpMenu = nullptr;
+  ShouChongJiangLiMenu* shouChongJiangLiMenu = nullptr;
+  ShangchengMenu* shangchengMenu = nullptr;
+  NewQuestListMenu* newQuestListMenu = nullptr;
+  ReadmeMenu* readmeMenu = nullptr;
+  SysxiaoxiMenu* sysxiaoxiMenu = nullptr;
+  FangchenmiMenu* fangchenmiMenu = nullptr;
+  FabaoMenu* fabaoMenu = nullptr;
+  AutoFightMenu* autoFightMenu = nullptr;
+  ActivateMenu* activateMenu = nullptr;
+  GetfaceMenu* getfaceMenu = nullptr;
+  MailMenu* mailMenu = nullptr;
+  RankMenu* rankMenu = nullptr;
+  Order2Menu* order2Menu = nullptr;
+  TimeBar* timeBar = nullptr;
+  StallageMenu* stallageMenu = nullptr;
+  PlayerSellBuyMenu* playerSellBuyMenu = nullptr;
+  TakeGoodsMenu* takeGoodsMenu = nullptr;
+  MasterMenu* masterMenu = nullptr;
+  ActivityMenu* activityMenu = nullptr;
+  TitleListMenu* titleListMenu = nullptr;
+  DuiyousouxunMenu* duiyousouxunMenu = nullptr;
+  FamilyJoinListMenu* joinfamilylistMenu = nullptr;
+  JoinfamilyMenu* joinfamilyMenu = nullptr;
+  LoveMenu* loveMenu = nullptr;
+  FamilyMenu* familyMenu = nullptr;
+  FriendForm* friendForm = nullptr;
+  PrivateChatWindow* privateChatWindow = nullptr;
+  QuestHelp* questHelp = nullptr;
+  CheckNPCMenu* checkNPCMenu = nullptr;
+  CheckmonsterMenu* checkmonsterMenu = nullptr;
+  CwbankMenu* cwbankMenu = nullptr;
+  ShowMenu* showMenu = nullptr;
+  TipPopupList* tipPopupList = nullptr;
+  uint8_t npcFigure[20] = {};
+  LootRollMenu* lootRollMenu = nullptr;
+  SlaveShowMenu* slaveShowMenu = nullptr;
+  SlaveExtendMenu* slaveExtendMenu = nullptr;
+  SlavePhaseUpMenu* slavePhaseUpMenu = nullptr;
+  SlaveNewRevive* slaveNewRevive = nullptr;
+  DisplayMenu* displayMenu = nullptr;
+  ActionMode* actionMode = nullptr;
+  PaimaihangMenu* paimaihangMenu = nullptr;
+  ZhuangbeipaihangMenu* zhuangbeipaihangMenu = nullptr;
+  LixianjingyanMenu* lixianjingyanMenu = nullptr;
+  BLChatInput* blChatInput = nullptr;
+  BOSSshuaxinMenu* bossShuaxinMenu = nullptr;
+  ZhaohuiMenu* zhaohuiMenu = nullptr;
+  WarjiangliMenu* warjiangliMenu = nullptr;
+  MsgBox* systemTipBox = nullptr;
+  MsgBox* rideBox = nullptr;  // "邀请同乘": the inviter is its user value
+  InputDialog* titleEntry = nullptr;
+  InputDialog* numberEntry = nullptr;
+  InputDialog* renameEntry = nullptr;
+  uint32_t lastApplicationTime = 0;
+  GaijianMenu* gaijianMenu = nullptr;
+  WangzhiMenu* wangzhiMenu = nullptr;
+  JiaoyichakanMenu* jiaoyichakanMenu = nullptr;
+  CharTransferQuery* charTransferQuery = nullptr;
+  void (*numberCallback)(const char* text) = nullptr;
+  DengjifengdingMenu* dengjifengdingMenu = nullptr;
+  RenqibangMenu* renqibangMenu = nullptr;
+  bool casting = false;
+  // The windows made and freed with the HUD though kept elsewhere.
+  WarphMenu* warphMenu = nullptr;
 };
+extern MainMenu* g_mainMenu;
 
 // Help topics shown once per character.
 class HelpSetting {
  public:
   static void MarkShown(int topic);
+  // The character's flags: loaded once (kept when made already), saved and
+  // freed with the HUD.
+  static void Load(int characterId);
+  static void Free();
 };
 
 // The mini-map panel.
@@ -78,12 +284,10 @@ class MiniMap {
   static void SetRegion(int region);
 };
 
-// The level-up tips window and the level-cap window.
-class LvluptishiMenu {
- public:
-  static void SetLevel(int level);
-};
+// The level-cap window.
 class DengjifengdingMenu {
+  INERT_WINDOW(DengjifengdingMenu)
+
  public:
   static void SetValues(int32_t a, int32_t b, int level);
   static void SetLevel(int level);
@@ -105,17 +309,17 @@ class HudFeeds {
 };
 
 class InformationMenu {
+  INERT_WINDOW(InformationMenu)
+
  public:
   static void Toggle();
   static void Show(int flag);
 };
 
-class ReadmeMenu {
- public:
-  static void Toggle();
-};
 
 class SkillsMenu {
+  INERT_WINDOW(SkillsMenu)
+
  public:
   static void Toggle();
   static void ShowPage(int page, int flag);

@@ -3,6 +3,7 @@
 // minimal until the NPC-service issue: the slots stay empty and the windows
 // record what they were given.
 #pragma once
+#include "client/src/ui/InertWindow.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -26,10 +27,14 @@ class QuestFeeds {
 
 // The recharge reward window, the teleport record window and the item mall.
 class ShouChongJiangLiMenu {
+  INERT_WINDOW(ShouChongJiangLiMenu)
+
  public:
   static void Refresh();
 };
 class YinluMenu {
+  INERT_WINDOW(YinluMenu)
+
  public:
   static void Clear();
   static void AddRecord(const uint8_t record[45]);

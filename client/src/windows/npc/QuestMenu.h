@@ -1,5 +1,6 @@
 // The quest windows and the item mall as the hot keys and the scripts reach them.
 #pragma once
+#include "client/src/ui/InertWindow.h"
 
 class QuestMenu {
  public:
@@ -7,6 +8,8 @@ class QuestMenu {
 };
 
 class NewQuestListMenu {
+  INERT_WINDOW(NewQuestListMenu)
+
  public:
   static void Toggle();
   // The quest mark of an NPC that came onto the map (0 none, 1..6). Until
@@ -25,6 +28,8 @@ class QuestTrackPanel {
 };
 
 class ShangchengMenu {
+  INERT_WINDOW(ShangchengMenu)
+
  public:
   static void Toggle();
   static int selection1;

@@ -1,8 +1,11 @@
 // The pet windows as the hot keys and the scripts reach them.
 #pragma once
+#include "client/src/ui/InertWindow.h"
 #include <cstdint>
 
 class SlaveTabs {
+  INERT_WINDOW(SlaveTabs)
+
  public:
   // Page 0 main, 1 blood fusion, 2 strengthen, 3 advance, 4 rebirth; -1
   // closes the open page or reopens the last one.
@@ -10,6 +13,8 @@ class SlaveTabs {
 };
 
 class SlaveMenu {
+  INERT_WINDOW(SlaveMenu)
+
  public:
   // The pet window's selected pet, 0 when none.
   static int SelectedPet() { return 0; }

@@ -1,6 +1,7 @@
 // The family: the character's family object and the family windows. Kept
 // minimal until the family issue: they record what they were asked.
 #pragma once
+#include "client/src/ui/InertWindow.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +15,8 @@ class ClientHome {
 };
 
 class FamilyMenu {
+  INERT_WINDOW(FamilyMenu)
+
  public:
   static void SetFamily(ClientHome* family);
   // The name input of a new family or a new hall.
@@ -21,12 +24,16 @@ class FamilyMenu {
 };
 
 class JoinfamilyMenu {
+  INERT_WINDOW(JoinfamilyMenu)
+
  public:
   static void Open();
   static void TakeList(const uint8_t* payload, size_t size);  // 113/56
 };
 
 class FamilyJoinListMenu {
+  INERT_WINDOW(FamilyJoinListMenu)
+
  public:
   static void TakeList(const uint8_t* payload, size_t size);  // 113/55, 113/71
 };

@@ -1,0 +1,34 @@
+// The main HUD's own windows that later work builds: help, settings pages,
+// revival, play-time notices, the avatar preview, the script tips, the
+// durability panel, the hot-key editor and the quest help picture. Records
+// until then.
+#pragma once
+#include "client/src/ui/InertWindow.h"
+
+#define HUD_WINDOW(Name, FormName) \
+  class Name {                     \
+    INERT_WINDOW(Name)             \
+    INERT_TOGGLE(Name, FormName)   \
+  };
+HUD_WINDOW(HelpMenu, "help")
+HUD_WINDOW(SystemMenu, "systemset")
+HUD_WINDOW(FangchenmiMenu, "fangchenmi")
+HUD_WINDOW(ShowMenu, "show")
+HUD_WINDOW(DisplayMenu, "display")
+HUD_WINDOW(GaijianMenu, "gaijian")
+HUD_WINDOW(QuestHelp, "questhelp")
+#undef HUD_WINDOW
+
+// The revive window: made when the hero dies, freed when he lives again.
+class ReviveMenu {
+  INERT_WINDOW(ReviveMenu)
+  INERT_TOGGLE(ReviveMenu, "revive")
+};
+// The script tip popups: drawn after the forms (they draw nothing).
+class TipPopupList {
+  INERT_WINDOW(TipPopupList)
+  INERT_TOGGLE(TipPopupList, "tippopup")
+
+ public:
+  void Draw() {}
+};

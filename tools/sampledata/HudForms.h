@@ -1,0 +1,57 @@
+// The main HUD's forms as "Interface.IFP" sections: the bar "Main1" along
+// the bottom (the corners of the map stay in view), the map frame "map" at the top right (the quest, system and
+// war logs lie over the middle of the screen), the item log "Itemlog", the
+// casting bar "timebar" and the system-messages window "sysxiaoxi". The
+// sample data gives them sprites; the tests use the same layout without.
+#pragma once
+#include <string>
+
+#include "tools/formats/ifp/IfpWriter.h"
+
+namespace sampledata {
+
+inline void AddHudForms(ifpwriter::File& f, bool sprites) {
+  auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
+  const int gold[3] = {219, 201, 141};
+
+  f.Form("Main1", spr("HUD_MAIN1_BG.spr")).Pos(100, 536);
+  f.Component("Main1_EXP", 3).Pos(8, 4).Size(584, 6);
+  f.Component("Main1_bp", 2).Pos(12, 14).Size(160, 14).Color(gold[0], gold[1], gold[2]).Caption(0, "主界面");
+  f.Component("Main1_sysmsg", 3).Pos(100, -150).Size(400, 40);
+
+  f.Form("map", spr("HUD_MAP_BG.spr")).Pos(640, 0);
+  f.Component("map_time", 2).Pos(8, 144).Size(144, 14).Color(gold[0], gold[1], gold[2]).Caption(1, "地图");
+  f.Component("map_systemlog", 3).Pos(-440, 110).Size(400, 60);
+  f.Component("map_questlog", 3).Pos(-440, 180).Size(400, 90);
+  f.Component("map_warlog", 3).Pos(-440, 280).Size(400, 40);
+  // The level-up tip icons under the map.
+  f.Component("map_tishi1", 1).Pos(8, 166).Size(60, 18).Color(255, 230, 80).Caption(1, "升级提示");
+  f.Component("map_tishi2", 1).Pos(70, 166).Size(60, 18).Color(255, 230, 80).Caption(1, "提示");
+
+  f.Form("lvluptishi", spr("HUD_SYSXIAOXI_BG.spr")).Pos(250, 150);
+  f.Component("lvluptishi_title", 2).Pos(12, 6).Size(200, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "升级提示");
+  f.Component("lvluptishi_show", 2).Pos(12, 30).Size(276, 180).Color(255, 255, 255);
+  f.Component("lvluptishi_close", 1).Pos(282, 6).Size(14, 14).Color(255, 255, 255).Caption(1, "x");
+
+  f.Form("readme", spr("HUD_TIMEBAR_BG.spr")).Pos(300, 200);
+  for (int i = 1; i <= 3; ++i)
+    f.Component("readme_bt" + std::to_string(i), 1).Pos(6 + 64 * (i - 1), 6).Size(60, 18).Color(255, 255, 255);
+
+  f.Form("Itemlog").Pos(10, 400);
+  f.Component("Itemlog_log", 3).Pos(0, 0).Size(260, 100);
+
+  f.Form("timebar", spr("HUD_TIMEBAR_BG.spr")).Pos(300, 440);
+  f.Component("timebar_name", 2).Pos(0, 2).Size(200, 14).Color(255, 255, 255);
+  f.Component("timebar_bar", 3).Pos(2, 18).Size(196, 10).Sprite(spr("HUD_TIMEBAR_FILL.spr"));
+  f.Component("timebar_bar1", 3).Pos(2, 18).Size(196, 10).Sprite(spr("HUD_TIMEBAR_EMPTY.spr"));
+
+  f.Form("sysxiaoxi", spr("HUD_SYSXIAOXI_BG.spr")).Pos(250, 150);
+  f.Component("sysxiaoxi_title", 2).Pos(12, 6).Size(200, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "系统消息");
+  for (int i = 1; i <= 4; ++i)
+    f.Component("sysxiaoxi_page" + std::to_string(i) + "b", 1).Pos(12 + 60 * (i - 1), 28).Size(56, 18)
+        .Color(255, 255, 255).Caption(1, i == 1 ? "提示" : i == 4 ? "好友" : "系统");
+  f.Component("sysxiaoxi_txt", 3).Pos(12, 50).Size(276, 160);
+  f.Component("sysxiaoxi_close", 1).Pos(282, 6).Size(14, 14).Color(255, 255, 255).Caption(1, "x");
+}
+
+}  // namespace sampledata

@@ -1,0 +1,64 @@
+// The sprites of the main HUD's forms: the bar along the bottom, the map
+// frame, the casting bar's panel, fill and empty bar, the system-messages
+// panel.
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "tools/formats/sprite/SpriteWriter.h"
+#include "tools/sampledata/sampledata.h"
+
+namespace fs = std::filesystem;
+
+namespace sampledata {
+namespace {
+
+uint16_t C(int r, int g, int b) { return spritewriter::Rgb565(r, g, b); }
+
+bool Draw(const fs::path& file, int w, int h, const std::function<uint16_t(int, int)>& paint) {
+  std::vector<uint16_t> px(static_cast<size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = paint(x, y);
+  spritewriter::SpriteFile s;
+  s.frames.push_back(spritewriter::FrameFromPicture(w, h, px, 0xF81F, 0, 0));
+  return spritewriter::WriteFile(file.string(), s);
+}
+
+bool Border(int x, int y, int w, int h) { return x < 2 || y < 2 || x >= w - 2 || y >= h - 2; }
+
+}  // namespace
+
+bool WriteHudFormSprites(const fs::path& ui) {
+  const uint16_t gold = C(200, 160, 80), face = C(28, 34, 48);
+  bool ok = Draw(ui / "HUD_MAIN1_BG.spr", 600, 64, [&](int x, int y) {
+    if (Border(x, y, 600, 64)) return gold;
+    if (y >= 4 && y < 10 && x >= 8 && x < 592) return C(60, 40, 110);  // the experience groove
+    return y < 32 ? C(40, 48, 66) : face;
+  });
+  // The map frame: a round-cornered gold ring around fields and a river.
+  ok = ok && Draw(ui / "HUD_MAP_BG.spr", 160, 162, [&](int x, int y) {
+    if (Border(x, y, 160, 162)) return gold;
+    if (y >= 140) return face;
+    if (x > 6 && x < 153 && y > 6 && y < 134) {
+      if ((x + y / 3) % 50 < 6) return C(60, 120, 200);
+      return ((x / 20 + y / 20) % 2) ? C(70, 130, 60) : C(90, 150, 70);
+    }
+    return C(46, 60, 84);
+  });
+  ok = ok && Draw(ui / "HUD_TIMEBAR_BG.spr", 200, 30,
+                  [&](int x, int y) { return Border(x, y, 200, 30) ? gold : C(20, 24, 34); });
+  ok = ok && Draw(ui / "HUD_TIMEBAR_FILL.spr", 196, 10, [&](int x, int) { return C(230, 150 + x / 4, 40); });
+  ok = ok && Draw(ui / "HUD_TIMEBAR_EMPTY.spr", 196, 10, [&](int, int) { return C(50, 50, 60); });
+  ok = ok && Draw(ui / "HUD_SYSXIAOXI_BG.spr", 300, 220, [&](int x, int y) {
+    if (Border(x, y, 300, 220)) return gold;
+    return y < 26 ? C(46, 60, 84) : face;
+  });
+  // The level-up tips, one section per level.
+  WriteText(ui.parent_path().parent_path(), "LevelMsg.ini",
+            "[2]\r\nLevelMsg=你升到了2级!去找接引仙子领取新的任务吧。\r\n"
+            "[10]\r\nLevelMsg=10级了:可以学习新的技能。\r\n"
+            "[13]\r\nLevelMsg=13级了:可以前往新的地图历练。\r\n");
+  return ok;
+}
+
+}  // namespace sampledata
