@@ -234,7 +234,7 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
       char line[160];
       std::snprintf(line, sizeof line, diff > 0 ? "你得到%s(数量:%d)" : "你失去%s(数量:%d)", TemplateName(item),
                     diff < 0 ? -diff : diff);
-      MessageLog::AddLine(line, 0, 0);
+      MessageLog::AddItemLine(line, 0, 0);
       item->m_count = count;
       UpdateQuestItemCounters(item->m_templateId);
       return true;

@@ -123,6 +123,12 @@ void MessageLog::AddQuestLine(const char* text, int colourIndex, int kind) {
     g_mainMenu->questLog->AddLine(text, static_cast<uint8_t>(colourIndex), static_cast<uint8_t>(kind));
 }
 
+void MessageLog::AddItemLine(const char* text, int colourIndex, int kind) {
+  Lines().push_back(text ? text : "");
+  if (g_mainMenu && g_mainMenu->itemLog && text)
+    g_mainMenu->itemLog->AddLine(text, static_cast<uint8_t>(colourIndex), static_cast<uint8_t>(kind));
+}
+
 std::vector<std::string>& MessageLog::Lines() {
   static std::vector<std::string> lines;
   return lines;

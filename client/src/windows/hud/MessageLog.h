@@ -41,6 +41,8 @@ class MessageLog {
   // The quest log of the HUD when there is one (the level-up line); every
   // line written so is also kept for the console.
   static void AddQuestLine(const char* text, int colourIndex, int kind);
+  // The same for the HUD's item log (items gained and lost).
+  static void AddItemLine(const char* text, int colourIndex, int kind);
   static std::vector<std::string>& Lines();
 
  private:
