@@ -110,7 +110,7 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
 TEST_F(HudStage, AgreeingToARideWithTheInviterOutOfViewOnlyTellsThePlayer) {
   MainMenu::OpenDoubleMountBox("邀请同乘", "同乘?", 4242);
   ASSERT_NE(g_mainMenu->rideBox, nullptr);
-  ClickBox("ok");
+  ClickBox("queding");
   ASSERT_TRUE(FrameUntil([&] { return g_mainMenu->rideBox == nullptr; }));
   std::vector<std::string> texts = SystemTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "对方已不在视野范围内！"), texts.end());
@@ -120,7 +120,7 @@ TEST_F(HudStage, AgreeingToARideWithTheInviterOutOfViewOnlyTellsThePlayer) {
   // The second button sends nothing and tells nothing.
   ChatSystem::ClearSystemLines();
   MainMenu::OpenDoubleMountBox("邀请同乘", "同乘?", 4242);
-  ClickBox("cancel");
+  ClickBox("quxiao");
   ASSERT_TRUE(FrameUntil([&] { return g_mainMenu->rideBox == nullptr; }));
   EXPECT_TRUE(SystemTexts().empty());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/MapForms.h"
 
 namespace sampledata {
 
@@ -19,7 +20,11 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   f.Component("Main1_bp", 2).Pos(12, 14).Size(160, 14).Color(gold[0], gold[1], gold[2]).Caption(0, "主界面");
   f.Component("Main1_sysmsg", 3).Pos(100, -150).Size(400, 40);
 
-  f.Form("map", spr("HUD_MAP_BG.spr")).Pos(640, 0);
+  f.Form("map", spr("HUD_MAP_BG.spr")).Pos(kMiniMapX, kMiniMapY);
+  // The round mini-map and its zoom buttons.
+  f.Component("map_view", 3).Pos(5, 5).Size(140, 140);
+  f.Component("map_add", 1).Pos(120, 130).Size(14, 14).Color(255, 255, 255).Caption(1, "+");
+  f.Component("map_minus", 1).Pos(16, 130).Size(14, 14).Color(255, 255, 255).Caption(1, "-");
   f.Component("map_time", 2).Pos(8, 144).Size(144, 14).Color(gold[0], gold[1], gold[2]).Caption(1, "地图");
   f.Component("map_systemlog", 3).Pos(-440, 110).Size(400, 60);
   f.Component("map_questlog", 3).Pos(-440, 180).Size(400, 90);

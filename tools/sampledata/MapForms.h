@@ -15,7 +15,7 @@ namespace sampledata {
 // The big map's view on the screen: form corner plus the view's place.
 inline constexpr int kBigMapX = 150, kBigMapY = 80;
 inline constexpr int kBigViewX = 10, kBigViewY = 30, kBigViewW = 360, kBigViewH = 260;
-inline constexpr int kMiniMapX = 650, kMiniMapY = 0;
+inline constexpr int kMiniMapX = 640, kMiniMapY = 0;
 
 inline void AddMapForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
@@ -67,10 +67,8 @@ inline void AddMapForms(ifpwriter::File& f, bool sprites) {
       button("worldmap_" + num + "-" + std::to_string(c), 40 + 160 * (n - 1), 196, 120, c == 1 ? "本国" : "他国");
   }
 
-  f.Form("map", spr("MINIMAP_BG.spr")).Pos(kMiniMapX, kMiniMapY);
-  f.Component("map_view", 3).Pos(5, 5).Size(140, 140);
-  f.Component("map_add", 1).Pos(120, 130).Size(14, 14).Color(255, 255, 255).Caption(1, "+");
-  f.Component("map_minus", 1).Pos(16, 130).Size(14, 14).Color(255, 255, 255).Caption(1, "-");
+  // The mini-map's "view", "add" and "minus" lie on the HUD's "map" form
+  // (AddHudForms), at (kMiniMapX, kMiniMapY).
 
   f.Form("Chat1", spr("CHAT_BG.spr")).Pos(0, 566);
   f.Component("Chat1_chatArea", 0).Pos(6, 8).Size(300, 18).Color(255, 255, 255).Set("EditType", 0).Set(
