@@ -72,6 +72,13 @@ class Screen {
     Run("xdotool mousemove " + std::to_string(wx + x) + " " + std::to_string(wy + y) + " click --repeat " +
         std::to_string(count) + " --delay 120 1");
   }
+  // Pixels of the window (its 800 x 600 game picture) that pass the test.
+  int Count(const std::function<bool(Rgb)>& test) const {
+    int n = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) n += test(At(x, y)) ? 1 : 0;
+    return n;
+  }
   int wx = 0, wy = 0;
 
  private:

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/display_e2e/WorldRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Xvfb.h"
 #include "tools/gamepeer/AtmosphereMessages.h"
@@ -35,67 +36,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kRootW = 1024, kRootH = 768;
+using worldrun::Grass;
+using worldrun::Rgb;
+using worldrun::Road;
+using worldrun::Screen;
+using worldrun::Water;
 
-struct Rgb {
-  int r, g, b;
-};
-
-class Screen {
- public:
-  Screen(const std::string& display, const std::string& folder) : display_(display), folder_(folder) {}
-  void Run(const std::string& command) const {
-    std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str());
-  }
-  bool Shot() {
-    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_, folder_);
-    if (bytes.size() != static_cast<size_t>(kRootW * kRootH * 3)) return false;
-    px_.clear();
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3) px_.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
-    return true;
-  }
-  // Window pixel (x, y) of the last shot.
-  Rgb At(int x, int y) const { return px_[static_cast<size_t>(y + wy) * kRootW + x + wx]; }
-  // The mean red and blue of a window rectangle.
-  Rgb Mean(int x0, int y0, int w, int h) const {
-    long r = 0, g = 0, b = 0;
-    for (int y = y0; y < y0 + h; ++y)
-      for (int x = x0; x < x0 + w; ++x) {
-        Rgb p = At(x, y);
-        r += p.r, g += p.g, b += p.b;
-      }
-    long n = static_cast<long>(w) * h;
-    return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
-  }
-  bool WaitFor(const std::function<bool()>& ok, int ms = 15000) {
-    for (int i = 0; i < ms / 100; ++i) {
-      if (Shot() && ok()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  void Click(int x, int y, int count = 1) const {
-    Run("xdotool mousemove " + std::to_string(wx + x) + " " + std::to_string(wy + y) + " click --repeat " +
-        std::to_string(count) + " --delay 120 1");
-  }
-  // Pixels of the window (its 800 x 600 game picture) that pass the test.
-  int Count(const std::function<bool(Rgb)>& test) const {
-    int n = 0;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) n += test(At(x, y)) ? 1 : 0;
-    return n;
-  }
-  int wx = 0, wy = 0;
-
- private:
-  std::string display_, folder_;
-  std::vector<Rgb> px_;
-};
-
-// The sample tiles: grass (70, 150, 60), road (170, 140, 100), water (40, 90, 190).
-bool Road(Rgb m) { return m.r > 140 && m.b > 75; }
-bool Grass(Rgb m) { return m.r < 120 && m.g > 120; }
-bool Water(Rgb m) { return m.b > 150 && m.r < 90; }
 // The sample's leaves (255, 120, 0), snow flakes (white, fading) and sparks (200, 0, 255).
 bool LeafPixel(Rgb p) { return p.r > 230 && p.g > 90 && p.g < 150 && p.b < 40; }
 bool SnowPixel(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
