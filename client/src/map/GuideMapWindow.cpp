@@ -15,6 +15,7 @@
 #include "client/src/map/MapList.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
+#include "client/src/map/mapNpc.h"
 #include "client/src/map/mapObj.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/map/tilepak.h"
@@ -39,8 +40,12 @@ int32_t g_mapTipOwner = -1;
 BigMapMenu* BigMapMenu::s_big = nullptr;
 WorldMapMenu* WorldMapMenu::s_instance = nullptr;
 
-MapObj* (*GuideNpcAccess::findByName)(Map*, const char*) = [](Map*, const char*) -> MapObj* { return nullptr; };
-int (*GuideNpcAccess::questMark)(const MapObj*) = [](const MapObj*) { return 0; };
+MapObj* (*GuideNpcAccess::findByName)(Map*, const char*) = [](Map* map, const char* name) -> MapObj* {
+  return map && name ? map->GetNpcByName(name) : nullptr;
+};
+int (*GuideNpcAccess::questMark)(const MapObj*) = [](const MapObj* npc) -> int {
+  return npc && npc->m_kind == 16 ? static_cast<const MapObj_NPC*>(npc)->m_questMark : 0;
+};
 
 namespace {
 

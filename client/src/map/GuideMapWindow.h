@@ -34,8 +34,7 @@ struct GuideTempMark {
 extern int32_t g_mapTipOwner;
 
 // What the views read of the live NPCs: the NPC of a name on a map and its
-// quest mark (0 none, 1..6). Until the NPC objects carry names nothing is
-// found; the NPC objects install their own lookups here.
+// quest mark (0 none, 1..6); tests put their own lookups here.
 struct GuideNpcAccess {
   static MapObj* (*findByName)(Map* map, const char* name);
   static int (*questMark)(const MapObj* npc);
