@@ -123,7 +123,6 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     EXPECT_TRUE(Grass(s.Mean(20, 540, 60, 8))) << "above the road row";
     EXPECT_TRUE(Road(s.Mean(20, 556, 60, 8)));
     // Leaves drift over map 1: they are there, and they move.
-    const int white = s.Count(SnowPixel);
     ASSERT_TRUE(s.WaitFor([&] { return s.Count(LeafPixel) > 20; })) << "no leaves";
     std::vector<Rgb> leaves;
     for (int y = 0; y < 600; ++y)
@@ -238,8 +237,24 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     EXPECT_TRUE(Road(s.Mean(160, 20, 32, 200)));
     EXPECT_TRUE(Road(s.Mean(400, 280, 200, 40)));
     EXPECT_TRUE(Grass(s.Mean(40, 20, 80, 200)));
-    // Map 2 snows; its map has no leaves.
-    EXPECT_TRUE(s.WaitFor([&] { return s.Count(SnowPixel) > white + 40; })) << "no snow";
+    // Map 2 snows: white pixels keep appearing where there were none (names
+    // and the interface stand still); its map has no leaves.
+    std::vector<bool> lastWhite;
+    auto newWhite = [&] {
+      std::vector<bool> now(800 * 600);
+      int appeared = 0;
+      for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+          size_t i = static_cast<size_t>(y * 800 + x);
+          now[i] = SnowPixel(s.At(x, y));
+          appeared += now[i] && !lastWhite.empty() && !lastWhite[i];
+        }
+      bool first = lastWhite.empty();
+      lastWhite.swap(now);
+      return first ? -1 : appeared;
+    };
+    newWhite();
+    EXPECT_TRUE(s.WaitFor([&] { return newWhite() > 40; })) << "no snow";
     EXPECT_LT(s.Count(LeafPixel), 5);
 
     // The server adds an environment effect (sparks scattered over the view) and removes it.
@@ -253,7 +268,11 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     gamepeer::WeatherChange clear;
     clear.kind = 2;
     ASSERT_TRUE(peer.Send(64, gamepeer::kSubWeather, gamepeer::WeatherChangeBody(clear)));
-    EXPECT_TRUE(s.WaitFor([&] { return s.Count(SnowPixel) <= white + 5; })) << "still snowing";
+    lastWhite.clear();
+    EXPECT_TRUE(s.WaitFor([&] {
+      int appeared = newWhite();
+      return appeared >= 0 && appeared <= 5;
+    })) << "still snowing";
     client.Signal(SIGTERM);
     EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
   }
