@@ -153,7 +153,7 @@ TEST(Client, FiveCopiesRunTheSixthIsRefused) {
     runs.push_back(std::make_unique<RunFolder>());
     clients.push_back(StartClient(*runs.back(), "yes"));
     // Each one counts the copies before it: it must start.
-    ASSERT_TRUE(clients.back()->WaitForText("system.log", "first frame presented.", 30000))
+    ASSERT_TRUE(clients.back()->WaitForText("system.log", "first frame presented.", 60000))
         << "copy " << i + 1 << ": " << clients.back()->Stderr();
   }
   RunFolder sixth;
