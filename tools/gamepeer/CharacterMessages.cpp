@@ -3,21 +3,14 @@
 #include <cstring>
 
 #include "client/src/net/protocol.h"
+#include "tools/gamepeer/BodyWriter.h"
 
 namespace gamepeer {
 namespace {
-void U8(Body* b, uint8_t v) { b->push_back(v); }
-void U16(Body* b, uint16_t v) {
-  size_t at = b->size();
-  b->resize(at + 2);
-  PutU16(b->data() + at, v);
-}
-void U32(Body* b, uint32_t v) {
-  size_t at = b->size();
-  b->resize(at + 4);
-  PutU32(b->data() + at, v);
-}
-void I32(Body* b, int32_t v) { U32(b, static_cast<uint32_t>(v)); }
+using body::U8;
+using body::U16;
+using body::U32;
+using body::I32;
 // Text in a field of `size` bytes (cut to leave its zero byte).
 void Field(Body* b, const std::string& text, size_t size) {
   size_t at = b->size();

@@ -5,21 +5,14 @@
 #include <cstring>
 
 #include "client/src/net/protocol.h"
+#include "tools/gamepeer/BodyWriter.h"
 
 namespace gamepeer {
 namespace {
-void U8(Body* b, uint8_t v) { b->push_back(v); }
-void U16(Body* b, uint16_t v) {
-  size_t at = b->size();
-  b->resize(at + 2);
-  PutU16(b->data() + at, v);
-}
-void U32(Body* b, uint32_t v) {
-  size_t at = b->size();
-  b->resize(at + 4);
-  PutU32(b->data() + at, v);
-}
-void I32(Body* b, int32_t v) { U32(b, static_cast<uint32_t>(v)); }
+using body::U8;
+using body::U16;
+using body::U32;
+using body::I32;
 void I64(Body* b, int64_t v) {
   U32(b, static_cast<uint32_t>(v));
   U32(b, static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));

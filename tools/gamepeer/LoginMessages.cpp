@@ -5,17 +5,14 @@
 #include <thread>
 
 #include "client/src/net/protocol.h"
+#include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/LineMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
 namespace {
-void U32(std::vector<uint8_t>* b, uint32_t v) {
-  size_t at = b->size();
-  b->resize(at + 4);
-  PutU32(b->data() + at, v);
-}
+using body::U32;
 std::string Text(const std::vector<uint8_t>& body, size_t at, size_t size) {
   size_t n = 0;
   while (n < size && at + n < body.size() && body[at + n]) ++n;

@@ -4,21 +4,14 @@
 #include <cstring>
 
 #include "client/src/net/protocol.h"
+#include "tools/gamepeer/BodyWriter.h"
 
 namespace gamepeer {
 namespace {
+using body::U8;
+using body::U16;
+using body::U32;
 
-void U8(PlayerBody* b, uint8_t v) { b->push_back(v); }
-void U16(PlayerBody* b, uint16_t v) {
-  size_t at = b->size();
-  b->resize(at + 2);
-  PutU16(b->data() + at, v);
-}
-void U32(PlayerBody* b, uint32_t v) {
-  size_t at = b->size();
-  b->resize(at + 4);
-  PutU32(b->data() + at, v);
-}
 void Text(PlayerBody* b, const std::string& s) {
   b->insert(b->end(), s.begin(), s.end());
   b->push_back(0);

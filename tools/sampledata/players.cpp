@@ -11,6 +11,7 @@
 
 #include "tools/formats/act/ActWriter.h"
 #include "tools/formats/sprite/SpriteWriter.h"
+#include "tools/sampledata/SpritePictures.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -18,23 +19,10 @@ namespace fs = std::filesystem;
 namespace sampledata {
 namespace {
 
-constexpr uint16_t kClear = 0xF81F;
-uint16_t Rgb(int r, int g, int b) { return spritewriter::Rgb565(r, g, b); }
-
-template <typename Pixel>
-spritewriter::Frame Picture(int w, int h, int hotX, int hotY, Pixel pixel) {
-  std::vector<uint16_t> px(static_cast<size_t>(w * h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = pixel(x, y);
-  return spritewriter::FrameFromPicture(w, h, px, kClear, hotX, hotY);
-}
-
-bool Write(const fs::path& root, const std::string& rel, std::vector<spritewriter::Frame> frames) {
-  spritewriter::SpriteFile file;
-  file.frames = std::move(frames);
-  fs::create_directories((root / rel).parent_path());
-  return spritewriter::WriteFile((root / rel).string(), file);
-}
+using pictures::kClear;
+using pictures::Picture;
+using pictures::Rgb;
+using pictures::Write;
 
 const char* const kActions[27] = {"Stand",   "Walk",     "Run",       "Stand",     "SitDown",   "SitUp",     "Skill",
                                   "Cast",    "Shoot",    "Death",     "Attack1",   "Attack2",   "Attack3",   "Attack4",
