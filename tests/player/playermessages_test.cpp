@@ -191,6 +191,11 @@ TEST_F(PlayerMessages, TheWalkingHeroReportsEvery300PxAndOnArrival) {
     return Player(kHeroId)->m_posX == 1700;
   }, 30000));
   ASSERT_TRUE(Settle());
+  // The reports travel on the socket's own threads: wait for the arrival's.
+  FrameUntil([&] {
+    std::vector<gp::Frame> sent = Sent(65, 6);
+    return !sent.empty() && sent.back().body.size() >= 6 && GetU16(sent.back().body.data() + 4) == 1700;
+  }, 20000);
   std::vector<int> xs;
   for (const gp::Frame& f : Sent(65, 6)) xs.push_back(GetU16(f.body.data() + 4));
   ASSERT_GE(xs.size(), 4u);
