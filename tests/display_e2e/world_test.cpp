@@ -154,8 +154,19 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     ASSERT_TRUE(s.WaitFor([&] { return walkerX() > 0; })) << "no walking monster";
     int firstX = walkerX();
     EXPECT_TRUE(s.WaitFor([&] { int x = walkerX(); return x > 0 && std::abs(x - firstX) > 20; })) << "it does not walk";
-    // The bandit (player-shaped, its own sprite) at (460, 180).
-    EXPECT_GT(count([](Rgb p) { return p.r > 130 && p.r < 170 && p.g > 90 && p.g < 130 && p.b < 80; }, 440, 120, 40, 60), 100);
+    // The bandit at (460, 180) is drawn as a player: the green coat of its
+    // clothing and the steel blade at its side, never the brown of the
+    // sprites in its own folder.
+    auto coat = [](Rgb p) { return std::abs(p.r - 60) < 8 && std::abs(p.g - 160) < 8 && std::abs(p.b - 80) < 8; };
+    auto blade = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 220; };
+    auto brown = [](Rgb p) { return p.r > 130 && p.r < 170 && p.g > 90 && p.g < 130 && p.b < 80; };
+    EXPECT_TRUE(s.WaitFor([&] { return count(coat, 445, 115, 30, 45) > 200 && count(blade, 466, 115, 16, 50) > 40; }))
+        << "the bandit is not drawn as a player";
+    EXPECT_LT(count(brown, 420, 90, 80, 100), 10) << "the bandit shows its own sprite";
+    // The plot at (140, 460) shows its durability signs as the server wears and mends it.
+    EXPECT_TRUE(s.WaitFor([&] {
+      return count([](Rgb p) { return p.r > 220 && p.g < 80 && p.b > 130 && p.b < 190; }, 110, 420, 60, 60) > 10;
+    })) << "no sign on the plot";
     // The elder at (360, 450): his body, his name in green, his quest mark and his speech.
     EXPECT_GT(count([](Rgb p) { return p.b > 150 && p.r < 80 && p.g > 70 && p.g < 110; }, 340, 385, 40, 65), 200);
     EXPECT_TRUE(s.WaitFor([&] { return count([](Rgb p) { return p.g > 200 && p.r < 90 && p.b < 90; }, 300, 345, 120, 30) > 5; }))

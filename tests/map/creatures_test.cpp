@@ -27,7 +27,10 @@
 #include "client/src/ui/ScriptState.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MsgBox.h"
+#include "client/src/render/Primitives.h"
+#include "client/src/render/SpriteResource.h"
 #include "tests/map/ThingsFixture.h"
+#include "tests/render/RenderFixture.h"
 #include "tools/formats/records/RecordWriter.h"
 
 namespace {
@@ -65,7 +68,7 @@ class Creatures : public ThingsTest {
     std::filesystem::create_directories("Errors");
     // Monster type 0 "ghoul": digit 1..7 = 0 (a sprite per direction), speed 4;
     // NPC type 0 "elder": a sprite per direction.
-    WriteList("monster.lst", {{0, "000000000_ghoul", "mon", 4}}, &g_monsterTypes);
+    WriteList("monster.lst", {{0, "000000000_ghoul", "mon", 4}, {1, "600000000_shade", "mon", 4}}, &g_monsterTypes);
     WriteList("npc.lst", {{0, "00_elder", "npc", 0}}, &g_npcTypes);
     actwriter::ActFile act;
     act.Name("STAND").Loop(true).Clip({{0, 100}, {1, 100}});
@@ -300,9 +303,37 @@ TEST_F(Creatures, GroundItemsAndPlots) {
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(Send(91, 3, Bytes().u16(3).u32(60)));
   EXPECT_EQ(static_cast<MapObj_Plot*>(p)->m_durability, 60);
+  EXPECT_EQ(Effects(p, "HP_UP"), 1) << "the effect starts on the plot";
+  EXPECT_TRUE(Send(91, 3, Bytes().u16(3).u32(60)));
+  EXPECT_EQ(Effects(p, "HP_DOWN"), 1);
+  auto* down = static_cast<MapObj_SkillEffect*>(p->m_effects->items[1]);
+  EXPECT_EQ(down->m_x, 500);
+  EXPECT_EQ(down->m_y, 501) << "one pixel below the plot";
   EXPECT_STREQ(PlotDurabilityEffect(50, 50), "HP_DOWN") << "equal durability shows HP_DOWN";
   EXPECT_STREQ(PlotDurabilityEffect(50, 60), "HP_UP");
   EXPECT_STREQ(PlotDurabilityEffect(-2147483647 - 1, 2147483647), "HP_UP") << "no overflow";
+}
+
+// The type's drawing mode (digit 0) draws the sprite through the cache's
+// tinted copy, which the loader thread builds on first use.
+TEST_F(Creatures, TheTypesDrawingModeTintsItsSprite) {
+  rendertest::Screen screen(100, 100, 0);
+  MapObj_Mob* m = Map::CreateMonster(map_, 8, 1, 0, 100, 100);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->m_drawMode, 6);
+  m->m_alpha = 256;
+  uint16_t drawn = 0;
+  for (int i = 0; i < 400 && drawn == 0; ++i) {
+    ClearScreen(0, 0, 0);
+    m->Draw(50, 50, false);
+    drawn = g_backBuffer->rows[40][50];
+    if (!drawn) usleep(5000);
+  }
+  ASSERT_NE(drawn, 0);
+  ClearScreen(0, 0, 0);
+  m->m_sprite.Get()->DrawFrame(0, 50, 50, 256, 0, 6);
+  EXPECT_EQ(drawn, g_backBuffer->rows[40][50]);
+  EXPECT_NE(drawn, thingstest::Colour(200, 40, 40)) << "not the plain sprite";
 }
 
 // ---- effects, states, numbers, relations

@@ -10,6 +10,8 @@
 #include "client/src/data/Cloth.h"
 #include "client/src/data/ForbidBase.h"
 #include "client/src/map/MoveTarget.h"
+#include "client/src/map/mapNpc.h"
+#include "client/src/map/mapObjtype.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/net/protocol.h"
 #include "client/src/render/Primitives.h"
@@ -17,6 +19,7 @@
 #include "client/src/render/Bitmap16.h"
 #include "tests/map/ThingsFixture.h"
 #include "tests/render/RenderFixture.h"
+#include "tools/formats/records/RecordWriter.h"
 
 namespace {
 
@@ -60,6 +63,9 @@ class PlayerTest : public thingstest::ThingsTest {
     g_clothTables = ClothTables::Load();
   }
   void TearDown() override {
+    FreeCreatureList(g_monsterTypes);
+    FreeCreatureList(g_npcTypes);
+    g_monsterTypes = g_npcTypes = nullptr;
     ClothTables::Free(g_clothTables);
     g_clothTables = nullptr;
     thingstest::ThingsTest::TearDown();
@@ -305,6 +311,101 @@ TEST_F(PlayerTest, NamePlateColoursFamilyLineAndBars) {
   EXPECT_EQ(p->HpBarWidth(), 40) << "an unknown maximum draws a full bar";
   p->m_hp = 10, p->m_maxHp = 40;
   EXPECT_EQ(p->HpBarWidth(), 10);
+}
+
+// A "player_" monster and a player-looking NPC are a player's figure: the
+// avatar's layers draw, box and hit them (their own folder has no sprites),
+// and their actions follow the weapon class and the mount.
+TEST_F(PlayerTest, PlayerShapedCreaturesAreDrawnByTheirAvatar) {
+  dir_.Write("other2player.txt", "[tbandit]\nweapon=1\nhand=2\ndress=1\nsex=1\n[trider]\ndress=1\nhorse=1\nsex=1\n");
+  auto list = [](const std::vector<recordwriter::CreatureEntry>& entries) {
+    std::vector<uint8_t> bytes = recordwriter::CreatureListFile(entries);
+    return ParseCreatureList(bytes.data(), bytes.size());
+  };
+  g_monsterTypes = list({{0, "player_tbandit", "nothing", 4}, {1, "player_trider", "nothing", 4}});
+  g_npcTypes = list({{0, "player_trider", "nothing", 0}});
+  rendertest::Screen screen(200, 200, 0);
+
+  MapObj_Mob* bandit = Map::CreateMonster(map_, 900, 0, 0, 100, 100);
+  ASSERT_NE(bandit, nullptr);
+  ASSERT_NE(bandit->m_avatar, nullptr);
+  EXPECT_EQ(bandit->m_avatar->m_looks[3], 1);
+  EXPECT_EQ(bandit->m_avatar->m_dir, 4);
+  // Weapon class 2 on foot: the stand and the third and fourth attacks.
+  EXPECT_EQ(bandit->m_avatar->m_action, 0);
+  EXPECT_STREQ(bandit->m_action->clip->name, "Stand");
+  // The layers load in the background, the tinted clothing too.
+  auto drawn = [](auto* o) {
+    for (int i = 0; i < 400; ++i) {
+      ClearScreen(0, 0, 0);
+      o->GetRect();
+      o->Draw(50, 50, false);
+      if (g_backBuffer->rows[40][50] != 0) return true;
+      usleep(5000);
+    }
+    return false;
+  };
+  bandit->m_alpha = 256;
+  EXPECT_TRUE(drawn(bandit)) << "the clothing layer";
+  EXPECT_EQ(g_backBuffer->rows[40][70], 0);
+  EXPECT_EQ(bandit->m_boxH, 20);
+  EXPECT_EQ(bandit->m_boxY, 80);
+  DirtyRect r = bandit->GetRect();
+  EXPECT_EQ(r.left, 95);
+  EXPECT_EQ(r.top, 80);
+  EXPECT_EQ(r.bottom, 100);
+  EXPECT_TRUE(bandit->HitTest(100, 90));
+  EXPECT_FALSE(bandit->HitTest(120, 90));
+  bandit->SetState(2);
+  EXPECT_EQ(bandit->m_avatar->m_action, 12) << "Attack3";
+  // Turning turns the figure.
+  bandit->m_dir = 6;
+  bandit->Update();
+  EXPECT_EQ(bandit->m_avatar->m_dir, bandit->m_shownDir);
+
+  // A rider runs and attacks in its mounted actions.
+  MapObj_Mob* rider = Map::CreateMonster(map_, 901, 1, 0, 300, 300);
+  ASSERT_NE(rider->m_avatar, nullptr);
+  EXPECT_EQ(rider->m_avatar->m_action, 14);
+  EXPECT_STREQ(rider->m_action->clip->name, "H_Stand");
+  rider->SetState(1);
+  EXPECT_EQ(rider->m_avatar->m_action, 15);
+  EXPECT_STREQ(rider->m_action->clip->name, "H_Run");
+  rider->SetState(2);
+  EXPECT_EQ(rider->m_avatar->m_action, 21) << "H_Attack1";
+
+  // The NPC stands on its mount, facing 6; its name sits on the figure.
+  MapObj_NPC* npc = Map::CreateNpc(map_, 40, 0);
+  ASSERT_NE(npc, nullptr);
+  ASSERT_NE(npc->m_avatar, nullptr);
+  EXPECT_EQ(npc->m_avatar->m_action, 14);
+  EXPECT_EQ(npc->m_avatar->m_dir, 6);
+  EXPECT_STREQ(npc->m_action->clip->name, "H_Stand");
+  npc->SetPosition(150, 150);
+  EXPECT_TRUE(drawn(npc));
+  EXPECT_EQ(npc->m_nameOffset, 20);
+  EXPECT_TRUE(npc->HitTest(150, 140));
+}
+
+// A pet's name takes its owner's colour: red for a killer, black while the
+// owner is away.
+TEST_F(PlayerTest, APetWearsItsOwnersNameColour) {
+  g_monsterTypes = [] {
+    std::vector<uint8_t> bytes = recordwriter::CreatureListFile({{0, "000000000_pup", "nothing", 4}});
+    return ParseCreatureList(bytes.data(), bytes.size());
+  }();
+  MapObj_Mob* pet = Map::CreatePet(map_, 0x10000000 | 60, 0);
+  ASSERT_NE(pet, nullptr);
+  uint8_t rgb[3];
+  pet->NameColour(rgb);
+  EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 0) << "no owner on the map";
+  MapObj_Player* owner = Make(60, 100, 100);
+  g_character->country = owner->m_country;
+  pet->NameColour(rgb);
+  EXPECT_EQ(rgb[0] * 65536 + rgb[1] * 256 + rgb[2], 0xFFFFFF);
+  owner->m_pkValue = 16;
+  pet->NameColour(rgb);
+  EXPECT_EQ(rgb[0] * 65536 + rgb[1] * 256 + rgb[2], 0xFF0000);
 }
 
 }  // namespace

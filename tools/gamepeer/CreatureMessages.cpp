@@ -204,6 +204,8 @@ void CreatureScene::Tick(GamePeer* peer) {
   peer->Send(67, 4, MonsterStateMove(kWalker, 1, step_ % 2 ? 2 : 6, x, kHomeY - 40));
   peer->Send(67, 3, MonsterWalk(kWalker, x, kHomeY - 40));
   peer->Send(105, 0, CombatNumbers({{2, kGuard, 1, 50 + 10 * (step_ % 5), 0}}));
+  // The plot is worn and mended in turn.
+  peer->Send(91, 3, PlotDurability(7, step_ % 2 ? 70 : 80));
 }
 
 bool CreatureScene::OnFrame(GamePeer* peer, const Frame& f) {

@@ -98,7 +98,8 @@ bool WriteCreatures(const fs::path& root) {
   fs::create_directories(root / "data/monster/ghoul");
   ok = ok && act.End().WriteFile((root / "data/monster/ghoul/action.act").string());
 
-  // The player-shaped bandit draws its own stand and run sprites for now.
+  // The player-shaped bandit is drawn as a player (green coat, blade); the
+  // brown sprites of its own folder are what it must not show.
   for (int d = 0; d < 8; ++d) {
     ok = ok && WriteSprite(root, "data/monster/bandit/STAND" + std::to_string(d + 1) + ".spr",
                            Creature(40, 64, d, 2, 150, 110, 60, 0));

@@ -165,7 +165,7 @@ bool WriteDataTables(const fs::path& root) {
     aura.levels.push_back(level);
   }
   ok = ok && WriteBytes(root, "data/itemexpextendconfig.dat", recordwriter::ItemExpExtendFile({aura}));
-  WriteText(root, "data/other2player.txt", "[bandit]\nweapon=3\nhand=1\ndress=2\nsex=1\n");
+  WriteText(root, "data/other2player.txt", "[bandit]\nweapon=1\nhand=1\ndress=2\nsex=1\n");
   WriteText(root, "data/babyid.ini", "[1]\n");
   WriteText(root, "data/WarAwardConfig.ini", "[10]\nitemid=3001\n[50]\nitemid=3002\n[100]\nitemid=3003\n");
   WriteText(root, "data/AdvExpConfig.txt", "[1]\nball=1\n[10]\nball=2\n");

@@ -133,7 +133,11 @@ bool WriteMapThings(const fs::path& root) {
             "[紫晶]\nName=紫晶\nDesc=镶嵌用的宝石。\nID=1009\nType=31\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
             "Job=111111\nSex=2\nGroupID=6\nReadyTime=4095\nAddAttrib=0|0|0|4\n"
             "[试用卷]\nName=试用卷\nDesc=只能用一会儿。\nID=1010\nType=17\nItemIcon=0\nDropIcon=item\\drop_bag.spr\n"
-            "Job=111111\nSex=2\nHoldDays=60\n");
+            "Job=111111\nSex=2\nHoldDays=60\n"
+            // Goods the avatar preview tries on: a weapon, a fashion, a mount.
+            "[木剑]\nName=木剑\nID=1011\nType=5\nItemIcon=0\nSkin=1\nJob=111111\nSex=2\n"
+            "[华服]\nName=华服\nID=1012\nType=12\nItemIcon=1\nSkin=2\nSkin2=1\nJob=111111\nSex=2\n"
+            "[白马]\nName=白马\nID=1013\nType=11\nItemIcon=2\nSkin=1\nJob=111111\nSex=2\n");
   WriteText(root, "data/SuitClient.txt", "[1]\nid=1\ncnt=2\nname=新手套装\ntext=新手的装备\np1=1001\np2=1002\nb1=2-命中+5\n");
   WriteText(root, "data/OtherItemFlagConfig.txt", "[BindFlag]\n0=0000000000\n1=0010100000\n2=0010100000\n"
                                                   "3=0011111000\n4=0010100000\n[UnjudgeFlag]\n0=0001000000\n");
@@ -164,6 +168,13 @@ bool WriteMapThings(const fs::path& root) {
         ok = ok && Write(root, file, Ring(4, e.r, e.g - 10 * d, e.b));
       }
     }
+  }
+  // A plot's durability signs: rings that stay on the plot for two seconds.
+  for (const Effect& e : {Effect{"HP_UP", 109, 0, 3, 0, 40, 255, 200}, Effect{"HP_DOWN", 110, 0, 3, 0, 255, 40, 160}}) {
+    table += std::string("[") + e.name + "]\nEffectID=" + std::to_string(e.id) +
+             "\nPlaytype=0\nType=3\nDirection=0\nSpeed=25\nReplay=0\nDrawtype=0\nFloor=0\n";
+    ok = ok && Act(root, std::string("data/effect/") + e.name + ".ACT", 4, 500, false) &&
+         Write(root, std::string("data/effect/") + e.name + ".spr", Ring(4, e.r, e.g, e.b));
   }
   WriteText(root, "data/Effect/effect.txt", table);
   WriteText(root, "data/Effect/effectchangecolor.txt", "[1]\neffectid=107\ncolortype=2\n");

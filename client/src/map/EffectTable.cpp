@@ -249,7 +249,13 @@ bool EffectInstance::GetTargetAnchor(EffectPoint* p) const {
 bool EffectInstance::GetSourceAnchor(EffectPoint* p) const {
   Map* map = MapOf(m_object);
   MapObj* source = map ? map->FindObject(static_cast<int>(m_sourceKind), m_sourceId) : nullptr;
-  if (!source || !IsCreature(source)) return false;
+  if (!source) return false;
+  // A plot (its durability changing) starts its effects at its own position.
+  if (source->m_kind == 4) {
+    *p = {source->m_x, source->m_y};
+    return true;
+  }
+  if (!IsCreature(source)) return false;
   *p = {source->m_x, source->m_y + (-2 * source->m_boxH) / 3};
   return true;
 }

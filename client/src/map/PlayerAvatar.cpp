@@ -284,3 +284,11 @@ bool PlayerAvatar::HitTest(int frame, int x, int y, int px, int py) const {
   }
   return false;
 }
+
+bool PlayerAvatar::BodyBox(int frame, int* width, int* height, int* hotX, int* hotY) const {
+  SpriteResource* body = m_body.Get();
+  if (!body || !body->IsLoaded() || body->GetFrameCount() <= 0) return false;
+  body->GetFrameRect(std::clamp(frame, 0, body->GetFrameCount() - 1), width, height);
+  body->GetFrameHotSpot(0, hotX, hotY);
+  return true;
+}

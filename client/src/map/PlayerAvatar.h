@@ -35,6 +35,9 @@ class PlayerAvatar {
   // Left, top, right, bottom; all 0 without a loaded layer.
   DirtyRect GetRect(int frame, int x, int y) const;
   bool HitTest(int frame, int x, int y, int px, int py) const;
+  // The body layer's box: its size at the frame and its frame-0 hot spot;
+  // false while the body is not loaded.
+  bool BodyBox(int frame, int* width, int* height, int* hotX, int* hotY) const;
   bool IsMounted() const { return m_looks[5] != 0; }
   bool HasWeaponClass2() const { return m_looks[2] == 2; }
   // The passenger's offset from the rider; true when drawn behind it.

@@ -8,9 +8,11 @@
 
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/helpers.h"
+#include "client/src/data/Cloth.h"
 #include "client/src/data/MonBase.h"
 #include "client/src/data/SmallTables.h"
 #include "client/src/data/StateList.h"
+#include "client/src/map/PlayerAvatar.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapObjMisc.h"
 #include "client/src/map/mapObjtype.h"
@@ -45,12 +47,17 @@ const StateNames kStates[9] = {
     {"Death", "Death", "Death", 5},  {"RUN", "RUN", "RUN", 6},       {"Skill", "Attack", "Skill", 7},
 };
 
-// The player action names of player-shaped monsters by (weapon class 2 x 2 + riding) x 9 + state.
+// The actions of player-shaped monsters by (weapon class 2 x 2 + riding) x 9 + state:
+// the name in the player action file and the avatar's action index.
 const char* const kPlayerActions[36] = {
     "Stand",   "Run",   "Attack1",   "Attack2",   "Stand",   "Death",   "Death",   "Run",   "Skill",
     "H_Stand", "H_Run", "H_Attack1", "H_Attack2", "H_Stand", "H_Death", "H_Death", "H_Run", "H_Attack1",
     "Stand",   "Run",   "Attack3",   "Attack4",   "Stand",   "Death",   "Death",   "Run",   "Skill",
     "H_Stand", "H_Run", "H_Attack3", "H_Attack4", "H_Stand", "H_Death", "H_Death", "H_Run", "H_Attack3",
+};
+const uint8_t kPlayerActionIndex[36] = {
+    0,  2,  10, 11, 0,  9,  9,  2,  6,  14, 15, 21, 22, 14, 20, 20, 15, 21,
+    0,  2,  12, 13, 0,  9,  9,  2,  6,  14, 15, 23, 24, 14, 20, 20, 15, 23,
 };
 
 const char* const kRankTexts[6] = {nullptr,
@@ -133,12 +140,22 @@ const char* PetLabelFormat(int typeIndex, int templateId) {
   return "%s的随从";
 }
 
-bool DrawMonsterAsPlayer(MapObj_Mob*, int, int) { return false; }
+bool DrawMonsterAsPlayer(MapObj_Mob* mob, int x, int y, bool highlighted) {
+  if (!mob || !mob->m_avatar) return false;
+  const int frame = mob->m_action ? mob->m_action->frame : 0;
+  mob->m_avatar->Draw(frame, x, y, mob->m_alpha, highlighted);
+  if (mob->m_avatar->BodyBox(frame, &mob->m_boxW, &mob->m_boxH, &mob->m_hotX, &mob->m_hotY)) {
+    mob->m_boxX = mob->m_x - mob->m_hotX;
+    mob->m_boxY = mob->m_y - mob->m_hotY - mob->m_avatar->m_mountHeight;
+  }
+  return true;
+}
 
 MapObj_Mob::MapObj_Mob() : m_stateRecords(PtrArray::Create()) { m_kind = 2; }
 
 MapObj_Mob::~MapObj_Mob() {
   FreeActionPlayer(m_action);
+  delete m_avatar;
   MemFree(m_name);
   MemFree(m_title);
   ClearStateRecords();
@@ -149,14 +166,15 @@ const CreatureType* MapObj_Mob::Type() const {
   return g_monsterTypes ? static_cast<const CreatureType*>(g_monsterTypes->Find(m_typeIndex)) : nullptr;
 }
 
-bool MapObj_Mob::IsPlayerShaped() const {
-  const CreatureType* t = Type();
-  return t && t->look;
-}
+bool MapObj_Mob::IsPlayerShaped() const { return m_avatar != nullptr; }
+
+int MapObj_Mob::ActionFrame() const { return m_action ? m_action->frame : 0; }
 
 void MapObj_Mob::ResetForReuse() {
   FreeActionPlayer(m_action);
   m_action = nullptr;
+  delete m_avatar;
+  m_avatar = nullptr;
   MemFree(m_name);
   MemFree(m_title);
   m_name = m_title = nullptr;
@@ -207,11 +225,18 @@ void MapObj_Mob::SetupFromList(uint32_t id, int typeIndex) {
   m_claimerId = 0;
   m_stars = m_redStars = 0;
   FreeActionPlayer(m_action);
+  delete m_avatar;
+  m_avatar = nullptr;
   char path[300];
-  if (t->look)
+  if (t->look) {
+    // The figure of a player, without an owner: its layers load in the background.
+    m_avatar = new PlayerAvatar(nullptr);
+    m_avatar->SetSex(t->look->bytes[8] ? 1 : 0);
+    m_avatar->SetLook(t->look->bytes);
     std::snprintf(path, sizeof path, "%s", t->look->bytes[8] ? "data\\player\\man.act" : "data\\player\\woman.act");
-  else
+  } else {
     std::snprintf(path, sizeof path, "%s\\action.act", t->folder ? t->folder : "");
+  }
   m_action = CreateActionPlayer(path);
   if (m_action) {
     m_action->SetEventCallback(OnActionEvent, this);
@@ -221,14 +246,16 @@ void MapObj_Mob::SetupFromList(uint32_t id, int typeIndex) {
   m_state = m_actionState = 255;
   SetState(0);
   m_shownDir = 4;
+  if (m_avatar) m_avatar->SetDirection(m_shownDir);
 }
 
 void MapObj_Mob::SelectAction() {
   if (!m_action) return;
   int s = m_actionState < 9 ? m_actionState : 0;
-  if (IsPlayerShaped()) {
-    // Weapon class and riding come from the avatar once it is connected.
-    m_action->SetAction(kPlayerActions[s]);
+  if (m_avatar) {
+    const int index = ((m_avatar->HasWeaponClass2() ? 2 : 0) + (m_avatar->IsMounted() ? 1 : 0)) * 9 + s;
+    m_avatar->SetAction(kPlayerActionIndex[index]);
+    m_action->SetAction(kPlayerActions[index]);
     return;
   }
   if (!m_action->SetAction(kStates[s].action)) m_action->SetAction(kStates[s].fallback);
@@ -457,6 +484,7 @@ bool MapObj_Mob::Update() {
   int shown = TurnTowardDirection(m_dir, m_shownDir);
   if (shown != m_shownDir) {
     m_shownDir = static_cast<uint8_t>(shown);
+    if (m_avatar) m_avatar->SetDirection(shown);
     m_dirty = 1;
   }
   if (m_action) {
@@ -516,8 +544,12 @@ void MapObj_Mob::OnActionEvent(const char* text, void* object) {
   };
   Map* map = MapOf(mob);
   if (prefixed("SND:")) {
+    const char* name = text + 4;
+    // A rider's sounds are its mount's when the mount has one.
+    const HorseEntry* horse = mob->m_avatar ? ClothTables::GetHorse(mob->m_avatar->m_looks[5]) : nullptr;
+    if (horse && horse->sound[0] && std::strcmp(name, "rand") != 0) name = horse->sound;
     char file[64];
-    SoundFileName(text + 4, mob->IsPlayerShaped(), file, sizeof file);
+    SoundFileName(name, mob->IsPlayerShaped(), file, sizeof file);
     if (!file[0]) return;
     if (!map || !map->m_followed) {
       SoundManager::GetInstance()->PlaySound(file, 255, 0, 1, 0);
@@ -617,18 +649,29 @@ void MapObj_Mob::MeasureBox(const Sprite* sprite, int frame) {
 }
 
 void MapObj_Mob::Draw(int x, int y, bool highlighted) {
-  if (IsPlayerShaped() && DrawMonsterAsPlayer(this, x, y)) return;
+  if (DrawMonsterAsPlayer(this, x, y, highlighted)) return;
   if (!m_fixedSprite && !Type()) return;
   const Sprite* s = CurrentSprite();
   if (!s) return;
   int frame = CurrentFrame(s);
   int alpha = m_fixedSprite ? 256 : m_alpha;
-  DrawSpriteFrame(s, frame, x, y, alpha, 0);
-  if (highlighted) DrawSpriteFrameAdditive(s, frame, x, y, alpha / 2, 0);
+  SpriteResource* r = m_fixedSprite ? nullptr : m_sprite.Get();
+  if (m_drawMode != 0 && r) {
+    // The type's drawing mode goes through the cache's tinted copy.
+    r->DrawFrame(frame, x, y, alpha, 0, m_drawMode);
+    if (highlighted) r->DrawFrameAdditive(frame, x, y, alpha / 2, 0, m_drawMode);
+  } else {
+    DrawSpriteFrame(s, frame, x, y, alpha, 0);
+    if (highlighted) DrawSpriteFrameAdditive(s, frame, x, y, alpha / 2, 0);
+  }
   MeasureBox(s, frame);
 }
 
 DirtyRect MapObj_Mob::GetRect() {
+  if (m_avatar) {
+    m_avatar->PromotePending();
+    return m_avatar->GetRect(ActionFrame(), m_x, m_y);
+  }
   const Sprite* s = CurrentSprite();
   if (!s) return {0, 0, 0, 0};
   MeasureBox(s, CurrentFrame(s));
@@ -637,6 +680,7 @@ DirtyRect MapObj_Mob::GetRect() {
 
 bool MapObj_Mob::HitTest(int x, int y) {
   if (m_state == 5 || m_state == 6) return false;
+  if (m_avatar) return m_avatar->HitTest(ActionFrame(), m_x, m_y, x, y);
   const Sprite* s = CurrentSprite();
   if (!s) return false;
   return SpriteHitTest(s, m_fixedSprite ? m_fixedFrame : 0, m_x, m_y, x, y);
@@ -656,6 +700,32 @@ void MapObj_Mob::DrawHpBar(int x, int y) {
   if (m_relation == 0 && g_character) g_character->RequestRelation(this);
 }
 
+void MapObj_Mob::NameColour(uint8_t rgb[3]) const {
+  rgb[0] = rgb[1] = rgb[2] = 255;
+  if (m_kind == 3) {
+    // A pet wears its owner's name colour (red for a killer); black while
+    // the owner is not on the map.
+    Map* map = MapOf(this);
+    auto* owner = map ? static_cast<MapObj_Player*>(map->FindObject(1, m_id & 0x0FFFFFFF)) : nullptr;
+    if (owner)
+      owner->NameColour(rgb);
+    else
+      rgb[0] = rgb[1] = rgb[2] = 0;
+    return;
+  }
+  auto set = [rgb](uint8_t r, uint8_t g, uint8_t b) { rgb[0] = r, rgb[1] = g, rgb[2] = b; };
+  switch (m_subKind) {
+    case 2: set(255, 200, 8); break;
+    case 3:
+    case 14: set(255, 128, 255); break;
+    case 6:
+    case 7:
+    case 8:
+    case 9: set(102, 102, 255); break;
+    default: break;
+  }
+}
+
 void MapObj_Mob::DrawLabel(int x, int y) {
   if (!m_name || m_subKind == 15 || m_subKind == 16 || m_subKind == 17) return;
   Font* small = g_smallFont;
@@ -671,26 +741,16 @@ void MapObj_Mob::DrawLabel(int x, int y) {
   char label[kMaxText + 64] = {};
   int badges[10], badgeCount = 0;
   MapObj_Player* owner = nullptr;
-  int red = 255, green = 255, blue = 255;
   if (m_kind == 3) {
     owner = map ? static_cast<MapObj_Player*>(map->FindObject(1, m_id & 0x0FFFFFFF)) : nullptr;
-    if (owner) {
+    if (owner)
       std::snprintf(label, sizeof label, PetLabelFormat(m_typeIndex, m_template ? m_template->id : 0), owner->m_name);
-    }
-    red = owner ? 255 : 0, green = owner ? 255 : 0, blue = owner ? 255 : 0;
   } else {
     badgeCount = SplitMonsterTitle(m_title, label, sizeof label, badges);
-    switch (m_subKind) {
-      case 2: red = 255, green = 200, blue = 8; break;
-      case 3:
-      case 14: red = 255, green = 128, blue = 255; break;
-      case 6:
-      case 7:
-      case 8:
-      case 9: red = 102, green = 102, blue = 255; break;
-      default: break;
-    }
   }
+  uint8_t rgb[3];
+  NameColour(rgb);
+  const int red = rgb[0], green = rgb[1], blue = rgb[2];
   int y0 = y + (m_boxY - m_y) - 3;
   int nameW = MeasureTextWidth(small, "%s", m_name), nameH = FontLineHeight(font);
   if (m_kind != 3) {

@@ -7,6 +7,7 @@
 #include "client/src/render/sprCache.h"
 
 struct ActionPlayer;
+class PlayerAvatar;
 struct CreatureType;
 struct MonTemplate;
 struct Sprite;
@@ -48,6 +49,8 @@ class MapObj_Mob : public MapObj {
   DirtyRect GetRect();
   bool HitTest(int x, int y);
   void DrawLabel(int x, int y);
+  // The label's name colour: by sub-kind, or a pet's owner's.
+  void NameColour(uint8_t rgb[3]) const;
 
   // The frame events of the action file ("SND:", "loop:", "CREATEEFFECT:", "Step:").
   static void OnActionEvent(const char* text, void* object);
@@ -80,6 +83,7 @@ class MapObj_Mob : public MapObj {
   SpriteHandle m_sprite;
   uint8_t m_rank = 0;
   uint8_t m_redStars = 0;
+  PlayerAvatar* m_avatar = nullptr;  // owned; the figure of a player-shaped type
   int32_t m_walkDist = 0;
   int32_t m_walkTime = 0;
   uint8_t m_moveState = 255;
@@ -100,6 +104,8 @@ class MapObj_Mob : public MapObj {
   int CurrentFrame(const Sprite* sprite) const;
   void MeasureBox(const Sprite* sprite, int frame);
   void DrawHpBar(int x, int y);
+  // The action player's frame (0 without one).
+  int ActionFrame() const;
   int64_t m_spriteKey = -1;  // what m_spritePath was made from
   const Sprite* m_fixedSprite = nullptr;
   int32_t m_fixedFrame = 0;
@@ -123,7 +129,6 @@ const char* PetLabelFormat(int typeIndex, int templateId);
 // The hit percentage of hp of max: 100 when max is 0.
 int HitPercent(uint32_t hp, uint32_t max);
 
-// Player-shaped monsters are drawn through the player avatar. Until it is
-// connected here, they draw the monster's own sprite: false means "not drawn
-// as a player", and the caller draws the sprite.
-bool DrawMonsterAsPlayer(MapObj_Mob* mob, int x, int y);
+// A player-shaped monster drawn through its avatar at the action's frame;
+// false when it has no avatar (the caller then draws the type's sprite).
+bool DrawMonsterAsPlayer(MapObj_Mob* mob, int x, int y, bool highlighted);

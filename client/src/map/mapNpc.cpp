@@ -8,6 +8,7 @@
 #include "client/src/core/debug_def.h"
 #include "client/src/core/helpers.h"
 #include "client/src/data/NpcSpeechTable.h"
+#include "client/src/map/PlayerAvatar.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapObjtype.h"
 #include "client/src/net/protocol.h"
@@ -81,6 +82,7 @@ MapObj_NPC::MapObj_NPC() {
 
 MapObj_NPC::~MapObj_NPC() {
   FreeActionPlayer(m_action);
+  delete m_avatar;
   MemFree(m_name);
   MemFree(m_bubbleText);
   m_bubbleText = nullptr;
@@ -92,6 +94,8 @@ void MapObj_NPC::ResetForReuse() {
   if (Hooks().unbind) Hooks().unbind(this);
   FreeActionPlayer(m_action);
   m_action = nullptr;
+  delete m_avatar;
+  m_avatar = nullptr;
   MemFree(m_name);
   m_name = nullptr;
   MemFree(m_bubbleText);
@@ -125,12 +129,20 @@ void MapObj_NPC::SetupFromList(uint32_t id, int typeIndex) {
   m_markFrame = 0;
   m_nameOffset = 0;
   FreeActionPlayer(m_action);
+  delete m_avatar;
+  m_avatar = nullptr;
   char path[300];
   if (t->look) {
-    // Player-looking NPCs stand in the player action file; drawn with
-    // their own stand sprite until the avatar is connected.
+    // Player-looking NPCs are a player's figure standing in the player
+    // action file, on foot or on their mount.
+    m_avatar = new PlayerAvatar(nullptr);
+    m_avatar->SetSex(t->look->bytes[8] ? 1 : 0);
+    m_avatar->SetLook(t->look->bytes);
+    m_avatar->SetDirection(m_shownDir);
+    const bool riding = m_avatar->IsMounted();
+    m_avatar->SetAction(riding ? 14 : 0);
     m_action = CreateActionPlayer(t->look->bytes[8] ? "data\\player\\man.act" : "data\\player\\woman.act");
-    if (m_action) m_action->SetAction("Stand");
+    if (m_action) m_action->SetAction(riding ? "H_Stand" : "Stand");
   } else {
     std::snprintf(path, sizeof path, "%s\\action.act", t->folder ? t->folder : "");
     m_action = CreateActionPlayer(path);
@@ -199,6 +211,7 @@ bool MapObj_NPC::Update() {
   int shown = TurnTowardDirection(m_dir, m_shownDir);
   if (shown != m_shownDir) {
     m_shownDir = static_cast<uint8_t>(shown);
+    if (m_avatar) m_avatar->SetDirection(shown);
     m_dirty = 1;
   }
   Map* map = MapOf(this);
@@ -240,6 +253,15 @@ int MapObj_NPC::CurrentFrame(const Sprite* s) const {
 }
 
 void MapObj_NPC::Draw(int x, int y, bool highlighted) {
+  if (m_avatar) {
+    const int frame = m_action ? m_action->frame : 0;
+    m_avatar->Draw(frame, x, y, 255, highlighted);
+    if (m_avatar->BodyBox(frame, &m_boxW, &m_boxH, &m_hotX, &m_hotY)) {
+      m_boxX = m_x - m_hotX;
+      m_boxY = m_y - m_hotY - m_avatar->m_mountHeight;
+    }
+    return;
+  }
   const Sprite* s = StandSprite();
   if (!s) return;
   int frame = CurrentFrame(s);
@@ -252,6 +274,14 @@ void MapObj_NPC::Draw(int x, int y, bool highlighted) {
 }
 
 DirtyRect MapObj_NPC::GetRect() {
+  if (m_avatar) {
+    m_avatar->PromotePending();
+    DirtyRect r = m_avatar->GetRect(m_action ? m_action->frame : 0, m_x, m_y);
+    m_boxW = r.right - r.left;
+    m_boxH = r.bottom - r.top;
+    m_nameOffset = m_boxH;
+    return r;
+  }
   const Sprite* s = StandSprite();
   if (!s) return {0, 0, 0, 0};
   int frame = CurrentFrame(s);
@@ -266,6 +296,7 @@ DirtyRect MapObj_NPC::GetRect() {
 }
 
 bool MapObj_NPC::HitTest(int x, int y) {
+  if (m_avatar) return m_avatar->HitTest(m_action ? m_action->frame : 0, m_x, m_y, x, y);
   if (!m_spritePath[0]) return false;
   const Sprite* s = StandSprite();
   return s && SpriteHitTest(s, 0, m_x, m_y, x, y);

@@ -7,6 +7,7 @@
 #include "client/src/ui/ScriptState.h"
 
 struct ActionPlayer;
+class PlayerAvatar;
 struct NpcSpeech;
 struct Sprite;
 
@@ -55,6 +56,7 @@ class MapObj_NPC : public MapObj {
   int32_t m_marksAsked = 0;
   int32_t m_nameDrawn = 0;
   int32_t m_nameOffset = 0;
+  PlayerAvatar* m_avatar = nullptr;  // owned; the figure of a player-looking type
   char* m_name = nullptr;
   uint8_t m_questMark = 0;
   int32_t m_markFrame = 0;

@@ -259,11 +259,7 @@ void MapObj_Player::Draw(int x, int y, int alpha, bool highlighted, bool full) {
     m_shape.Draw(x, y, alpha, highlighted);
   } else {
     m_avatar->Draw(ActionFrame(), x, y, alpha, highlighted);
-    SpriteResource* body = m_avatar->m_body.Get();
-    if (body && body->IsLoaded() && body->GetFrameCount() > 0) {
-      int f = std::clamp(ActionFrame(), 0, body->GetFrameCount() - 1);
-      body->GetFrameRect(f, &m_boxW, &m_boxH);
-      body->GetFrameHotSpot(0, &m_hotX, &m_hotY);
+    if (m_avatar->BodyBox(ActionFrame(), &m_boxW, &m_boxH, &m_hotX, &m_hotY)) {
       m_boxX = m_x - m_hotX;
       m_boxY = m_y - m_hotY - m_avatar->m_mountHeight;
     }
