@@ -10,6 +10,7 @@
 #include "client/src/net/ServerList.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
+#include "client/src/windows/hud/DisplayMenu.h"
 #include "client/src/windows/activities/ActivityMenus.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -33,7 +34,10 @@ bool Character::OnPacket(const uint8_t* frame, size_t size) {
   if (NpcMenuHolder::OnPacket(npcMenus, frame, size)) return true;
   if (OnPingPacket(frame, size)) return true;
   if (OnSkillPacket(frame, size)) return true;
-  if (OnItemPacket(frame, size)) return true;
+  if (OnItemPacket(frame, size)) {
+    DisplayMenu::CheckWornEquipment();
+    return true;
+  }
   if (OnMiscPacket(frame, size)) return true;
   if (OnMailPacket(frame, size)) return true;
   if (OnChatGroupPacket(frame, size)) return true;

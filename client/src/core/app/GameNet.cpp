@@ -15,6 +15,7 @@
 #include "client/src/player/Character.h"
 #include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/hud/BlinkOverlayList.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/core/app/GameStage.h"
 #include "client/src/map/map.h"
@@ -41,6 +42,7 @@ void ShowTip(const char* name, bool fade) {
 void WorldReset() {
   RecordServiceCall("Reconnector world reset");
   if (g_lineChangeMenu) g_lineChangeMenu->CloseQueue();
+  BlinkOverlayList::Clear();
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   g_loadedMapId = -1;
 }

@@ -25,6 +25,7 @@
 #include "client/src/map/MapWindows.h"
 #include "client/src/map/map.h"
 #include "client/src/map/WeatherSystem.h"
+#include "client/src/windows/hud/BlinkOverlayList.h"
 #include "client/src/player/Character.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
@@ -177,6 +178,7 @@ void Exit() {
   MsgBox::Destroy(g_lostConnectionBox);
   g_lostConnectionBox = nullptr;
   g_inGame = false;
+  BlinkOverlayList::Clear();
   if (g_reconnector) {
     g_reconnector->Reset();
     g_reconnector->ForgetPassword();
@@ -268,6 +270,7 @@ void Draw() {
     g_map->Draw(g_tileCache, &g_frameCache);
     g_map->DrawInfo();
     if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Draw();
+    BlinkOverlayList::Draw();
   } else {
     ClearScreen(0, 0, 0);
   }

@@ -17,6 +17,7 @@
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/Widgets.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/hud/BlinkOverlayList.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "platform/sys/clock.h"
 
@@ -356,6 +357,7 @@ void LineChangeMenu::QueueDone() {
   CloseQueue();
   // What belonged to the old line: groups, team, pets, NPC windows, items.
   RecordServiceCall("LineChangeMenu drops the old line");
+  BlinkOverlayList::Clear();
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   if (onChanged) onChanged();
 }

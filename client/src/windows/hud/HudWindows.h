@@ -1,7 +1,6 @@
 // The main HUD's own windows that later work builds: help, settings pages,
-// revival, play-time notices, the avatar preview, the script tips, the
-// durability panel, the hot-key editor and the quest help picture. Records
-// until then.
+// revival, play-time notices, the script tips, the hot-key editor and the
+// quest help picture. Records until then.
 #pragma once
 #include "client/src/ui/InertWindow.h"
 
@@ -13,8 +12,6 @@
 HUD_WINDOW(HelpMenu, "help")
 HUD_WINDOW(SystemMenu, "systemset")
 HUD_WINDOW(FangchenmiMenu, "fangchenmi")
-HUD_WINDOW(ShowMenu, "show")
-HUD_WINDOW(DisplayMenu, "display")
 HUD_WINDOW(GaijianMenu, "gaijian")
 HUD_WINDOW(QuestHelp, "questhelp")
 #undef HUD_WINDOW

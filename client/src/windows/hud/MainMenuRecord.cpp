@@ -25,6 +25,8 @@
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/forge/FabaoMenu.h"
 #include "client/src/windows/hud/ExitMenu.h"
+#include "client/src/windows/hud/AvatarView.h"
+#include "client/src/windows/hud/DisplayMenu.h"
 #include "client/src/windows/hud/HudWindows.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MessageLog.h"

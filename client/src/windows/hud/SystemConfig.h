@@ -85,9 +85,10 @@ class SystemConfig {
   // The screen the record was read against (the primary display's size).
   int screenWidth = 0, screenHeight = 0;
 
- private:
   // The row on the screen, or the stored one before any is applied.
   int AppliedRow() const { return appliedVideoMode >= 0 ? appliedVideoMode : videoModeIndex; }
+
+ private:
   int loadedCharacter_ = -1;
 };
 
