@@ -57,7 +57,7 @@ TEST_F(Loader, FillsEveryTableFromThePackAndFreesThem) {
   auto* bandit = static_cast<CreatureType*>(g_monsterTypes->Find(2));
   ASSERT_NE(bandit, nullptr);
   ASSERT_NE(bandit->look, nullptr);
-  EXPECT_EQ(bandit->look->bytes[1], 3);
+  EXPECT_EQ(bandit->look->bytes[1], 1) << "the blade";
   ASSERT_NE(g_npcTypes, nullptr);
   EXPECT_STREQ(static_cast<CreatureType*>(g_npcTypes->Find(1))->folder, "npc\\smith");
   ASSERT_NE(g_chunkTypes, nullptr);

@@ -1,8 +1,9 @@
 // The real client under Xvfb against the sample world's server: the login
 // by clicks and typed text, then the base record and map 1 at (1200, 900)
 // bring the map on screen centred there with the hero and the sample
-// players and its creatures (monsters that stand and walk, the elder with
-// his name, mark and speech, numbers, a label and bar under the mouse); a
+// players and its creatures (monsters that stand and walk, the bandit drawn
+// as a player, the elder with his name, mark and speech, numbers, a label
+// and bar under the mouse, the plot's signs, the fallen sword); a
 // map change to map 2 loads it. Leaves drift over map 1, map 2 snows, and
 // the server adds and removes an environment effect.
 #include <gtest/gtest.h>
@@ -167,6 +168,10 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     EXPECT_TRUE(s.WaitFor([&] {
       return count([](Rgb p) { return p.r > 220 && p.g < 80 && p.b > 130 && p.b < 190; }, 110, 420, 60, 60) > 10;
     })) << "no sign on the plot";
+    // The sword dropped at (490, 310) has fallen and lies there.
+    EXPECT_TRUE(s.WaitFor([&] {
+      return count([](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 190; }, 475, 285, 30, 32) > 10;
+    })) << "no sword on the ground";
     // The elder at (360, 450): his body, his name in green, his quest mark and his speech.
     EXPECT_GT(count([](Rgb p) { return p.b > 150 && p.r < 80 && p.g > 70 && p.g < 110; }, 340, 385, 40, 65), 200);
     EXPECT_TRUE(s.WaitFor([&] { return count([](Rgb p) { return p.g > 200 && p.r < 90 && p.b < 90; }, 300, 345, 120, 30) > 5; }))

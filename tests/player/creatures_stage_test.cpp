@@ -32,16 +32,7 @@ class CreatureStage : public testsupport::GameHarness {
     MonBase::Free(g_monBase);
     g_monBase = nullptr;
   }
-  void Enter() {
-    gp::BaseRecord r;
-    r.characterId = kHeroId;
-    r.name = "勇者";
-    ASSERT_TRUE(Deliver(64, 6, gp::BaseRecordBody(r)));
-    gp::MapChange m;
-    m.mapIndex = 1, m.x = 1200, m.y = 900;
-    ASSERT_TRUE(Deliver(64, 18, gp::MapChangeBody(m)));
-    ASSERT_NE(GameStage::CurrentMap(), nullptr);
-  }
+  void Enter() { EnterMapOne(); }
   int Requests(uint8_t main, uint8_t sub, uint32_t id) {
     int n = 0;
     for (const gp::Frame& f : Sent(main, sub)) {

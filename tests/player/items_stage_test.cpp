@@ -33,15 +33,8 @@ class ItemsStage : public testsupport::GameHarness {
     testsupport::GameHarness::SetUp();
     g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt");
     ASSERT_NE(g_itemTemplates, nullptr);
-    gp::BaseRecord r;
-    r.characterId = kHeroId;
-    r.name = "勇者";
-    r.level = 12;
-    ASSERT_TRUE(Deliver(64, 6, gp::BaseRecordBody(r)));
-    gp::MapChange m;
-    m.mapIndex = 1, m.x = 1200, m.y = 900;
-    ASSERT_TRUE(Deliver(64, 18, gp::MapChangeBody(m)));
-    ASSERT_NE(GameStage::CurrentMap(), nullptr);
+    EnterMapOne();
+    if (HasFatalFailure()) return;
     // The hero stands on the map as the players' messages would put it there.
     hero_ = Map::CreatePlayer(GameStage::CurrentMap(), kHeroId, 1);
     ASSERT_NE(hero_, nullptr);

@@ -32,6 +32,7 @@
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiHarness.h"
+#include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/GamePeer.h"
 
 namespace testsupport {
@@ -131,6 +132,19 @@ class GameHarness : public ::testing::Test {
   // Steps frames until the server has that frame from the client.
   bool AwaitFrame(uint8_t main, uint8_t sub, int ms, gamepeer::Frame* out = nullptr) {
     return FrameUntil([&] { return peer_.WaitForFrame(main, sub, 0, out); }, ms);
+  }
+  // Enters the world as the server does: the hero's base record (level 12),
+  // then map 1 at (1200, 900).
+  void EnterMapOne() {
+    gamepeer::BaseRecord r;
+    r.characterId = kHeroId;
+    r.name = "勇者";
+    r.level = 12;
+    ASSERT_TRUE(Deliver(64, 6, gamepeer::BaseRecordBody(r)));
+    gamepeer::MapChange m;
+    m.mapIndex = 1, m.x = 1200, m.y = 900;
+    ASSERT_TRUE(Deliver(64, 18, gamepeer::MapChangeBody(m)));
+    ASSERT_NE(GameStage::CurrentMap(), nullptr);
   }
   // Frames the client sent with this main and sub so far.
   std::vector<gamepeer::Frame> Sent(uint8_t main, uint8_t sub) {

@@ -19,7 +19,6 @@
 #include "client/src/windows/hud/BlinkOverlayList.h"
 #include "client/src/windows/hud/DisplayMenu.h"
 #include "tests/support/GameHarness.h"
-#include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/sampledata/PanelForms.h"
 
@@ -50,15 +49,8 @@ class Panels : public testsupport::GameHarness {
   }
   // The hero (female) on map 1, as the server's messages put it there.
   void EnterAsHero() {
-    gp::BaseRecord r;
-    r.characterId = kHeroId;
-    r.name = "勇者";
-    r.level = 12;
-    ASSERT_TRUE(Deliver(64, 6, gp::BaseRecordBody(r)));
-    gp::MapChange m;
-    m.mapIndex = 1, m.x = 1200, m.y = 900;
-    ASSERT_TRUE(Deliver(64, 18, gp::MapChangeBody(m)));
-    ASSERT_NE(GameStage::CurrentMap(), nullptr);
+    EnterMapOne();
+    if (HasFatalFailure()) return;
     ASSERT_NE(Map::CreatePlayer(GameStage::CurrentMap(), kHeroId, 0), nullptr);
     ASSERT_TRUE(FrameUntil([] { return g_character->hero != nullptr; }));
   }
