@@ -55,14 +55,7 @@ ChunkStorageMenu* ChunkStorageMenu::Create() {
 void ChunkStorageMenu::Destroy(ChunkStorageMenu* m) {
   if (!m) return;
   m->goods.clear();
-  Form* f = m->bag ? m->bag->form : nullptr;
-  if (f)
-    for (int i = 0; i < f->ComponentCount(); ++i) {
-      Component* c = f->ComponentAt(i);
-      if (c->eventUser == m) c->SetEventCallback(nullptr, nullptr);
-      if (c->drawUser == m) c->SetDrawCallback(nullptr, nullptr);
-      if (c->tipUser == m) c->SetTipCallback(nullptr, nullptr);
-    }
+  ReleaseFormHooks(m->bag ? m->bag->form : nullptr, m);
   BagMenu::Destroy(m->bag);
   InputDialog::Destroy(m->moneyDialog);
   LockInterface(false);

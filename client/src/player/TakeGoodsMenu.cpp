@@ -58,15 +58,8 @@ void TakeGoodsMenu::Destroy(TakeGoodsMenu* w) {
 TakeGoodsMenu::~TakeGoodsMenu() {
   goods.clear();
   MsgBox::Destroy(confirmation);
-  if (form) {
-    form->Close(true);
-    for (int i = 0; i < form->ComponentCount(); ++i) {
-      Component* c = form->ComponentAt(i);
-      if (c->eventUser == this) c->SetEventCallback(nullptr, nullptr);
-      if (c->drawUser == this) c->SetDrawCallback(nullptr, nullptr);
-      if (c->tipUser == this) c->SetTipCallback(nullptr, nullptr);
-    }
-  }
+  if (form) form->Close(true);
+  ReleaseFormHooks(form, this);
 }
 
 void TakeGoodsMenu::Toggle() {

@@ -89,6 +89,16 @@ void DrawCellText(int x, int y, const char* text) {
   UiDrawText(x, y, 0, text, style, kUiFontDefault);
 }
 
+void ReleaseFormHooks(Form* form, const void* user) {
+  if (!form || !user) return;
+  for (int i = 0; i < form->ComponentCount(); ++i) {
+    Component* c = form->ComponentAt(i);
+    if (c->eventUser == user) c->SetEventCallback(nullptr, nullptr);
+    if (c->drawUser == user) c->SetDrawCallback(nullptr, nullptr);
+    if (c->tipUser == user) c->SetTipCallback(nullptr, nullptr);
+  }
+}
+
 void DrawBagLock(int x, int y) {
   SpriteHandle lock("BT_BAG_LOCK.spr", false);
   if (SpriteResource* s = lock.Get()) s->DrawFrame(0, x, y, 256, 0);
@@ -165,18 +175,13 @@ void BagMenu::Destroy(BagMenu* bag) {
   MsgBox::Destroy(bag->decomposeConfirm);
   MsgBox::Destroy(bag->bindConfirm);
   InputDialog::Destroy(bag->splitDialog);
-  delete bag->pages;
   if (bag->form) {
     bag->form->Close(true);
     // The form outlives the record: its hooks must not reach it.
-    for (Component* c : bag->cells)
-      if (c) c->SetEventCallback(nullptr, nullptr), c->SetDrawCallback(nullptr, nullptr), c->SetTipCallback(nullptr, nullptr);
-    for (int i = 0; i < bag->form->ComponentCount(); ++i) {
-      Component* c = bag->form->ComponentAt(i);
-      if (c->eventUser == bag || c->eventUser == bag->pages) c->SetEventCallback(nullptr, nullptr);
-      if (c->drawUser == bag) c->SetDrawCallback(nullptr, nullptr);
-    }
+    ReleaseFormHooks(bag->form, bag);
+    ReleaseFormHooks(bag->form, bag->pages);
   }
+  delete bag->pages;
   if (g_mainBag == bag) g_mainBag = nullptr;
   delete bag;
 }

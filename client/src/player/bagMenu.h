@@ -103,5 +103,8 @@ class BagMenu {
 // Draws the stack count of a cell ("%d" at (2, 2), outlined) and a text at
 // any offset in the same style; the warehouse and storage windows share it.
 void DrawCellText(int x, int y, const char* text);
+// Takes the hooks whose user value is `user` off the form's components (a
+// window freed before its form).
+void ReleaseFormHooks(Form* form, const void* user);
 // An empty cell beyond the usable slots shows the lock.
 void DrawBagLock(int x, int y);

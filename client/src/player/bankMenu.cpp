@@ -87,14 +87,8 @@ void BankMenu::Destroy(BankMenu* bank) {
   InputDialog::Destroy(bank->moneyDialog);
   LockInterface(false);
   Form* f = bank->bag ? bank->bag->form : nullptr;
-  if (f) {
-    for (int i = 0; i < f->ComponentCount(); ++i) {
-      Component* c = f->ComponentAt(i);
-      if (c->eventUser == bank || c->eventUser == bank->pages) c->SetEventCallback(nullptr, nullptr);
-      if (c->drawUser == bank) c->SetDrawCallback(nullptr, nullptr);
-      if (c->tipUser == bank) c->SetTipCallback(nullptr, nullptr);
-    }
-  }
+  ReleaseFormHooks(f, bank);
+  ReleaseFormHooks(f, bank->pages);
   BagMenu::Destroy(bank->bag);
   delete bank->pages;
   delete bank;
