@@ -1,3 +1,4 @@
+#include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/LoginMessages.h"
 
 #include <cstdio>
@@ -169,6 +170,8 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (IsBackToCharacters(f)) {
         std::printf("back to the character list\n");
       } else if (DescribeItemRequest(f)) {
+      } else if (std::string bag = DescribeBagRequest(f); !bag.empty()) {
+        std::printf("%s\n", bag.c_str());
       }
       std::fflush(stdout);
     }

@@ -52,6 +52,7 @@ bool WriteGameFormSprites(const std::filesystem::path& ui);
 // The main HUD's bar, map frame, casting bar and system-messages panels.
 bool WriteHudFormSprites(const std::filesystem::path& ui);
 bool WritePanelFormSprites(const std::filesystem::path& ui);
+bool WriteBagFormSprites(const std::filesystem::path& ui);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

@@ -19,6 +19,7 @@
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/core/app/GameStage.h"
+#include "client/src/map/DragItem.h"
 #include "client/src/map/GuideMapWindow.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/map/MapList.h"
@@ -278,6 +279,7 @@ void Draw() {
   if (g_interfaceManager) g_interfaceManager->Draw();
   MapWindows::DrawTips();
   if (g_mainMenu) g_mainMenu->Draw();
+  DragItem::Draw();
   SpriteTipManager::Instance()->Draw();
 }
 }  // namespace GameStage
