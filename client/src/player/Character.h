@@ -313,16 +313,12 @@ class BagMenu {
   static void Open();
   // The "money" text of the bag window.
   static void SetMoneyText(const char* text);
+  // Called by each forging window when it is made, with its tab and form:
+  // the main bag closes and the window of the last mode gives way.
+  static void SetOperationMode(int tab, struct Form* newForm);
 };
 
 // The icon number of an item template; false when the template is unknown
 // (no item table is loaded yet).
 bool ItemIconOf(int templateId, int* icon);
 
-
-class ItemUseMode {
- public:
-  static ItemUseMode* Create();
-  static ItemUseMode* GetInstance();
-  static void Destroy();
-};

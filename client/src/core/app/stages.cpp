@@ -25,6 +25,7 @@
 #include "client/src/map/MapWindows.h"
 #include "client/src/map/map.h"
 #include "client/src/map/WeatherSystem.h"
+#include "client/src/player/ItemUseMode.h"
 #include "client/src/player/Character.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
@@ -236,7 +237,11 @@ void Update() {
   GetInputMousePos(g_mouseDevice, &x, &y);
   InputEvent* e = g_mouseDevice ? g_mouseDevice->PopEvent() : nullptr;
   InputEvent event = e ? *e : InputEvent{};
-  if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  bool uiTook = g_interfaceManager && g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  // Any button but the left one taken by the interface ends an item-use mode;
+  // a mouse event that reaches the map ends it too.
+  if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
+  ItemUseMode::GetInstance()->Update(x, y, !uiTook && e ? &event : nullptr);
   LoginStage::KeyboardDispatch();
   if (!GameNetUpdate()) {
     SpriteTipManager::Instance()->Update();
@@ -275,6 +280,7 @@ void Draw() {
   if (g_interfaceManager) g_interfaceManager->Draw();
   MapWindows::DrawTips();
   if (g_mainMenu) g_mainMenu->Draw();
+  ItemUseMode::GetInstance()->DrawHint();
   SpriteTipManager::Instance()->Draw();
 }
 }  // namespace GameStage

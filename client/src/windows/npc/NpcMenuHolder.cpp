@@ -1,9 +1,11 @@
 #include "client/src/windows/npc/NpcMenuHolder.h"
 
 #include "client/src/core/ServiceCalls.h"
+#include "client/src/windows/forge/ForgeWindows.h"
 
 bool NpcMenuHolder::OnPacket(void**, const uint8_t*, size_t) { return false; }
 void NpcMenuHolder::CloseAll(void** slots) {
+  FreeForgeWindows();
   for (int i = 0; i < 41; ++i) slots[i] = nullptr;
   RecordServiceCall("NpcMenuHolder::CloseAll");
 }
