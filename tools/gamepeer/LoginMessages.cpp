@@ -8,6 +8,7 @@
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/LineMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/ForgeRequests.h"
 #include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
@@ -169,6 +170,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (IsBackToCharacters(f)) {
         std::printf("back to the character list\n");
       } else if (DescribeItemRequest(f)) {
+      } else if (DescribeForgeRequest(f)) {
       }
       std::fflush(stdout);
     }

@@ -51,6 +51,9 @@ bool WriteAccountSprites(const std::filesystem::path& interfaceFolder);
 bool WriteGameFormSprites(const std::filesystem::path& ui);
 // The main HUD's bar, map frame, casting bar and system-messages panels.
 bool WriteHudFormSprites(const std::filesystem::path& ui);
+// The forging forms' panel "FORGE_BG.spr" (kForgeFormWidth x kForgeFormHeight).
+inline constexpr int kForgeFormWidth = 560, kForgeFormHeight = 330;
+bool WriteForgeFormSprites(const std::filesystem::path& ui);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).
