@@ -6,15 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "client/src/map/map.h"
-#include "client/src/map/mapPlayer.h"
 #include "client/src/player/ForgeTabs.h"
 #include "client/src/player/ItemList.h"
-#include "client/src/player/ItemTemplate.h"
 #include "client/src/player/ItemUseMode.h"
 #include "client/src/windows/forge/ForgeWindows.h"
-#include "tests/support/GameHarness.h"
-#include "tools/gamepeer/CharacterMessages.h"
+#include "tests/support/ItemStageHarness.h"
 #include "tools/gamepeer/ForgeRequests.h"
 #include "tools/gamepeer/ItemMessages.h"
 
@@ -28,38 +24,24 @@ constexpr uint32_t kStone = 9003;     // a bag item of no particular kind
 constexpr uint32_t kGem = 9008;       // a gem (Type 31): the inlay window
 constexpr uint8_t kWorkStance = 11;
 
-class ItemUse : public testsupport::GameHarness {
+class ItemUse : public testsupport::ItemStageHarness {
  protected:
-  void SetUp() override {
-    testsupport::GameHarness::SetUp();
-    g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt");
-    ASSERT_NE(g_itemTemplates, nullptr);
-    gp::BaseRecord r;
-    r.characterId = kHeroId;
-    r.name = "勇者";
-    r.level = 12;
-    ASSERT_TRUE(Deliver(64, 6, gp::BaseRecordBody(r)));
-    gp::MapChange m;
-    m.mapIndex = 1, m.x = 1200, m.y = 900;
-    ASSERT_TRUE(Deliver(64, 18, gp::MapChangeBody(m)));
-    ASSERT_NE(GameStage::CurrentMap(), nullptr);
-    hero_ = Map::CreatePlayer(GameStage::CurrentMap(), kHeroId, 1);
-    ASSERT_NE(hero_, nullptr);
-    hero_->m_state = 0;
+  std::vector<gp::WireItem> Items() override {
     std::vector<gp::WireItem> items = gp::WorldItems();
     gp::WireItem tool, token;
     tool.serial = kTool, tool.templateId = 1, tool.cell = 20;
     token.serial = kToken, token.templateId = 35415, token.cell = 21;
     items.push_back(tool);
     items.push_back(token);
-    ASSERT_TRUE(Deliver(73, 1, gp::ItemRecords(items)));
-    ASSERT_NE(g_character->hero, nullptr);
+    return items;
+  }
+  void SetUp() override {
+    testsupport::ItemStageHarness::SetUp();
+    if (!HasFatalFailure()) hero_->m_state = 0;
   }
   void TearDown() override {
     ItemUseMode::GetInstance()->Reset();
-    testsupport::GameHarness::TearDown();
-    ItemTemplateTable::Free(g_itemTemplates);
-    g_itemTemplates = nullptr;
+    testsupport::ItemStageHarness::TearDown();
   }
   // Uses a bag item as the bag's double click does, then waits until the
   // server has everything the client sent.
@@ -67,11 +49,6 @@ class ItemUse : public testsupport::GameHarness {
     g_character->itemUseLock = 0;  // the server's answer to an earlier use
     ASSERT_TRUE(g_character->UseItem(serial, 0));
     ASSERT_TRUE(FlushSent());
-  }
-  bool FlushSent() {
-    size_t marks = Sent(64, 101).size();
-    g_character->SendScriptRequest("mark", "");
-    return FrameUntil([&] { return Sent(64, 101).size() > marks; }, 20000);
   }
   std::vector<uint32_t> UsedSerials() {
     std::vector<uint32_t> out;
@@ -89,17 +66,16 @@ class ItemUse : public testsupport::GameHarness {
     }
     return tabs;
   }
-  // A left click the interface does not take: it reaches the game stage.
-  void ClickMap(int x, int y) {
+  // A click the game stage sees as the player made it (the interface first,
+  // then the map for what the interface does not take).
+  void StageClick(int x, int y, int button = SDL_BUTTON_LEFT) {
     desk_.Move(x, y);
-    desk_.Button(x, y, true);
-    desk_.Pump();
-    PollInput();
-    GameStage::Update();
-    desk_.Button(x, y, false);
-    desk_.Pump();
-    PollInput();
-    GameStage::Update();
+    for (bool down : {true, false}) {
+      desk_.Button(x, y, down, button);
+      desk_.Pump();
+      PollInput();
+      GameStage::Update();
+    }
   }
   Form* FormOf(int tab) { return ui_->GetForm(ForgeTabOf(tab)->form); }
   // Clicks a component of an open form.
@@ -110,7 +86,6 @@ class ItemUse : public testsupport::GameHarness {
     ASSERT_TRUE(c->visible) << component;
     desk_.Click(f->x + c->x + 4, f->y + c->y + 4);
   }
-  MapObj_Player* hero_ = nullptr;
 };
 
 TEST_F(ItemUse, TheEngravingToolThenADoubleClickEngravesAndEndsTheMode) {
@@ -126,6 +101,15 @@ TEST_F(ItemUse, TheEngravingToolThenADoubleClickEngravesAndEndsTheMode) {
   EXPECT_EQ(request.tool, kTool);
   EXPECT_EQ(ItemUseMode::GetInstance()->GetMode(), ItemUseMode::kNormal);
   EXPECT_TRUE(UsedSerials().empty()) << "neither the tool nor the engraved item is used";
+
+  Use(kTool);
+  ASSERT_EQ(ItemUseMode::GetInstance()->GetMode(), ItemUseMode::kEngrave);
+  Form* bar = ui_->GetForm("Main1");
+  ASSERT_TRUE(bar && bar->open);
+  Component* label = bar->GetComponent("bp");
+  ASSERT_NE(label, nullptr);
+  StageClick(bar->x + label->x + 5, bar->y + label->y + 5, SDL_BUTTON_RIGHT);
+  EXPECT_EQ(ItemUseMode::GetInstance()->GetMode(), ItemUseMode::kNormal) << "the right button on a form ends it";
 }
 
 TEST_F(ItemUse, AToolThatLeftTheBagKeepsTheModeUntilTheMapIsClicked) {
@@ -136,8 +120,14 @@ TEST_F(ItemUse, AToolThatLeftTheBagKeepsTheModeUntilTheMapIsClicked) {
   EXPECT_TRUE(Sent(73, 99).empty());
   EXPECT_TRUE(UsedSerials().empty()) << "the double click is taken all the same";
   EXPECT_EQ(ItemUseMode::GetInstance()->GetMode(), ItemUseMode::kEngrave);
-  ClickMap(400, 300);
-  EXPECT_EQ(ItemUseMode::GetInstance()->GetMode(), ItemUseMode::kNormal);
+  Form* bar = ui_->GetForm("Main1");
+  ASSERT_TRUE(bar && bar->open);
+  Component* label = bar->GetComponent("bp");
+  ASSERT_NE(label, nullptr);
+  StageClick(bar->x + label->x + 5, bar->y + label->y + 5);
+  EXPECT_EQ(ItemUseMode::GetInstance()->GetMode(), ItemUseMode::kEngrave) << "a left click on a form keeps it";
+  StageClick(400, 300);
+  EXPECT_EQ(ItemUseMode::GetInstance()->GetMode(), ItemUseMode::kNormal) << "a click on the map ends it";
 }
 
 TEST_F(ItemUse, TheSupportTokenAsksForSupportAndIsUsed) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "client/src/net/protocol.h"
+#include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
 
@@ -45,6 +46,14 @@ bool ForgeOpenCommand(int tab, uint8_t* main, uint8_t* sub) {
   *main = kOpenCommands[tab].main;
   *sub = kOpenCommands[tab].sub;
   return true;
+}
+
+void SendForgeItems(GamePeer* peer) {
+  WireItem tool, token;
+  tool.serial = kWorldEngravingToolSerial, tool.templateId = 1, tool.cell = 60;
+  token.serial = kWorldSupportTokenSerial, token.templateId = 35415, token.cell = 61;
+  peer->Send(73, 1, ItemRecords({tool, token}));
+  std::printf("engraving tool and support token sent\n");
 }
 
 bool DescribeForgeRequest(const Frame& f) {

@@ -28,6 +28,11 @@ bool ReadForgeOpenRequest(const Frame& f, ForgeOpenRequest* out);
 // The request of a tab (false outside 0..14).
 bool ForgeOpenCommand(int tab, uint8_t* main, uint8_t* sub);
 
+// What the world mode adds to the bag on page 2: the engraving tool
+// (template 1) and a support token (template 35415).
+constexpr uint32_t kWorldEngravingToolSerial = 9101, kWorldSupportTokenSerial = 9102;
+void SendForgeItems(GamePeer* peer);
+
 // Prints the engraving and open requests; false for any other frame.
 bool DescribeForgeRequest(const Frame& f);
 

@@ -109,6 +109,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     players_.Enter(c.id, c.name, c.sex);
     creatures_.Enter(peer_);
     SendWorldItems(peer_, c.id);
+    SendForgeItems(peer_);
   }
 }
 

@@ -241,7 +241,6 @@ void Update() {
   // Any button but the left one taken by the interface ends an item-use mode;
   // a mouse event that reaches the map ends it too.
   if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
-  ItemUseMode::GetInstance()->Update(x, y, !uiTook && e ? &event : nullptr);
   LoginStage::KeyboardDispatch();
   if (!GameNetUpdate()) {
     SpriteTipManager::Instance()->Update();
@@ -260,6 +259,8 @@ void Update() {
   if (g_character) g_character->Update();
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   if (g_mainMenu) g_mainMenu->Update(x, y);
+  // After the map's mouse handling, so the engraving cursor stays on show.
+  ItemUseMode::GetInstance()->Update(x, y, !uiTook && e ? &event : nullptr);
 }
 
 void Draw() {

@@ -70,17 +70,24 @@ ForgeWindow* CreateForgeWindow(int tab) {
   return w;
 }
 
-void FreeForgeWindow(ForgeWindow* w) {
-  if (!w) return;
+namespace {
+void Free(ForgeWindow* w, void** slots) {
   const ForgeTabInfo* info = ForgeTabOf(w->tab);
   RecordServiceCall("%s::Destroy", info->name);
-  if (g_character && g_character->npcMenus[info->slot] == w) g_character->npcMenus[info->slot] = nullptr;
+  if (slots && slots[info->slot] == w) slots[info->slot] = nullptr;
   if (w->form) w->form->Close(true);
   delete w;
 }
+}  // namespace
 
-void FreeForgeWindows() {
-  for (int tab = 0; tab < 15; ++tab) FreeForgeWindow(ForgeWindowAt(tab));
+void FreeForgeWindow(ForgeWindow* w) {
+  if (w) Free(w, g_character ? g_character->npcMenus : nullptr);
+}
+
+void FreeForgeWindows(void** slots) {
+  if (!slots) return;
+  for (const ForgeTabInfo& info : kTabs)
+    if (slots[info.slot]) Free(static_cast<ForgeWindow*>(slots[info.slot]), slots);
 }
 
 bool ForgeWindow::ReturnItem() { return true; }

@@ -19,12 +19,10 @@ class ForgeWindow {
   // The panel's "Close": the form closes, the record stays in its slot until
   // the holder or the next forging window frees it.
   void Close();
+  virtual ~ForgeWindow() = default;  // freed through FreeForgeWindow
 
  protected:
   explicit ForgeWindow(int ownTab) : tab(ownTab) {}
-  virtual ~ForgeWindow() = default;
-  friend ForgeWindow* CreateForgeWindow(int tab);
-  friend void FreeForgeWindow(ForgeWindow* window);
 };
 
 #define FORGE_WINDOW(Name, Tab)              \
@@ -67,5 +65,6 @@ ForgeWindow* ForgeWindowAt(int tab);
 ForgeWindow* CreateForgeWindow(int tab);
 // Closes and frees a window (no close message); its slot is cleared.
 void FreeForgeWindow(ForgeWindow* window);
-// The holder's close-all: every forging window is freed.
-void FreeForgeWindows();
+// The holder's close-all: every forging window in these slots is freed and
+// its slot cleared.
+void FreeForgeWindows(void* slots[]);

@@ -5,7 +5,7 @@
 
 bool NpcMenuHolder::OnPacket(void**, const uint8_t*, size_t) { return false; }
 void NpcMenuHolder::CloseAll(void** slots) {
-  FreeForgeWindows();
+  FreeForgeWindows(slots);
   for (int i = 0; i < 41; ++i) slots[i] = nullptr;
   RecordServiceCall("NpcMenuHolder::CloseAll");
 }
