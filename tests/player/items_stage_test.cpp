@@ -13,7 +13,7 @@
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/player/ItemTimers.h"
 #include "client/src/player/ItemTip.h"
-#include "tests/support/GameHarness.h"
+#include "tests/support/ItemStageHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 
@@ -27,41 +27,17 @@ struct DrawnTip {
 };
 std::vector<DrawnTip> g_drawn;
 
-class ItemsStage : public testsupport::GameHarness {
+class ItemsStage : public testsupport::ItemStageHarness {
  protected:
-  void SetUp() override {
-    testsupport::GameHarness::SetUp();
-    g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt");
-    ASSERT_NE(g_itemTemplates, nullptr);
-    EnterMapOne();
-    if (HasFatalFailure()) return;
-    // The hero stands on the map as the players' messages would put it there.
-    hero_ = Map::CreatePlayer(GameStage::CurrentMap(), kHeroId, 1);
-    ASSERT_NE(hero_, nullptr);
-    hero_->m_hp = 1000;
-    ASSERT_TRUE(Deliver(64, 12, gp::Vitals(kHeroId, 1000, 1000, 100, 100)));
-    ASSERT_TRUE(Deliver(73, 1, gp::ItemRecords(gp::WorldItems())));
-    ASSERT_NE(g_character->hero, nullptr);
-  }
   void TearDown() override {
     SetItemTipWatcher(nullptr);
-    testsupport::GameHarness::TearDown();
-    ItemTemplateTable::Free(g_itemTemplates);
-    g_itemTemplates = nullptr;
-  }
-  // Waits until the server has every frame the client sent so far (the
-  // connection keeps their order: a marker sent now arrives last).
-  bool FlushSent() {
-    size_t marks = Sent(64, 101).size();
-    g_character->SendScriptRequest("mark", "");
-    return FrameUntil([&] { return Sent(64, 101).size() > marks; }, 20000);
+    testsupport::ItemStageHarness::TearDown();
   }
   bool Printed(const std::string& text) {
     for (const std::string& s : SystemTexts())
       if (s == text) return true;
     return false;
   }
-  MapObj_Player* hero_ = nullptr;
 };
 
 TEST_F(ItemsStage, ThePotionRuleDrinksBelowItsThresholdOncePerInterval) {

@@ -9,6 +9,7 @@
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/LineMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/ForgeRequests.h"
 #include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
@@ -109,6 +110,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     players_.Enter(c.id, c.name, c.sex);
     creatures_.Enter(peer_);
     SendWorldItems(peer_, c.id);
+    SendForgeItems(peer_);
   }
 }
 
@@ -172,6 +174,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (DescribeItemRequest(f)) {
       } else if (std::string bag = DescribeBagRequest(f); !bag.empty()) {
         std::printf("%s\n", bag.c_str());
+      } else if (DescribeForgeRequest(f)) {
       }
       std::fflush(stdout);
     }

@@ -13,6 +13,7 @@
 #include "tools/sampledata/AccountForms.h"
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/GameForms.h"
+#include "tools/sampledata/ForgeForms.h"
 #include "tools/sampledata/HudForms.h"
 #include "tools/sampledata/PanelForms.h"
 #include "tools/sampledata/LoginForms.h"
@@ -135,6 +136,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WritePanelFormSprites(ui);
   sampledata::AddBagForms(f, true);
   ok = ok && WriteBagFormSprites(ui);
+  sampledata::AddForgeForms(f, true);
+  ok = ok && WriteForgeFormSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

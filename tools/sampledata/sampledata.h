@@ -53,6 +53,9 @@ bool WriteGameFormSprites(const std::filesystem::path& ui);
 bool WriteHudFormSprites(const std::filesystem::path& ui);
 bool WritePanelFormSprites(const std::filesystem::path& ui);
 bool WriteBagFormSprites(const std::filesystem::path& ui);
+// The forging forms' panel "FORGE_BG.spr" (kForgeFormWidth x kForgeFormHeight).
+inline constexpr int kForgeFormWidth = 560, kForgeFormHeight = 330;
+bool WriteForgeFormSprites(const std::filesystem::path& ui);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

@@ -31,7 +31,6 @@
 Character* g_character = nullptr;
 
 namespace {
-ItemUseMode* g_itemUseMode = nullptr;
 
 // Frees the records a list owns (allocated with new as PendingCast).
 void FreeOwnedRecords(PtrArray* list) {
@@ -277,18 +276,6 @@ int Character::BagSlotOfTemplate(int templateId) const {
   return item && (item->m_place == 245) ? item->m_slot : -1;
 }
 void Character::SetTraceTarget(int playerId) { RecordServiceCall("Character::SetTraceTarget %d", playerId); }
-
-ItemUseMode* ItemUseMode::Create() {
-  if (!g_itemUseMode) g_itemUseMode = new ItemUseMode();
-  return g_itemUseMode;
-}
-
-ItemUseMode* ItemUseMode::GetInstance() { return g_itemUseMode; }
-
-void ItemUseMode::Destroy() {
-  delete g_itemUseMode;
-  g_itemUseMode = nullptr;
-}
 
 
 bool ItemIconOf(int, int*) { return false; }

@@ -316,10 +316,3 @@ extern Character* g_character;
 // (no item table is loaded yet).
 bool ItemIconOf(int templateId, int* icon);
 
-
-class ItemUseMode {
- public:
-  static ItemUseMode* Create();
-  static ItemUseMode* GetInstance();
-  static void Destroy();
-};

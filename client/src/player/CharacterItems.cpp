@@ -17,6 +17,7 @@
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/player/ItemTimers.h"
+#include "client/src/ui/CScript.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/TeamMenu.h"
@@ -95,6 +96,9 @@ bool Character::UseItem(uint32_t serial, uint8_t flag) {
   }
   Item* item = activeList ? activeList->FindBySerial(serial) : nullptr;
   if (!item || !item->m_template || MailBox::IsItemAttached(serial)) return false;
+  // The script's hook, then the item-use modes and windows, may take the item.
+  if (CScript* script = CScript::Current())
+    if (script->OnDBCLICK_ITEM(static_cast<int>(item->m_templateId)) || script->HandleItemDoubleClick(item)) return true;
   int type = item->m_template->Type;
   const PetRow* pet = TeamPanel::PetRows().empty() ? nullptr : &TeamPanel::PetRows()[0];
   if ((type == 28 && vitals[1] == vitals[2]) || (type == 29 && vitals[3] == vitals[4]) ||

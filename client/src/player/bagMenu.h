@@ -63,6 +63,9 @@ class BagMenu {
   static void SetMoneyText(const char* text);
   // The page every bag window opens on (0..5).
   static int CurrentPage();
+  // Called by each forging window when it is made, with its tab and form:
+  // the main bag closes and the window of the last mode gives way.
+  static void SetOperationMode(int tab, Form* newForm);
 
   uintptr_t owner = 0;
   uint32_t pickSerial = kNone;

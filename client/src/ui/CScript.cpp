@@ -7,7 +7,19 @@
 
 #include "client/src/core/IniFile.h"
 #include "client/src/core/debug_def.h"
+#include "client/src/data/ItemConfig.h"
+#include "client/src/player/Character.h"
+#include "client/src/player/CharacterPayload.h"
+#include "client/src/player/ClientItemBase.h"
+#include "client/src/player/ForgeTabs.h"
+#include "client/src/player/ItemList.h"
+#include "client/src/player/ItemTemplate.h"
+#include "client/src/player/ItemUseMode.h"
 #include "client/src/ui/LuaCall.h"
+#include "client/src/windows/activities/ActivityMenus.h"
+#include "client/src/windows/chat/ChatWindows.h"
+#include "client/src/windows/pets/SlaveMenu.h"
+#include "client/src/windows/social/SocialWindows.h"
 
 const char* const kScriptEventKeys[kScriptEventCount] = {
     "init_game_event",       "join_map_event",        "add_item_event",         "del_item_event",
@@ -115,6 +127,60 @@ int CScript::OnDBCLICK_ITEM(int id) {
 }
 int CScript::OnClick_Button(int button) {
   SCRIPT_EVENT(kEvClickButton, {LuaArg(button)}, "CScript OnClick_Button:%d Exception!\n", button)
+}
+
+namespace {
+// Item templates the dispatch knows by number.
+constexpr uint32_t kEngravingTool = 1;
+constexpr uint32_t kSupportToken = 35415;
+}  // namespace
+
+bool CScript::HandleItemDoubleClick(Item* item) {
+  if (!item) return false;
+  ItemUseMode* mode = ItemUseMode::GetInstance();
+  if (mode->GetMode() == ItemUseMode::kEngrave) {
+    // The tool engraves the item; a tool no longer in the bag leaves the
+    // mode on until the player clicks the map.
+    ItemList* bag = g_character ? g_character->bag : nullptr;
+    Item* tool = bag ? bag->FindBySerial(mode->GetChosenItem()) : nullptr;
+    if (tool) {
+      uint8_t payload[8];
+      PutU32(payload, item->m_serial);
+      PutU32(payload + 4, tool->m_serial);
+      SendCharacterRequest(73, 99, payload, sizeof payload);
+      mode->Reset();
+    }
+    return true;
+  }
+  if (mode->GetMode() != ItemUseMode::kNormal) return false;
+
+  uint32_t id = item->m_templateId;
+  if (SlaveEquipConfig* pets = SlaveEquipConfig::Instance()) {
+    const SlaveEquipConfig::Entry* entry = pets->Find(static_cast<int>(id), 0);
+    if (entry && SlaveMenu::HasEquipPage()) SlaveMenu::GiveEquipItem(item->m_serial, entry->addType);
+  }
+  if (id == kEngravingTool) {
+    mode->SetMode(ItemUseMode::kEngrave, item->m_serial);
+    return true;
+  }
+  switch (item->m_template ? item->m_template->Type : 0) {
+    case 30: OpenJudgeMenu(); return true;
+    case 31: OpenEnchaseMenu(); return true;
+    case 32: OpenBurrowMenu(); return true;
+    case 40: OpenExtirpateMenu(); return true;
+    case 38: MailMenu::TakeItem(item->m_serial); return true;
+    default: break;
+  }
+  if (id == 35048 || id == 35049) return false;
+  if (id == kSupportToken) {
+    SupportRequest::SendRequest();
+    return false;
+  }
+  if (const ChatEffect* row = ChatEffectTable::Find(static_cast<int>(id))) {
+    BLChatInput::Open(row, item->m_serial);
+    return true;
+  }
+  return false;
 }
 
 void RegisterCScript(ScriptState* state) {

@@ -8,6 +8,8 @@
 
 #include "client/src/ui/ScriptState.h"
 
+class Item;
+
 enum ScriptEvent : int {
   kEvInitGame = 0,
   kEvJoinMap,
@@ -81,6 +83,11 @@ class CScript {
   int OnMapZoneChanged(int mapId, int zone);
   int OnDBCLICK_ITEM(int itemId);
   int OnClick_Button(int button);
+
+  // What a used bag item becomes before the ordinary use request: the
+  // engraving mode, a forging window, the mail window, the shout window.
+  // True when it took the item (the use request is then not sent).
+  bool HandleItemDoubleClick(Item* item);
 
   // The script-binding header: class "CScript", numeric key 0.
   ScriptBinding binding;

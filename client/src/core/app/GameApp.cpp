@@ -28,6 +28,7 @@
 #include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/ItemUseMode.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Display.h"
 #include "client/src/render/Font.h"
@@ -344,7 +345,7 @@ bool InitGame() {
   SetCursorSprite(g_cursorSprite);
   ShowGameCursor();
   SystemLog("init cursor end.");
-  ItemUseMode::Create();
+  ItemUseMode::GetInstance();
   SystemLog("init mouse data event end.");
   new PathWorldRead();
   SystemLog("init pathworldread end.");

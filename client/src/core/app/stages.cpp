@@ -27,6 +27,7 @@
 #include "client/src/map/map.h"
 #include "client/src/map/WeatherSystem.h"
 #include "client/src/windows/hud/BlinkOverlayList.h"
+#include "client/src/player/ItemUseMode.h"
 #include "client/src/player/Character.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
@@ -239,7 +240,10 @@ void Update() {
   GetInputMousePos(g_mouseDevice, &x, &y);
   InputEvent* e = g_mouseDevice ? g_mouseDevice->PopEvent() : nullptr;
   InputEvent event = e ? *e : InputEvent{};
-  if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  bool uiTook = g_interfaceManager && g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  // Any button but the left one taken by the interface ends an item-use mode;
+  // a mouse event that reaches the map ends it too.
+  if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
   LoginStage::KeyboardDispatch();
   if (!GameNetUpdate()) {
     SpriteTipManager::Instance()->Update();
@@ -258,6 +262,8 @@ void Update() {
   if (g_character) g_character->Update();
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   if (g_mainMenu) g_mainMenu->Update(x, y);
+  // After the map's mouse handling, so the engraving cursor stays on show.
+  ItemUseMode::GetInstance()->Update(x, y, !uiTook && e ? &event : nullptr);
 }
 
 void Draw() {
@@ -280,6 +286,7 @@ void Draw() {
   MapWindows::DrawTips();
   if (g_mainMenu) g_mainMenu->Draw();
   DragItem::Draw();
+  ItemUseMode::GetInstance()->DrawHint();
   SpriteTipManager::Instance()->Draw();
 }
 }  // namespace GameStage

@@ -18,4 +18,5 @@ void XinshoujiangliMenu::Take(uint8_t a, int32_t b, int32_t c) {
 }
 void SupportRequest::Prompt(const uint8_t*, size_t size) { RecordServiceCall("SupportRequest::Prompt %zu", size); }
 void SupportRequest::Clear() { RecordServiceCall("SupportRequest::Clear"); }
+void SupportRequest::SendRequest() { RecordServiceCall("SupportRequest::SendRequest"); }
 void RankMenu::TakeValue(int32_t value) { RecordServiceCall("RankMenu::TakeValue %d", value); }

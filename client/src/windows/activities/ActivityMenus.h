@@ -30,6 +30,8 @@ class SupportRequest {
  public:
   static void Prompt(const uint8_t* payload, size_t size);
   static void Clear();
+  // A support token was used: the stored call is offered to the player.
+  static void SendRequest();
 };
 class RankMenu {
   INERT_WINDOW(RankMenu)

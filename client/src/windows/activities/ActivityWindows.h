@@ -39,4 +39,6 @@ class ZuoqiyanshiMenu {
  public:
   void ReturnItem() { RecordServiceCall("ZuoqiyanshiMenu::ReturnItem"); }
   void Close() { RecordServiceCall("ZuoqiyanshiMenu::Close"); }
+  // Whether an item waits in the window for its renewal.
+  bool HoldsItem() const { return false; }
 };

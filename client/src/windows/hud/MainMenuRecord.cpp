@@ -11,6 +11,7 @@
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/ForgeTabs.h"
 #include "client/src/player/TakeGoodsMenu.h"
 #include "client/src/player/bagMenu.h"
 #include "client/src/render/Font.h"
@@ -168,6 +169,7 @@ MainMenu* MainMenu::Create() {
   m->lixianjingyanMenu = LixianjingyanMenu::Create();
   m->bossShuaxinMenu = BOSSshuaxinMenu::Create();
   m->zhaohuiMenu = ZhaohuiMenu::Create();
+  BindAllForgeTabs();
   // The timed notice box is made by the message box's own file.
 
   // The bar's sprites and font.

@@ -9,6 +9,7 @@
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/bankMenu.h"
+#include "client/src/windows/forge/ForgeWindows.h"
 
 namespace {
 BankMenu*& Bank(void** slots) { return reinterpret_cast<BankMenu*&>(slots[NpcMenuHolder::kBankSlot]); }
@@ -62,6 +63,7 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
 void NpcMenuHolder::CloseAll(void** slots) {
   BankMenu::Destroy(Bank(slots));
   ChunkStorageMenu::Destroy(Plot(slots));
+  FreeForgeWindows(slots);
   for (int i = 0; i < 41; ++i) slots[i] = nullptr;
   RecordServiceCall("NpcMenuHolder::CloseAll");
 }

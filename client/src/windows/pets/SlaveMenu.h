@@ -20,6 +20,11 @@ class SlaveMenu {
   static int SelectedPet() { return 0; }
   static void RecallPet(int pet, int flag);
   static void DeployPet();
+  // The equipment page: it exists only while the pet window shows it.
+  static bool HasEquipPage() { return false; }
+  static void GiveEquipItem(uint32_t serial, uint8_t kind) {
+    RecordServiceCall("SlaveMenu::GiveEquipItem %u,%d", serial, kind);
+  }
 };
 
 // The pet formation window (main 136).

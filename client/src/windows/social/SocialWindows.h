@@ -10,10 +10,18 @@
     INERT_TOGGLE(Name, FormName)      \
   };
 SOCIAL_WINDOW(GetfaceMenu, "getface")
-SOCIAL_WINDOW(MailMenu, "mail")
 SOCIAL_WINDOW(MasterMenu, "master")
 SOCIAL_WINDOW(FriendForm, "friend")
 SOCIAL_WINDOW(LoveMenu, "love")
 SOCIAL_WINDOW(LootRollMenu, "lootroll")
 SOCIAL_WINDOW(JiaoyichakanMenu, "jiaoyichakan")
 #undef SOCIAL_WINDOW
+
+class MailMenu {
+  INERT_WINDOW(MailMenu)
+  INERT_TOGGLE(MailMenu, "mail")
+
+ public:
+  // A bag item double-clicked for the mail being written.
+  static void TakeItem(uint32_t serial) { RecordServiceCall("MailMenu::TakeItem %u", serial); }
+};

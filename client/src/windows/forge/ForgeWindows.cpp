@@ -1,0 +1,97 @@
+#include "client/src/windows/forge/ForgeWindows.h"
+
+#include "client/src/core/ServiceCalls.h"
+#include "client/src/player/Character.h"
+#include "client/src/ui/interface.h"
+
+namespace {
+
+// Form, holder slot, name and open request of each tab.
+const ForgeTabInfo kTabs[15] = {
+    {"itemup", 7, "UpgradeMenu", 107, 0},
+    {"mohua", 10, "DemonPowMenu", 127, 0},
+    {"itemstrength2", 11, "ItemSmeltMenu", 128, 0},
+    {"freebind", 24, "FreeBindMenu", 116, 0},
+    {"bind", 25, "BindMenu", 117, 0},
+    {"cancelFB", 26, "CancelFBMenu", 118, 0},
+    {"judge", 27, "JudgeMenu", 138, 0},
+    {"zhuangbeidakong", 33, "EquitBurrow", 141, 83},
+    {"baoshixiangqian", 34, "EquitEnchase", 142, 83},
+    {"baoshizhaichu", 35, "EquitExtirpate", 143, 83},
+    {"moveAttribute", 23, "MoveAttributeMenu", 115, 0},
+    {"itemup2", 8, "ItemLevelUp2Menu", 151, 0},
+    {"baoshitihuan", 9, "EquitChange", 154, 106},
+    {"zbqianchuibailian", 15, "PullulateMenu", 155, 2},
+    {"zbtilian", 16, "ZbtilianMenu", 155, 6},
+};
+
+ForgeWindow* NewWindow(int tab) {
+  switch (tab) {
+    case 0: return new UpgradeMenu();
+    case 1: return new DemonPowMenu();
+    case 2: return new ItemSmeltMenu();
+    case 3: return new FreeBindMenu();
+    case 4: return new BindMenu();
+    case 5: return new CancelFBMenu();
+    case 6: return new JudgeMenu();
+    case 7: return new EquitBurrow();
+    case 8: return new EquitEnchase();
+    case 9: return new EquitExtirpate();
+    case 10: return new MoveAttributeMenu();
+    case 11: return new ItemLevelUp2Menu();
+    case 12: return new EquitChange();
+    case 13: return new PullulateMenu();
+    case 14: return new ZbtilianMenu();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+const ForgeTabInfo* ForgeTabOf(int tab) { return tab >= 0 && tab < 15 ? &kTabs[tab] : nullptr; }
+
+ForgeWindow* ForgeWindowAt(int tab) {
+  const ForgeTabInfo* info = ForgeTabOf(tab);
+  if (!info || !g_character) return nullptr;
+  return static_cast<ForgeWindow*>(g_character->npcMenus[info->slot]);
+}
+
+ForgeWindow* CreateForgeWindow(int tab) {
+  const ForgeTabInfo* info = ForgeTabOf(tab);
+  if (!info || !g_character) return nullptr;
+  if (ForgeWindow* old = ForgeWindowAt(tab)) FreeForgeWindow(old);
+  ForgeWindow* w = NewWindow(tab);
+  RecordServiceCall("%s::Create", info->name);
+  InterfaceManager* ui = InterfaceManager::Instance();
+  w->form = ui ? ui->GetForm(info->form) : nullptr;
+  BagMenu::SetOperationMode(tab, w->form);
+  g_character->npcMenus[info->slot] = w;
+  if (w->form) w->form->Open(true);
+  return w;
+}
+
+namespace {
+void Free(ForgeWindow* w, void** slots) {
+  const ForgeTabInfo* info = ForgeTabOf(w->tab);
+  RecordServiceCall("%s::Destroy", info->name);
+  if (slots && slots[info->slot] == w) slots[info->slot] = nullptr;
+  if (w->form) w->form->Close(true);
+  delete w;
+}
+}  // namespace
+
+void FreeForgeWindow(ForgeWindow* w) {
+  if (w) Free(w, g_character ? g_character->npcMenus : nullptr);
+}
+
+void FreeForgeWindows(void** slots) {
+  if (!slots) return;
+  for (const ForgeTabInfo& info : kTabs)
+    if (slots[info.slot]) Free(static_cast<ForgeWindow*>(slots[info.slot]), slots);
+}
+
+bool ForgeWindow::ReturnItem() { return true; }
+
+void ForgeWindow::Close() {
+  if (form) form->Close(true);
+}

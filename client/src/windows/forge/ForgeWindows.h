@@ -1,0 +1,70 @@
+// The fifteen one-item forging windows as records: each opens its form with
+// an embedded bag panel and lives in its own slot of the character's
+// NPC-service slots. Their own work (slots, confirmations, progress, the
+// requests) grows in place.
+#pragma once
+#include <cstdint>
+
+struct Form;
+class BagMenu;
+
+class ForgeWindow {
+ public:
+  int tab = -1;
+  Form* form = nullptr;     // the window's form, none when the interface lacks it
+  BagMenu* bag = nullptr;   // the embedded bag panel
+  // Gives the held item back to the bag; false when the window keeps it.
+  // The records hold no item yet.
+  bool ReturnItem();
+  // The panel's "Close": the form closes, the record stays in its slot until
+  // the holder or the next forging window frees it.
+  void Close();
+  virtual ~ForgeWindow() = default;  // freed through FreeForgeWindow
+
+ protected:
+  explicit ForgeWindow(int ownTab) : tab(ownTab) {}
+};
+
+#define FORGE_WINDOW(Name, Tab)              \
+  class Name : public ForgeWindow {           \
+   public:                                    \
+    Name() : ForgeWindow(Tab) {}              \
+  };
+FORGE_WINDOW(UpgradeMenu, 0)
+FORGE_WINDOW(DemonPowMenu, 1)
+FORGE_WINDOW(ItemSmeltMenu, 2)
+FORGE_WINDOW(FreeBindMenu, 3)
+FORGE_WINDOW(BindMenu, 4)
+FORGE_WINDOW(CancelFBMenu, 5)
+FORGE_WINDOW(JudgeMenu, 6)
+FORGE_WINDOW(EquitBurrow, 7)
+FORGE_WINDOW(EquitEnchase, 8)
+FORGE_WINDOW(EquitExtirpate, 9)
+FORGE_WINDOW(MoveAttributeMenu, 10)
+FORGE_WINDOW(ItemLevelUp2Menu, 11)
+FORGE_WINDOW(EquitChange, 12)
+FORGE_WINDOW(PullulateMenu, 13)
+FORGE_WINDOW(ZbtilianMenu, 14)
+#undef FORGE_WINDOW
+
+// What the windows of a tab are: form, holder slot, class name and the
+// header-only request that asks the server to open it.
+struct ForgeTabInfo {
+  const char* form;
+  int slot;
+  const char* name;
+  uint8_t requestMain, requestSub;
+};
+// Tab 0..14; none outside.
+const ForgeTabInfo* ForgeTabOf(int tab);
+
+// The window of a tab in the character's slots, or none.
+ForgeWindow* ForgeWindowAt(int tab);
+// Makes the window of a tab (bag panel, operation mode, open form) and
+// stores it in its slot; none for a tab outside 0..14 or without a character.
+ForgeWindow* CreateForgeWindow(int tab);
+// Closes and frees a window (no close message); its slot is cleared.
+void FreeForgeWindow(ForgeWindow* window);
+// The holder's close-all: every forging window in these slots is freed and
+// its slot cleared.
+void FreeForgeWindows(void* slots[]);
