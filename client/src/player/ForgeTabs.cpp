@@ -1,4 +1,5 @@
 #include "client/src/player/ForgeTabs.h"
+#include "client/src/player/bagMenu.h"
 
 #include <cstdio>
 

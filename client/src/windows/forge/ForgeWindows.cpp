@@ -2,6 +2,7 @@
 
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/bagMenu.h"
 #include "client/src/ui/interface.h"
 
 namespace {
