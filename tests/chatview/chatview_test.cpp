@@ -365,8 +365,11 @@ TEST_F(ChatStage, SystemMessagesReachTheirLogListAndSoundByKind) {
   // A timed message drops kind 3 instead and lists the stamp.
   ChatSystem::ShowTimedMessage("%s", 0, 0, 0, 0, "timed");
   EXPECT_EQ(g_mainMenu->systemLog->lines().back().text, "timed");
-  EXPECT_NE(lists->list(1).back().find(" timed"), std::string::npos);
-  EXPECT_EQ(lists->list(1).back().size(), std::string("2000-01-01 00:00:00 timed").size());
+  const std::string stamped = lists->list(1).back();  // "YYYY-MM-DD hh:mm:ss timed"
+  ASSERT_GE(stamped.size(), 25u);
+  EXPECT_EQ(stamped.substr(19, 6), " timed");
+  EXPECT_EQ(stamped[4], '-');
+  EXPECT_EQ(stamped[13], ':');
   size_t war = g_mainMenu->warLog->lines().size();
   ChatSystem::ShowTimedMessage("%s", 3, 0, 0, 0, "war");
   EXPECT_EQ(g_mainMenu->warLog->lines().size(), war);
