@@ -11,6 +11,7 @@
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/ScrollBar.h"
+#include "client/src/ui/UiAdapter.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatLine.h"
 #include "client/src/windows/chat/ChatView.h"
@@ -33,10 +34,7 @@ constexpr size_t kKeptLines = 1000;
 constexpr int kSystemSound = 42, kWarSound = 52, kCentreSound = 53, kCentreRedSound = 54, kShoutSound = 64;
 constexpr int kQuietCentreSwitch = 24;
 
-void PlaySlot(int slot) {
-  if (slot >= 0 && slot < kSoundListSlots && g_soundList[slot])
-    if (SoundManager* s = SoundManager::GetInstance()) s->PlaySound(g_soundList[slot], 255, 0, 0, 0);
-}
+void PlaySlot(int slot) { PlayChatSound(slot); }
 
 bool AutoPlayRunning() { return g_chatGameHooks.autoPlayRunning && g_chatGameHooks.autoPlayRunning(); }
 
@@ -87,6 +85,11 @@ void Format(char* out, size_t size, const char* format, va_list args) {
 const char* const kChannelNames[12] = {"国家", "家族", "组队", "密语", "说话", "战场", "世界", "系统", "", "", "", "堂口"};
 
 }  // namespace
+
+void PlayChatSound(int slot) {
+  if (slot >= 0 && slot < kSoundListSlots && g_soundList[slot])
+    if (SoundManager* s = SoundManager::GetInstance()) s->PlaySound(g_soundList[slot], 255, 0, 0, 0);
+}
 
 int ChatMouseState(const InputEvent* event) {
   return event ? (event->released << 8) | (event->key + 1) : 0;
@@ -253,66 +256,49 @@ void ChatSystem::Show(bool flag) {
 
 int ChatSystem::HideRequests() { return g_hideRequests; }
 
-void ChatSystem::FocusInput() {
-  RecordServiceCall("ChatSystem::FocusInput");
-  InterfaceManager* ui = InterfaceManager::Instance();
-  Form* chat = ui ? ui->GetForm("Chat1") : nullptr;
-  if (!chat) return;
-  if (!chat->open) chat->Open(true);
-  Component* input = chat->GetComponent("chatArea");
-  if (input && ui->focusedEdit != input) ui->SetFocus(input);
-}
+void ChatSystem::FocusInput() { ui::FocusChatInput(false); }
 
 // ---- system messages ---------------------------------------------------------
 
 const std::vector<SystemLine>& ChatSystem::SystemLines() { return g_systemLines; }
 void ChatSystem::ClearSystemLines() { g_systemLines.clear(); }
 
-void ChatSystem::Route(const char* text, const char* listText, int kind, int badge, bool timed) {
-  MainMenu* hud = g_mainMenu;
-  switch (kind) {
-    case kSystemLog:
-      AddToLog(hud ? hud->systemLog : nullptr, "map", text, 0, 1);
-      PostList(listText, 1);
-      PlaySlot(kSystemSound);
-      break;
-    case kItemLog:
-      AddToLog(hud ? hud->itemLog : nullptr, nullptr, text, 0, 0);
-      PostList(listText, 2);
-      break;
-    case kSystemNotice:
-      systemNotice->AddText(text);
-      PostList(listText, 1);
-      break;
-    case kWarLog:
-      AddToLog(hud ? hud->warLog : nullptr, "map", text, 1, 2);
-      PostList(listText, 1);
-      PlaySlot(kWarSound);
-      break;
-    case kCentreLog:
-      AddToLog(hud ? hud->sysMsgLog : nullptr, "main1", text, 0, 1);
-      PostList(listText, 1);
-      PlaySlot(kCentreSound);
-      break;
-    case kCentreLogRed:
-      AddToLog(hud ? hud->sysMsgLog : nullptr, "main1", text, 1, 2);
-      PostList(listText, 1);
-      if (!g_optionSwitches[kQuietCentreSwitch] && !AutoPlayRunning()) PlaySlot(kCentreRedSound);
-      break;
-    case kShout: {
-      // effect id "#" sender id "[" sender "]: " message. No effect table
-      // is loaded yet, so the panel keeps its own look.
-      const char* hash = std::strchr(text, '#');
-      const char* open = std::strchr(text, '[');
-      if (!hash || !open || std::strlen(open) < 2) break;
-      playerNotice->AddText(open);
-      AddLine(ChatLine::Build(0, kChannelShout, hash + 1, 0, "", 0, "", badge));
-      if (!timed) PlaySlot(kShoutSound);
-      break;
-    }
-    default:
-      break;
+// Where kinds 0..5 go: a HUD log (centred against a form) or the notice
+// panel, a list of the system-messages window, a sound slot.
+struct KindRoute {
+  MessageLog* MainMenu::*log;  // null: the system notice panel
+  const char* centreForm;
+  int colour, logKind, list, sound;
+};
+const KindRoute kRoutes[6] = {
+    {&MainMenu::systemLog, "map", 0, 1, 1, kSystemSound}, {&MainMenu::itemLog, nullptr, 0, 0, 2, -1},
+    {nullptr, nullptr, 0, 0, 1, -1},                      {&MainMenu::warLog, "map", 1, 2, 1, kWarSound},
+    {&MainMenu::sysMsgLog, "main1", 0, 1, 1, kCentreSound}, {&MainMenu::sysMsgLog, "main1", 1, 2, 1, kCentreRedSound},
+};
+
+void ChatSystem::Route(const char* text, const char* listText, int kind, int badge, bool timed, bool preset) {
+  if (kind == kShout) {
+    // effect id "#" sender id "[" sender "]: " message. No effect table
+    // is loaded yet, so the panel keeps its own look.
+    const char* hash = std::strchr(text, '#');
+    const char* open = std::strchr(text, '[');
+    if (!hash || !open || std::strlen(open) < 2) return;
+    playerNotice->AddText(open);
+    AddLine(ChatLine::Build(0, kChannelShout, hash + 1, 0, "", 0, "", badge));
+    if (!timed) PlaySlot(kShoutSound);
+    return;
   }
+  if (kind < 0 || kind > kCentreLogRed) return;
+  const KindRoute& r = kRoutes[kind];
+  MessageLog* log = r.log && g_mainMenu ? g_mainMenu->*r.log : nullptr;
+  if (r.log)
+    AddToLog(log, r.centreForm, text, r.colour, r.logKind);
+  else
+    systemNotice->AddText(text);
+  // A preset notice is not listed; a preset red line always sounds.
+  if (!(preset && kind == kSystemNotice)) PostList(listText, r.list);
+  bool quiet = kind == kCentreLogRed && !preset && (g_optionSwitches[kQuietCentreSwitch] || AutoPlayRunning());
+  if (!quiet) PlaySlot(r.sound);
 }
 
 void ChatSystem::ShowSystemMessageV(const char* format, int kind, int force, va_list args) {
@@ -321,7 +307,7 @@ void ChatSystem::ShowSystemMessageV(const char* format, int kind, int force, va_
   char text[kMessageBuffer];
   Format(text, sizeof text, format, args);
   Keep(kind, force != 0, text);
-  if (g_chatSystem) g_chatSystem->Route(text, text, kind, 0, false);
+  if (g_chatSystem) g_chatSystem->Route(text, text, kind, 0, false, false);
 }
 
 void ChatSystem::ShowSystemMessage(const char* format, int kind, int force, ...) {
@@ -343,31 +329,15 @@ void ChatSystem::ShowTimedMessage(const char* format, int kind, uint32_t time, i
   if (!g_chatSystem) return;
   DateTime when(static_cast<int64_t>(time));
   std::string stamped = std::string(when.Format("%Y-%m-%d %H:%M:%S")) + " " + text;
-  g_chatSystem->Route(text, stamped.c_str(), kind, badge, true);
+  g_chatSystem->Route(text, stamped.c_str(), kind, badge, true, false);
 }
 
 void ChatSystem::ShowPresetMessage(int id, int kind) {
   if (kind < 0 || kind > kCentreLogRed) return;
   const char* text = PresetMessageText(id);
   Keep(kind, false, text);
-  ChatSystem* chat = g_chatSystem;
-  if (!chat) return;
-  MainMenu* hud = g_mainMenu;
-  // Unlike system messages: never held back by auto-play, no list entry for
-  // the notice, and the red centre line always sounds.
-  switch (kind) {
-    case kSystemNotice:
-      chat->systemNotice->AddText(text);
-      break;
-    case kCentreLogRed:
-      AddToLog(hud ? hud->sysMsgLog : nullptr, "main1", text, 1, 2);
-      PostList(text, 1);
-      PlaySlot(kCentreRedSound);
-      break;
-    default:
-      chat->Route(text, text, kind, 0, false);
-      break;
-  }
+  // Unlike system messages, never held back by auto-play.
+  if (g_chatSystem) g_chatSystem->Route(text, text, kind, 0, false, true);
 }
 
 void ChatSystem::ShowServerPresetMessage(int id, int kind) { ShowPresetMessage(id, kind); }

@@ -154,10 +154,13 @@ class ChatSystem {
  private:
   static void OnPickerButton(ComponentEvent* e, void* user);
   static void DrawChannelButton(Component* c, int formX, int formY, int alpha, void* user);
-  void Route(const char* text, const char* listText, int kind, int badge, bool timed);
+  void Route(const char* text, const char* listText, int kind, int badge, bool timed, bool preset);
 };
 
 extern ChatSystem* g_chatSystem;
+
+// Plays entry n of "sound\sound.txt" at full volume (nothing for an empty slot).
+void PlayChatSound(int slot);
 
 // A mouse event as the link operations get it: (released << 8) | (button
 // code + 1), the button codes of the mouse device (0 right, 1 left, ...).

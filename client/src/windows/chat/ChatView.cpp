@@ -25,11 +25,6 @@ namespace {
 constexpr int kClickSound = 2;
 constexpr int kWhisperSound = 60;
 
-void PlayChatSound(int slot) {
-  if (slot >= 0 && slot < kSoundListSlots && g_soundList[slot])
-    if (SoundManager* s = SoundManager::GetInstance()) s->PlaySound(g_soundList[slot], 255, 0, 0, 0);
-}
-
 void SetShown(Form* f, const char* name, bool shown) {
   if (Component* c = f ? f->GetComponent(name) : nullptr) c->SetVisible(shown);
 }

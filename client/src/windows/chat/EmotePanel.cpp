@@ -59,6 +59,14 @@ void DrawFrameInto(const Sprite* s, int frame, int x, int y, int size, int alpha
   DrawSpriteFrameScaled(s, frame, x, y, size, size, alpha, 0);
 }
 
+void YellowFrame(int left, int top, int right, int bottom, int alpha) {
+  uint16_t yellow = MakeColor(255, 255, 0);
+  DrawHLine(left, right, top, yellow, alpha);
+  DrawHLine(left, right, bottom, yellow, alpha);
+  DrawVLine(left, top, bottom, yellow, alpha);
+  DrawVLine(right, top, bottom, yellow, alpha);
+}
+
 bool TipHandled(Component*, int, int, int, void*) { return true; }
 
 void SetVisible(Component* c, bool shown) {
@@ -95,31 +103,64 @@ int DrawInlineEmote(int x, int y, int n) {
   return 17;
 }
 
+// ---- the parts of a picker ----------------------------------------------------
+
+void PickerParts::Bind(Form* owner, const char* back, const char* prev, const char* next, const char* label,
+                       const char* cellFormat, int cellCount) {
+  form = owner;
+  cells.assign(static_cast<size_t>(cellCount), nullptr);
+  if (!owner) return;
+  background = owner->GetComponent(back);
+  prevButton = owner->GetComponent(prev);
+  nextButton = owner->GetComponent(next);
+  pageLabel = owner->GetComponent(label);
+  for (int i = 0; i < cellCount; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, cellFormat, i + 1);
+    cells[static_cast<size_t>(i)] = owner->GetComponent(name);
+  }
+}
+
+void PickerParts::Show(bool shown) {
+  for (Component* c : {background, prevButton, nextButton, pageLabel}) SetVisible(c, shown);
+  for (Component* c : cells) SetVisible(c, shown);
+}
+
+bool PickerParts::Shown() const { return background && background->visible; }
+
+int PickerParts::CellOf(const Component* c) const {
+  for (size_t i = 0; i < cells.size(); ++i)
+    if (c && cells[i] == c) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void PickerParts::ClampPage(int p) {
+  if (p < 0) p = 0;
+  if (p >= pages - 1) p = pages - 1;
+  page = p;
+  if (pageLabel) pageLabel->SetCaptionF(1, "%d/%d", page + 1, pages);
+}
+
+void PickerParts::Hook(void (*onArrow)(ComponentEvent*, void*), void (*onCell)(ComponentEvent*, void*),
+                       void (*drawCell)(Component*, int, int, int, void*), void* user) {
+  for (Component* c : {prevButton, nextButton})
+    if (c) c->SetEventCallback(onArrow, user);
+  for (Component* c : cells)
+    if (c) {
+      c->SetEventCallback(onCell, user);
+      c->SetDrawCallback(drawCell, user);
+    }
+}
+
 // ---- EmotePanel ------------------------------------------------------------
 
 EmotePanel* EmotePanel::Open(Form* form, Component* focusTarget) {
   auto* p = new EmotePanel();
-  p->form = form;
   p->focusTarget = focusTarget;
-  if (form) {
-    p->background = form->GetComponent("dbface");
-    p->prevButton = form->GetComponent("left");
-    p->nextButton = form->GetComponent("right");
-    p->pageLabel = form->GetComponent("Page");
-    for (int i = 0; i < kCells; ++i) {
-      char name[8];
-      std::snprintf(name, sizeof name, "%d", i + 1);
-      p->cells[i] = form->GetComponent(name);
-    }
-  }
-  if (p->prevButton) p->prevButton->SetEventCallback(OnArrow, p);
-  if (p->nextButton) p->nextButton->SetEventCallback(OnArrow, p);
+  p->Bind(form, "dbface", "left", "right", "Page", "%d", kCells);
+  p->Hook(OnArrow, OnCell, DrawCell, p);
   for (Component* c : p->cells)
-    if (c) {
-      c->SetEventCallback(OnCell, p);
-      c->SetDrawCallback(DrawCell, p);
-      c->SetTipCallback(TipHandled, p);
-    }
+    if (c) c->SetTipCallback(TipHandled, p);
   p->Load();
   p->SetPage(0);
   p->Show(false);
@@ -145,23 +186,10 @@ void EmotePanel::Load() {
   pages = count / kCells + 1;
 }
 
-void EmotePanel::Show(bool shown) {
-  SetVisible(background, shown);
-  SetVisible(prevButton, shown);
-  SetVisible(nextButton, shown);
-  SetVisible(pageLabel, shown);
-  for (Component* c : cells) SetVisible(c, shown);
-}
-
-bool EmotePanel::Shown() const { return background && background->visible; }
-
 void EmotePanel::SetPage(int p) {
-  if (p < 0) p = 0;
-  if (p >= pages - 1) p = pages - 1;
-  page = p;
+  ClampPage(p);
   if (prevButton) prevButton->SetVisible(page > 0);
   if (nextButton) nextButton->SetVisible(page < pages - 1);
-  if (pageLabel) pageLabel->SetCaptionF(1, "%d/%d", page + 1, pages);
 }
 
 static int FindPrefix(const std::vector<std::string>& list, const char* text) {
@@ -190,9 +218,7 @@ void EmotePanel::OnArrow(ComponentEvent* e, void* user) {
 void EmotePanel::OnCell(ComponentEvent* e, void* user) {
   auto* p = static_cast<EmotePanel*>(user);
   if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
-  int cell = 0;
-  for (int i = 0; i < kCells; ++i)
-    if (p->cells[i] == e->component) cell = i + 1;
+  int cell = p->CellOf(e->component);
   int n = p->CellEmote(cell);
   if (cell == 0 || n < 1 || n > p->count) return;
   Refocus(p->focusTarget);
@@ -202,9 +228,7 @@ void EmotePanel::OnCell(ComponentEvent* e, void* user) {
 
 void EmotePanel::DrawCell(Component* c, int formX, int formY, int alpha, void* user) {
   auto* p = static_cast<EmotePanel*>(user);
-  int cell = 0;
-  for (int i = 0; i < kCells; ++i)
-    if (p->cells[i] == c) cell = i + 1;
+  int cell = p->CellOf(c);
   int n = p->CellEmote(cell);
   if (cell == 0 || n < 1 || n > p->count) return;
   Sprite* s = ChatSprite(p->GetSprite(n));
@@ -217,12 +241,7 @@ void EmotePanel::DrawCell(Component* c, int formX, int formY, int alpha, void* u
     char tip[80];
     std::snprintf(tip, sizeof tip, "#%s", p->GetName(n));
     ShowItemTip(x + w, y - h + 16, tip, 0, true);
-    uint16_t yellow = MakeColor(255, 255, 0);
-    int left = x - w + 18, top = y - h + 18;
-    DrawHLine(left, x + 20, top, yellow, alpha);
-    DrawHLine(left, x + 20, y + 20, yellow, alpha);
-    DrawVLine(left, top, y + 20, yellow, alpha);
-    DrawVLine(x + 20, top, y + 20, yellow, alpha);
+    YellowFrame(x - w + 18, y - h + 18, x + 20, y + 20, alpha);
     DrawFrameAt(s, frame, x + 20, y + 20, alpha);
   } else {
     DrawFrameInto(s, frame, x, y, 20, alpha);
@@ -233,19 +252,8 @@ void EmotePanel::DrawCell(Component* c, int formX, int formY, int alpha, void* u
 
 MagicFacePanel* MagicFacePanel::Create(Form* form, const char* table, Component* focusTarget) {
   auto* p = new MagicFacePanel();
-  p->form = form;
   p->focusTarget = focusTarget;
-  if (form) {
-    p->background = form->GetComponent("dbMagicFace");
-    p->prevButton = form->GetComponent("left2");
-    p->nextButton = form->GetComponent("Right2");
-    p->pageLabel = form->GetComponent("Page2");
-    for (int i = 0; i < kCells; ++i) {
-      char name[8];
-      std::snprintf(name, sizeof name, "m%d", i + 1);
-      p->cells[i] = form->GetComponent(name);
-    }
-  }
+  p->Bind(form, "dbMagicFace", "left2", "Right2", "Page2", "m%d", kCells);
   if (IniFile* ini = table ? IniFile::Open(table) : nullptr) {
     // A section whose sprite has the same number after its first five
     // characters as the previous entry's is the same face again.
@@ -261,36 +269,13 @@ MagicFacePanel* MagicFacePanel::Create(Form* form, const char* table, Component*
     IniFile::Close(ini);
   }
   p->pages = static_cast<int32_t>(p->entries.size()) / kCells + 1;
-  if (p->prevButton) p->prevButton->SetEventCallback(OnArrow, p);
-  if (p->nextButton) p->nextButton->SetEventCallback(OnArrow, p);
-  for (Component* c : p->cells)
-    if (c) {
-      c->SetEventCallback(OnCell, p);
-      c->SetDrawCallback(DrawCell, p);
-    }
+  p->Hook(OnArrow, OnCell, DrawCell, p);
   p->SetPage(0);
   p->Show(false);
   return p;
 }
 
 void MagicFacePanel::Free(MagicFacePanel* panel) { delete panel; }
-
-void MagicFacePanel::Show(bool shown) {
-  SetVisible(background, shown);
-  SetVisible(prevButton, shown);
-  SetVisible(nextButton, shown);
-  SetVisible(pageLabel, shown);
-  for (Component* c : cells) SetVisible(c, shown);
-}
-
-bool MagicFacePanel::Shown() const { return background && background->visible; }
-
-void MagicFacePanel::SetPage(int p) {
-  if (p < 0) p = 0;
-  if (p >= pages - 1) p = pages - 1;
-  page = p;
-  if (pageLabel) pageLabel->SetCaptionF(1, "%d/%d", page + 1, pages);
-}
 
 void MagicFacePanel::OnArrow(ComponentEvent* e, void* user) {
   auto* p = static_cast<MagicFacePanel*>(user);
@@ -302,9 +287,7 @@ void MagicFacePanel::OnArrow(ComponentEvent* e, void* user) {
 void MagicFacePanel::OnCell(ComponentEvent* e, void* user) {
   auto* p = static_cast<MagicFacePanel*>(user);
   if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
-  int cell = 0;
-  for (int i = 0; i < kCells; ++i)
-    if (p->cells[i] == e->component) cell = i + 1;
+  int cell = p->CellOf(e->component);
   int k = cell - 1 + kCells * p->page;
   if (cell == 0 || k < 0 || k >= static_cast<int>(p->entries.size())) return;
   if (Component* input = ChatSystem::InputBox()) input->SetCaptionF(0, "/%s", p->entries[k].name.c_str());
@@ -314,9 +297,7 @@ void MagicFacePanel::OnCell(ComponentEvent* e, void* user) {
 
 void MagicFacePanel::DrawCell(Component* c, int formX, int formY, int alpha, void* user) {
   auto* p = static_cast<MagicFacePanel*>(user);
-  int cell = 0;
-  for (int i = 0; i < kCells; ++i)
-    if (p->cells[i] == c) cell = i + 1;
+  int cell = p->CellOf(c);
   int k = cell - 1 + kCells * p->page;
   if (cell == 0 || k < 0 || k >= static_cast<int>(p->entries.size())) return;
   Sprite* s = ChatSprite(p->entries[k].sprite.c_str());
@@ -324,11 +305,5 @@ void MagicFacePanel::DrawCell(Component* c, int formX, int formY, int alpha, voi
   int frame = static_cast<int>((g_chatDrawFrames / 5) % static_cast<uint32_t>(s->frameCount));
   int x = formX + c->x, y = formY + c->y;
   DrawSpriteFrame(s, frame, x, y, alpha, 0);
-  if (UnderMouse(c)) {
-    uint16_t yellow = MakeColor(255, 255, 0);
-    DrawHLine(x, x + c->width, y, yellow, alpha);
-    DrawHLine(x, x + c->width, y + c->height, yellow, alpha);
-    DrawVLine(x, y, y + c->height, yellow, alpha);
-    DrawVLine(x + c->width, y, y + c->height, yellow, alpha);
-  }
+  if (UnderMouse(c)) YellowFrame(x, y, x + c->width, y + c->height, alpha);
 }

@@ -13,7 +13,33 @@ struct Component;
 struct ComponentEvent;
 struct Sprite;
 
-class EmotePanel {
+// What every picker has: its panel, two arrows, a page label and the cells
+// (missing components stay null and are skipped).
+struct PickerParts {
+  void Bind(Form* owner, const char* back, const char* prev, const char* next, const char* label,
+            const char* cellFormat, int cellCount);
+  void Show(bool shown);
+  bool Shown() const;
+  // 1-based cell of a component, 0 for none.
+  int CellOf(const Component* c) const;
+  // The page within 0..pages - 1 (-1 without pages), the label "page/pages".
+  void ClampPage(int p);
+  // Hooks on the arrows and the cells; cells also get the draw hook.
+  void Hook(void (*onArrow)(ComponentEvent*, void*), void (*onCell)(ComponentEvent*, void*),
+            void (*drawCell)(Component*, int, int, int, void*), void* user);
+
+  Form* form = nullptr;
+  Component* background = nullptr;
+  Component* prevButton = nullptr;
+  Component* nextButton = nullptr;
+  Component* pageLabel = nullptr;
+  std::vector<Component*> cells;
+  Component* focusTarget = nullptr;
+  int32_t page = 0;
+  int32_t pages = 0;
+};
+
+class EmotePanel : public PickerParts {
  public:
   static constexpr int kCells = 24;
 
@@ -25,8 +51,6 @@ class EmotePanel {
 
   // Reads "emote.ini" (a missing file: no emotes, no pages).
   void Load();
-  void Show(bool shown);
-  bool Shown() const;
   void SetPage(int page);
   // 1-based number of the first emote whose name (sprite name) begins the
   // text, or -1.
@@ -38,16 +62,7 @@ class EmotePanel {
   // The emote number a cell (1..24) shows on the current page.
   int CellEmote(int cell) const { return cell + kCells * page; }
 
-  Form* form = nullptr;
-  Component* background = nullptr;
-  Component* prevButton = nullptr;
-  Component* nextButton = nullptr;
-  Component* pageLabel = nullptr;
-  Component* cells[kCells] = {};
-  Component* focusTarget = nullptr;
-  int32_t page = 0;
   int32_t count = 0;
-  int32_t pages = 0;
   std::vector<std::string> names;
   std::vector<std::string> sprites;  // "" where "sprname" is missing
 
@@ -57,7 +72,7 @@ class EmotePanel {
   static void DrawCell(Component* c, int formX, int formY, int alpha, void* user);
 };
 
-class MagicFacePanel {
+class MagicFacePanel : public PickerParts {
  public:
   static constexpr int kCells = 16;
   struct Entry {
@@ -66,19 +81,8 @@ class MagicFacePanel {
   // table: an INI file of entries, or null for none (the chat gives none).
   static MagicFacePanel* Create(Form* form, const char* table, Component* focusTarget);
   static void Free(MagicFacePanel* panel);
-  void Show(bool shown);
-  bool Shown() const;
-  void SetPage(int page);
+  void SetPage(int p) { ClampPage(p); }
 
-  Form* form = nullptr;
-  Component* background = nullptr;  // "dbMagicFace"
-  Component* prevButton = nullptr;   // "left2"
-  Component* nextButton = nullptr;   // "Right2"
-  Component* pageLabel = nullptr;    // "Page2"
-  Component* cells[kCells] = {};     // "m1".."m16"
-  Component* focusTarget = nullptr;
-  int32_t page = 0;
-  int32_t pages = 1;
   std::vector<Entry> entries;
 
  private:
