@@ -12,6 +12,7 @@
 #include "tools/formats/sprite/SpriteWriter.h"
 #include "tools/sampledata/AccountForms.h"
 #include "tools/sampledata/GameForms.h"
+#include "tools/sampledata/ChatTrafficForms.h"
 #include "tools/sampledata/HudForms.h"
 #include "tools/sampledata/LoginForms.h"
 #include "tools/sampledata/MapForms.h"
@@ -128,6 +129,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddMapForms(f, true);
   ok = ok && WriteGameFormSprites(ui);
   sampledata::AddHudForms(f, true);
+  sampledata::AddChatTrafficForms(f, true);
   ok = ok && WriteHudFormSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {

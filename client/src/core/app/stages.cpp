@@ -37,6 +37,7 @@
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/map/MoveTarget.h"
+#include "client/src/windows/chat/ChatTraffic.h"
 
 namespace {
 // Sounds and music follow the settings while the window has the focus.
@@ -145,6 +146,7 @@ bool Init(int) {
   LatencyMeters::Instance().Reset();
   CreateHudWindows();
   g_mainMenu = MainMenu::Create();
+  ChatTraffic::Create();
   Character::chosenEntryLevelHook = &SetEnteredCharacterLevel;
   g_privateMessageLogOn = false;
   DebugPrintf("game stage entered\n");
@@ -164,6 +166,7 @@ void Exit() {
   HeartBeat::Free();
   delete g_privateMessageLog;
   g_privateMessageLog = nullptr;
+  ChatTraffic::Destroy();
   MainMenu::Destroy(g_mainMenu);
   g_mainMenu = nullptr;
   FreeHudWindows();
@@ -246,6 +249,7 @@ void Update() {
   if (g_character && g_character->id) SystemConfig::Instance()->LoadCurrentCharacter();
   UpdateGameAccountWindows();
   UpdateHudWindows();
+  if (ChatTraffic* chat = ChatTraffic::Instance()) chat->Update();
   if (g_tcpClient) g_tcpClient->flush();
   if (HourMeterList* meters = HourMeterList::Instance()) meters->Update();
   SpriteTipManager::Instance()->Update();
