@@ -9,9 +9,13 @@
 #include <string>
 
 #include "client/src/core/InputDevice.h"
+#include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/chat/ChatLine.h"
+#include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ChatTraffic.h"
+#include "client/src/windows/chat/ChatView.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/social/RelationList.h"
 #include "tests/support/GameHarness.h"
@@ -54,7 +58,28 @@ class ChatTrafficTest : public testsupport::GameHarness {
     g_character->level = 40;
     std::strcpy(g_character->name, "Hero");
   }
+  void TearDown() override {
+    // The soft keyboard keeps the interface's form, which goes with the
+    // harness: none is made again while the stage closes.
+    SoftKeyboard::Destroy();
+    InterfaceManager::showSoftKeyboard = nullptr;
+    GameHarness::TearDown();
+  }
   ChatTraffic* chat() { return ChatTraffic::Instance(); }
+  ChatView* View() { return CurrentChatView(); }
+  std::vector<std::string> History() {
+    std::vector<std::string> out;
+    for (const char* line : g_chatSystem->inputHistory) out.push_back(line);
+    return out;
+  }
+  // The message texts of the main pane's lines.
+  std::vector<std::string> MainTexts() {
+    std::vector<std::string> out;
+    char buffer[4096];
+    for (const ChatLine* line : View()->mainLines) out.push_back(ChatLine::ExtractText(line, buffer, sizeof buffer));
+    return out;
+  }
+  const std::vector<WhisperTarget*>& Targets() { return g_chatSystem->whisperTargets; }
   Component* Input() { return ui_->GetForm("Chat1")->GetComponent("chatArea"); }
   void SetMoney(int32_t money) {
     std::vector<uint8_t> b(4);
@@ -102,7 +127,9 @@ class ChatTrafficTest : public testsupport::GameHarness {
   bool DeliverInvite(uint8_t kind, uint32_t inviter, const char* text = "join us") {
     gamepeer::Invitation in;
     in.kind = kind, in.inviterId = inviter, in.secondId = inviter, in.text = text;
-    return Deliver(68, 5, gamepeer::InvitationBody(in));
+    if (!Deliver(68, 5, gamepeer::InvitationBody(in))) return false;
+    Frame();  // the chat shows its first invitation in its next step
+    return true;
   }
   std::vector<gamepeer::InvitationAnswer> Answers() {
     std::vector<gamepeer::InvitationAnswer> out;
@@ -149,7 +176,7 @@ TEST_F(ChatTrafficTest, TypedLinesGoToTheirChannels) {
   Input()->SetCaption("", -1);
   TypeLine("plain");
   std::vector<std::string> history = {"/Ann hello", "/wave", "@team up", "&again", "plain"};
-  EXPECT_EQ(chat()->inputHistory, history);
+  EXPECT_EQ(History(), history);
 }
 
 TEST_F(ChatTrafficTest, WorldLinesAskFirstWhenTheSettingSaysSo) {
@@ -170,17 +197,16 @@ TEST_F(ChatTrafficTest, ReceivedLinesPassTheFiltersAndBlockList) {
   world.channel = 6, world.senderId = 900, world.senderName = "Bo", world.text = "world line";
   SystemConfig::Instance()->fontSwitch[5] = 0;
   ASSERT_TRUE(DeliverLine(world));
-  EXPECT_TRUE(chat()->shownLines.empty()) << "consumed unseen";
+  EXPECT_TRUE(MainTexts().empty()) << "consumed unseen";
   for (uint8_t& s : SystemConfig::Instance()->fontSwitch) s = 0;
   gamepeer::ChatLine battle = world;
   battle.channel = 5, battle.text = "battle line";
   ASSERT_TRUE(DeliverLine(battle));
-  ASSERT_EQ(chat()->shownLines.size(), 1u);
-  EXPECT_EQ(chat()->shownLines[0].text, "battle line");
+  EXPECT_EQ(MainTexts(), std::vector<std::string>{"battle line"});
   // A sender on the block list is dropped on every channel.
   g_character->relationLists[3]->Add(900);
   ASSERT_TRUE(DeliverLine(battle));
-  EXPECT_EQ(chat()->shownLines.size(), 1u);
+  EXPECT_EQ(MainTexts().size(), 1u);
 }
 
 TEST_F(ChatTrafficTest, WhispersAreKeptInThePartnersHistoryFile) {
@@ -200,15 +226,15 @@ TEST_F(ChatTrafficTest, WhispersAreKeptInThePartnersHistoryFile) {
   EXPECT_NE(both.find("Msg = line  [9]  forged\r\n"), std::string::npos) << "no forged entry";
   EXPECT_EQ(both.find("\r\n[9]"), std::string::npos);
   // The sender of a received whisper is the first whisper target.
-  ASSERT_FALSE(chat()->whisperTargets.empty());
-  EXPECT_EQ(chat()->whisperTargets[0].id, 1005);
-  EXPECT_STREQ(chat()->whisperTargets[0].name, "Ann");
+  ASSERT_EQ(Targets().size(), 1u);
+  EXPECT_EQ(Targets()[0]->id, 1005);
+  EXPECT_STREQ(Targets()[0]->name, "Ann");
   // Group lines go to the group's file only.
   gamepeer::ChatLine group;
   group.channel = 10, group.senderId = 1006, group.addresseeId = 77, group.text = "group";
   ASSERT_TRUE(DeliverLine(group));
   EXPECT_TRUE(dir_.Exists("Chat/Group_77"));
-  EXPECT_EQ(chat()->shownLines.size(), 2u);
+  EXPECT_EQ(MainTexts().size(), 2u) << "the whisper and its echo";
 }
 
 TEST_F(ChatTrafficTest, AutoReplyAnswersOthersOncePerMinute) {
@@ -238,7 +264,7 @@ TEST_F(ChatTrafficTest, InvitationsWaitInTheBoxAndTimeOut) {
   // The same invitation again restarts the count instead of queueing.
   Frames(200);
   ASSERT_TRUE(DeliverInvite(0, 42, "trade?"));
-  EXPECT_EQ(chat()->invitations.size(), 1u);
+  EXPECT_EQ(View()->invitations.size(), 1u);
   Frames(100);
   EXPECT_TRUE(Answers().empty());
   Frames(160);
@@ -252,7 +278,7 @@ TEST_F(ChatTrafficTest, InvitationsWaitInTheBoxAndTimeOut) {
   Frames(260);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Answers().size(), 1u);
-  EXPECT_TRUE(chat()->invitations.empty());
+  EXPECT_TRUE(View()->invitations.empty());
   // "yes" accepts.
   ASSERT_TRUE(DeliverInvite(1, 44));
   ASSERT_TRUE(box->open);
@@ -272,9 +298,9 @@ TEST_F(ChatTrafficTest, FiveRefusalsSilenceAutoPlayInvitations) {
   EXPECT_TRUE(Answers().empty()) << "kinds 6 and 7 are refused without an answer";
   ASSERT_TRUE(DeliverInvite(6, 60));
   ASSERT_TRUE(DeliverInvite(7, 61));
-  EXPECT_TRUE(chat()->invitations.empty());
+  EXPECT_TRUE(View()->invitations.empty());
   ASSERT_TRUE(DeliverInvite(0, 62));
-  EXPECT_EQ(chat()->invitations.size(), 1u);
+  EXPECT_EQ(View()->invitations.size(), 1u);
   EXPECT_TRUE(ui_->GetForm("tishikuang")->open);
   ClickComponent("tishikuang", "no");
   EXPECT_EQ(chat()->refusals, 6);
@@ -292,6 +318,7 @@ TEST_F(ChatTrafficTest, ResultsAndPresetsAreTold) {
   ASSERT_TRUE(Deliver(68, 6, gamepeer::InvitationResultBody(8, 1)));
   EXPECT_EQ(SystemTexts().size(), 1u);
   ASSERT_TRUE(Deliver(68, 9, gamepeer::PresetNoticeBody(5, 169)));
+  EXPECT_TRUE(Shown("目前无法使用坐骑"));
   EXPECT_EQ(CountServiceCalls("Character::ResumePendingTravel"), 1);
 }
 
@@ -299,7 +326,7 @@ TEST_F(ChatTrafficTest, ChannelChooserSelectsAndTellsTheServer) {
   ui_->GetForm("chats1")->Open(true);
   ClickComponent("chats1", "channle8");
   ASSERT_TRUE(AwaitFrame(68, 0, 3000));
-  EXPECT_EQ(chat()->selectedChannel, 11);
+  EXPECT_EQ(View()->selectedChannel, 11);
   EXPECT_EQ(Sent(68, 0).back().body[0], 63 | 128);
 }
 
@@ -329,12 +356,12 @@ TEST_F(ChatTrafficTest, NameLinksWhisperAndOpenTheMenu) {
 
 TEST_F(ChatTrafficTest, WhisperTargetsKeepTheLastHundred) {
   for (int id = 1; id <= 101; ++id) chat()->AddWhisperTarget(1000 + id, ("p" + std::to_string(id)).c_str());
-  ASSERT_EQ(chat()->whisperTargets.size(), 100u);
-  EXPECT_EQ(chat()->whisperTargets.front().id, 1101);
-  EXPECT_EQ(chat()->whisperTargets.back().id, 1002);
+  ASSERT_EQ(Targets().size(), 100u);
+  EXPECT_EQ(Targets().front()->id, 1101);
+  EXPECT_EQ(Targets().back()->id, 1002);
   // A known player only goes into the input; the list keeps its order.
   chat()->AddWhisperTarget(1050, "p50");
-  EXPECT_EQ(chat()->whisperTargets.front().id, 1101);
+  EXPECT_EQ(Targets().front()->id, 1101);
   EXPECT_STREQ(Input()->Caption(), "/p50 ");
   chat()->AddWhisperTarget(kHeroId, "Hero");
   EXPECT_STREQ(Input()->Caption(), "/p50 ");
@@ -342,7 +369,7 @@ TEST_F(ChatTrafficTest, WhisperTargetsKeepTheLastHundred) {
   std::vector<uint8_t> body = ChatLineBody(Whisper(2000, "x", kHeroId, "Hero", "x"));
   std::memcpy(body.data() + 14, "ABCDEFGHIJKLMNOPQRSTUVWX", 24);
   chat()->AddWhisperTargetFromLine(body.data(), body.size());
-  EXPECT_STREQ(chat()->whisperTargets.front().name, "ABCDEFGHIJKLMNOP");
+  EXPECT_STREQ(Targets().front()->name, "ABCDEFGHIJKLMNOP");
 }
 
 }  // namespace

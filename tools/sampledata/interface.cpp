@@ -12,7 +12,6 @@
 #include "tools/formats/sprite/SpriteWriter.h"
 #include "tools/sampledata/AccountForms.h"
 #include "tools/sampledata/GameForms.h"
-#include "tools/sampledata/ChatTrafficForms.h"
 #include "tools/sampledata/HudForms.h"
 #include "tools/sampledata/LoginForms.h"
 #include "tools/sampledata/MapForms.h"
@@ -129,8 +128,9 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddMapForms(f, true);
   ok = ok && WriteGameFormSprites(ui);
   sampledata::AddHudForms(f, true);
-  sampledata::AddChatTrafficForms(f, true);
   ok = ok && WriteHudFormSprites(ui);
+  sampledata::AddChatForms(f, true);
+  ok = ok && WriteChatSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

@@ -20,7 +20,6 @@
 #include "client/src/map/map.h"
 #include "client/src/player/Character.h"
 #include "client/src/windows/chat/ChatSystem.h"
-#include "client/src/windows/chat/ChatTraffic.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
 
@@ -55,7 +54,6 @@ void DispatchGamePacket(const uint8_t* frame) {
   if (MainMenu::OnPacket(frame, size)) return;
   if (HudWindowsOnPacket(frame)) return;
   if (ChatSystem::OnChatPacket(frame, size)) return;
-  if (ChatTraffic* chat = ChatTraffic::Instance(); chat && chat->OnChatPacket(frame, size)) return;
   if (g_character && g_character->OnPacket(frame, size)) return;
   MapOnPacket(frame, size);
 }

@@ -2,6 +2,7 @@
 // the input history, the world channel's price and confirmation, masking and
 // 68/1; the channel chooser ("chats1") and the channel filter menu of "chat".
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "client/src/core/InputDevice.h"
@@ -18,6 +19,7 @@
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/ChatView.h"
 #include "client/src/windows/chat/ChatTraffic.h"
 #include "client/src/windows/chat/ChatTrafficCommon.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
@@ -107,8 +109,10 @@ std::string ChatTraffic::MaskForbiddenWords(const char* text) {
 
 bool ChatTraffic::SendChat(const char* text, int channel) {
   if (!text || channel == 0x80) return false;
+  ChatView* v = view();
+  if (!v) return false;
   std::string sent = g_privateMessageLogOn ? std::string(text) : MaskForbiddenWords(text);
-  SafeCopy(lastSentText, sent.c_str(), sizeof lastSentText);
+  SafeCopy(v->lastSentText, sent.c_str(), sizeof v->lastSentText);
   if (!g_privateMessageLogOn) sent = MaskForbiddenWords(sent.c_str());
   if (sent.size() > kChatTextRoom) sent.resize(CutLength(sent.c_str(), kChatTextRoom));
   uint8_t frame[kSendBufferSize] = {};
@@ -146,7 +150,8 @@ void ChatTraffic::OnInputEnter(Component* input) {
   }
 
   // The channel from the first character.
-  int channel = selectedChannel;
+  ChatView* v = view();
+  int channel = v ? v->selectedChannel : 4;
   std::string text = line;
   switch (line[0]) {
     case '!': channel = 4, text = line.substr(1); break;
@@ -165,14 +170,21 @@ void ChatTraffic::OnInputEnter(Component* input) {
   if (text.empty()) return;
   if (text.size() >= kTextBuffer) text.resize(CutLength(text.c_str(), kTextBuffer - 1));
 
-  for (size_t i = 0; i < inputHistory.size(); ++i)
-    if (inputHistory[i] == line) {
-      inputHistory.erase(inputHistory.begin() + static_cast<long>(i));
+  std::vector<char*>& history = chat_->inputHistory;
+  for (size_t i = 0; i < history.size(); ++i)
+    if (line == history[i]) {
+      delete[] history[i];
+      history.erase(history.begin() + static_cast<long>(i));
       break;
     }
-  inputHistory.push_back(line);
-  historyCursor = 0;
-  if (inputHistory.size() > kMaxHistory) inputHistory.erase(inputHistory.begin());
+  char* kept = new char[line.size() + 1];
+  std::memcpy(kept, line.c_str(), line.size() + 1);
+  history.push_back(kept);
+  chat_->historyCursor = 0;
+  if (history.size() > kMaxHistory) {
+    delete[] history.front();
+    history.erase(history.begin());
+  }
 
   auto clearInput = [input] {
     input->SetCaption("", -1);
@@ -192,52 +204,63 @@ void ChatTraffic::OnInputEnter(Component* input) {
 }
 
 void ChatTraffic::ConfirmWorldChat(const char* text) {
-  pendingWorldText = text ? text : "";
-  MsgBox::Destroy(worldConfirm);
-  worldConfirm = nullptr;
+  ChatView* v = view();
+  if (!v) return;
+  std::free(v->pendingWorldText);
+  v->pendingWorldText = strdup(text ? text : "");
+  MsgBox::Destroy(v->worldConfirm);
+  v->worldConfirm = nullptr;
   // The box opens once Enter is up: the release of the Enter that sent the
   // line would otherwise answer it at once.
   worldConfirmWanted_ = true;
 }
 
 void ChatTraffic::PollWorldChatBox() {
+  ChatView* v = view();
+  if (!v) return;
   if (worldConfirmWanted_ && !(g_keyboardDevice && g_keyboardDevice->IsDown(kKeyEnter))) {
     worldConfirmWanted_ = false;
     char question[128];
     std::snprintf(question, sizeof question, "确认向世界发送消息,发送后将扣除金钱%d", kWorldChatCost);
-    worldConfirm = MsgBox::Create("世界聊天", question, 2, 0);
+    v->worldConfirm = MsgBox::Create("世界聊天", question, 2, 0);
   }
-  if (!worldConfirm || worldConfirm->GetResult() == -1) return;
-  if (worldConfirm->GetResult() == 0) SendChat(pendingWorldText.c_str(), kWorldChannel);
-  MsgBox::Destroy(worldConfirm);
-  worldConfirm = nullptr;
+  if (!v->worldConfirm || v->worldConfirm->GetResult() == -1) return;
+  if (v->worldConfirm->GetResult() == 0 && v->pendingWorldText) SendChat(v->pendingWorldText, kWorldChannel);
+  MsgBox::Destroy(v->worldConfirm);
+  v->worldConfirm = nullptr;
   if (Form* chat = GetChatForm("chat")) chat->Open(false);
-  pendingWorldText.clear();
+  std::free(v->pendingWorldText);
+  v->pendingWorldText = nullptr;
 }
 
 void ChatTraffic::StepHistory(int direction) {
-  if (inputHistory.empty()) return;
-  int n = static_cast<int>(inputHistory.size());
+  std::vector<char*>& history = chat_->inputHistory;
+  if (history.empty()) return;
+  int n = static_cast<int>(history.size());
+  int& cursor = chat_->historyCursor;
   if (direction < 0)
-    historyCursor = historyCursor <= 0 ? n - 1 : historyCursor - 1;
+    cursor = cursor <= 0 ? n - 1 : cursor - 1;
   else
-    historyCursor = historyCursor >= n - 1 ? 0 : historyCursor + 1;
+    cursor = cursor >= n - 1 ? 0 : cursor + 1;
   if (Component* input = ChatSystem::InputBox()) {
-    input->SetCaption(inputHistory[static_cast<size_t>(historyCursor)].c_str(), -1);
+    input->SetCaption(history[static_cast<size_t>(cursor)], -1);
     ui::FocusChatInput(false);
   }
 }
 
 void ChatTraffic::SendChannelMask() {
   uint8_t frame[kSendBufferSize] = {};
-  FrameBody(frame)[0] = channelMask;
+  ChatView* v = view();
+  if (!v) return;
+  FrameBody(frame)[0] = v->channelMask;
   SendFrame(frame, 1, 68, 0);
 }
 
 void ChatTraffic::ChooseChannel(int n) {
-  if (n < 1 || n > 8) return;
-  selectedChannel = n == 8 ? 11 : n - 1;
-  channelMask = static_cast<uint8_t>(channelMask | (1 << (n - 1)));
+  ChatView* v = view();
+  if (n < 1 || n > 8 || !v) return;
+  v->selectedChannel = n == 8 ? 11 : n - 1;
+  v->channelMask = static_cast<uint8_t>(v->channelMask | (1 << (n - 1)));
   SendChannelMask();
   if (channelForm_) channelForm_->Close(false);
 }

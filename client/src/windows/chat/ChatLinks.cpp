@@ -15,6 +15,7 @@
 #include "client/src/ui/UiAdapter.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/ChatView.h"
 #include "client/src/windows/chat/ChatTraffic.h"
 #include "client/src/windows/chat/ChatTrafficCommon.h"
 #include "client/src/windows/chat/TeamMenu.h"
@@ -77,8 +78,10 @@ void ChatTraffic::OnNameMenuItem(int index) {
       SendRequest(nameMenuId, 1);
   } else if (item == "Private") {
     ui::FocusChatInput(false);
-    selectedChannel = 3;
-    channelMask = static_cast<uint8_t>(channelMask | 8);
+    if (ChatView* v = view()) {
+      v->selectedChannel = 3;
+      v->channelMask = static_cast<uint8_t>(v->channelMask | 8);
+    }
     SendChannelMask();
     AddWhisperTarget(nameMenuId, nameMenuName.c_str());
   } else if (item == "frider") {
@@ -163,14 +166,18 @@ void ChatTraffic::StartWhisper(const char* name) {
 void ChatTraffic::AddWhisperTarget(int32_t id, const char* name) {
   if (IsHero(id)) return;
   StartWhisper(name);
-  for (const WhisperTarget& t : whisperTargets)
-    if (t.id == id) return;
-  WhisperTarget t;
-  t.id = id;
-  SafeCopy(t.name, name, sizeof t.name);
-  whisperTargets.insert(whisperTargets.begin(), t);
-  whisperCursor = 0;
-  if (whisperTargets.size() > kMaxWhisperTargets) whisperTargets.pop_back();
+  std::vector<WhisperTarget*>& targets = chat_->whisperTargets;
+  for (const WhisperTarget* t : targets)
+    if (t->id == id) return;
+  auto* t = new WhisperTarget();
+  t->id = id;
+  SafeCopy(t->name, name, sizeof t->name);
+  targets.insert(targets.begin(), t);
+  chat_->whisperCursor = 0;
+  if (targets.size() > kMaxWhisperTargets) {
+    delete targets.back();
+    targets.pop_back();
+  }
 }
 
 void ChatTraffic::AddWhisperTargetFromLine(const uint8_t* body, size_t size) {
@@ -180,16 +187,36 @@ void ChatTraffic::AddWhisperTargetFromLine(const uint8_t* body, size_t size) {
   if (!body || size < 6 || body[0] != 3) return;
   int32_t id = static_cast<int32_t>(GetU32(body + 2));
   if (IsHero(id)) return;
-  for (size_t i = 0; i < whisperTargets.size(); ++i)
-    if (whisperTargets[i].id == id) {
-      whisperTargets.erase(whisperTargets.begin() + static_cast<long>(i));
+  std::vector<WhisperTarget*>& targets = chat_->whisperTargets;
+  for (size_t i = 0; i < targets.size(); ++i)
+    if (targets[i]->id == id) {
+      delete targets[i];
+      targets.erase(targets.begin() + static_cast<long>(i));
       break;
     }
-  WhisperTarget t;
-  t.id = id;
+  auto* t = new WhisperTarget();
+  t->id = id;
   size_t n = 0;
   while (kNameAt + n < size && n < kNameField && body[kNameAt + n]) ++n;
-  if (n) std::memcpy(t.name, body + kNameAt, n);
-  whisperTargets.insert(whisperTargets.begin(), t);
-  if (whisperTargets.size() > kMaxWhisperTargets) whisperTargets.pop_back();
+  if (n) std::memcpy(t->name, body + kNameAt, n);
+  targets.insert(targets.begin(), t);
+  if (targets.size() > kMaxWhisperTargets) {
+    delete targets.back();
+    targets.pop_back();
+  }
+}
+
+// The main pane's link operations.
+int ChatSystem::OnLinkClick(int inputState, intptr_t data, const char* text, intptr_t, intptr_t) {
+  ChatTraffic* t = ChatTraffic::Instance();
+  if (!t) return 0;
+  if (!inputState) return t->OnLinkClick(nullptr, reinterpret_cast<const char*>(data), text) ? 1 : 0;
+  InputEvent mouse{};
+  mouse.key = static_cast<uint8_t>((inputState & 0xFF) - 1);
+  mouse.released = static_cast<uint8_t>(inputState >> 8);
+  return t->OnLinkClick(&mouse, reinterpret_cast<const char*>(data), text) ? 1 : 0;
+}
+
+void ChatSystem::OnLinkHover(intptr_t data, int x, int y, intptr_t, intptr_t) {
+  if (ChatTraffic* t = ChatTraffic::Instance()) t->OnLinkHover(reinterpret_cast<const char*>(data), x, y);
 }

@@ -12,7 +12,9 @@
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/chat/ChatLine.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/ChatView.h"
 #include "client/src/windows/chat/ChatTraffic.h"
 #include "client/src/windows/chat/ChatTrafficCommon.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
@@ -98,9 +100,9 @@ void DrawCheck(Component* c, int formX, int formY, int, void*) {
 
 ChatTraffic* ChatTraffic::Instance() { return g_traffic; }
 
-void ChatTraffic::Create() {
+void ChatTraffic::Create(ChatSystem* chat) {
   Destroy();
-  g_traffic = new ChatTraffic();
+  g_traffic = new ChatTraffic(chat);
 }
 
 void ChatTraffic::Destroy() {
@@ -108,22 +110,55 @@ void ChatTraffic::Destroy() {
   g_traffic = nullptr;
 }
 
-ChatTraffic::ChatTraffic() { BindForms(); }
+ChatView* ChatTraffic::view() const { return chat_ ? chat_->view : nullptr; }
+
+ChatTraffic::ChatTraffic(ChatSystem* chat) : chat_(chat) { BindForms(); }
 
 ChatTraffic::~ChatTraffic() {
-  ChatSystem::SetInputBox(nullptr);
-  MsgBox::Destroy(worldConfirm);
+  if (ChatView* v = view()) {
+    MsgBox::Destroy(v->worldConfirm);
+    v->worldConfirm = nullptr;
+  }
+  if (chat_) {
+    for (WhisperTarget* t : chat_->whisperTargets) delete t;
+    chat_->whisperTargets.clear();
+    for (char* line : chat_->inputHistory) delete[] line;
+    chat_->inputHistory.clear();
+  }
   if (inviteForm_ && inviteForm_->open) inviteForm_->Close(true);
   if (channelForm_ && channelForm_->open) channelForm_->Close(true);
   FreeNameMenu();
 }
 
+void ChatGroupList::AddMessage(ChatLine* line, int32_t senderId, int32_t groupId) {
+  RecordServiceCall("ChatGroupList::AddMessage %d,%d", senderId, groupId);
+  ChatLine::Free(line);
+}
+
+// The chat system's hooks of its traffic half.
+void CreateChatTraffic(ChatSystem* chat) { ChatTraffic::Create(chat); }
+void UpdateChatTraffic(ChatSystem*) {
+  if (ChatTraffic* t = ChatTraffic::Instance()) t->Update();
+}
+void DestroyChatTraffic(ChatSystem*) { ChatTraffic::Destroy(); }
+bool ChatSystem::OnChatPacket(const uint8_t* frame, size_t size) {
+  ChatTraffic* t = ChatTraffic::Instance();
+  return t && t->OnChatPacket(frame, size);
+}
+void ChatView::PollWorldChatBox() {
+  if (ChatTraffic* t = ChatTraffic::Instance(); t && t->view() == this) t->PollWorldChatBox();
+}
+void ChatView::StepInvitations() {
+  if (ChatTraffic* t = ChatTraffic::Instance(); t && t->view() == this) t->StepInvitations();
+}
+void ChatView::FreeInvitations() {
+  for (ChatInvite* invite : invitations) delete invite;
+  invitations.clear();
+}
+
 void ChatTraffic::BindForms() {
   if (Form* chat1 = GetChatForm("Chat1")) {
-    if (Component* input = chat1->GetComponent("chatArea")) {
-      input->SetEventCallback(OnInputEvent, this);
-      ChatSystem::SetInputBox(input);
-    }
+    if (Component* input = chat1->GetComponent("chatArea")) input->SetEventCallback(OnInputEvent, this);
     if (Component* button = chat1->GetComponent("button")) button->SetEventCallback(OnChannelButton, this);
   }
   if ((channelForm_ = GetChatForm("chats1"))) {
@@ -155,40 +190,35 @@ void ChatTraffic::BindForms() {
 }
 
 void ChatTraffic::Update() {
-  PollWorldChatBox();
-  if (!invitations.empty() && --invitations.front().framesLeft <= 0) {
-    ChatInvite first = invitations.front();
-    invitations.erase(invitations.begin());
-    if (first.kind != 6 && first.kind != 7) AnswerInvite(first.kind, 2, first.inviterId);
-  }
   UpdateInviteBox();
   chatClicked = false;
 }
 
+void ChatTraffic::StepInvitations() {
+  ChatView* v = view();
+  if (!v || v->invitations.empty() || --v->invitations.front()->framesLeft > 0) return;
+  ChatInvite* first = v->invitations.front();
+  v->invitations.erase(v->invitations.begin());
+  if (first->kind != 6 && first->kind != 7) AnswerInvite(first->kind, 2, first->inviterId);
+  delete first;
+  shownInvite_ = nullptr;
+}
+
 void ChatTraffic::UpdateInviteBox() {
-  if (!invitations.empty()) {
-    const ChatInvite& first = invitations.front();
-    if (shownInvite != first.serial) {
-      shownInvite = first.serial;
+  ChatView* v = view();
+  if (v && !v->invitations.empty()) {
+    const ChatInvite* first = v->invitations.front();
+    if (shownInvite_ != first) {
+      shownInvite_ = first;
       if (inviteForm_) {
-        if (Component* title = inviteForm_->GetComponent("title")) title->SetCaption(first.text.c_str(), title->alignment);
+        if (Component* title = inviteForm_->GetComponent("title")) title->SetCaption(first->text.c_str(), title->alignment);
         inviteForm_->Open(false);
       }
     }
-  } else if (shownInvite) {
-    shownInvite = 0;
+  } else {
+    shownInvite_ = nullptr;
     if (inviteForm_ && inviteForm_->open) inviteForm_->Close(false);
   }
-}
-
-void ChatTraffic::ShowServerPreset(int id, int kind) { RecordServiceCall("ChatSystem::ShowServerPresetMessage %d,%d", id, kind); }
-
-void ChatTraffic::ShowLine(int32_t senderId, int channel, const char* text, int country, const char* senderName,
-                           int32_t addresseeId, const char* addresseeName, int32_t badge) {
-  if (shownLines.size() >= 200) shownLines.erase(shownLines.begin());
-  shownLines.push_back({senderId, channel, text ? text : "", country, senderName ? senderName : "", addresseeId,
-                        addresseeName ? addresseeName : "", badge});
-  RecordServiceCall("ChatView::AddLine %d,%d,%s", channel, senderId, text ? text : "");
 }
 
 bool ChatTraffic::OnChatPacket(const uint8_t* frame, size_t size) {
@@ -215,17 +245,17 @@ bool ChatTraffic::OnChatPacket(const uint8_t* frame, size_t size) {
       if (mode == 1) RecordServiceCall("ScrollBanner::AddText lower,%d,%s", repeat, text.c_str());
       if (g_mainMenu && g_mainMenu->systemLog) g_mainMenu->systemLog->AddLine(text.c_str(), 0, 0);
       PlaySoundSlot(45);
-      ShowLine(0, 7, text.c_str(), 0, "", 0, "", 0);
+      ChatSystem::AddLine(ChatLine::Build(0, 7, text.c_str(), 0, nullptr, 0, nullptr, 0));
       return true;
     }
     case 8: {
       std::string text = p.Text(7, kWireText);
-      ChatSystem::ShowSystemMessage("%s", p.U8(0), 0, text.c_str());
+      ChatSystem::ShowTimedMessage("%s", p.U8(0), p.U32(2), p.U8(6), 0, text.c_str());
       return true;
     }
     case 9: {
       uint8_t kind = p.U8(0), id = p.U8(5);
-      ShowServerPreset(id, kind);
+      ChatSystem::ShowServerPresetMessage(id, kind);
       if (kind == 5 && id == 169) RecordServiceCall("Character::ResumePendingTravel");
       return true;
     }
@@ -246,20 +276,25 @@ void ChatTraffic::OnLine(const uint8_t* frame, size_t size) {
   std::string senderName = p.Text(14, kNameField), addresseeName = p.Text(30, kNameField);
   std::string text = p.Text(46, kWireText);
   if (channel == 10) {
+    ChatLine* line = ChatLine::Build(sender, static_cast<uint8_t>(channel), text.c_str(), static_cast<uint8_t>(country),
+                                     senderName.c_str(), addressee, addresseeName.c_str(), 0);
     AppendGroupHistory(sender, channel, text.c_str(), country, senderName.c_str(), addressee, addresseeName.c_str(), 0);
-    RecordServiceCall("ChatGroupList::AddMessage %d,%d,%s", sender, addressee, text.c_str());
+    ChatGroupList::AddMessage(line, sender, addressee);
     return;
   }
   int filter = FilterSwitchOf(channel);
   if (filter >= 0 && !SystemConfig::Instance()->fontSwitch[filter]) return;
   if (g_character && g_character->relationLists[3] && g_character->relationLists[3]->Find(sender)) return;
-  ShowLine(sender, channel, text.c_str(), country, senderName.c_str(), addressee, addresseeName.c_str(), badge);
+  ChatSystem::AddLine(ChatLine::Build(sender, static_cast<uint8_t>(channel), text.c_str(), static_cast<uint8_t>(country),
+                                      senderName.c_str(), addressee, addresseeName.c_str(), badge));
   if (channel == 3) {
     bool incoming = HeroIs(addressee);
     AppendPrivateHistory(incoming, sender, channel, text.c_str(), country, senderName.c_str(), addressee,
                          addresseeName.c_str(), 0);
-    PrivateChatWindow::OnMessage(incoming ? senderName.c_str() : addresseeName.c_str(), addressee, sender,
-                                 text.c_str());
+    ChatLine* second = ChatLine::Build(sender, static_cast<uint8_t>(channel), text.c_str(),
+                                       static_cast<uint8_t>(country), senderName.c_str(), addressee,
+                                       addresseeName.c_str(), 0);
+    PrivateChatWindow::OnMessage(second, incoming ? senderName.c_str() : addresseeName.c_str(), addressee);
     // The automatic reply answers other players' whispers to the hero, each
     // sender at most once a minute (never the echo of the hero's own line).
     if (AutoFight::IsRunning() && incoming && !HeroIs(sender)) {
@@ -330,14 +365,15 @@ void ChatTraffic::OnInvite(const uint8_t* frame, size_t size) {
 
 void ChatTraffic::AddInvite(const ChatInvite& invite) {
   PlaySoundSlot(44);
-  for (ChatInvite& queued : invitations)
-    if (queued.kind == invite.kind && queued.secondId == invite.secondId && queued.text == invite.text) {
-      queued.framesLeft = kInviteFrames;
+  ChatView* v = view();
+  if (!v) return;
+  for (ChatInvite* queued : v->invitations)
+    if (queued->kind == invite.kind && queued->secondId == invite.secondId && queued->text == invite.text) {
+      queued->framesLeft = kInviteFrames;
       return;
     }
-  invitations.push_back(invite);
-  invitations.back().framesLeft = kInviteFrames;
-  invitations.back().serial = ++inviteSerial_;
+  v->invitations.push_back(new ChatInvite(invite));
+  v->invitations.back()->framesLeft = kInviteFrames;
 }
 
 void ChatTraffic::AnswerInvite(uint8_t kind, uint8_t answer, int32_t inviterId) {
@@ -350,19 +386,25 @@ void ChatTraffic::AnswerInvite(uint8_t kind, uint8_t answer, int32_t inviterId) 
 }
 
 void ChatTraffic::OnInviteYes() {
-  if (invitations.empty()) return;
-  ChatInvite first = invitations.front();
-  invitations.erase(invitations.begin());
-  AnswerInvite(first.kind, 0, first.inviterId);
+  ChatView* v = view();
+  if (!v || v->invitations.empty()) return;
+  ChatInvite* first = v->invitations.front();
+  v->invitations.erase(v->invitations.begin());
+  AnswerInvite(first->kind, 0, first->inviterId);
+  delete first;
+  shownInvite_ = nullptr;
   UpdateInviteBox();
 }
 
 void ChatTraffic::OnInviteNo() {
-  if (invitations.empty()) return;
-  ChatInvite first = invitations.front();
-  invitations.erase(invitations.begin());
-  if (first.kind != 6 && first.kind != 7) AnswerInvite(first.kind, 1, first.inviterId);
+  ChatView* v = view();
+  if (!v || v->invitations.empty()) return;
+  ChatInvite* first = v->invitations.front();
+  v->invitations.erase(v->invitations.begin());
+  if (first->kind != 6 && first->kind != 7) AnswerInvite(first->kind, 1, first->inviterId);
   ++refusals;
+  delete first;
+  shownInvite_ = nullptr;
   UpdateInviteBox();
 }
 

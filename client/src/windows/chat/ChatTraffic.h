@@ -6,9 +6,11 @@
 // private and group history files, the links of the chat panes with the
 // name menu, and the whisper targets.
 //
-// One record lives from the start of the in-game stage to its end
-// (`ChatTraffic::Instance()` is null outside it); the chat system draws,
-// this record talks.
+// One record lives with the chat system (`ChatTraffic::Instance()` is null
+// outside the in-game stage); the chat system draws, this record talks. The
+// state the chat's records hold for it (the view's channel, mask, world box
+// and invitations, the chat's input history and whisper targets) stays
+// there; what only the traffic needs is here.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +23,12 @@ struct ComponentEvent;
 struct Form;
 struct InputEvent;
 class MsgBox;
+class ChatSystem;
+class ChatView;
 class PopupMenu;
 
 // One queued invitation (68/5).
 struct ChatInvite {
-  uint32_t serial = 0;  // tells a newly queued invitation from the one shown
   int32_t framesLeft = 250;
   uint8_t kind = 0;
   int32_t inviterId = 0;
@@ -39,18 +42,6 @@ struct WhisperTarget {
   char name[20] = {};
 };
 
-// A line handed to the chat panes (the record of what was shown).
-struct ShownChatLine {
-  int32_t senderId;
-  int channel;
-  std::string text;
-  int country;
-  std::string senderName;
-  int32_t addresseeId;
-  std::string addresseeName;
-  int32_t badge;
-};
-
 class ChatTraffic {
  public:
   static constexpr int kWorldChatCost = 10000;
@@ -62,11 +53,14 @@ class ChatTraffic {
   static constexpr size_t kAutoReplyBuffer = 256;
 
   static ChatTraffic* Instance();
-  // Made by the in-game stage's start, freed by its end.
-  static void Create();
+  // Made and freed with the chat system.
+  static void Create(ChatSystem* chat);
   static void Destroy();
-  // Once per logic step: the world-chat box, the invitation countdown and box.
+  // Once per logic step, before the view's: the invitation box.
   void Update();
+  // The view's step: the world-chat box and the first invitation's count.
+  void PollWorldChatBox();
+  void StepInvitations();
 
   // --- Input (typed lines, channels, filters) ---
   // A new copy of the text without leading blanks, trailing blanks and runs
@@ -79,7 +73,6 @@ class ChatTraffic {
   // Every forbidden word of "effect\Forbid.txt" covered by '*'.
   static std::string MaskForbiddenWords(const char* text);
   void ConfirmWorldChat(const char* text);
-  void PollWorldChatBox();
   // The hot keys' browsing of the typed lines (-1 previous, +1 next).
   void StepHistory(int direction);
   void SendChannelMask();
@@ -117,41 +110,27 @@ class ChatTraffic {
   void AddWhisperTargetFromLine(const uint8_t* body, size_t size);
   void StartWhisper(const char* name);
 
-  // State (read by the chat's drawing and by tests).
-  int selectedChannel = 4;
-  uint8_t channelMask = 63;
-  std::vector<std::string> inputHistory;  // oldest first
-  int historyCursor = 0;
-  std::string pendingWorldText;
-  MsgBox* worldConfirm = nullptr;
-  char lastSentText[4096] = {};
-  std::vector<ChatInvite> invitations;
-  uint32_t shownInvite = 0;  // serial of the invitation in the box, 0 none
+  ChatSystem* chat() const { return chat_; }
+  ChatView* view() const;
   int refusals = 0;  // "no" answers this stage; kinds 6 and 7 stop at 5
-  std::vector<WhisperTarget> whisperTargets;  // most recent first
-  int whisperCursor = 0;
   std::map<int32_t, uint32_t> autoReplied;  // sender -> time of the last automatic reply
   int32_t nameMenuId = 0;
   std::string nameMenuName;
   uint32_t nameMenuTime = 0;
-  bool nameMenuFresh = false;
-  std::vector<ShownChatLine> shownLines;  // the last lines handed to the panes
-  bool chatClicked = false;               // the mouse is over a chat link this step
+  bool chatClicked = false;  // the mouse is over a chat link this step
 
  private:
-  ChatTraffic();
+  explicit ChatTraffic(ChatSystem* chat);
   ~ChatTraffic();
   void BindForms();
-  void ShowLine(int32_t senderId, int channel, const char* text, int country, const char* senderName,
-                int32_t addresseeId, const char* addresseeName, int32_t badge);
   void OnLine(const uint8_t* frame, size_t size);
   void OnInvite(const uint8_t* frame, size_t size);
   void UpdateInviteBox();
-  void ShowServerPreset(int id, int kind);
   void CreateNameMenu();
   void FreeNameMenu();
 
-  uint32_t inviteSerial_ = 0;
+  ChatSystem* chat_ = nullptr;
+  const ChatInvite* shownInvite_ = nullptr;  // the invitation in the box
   bool worldConfirmWanted_ = false;
 
   Form* channelForm_ = nullptr;  // "chats1"
