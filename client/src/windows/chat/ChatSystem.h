@@ -188,6 +188,8 @@ class ChatGroupList {
 
  public:
   static bool OnPacket(const uint8_t* frame, size_t size);
+  // A chat-group line (channel 10) for its group's window, which takes it.
+  static void AddMessage(ChatLine* line, int32_t senderId, int32_t groupId);
 };
 
 // The title list window (64/66..68).
