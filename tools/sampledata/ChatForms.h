@@ -16,6 +16,8 @@ namespace sampledata {
 // the top of "up" less 3, the system pane 93 pixels higher.
 inline constexpr int kChatFormX = 0, kChatFormY = 300;
 inline constexpr int kChatUpY = 104, kChatUp1Y = 11;
+// The invitation box "tishikuang".
+inline constexpr int kInviteBoxX = 280, kInviteBoxY = 220;
 
 inline void AddChatForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
@@ -76,7 +78,7 @@ inline void AddChatForms(ifpwriter::File& f, bool sprites) {
         .Caption(1, channels[i - 1]);
 
   // The invitation box.
-  f.Form("tishikuang", spr("CHAT_BOX_BG.spr")).Pos(280, 220);
+  f.Form("tishikuang", spr("CHAT_BOX_BG.spr")).Pos(kInviteBoxX, kInviteBoxY);
   f.Component("tishikuang_title", 2).Pos(12, 14).Size(216, 40).Color(gold[0], gold[1], gold[2]);
   button("tishikuang_yes", 40, 64, 60, "同意");
   button("tishikuang_no", 140, 64, 60, "拒绝");
