@@ -10,11 +10,18 @@
 #include <regex>
 #include <sstream>
 
+#include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
 #include "tools/gamepeer/ChatMessages.h"
-#include "tools/sampledata/ChatTrafficForms.h"
+#include "tools/sampledata/ChatForms.h"
 
 namespace {
+
+// The invitation box "tishikuang" and its "yes" button (the sample forms).
+constexpr int kBoxX = 280, kBoxY = 220, kYesX = 40, kYesY = 64;
+// The main pane: right of the main scroll bar of "chat", 94 pixels high.
+constexpr int kPaneX = sampledata::kChatFormX + 19, kPaneY = sampledata::kChatFormY + sampledata::kChatUpY - 3;
+bool Whisper(worldrun::Rgb m) { return m.r > 200 && m.g > 90 && m.g < 170 && m.b > 200; }  // (255,130,255)
 
 std::vector<gamepeer::ChatRequest> ChatLines(gamepeer::GamePeer& peer) {
   std::vector<gamepeer::ChatRequest> out;
@@ -44,8 +51,9 @@ TEST(Chat, TypedLinesGoOutAndWhispersAreKeptInTheirFile) {
   std::string why;
   ASSERT_TRUE(w.StartInWorld(&why)) << why;
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 300)); })) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   SendMoney(w.peer, 10000);
+  worldrun::Rgb before = s.Mean(kBoxX + kYesX, kBoxY + kYesY, 60, 16);  // no box yet
   // Enter opens the chat input; the line goes with the next Enter.
   auto say = [&](const char* text) {
     s.Run("xdotool keydown Return sleep 0.4 keyup Return sleep 0.3");
@@ -68,6 +76,14 @@ TEST(Chat, TypedLinesGoOutAndWhispersAreKeptInTheirFile) {
   EXPECT_EQ(lines[1].channel, 3);
   EXPECT_EQ(lines[1].text, "Ann hello");
 
+  // The echo and Ann's answer show in the main pane in the whisper colour.
+  auto pink = [&] {
+    int n = 0;
+    for (int y = kPaneY; y < kPaneY + 94; ++y)
+      for (int x = kPaneX; x < kPaneX + 366; ++x) n += Whisper(s.At(x, y));
+    return n;
+  };
+  ASSERT_TRUE(s.WaitFor([&] { return pink() > 40; })) << "no whisper line in the main pane";
   // The echo and Ann's answer: two entries in her file.
   std::string file = w.folder() + "/Chat/Private_" + std::to_string(gamepeer::kChatPlayerId);
   std::string text;
@@ -78,13 +94,12 @@ TEST(Chat, TypedLinesGoOutAndWhispersAreKeptInTheirFile) {
   EXPECT_EQ(std::regex_replace(text, time, "Time = <time>"), golden);
 
   // Ann then invites the hero to her team: "yes" in the box accepts.
-  using namespace sampledata;
   auto boxShown = [&] {
-    worldrun::Rgb m = s.Mean(kInviteBoxX + 30, kInviteBoxY + 60, 60, 20);
-    return m.r + m.g + m.b > 60;
+    worldrun::Rgb m = s.Mean(kBoxX + kYesX, kBoxY + kYesY, 60, 16);
+    return m.r != before.r || m.g != before.g || m.b != before.b;
   };
   ASSERT_TRUE(s.WaitFor(boxShown)) << "no invitation box";
-  s.Click(kInviteBoxX + 60, kInviteBoxY + 70);
+  s.Click(kBoxX + kYesX + 30, kBoxY + kYesY + 8);
   gamepeer::Frame answer;
   ASSERT_TRUE(w.peer.WaitForFrame(68, 6, 15000, &answer)) << w.client->Stderr();
   gamepeer::InvitationAnswer a;
