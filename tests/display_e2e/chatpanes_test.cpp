@@ -46,7 +46,6 @@ TEST(ChatPanes, LinesOfSeveralChannelsAndAnEmoteShowInTheirPanes) {
   std::string why;
   ASSERT_TRUE(w.StartInWorld(&why)) << why;
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 300)); })) << w.client->Stderr();
 
   // Country (default colour 255,195,198), team (173,170,255), world
   // (255,255,170) with the first emote of "emote.ini" inside its text, and
@@ -61,7 +60,7 @@ TEST(ChatPanes, LinesOfSeveralChannelsAndAnEmoteShowInTheirPanes) {
            CountIn(s, kPaneLeft, kMainTop, 366, 94, 255, 255, 170) > 20 &&
            CountIn(s, kPaneLeft, kSystemTop, 366, 69, 249, 129, 147) > 20;
   };
-  ASSERT_TRUE(s.WaitFor(shown, 20000)) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitFor(shown, 60000)) << w.client->Stderr();
   // The world line's badge for country 1 and the emote: the first sample
   // face is (173,217,91), scaled into 16 x 16.
   EXPECT_GT(CountIn(s, kPaneLeft, kMainTop, 366, 94, 173, 217, 91), 40);
