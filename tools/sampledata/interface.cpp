@@ -138,6 +138,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WriteBagFormSprites(ui);
   sampledata::AddForgeForms(f, true);
   ok = ok && WriteForgeFormSprites(ui);
+  sampledata::AddChatForms(f, true);
+  ok = ok && WriteChatSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

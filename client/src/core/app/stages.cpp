@@ -21,6 +21,7 @@
 #include "client/src/core/app/GameStage.h"
 #include "client/src/map/DragItem.h"
 #include "client/src/map/GuideMapWindow.h"
+#include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapWindows.h"
@@ -147,6 +148,8 @@ bool Init(int) {
   if (g_reconnector) g_reconnector->Reset();
   LatencyMeters::Instance().Reset();
   CreateHudWindows();
+  InstallChatHooks();
+  g_chatSystem = ChatSystem::Create();
   g_mainMenu = MainMenu::Create();
   Character::chosenEntryLevelHook = &SetEnteredCharacterLevel;
   g_privateMessageLogOn = false;
@@ -167,6 +170,8 @@ void Exit() {
   HeartBeat::Free();
   delete g_privateMessageLog;
   g_privateMessageLog = nullptr;
+  ChatSystem::Destroy(g_chatSystem);
+  g_chatSystem = nullptr;
   MainMenu::Destroy(g_mainMenu);
   g_mainMenu = nullptr;
   FreeHudWindows();
@@ -244,6 +249,7 @@ void Update() {
   // Any button but the left one taken by the interface ends an item-use mode;
   // a mouse event that reaches the map ends it too.
   if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
+  if (g_chatSystem) g_chatSystem->Update(x, y, e ? &event : nullptr);
   LoginStage::KeyboardDispatch();
   if (!GameNetUpdate()) {
     SpriteTipManager::Instance()->Update();
@@ -281,12 +287,14 @@ void Draw() {
   } else {
     ClearScreen(0, 0, 0);
   }
+  if (g_chatSystem) g_chatSystem->Draw();
   if (g_mainMenu) g_mainMenu->DrawLogs();
   if (g_interfaceManager) g_interfaceManager->Draw();
   MapWindows::DrawTips();
   if (g_mainMenu) g_mainMenu->Draw();
   DragItem::Draw();
   ItemUseMode::GetInstance()->DrawHint();
+  if (g_chatSystem) g_chatSystem->LayoutMainPane();
   SpriteTipManager::Instance()->Draw();
 }
 }  // namespace GameStage
