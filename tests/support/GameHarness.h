@@ -20,6 +20,7 @@
 #include "client/src/map/tilepak.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ServerList.h"
+#include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/ui/CScript.h"
@@ -82,6 +83,10 @@ class GameHarness : public ::testing::Test {
   }
 
   void TearDown() override {
+    // The soft keyboard keeps a form of this interface: it goes first, and
+    // none is made again while the stage closes.
+    SoftKeyboard::Destroy();
+    InterfaceManager::showSoftKeyboard = nullptr;
     GameStage::Exit();
     Character::Destroy();
     INetClientMgr::getInstance().releaseTCPClient(g_tcpClient);

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "client/src/core/InputDevice.h"
-#include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatLine.h"
@@ -57,13 +56,6 @@ class ChatTrafficTest : public testsupport::GameHarness {
     for (uint8_t& s : SystemConfig::Instance()->fontSwitch) s = 1;
     g_character->level = 40;
     std::strcpy(g_character->name, "Hero");
-  }
-  void TearDown() override {
-    // The soft keyboard keeps the interface's form, which goes with the
-    // harness: none is made again while the stage closes.
-    SoftKeyboard::Destroy();
-    InterfaceManager::showSoftKeyboard = nullptr;
-    GameHarness::TearDown();
   }
   ChatTraffic* chat() { return ChatTraffic::Instance(); }
   ChatView* View() { return CurrentChatView(); }
@@ -188,7 +180,7 @@ TEST_F(ChatTrafficTest, WorldLinesAskFirstWhenTheSettingSaysSo) {
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(ChatSent().empty());
   ClickBox("queding");
-  ASSERT_TRUE(AwaitFrame(68, 1, 3000));
+  ASSERT_TRUE(FrameUntil([&] { return !ChatSent().empty(); }));
   EXPECT_EQ(ChatSent().front(), std::make_pair(6, std::string("hello world")));
 }
 
@@ -247,6 +239,7 @@ TEST_F(ChatTrafficTest, AutoReplyAnswersOthersOncePerMinute) {
   ASSERT_TRUE(DeliverLine(Whisper(kHeroId, "Hero", 1005, "Ann", "1005 away")));
   ASSERT_TRUE(Settle());
   std::vector<std::pair<int, std::string>> want = {{3, "1005 away"}};
+  ASSERT_TRUE(FrameUntil([&] { return !ChatSent().empty(); }));
   EXPECT_EQ(ChatSent(), want);
   clock_.Advance(60000);
   ASSERT_TRUE(DeliverLine(Whisper(1005, "Ann", kHeroId, "Hero", "still there?")));
@@ -269,7 +262,7 @@ TEST_F(ChatTrafficTest, InvitationsWaitInTheBoxAndTimeOut) {
   EXPECT_TRUE(Answers().empty());
   Frames(160);
   ASSERT_TRUE(Settle());
-  ASSERT_EQ(Answers().size(), 1u);
+  ASSERT_TRUE(FrameUntil([&] { return Answers().size() == 1; }));
   EXPECT_EQ(Answers()[0].answer, 2);
   EXPECT_EQ(Answers()[0].inviterId, 42u);
   EXPECT_FALSE(box->open);
@@ -284,7 +277,7 @@ TEST_F(ChatTrafficTest, InvitationsWaitInTheBoxAndTimeOut) {
   ASSERT_TRUE(box->open);
   ClickComponent("tishikuang", "yes");
   ASSERT_TRUE(Settle());
-  ASSERT_EQ(Answers().size(), 2u);
+  ASSERT_TRUE(FrameUntil([&] { return Answers().size() == 2; }));
   EXPECT_EQ(Answers()[1].kind, 1);
   EXPECT_EQ(Answers()[1].answer, 0);
 }
@@ -305,7 +298,7 @@ TEST_F(ChatTrafficTest, FiveRefusalsSilenceAutoPlayInvitations) {
   ClickComponent("tishikuang", "no");
   EXPECT_EQ(chat()->refusals, 6);
   ASSERT_TRUE(Settle());
-  ASSERT_EQ(Answers().size(), 1u);
+  ASSERT_TRUE(FrameUntil([&] { return Answers().size() == 1; }));
   EXPECT_EQ(Answers()[0].answer, 1);
 }
 
@@ -328,6 +321,30 @@ TEST_F(ChatTrafficTest, ChannelChooserSelectsAndTellsTheServer) {
   ASSERT_TRUE(AwaitFrame(68, 0, 3000));
   EXPECT_EQ(View()->selectedChannel, 11);
   EXPECT_EQ(Sent(68, 0).back().body[0], 63 | 128);
+}
+
+TEST_F(ChatTrafficTest, FilterChecksSwitchTheChannels) {
+  Component* check8 = ui_->GetForm("chat")->GetComponent("font8");
+  ASSERT_NE(check8, nullptr);
+  EXPECT_FALSE(check8->visible);
+  ClickComponent("chat", "screen");
+  ASSERT_TRUE(check8->visible);
+  uint8_t* s = SystemConfig::Instance()->fontSwitch;
+  // The all-switch off turns every channel off, on turns them on again.
+  ClickComponent("chat", "font8");
+  EXPECT_EQ(std::vector<uint8_t>(s, s + 8), std::vector<uint8_t>(8, 0));
+  ClickComponent("chat", "font8");
+  EXPECT_EQ(std::vector<uint8_t>(s, s + 8), std::vector<uint8_t>(8, 1));
+  // One channel off turns the all-switch off; checks 7 and 9 are one channel.
+  ClickComponent("chat", "font3");
+  EXPECT_EQ(s[2], 0);
+  EXPECT_EQ(s[7], 0);
+  ClickComponent("chat", "font9");
+  EXPECT_EQ(s[6], 0);
+  ClickComponent("chat", "font7");
+  EXPECT_EQ(s[6], 1);
+  ClickComponent("chat", "screen");
+  EXPECT_FALSE(check8->visible);
 }
 
 TEST_F(ChatTrafficTest, NameLinksWhisperAndOpenTheMenu) {
