@@ -106,6 +106,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     peer_->Send(64, 18, MapChangeBody(m));
     std::printf("base record and map 1 at (1200, 900) sent\n");
     players_.Enter(c.id, c.name, c.sex);
+    moves_.Enter(1);
     creatures_.Enter(peer_);
     SendWorldItems(peer_, c.id);
   }
@@ -144,6 +145,7 @@ void WorldPeer::Run(const volatile bool* stop) {
                     account ? (account->matrixCard ? "matrix card asked" : "accepted") : "refused");
         if (cardPending_) account = nullptr;
       } else if (HandleAccountFrame(f, account, key)) {
+      } else if (moves_.OnFrame(peer_, f)) {
       } else if (players_.Handle(f)) {
       } else if (f.main == 64 && f.sub == 4 && account) {
         peer_->Send(64, 33, CharacterList(account->id, account->characters));

@@ -7,6 +7,7 @@
 
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 
 namespace gamepeer {
@@ -89,6 +90,7 @@ class WorldPeer {
   CreatureScene creatures_;
   int greeted_ = -1;  // the connection number greeted last
   PlayerWorld players_;
+  MoveWorld moves_;
 };
 
 }  // namespace gamepeer

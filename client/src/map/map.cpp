@@ -671,6 +671,7 @@ void Map::DrawInfo() {
     if (IsEnteredArea(o))
       for (int j = 0; j < m_insideObjects->count; ++j) At(m_insideObjects, j)->DrawNameAndBars(m_cameraX, m_cameraY);
   }
+  MouseTargetObj::DrawGatherHint(this);
   const int W = m_viewW, H = m_viewH;
   uint32_t now = plat::TimeGetTime();
   if (g_character && g_character->autoPath) {

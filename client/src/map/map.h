@@ -63,6 +63,9 @@ class Map {
   // interface; false when it cannot be created.
   bool AddScreenEffect(const char* name, int x, int y, bool front);
   MapObj* FindAndFollow(int kind, uint32_t id);
+  // Once a frame after Update: the highlight, the cursor, the gathering hint
+  // and the move markers for the mouse at (x, y) in view pixels (MouseTargetObj.cpp).
+  void OnMouse(int x, int y, int unused = 0);
 
   // --- messages: true when a handler consumed the frame (`size` bytes readable)
   bool OnPacket(const uint8_t* frame, size_t size);

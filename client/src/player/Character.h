@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/src/core/helpers.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/CooldownGroups.h"
 #include "client/src/windows/social/SafeLock.h"
@@ -40,6 +41,19 @@ struct MallCounter {
 inline constexpr size_t kBaseRecordSize = 52;
 // The slots of the NPC-service windows at the head of the record.
 inline constexpr int kNpcMenuSlots = 41;
+
+// One walk order for Character::MoveTo.
+struct MoveOrder {
+  uint8_t running = 1;
+  int32_t x = 0, y = 0;
+  int32_t objectId = -1;  // -1 none
+  uint8_t automatic = 0;
+  MapObj* object = nullptr;
+  uint8_t skipChecks = 0;
+  uint8_t keepFollowing = 0;
+  uint8_t tail = 0;
+  int32_t near = -1;  // stop this far from the point; -1 walk onto it
+};
 
 class Character {
  public:
@@ -97,11 +111,38 @@ class Character {
   void ClearSkillTarget();
   // Walking (kept minimal until movement is built: the order is recorded).
   void MoveTo(int x, int y, bool run, bool automatic);
-  bool IsRunning() const { return runToggle != 0; }
+  bool IsRunning() const;  // 1 while the hero rides, else runToggle
   void SetGuidedMove(bool on);
   // An automatic walk to a point of a map (the map windows, the chat's
   // position links): 1 when the walk was started.
   int AutoPathTo(int mapId, int x, int y, MapObj* object);
+  // --- hero movement and routes (CharacterMove.cpp)
+  // False when the order is refused (too soon, restricted, the same target
+  // while walking, no free point near a blocked target).
+  bool MoveTo(const MoveOrder& order);
+  bool StopWalking(int direction);
+  void UpdateMovePath();  // per frame: the move path makes its step
+  void SendMovePath();    // reports the current leg (65/4)
+  bool WalkTo(int x, int y, MapObj* object, int mapId);
+  bool PlanRoute(int x, int y, MapObj* object, int mapId, bool async);
+  bool TravelTo(int mapId, int x, int y, MapObj* object, bool async);
+  void PollRoute();  // per frame: takes the route worker's answer
+  void CancelRoute();
+  void ResumeAutoPath();  // after the mount arrived (73/23)
+  bool AutoPathFromChat(int mapId, int x, int y);
+  void UpdateFollow();  // per frame
+  bool FindFreeSpotNear(int mapId, GeoPoint* point);
+  void StandUp();
+  // After a map change: the hero walks on to the plan's next waypoint.
+  void ContinueRoute();
+  // Walks to the plan's current waypoint when it lies on this map.
+  void StartRouteLeg(bool skipChecks);
+  bool MayMove() const;  // the restriction bits allow walking
+  // The game stage's step of every logic frame (mouse in view pixels, the
+  // frame's click record or none).
+  void Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click);
+  void SyncAutoUseThresholds(bool hp);
+  void RequestStateRemoval(uint16_t stateId);  // 101/4
   // Asks the server for a fight mode (65/10 with the mode byte mode + 1).
   void SetFightMode(int mode);
 
@@ -125,7 +166,8 @@ class Character {
   void ToggleSit();
   void UseSkill(int skill);
   void ToggleHidePlayers();
-  bool ToggleRide(int a, int b);
+  // mode 0 toggle, 1 mount, 2 dismount; message: say when no mount is worn.
+  bool ToggleRide(int mode, int message);
   bool HasPets() const;
   // Items of the bag by template: none are known yet.
   bool UseItemByTemplate(int templateId);
@@ -253,9 +295,13 @@ class Character {
   int32_t autoMoveTarget[2] = {};
   int32_t routeTargetX = 0, routeTargetY = 0, routeTargetMap = -1;
   int32_t pendingAutoPath[4] = {-1, -1, -1, 0};
+  MapObj* pendingAutoPathObject = nullptr;
+  std::vector<GeoPoint> guidedRoute;  // the server's guided move, in tiles
   int32_t autoRepeatSlot = -1;
   MapObj* autoRepeatTarget = nullptr;
-  int32_t heldMoveActive = 0;
+  int32_t heldMoveActive = 0;  // a ground click sent the hero walking while the button is held
+  uint8_t routeActive = 0;
+  uint8_t followNoticeShown = 0;  // "following" was announced
   int32_t castConfirmed = 0, castRequested = 0, awaitingCast = 0;
   uint8_t itemUseLock = 0;
   PtrArray* pendingCasts = nullptr;
@@ -306,6 +352,9 @@ class Character {
   GameEventBus* eventBus_ = nullptr;
 };
 extern Character* g_character;
+
+// The point `distance` pixels from (x1, y1) towards (x2, y2).
+GeoPoint PointAlongLine(int x1, int y1, int x2, int y2, int distance);
 
 class BagMenu {
  public:

@@ -17,8 +17,6 @@ void Character::OnAttackFrame(int n) {
 }
 void Character::SendPreparedSkill() { RecordServiceCall("Character::SendPreparedSkill"); }
 void Character::EndStall() { RecordServiceCall("StallageMenu::EndStall"); }
-void Character::RefreshStateIcons() { RecordServiceCall("Character::RefreshStateIcons"); }
-void Character::ClearStateIcons() { RecordServiceCall("Character::ClearStateIcons"); }
 void Character::AddCastRecord(int skillId, uint32_t target, uint8_t targetKind) {
   RecordServiceCall("Character::AddCastRecord %d %u %u", skillId, target, targetKind);
 }

@@ -252,7 +252,8 @@ void Update() {
   UpdateSoundVolumes();
   FollowCharacterMap();
   if (g_map) g_map->Update();
-  if (g_character) g_character->Update();
+  if (g_map) g_map->OnMouse(x, y);
+  if (g_character) g_character->Update(g_map, x, y, e ? &event.key : nullptr);
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   if (g_mainMenu) g_mainMenu->Update(x, y);
 }
