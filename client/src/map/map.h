@@ -107,6 +107,9 @@ class Map {
   bool OnStatePacket(const uint8_t* frame, size_t size);       // main 101
   bool OnCombatNumberPacket(const uint8_t* frame, size_t size);  // main 105
   bool OnRelationPacket(const uint8_t* frame, size_t size);    // main 137
+  // --- pets and skill results (mapPetMessages.cpp)
+  bool OnPetPacket(const uint8_t* frame, size_t size);          // main 78
+  bool OnSkillResultPacket(const uint8_t* frame, size_t size);  // main 77, subs 6..8
   // The leave-the-instance box of 67/16: a confirmed box sends 67/17.
   void PollLeaveBox();
 

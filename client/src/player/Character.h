@@ -106,9 +106,49 @@ class Character {
   void TakeBaseRecord(const uint8_t record[kBaseRecordSize]);
   void WriteBaseRecord(uint8_t record[kBaseRecordSize]) const;
 
-  // Targets (the markers are kept until hero actions arrive).
-  void ClearAttackTarget();
-  void ClearSkillTarget();
+  // --- hero actions, targets and the mouse by action state (CharacterActions.cpp)
+  // Restriction test: mode 0 any action, 1 moving, 2 attacking; a skill
+  // record's own restriction flags lift the bits they name (none: the bare test).
+  bool CheckCanAct(int mode, const SkillRecord* record = nullptr) const;
+  bool CheckCanActWithFlags(int mode, uint32_t flags) const;
+  bool CanAct() const { return CheckCanAct(0); }
+  bool HasRestriction(uint8_t bit) const { return (restrictions & bit) != 0; }
+  void ClearAttackTarget();  // a hero in action state 4 stops
+  void ClearSkillTarget();   // also skillSlotInCast -1 and castPending 0
+  // By the attack marker's kind: 65/14 (players, with the value), 65/15, 65/32, 65/27.
+  void SendTargetAction(int32_t value);
+  uint32_t AttackInterval() const;  // 300 ms for class 2, else 650 ms
+  bool UpdateAttack();              // per frame: true while busy with the attack marker
+  // A click on an object (none: the ground under the mouse).
+  void ClickObject(MapObj* object);
+  // A press over the map (click[0] is the button) and the per-frame mouse step.
+  void OnMapClick(Map* onMap, int mouseX, int mouseY, const uint8_t* click);
+  void OnMapMouse(int mouseX, int mouseY, const uint8_t* click);
+  // Moves an item between two cells of the bag (245) or of the warehouse (255).
+  void MoveItem(int fromPlace, int fromSlot, int toPlace, int toSlot);
+  // The chat's debug word "testping/<n>": 64/25 probes per frame, capped.
+  void SetPingBurst(int32_t count);
+  void SendLatencyProbes();
+
+  // --- skill use and casting (CharacterSkills.cpp)
+  // The selected shortcut's skill (or the pending item skill).
+  void UseSkill(int slot = 0, int instant = 0, int automatic = 0, int item = 0);
+  bool UseItemSkill(uint32_t serial);
+  bool CanCastSkill(MapObj* target, int slot);
+  void CastAtTarget(int slot);
+  bool UpdateSkillCast();  // per frame: false when there is nothing to do
+  void AutoRepeatSkill();  // per frame
+  void ReleaseCast();      // 65/23, from the hero's frame events
+  int GetSkillRange(const MapObj* target, int skillId) const;
+  bool IsInAttackRange(const MapObj* target) const;
+  static bool IsSkillAllowedOnTarget(const SkillRecord* record, int kind, uint8_t relation);
+  bool IsHostileNear(const SkillRecord* record) const;
+  int MountStateAllows(int mask) const;  // 1 yes, 0 no, -1 no decision
+  bool CheckRideForSkill(const SkillRecord* record);
+  bool CheckRideForAttack();
+  // The learned skill id of the selected shortcut (or the item skill); 0 none.
+  int SelectedSkillId() const;
+  void RaiseGatherLevel(int skillNumber, int level);
   // Walking (kept minimal until movement is built: the order is recorded).
   void MoveTo(int x, int y, bool run, bool automatic);
   bool IsRunning() const;  // 1 while the hero rides, else runToggle
@@ -149,7 +189,7 @@ class Character {
   // --- what the player objects call of the hero's actions (CharacterHeroCalls.cpp);
   // until the hero's actions are built they record what they were asked.
   void SendActionRequest(int state, int dir, int x, int y, int mapId, int flag);  // 65/12
-  void SendHeroAction(int state, int dir, int flag);
+  int SendHeroAction(int state, int dir, int flag);
   void OnAttackFrame(int n);     // the strike frame of the hero's attack animation
   void SendPreparedSkill();      // the skill frame of the hero's skill animation
   void EndStall();               // the hero's stall closes
@@ -164,7 +204,6 @@ class Character {
   // Actions of the hot keys and the scripts. Until the character's own
   // messages arrive they only record what they were asked.
   void ToggleSit();
-  void UseSkill(int skill);
   void ToggleHidePlayers();
   // mode 0 toggle, 1 mount, 2 dismount; message: say when no mount is worn.
   bool ToggleRide(int mode, int message);

@@ -5,12 +5,6 @@
 #include "client/src/map/mapObj.h"
 #include "client/src/player/Character.h"
 
-void Character::SendActionRequest(int state, int dir, int x, int y, int mapId, int flag) {
-  RecordServiceCall("Character::SendActionRequest %d %d %d %d %d %d", state, dir, x, y, mapId, flag);
-}
-void Character::SendHeroAction(int state, int dir, int flag) {
-  RecordServiceCall("Character::SendHeroAction %d %d %d", state, dir, flag);
-}
 void Character::OnAttackFrame(int n) {
   heroReady = 0;
   RecordServiceCall("Character::OnAttackFrame %d", n);
