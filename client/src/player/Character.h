@@ -129,6 +129,11 @@ class Character {
   // The chat's debug word "testping/<n>": 64/25 probes per frame, capped.
   void SetPingBurst(int32_t count);
   void SendLatencyProbes();
+  void SelectObject(MapObj* object);  // the info panel shows it
+  void StrikeAt(int dir, uint32_t now);
+  void ApproachPoint(GeoPoint aim, int distance);
+  int32_t mouseX_ = 0, mouseY_ = 0;  // the mouse over the map this frame
+  uint8_t chaseDirection = 0;        // the chased player's direction last frame
 
   // --- skill use and casting (CharacterSkills.cpp)
   // The selected shortcut's skill (or the pending item skill).
