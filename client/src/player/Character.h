@@ -14,6 +14,7 @@ class Map;
 class MapObj;
 class MapObj_Player;
 struct CacheMessage;
+struct CharacterPayload;
 class FriendNoticeQueue;
 struct SkillRecord;
 
@@ -154,6 +155,14 @@ class Character {
   // The learned skill id of the selected shortcut (or the item skill); 0 none.
   int SelectedSkillId() const;
   void RaiseGatherLevel(int skillNumber, int level);
+  void PointSkillTarget(MapObj* object);
+  void OnCastAnnounced(const CharacterPayload& payload);  // 77/5
+  bool OnSkillLevel(const CharacterPayload& payload);     // 77/9
+  void PlayLevelUpEffects();
+  bool SkillAimPoint(MapObj** object, GeoPoint* aim);
+  void TurnHero(int dir);
+  static bool HeldKeySlot(int slot);  // a key of the game's keyboard device is held
+  uint8_t autoDismount = 0;  // the settings' automatic dismount before attacks and casts
   // Walking (kept minimal until movement is built: the order is recorded).
   void MoveTo(int x, int y, bool run, bool automatic);
   bool IsRunning() const;  // 1 while the hero rides, else runToggle

@@ -149,6 +149,7 @@ bool IsDeadPlayer(const MapObj* o) {
 // towards it, and the next attack held back by the class's interval.
 void Character::StrikeAt(int dir, uint32_t now) {
   SendHeroAction(4, dir, 1);
+  attackPending = 1;
   hero->SetDirection(dir);
   hero->m_dir = static_cast<uint8_t>(dir);
   hero->SetAction(4);
