@@ -11,9 +11,12 @@
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/map/tilepak.h"
+#include "client/src/player/ItemList.h"
+#include "client/src/player/ItemTemplate.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/MapRequests.h"
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 
@@ -27,6 +30,8 @@ class Movement : public testsupport::GameHarness {
     GameHarness::SetUp();
     AddSearchPath("Data\\", false);
     g_clothTables = ClothTables::Load();
+    g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt");
+    ASSERT_NE(g_itemTemplates, nullptr);
     graph_ = new PathWorldRead();
     graph_->Load("PosConfig.ini", "DistConfig.ini");
     gp::BaseRecord r;
@@ -38,6 +43,8 @@ class Movement : public testsupport::GameHarness {
   void TearDown() override {
     GameHarness::TearDown();
     delete graph_;
+    ItemTemplateTable::Free(g_itemTemplates);
+    g_itemTemplates = nullptr;
     ClothTables::Free(g_clothTables);
     g_clothTables = nullptr;
   }
@@ -54,11 +61,11 @@ class Movement : public testsupport::GameHarness {
     ASSERT_TRUE(FrameUntil([] { return g_character->hero != nullptr; }));
   }
   MapObj_Player* Hero() { return g_character->hero; }
-  std::vector<gp::WalkRequest> Walks() {
-    std::vector<gp::WalkRequest> out;
+  std::vector<gp::MoveLeg> Walks() {
+    std::vector<gp::MoveLeg> out;
     for (const gp::Frame& f : Sent(65, 4)) {
-      gp::WalkRequest w;
-      EXPECT_TRUE(gp::ReadWalkRequest(f, &w)) << "65/4 of " << f.body.size() << " bytes";
+      gp::MoveLeg w;
+      EXPECT_TRUE(gp::ReadMoveLeg(f, &w)) << "65/4 of " << f.body.size() << " bytes";
       out.push_back(w);
     }
     return out;
@@ -92,34 +99,47 @@ TEST_F(Movement, AGroundOrderWalksOnceAndReportsTheArrival) {
   EXPECT_FALSE(g_character->MoveTo(Order(1400, 950))) << "within 200 ms";
   gp::Frame f;
   ASSERT_TRUE(AwaitFrame(65, 4, 3000, &f));
-  gp::WalkRequest w;
-  ASSERT_TRUE(gp::ReadWalkRequest(f, &w));
+  gp::MoveLeg w;
+  ASSERT_TRUE(gp::ReadMoveLeg(f, &w));
   EXPECT_EQ(w.running, 1);
-  EXPECT_EQ(w.x0, 1200);
-  EXPECT_EQ(w.y0, 900);
-  EXPECT_EQ(w.x1, 1304) << "the middle of its 16-pixel column";
-  EXPECT_EQ(w.y1, 900);
+  EXPECT_EQ(w.fromX, 1200);
+  EXPECT_EQ(w.fromY, 900);
+  EXPECT_EQ(w.toX, 1304) << "the middle of its 16-pixel column";
+  EXPECT_EQ(w.toY, 900);
   clock_.Advance(250);
   EXPECT_FALSE(g_character->MoveTo(Order(1300, 900))) << "the same point while walking";
   ASSERT_TRUE(RunUntil([&] { return Hero()->m_posX == 1304; }));
   ASSERT_TRUE(FrameUntil([&] { return Reported(1304, 900); }, 20000));
+  gp::Frame stop;
+  ASSERT_TRUE(AwaitFrame(65, 12, 5000, &stop));
+  gp::ActionRequest a;
+  ASSERT_TRUE(gp::ReadActionRequest(stop, &a));
+  EXPECT_EQ(a.action, 0);
+  EXPECT_EQ(a.direction, 2) << "facing east";
+  EXPECT_EQ(a.x, 1304);
+  EXPECT_EQ(a.y, 900);
+  EXPECT_EQ(a.mapIndex, 1);
+  EXPECT_EQ(a.flag, 1);
   EXPECT_EQ(Walks().size(), 1u);
   EXPECT_EQ(Hero()->m_state, 0);
 }
 
 TEST_F(Movement, AnOrderBehindTheWallWalksLegsRoundIt) {
   ASSERT_TRUE(g_character->MoveTo(Order(700, 900)));
-  ASSERT_TRUE(RunUntil([&] { return Hero()->m_posX == 712 && Hero()->m_posY == 900; }));
-  ASSERT_TRUE(FrameUntil([&] { return Reported(712, 900); }, 20000));
-  std::vector<gp::WalkRequest> legs = Walks();
+  // 700 is put in the middle of its column: 696.
+  ASSERT_TRUE(RunUntil([&] { return Hero()->m_posX == 696 && Hero()->m_posY == 900; }));
+  ASSERT_TRUE(FrameUntil([&] { return Reported(696, 900); }, 20000));
+  std::vector<gp::MoveLeg> legs = Walks();
   ASSERT_GE(legs.size(), 2u);
-  EXPECT_EQ(legs.front().x0, 1200);
-  EXPECT_EQ(legs.back().x1, 712);
-  EXPECT_EQ(legs.back().y1, 900);
+  EXPECT_EQ(legs.front().fromX, 1200);
+  EXPECT_EQ(legs.back().toX, 696);
+  EXPECT_EQ(legs.back().toY, 900);
   const Barrier* wall = GameStage::CurrentMap()->m_barrier;
   for (size_t i = 0; i < legs.size(); ++i) {
-    EXPECT_FALSE(Barrier::IsLineBlocked(wall, {legs[i].x0, legs[i].y0}, {legs[i].x1, legs[i].y1})) << "leg " << i;
-    if (i > 0) EXPECT_EQ(legs[i].x0, legs[i - 1].x1) << "legs follow each other";
+    EXPECT_FALSE(Barrier::IsLineBlocked(wall, {legs[i].fromX, legs[i].fromY}, {legs[i].toX, legs[i].toY})) << "leg " << i;
+    if (i > 0) {
+      EXPECT_EQ(legs[i].fromX, legs[i - 1].toX) << "legs follow each other";
+    }
   }
 }
 
@@ -129,10 +149,10 @@ TEST_F(Movement, ABlockedTargetMovesTowardsTheHero) {
   ASSERT_TRUE(g_character->MoveTo(Order(1000, 600)));
   gp::Frame f;
   ASSERT_TRUE(AwaitFrame(65, 4, 3000, &f));
-  gp::WalkRequest w;
-  ASSERT_TRUE(gp::ReadWalkRequest(f, &w));
-  EXPECT_EQ(w.x1, 1016);
-  EXPECT_EQ(w.y1, 608);
+  gp::MoveLeg w;
+  ASSERT_TRUE(gp::ReadMoveLeg(f, &w));
+  EXPECT_EQ(w.toX, 1016);
+  EXPECT_EQ(w.toY, 608);
   EXPECT_EQ(g_character->lastMoveTarget[0], 1000) << "the order's own target is remembered";
 }
 
@@ -146,17 +166,17 @@ TEST_F(Movement, AnAutomaticPathToMap2WalksToTheGateAndOnAfterTheMapChange) {
   const size_t before = Walks().size();
   EnterMap(2, 224, 480);
   ASSERT_TRUE(FrameUntil([&] { return Walks().size() > before; }, 20000));
-  const gp::WalkRequest last = Walks().back();
-  EXPECT_EQ(last.x0, 224);
-  EXPECT_EQ(last.y0, 480);
-  EXPECT_EQ(last.x1, 296);
-  EXPECT_EQ(last.y1, 300);
+  const gp::MoveLeg last = Walks().back();
+  EXPECT_EQ(last.fromX, 224);
+  EXPECT_EQ(last.fromY, 480);
+  EXPECT_EQ(last.toX, 296);
+  EXPECT_EQ(last.toY, 300);
   EXPECT_EQ(g_character->routePlan, nullptr) << "the last waypoint: the plan is done";
 }
 
 TEST_F(Movement, RidesAreAskedOncePerSecondAndLongWalksMountFirst) {
   gp::WireItem mount;
-  mount.serial = 900, mount.place = 11, mount.templateId = 1;
+  mount.serial = 900, mount.place = 11, mount.templateId = 1001;
   ASSERT_TRUE(Deliver(73, 1, gp::ItemRecords({mount})));
   ASSERT_NE(g_character->activeList->m_equip[11], nullptr);
   // 300 px away on an 800 x 600 screen: walked to.
@@ -192,8 +212,8 @@ TEST_F(Movement, FollowingWalksNearTheLeaderAndEndsPast800) {
   ASSERT_NE(leader, nullptr);
   g_character->followTarget = leader;
   ASSERT_TRUE(AwaitFrame(65, 4, 3000));
-  gp::WalkRequest w = Walks().back();
-  EXPECT_EQ(w.x1, 1368) << "40 px short of the leader, in its column's middle";
+  gp::MoveLeg w = Walks().back();
+  EXPECT_EQ(w.toX, 1368) << "40 px short of the leader, in its column's middle";
   EXPECT_EQ(SystemTexts().front(), "您进入跟随模式");
   p.x = 2300;  // 900 px away
   ASSERT_TRUE(Deliver(65, 8, gp::PlayerPositionBody(60, 2300, 900)));

@@ -8,15 +8,6 @@
 
 namespace gamepeer {
 
-bool ReadWalkRequest(const Frame& f, WalkRequest* out) {
-  if (f.main != 65 || f.sub != 4 || f.body.size() != 9) return false;
-  const uint8_t* b = f.body.data();
-  out->running = b[0];
-  out->x0 = GetU16(b + 1), out->y0 = GetU16(b + 3);
-  out->x1 = GetU16(b + 5), out->y1 = GetU16(b + 7);
-  return true;
-}
-
 bool ReadActionRequest(const Frame& f, ActionRequest* out) {
   if (f.main != 65 || f.sub != 12 || f.body.size() != 11) return false;
   const uint8_t* b = f.body.data();
@@ -36,12 +27,12 @@ bool ReadGatherRequest(const Frame& f, uint32_t* objectId) {
 std::vector<Gate> SampleGates() { return {{1, 5, 18, 2, 3 * 64 + 32, 7 * 64 + 32}, {2, 2, 7, 1, 6 * 64 + 32, 18 * 64 + 32}}; }
 
 bool MoveWorld::OnFrame(GamePeer* peer, const Frame& f) {
-  WalkRequest walk;
+  MoveLeg walk;
   ActionRequest action;
   PositionReport report;
   uint32_t id = 0;
-  if (ReadWalkRequest(f, &walk)) {
-    std::printf("walk (%u, %u) to (%u, %u)%s\n", walk.x0, walk.y0, walk.x1, walk.y1, walk.running ? " running" : "");
+  if (ReadMoveLeg(f, &walk)) {
+    std::printf("walk (%u, %u) to (%u, %u)%s\n", walk.fromX, walk.fromY, walk.toX, walk.toY, walk.running ? " running" : "");
   } else if (ReadActionRequest(f, &action)) {
     std::printf("action %u direction %u at (%u, %u) map %d flag %u\n", action.action, action.direction, action.x,
                 action.y, action.mapIndex, action.flag);

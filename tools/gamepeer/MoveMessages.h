@@ -1,20 +1,14 @@
-// The hero's movement as the server reads it: 65/4 walk legs, 65/12 action
-// requests, 65/70 gathering, and the gates of the sample world that send a
+// The hero's movement as the server reads it: 65/4 walk legs (MapRequests.h),
+// 65/12 action requests, 65/70 gathering, and the gates of the sample world that send a
 // hero standing on them to the next map (64/18).
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/MapRequests.h"
 
 namespace gamepeer {
-
-// 65/4 (9 bytes): one leg of the hero's path.
-struct WalkRequest {
-  uint8_t running = 0;
-  uint16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-bool ReadWalkRequest(const Frame& f, WalkRequest* out);
 
 // 65/12 (11 bytes): an action of the hero (0 stop, 1 walk, 3 sit, 4 attack, 11 stall).
 struct ActionRequest {

@@ -9,7 +9,6 @@
 #include "client/src/map/findpath.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
-#include "client/src/map/tilepak.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
@@ -52,8 +51,7 @@ GeoPoint PointAlongLine(int x1, int y1, int x2, int y2, int distance) {
 
 bool Character::IsRunning() const { return HeroRides(hero) ? true : runToggle != 0; }
 
-// Moving is an action the restriction bits may forbid (bit 0x02).
-bool Character::MayMove() const { return (restrictions & 0x02) == 0; }
+bool Character::MayMove() const { return CheckCanAct(1); }
 
 bool Character::MoveTo(const MoveOrder& order) {
   if (!hero || !map) return false;

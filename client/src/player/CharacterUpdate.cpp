@@ -65,13 +65,13 @@ void OnStateIconEvent(ComponentEvent* e, void*) {
 void Character::Update() { Update(map, -1, -1, nullptr); }
 
 void Character::Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click) {
-  (void)mouseX, (void)mouseY, (void)click;
+  SendLatencyProbes();
   if (friendNotices) friendNotices->Update();
   ExpireCooldowns();
   if (itemTimers) itemTimers->Tick();
   if (!onMap) {
     hero = nullptr;
-    PollPrompts();
+    PollPrompts();  // the boxes are answered without a map too
     return;
   }
   if (!map) map = onMap;
@@ -104,9 +104,19 @@ void Character::Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click)
     }
   }
   RunAutoUse();
-  UpdateFollow();
-  UpdateMovePath();
-  PollPrompts();
+  // A hero locked in its move (a forced run in state 2) or by its lock bytes waits.
+  const bool locked = hero->m_attackLock != 0;
+  if (!locked) {
+    AutoRepeatSkill();
+    UpdateFollow();
+    UpdateMovePath();
+    OnMapMouse(mouseX, mouseY, click);
+    if (hero && (hero->m_state <= 4 || hero->m_state == 8) && !UpdateSkillCast()) {
+      ClearSkillTarget();
+      if (!itemUseLock) UpdateAttack();
+    }
+    PollPrompts();
+  }
 }
 
 // --- state icons

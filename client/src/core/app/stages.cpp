@@ -253,7 +253,10 @@ void Update() {
   FollowCharacterMap();
   if (g_map) g_map->Update();
   if (g_map) g_map->OnMouse(x, y);
-  if (g_character) g_character->Update(g_map, x, y, e ? &event.key : nullptr);
+  // The map gets the frame's press when no form took it: {button, 0}.
+  uint8_t press[2] = {event.key, 0};
+  const bool mapClick = e && !event.released && !(g_interfaceManager && g_interfaceManager->formUnderMouse);
+  if (g_character) g_character->Update(g_map, x, y, mapClick ? press : nullptr);
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   if (g_mainMenu) g_mainMenu->Update(x, y);
 }
