@@ -1,6 +1,8 @@
 // The hero's actions: the restriction test, the action requests, the attack
 // and interaction step over the attack marker, the clicks on the map by the
 // hero's action state, and item moves between cells.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "client/src/core/ServiceCalls.h"
