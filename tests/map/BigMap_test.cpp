@@ -24,6 +24,7 @@
 #include "tests/support/GameHarness.h"
 #include "tools/formats/records/GuideMapWriter.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/MapRequests.h"
 #include "tools/sampledata/MapForms.h"
 
@@ -136,6 +137,9 @@ class BigMapTest : public testsupport::GameHarness {
 
 TEST_F(BigMapTest, TheMapKeyShowsThePictureNpcsAndHeroAndAClickWalksThere) {
   Enter(1, 1200, 900);
+  gamepeer::PlayerRecord figure;
+  figure.id = kHeroId, figure.x = 1200, figure.y = 900;
+  ASSERT_TRUE(Deliver(65, 0, gamepeer::PlayerRecordBody(figure)));
   Key(SDLK_m);
   ASSERT_TRUE(Open("bigmap"));
   ASSERT_NE(big_->entry, nullptr);
@@ -178,7 +182,7 @@ TEST_F(BigMapTest, TheMapKeyShowsThePictureNpcsAndHeroAndAClickWalksThere) {
   EXPECT_EQ(leg.running, 1);
   EXPECT_EQ(leg.fromX, 1200);
   EXPECT_EQ(leg.fromY, 900);
-  EXPECT_EQ(leg.toX, 1408);
+  EXPECT_EQ(leg.toX, 1416) << "the middle of its 16-pixel column";
   EXPECT_EQ(leg.toY, 1024);
   EXPECT_EQ(g_character->autoMoveTarget[0], 1408);
 
@@ -216,9 +220,9 @@ TEST_F(BigMapTest, TheMapKeyShowsThePictureNpcsAndHeroAndAClickWalksThere) {
   ClickComponent("bigmap", "npcname2");  // 卫兵 at (1600, 1000)
   EXPECT_EQ(big_->npcList->selected, 1);
   ClickComponent("bigmap", "btgo");
-  ASSERT_TRUE(FrameUntil([&] { return Sent(65, 4).size() == 2; }));
-  ASSERT_TRUE(gamepeer::ReadMoveLeg(Sent(65, 4)[1], &leg));
-  EXPECT_EQ(leg.toX, 1600);
+  ASSERT_TRUE(FrameUntil([&] { return Sent(65, 4).size() >= 2; }, 20000));
+  ASSERT_TRUE(gamepeer::ReadMoveLeg(Sent(65, 4).back(), &leg));
+  EXPECT_EQ(leg.toX, 1608);
   EXPECT_EQ(leg.toY, 1000);
 
   // The key again closes it.

@@ -85,7 +85,7 @@ class SampleMap : public ::testing::Test {
     SetClipRect(0, 0, target->width - 1, target->height - 1);
     for (int i = 0; i < map->m_drawList->count; ++i) {
       auto* o = static_cast<MapObj*>(map->m_drawList->items[i]);
-      if (!map->IsHiddenFromView(o)) o->Draw(map->m_cameraX, map->m_cameraY, 256, false, true);
+      if (!map->IsHiddenFromView(o)) o->Draw(map->m_cameraX, map->m_cameraY, 256, o == map->m_highlighted, true);
     }
     ResetRenderTarget();
     PaintLayers(target, map);

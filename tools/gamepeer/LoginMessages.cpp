@@ -114,6 +114,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     std::printf("base record and map 1 at (1200, 900) sent\n");
     players_.Enter(c.id, c.name, c.sex);
     chat_.SetHero(c.id, c.name);
+    moves_.Enter(1);
     creatures_.Enter(peer_);
     SendWorldItems(peer_, c.id);
     SendForgeItems(peer_);
@@ -153,6 +154,7 @@ void WorldPeer::Run(const volatile bool* stop) {
                     account ? (account->matrixCard ? "matrix card asked" : "accepted") : "refused");
         if (cardPending_) account = nullptr;
       } else if (HandleAccountFrame(f, account, key)) {
+      } else if (moves_.OnFrame(peer_, f)) {
       } else if (players_.Handle(f)) {
       } else if (f.main == 64 && f.sub == 4 && account) {
         peer_->Send(64, 33, CharacterList(account->id, account->characters));

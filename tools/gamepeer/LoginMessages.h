@@ -8,6 +8,7 @@
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 
 namespace gamepeer {
@@ -91,6 +92,7 @@ class WorldPeer {
   int greeted_ = -1;  // the connection number greeted last
   PlayerWorld players_;
   ChatEcho chat_;
+  MoveWorld moves_;
 };
 
 }  // namespace gamepeer

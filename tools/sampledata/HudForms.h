@@ -32,6 +32,9 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   // The level-up tip icons under the map.
   f.Component("map_tishi1", 1).Pos(8, 166).Size(60, 18).Color(255, 230, 80).Caption(1, "升级提示");
   f.Component("map_tishi2", 1).Pos(70, 166).Size(60, 18).Color(255, 230, 80).Caption(1, "提示");
+  // The hero's state icons left of the map: timed states "1".."20", lasting ones "21".."30".
+  for (int n = 1; n <= 30; ++n)
+    f.Component(std::to_string(n), 3).Pos(n <= 20 ? -26 * n : -26 * (n - 20), n <= 20 ? 4 : 32).Size(24, 24);
 
   f.Form("lvluptishi", spr("HUD_SYSXIAOXI_BG.spr")).Pos(250, 150);
   f.Component("lvluptishi_title", 2).Pos(12, 6).Size(200, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "升级提示");

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   ok = sampledata::WriteMapFiles(root) && ok;
   ok = sampledata::WriteAtmosphere(root) && ok;
   ok = sampledata::WriteMapWindowFiles(root) && ok;
+  ok = sampledata::WriteRouteFiles(root) && ok;
   ok = ok && sampledata::WriteLauncherSkins(root) && sampledata::WriteLauncherList(root);
   ok = sampledata::WriteSoundFiles(root) && ok;
   ok = ok && sampledata::BuildDataPack(root);  // keep last: packs what the writers above wrote

@@ -69,6 +69,8 @@ bool WriteMapFiles(const std::filesystem::path& root);
 bool WritePlayerFiles(const std::filesystem::path& root);
 // The map windows' guide map, map pictures, mini-map mask and sprites.
 bool WriteMapWindowFiles(const std::filesystem::path& root);
+// "PosConfig.ini", "DistConfig.ini" and the move marker.
+bool WriteRouteFiles(const std::filesystem::path& root);
 
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);

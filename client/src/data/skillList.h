@@ -91,6 +91,7 @@ struct SkillRecord {
   uint32_t Cost() const { return param14; }
   uint8_t MountMask() const { return param21; }          // 1 on foot, 2 ground mount, 4 flying mount
   uint8_t Flags() const { return param23; }              // 0x10 helpful; 0x04 players, 0x08 monsters, 0x02 pets
+  uint32_t ActFlags() const { return param4; }           // restriction bits this skill is allowed under
 };
 
 constexpr uint32_t kSkillTagNewest = 0x11111119;

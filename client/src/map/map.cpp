@@ -671,6 +671,7 @@ void Map::DrawInfo() {
     if (IsEnteredArea(o))
       for (int j = 0; j < m_insideObjects->count; ++j) At(m_insideObjects, j)->DrawNameAndBars(m_cameraX, m_cameraY);
   }
+  MouseTargetObj::DrawGatherHint(this);
   const int W = m_viewW, H = m_viewH;
   uint32_t now = plat::TimeGetTime();
   if (g_character && g_character->autoPath) {
@@ -701,6 +702,8 @@ bool Map::OnPacket(const uint8_t* frame, size_t size) {
     case 66: return OnNpcPacket(frame, size);
     case 67: return OnMonsterPacket(frame, size);
     case 73: return OnGroundItemPacket(frame, size);
+    case 77: return OnSkillResultPacket(frame, size);
+    case 78: return OnPetPacket(frame, size);
     case 91: return OnPlotPacket(frame, size);
     case 96: return m_environment && m_environment->OnPacket(frame, size);
     case 100: return OnEffectPacket(frame, size);

@@ -63,6 +63,9 @@ class Map {
   // interface; false when it cannot be created.
   bool AddScreenEffect(const char* name, int x, int y, bool front);
   MapObj* FindAndFollow(int kind, uint32_t id);
+  // Once a frame after Update: the highlight, the cursor, the gathering hint
+  // and the move markers for the mouse at (x, y) in view pixels (MouseTargetObj.cpp).
+  void OnMouse(int x, int y, int unused = 0);
 
   // --- messages: true when a handler consumed the frame (`size` bytes readable)
   bool OnPacket(const uint8_t* frame, size_t size);
@@ -104,6 +107,9 @@ class Map {
   bool OnStatePacket(const uint8_t* frame, size_t size);       // main 101
   bool OnCombatNumberPacket(const uint8_t* frame, size_t size);  // main 105
   bool OnRelationPacket(const uint8_t* frame, size_t size);    // main 137
+  // --- pets and skill results (mapPetMessages.cpp)
+  bool OnPetPacket(const uint8_t* frame, size_t size);          // main 78
+  bool OnSkillResultPacket(const uint8_t* frame, size_t size);  // main 77, subs 6..8
   // The leave-the-instance box of 67/16: a confirmed box sends 67/17.
   void PollLeaveBox();
 

@@ -10,6 +10,7 @@
 #include "client/src/data/Cloth.h"
 #include "client/src/data/skillList.h"
 #include "client/src/map/map.h"
+#include "client/src/map/MoveTarget.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
@@ -284,6 +285,11 @@ void MapObj_Player::MoveStep(int pixels) {
   m_fixedY = m_posY * 256;
   if (IsLocal() && !m_forcedMove) {
     SendPositionAt(m_posX, m_posY);
+    // A path of further legs goes on with the next one.
+    if (g_character->movePath && g_character->movePath->NextLeg()) {
+      m_forcedMove = 0;
+      return;
+    }
     g_character->SendActionRequest(0, m_dir, m_posX, m_posY, m_map ? m_map->m_id : 0, 1);
     if (g_character->autoMove && !g_character->routePlan) g_character->autoMove = 0;
   } else if (m_state != 4) {

@@ -353,8 +353,8 @@ bool Map::OnPlayerFieldPacket(const uint8_t* frame, size_t size) {
     case 82: {
       const bool ghost = p.U8(4) != 0;
       if (!isHero) {
-        if (c && c->skillTarget && c->skillTarget->objectId == o->m_id) c->ClearSkillTarget();
-        if (c && c->attackTarget && c->attackTarget->objectId == o->m_id) c->ClearAttackTarget();
+        if (c && c->skillTarget && c->skillTarget->id == static_cast<int32_t>(o->m_id)) c->ClearSkillTarget();
+        if (c && c->attackTarget && c->attackTarget->id == static_cast<int32_t>(o->m_id)) c->ClearAttackTarget();
       } else {
         if (ghost) {
           BlinkOverlayList::Add(1, "TXT_LIGUI.spr", 15000 * TeamMenu::ghostCounter);

@@ -243,24 +243,8 @@ void Character::WriteBaseRecord(uint8_t* r) const {
   r[51] = experienceHigh;
 }
 
-void Character::ClearAttackTarget() {
-  delete attackTarget;
-  attackTarget = nullptr;
-  attackStarted = 0;
-}
-
-void Character::ClearSkillTarget() {
-  delete skillTarget;
-  skillTarget = nullptr;
-}
-
 void Character::ToggleSit() { RecordServiceCall("Character::ToggleSit"); }
-void Character::UseSkill(int skill) { RecordServiceCall("Character::UseSkill %d", skill); }
 void Character::ToggleHidePlayers() { RecordServiceCall("Character::ToggleHidePlayers"); }
-bool Character::ToggleRide(int a, int b) {
-  RecordServiceCall("Character::ToggleRide %d,%d", a, b);
-  return false;
-}
 bool Character::UseItemByTemplate(int templateId) {
   Item* item = activeList ? activeList->FindByTemplate(static_cast<uint32_t>(templateId)) : nullptr;
   return item && UseItem(item->m_serial, 0);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/src/core/helpers.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/CooldownGroups.h"
 #include "client/src/windows/social/SafeLock.h"
@@ -13,6 +14,7 @@ class Map;
 class MapObj;
 class MapObj_Player;
 struct CacheMessage;
+struct CharacterPayload;
 class FriendNoticeQueue;
 struct SkillRecord;
 
@@ -40,6 +42,19 @@ struct MallCounter {
 inline constexpr size_t kBaseRecordSize = 52;
 // The slots of the NPC-service windows at the head of the record.
 inline constexpr int kNpcMenuSlots = 41;
+
+// One walk order for Character::MoveTo.
+struct MoveOrder {
+  uint8_t running = 1;
+  int32_t x = 0, y = 0;
+  int32_t objectId = -1;  // -1 none
+  uint8_t automatic = 0;
+  MapObj* object = nullptr;
+  uint8_t skipChecks = 0;
+  uint8_t keepFollowing = 0;
+  uint8_t tail = 0;
+  int32_t near = -1;  // stop this far from the point; -1 walk onto it
+};
 
 class Character {
  public:
@@ -96,23 +111,103 @@ class Character {
   void TakeBaseRecord(const uint8_t record[kBaseRecordSize]);
   void WriteBaseRecord(uint8_t record[kBaseRecordSize]) const;
 
-  // Targets (the markers are kept until hero actions arrive).
-  void ClearAttackTarget();
-  void ClearSkillTarget();
+  // --- hero actions, targets and the mouse by action state (CharacterActions.cpp)
+  // Restriction test: mode 0 any action, 1 moving, 2 attacking; a skill
+  // record's own restriction flags lift the bits they name (none: the bare test).
+  bool CheckCanAct(int mode, const SkillRecord* record = nullptr) const;
+  bool CheckCanActWithFlags(int mode, uint32_t flags) const;
+  bool CanAct() const { return CheckCanAct(0); }
+  bool HasRestriction(uint8_t bit) const { return (restrictions & bit) != 0; }
+  void ClearAttackTarget();  // a hero in action state 4 stops
+  void ClearSkillTarget();   // also skillSlotInCast -1 and castPending 0
+  // By the attack marker's kind: 65/14 (players, with the value), 65/15, 65/32, 65/27.
+  void SendTargetAction(int32_t value);
+  uint32_t AttackInterval() const;  // 300 ms for class 2, else 650 ms
+  bool UpdateAttack();              // per frame: true while busy with the attack marker
+  // A click on an object (none: the ground under the mouse).
+  void ClickObject(MapObj* object);
+  // A press over the map (click[0] is the button) and the per-frame mouse step.
+  void OnMapClick(Map* onMap, int mouseX, int mouseY, const uint8_t* click);
+  void OnMapMouse(int mouseX, int mouseY, const uint8_t* click);
+  // Moves an item between two cells of the bag (245) or of the warehouse (255).
+  void MoveItem(int fromPlace, int fromSlot, int toPlace, int toSlot);
+  // The chat's debug word "testping/<n>": 64/25 probes per frame, capped.
+  void SetPingBurst(int32_t count);
+  void SendLatencyProbes();
+  void SelectObject(MapObj* object);  // the info panel shows it
+  void StrikeAt(int dir, uint32_t now);
+  void ApproachPoint(GeoPoint aim, int distance);
+  int32_t mouseX_ = 0, mouseY_ = 0;  // the mouse over the map this frame
+  uint8_t chaseDirection = 0;        // the chased player's direction last frame
+
+  // --- skill use and casting (CharacterSkills.cpp)
+  // The selected shortcut's skill (or the pending item skill).
+  void UseSkill(int slot = 0, int instant = 0, int automatic = 0, int item = 0);
+  bool UseItemSkill(uint32_t serial);
+  bool CanCastSkill(MapObj* target, int slot);
+  void CastAtTarget(int slot);
+  bool UpdateSkillCast();  // per frame: false when there is nothing to do
+  void AutoRepeatSkill();  // per frame
+  void ReleaseCast();      // 65/23, from the hero's frame events
+  int GetSkillRange(const MapObj* target, int skillId) const;
+  bool IsInAttackRange(const MapObj* target) const;
+  static bool IsSkillAllowedOnTarget(const SkillRecord* record, int kind, uint8_t relation);
+  bool IsHostileNear(const SkillRecord* record) const;
+  int MountStateAllows(int mask) const;  // 1 yes, 0 no, -1 no decision
+  bool CheckRideForSkill(const SkillRecord* record);
+  bool CheckRideForAttack();
+  // The learned skill id of the selected shortcut (or the item skill); 0 none.
+  int SelectedSkillId() const;
+  void RaiseGatherLevel(int skillNumber, int level);
+  void PointSkillTarget(MapObj* object);
+  void OnCastAnnounced(const CharacterPayload& payload);  // 77/5
+  bool OnSkillLevel(const CharacterPayload& payload);     // 77/9
+  void PlayLevelUpEffects();
+  bool SkillAimPoint(MapObj** object, GeoPoint* aim);
+  void TurnHero(int dir);
+  static bool HeldKeySlot(int slot);  // a key of the game's keyboard device is held
+  uint8_t autoDismount = 0;  // the settings' automatic dismount before attacks and casts
   // Walking (kept minimal until movement is built: the order is recorded).
   void MoveTo(int x, int y, bool run, bool automatic);
-  bool IsRunning() const { return runToggle != 0; }
+  bool IsRunning() const;  // 1 while the hero rides, else runToggle
   void SetGuidedMove(bool on);
   // An automatic walk to a point of a map (the map windows, the chat's
   // position links): 1 when the walk was started.
   int AutoPathTo(int mapId, int x, int y, MapObj* object);
+  // --- hero movement and routes (CharacterMove.cpp)
+  // False when the order is refused (too soon, restricted, the same target
+  // while walking, no free point near a blocked target).
+  bool MoveTo(const MoveOrder& order);
+  bool StopWalking(int direction);
+  void UpdateMovePath();  // per frame: the move path makes its step
+  void SendMovePath();    // reports the current leg (65/4)
+  bool WalkTo(int x, int y, MapObj* object, int mapId);
+  bool PlanRoute(int x, int y, MapObj* object, int mapId, bool async);
+  bool TravelTo(int mapId, int x, int y, MapObj* object, bool async);
+  void PollRoute();  // per frame: takes the route worker's answer
+  void CancelRoute();
+  void ResumeAutoPath();  // after the mount arrived (73/23)
+  bool AutoPathFromChat(int mapId, int x, int y);
+  void UpdateFollow();  // per frame
+  bool FindFreeSpotNear(int mapId, GeoPoint* point);
+  void StandUp();
+  // After a map change: the hero walks on to the plan's next waypoint.
+  void ContinueRoute();
+  // Walks to the plan's current waypoint when it lies on this map.
+  void StartRouteLeg(bool skipChecks);
+  bool MayMove() const;  // the restriction bits allow walking
+  // The game stage's step of every logic frame (mouse in view pixels, the
+  // frame's click record or none).
+  void Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click);
+  void SyncAutoUseThresholds(bool hp);
+  void RequestStateRemoval(uint16_t stateId);  // 101/4
   // Asks the server for a fight mode (65/10 with the mode byte mode + 1).
   void SetFightMode(int mode);
 
   // --- what the player objects call of the hero's actions (CharacterHeroCalls.cpp);
   // until the hero's actions are built they record what they were asked.
   void SendActionRequest(int state, int dir, int x, int y, int mapId, int flag);  // 65/12
-  void SendHeroAction(int state, int dir, int flag);
+  int SendHeroAction(int state, int dir, int flag);
   void OnAttackFrame(int n);     // the strike frame of the hero's attack animation
   void SendPreparedSkill();      // the skill frame of the hero's skill animation
   void EndStall();               // the hero's stall closes
@@ -127,9 +222,9 @@ class Character {
   // Actions of the hot keys and the scripts. Until the character's own
   // messages arrive they only record what they were asked.
   void ToggleSit();
-  void UseSkill(int skill);
   void ToggleHidePlayers();
-  bool ToggleRide(int a, int b);
+  // mode 0 toggle, 1 mount, 2 dismount; message: say when no mount is worn.
+  bool ToggleRide(int mode, int message);
   bool HasPets() const;
   // Items of the bag by template: none are known yet.
   bool UseItemByTemplate(int templateId);
@@ -257,9 +352,13 @@ class Character {
   int32_t autoMoveTarget[2] = {};
   int32_t routeTargetX = 0, routeTargetY = 0, routeTargetMap = -1;
   int32_t pendingAutoPath[4] = {-1, -1, -1, 0};
+  MapObj* pendingAutoPathObject = nullptr;
+  std::vector<GeoPoint> guidedRoute;  // the server's guided move, in tiles
   int32_t autoRepeatSlot = -1;
   MapObj* autoRepeatTarget = nullptr;
-  int32_t heldMoveActive = 0;
+  int32_t heldMoveActive = 0;  // a ground click sent the hero walking while the button is held
+  uint8_t routeActive = 0;
+  uint8_t followNoticeShown = 0;  // "following" was announced
   int32_t castConfirmed = 0, castRequested = 0, awaitingCast = 0;
   uint8_t itemUseLock = 0;
   int32_t testPing = 0;  // set by the chat's "testping/<n>"; only stored
@@ -311,6 +410,9 @@ class Character {
   GameEventBus* eventBus_ = nullptr;
 };
 extern Character* g_character;
+
+// The point `distance` pixels from (x1, y1) towards (x2, y2).
+GeoPoint PointAlongLine(int x1, int y1, int x2, int y2, int distance);
 
 
 // The icon number of an item template; false when the template is unknown

@@ -83,9 +83,6 @@ void Character::SetFightMode(int mode) {
   SendCharacterRequest(65, 10, &byte, 1);
 }
 
-// Skill messages are taken once skills are built.
-bool Character::OnSkillPacket(const uint8_t*, size_t) { return false; }
-
 bool Character::OnMailPacket(const uint8_t* frame, size_t size) {
   MailBox* box = MailBox::Instance();
   return box && box->OnPacket(frame, size);

@@ -1,26 +1,54 @@
-// The hero's action requests as the player objects call them. The hero's
-// actions, targets and casts are built with their own messages; until then
-// these record what they are asked.
+// What the player objects call of the hero's actions: the strike and skill
+// frames of the hero's animations, the stall's end, the cast records of the
+// own casts and the relation requests of the hit-point bars.
+#include "client/src/core/PtrArray.h"
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/map/mapObj.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/CharacterPayload.h"
+#include "client/src/player/SkillCast.h"
+#include "platform/sys/clock.h"
 
-void Character::SendActionRequest(int state, int dir, int x, int y, int mapId, int flag) {
-  RecordServiceCall("Character::SendActionRequest %d %d %d %d %d %d", state, dir, x, y, mapId, flag);
-}
-void Character::SendHeroAction(int state, int dir, int flag) {
-  RecordServiceCall("Character::SendHeroAction %d %d %d", state, dir, flag);
-}
+namespace {
+// One timer for the relation requests of all objects.
+uint32_t g_relationTime = 0;
+bool g_relationAsked = false;
+}  // namespace
+
+// The strike frame of the hero's attack: the attack reaches the server now.
 void Character::OnAttackFrame(int n) {
   heroReady = 0;
   RecordServiceCall("Character::OnAttackFrame %d", n);
+  SendTargetAction(n);
 }
-void Character::SendPreparedSkill() { RecordServiceCall("Character::SendPreparedSkill"); }
+// The skill frame of the hero's cast animation releases the cast.
+void Character::SendPreparedSkill() {
+  RecordServiceCall("Character::SendPreparedSkill");
+  ReleaseCast();
+}
 void Character::EndStall() { RecordServiceCall("StallageMenu::EndStall"); }
-void Character::RefreshStateIcons() { RecordServiceCall("Character::RefreshStateIcons"); }
-void Character::ClearStateIcons() { RecordServiceCall("Character::ClearStateIcons"); }
+
 void Character::AddCastRecord(int skillId, uint32_t target, uint8_t targetKind) {
-  RecordServiceCall("Character::AddCastRecord %d %u %u", skillId, target, targetKind);
+  if (awaitingCast || !pendingCasts) return;
+  if (pendingCasts->count > 0) {
+    const auto* last = static_cast<const PendingCast*>(pendingCasts->items[pendingCasts->count - 1]);
+    if (last->skillId == skillId) return;
+  }
+  auto* record = new PendingCast();
+  record->skillId = skillId;
+  record->target = static_cast<int32_t>(target);
+  record->targetKind = targetKind;
+  record->time = plat::TimeGetTime();
+  PtrArray::Add(pendingCasts, record);
 }
-// Asked every frame while an object's relation is unknown: nothing to record.
-void Character::RequestRelation(const MapObj*) {}
+
+void Character::RequestRelation(const MapObj* object) {
+  if (!object) return;
+  const uint32_t now = plat::TimeGetTime();
+  if (g_relationAsked && now - g_relationTime < 3000) return;
+  g_relationAsked = true;
+  g_relationTime = now;
+  uint8_t payload[4];
+  PutU32(payload, object->m_id);
+  SendCharacterRequest(65, 79, payload, sizeof payload);
+}

@@ -691,13 +691,3 @@ void Character::PollPrompts() {
   }
 }
 
-void Character::Update() {
-  PollPrompts();
-  ExpireCooldowns();
-  if (friendNotices) friendNotices->Update();
-  hero = map ? static_cast<MapObj_Player*>(map->FindAndFollow(1, id)) : nullptr;
-  if (map && mapChangePending) mapChangePending = 0;
-  if (itemTimers) itemTimers->Tick();
-  RunAutoUse();
-  NpcMenuHolder::Update(npcMenus);
-}

@@ -37,6 +37,7 @@
 #include "client/src/map/mapObjtype.h"
 #include "client/src/windows/npc/QuestIndex.h"
 #include "client/src/map/GuideMap.h"
+#include "client/src/map/PathWorldRead.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"
 #include "client/src/map/MapSprite.h"
@@ -228,6 +229,7 @@ void LoadGameData() {
     if (GetDataServices().publishFonts) GetDataServices().publishFonts(published);
   }
   if (InterfaceManager* ui = LoadInterface("Interface.IFP")) ui->SetResolution(LayoutIndexOf(g_screenWidth, g_screenHeight));
+  if (g_pathWorld) g_pathWorld->Load("PosConfig.ini", "DistConfig.ini");
   done();
   begin(34);
   if (!g_makeItemBase) {
@@ -353,6 +355,7 @@ void FreeLoadedData() {
   g_skillTable = nullptr;
   MapObjPool::ReleaseInstance();
   GuideMap::Free();
+  if (g_pathWorld) g_pathWorld->FreeNodes();
   if (g_miniMapHideList) {
     g_miniMapHideList->Free();
     delete g_miniMapHideList;

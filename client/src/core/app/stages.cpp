@@ -265,7 +265,11 @@ void Update() {
   UpdateSoundVolumes();
   FollowCharacterMap();
   if (g_map) g_map->Update();
-  if (g_character) g_character->Update();
+  if (g_map) g_map->OnMouse(x, y);
+  // The map gets the frame's press when no form took it: {button, 0}.
+  uint8_t press[2] = {event.key, 0};
+  const bool mapClick = e && !event.released && !(g_interfaceManager && g_interfaceManager->formUnderMouse);
+  if (g_character) g_character->Update(g_map, x, y, mapClick ? press : nullptr);
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   if (g_mainMenu) g_mainMenu->Update(x, y);
   // After the map's mouse handling, so the engraving cursor stays on show.

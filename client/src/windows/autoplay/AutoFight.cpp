@@ -52,3 +52,7 @@ void AutoFight::ResetSettings() {
   petAttack = 0;
   autoReply_[0] = 0;
 }
+
+void AutoFight::RebuildSkills() { RecordServiceCall("AutoFight::RebuildSkills"); }
+void AutoFight::ReplaceSkill(int oldId, int newId) { RecordServiceCall("AutoFight::ReplaceSkill %d,%d", oldId, newId); }
+void AutoFight::MarkSkillUsed(int skillId) { RecordServiceCall("AutoFight::MarkSkillUsed %d", skillId); }

@@ -17,6 +17,11 @@ class AutoFight {
   static void SetServerLevel(int32_t value);
   static void SetServerAllowed(int32_t value);
   static void SetServerFlag(int32_t value);
+  // The skill combinations: rebuilt from the learned skills, one id put in
+  // place of another (a skill's next level), and a cast skill marked used.
+  static void RebuildSkills();
+  static void ReplaceSkill(int oldId, int newId);
+  static void MarkSkillUsed(int skillId);
 
   uint8_t roamRange = 0;  // 0: no limit; else range x 500 px around the centre
   int32_t roamX = 0, roamY = 0;

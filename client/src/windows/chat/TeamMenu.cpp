@@ -35,3 +35,38 @@ void TeamMenu::SetOwnBars(int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp, 
   RecordServiceCall("TeamMenu::SetOwnBars %d,%d,%d,%d,%d", hp, maxHp, mp, maxMp, level);
 }
 bool TeamMenu::OnPacket(const uint8_t*, size_t) { return false; }
+
+PetRow TeamPanel::NewPetRow(uint32_t petId, int) {
+  PetRow row;
+  row.petId = petId;
+  return row;
+}
+bool TeamPanel::AddPetRow(const PetRow& row) {
+  if (PetRows().size() >= 2) return false;
+  PetRows().push_back(row);
+  return true;
+}
+void TeamPanel::RemovePetRow(uint32_t petId) {
+  auto& rows = PetRows();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].petId == petId) {
+      rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+void TeamPanel::UpdatePetValue(uint32_t petId, int32_t hp) {
+  for (PetRow& r : PetRows())
+    if (r.petId == petId) r.hp = hp;
+}
+void TeamPanel::SetPetMp(uint32_t petId, int32_t mp) {
+  for (PetRow& r : PetRows())
+    if (r.petId == petId) r.mp = mp;
+}
+void TeamPanel::SetPetMaxHp(uint32_t petId, int32_t maxHp) {
+  for (PetRow& r : PetRows())
+    if (r.petId == petId) r.maxHp = maxHp;
+}
+void TeamPanel::SetPetMaxMp(uint32_t petId, int32_t maxMp) {
+  for (PetRow& r : PetRows())
+    if (r.petId == petId) r.maxMp = maxMp;
+}

@@ -40,6 +40,9 @@ struct PetRow {
   std::string name;
   uint32_t petId = 0;
   int32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0, level = 0;
+  uint8_t byte = 0;   // as the server gave it (78/20 byte 28)
+  int32_t value = 0;  // as the server gave it (78/20 byte 33)
+  int32_t skin = 0;   // the monster template's skin
 };
 
 class TeamPanel {
@@ -48,4 +51,13 @@ class TeamPanel {
  public:
   static std::vector<PetRow>& PetRows();  // at most two
   static PetRow* FindPetRow(uint32_t petId);
+  // A row for a pet (not yet listed); AddPetRow lists it, false when two rows exist.
+  static PetRow NewPetRow(uint32_t petId, int flag);
+  static bool AddPetRow(const PetRow& row);
+  static void RemovePetRow(uint32_t petId);
+  // The row of that pet takes the value (HP, MP, maximum HP, maximum MP).
+  static void UpdatePetValue(uint32_t petId, int32_t hp);
+  static void SetPetMp(uint32_t petId, int32_t mp);
+  static void SetPetMaxHp(uint32_t petId, int32_t maxHp);
+  static void SetPetMaxMp(uint32_t petId, int32_t maxMp);
 };

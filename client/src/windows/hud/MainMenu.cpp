@@ -22,7 +22,14 @@ void ShortCutMenu::UseSlot(int slot, int cast, int upperRow) {
 void ShortCutMenu::UseShortcut(int slot, int id, int kind) {
   RecordServiceCall("ShortCutMenu::UseShortcut %d,%d,%d", slot, id, kind);
 }
-void MainMenu::SetCurrentSkill(int slot, int slot2) { RecordServiceCall("MainMenu::SetCurrentSkill %d,%d", slot, slot2); }
+namespace {
+int g_currentSkill = -1;
+}  // namespace
+void MainMenu::SetCurrentSkill(int slot, int slot2) {
+  RecordServiceCall("MainMenu::SetCurrentSkill %d,%d", slot, slot2);
+  g_currentSkill = slot;
+}
+int MainMenu::GetCurrentSkill() { return g_currentSkill; }
 void MainMenu::ShowRelationPage(int page) { RecordServiceCall("PageSwitcher::Show %d", page); }
 void MainMenu::RequestMakeWindow(int category) {
   uint8_t frame[kSendBufferSize] = {};
@@ -111,6 +118,7 @@ void MainMenu::ResetState() {
   Tip().clear();
   Reminders().clear();
   std::memset(levelGoals, 0, sizeof levelGoals);
+  g_currentSkill = -1;
   MessageLog::Lines().clear();
 }
 

@@ -111,6 +111,8 @@ class ShortCutMenu {
 class MainMenu {
  public:
   static void SetCurrentSkill(int slot, int slot2);
+  // The selected shortcut's skill number, -1 none.
+  static int GetCurrentSkill();
   // The relations page switcher: page 2 friends, -1 the current page.
   static void ShowRelationPage(int page);
   // Asks the server for the making window of a category (65/77 {byte}).

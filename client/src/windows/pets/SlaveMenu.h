@@ -16,9 +16,17 @@ class SlaveMenu {
   INERT_WINDOW(SlaveMenu)
 
  public:
-  // The pet window's selected pet, 0 when none.
-  static int SelectedPet() { return 0; }
+  // The pet window's selected (shown) pet, 0 when none.
+  static int SelectedPet() { return shownPet; }
   static void RecallPet(int pet, int flag);
+  // What the map's pet messages tell the window: below 1 HP a pet counts as dead.
+  static void SetPetHp(uint32_t petId, int32_t hp);
+  static void SetPetMp(uint32_t petId, int32_t mp);
+  static void SetPetExp(uint32_t petId, uint32_t exp);
+  static void SetHpText(int32_t hp, int32_t maxHp);  // "%d/%d"
+  static void SetMpText(int32_t mp, int32_t maxMp);
+  static void ShowPet(const void* entry, int force);
+  static int shownPet;
   static void DeployPet();
   // The equipment page: it exists only while the pet window shows it.
   static bool HasEquipPage() { return false; }

@@ -1,0 +1,182 @@
+// The character's step in every logic frame: the hero found on the map and
+// followed by the camera, routes continued, the mount's shared ride, the
+// automatic item use and the prompts; and the hero's state icons on the HUD.
+#include <cstdio>
+
+#include "client/src/core/ServiceCalls.h"
+#include "client/src/data/StateList.h"
+#include "client/src/map/MoveTarget.h"
+#include "client/src/map/map.h"
+#include "client/src/map/mapPlayer.h"
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/ITCPClient.h"
+#include "client/src/net/protocol.h"
+#include "client/src/player/Character.h"
+#include "client/src/player/FriendNoticeQueue.h"
+#include "client/src/player/ItemList.h"
+#include "client/src/player/ItemTimers.h"
+#include "client/src/ui/interface.h"
+#include "platform/sys/clock.h"
+
+namespace {
+
+constexpr int kStateIcons = 30;
+uint32_t g_sharedRideTime = 0;
+bool g_sharedRideAsked = false;
+
+Form* StateIconForm() {
+  InterfaceManager* ui = InterfaceManager::Instance();
+  return ui ? ui->GetForm("map") : nullptr;
+}
+
+Component* StateIconComponent(Form* form, int n) {
+  char name[8];
+  std::snprintf(name, sizeof name, "%d", n);
+  return form ? form->GetComponent(name) : nullptr;
+}
+
+// The state a component shows, looked up again at every use: the icon may
+// have left the hero's list since.
+StateIcon* ShownState(Component* c) {
+  if (!g_character || !g_character->hero || !g_character->hero->m_states || !c->drawUser) return nullptr;
+  const auto id = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(c->drawUser));
+  return g_character->hero->m_states->Find(id);
+}
+
+void DrawStateIcon(Component* c, int formX, int formY, int, void*) {
+  if (StateIcon* icon = ShownState(c)) icon->Draw(formX + c->x, formY + c->y, c->width, c->height, false);
+}
+
+bool DrawStateTip(Component* c, int rightX, int topY, int, void*) {
+  StateIcon* icon = ShownState(c);
+  if (!icon) return false;
+  icon->DrawTooltip(rightX, topY);
+  return true;
+}
+
+void OnStateIconEvent(ComponentEvent* e, void*) {
+  if (!e || !e->component || e->type != 6 || !g_character) return;
+  StateIcon* icon = ShownState(e->component);
+  if (icon && icon->m_record && icon->m_record->stateType != 4) g_character->RequestStateRemoval(icon->m_record->id);
+}
+
+}  // namespace
+
+void Character::Update() { Update(map, -1, -1, nullptr); }
+
+void Character::Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click) {
+  SendLatencyProbes();
+  if (friendNotices) friendNotices->Update();
+  ExpireCooldowns();
+  if (itemTimers) itemTimers->Tick();
+  if (!onMap) {
+    hero = nullptr;
+    PollPrompts();  // the boxes are answered without a map too
+    return;
+  }
+  if (!map) map = onMap;
+  if (hero && map->FindObject(1, id) != hero) hero = nullptr;
+  if (!hero) {
+    hero = static_cast<MapObj_Player*>(map->FindAndFollow(1, id));
+    if (!hero) {
+      PollPrompts();
+      return;
+    }
+    if (mapChangePending) mapChangePending = 0;
+    hero->PlaceAt(x, y);
+    if (routePlan) ContinueRoute();
+    RecordServiceCall("NewQuestListMenu::RefreshTrack");
+  }
+  PollRoute();
+  // The camera: a passenger's view follows the mount's owner.
+  if (const uint32_t host = hero->GetRideHostId()) {
+    if (MapObj* o = map->FindAndFollow(1, host)) hero->PlaceAt(o->m_x, o->m_y);
+  } else {
+    map->FindAndFollow(1, id);
+  }
+  Item* mount = activeList ? activeList->m_equip[11] : nullptr;
+  if (mount && mount->m_templateId >= 35260 && mount->m_templateId <= 35280 && mount->m_dura > 0 && !hero->m_ride) {
+    const uint32_t now = plat::TimeGetTime();
+    if (!g_sharedRideAsked || now - g_sharedRideTime >= 1000) {
+      g_sharedRideAsked = true;
+      g_sharedRideTime = now;
+      hero->RequestRide();
+    }
+  }
+  RunAutoUse();
+  // Windows the server opened while the hero is in none of the NPC states
+  // still make their close checks every frame (the mouse step makes them in
+  // those states).
+  const int st = hero->m_state;
+  if (st != 9 && st != 10 && st != 11 && st != 13) NpcMenuHolder::Update(npcMenus);
+  // A hero locked in its move (a forced run in state 2) or by its lock bytes waits.
+  const bool locked = hero->m_attackLock != 0;
+  if (!locked) {
+    AutoRepeatSkill();
+    UpdateFollow();
+    UpdateMovePath();
+    OnMapMouse(mouseX, mouseY, click);
+    if (hero && (hero->m_state <= 4 || hero->m_state == 8) && !UpdateSkillCast()) {
+      ClearSkillTarget();
+      if (!itemUseLock) UpdateAttack();
+    }
+    PollPrompts();
+  }
+}
+
+// --- state icons
+
+void Character::ClearStateIcons() {
+  Form* form = StateIconForm();
+  for (int n = 1; n <= kStateIcons; ++n) {
+    Component* c = StateIconComponent(form, n);
+    if (!c) continue;
+    c->SetVisible(false);
+    c->drawUser = c->tipUser = c->eventUser = nullptr;
+    c->drawCallback = nullptr;
+    c->tipCallback = nullptr;
+    c->eventCallback = nullptr;
+  }
+}
+
+void Character::RefreshStateIcons() {
+  RecordServiceCall("Character::RefreshStateIcons");
+  ClearStateIcons();
+  if (!hero || !hero->m_states) return;
+  Form* form = StateIconForm();
+  int timed = 0, lasting = 0;  // kinds 2..4 take "1".."20", kinds 0 and 1 "21".."30"
+  for (int i = 0; i < hero->m_states->Count(); ++i) {
+    StateIcon* icon = hero->m_states->At(i);
+    if (!icon || !icon->m_record) continue;
+    const uint16_t stateId = icon->m_record->id;
+    if (stateId >= 8000 && stateId <= 9999) continue;
+    const int type = icon->m_record->stateType;
+    int n = 0;
+    if (type >= 2 && type <= 4) {
+      if (timed < 20) n = 1 + timed++;
+    } else if (type <= 1) {
+      if (lasting < 10) n = 21 + lasting++;
+    }
+    Component* c = n ? StateIconComponent(form, n) : nullptr;
+    if (!c) continue;
+    c->SetVisible(true);
+    void* user = reinterpret_cast<void*>(static_cast<uintptr_t>(stateId));
+    c->drawUser = c->tipUser = user;
+    c->drawCallback = DrawStateIcon;
+    c->tipCallback = DrawStateTip;
+    if (n <= 20) {
+      c->eventUser = user;
+      c->eventCallback = OnStateIconEvent;
+    }
+  }
+}
+
+void Character::RequestStateRemoval(uint16_t stateId) {
+  uint8_t frame[kSendBufferSize] = {};
+  uint8_t* body = FrameBody(frame);
+  PutU16(body, stateId);
+  PutU32(body + 2, id);
+  body[6] = hero ? hero->m_kind : 1;
+  WriteFrameHeader(frame, 7, 101, 4);
+  if (g_tcpClient) g_tcpClient->sendPacket(frame, true, true);
+}

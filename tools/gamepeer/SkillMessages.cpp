@@ -1,0 +1,205 @@
+#include "tools/gamepeer/SkillMessages.h"
+
+#include "client/src/net/protocol.h"
+#include "tools/gamepeer/BodyWriter.h"
+
+namespace gamepeer {
+
+namespace {
+bool Is(const Frame& f, uint8_t main, uint8_t sub, size_t size) {
+  return f.main == main && f.sub == sub && f.body.size() == size;
+}
+void Text(SkillBody* b, const std::string& text, size_t field) {
+  size_t at = b->size();
+  b->resize(at + field, 0);
+  for (size_t i = 0; i < text.size() && i + 1 < field; ++i) (*b)[at + i] = static_cast<uint8_t>(text[i]);
+}
+void Entry(SkillBody* b, const LearnedSkillEntry& e) {
+  body::U8(b, e.number);
+  body::U16(b, e.skillId);
+  body::U16(b, e.charge);
+  body::U32(b, e.chargeTime);
+  body::U32(b, e.proficiency);
+  body::I32(b, e.boundItem);
+}
+}  // namespace
+
+bool ReadTalkRequest(const Frame& f, uint16_t* npcId) {
+  if (!Is(f, 65, 13, 2)) return false;
+  *npcId = GetU16(f.body.data());
+  return true;
+}
+
+bool ReadCastRequest(const Frame& f, CastRequest* out) {
+  if (!Is(f, 65, 24, 19)) return false;
+  const uint8_t* b = f.body.data();
+  out->characterId = GetU32(b);
+  out->target = GetU32(b + 4);
+  out->targetKind = b[8];
+  out->skillId = static_cast<int32_t>(GetU32(b + 9));
+  out->flag = b[13];
+  out->direction = b[14];
+  out->itemSerial = static_cast<int32_t>(GetU32(b + 15));
+  return true;
+}
+
+bool ReadCastRelease(const Frame& f, CastRelease* out) {
+  if (!Is(f, 65, 23, 9)) return false;
+  const uint8_t* b = f.body.data();
+  out->target = static_cast<int32_t>(GetU32(b));
+  out->targetKind = b[4];
+  out->skillId = static_cast<int32_t>(GetU32(b + 5));
+  return true;
+}
+
+bool ReadInstantTrigger(const Frame& f, uint32_t* characterId, int32_t* skillId) {
+  if (!Is(f, 65, 39, 8)) return false;
+  *characterId = GetU32(f.body.data());
+  *skillId = static_cast<int32_t>(GetU32(f.body.data() + 4));
+  return true;
+}
+
+bool ReadPickUpRequest(const Frame& f, uint32_t* itemId) {
+  if (!Is(f, 73, 13, 4)) return false;
+  *itemId = GetU32(f.body.data());
+  return true;
+}
+
+SkillBody LearnedSkillsBody(const std::vector<LearnedSkillEntry>& entries) {
+  SkillBody b;
+  body::U8(&b, static_cast<uint8_t>(entries.size()));
+  for (const LearnedSkillEntry& e : entries) Entry(&b, e);
+  return b;
+}
+
+SkillBody LearnedSkillBody(const LearnedSkillEntry& entry) {
+  SkillBody b;
+  Entry(&b, entry);
+  return b;
+}
+
+SkillBody ForgetSkillBody(uint16_t skillId) {
+  SkillBody b;
+  body::U8(&b, 0);
+  body::U16(&b, skillId);
+  return b;
+}
+
+SkillBody SkillHitBody(uint32_t objectId, uint8_t kind, uint16_t skillId) {
+  SkillBody b;
+  body::U32(&b, objectId);
+  body::U8(&b, kind);
+  body::U16(&b, skillId);
+  return b;
+}
+
+SkillBody CastAnnouncementBody(const CastAnnouncement& a) {
+  SkillBody b;
+  body::U32(&b, a.casterId);
+  body::U32(&b, a.target);
+  body::U8(&b, a.targetKind);
+  body::U16(&b, a.skillId);
+  body::U16(&b, 0);
+  body::U8(&b, a.direction);
+  body::U32(&b, 0);
+  body::U8(&b, a.casterKind);
+  return b;
+}
+
+SkillBody SkillResultBody(const SkillResult& r) {
+  SkillBody b;
+  body::U32(&b, r.casterId);
+  body::U32(&b, r.target);
+  body::U8(&b, r.targetKind);
+  body::U16(&b, r.skillId);
+  body::U8(&b, r.failureCode);
+  return b;
+}
+
+SkillBody SkillRefusalBody(uint8_t result, const std::string& text) {
+  SkillBody b(6, 0);
+  body::U8(&b, result);
+  b.insert(b.end(), text.begin(), text.end());
+  b.push_back(0);
+  return b;
+}
+
+SkillBody SkillPresetRefusalBody(uint8_t result, uint8_t messageNumber) {
+  SkillBody b(6, 0);
+  body::U8(&b, result);
+  body::U8(&b, messageNumber);
+  return b;
+}
+
+SkillBody SkillLevelBody(uint16_t skillId, uint32_t proficiency, uint8_t upgraded) {
+  SkillBody b;
+  body::U16(&b, skillId);
+  body::U32(&b, proficiency);
+  body::U8(&b, upgraded);
+  return b;
+}
+
+SkillBody PetUpdateBody(uint32_t id, uint16_t x, uint16_t y, uint8_t direction, uint16_t typeId, uint32_t hp) {
+  SkillBody b;
+  body::U32(&b, id);
+  body::U16(&b, x);
+  body::U16(&b, y);
+  body::U8(&b, direction);
+  body::U16(&b, typeId);
+  body::U8(&b, 0);
+  body::U16(&b, 0);
+  body::U32(&b, hp);
+  b.resize(66, 0);
+  return b;
+}
+
+SkillBody PetDetailsBody(const PetDetails& d) {
+  SkillBody b;
+  body::U32(&b, d.id);
+  body::U32(&b, d.maxHp);
+  body::U32(&b, d.hp);
+  body::U32(&b, d.maxMp);
+  body::U32(&b, d.mp);
+  body::U8(&b, d.level);
+  b.resize(25, 0);
+  Text(&b, d.name, 20);
+  Text(&b, d.title, 20);
+  b.resize(69, 0);
+  body::U8(&b, d.stars);
+  body::U8(&b, d.rank);
+  body::U8(&b, d.redStars);
+  return b;
+}
+
+SkillBody PetStateMoveBody(uint32_t id, uint8_t state, uint8_t direction, uint16_t x, uint16_t y) {
+  SkillBody b;
+  body::U32(&b, id);
+  body::U8(&b, state);
+  body::U8(&b, direction);
+  body::U16(&b, x);
+  body::U16(&b, y);
+  return b;
+}
+
+SkillBody PetHpBody(uint32_t id, uint32_t hp) {
+  SkillBody b;
+  body::U32(&b, id);
+  body::U32(&b, hp);
+  return b;
+}
+
+SkillBody PetRowBody(const PetRowMessage& r) {
+  SkillBody b;
+  body::U32(&b, r.id);
+  body::U32(&b, r.maxHp);
+  body::U32(&b, r.hp);
+  body::U32(&b, r.maxMp);
+  body::U32(&b, r.mp);
+  b.resize(28, 0);
+  body::U8(&b, r.byte28);
+  body::U32(&b, r.templateId);
+  body::U8(&b, r.byte33);
+  return b;
+}
+
+}  // namespace gamepeer

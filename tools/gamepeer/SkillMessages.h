@@ -1,0 +1,89 @@
+// The hero's actions and casts as the server reads them (65/13,
+// 65/23, 65/24, 65/39, 73/13), and the skill (main 77) and pet (main 78)
+// messages as the server sends them: named messages with named fields.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/MoveMessages.h"  // 65/12 ActionRequest
+
+namespace gamepeer {
+
+using SkillBody = std::vector<uint8_t>;
+
+// --- the client's requests; false when the frame is not that message or its size is wrong
+// 65/13 talk to an NPC: uint16 NPC id.
+bool ReadTalkRequest(const Frame& f, uint16_t* npcId);
+// 65/24 cast request: 19 bytes.
+struct CastRequest {
+  uint32_t characterId = 0, target = 0;
+  uint8_t targetKind = 0;
+  int32_t skillId = 0;
+  uint8_t flag = 0, direction = 0;
+  int32_t itemSerial = 0;
+};
+bool ReadCastRequest(const Frame& f, CastRequest* out);
+// 65/23 cast release: 9 bytes.
+struct CastRelease {
+  int32_t target = 0;
+  uint8_t targetKind = 0;
+  int32_t skillId = 0;
+};
+bool ReadCastRelease(const Frame& f, CastRelease* out);
+// 65/39 instant trigger: character id, skill id.
+bool ReadInstantTrigger(const Frame& f, uint32_t* characterId, int32_t* skillId);
+// 73/13 pick up: the ground item's id.
+bool ReadPickUpRequest(const Frame& f, uint32_t* itemId);
+
+// --- main 77
+struct LearnedSkillEntry {
+  uint8_t number = 0;
+  uint16_t skillId = 0, charge = 0;
+  uint32_t chargeTime = 0, proficiency = 0;
+  int32_t boundItem = -1;
+};
+SkillBody LearnedSkillsBody(const std::vector<LearnedSkillEntry>& entries);  // 77/0
+SkillBody LearnedSkillBody(const LearnedSkillEntry& entry);                  // 77/1
+SkillBody ForgetSkillBody(uint16_t skillId);                                 // 77/2
+SkillBody SkillHitBody(uint32_t objectId, uint8_t kind, uint16_t skillId);   // 77/4
+struct CastAnnouncement {                                                    // 77/5
+  uint32_t casterId = 0, target = 0;
+  uint8_t targetKind = 0;
+  uint16_t skillId = 0;
+  uint8_t direction = 0, casterKind = 1;
+};
+SkillBody CastAnnouncementBody(const CastAnnouncement& a);
+struct SkillResult {  // 77/6
+  uint32_t casterId = 0, target = 0;
+  uint8_t targetKind = 0;
+  uint16_t skillId = 0;
+  uint8_t failureCode = 0;
+};
+SkillBody SkillResultBody(const SkillResult& r);
+SkillBody SkillRefusalBody(uint8_t result, const std::string& text);       // 77/7
+SkillBody SkillPresetRefusalBody(uint8_t result, uint8_t messageNumber);    // 77/8
+SkillBody SkillLevelBody(uint16_t skillId, uint32_t proficiency, uint8_t upgraded);  // 77/9
+// 77/3 (skills reset) and 77/10 (cast over) have no payload.
+
+// --- main 78
+SkillBody PetUpdateBody(uint32_t id, uint16_t x, uint16_t y, uint8_t direction, uint16_t typeId, uint32_t hp);  // 78/0
+struct PetDetails {  // 78/2
+  uint32_t id = 0, maxHp = 100, hp = 100, maxMp = 100, mp = 100;
+  uint8_t level = 1;
+  std::string name, title;  // GBK, at most 19 bytes each
+  uint8_t stars = 0, rank = 0, redStars = 0;
+};
+SkillBody PetDetailsBody(const PetDetails& d);
+SkillBody PetStateMoveBody(uint32_t id, uint8_t state, uint8_t direction, uint16_t x, uint16_t y);  // 78/4
+SkillBody PetHpBody(uint32_t id, uint32_t hp);                                                    // 78/12
+struct PetRowMessage {  // 78/20
+  uint32_t id = 0, maxHp = 100, hp = 100, maxMp = 100, mp = 100;
+  uint8_t byte28 = 0;
+  uint32_t templateId = 0;
+  uint8_t byte33 = 0;
+};
+SkillBody PetRowBody(const PetRowMessage& r);
+
+}  // namespace gamepeer
