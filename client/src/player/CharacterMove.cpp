@@ -9,6 +9,7 @@
 #include "client/src/map/findpath.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
+#include "client/src/map/tilepak.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
