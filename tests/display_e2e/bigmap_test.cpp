@@ -57,7 +57,7 @@ TEST(BigMap, TheKeyShowsPictureNpcsAndHeroAClickWalksAndShiftLinksIntoTheChat) {
   ASSERT_TRUE(gamepeer::ReadMoveLeg(f, &leg));
   EXPECT_EQ(leg.fromX, 1200);
   EXPECT_EQ(leg.fromY, 900);
-  EXPECT_EQ(leg.toX, 1408);
+  EXPECT_EQ(leg.toX, 1416);  // the middle of its 16-pixel column
   EXPECT_EQ(leg.toY, 1024);
 
   // With Shift the click opens the chat input with "[sample1(10,5)]" in it.

@@ -1,0 +1,88 @@
+// The hero walked by the mouse in the real client under Xvfb, against the
+// sample world's server: the cursor tells blocked ground, a click on open
+// ground walks one leg and stops with the arrival's reports, a click behind
+// the wall walks legs round it through its gap.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/MapRequests.h"
+#include "tools/gamepeer/MoveMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
+
+namespace {
+
+using worldrun::Rgb;
+
+// The map is centred on the hero at (1200, 900): screen = map - (800, 600).
+constexpr int kCameraX = 800, kCameraY = 600;
+
+bool Grey(Rgb p) { return p.r > 100 && p.r < 160 && std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20; }
+bool Gold(Rgb p) { return p.r > 200 && p.g > 160 && p.b < 140; }
+
+bool Sent(gamepeer::GamePeer& peer, const std::function<bool(const gamepeer::Frame&)>& test, int ms) {
+  for (int t = 0; t < ms; t += 100) {
+    for (const gamepeer::Frame& f : peer.Received())
+      if (test(f)) return true;
+    usleep(100000);
+  }
+  return false;
+}
+
+TEST(Walk, TheCursorTellsBlockedGroundAndClicksWalkRoundTheWall) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 300)); })) << w.client->Stderr();
+
+  // Over the wall (map x 992..1007): the cursor's edge is grey; on open
+  // ground its inner line is gold.
+  auto pointAt = [&](int x, int y) { s.Run("xdotool mousemove " + std::to_string(s.wx + x) + " " + std::to_string(s.wy + y)); };
+  pointAt(1000 - kCameraX, 700 - kCameraY);
+  EXPECT_TRUE(s.WaitFor([&] { return Grey(s.At(1000 - kCameraX + 1, 700 - kCameraY + 5)); }, 10000)) << "blocked ground";
+  pointAt(500, 300);
+  EXPECT_TRUE(s.WaitFor([&] { return Gold(s.At(500 + 1, 300 + 5)); }, 10000)) << "open ground";
+
+  // A click on open ground: one leg, then on arrival the position and the stop.
+  s.Click(500, 300);
+  const int tx = (500 + kCameraX) / 16 * 16 + 8, ty = 300 + kCameraY;
+  gamepeer::MoveLeg leg;
+  ASSERT_TRUE(Sent(w.peer, [&](const gamepeer::Frame& f) {
+    return gamepeer::ReadMoveLeg(f, &leg) && leg.toX == tx && leg.toY == ty;
+  }, 15000)) << w.client->Stderr();
+  EXPECT_EQ(leg.fromX, 1200);
+  EXPECT_EQ(leg.fromY, 900);
+  EXPECT_EQ(leg.running, 1);
+  EXPECT_TRUE(Sent(w.peer, [&](const gamepeer::Frame& f) {
+    gamepeer::PositionReport r;
+    return gamepeer::ReadPositionReport(f, &r) && r.x == tx && r.y == ty;
+  }, 20000)) << "no arrival report";
+  gamepeer::ActionRequest stop;
+  EXPECT_TRUE(Sent(w.peer, [&](const gamepeer::Frame& f) {
+    return gamepeer::ReadActionRequest(f, &stop) && stop.action == 0 && stop.x == tx && stop.y == ty;
+  }, 20000)) << "no stop";
+  EXPECT_EQ(stop.mapIndex, 1);
+  EXPECT_EQ(stop.flag, 1);
+  EXPECT_EQ(stop.direction, 2) << "facing east";
+
+  // Behind the wall, at the hero's height: legs through the gap (map y 1152..1215).
+  const size_t before = w.peer.Received().size();
+  s.Click(100, 300);
+  const int bx = (100 + kCameraX) / 16 * 16 + 8;
+  ASSERT_TRUE(Sent(w.peer, [&](const gamepeer::Frame& f) {
+    return gamepeer::ReadMoveLeg(f, &leg) && leg.toX == bx && leg.toY == ty;
+  }, 60000)) << "the last leg never came";
+  std::vector<gamepeer::MoveLeg> legs;
+  std::vector<gamepeer::Frame> all = w.peer.Received();
+  for (size_t i = before; i < all.size(); ++i)
+    if (gamepeer::MoveLeg l; gamepeer::ReadMoveLeg(all[i], &l)) legs.push_back(l);
+  ASSERT_GE(legs.size(), 2u);
+  bool throughGap = false;
+  for (const gamepeer::MoveLeg& l : legs) throughGap = throughGap || (l.toY >= 1140 && l.toY <= 1220);
+  EXPECT_TRUE(throughGap) << "a leg ends in the gap";
+}
+
+}  // namespace
