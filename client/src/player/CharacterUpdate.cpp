@@ -16,6 +16,7 @@
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTimers.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/npc/NpcMenuHolder.h"
 #include "platform/sys/clock.h"
 
 namespace {
