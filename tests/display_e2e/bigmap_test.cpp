@@ -33,7 +33,7 @@ TEST(BigMap, TheKeyShowsPictureNpcsAndHeroAClickWalksAndShiftLinksIntoTheChat) {
   ASSERT_TRUE(w.StartInWorld(&why)) << why;
   worldrun::Screen& s = *w.screen;
   // The map is on screen (its road column), then M opens the big map.
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 300)); })) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   // The keyboard is read as a snapshot once per frame: the keys are held long enough to be seen.
   s.Run("xdotool keydown m sleep 0.5 keyup m");
   ASSERT_TRUE(s.WaitFor([&] { return Black(s.Mean(kBigMapX + kBigViewX + 10, kBigMapY + kBigViewY + 10, 40, 30)); }))

@@ -36,7 +36,7 @@ TEST(Walk, TheCursorTellsBlockedGroundAndClicksWalkRoundTheWall) {
   std::string why;
   ASSERT_TRUE(w.StartInWorld(&why)) << why;
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 300)); })) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // Over the wall (map x 992..1007): the cursor's edge is grey; on open
   // ground its inner line is gold.

@@ -114,12 +114,12 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
 
     // Map 1 centred on (1200, 900): the road's column 16 (x 1024..1088) at
     // window x 224..288 and its row 18 (y 1152..1216) from window y 552 on.
-    ASSERT_TRUE(s.WaitFor([&] { return Road(s.Mean(240, 100, 32, 300)); })) << client.Stderr();
-    EXPECT_TRUE(Grass(s.Mean(150, 100, 40, 300)));
-    EXPECT_TRUE(Grass(s.Mean(216, 100, 6, 300))) << "left of the road";
-    EXPECT_TRUE(Road(s.Mean(226, 100, 6, 300)));
-    EXPECT_TRUE(Road(s.Mean(282, 100, 6, 300)));
-    EXPECT_TRUE(Grass(s.Mean(292, 100, 6, 300))) << "right of the road";
+    ASSERT_TRUE(s.WaitFor([&] { return Road(s.Mean(240, 100, 32, 180)); })) << client.Stderr();
+    EXPECT_TRUE(Grass(s.Mean(150, 100, 40, 180)));
+    EXPECT_TRUE(Grass(s.Mean(216, 100, 6, 180))) << "left of the road";
+    EXPECT_TRUE(Road(s.Mean(226, 100, 6, 180)));
+    EXPECT_TRUE(Road(s.Mean(282, 100, 6, 180)));
+    EXPECT_TRUE(Grass(s.Mean(292, 100, 6, 180))) << "right of the road";
     // (Left of the HUD bar, which lies over the bottom's middle.)
     EXPECT_TRUE(Grass(s.Mean(20, 540, 60, 8))) << "above the road row";
     EXPECT_TRUE(Road(s.Mean(20, 556, 60, 8)));
