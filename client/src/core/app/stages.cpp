@@ -216,6 +216,7 @@ bool ChangeMap(int mapIndex) {
   if (g_character) {
     g_character->hero = nullptr;
     g_character->map = g_map;
+    if (MiniMap* panel = MiniMap::Current()) panel->OnMapChanged(g_map);
     MiniMap::SetRegion(g_character->zoneIndex);
     BigMapMenu::ScrollNpcSearch();
     g_character->castConfirmed = g_character->castRequested = g_character->awaitingCast = 0;
