@@ -104,13 +104,18 @@ std::string MainMenu::ExpText(uint32_t current, uint32_t next, int, uint32_t off
   return text;
 }
 
-void MainMenu::UpdateExpText(uint32_t current, uint32_t next) {
-  if (!g_mainMenu) return;
+namespace {
+void SetExpHint(Form* main1, uint32_t current, uint32_t next) {
   BarState b = CurrentBarState();
   int level = g_character ? g_character->level : 0;
-  std::string text = ExpText(current, next, level, b.offline, b.balls, b.ballsNeeded);
+  std::string text = MainMenu::ExpText(current, next, level, b.offline, b.balls, b.ballsNeeded);
   for (const char* name : {"EXP", "lixianexp"})
-    if (Component* c = hud::FindComponent(g_mainMenu->main1, name)) c->SetHint(text.c_str());
+    if (Component* c = hud::FindComponent(main1, name)) c->SetHint(text.c_str());
+}
+}  // namespace
+
+void MainMenu::UpdateExpText(uint32_t current, uint32_t next) {
+  if (g_mainMenu) SetExpHint(g_mainMenu->main1, current, next);
 }
 
 void MainMenu::SetCurrentSkill(int slot) {
@@ -152,5 +157,5 @@ void MainMenu::BindMainBar() {
   if (Component* c = hud::FindComponent(f, "lixianexp")) c->SetDrawCallback(&DrawOfflineBar, this);
   for (const char* hidden : {"mbnowskill", "nowskillbox", "add", "db2", "haoyou", "guanggao", "chongwu", "qunliao"})
     hud::SetVisible(f, hidden, false);
-  UpdateExpText(1, 1);
+  SetExpHint(f, 1, 1);  // g_mainMenu is not set while the HUD is made
 }
