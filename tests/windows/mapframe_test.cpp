@@ -26,7 +26,7 @@ namespace {
 
 namespace gp = gamepeer;
 
-class MapFrame : public testsupport::GameHarness {
+class HudMapFrame : public testsupport::GameHarness {
  protected:
   void SetUp() override {
     GameHarness::SetUp();
@@ -79,7 +79,7 @@ class MapFrame : public testsupport::GameHarness {
   Form* map_ = nullptr;
 };
 
-TEST_F(MapFrame, RegionMusicNames) {
+TEST_F(HudMapFrame, RegionMusicNames) {
   struct Case {
     const char* music;
     const char* track;
@@ -88,7 +88,7 @@ TEST_F(MapFrame, RegionMusicNames) {
   for (const Case& c : cases) EXPECT_EQ(MiniMap::RegionTrackName(c.music), c.track) << c.music;
 }
 
-TEST_F(MapFrame, TheRegionShowsItsNameAndTilePositionAndPlaysItsMusic) {
+TEST_F(HudMapFrame, TheRegionShowsItsNameAndTilePositionAndPlaysItsMusic) {
   Enter(640, 1300, 1);
   ASSERT_TRUE(FrameUntil([&] {
     GameStage::Draw();
@@ -103,7 +103,7 @@ TEST_F(MapFrame, TheRegionShowsItsNameAndTilePositionAndPlaysItsMusic) {
   EXPECT_EQ(CountServiceCalls("MusicPlayer::Play lake.mp3"), 1);
 }
 
-TEST_F(MapFrame, CollapsingTwiceMovesTheButtonsOnce) {
+TEST_F(HudMapFrame, CollapsingTwiceMovesTheButtonsOnce) {
   Component* talk = map_->GetComponent("talk");
   Component* hide1 = map_->GetComponent("hide1");
   const int y0 = talk->y, d = map_->GetComponent("smap")->height;
@@ -117,7 +117,7 @@ TEST_F(MapFrame, CollapsingTwiceMovesTheButtonsOnce) {
   EXPECT_TRUE(map_->GetComponent("view")->visible);
 }
 
-TEST_F(MapFrame, TheBigMapIsRefusedOnAHiddenMap) {
+TEST_F(HudMapFrame, TheBigMapIsRefusedOnAHiddenMap) {
   Enter(1200, 900, 1);
   dir_.Write("Data/hidden.txt", "[Hide]\nMap1=1\n");
   g_miniMapHideList = new MiniMapHideList();
@@ -128,7 +128,7 @@ TEST_F(MapFrame, TheBigMapIsRefusedOnAHiddenMap) {
   EXPECT_EQ(SystemTexts().back(), "该地图不允许打开大地图!");
 }
 
-TEST_F(MapFrame, TheRankingOpensFromLevelTwenty) {
+TEST_F(HudMapFrame, TheRankingOpensFromLevelTwenty) {
   Enter(1200, 900, 1, 19);
   Press("order", true);
   ASSERT_TRUE(Settle());
@@ -140,7 +140,7 @@ TEST_F(MapFrame, TheRankingOpensFromLevelTwenty) {
   EXPECT_EQ(CountServiceCalls("RankMenu::Toggle"), 1);
 }
 
-TEST_F(MapFrame, BossHidesTheGameAndTheTrayClickBringsItBack) {
+TEST_F(HudMapFrame, BossHidesTheGameAndTheTrayClickBringsItBack) {
   Press("boss");
   EXPECT_TRUE(MainMenu::InTray());
   plat::SendMessage(g_window.window, 1110, 0, 516);  // a right click on the icon
@@ -150,7 +150,7 @@ TEST_F(MapFrame, BossHidesTheGameAndTheTrayClickBringsItBack) {
   EXPECT_EQ(g_window.window->procedure(), &MainMenu::TrayWndProc);
 }
 
-TEST_F(MapFrame, TheGmProgramGetsOneEscapedArgumentAndIsThrottled) {
+TEST_F(HudMapFrame, TheGmProgramGetsOneEscapedArgumentAndIsThrottled) {
   std::strcpy(g_character->name, "勇者");
   clock_.Advance(300001);  // whatever an earlier start left behind
   dir_.Write("Servers.cfg", "[Main]\nGmChatPrefix=gm:\n[Parent]\nCount=1\nParent0=one\n[AreaOne]\nLineCount=1\n");
@@ -181,7 +181,7 @@ TEST_F(MapFrame, TheGmProgramGetsOneEscapedArgumentAndIsThrottled) {
   EXPECT_EQ(CountServiceCalls("MainMenu::LaunchOstrel 1"), 2);
 }
 
-TEST_F(MapFrame, ExperienceTexts) {
+TEST_F(HudMapFrame, ExperienceTexts) {
   Component* exp = ui_->GetForm("main1")->GetComponent("EXP");
   ASSERT_NE(exp, nullptr);
   ASSERT_NE(exp->hint, nullptr);

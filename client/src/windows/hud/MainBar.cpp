@@ -65,8 +65,8 @@ void DrawExpBar(Component* c, int formX, int formY, int, void*) {
   if (!g_character) return;
   MainMenu::UpdateExpText(g_character->experience, g_character->expMax);
   BarState b = CurrentBarState();
-  static SpriteHandle fill("BOX_EXP.spr", true);
-  const Sprite* s = fill.Get() ? fill.Get()->GetSprite() : nullptr;
+  static SpriteHandle* fill = new SpriteHandle("BOX_EXP.spr", false);  // kept to the end of the run
+  const Sprite* s = fill->Get() ? fill->Get()->GetSprite() : nullptr;
   DrawFill(s, c, formX, formY, Fraction(g_character->experience, g_character->expMax, b.balls, b.ballsNeeded));
 }
 
@@ -75,8 +75,8 @@ void DrawOfflineBar(Component* c, int formX, int formY, int, void*) {
   BarState b = CurrentBarState();
   uint32_t cur = g_character->experience, next = g_character->expMax;
   double f = MainMenu::OfflineFraction(cur, next, b.offline, b.balls, b.ballsNeeded);
-  static SpriteHandle fill("DB_MAIN_LIXIANEXP.spr", true);
-  const Sprite* s = fill.Get() ? fill.Get()->GetSprite() : nullptr;
+  static SpriteHandle* fill = new SpriteHandle("DB_MAIN_LIXIANEXP.spr", false);  // kept to the end of the run
+  const Sprite* s = fill->Get() ? fill->Get()->GetSprite() : nullptr;
   DrawFill(s, c, formX, formY, f);
 }
 

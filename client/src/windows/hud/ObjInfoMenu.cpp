@@ -65,7 +65,6 @@ void TargetRing::SetColour(int c) {
   if (c < 0 || c > 2) c = 2;
   colour = static_cast<uint8_t>(c);
   current = players[c];
-  sprite.Load(kRingSprites[c], true);
 }
 
 void TargetRing::Start() {
@@ -84,6 +83,7 @@ void TargetRing::Stop() {
 
 void TargetRing::Update(int x, int y) {
   if (current) current->Update();
+  sprite.Load(kRingSprites[colour], false);
   const Sprite* s = sprite.Get() ? sprite.Get()->GetSprite() : nullptr;
   if (!s || s->frameCount <= 0) return;
   bool moved = x != lastX || y != lastY;
@@ -341,7 +341,7 @@ void ObjInfoMenu::DrawPortrait(Component* c, int formX, int formY, int, void* us
     default:
       return;
   }
-  SpriteHandle handle(file, true);
+  SpriteHandle handle(file, false);
   const Sprite* s = handle.Get() ? handle.Get()->GetSprite() : nullptr;
   if (!s || frame < 0 || frame >= s->frameCount) return;
   DrawSpriteFrame(s, frame, formX + c->x, formY + c->y, 256, 0);
@@ -384,9 +384,8 @@ bool ObjInfoMenu::DrawPetTip(Component*, int x, int y, int, void* user) {
 
 void ObjInfoMenu::DrawRelationBox(Component* c, int formX, int formY, int, void* user) {
   auto* m = static_cast<ObjInfoMenu*>(user);
-  static SpriteHandle box;
-  box.Load("box_guanxi.spr", true);
-  const Sprite* s = box.Get() ? box.Get()->GetSprite() : nullptr;
+  static SpriteHandle* box = new SpriteHandle("box_guanxi.spr", false);  // kept to the end of the run
+  const Sprite* s = box->Get() ? box->Get()->GetSprite() : nullptr;
   if (!s || s->frameCount < 4 || !m->target) return;
   uint8_t r = m->target->m_relation;
   int frame = r == 1 ? 2 : r == 2 ? 0 : r == 3 ? 1 : 3;

@@ -54,7 +54,7 @@ ContextMenu* ContextMenu::Create() {
   Component* items[kItems];
   for (int i = 0; i < kItems; ++i) items[i] = hud::FindComponent(m->form, kItemNames[i]);
   m->list = new PopupMenu(m->form, items, kItems);
-  m->list->hoverSprite.Load("MB_BOX_BT.spr", true);
+  m->list->hoverSprite.Load("MB_BOX_BT.spr", false);  // at once: no load outlives the menu
   m->list->selectCallback = &OnSelect;
   m->list->user = m;
   return m;
@@ -67,6 +67,12 @@ void ContextMenu::Destroy(ContextMenu* menu) {
     menu->form->Close(true);
   }
   if (g_openPopupMenu == menu->list) g_openPopupMenu = nullptr;
+  // The items forget the list that goes (another menu may have bound them since).
+  for (const char* name : kItemNames)
+    if (Component* c = hud::FindComponent(menu->form, name); c && c->eventUser == menu->list) {
+      c->SetEventCallback(nullptr, nullptr);
+      c->SetDrawCallback(nullptr, nullptr);
+    }
   delete menu->list;
   delete menu;
 }
