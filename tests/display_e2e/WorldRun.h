@@ -160,6 +160,8 @@ class WorldRun {
     if (!peer.WaitForFrame(64, 0, 15000)) return *why = "not entered\n" + client->Stderr(), false;
     return true;
   }
+  // The run folder (the client's current folder).
+  const std::string& folder() const { return run_; }
   // Start and LogIn.
   bool StartInWorld(std::string* why) { return Start(why) && LogIn(why); }
   // Ends the client (its close question answered yes): its exit code.

@@ -200,12 +200,14 @@ void GamePeer::Parse(std::vector<uint8_t>* pending) {
         fr.keyField = FrameKeyField(f.data());
         fr.scrambled = scrambled;
         fr.body.assign(f.begin() + kFrameHeaderSize, f.end() - 2);
+        Frame copy = fr;
         {
           std::lock_guard<std::mutex> g(lock_);
           received_.push_back(std::move(fr));
           taken_.push_back(false);
         }
         wake_.notify_all();
+        ApplyRules(copy);
         p += size;
         remaining -= size;
         continue;
@@ -282,6 +284,23 @@ bool ParseHex(const std::string& text, std::vector<uint8_t>* out) {
 }
 }  // namespace
 
+void GamePeer::AddRule(uint8_t main, uint8_t sub, uint8_t replyMain, uint8_t replySub,
+                       const std::vector<uint8_t>& body) {
+  std::lock_guard<std::mutex> g(lock_);
+  rules_.push_back({main, sub, replyMain, replySub, body});
+}
+
+void GamePeer::ApplyRules(const Frame& f) {
+  std::vector<Rule> matched;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    for (const Rule& r : rules_)
+      if (r.main == f.main && r.sub == f.sub) matched.push_back(r);
+  }
+  for (const Rule& r : matched) Send(r.replyMain, r.replySub, r.body);
+  if (hook_) hook_(f);
+}
+
 bool GamePeer::RunScript(const std::string& script, std::string* error) {
   std::istringstream lines(script);
   std::string line;
@@ -340,6 +359,15 @@ bool GamePeer::RunScript(const std::string& script, std::string* error) {
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     } else if (cmd == "close") {
       CloseConnection();
+    } else if (cmd == "on") {
+      int main = -1, sub = -1, replyMain = -1, replySub = -1;
+      in >> main >> sub >> replyMain >> replySub;
+      std::string rest;
+      std::getline(in, rest);
+      std::vector<uint8_t> body;
+      if (main < 0 || sub < 0 || replyMain < 0 || replySub < 0 || !ParseHex(rest, &body)) return fail("bad rule");
+      AddRule(static_cast<uint8_t>(main), static_cast<uint8_t>(sub), static_cast<uint8_t>(replyMain),
+              static_cast<uint8_t>(replySub), body);
     } else {
       return fail("unknown command " + cmd);
     }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -88,8 +89,17 @@ class GamePeer {
   //   expect <main> <sub> [ms]         waits for that frame from the client
   //   sleep <ms>
   //   close                            drops the connection
+  //   on <main> <sub> <rmain> <rsub> [hex body]
+  //                                    from now on answers every <main>/<sub>
+  //                                    of the client, whenever it comes
   // Returns false at the first step that fails, with a message in *error.
   bool RunScript(const std::string& script, std::string* error);
+  // A standing answer: each frame main/sub from the client is answered with
+  // reply main/sub and the body (from the reading thread, as it arrives).
+  void AddRule(uint8_t main, uint8_t sub, uint8_t replyMain, uint8_t replySub, const std::vector<uint8_t>& body);
+  // Called on the reading thread with every frame received (after the
+  // rules); set it before the client connects.
+  void SetFrameHook(std::function<void(const Frame&)> hook) { hook_ = std::move(hook); }
 
  private:
   void AcceptLoop();
@@ -119,6 +129,13 @@ class GamePeer {
   std::atomic<int> lineLoad_{0};
   std::atomic<int> pingsAnswered_{0};
   std::vector<Frame> datagrams_;
+  struct Rule {
+    uint8_t main, sub, replyMain, replySub;
+    std::vector<uint8_t> body;
+  };
+  std::vector<Rule> rules_;  // under lock_
+  std::function<void(const Frame&)> hook_;
+  void ApplyRules(const Frame& f);
 };
 
 // A datagram as it goes on the wire: tag, payload length, CRC-16, the frame.

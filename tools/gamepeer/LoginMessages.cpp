@@ -92,6 +92,11 @@ bool ReadEnterRequest(const Frame& f, EnterRequest* out) {
   return true;
 }
 
+WorldPeer::WorldPeer(GamePeer* peer) : peer_(peer), players_(peer), chat_(peer) {
+  // The player the hero whispers with: she answers, then invites the hero.
+  chat_.AddPlayer({kChatPlayerId, "Ann", "hello, traveller", true});
+}
+
 void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
   for (const CharacterRecord& c : account.characters) {
     if (c.id != characterId) continue;
@@ -107,6 +112,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     peer_->Send(64, 18, MapChangeBody(m));
     std::printf("base record and map 1 at (1200, 900) sent\n");
     players_.Enter(c.id, c.name, c.sex);
+    chat_.SetHero(c.id, c.name);
     creatures_.Enter(peer_);
     SendWorldItems(peer_, c.id);
     // The shortcut bar: potions and stones by template, the worn sword by serial.
@@ -173,6 +179,9 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (IsBackToCharacters(f)) {
         std::printf("back to the character list\n");
       } else if (DescribeItemRequest(f)) {
+      } else if (chat_.Handle(f)) {
+      } else if (InvitationAnswer a; ReadInvitationAnswer(f, &a)) {
+        std::printf("invitation %d answered %d\n", a.kind, a.answer);
       }
       std::fflush(stdout);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/gamepeer/CreatureMessages.h"
+#include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/PlayerMessages.h"
 
@@ -67,7 +68,7 @@ class WorldPeer {
     bool matrixCard = false;  // the login asks for the sample matrix card
     std::string warehousePassword = "580917";
   };
-  explicit WorldPeer(GamePeer* peer) : peer_(peer), players_(peer) {}
+  explicit WorldPeer(GamePeer* peer);
   void AddAccount(const Account& a) { accounts_.push_back(a); }
   void SetQueue(uint32_t place) { queuePlace_ = place; }
   // Serves until *stop is set; prints what it does to standard output.
@@ -89,6 +90,7 @@ class WorldPeer {
   CreatureScene creatures_;
   int greeted_ = -1;  // the connection number greeted last
   PlayerWorld players_;
+  ChatEcho chat_;
 };
 
 }  // namespace gamepeer

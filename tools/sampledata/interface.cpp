@@ -129,6 +129,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WriteGameFormSprites(ui);
   sampledata::AddHudForms(f, true);
   ok = ok && WriteHudFormSprites(ui);
+  sampledata::AddChatForms(f, true);
+  ok = ok && WriteChatSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

@@ -104,7 +104,7 @@ bool WriteMapWindowFiles(const fs::path& root) {
   ok = ok && Sprite(ui / "MB_MAP_XUANZHONG.spr", {Panel(118, 16)});
   ok = ok && Sprite(ui / "BIGMAP_BG.spr", {Panel(544, 330)});
   ok = ok && Sprite(ui / "WORLDMAP_BG.spr", {Panel(400, 260)});
-  ok = ok && Sprite(ui / "CHAT_BG.spr", {Panel(320, 34)});
+  ok = ok && Sprite(ui / "CHAT_BG.spr", {Panel(380, 34)});
   return ok;
 }
 

@@ -51,6 +51,8 @@ bool WriteAccountSprites(const std::filesystem::path& interfaceFolder);
 bool WriteGameFormSprites(const std::filesystem::path& ui);
 // The main HUD's bar, map frame, casting bar and system-messages panels.
 bool WriteHudFormSprites(const std::filesystem::path& ui);
+// The chat's panes, badges, pickers and the emotes with "emote.ini".
+bool WriteChatSprites(const std::filesystem::path& ui);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

@@ -258,6 +258,7 @@ class Character {
   int32_t heldMoveActive = 0;
   int32_t castConfirmed = 0, castRequested = 0, awaitingCast = 0;
   uint8_t itemUseLock = 0;
+  int32_t testPing = 0;  // set by the chat's "testping/<n>"; only stored
   PtrArray* pendingCasts = nullptr;
   struct {
     int32_t target = 0;

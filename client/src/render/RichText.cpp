@@ -78,6 +78,23 @@ void RichTextLayout::AddText(int value, intptr_t object, const char* text, int l
   }
 }
 
+void RichTextLayout::AddLink(int value, const char* text, int length, const char* data, size_t dataSize) {
+  if (!data || dataSize == 0) {
+    AddText(value, 0, text, length);
+    return;
+  }
+  if (length <= 0) return;
+  auto* item = new RichTextItem();
+  item->text = static_cast<char*>(std::malloc(length + 1));
+  std::memcpy(item->text, text, length);
+  item->text[length] = '\0';
+  item->kind = RichTextItem::kLink;
+  item->linkData.assign(data, dataSize);
+  item->object = reinterpret_cast<intptr_t>(item->linkData.c_str());
+  item->value = value;
+  InsertItem(item);
+}
+
 // Formats into a buffer of `size` bytes (longer texts are cut) and adds it.
 static void AddFormatted(RichTextLayout& layout, int value, intptr_t object, char* text, int size, const char* format,
                   va_list args) {

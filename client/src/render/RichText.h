@@ -3,7 +3,9 @@
 // lines of a fixed width, drawn bottom-aligned through operations the owner
 // supplies, scrolled by whole lines, with links that answer the mouse.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Measures and draws one code: a byte, or two bytes as a 16-bit value (first
@@ -41,6 +43,7 @@ struct RichTextItem {
   bool hovered = false, held = false;
   int hoverCount = 0;
   int pointX = 0, pointY = 0;
+  std::string linkData;  // the link's own copy of its data (AddLink); object points at it
 };
 
 struct RichTextLine {
@@ -59,6 +62,9 @@ class RichTextLayout {
   void AddTextF(int value, intptr_t object, const char* format, ...) __attribute__((format(printf, 4, 5)));
   void AddItem(int value, intptr_t object, bool lineBreak);
   void AddText(int value, intptr_t object, const char* text, int length);
+  // A link whose item keeps its own copy of the data (the object handed to
+  // the link handlers points at it); without data the text is plain.
+  void AddLink(int value, const char* text, int length, const char* data, size_t dataSize);
   void InsertItem(RichTextItem* item);
   void Clear();
 

@@ -7,6 +7,7 @@
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/ChatTraffic.h"
 
 namespace ui {
 
@@ -38,7 +39,10 @@ void FocusChatInput(bool) {
   Component* input = chat->GetComponent("chatArea");
   if (input && ui->focusedEdit != input) ui->SetFocus(input);
 }
-void ChatHistoryStep(int direction) { RecordServiceCall("ChatSystem::History %d", direction); }
+void ChatHistoryStep(int direction) {
+  RecordServiceCall("ChatSystem::History %d", direction);
+  if (ChatTraffic* chat = ChatTraffic::Instance()) chat->StepHistory(direction);
+}
 
 void SystemMessage(int kind, bool force, const char* format, ...) {
   char text[1024];

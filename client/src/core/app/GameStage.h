@@ -19,3 +19,6 @@ Map* CurrentMap();
 void FollowCharacterMap();
 Bitmap16* TileCache();
 }  // namespace GameStage
+
+// Gives the chat the hero, auto-play and the speech bubbles of the map.
+void InstallChatHooks();

@@ -20,6 +20,7 @@
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/core/app/GameStage.h"
 #include "client/src/map/GuideMapWindow.h"
+#include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapWindows.h"
@@ -144,6 +145,8 @@ bool Init(int) {
   if (g_reconnector) g_reconnector->Reset();
   LatencyMeters::Instance().Reset();
   CreateHudWindows();
+  InstallChatHooks();
+  g_chatSystem = ChatSystem::Create();
   g_mainMenu = MainMenu::Create();
   Character::chosenEntryLevelHook = &SetEnteredCharacterLevel;
   g_privateMessageLogOn = false;
@@ -164,6 +167,8 @@ void Exit() {
   HeartBeat::Free();
   delete g_privateMessageLog;
   g_privateMessageLog = nullptr;
+  ChatSystem::Destroy(g_chatSystem);
+  g_chatSystem = nullptr;
   MainMenu::Destroy(g_mainMenu);
   g_mainMenu = nullptr;
   FreeHudWindows();
@@ -238,6 +243,7 @@ void Update() {
   InputEvent* e = g_mouseDevice ? g_mouseDevice->PopEvent() : nullptr;
   InputEvent event = e ? *e : InputEvent{};
   if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  if (g_chatSystem) g_chatSystem->Update(x, y, e ? &event : nullptr);
   LoginStage::KeyboardDispatch();
   if (!GameNetUpdate()) {
     SpriteTipManager::Instance()->Update();
@@ -272,10 +278,12 @@ void Draw() {
   } else {
     ClearScreen(0, 0, 0);
   }
+  if (g_chatSystem) g_chatSystem->Draw();
   if (g_mainMenu) g_mainMenu->DrawLogs();
   if (g_interfaceManager) g_interfaceManager->Draw();
   MapWindows::DrawTips();
   if (g_mainMenu) g_mainMenu->Draw();
+  if (g_chatSystem) g_chatSystem->LayoutMainPane();
   SpriteTipManager::Instance()->Draw();
 }
 }  // namespace GameStage
