@@ -1,3 +1,4 @@
+#include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/LoginMessages.h"
 
 #include <cstdio>
@@ -182,6 +183,8 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (chat_.Handle(f)) {
       } else if (InvitationAnswer a; ReadInvitationAnswer(f, &a)) {
         std::printf("invitation %d answered %d\n", a.kind, a.answer);
+      } else if (std::string bag = DescribeBagRequest(f); !bag.empty()) {
+        std::printf("%s\n", bag.c_str());
       }
       std::fflush(stdout);
     }

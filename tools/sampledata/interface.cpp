@@ -11,6 +11,7 @@
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/formats/sprite/SpriteWriter.h"
 #include "tools/sampledata/AccountForms.h"
+#include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/HudForms.h"
 #include "tools/sampledata/LoginForms.h"
@@ -131,6 +132,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WriteHudFormSprites(ui);
   sampledata::AddChatForms(f, true);
   ok = ok && WriteChatSprites(ui);
+  sampledata::AddBagForms(f, true);
+  ok = ok && WriteBagFormSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

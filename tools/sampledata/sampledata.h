@@ -53,6 +53,7 @@ bool WriteGameFormSprites(const std::filesystem::path& ui);
 bool WriteHudFormSprites(const std::filesystem::path& ui);
 // The chat's panes, badges, pickers and the emotes with "emote.ini".
 bool WriteChatSprites(const std::filesystem::path& ui);
+bool WriteBagFormSprites(const std::filesystem::path& ui);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

@@ -133,7 +133,11 @@ bool WriteMapThings(const fs::path& root) {
             "[紫晶]\nName=紫晶\nDesc=镶嵌用的宝石。\nID=1009\nType=31\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
             "Job=111111\nSex=2\nGroupID=6\nReadyTime=4095\nAddAttrib=0|0|0|4\n"
             "[试用卷]\nName=试用卷\nDesc=只能用一会儿。\nID=1010\nType=17\nItemIcon=0\nDropIcon=item\\drop_bag.spr\n"
-            "Job=111111\nSex=2\nHoldDays=60\n");
+            "Job=111111\nSex=2\nHoldDays=60\n"
+            "[草药]\nName=草药\nDesc=十株一捆。\nID=1011\nType=12\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
+            "Job=111111\nSex=2\nCanDup=1\nDupNum=10\n"
+            "[封印石]\nName=封印石\nDesc=不能丢弃，也不能存仓库。\nID=1012\nType=12\nItemIcon=3\n"
+            "DropIcon=item\\drop_bag.spr\nFlag=00100010000000000000000001\nJob=111111\nSex=2\n");
   WriteText(root, "data/SuitClient.txt", "[1]\nid=1\ncnt=2\nname=新手套装\ntext=新手的装备\np1=1001\np2=1002\nb1=2-命中+5\n");
   WriteText(root, "data/OtherItemFlagConfig.txt", "[BindFlag]\n0=0000000000\n1=0010100000\n2=0010100000\n"
                                                   "3=0011111000\n4=0010100000\n[UnjudgeFlag]\n0=0001000000\n");

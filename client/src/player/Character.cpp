@@ -290,8 +290,5 @@ void ItemUseMode::Destroy() {
   g_itemUseMode = nullptr;
 }
 
-void BagMenu::Toggle() { RecordServiceCall("BagMenu::Toggle"); }
-void BagMenu::Open() { RecordServiceCall("BagMenu::Open"); }
-void BagMenu::SetMoneyText(const char* text) { RecordServiceCall("BagMenu money %s", text); }
 
 bool ItemIconOf(int, int*) { return false; }

@@ -73,6 +73,10 @@ class Character {
   bool UseItem(uint32_t serial, uint8_t flag);
   // Reports an item's new place and cell (73/46); not while the second set is worn.
   void SendItemMove(uint32_t serial, uint8_t place, int32_t toPlace, uint8_t toCell);
+  // Moves an item between cells of the bag (245) and the warehouse (255):
+  // exchanged at once within one container, then 73/54 when the target cell
+  // held an item, else 73/46.
+  void MoveItem(uint8_t fromPlace, int fromSlot, uint8_t toPlace, int toSlot);
   // Every 500 ms: the HP and mana rules of the active list, then the pet's.
   void RunAutoUse();
 
@@ -308,13 +312,6 @@ class Character {
 };
 extern Character* g_character;
 
-class BagMenu {
- public:
-  static void Toggle();
-  static void Open();
-  // The "money" text of the bag window.
-  static void SetMoneyText(const char* text);
-};
 
 // The icon number of an item template; false when the template is unknown
 // (no item table is loaded yet).

@@ -12,6 +12,7 @@
 #include "client/src/map/mapPlayer.h"
 #include "client/src/player/CacheMessage.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/bagMenu.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"

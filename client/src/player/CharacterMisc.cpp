@@ -699,4 +699,5 @@ void Character::Update() {
   if (map && mapChangePending) mapChangePending = 0;
   if (itemTimers) itemTimers->Tick();
   RunAutoUse();
+  NpcMenuHolder::Update(npcMenus);
 }

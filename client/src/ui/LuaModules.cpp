@@ -12,6 +12,7 @@
 #include "client/src/ui/ScriptBindings.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/bagMenu.h"
 #include "client/src/render/SpriteResource.h"
 #include "client/src/render/sprCache.h"
 #include "client/src/ui/GameScriptState.h"
@@ -125,7 +126,7 @@ int Trace(lua_State* L) {
 // ---- InterfaceModule
 
 int OpenBagMenu(lua_State*) {
-  BagMenu::Open();
+  BagMenu::OpenMain();
   return 0;
 }
 int OpenQuestMenu(lua_State*) {

@@ -15,6 +15,7 @@
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/bagMenu.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/JpegPicture.h"
 #include "client/src/ui/GameEventBus.h"
@@ -321,7 +322,7 @@ void HotKeyManager::RunAction(int action) {
     case kActAttributes: return InformationMenu::Toggle();
     case kActBag:
       if (!g_character) return;
-      if (g_character->bagMode == 0) BagMenu::Toggle();
+      if (g_character->bagMode == 0) BagMenu::ToggleMain();
       if (g_character->bagMode == 1) WarbagMenu::Toggle();
       return;
     case kActFriends: return MainMenu::ShowRelationPage(2);

@@ -19,6 +19,7 @@
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/core/app/GameStage.h"
+#include "client/src/map/DragItem.h"
 #include "client/src/map/GuideMapWindow.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
@@ -284,6 +285,7 @@ void Draw() {
   MapWindows::DrawTips();
   if (g_mainMenu) g_mainMenu->Draw();
   if (g_chatSystem) g_chatSystem->LayoutMainPane();
+  DragItem::Draw();
   SpriteTipManager::Instance()->Draw();
 }
 }  // namespace GameStage

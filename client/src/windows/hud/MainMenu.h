@@ -65,6 +65,7 @@ class Order2Menu;
 class StallageMenu;
 class PlayerSellBuyMenu;
 class TakeGoodsMenu;
+class BagMenu;
 class MasterMenu;
 class ActivityMenu;
 class TitleListMenu;
@@ -237,6 +238,7 @@ class MainMenu {
   StallageMenu* stallageMenu = nullptr;
   PlayerSellBuyMenu* playerSellBuyMenu = nullptr;
   TakeGoodsMenu* takeGoodsMenu = nullptr;
+  BagMenu* bagMenu = nullptr;  // the main bag on "bag"
   MasterMenu* masterMenu = nullptr;
   ActivityMenu* activityMenu = nullptr;
   TitleListMenu* titleListMenu = nullptr;

@@ -12,6 +12,7 @@
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/TakeGoodsMenu.h"
+#include "client/src/player/bagMenu.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/interface.h"
@@ -130,6 +131,8 @@ MainMenu* MainMenu::Create() {
   m->familyMenu = FamilyMenu::Create();
   m->friendForm = FriendForm::Create();
   m->privateChatWindow = PrivateChatWindow::Create();
+  m->bagMenu = BagMenu::Create("bag", nullptr);
+  BagMenu::SetMain(m->bagMenu);
   m->takeGoodsMenu = TakeGoodsMenu::Create();
   m->lootRollMenu = LootRollMenu::Create();
   m->warMenu = WarMenu::Create();
@@ -288,6 +291,8 @@ void MainMenu::Destroy(MainMenu* m) {
   m->sprites[2] = nullptr;
   Free(m->shangchengMenu);
   Free(m->takeGoodsMenu);
+  BagMenu::Destroy(m->bagMenu);
+  m->bagMenu = nullptr;
   Free(m->readmeMenu);
   Free(m->sysxiaoxiMenu);
   Free(m->fangchenmiMenu);
@@ -364,6 +369,7 @@ void MainMenu::Update(int mx, int my) {
     numberCallback = nullptr;
   }
   takeGoodsMenu->Update();
+  BagMenu::Update(bagMenu);
   familyMenu->Update();
   friendForm->Update();
   warbagMenu->Update();
@@ -428,12 +434,11 @@ void MainMenu::Draw() {
   tipPopupList->Draw();
 }
 
-bool MainMenu::OnPacket(const uint8_t* frame, size_t) {
+bool MainMenu::OnPacket(const uint8_t* frame, size_t size) {
   MainMenu* m = g_mainMenu;
   if (!m) return false;
-  return m->shangchengMenu->OnPacket(frame) || m->takeGoodsMenu->OnPacket(frame) || m->teamMenu->OnPacket(frame) ||
-         m->stallageMenu->OnPacket(frame) ||
-         // (the bag's 89/16 goes to the bag's own handler)
+  return m->shangchengMenu->OnPacket(frame) || m->takeGoodsMenu->OnPacket(frame, size) || m->teamMenu->OnPacket(frame) ||
+         m->stallageMenu->OnPacket(frame) || BagMenu::OnPacket(m->bagMenu, frame, size) ||
          m->warbagMenu->OnPacket(frame) || m->warMenu->OnPacket(frame) ||
          (lineChangeOnPacket && lineChangeOnPacket(frame)) || m->slaveMenu->OnPacket(frame) ||
          m->slaveCompose->OnPacket(frame) || m->slaveExtendMenu->OnPacket(frame) ||

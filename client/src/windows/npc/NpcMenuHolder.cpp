@@ -1,13 +1,84 @@
 #include "client/src/windows/npc/NpcMenuHolder.h"
 
 #include "client/src/core/ServiceCalls.h"
+#include "client/src/map/mapPlayer.h"
+#include "client/src/net/protocol.h"
+#include "client/src/player/Character.h"
+#include "client/src/player/CharacterPayload.h"
+#include "client/src/player/ChunkStorageMenu.h"
+#include "client/src/player/ClientItemBase.h"
+#include "client/src/player/ItemList.h"
+#include "client/src/player/bankMenu.h"
 
-bool NpcMenuHolder::OnPacket(void**, const uint8_t*, size_t) { return false; }
+namespace {
+BankMenu*& Bank(void** slots) { return reinterpret_cast<BankMenu*&>(slots[NpcMenuHolder::kBankSlot]); }
+ChunkStorageMenu*& Plot(void** slots) { return reinterpret_cast<ChunkStorageMenu*&>(slots[NpcMenuHolder::kPlotSlot]); }
+
+// The message that tells the server a service window was closed.
+void SendClosed() {
+  if (g_character && g_character->hero && g_character->hero->m_state == 11) {
+    g_character->SendHeroAction(0, g_character->hero->m_dir, 0);
+    return;
+  }
+  uint8_t body[1] = {0};
+  SendCharacterRequest(74, 1, body, sizeof body);
+}
+}  // namespace
+
+bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
+  if (!slots || !frame || size < kFrameHeaderSize) return false;
+  int main = FrameMain(frame), sub = FrameSub(frame);
+  CharacterPayload p = CharacterPayload::Of(frame, size);
+  if (main == 76) {
+    if (sub == 0) {
+      if (!Bank(slots)) Bank(slots) = BankMenu::Create();
+      return true;
+    }
+    if (sub == 8) {
+      uint8_t body[1] = {0};
+      SendCharacterRequest(74, 1, body, sizeof body);
+      return true;
+    }
+    if (sub == 11) {
+      // {u32 serial, u32 count}: a shorter message changes nothing.
+      if (p.size < 8) return true;
+      ItemList* store = g_character ? g_character->warehouse : nullptr;
+      if (Item* item = store ? store->FindBySerial(p.U32(0)) : nullptr) item->m_count = static_cast<int32_t>(p.U32(4));
+      return true;
+    }
+    return false;
+  }
+  if (main == 91) {
+    if (sub == 4) {
+      ChunkStorageMenu::Destroy(Plot(slots));
+      Plot(slots) = ChunkStorageMenu::Create();
+      return true;
+    }
+    return Plot(slots) && ChunkStorageMenu::OnPacket(Plot(slots), frame, size);
+  }
+  return false;
+}
+
 void NpcMenuHolder::CloseAll(void** slots) {
+  BankMenu::Destroy(Bank(slots));
+  ChunkStorageMenu::Destroy(Plot(slots));
   for (int i = 0; i < 41; ++i) slots[i] = nullptr;
   RecordServiceCall("NpcMenuHolder::CloseAll");
 }
-void NpcMenuHolder::Update(void**) {}
+
+void NpcMenuHolder::Update(void** slots) {
+  if (!slots) return;
+  if (Bank(slots) && !BankMenu::Update(Bank(slots))) {
+    SendClosed();
+    BankMenu::Destroy(Bank(slots));
+    Bank(slots) = nullptr;
+  }
+  if (Plot(slots) && !ChunkStorageMenu::Update(Plot(slots))) {
+    SendClosed();
+    ChunkStorageMenu::Destroy(Plot(slots));
+    Plot(slots) = nullptr;
+  }
+}
 
 void QuestFeeds::Track(int sub, const uint8_t*, size_t size) { RecordServiceCall("QuestTrackPanel::Take %d,%zu", sub, size); }
 void QuestFeeds::AcceptedQuests(const uint16_t*, uint32_t count) {

@@ -1,7 +1,7 @@
-// The NPC-service and bag windows held in the character's 41 slots, and the
-// quest, reward and teleport windows the character's messages feed. Kept
-// minimal until the NPC-service issue: the slots stay empty and the windows
-// record what they were given.
+// The NPC-service and bag windows held in the character's 41 slots (the
+// warehouse on 76/0 and the plot storage on 91/4 so far), and the quest,
+// reward and teleport windows the character's messages feed, which record
+// what they were given until the NPC-service issue.
 #pragma once
 #include "client/src/ui/InertWindow.h"
 #include <cstddef>
@@ -9,6 +9,9 @@
 
 class NpcMenuHolder {
  public:
+  // The slots of the warehouse and the plot storage windows.
+  static constexpr int kBankSlot = 0;
+  static constexpr int kPlotSlot = 1;
   // The slots are the character's `npcMenus`.
   static bool OnPacket(void* slots[41], const uint8_t* frame, size_t size);
   static void CloseAll(void* slots[41]);

@@ -1,0 +1,106 @@
+#include "tools/gamepeer/BagMessages.h"
+
+#include <cstdio>
+
+#include "tools/gamepeer/BodyWriter.h"
+
+namespace gamepeer {
+using namespace body;
+
+Body BankOpen() { return {}; }
+Body BankClosed() { return {}; }
+Body BankItemCount(uint32_t serial, uint32_t count) {
+  Body b;
+  U32(&b, serial);
+  U32(&b, count);
+  return b;
+}
+Body GoodHeld(uint32_t goodId, uint32_t templateId, uint8_t count) {
+  Body b;
+  U32(&b, goodId);
+  U32(&b, templateId);
+  U8(&b, count);
+  return b;
+}
+Body GoodGone(uint32_t goodId) {
+  Body b;
+  U32(&b, goodId);
+  return b;
+}
+Body PlotOpen() { return {}; }
+Body PlotGood(uint16_t templateId, uint32_t count) {
+  Body b;
+  U16(&b, templateId);
+  U32(&b, count);
+  return b;
+}
+Body PlotPrice(uint32_t price) {
+  Body b;
+  U32(&b, price);
+  return b;
+}
+Body PlotSheetBody(const PlotSheet& s) {
+  Body b;
+  U8(&b, 0);
+  U8(&b, s.state);
+  for (int32_t v : {s.hp, s.maxHp, s.level, s.exp, s.maxExp, s.defence}) I32(&b, v);
+  return b;
+}
+Body PlotOwner(uint32_t owned, const std::string& name) {
+  Body b;
+  U32(&b, owned);
+  for (size_t i = 0; i < 16; ++i) b.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+  return b;
+}
+Body PlotSalePrice(int32_t price) { return PlotPrice(static_cast<uint32_t>(price)); }
+Body PlotProfit(int32_t profit) { return PlotPrice(static_cast<uint32_t>(profit)); }
+
+namespace {
+uint32_t U32At(const Frame& f, size_t at) {
+  if (at + 4 > f.body.size()) return 0;
+  return static_cast<uint32_t>(f.body[at]) | static_cast<uint32_t>(f.body[at + 1]) << 8 |
+         static_cast<uint32_t>(f.body[at + 2]) << 16 | static_cast<uint32_t>(f.body[at + 3]) << 24;
+}
+std::string Format(const char* format, uint32_t a, uint32_t b = 0, uint32_t c = 0) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, a, b, c);
+  return text;
+}
+}  // namespace
+
+std::string DescribeBagRequest(const Frame& f) {
+  const size_t n = f.body.size();
+  if (f.main == 73) {
+    switch (f.sub) {
+      case 10: return n == 4 ? Format("drop item %u", U32At(f, 0)) : "";
+      case 35: return n == 5 ? Format("split %u of item %u", f.body[4], U32At(f, 0)) : "";
+      case 36: return n == 8 ? Format("merge item %u into %u", U32At(f, 0), U32At(f, 4)) : "";
+      case 39: return n == 4 ? Format("decompose item %u", U32At(f, 0)) : "";
+      case 43:
+        return n == 10 ? Format("merge item %u whole into %u making %u", U32At(f, 0), U32At(f, 4),
+                                static_cast<uint32_t>(f.body[8] | f.body[9] << 8))
+                       : "";
+      case 54: return n == 10 ? Format("swap item %u with %u", U32At(f, 0), U32At(f, 5)) : "";
+      case 60: return n == 4 ? Format("collect good %u", U32At(f, 0)) : "";
+      default: return "";
+    }
+  }
+  if (f.main == 76 && n == 4) {
+    switch (f.sub) {
+      case 1: return Format("fetch item %u from the warehouse", U32At(f, 0));
+      case 2: return Format("store item %u in the warehouse", U32At(f, 0));
+      case 3: return Format("fetch %u money from the warehouse", U32At(f, 0));
+      case 4: return Format("deposit %u money in the warehouse", U32At(f, 0));
+      default: return "";
+    }
+  }
+  if (f.main == 91) {
+    if (f.sub == 5 && n == 4) return Format("pay %u into the plot", U32At(f, 0));
+    if (f.sub == 6 && n == 5) return Format("store goods of item byte %u in the plot", f.body[0]);
+    if (f.sub == 12 && n == 0) return "buy the plot's shop";
+    if (f.sub == 14 && n == 0) return "take the plot's profit";
+  }
+  return "";
+}
+
+}  // namespace gamepeer
