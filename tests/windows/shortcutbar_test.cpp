@@ -124,15 +124,19 @@ TEST_F(ShortcutBar, AnEmptySlotSaysSoAndSendsNothingWhileASkillSlotSelectsOrCast
 TEST_F(ShortcutBar, UpTwiceRestoresTheBarAndTheChat) {
   Component* top = main1_->GetComponent("dbmainzs");
   ASSERT_NE(top, nullptr);
-  const int y0 = top->y, row0 = bar_->rowState, chat0 = bar_->chatShift;
+  Form* chat = ui_->GetForm("chat");
+  ASSERT_NE(chat, nullptr);
+  const int y0 = top->y, row0 = bar_->rowState, chat0 = bar_->chatShift, chatY = chat->y;
   ClickOn("up");
   EXPECT_NE(bar_->rowState, row0);
   EXPECT_EQ(top->y, y0 + (row0 ? 38 : -38));
   EXPECT_EQ(bar_->chatShift, chat0 + (row0 ? 38 : -38));
+  EXPECT_EQ(chat->y, chatY + (row0 ? 38 : -38)) << "the chat's panes follow the bar";
   ClickOn("up");
   EXPECT_EQ(bar_->rowState, row0);
   EXPECT_EQ(top->y, y0);
   EXPECT_EQ(bar_->chatShift, chat0);
+  EXPECT_EQ(chat->y, chatY);
   ClickOn("down");
   ClickOn("down");
   EXPECT_EQ(bar_->rowState, 0);

@@ -16,6 +16,8 @@
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/ObjInfoMenu.h"
 #include "client/src/windows/social/ContextMenu.h"
+#include "client/src/windows/chat/ChatTraffic.h"
+#include "tools/gamepeer/ChatMessages.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/HudMessages.h"
@@ -179,13 +181,14 @@ TEST_F(TargetFrame, TheOwnPortraitOpensNoMenuAnotherPlayersDoes) {
   EXPECT_STREQ(menu->targetName, "张三");
 }
 
-TEST_F(TargetFrame, TradeOnTheHerosSpotAndAFullTeam) {
+TEST_F(TargetFrame, TradeTeamAndWhisperGoThroughTheChat) {
   Appear(62, 1200, 900, 2);  // exactly where the hero stands
+  Appear(64, 1300, 900, 2, 50, 1, "李四");
   OpenMenuOn(62);
-  ClearServiceCalls();
   ClickOn(pop_, "Trade");
-  EXPECT_EQ(CountServiceCalls("ChatSystem::SendRequest 62,0"), 0);
   EXPECT_FALSE(pop_->open);
+  OpenMenuOn(64);
+  ClickOn(pop_, "Trade");
 
   for (uint32_t i = 0; i < 6; ++i) TeamMenu::Members().push_back({"队员", 100 + i, 1, 0, 0});
   OpenMenuOn(62);
@@ -196,8 +199,29 @@ TEST_F(TargetFrame, TradeOnTheHerosSpotAndAFullTeam) {
   EXPECT_TRUE(pop_->open) << "the refusal leaves the menu open";
   TeamMenu::Members().pop_back();
   ClickOn(pop_, "Team");
-  EXPECT_EQ(CountServiceCalls("ChatSystem::SendRequest 62,1"), 1);
   EXPECT_FALSE(pop_->open);
+
+  // Only the trade with the player one step away and the team invitation go out.
+  ASSERT_TRUE(FrameUntil([&] { return Sent(68, 5).size() == 2; }));
+  ASSERT_TRUE(Settle());
+  std::vector<gp::Frame> sent = Sent(68, 5);
+  ASSERT_EQ(sent.size(), 2u);
+  gp::Invitation trade, team;
+  ASSERT_TRUE(gp::ReadInvitationRequest(sent[0], &trade));
+  ASSERT_TRUE(gp::ReadInvitationRequest(sent[1], &team));
+  EXPECT_EQ(trade.kind, 0);
+  EXPECT_EQ(trade.secondId, 64u);
+  EXPECT_EQ(team.kind, 1);
+  EXPECT_EQ(team.secondId, 62u);
+
+  OpenMenuOn(64);
+  ClickOn(pop_, "Private");
+  ASSERT_TRUE(FrameUntil([&] { return !Sent(68, 0).empty(); }));
+  EXPECT_EQ(Sent(68, 0).back().body.at(0) & 8, 8) << "the private channel joins the mask";
+  ASSERT_NE(ChatSystem::InputBox(), nullptr);
+  EXPECT_STREQ(ChatSystem::InputBox()->Caption(), "/李四 ");
+  ASSERT_FALSE(g_chatSystem->whisperTargets.empty());
+  EXPECT_EQ(g_chatSystem->whisperTargets.front()->id, 64);
 }
 
 TEST_F(TargetFrame, TheFriendRequestCarriesANineteenByteNameWholeAndCutsLonger) {

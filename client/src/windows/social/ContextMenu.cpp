@@ -11,6 +11,7 @@
 #include "client/src/ui/PopupMenu.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/ChatTraffic.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/HudCommon.h"
 
@@ -139,18 +140,19 @@ void ContextMenu::OnItemClick(int index, ContextMenu* m) {
       MapObj_Player* p = MapPlayer(m->targetId);
       MapObj* hero = g_character ? reinterpret_cast<MapObj*>(g_character->hero) : nullptr;
       if (p && hero && PointDistance({p->m_x, p->m_y}, {hero->m_x, hero->m_y}) != 0)
-        RecordServiceCall("ChatSystem::SendRequest %u,%d", m->targetId, 0);
+        if (ChatTraffic* chat = ChatTraffic::Instance()) chat->SendRequest(static_cast<int32_t>(m->targetId), 0);
       break;
     }
     case 1:  // whisper
-      RecordServiceCall("ChatSystem::Whisper %u,%s", m->targetId, m->targetName);
+      if (ChatTraffic* chat = ChatTraffic::Instance()) chat->WhisperTo(static_cast<int32_t>(m->targetId), m->targetName);
       break;
     case 2:  // team
       if (TeamMenu::EntryCount() >= 6) {
         ChatSystem::ShowSystemMessage("队伍人数不允许增加了!", 5, 0);
         return;
       }
-      if (m->targetId) RecordServiceCall("ChatSystem::SendRequest %u,%d", m->targetId, 1);
+      if (m->targetId)
+        if (ChatTraffic* chat = ChatTraffic::Instance()) chat->SendRequest(static_cast<int32_t>(m->targetId), 1);
       break;
     case 3:
       ShowButtons(m, false);
