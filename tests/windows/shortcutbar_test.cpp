@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "client/src/core/PtrArray.h"
+#include "client/src/core/InputDevice.h"
 #include "client/src/data/skillList.h"
+#include "client/src/map/DragItem.h"
 #include "client/src/net/LatencyMeters.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/ShortCutMenu.h"
@@ -58,6 +60,28 @@ class ShortcutBar : public testsupport::GameHarness {
     desk_.Frame();
     desk_.Button(x, y, false, 3);
     desk_.Frame();
+  }
+  // Presses on one slot, moves to (x, y) and lets go there; the release
+  // goes through the game stage, which sees what the interface leaves.
+  void DragTo(const char* from, int x, int y) {
+    Component* c = main1_->GetComponent(from);
+    ASSERT_NE(c, nullptr) << from;
+    int x0 = main1_->x + c->x + 3, y0 = main1_->y + c->y + 3;
+    desk_.Move(x0, y0);
+    desk_.Frame();
+    desk_.Button(x0, y0, true);
+    desk_.Frame();
+    desk_.Move(x, y);
+    desk_.Frame();
+    desk_.Button(x, y, false);
+    desk_.Pump();
+    PollInput();
+    GameStage::Update();
+  }
+  void DragSlot(const char* from, const char* to) {
+    Component* c = main1_->GetComponent(to);
+    ASSERT_NE(c, nullptr) << to;
+    DragTo(from, main1_->x + c->x + 3, main1_->y + c->y + 3);
   }
   std::vector<gamepeer::ShortcutSet> Changes() {
     std::vector<gamepeer::ShortcutSet> out;
@@ -142,6 +166,35 @@ TEST_F(ShortcutBar, UpTwiceRestoresTheBarAndTheChat) {
   EXPECT_EQ(bar_->rowState, 0);
   EXPECT_EQ(bar_->chatShift, chat0 + (row0 ? 38 : 0)) << "hiding a hidden row moves nothing";
   EXPECT_EQ(main1_->GetComponent("updowntitle")->Caption(), std::string(row0 ? "2" : "1"));
+}
+
+TEST_F(ShortcutBar, DraggingSwapsTwoSlotsAndTheWorldEmptiesOne) {
+  std::vector<gamepeer::Shortcut> list(20);
+  list[3] = {skill_, kShortcutSkill};
+  list[7] = {4321, kShortcutTemplate};
+  ASSERT_TRUE(Deliver(64, 21, gamepeer::ShortcutListBody(list)));
+  DragSlot("4", "8");  // slot 3 onto slot 7
+  ASSERT_TRUE(FrameUntil([&] { return Sent(64, 34).size() == 2; }));
+  std::vector<gamepeer::ShortcutSet> sent = Changes();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].index, 3) << "the source slot first";
+  EXPECT_EQ(sent[0].kind, kShortcutTemplate);
+  EXPECT_EQ(sent[0].id, 4321u);
+  EXPECT_EQ(sent[1].index, 7);
+  EXPECT_EQ(sent[1].kind, kShortcutSkill);
+  EXPECT_EQ(sent[1].id, skill_);
+  EXPECT_EQ(g_dragItem.dragging, 0);
+  EXPECT_EQ(bar_->dragSource, -1);
+
+  // Over the world, outside every form.
+  DragTo("8", 400, 120);
+  ASSERT_TRUE(FrameUntil([&] { return Sent(64, 34).size() == 3; }));
+  sent = Changes();
+  EXPECT_EQ(sent[2].index, 7);
+  EXPECT_EQ(sent[2].kind, 0);
+  EXPECT_EQ(sent[2].id, 0u);
+  EXPECT_EQ(bar_->entries[7].id, 0u);
+  EXPECT_EQ(g_dragItem.dragging, 0);
 }
 
 TEST_F(ShortcutBar, TheLatencyLightFollowsLinkTwo) {

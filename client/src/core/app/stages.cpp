@@ -22,6 +22,7 @@
 #include "client/src/map/DragItem.h"
 #include "client/src/map/GuideMapWindow.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/ShortCutMenu.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapWindows.h"
@@ -243,7 +244,9 @@ void Update() {
   GetInputMousePos(g_mouseDevice, &x, &y);
   InputEvent* e = g_mouseDevice ? g_mouseDevice->PopEvent() : nullptr;
   InputEvent event = e ? *e : InputEvent{};
-  if (g_interfaceManager) g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  bool taken = g_interfaceManager && g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  // A shortcut let go over the world leaves the bar.
+  if (e && !taken && event.key == kMouseLeft && event.released) ShortCutMenu::DropOnWorld();
   if (g_chatSystem) g_chatSystem->Update(x, y, e ? &event : nullptr);
   LoginStage::KeyboardDispatch();
   if (!GameNetUpdate()) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/src/core/ServiceCalls.h"
+#include "client/src/map/DragItem.h"
 #include "client/src/data/skillList.h"
 #include "client/src/net/LatencyMeters.h"
 #include "client/src/net/protocol.h"
@@ -242,9 +243,88 @@ void ShortCutMenu::OnSlotEvent(ComponentEvent* e, void* user) {
     case COMPONENT_EVENT_TYPE_RIGHT_DOWN:
       bar->Activate(slot, 1, row);
       break;
+    case COMPONENT_EVENT_TYPE_LEFT_DOWN:
+      bar->BeginDrag(index);
+      break;
+    case COMPONENT_EVENT_TYPE_LEFT_UP:
+      bar->Drop(index);
+      break;
     default:
       break;
   }
+}
+
+void ShortCutMenu::BeginDrag(int index) {
+  const ShortcutEntry& e = entries[index];
+  if (g_dragItem.dragging || e.id == kEmpty || e.id == 0) return;
+  DragItemStart d;
+  d.source = kDragSource;
+  switch (e.kind) {
+    case kShortcutTemplate:
+    case kShortcutSerial: {
+      uint32_t templateId = e.id;
+      if (e.kind == kShortcutSerial) {
+        Item* item = BagBySerial(e.id);
+        if (!item) return;
+        templateId = item->m_templateId;
+        d.slot = static_cast<int32_t>(e.id);
+      }
+      const ItemTemplate* t = Template(templateId);
+      if (!t) return;
+      d.sourceId = static_cast<int32_t>(templateId);
+      d.kind = e.kind;
+      d.icon = t->ItemIcon;
+      break;
+    }
+    case kShortcutSkill: {
+      LearnedSkill* s = Learned(e.id);
+      const SkillRecord* rec = g_skillTable ? FindSkill(g_skillTable, static_cast<uint16_t>(e.id)) : nullptr;
+      if (!s || !rec) return;
+      d.sourceId = static_cast<int32_t>(e.id);
+      d.slot = s->slot;
+      d.kind = kShortcutSkill;
+      d.icon = rec->icon;
+      break;
+    }
+    default:
+      return;
+  }
+  if (DragItem::Begin(d)) dragSource = index;
+}
+
+void ShortCutMenu::Drop(int index) {
+  DragItem& d = g_dragItem;
+  if (!d.dragging) return;
+  int slot = index % 10, row = index / 10;
+  // From another slot of the bar: the source takes this slot's entry.
+  if (dragSource >= 0 && dragSource != index) {
+    ShortcutEntry here = entries[index];
+    UseShortcut(dragSource % 10, here.id, here.kind, dragSource / 10);
+  }
+  uint32_t id = static_cast<uint32_t>(d.sourceId), serial = static_cast<uint32_t>(d.slot);
+  uint8_t kind = d.kind;
+  Item* item = nullptr;
+  if (d.source == kBagSource) {
+    // The bag's drag carries the serial first.
+    item = BagBySerial(static_cast<uint32_t>(d.sourceId));
+    serial = static_cast<uint32_t>(d.sourceId);
+  } else if (kind == kShortcutTemplate || kind == kShortcutSerial) {
+    item = BagByTemplate(id);
+  }
+  if (item) {
+    Item::PlaySound(item->m_template ? item->m_template->Type : 0, false);
+    bool stackable = item->m_template && item->m_template->CanDup;
+    if (stackable || serial == 0)
+      id = item->m_templateId, kind = kShortcutTemplate;
+    else
+      id = serial, kind = kShortcutSerial;
+  } else if (d.source == kBagSource) {
+    id = 0, kind = 0;  // the bag no longer holds it
+  }
+  if (kind) UseShortcut(slot, id, kind, row);
+  DragItem::Clear();
+  DragItem::ClearTarget();
+  dragSource = -1;
 }
 
 void ShortCutMenu::OnUpClick(ComponentEvent* e, void* user) {
@@ -375,8 +455,10 @@ void ShortCutMenu::OnPacket(const uint8_t* payload, size_t size) {
 }
 void ShortCutMenu::DropOnWorld() {
   ShortCutMenu* bar = CurrentBar();
-  if (!bar || bar->dragSource < 0) return;
+  if (!bar || bar->dragSource < 0 || !g_dragItem.dragging || g_dragItem.source != kDragSource) return;
   int source = bar->dragSource;
   bar->dragSource = -1;
+  DragItem::Clear();
+  DragItem::ClearTarget();
   bar->UseShortcut(source % 10, 0, 0, source / 10);
 }

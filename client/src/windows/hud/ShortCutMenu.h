@@ -54,6 +54,12 @@ class ShortCutMenu {
   static void (*moveChatParts)(int dy);
   int chatShift = 0;  // what the bar has moved the chat by, in total
 
+  // Drag source codes: the bag's and the bar's own.
+  static constexpr uint8_t kBagSource = 1, kDragSource = 4;
+  // A left press on a filled slot starts a drag; a release on a slot takes
+  // what is dragged (a drag from another slot swaps the two).
+  void BeginDrag(int index);
+  void Drop(int index);
   // The drag source slot (0..19), -1 when none.
   int dragSource = -1;
   int lastUsed = -1;
