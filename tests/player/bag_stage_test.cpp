@@ -113,9 +113,13 @@ class BagStage : public testsupport::GameHarness {
   }
   // Presses on one cell, moves over to another and lets go there.
   void DragCell(int from, int to) {
-    int x0, y0, x1, y1;
-    CellPoint(from, &x0, &y0);
+    int x1, y1;
     CellPoint(to, &x1, &y1);
+    DragCellTo(from, x1, y1);
+  }
+  void DragCellTo(int from, int x1, int y1) {
+    int x0, y0;
+    CellPoint(from, &x0, &y0);
     desk_.Move(x0, y0);
     Frame();
     desk_.Button(x0, y0, true);
@@ -236,17 +240,7 @@ TEST_F(BagStage, OnTheShortcutBarAStackKeepsItsTemplateAndAnythingElseItsSerial)
   for (int cell : {1, 2}) {
     Component* slot = bar->GetComponent(std::to_string(cell).c_str());
     ASSERT_NE(slot, nullptr);
-    int x0, y0;
-    CellPoint(cell, &x0, &y0);
-    int x1 = bar->x + slot->x + 3, y1 = bar->y + slot->y + 3;
-    desk_.Move(x0, y0);
-    Frame();
-    desk_.Button(x0, y0, true);
-    Frame();
-    desk_.Move(x1, y1);
-    Frame();
-    desk_.Button(x1, y1, false);
-    Frame();
+    DragCellTo(cell, bar->x + slot->x + 3, bar->y + slot->y + 3);
   }
   ASSERT_TRUE(FrameUntil([&] { return Sent(64, 34).size() == 2; }));
   std::vector<gp::Frame> sent = Sent(64, 34);
