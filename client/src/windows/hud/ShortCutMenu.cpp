@@ -95,15 +95,8 @@ ShortCutMenu* ShortCutMenu::Create() {
   if (Component* c = hud::FindComponent(f, "dbmainzs")) bar->baseY_ = c->y;
   if (Component* c = hud::FindComponent(f, "round")) bar->baseRoundY_ = c->y;
   // Starts as shown so that the first call lays the bar out either way.
-  // The interface file places the chat for the row hidden: only a shown
-  // row moves it (up).
   bar->rowState = 1;
-  void (*move)(int) = moveChatParts;
-  moveChatParts = nullptr;
   bar->ShowSecondRow(SystemConfig::Instance()->shortcutUpLine == 0);
-  moveChatParts = move;
-  bar->chatShift = bar->rowState ? -kRowShift : 0;
-  if (bar->rowState && moveChatParts) moveChatParts(-kRowShift);
   bar->lastUsed = -1;
   bar->dragSource = -1;
   if (f) f->Open(false);
