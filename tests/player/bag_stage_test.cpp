@@ -24,6 +24,8 @@
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "client/src/windows/hud/ShortCutMenu.h"
+#include "tools/gamepeer/HudMessages.h"
 
 namespace {
 
@@ -111,9 +113,13 @@ class BagStage : public testsupport::GameHarness {
   }
   // Presses on one cell, moves over to another and lets go there.
   void DragCell(int from, int to) {
-    int x0, y0, x1, y1;
-    CellPoint(from, &x0, &y0);
+    int x1, y1;
     CellPoint(to, &x1, &y1);
+    DragCellTo(from, x1, y1);
+  }
+  void DragCellTo(int from, int x1, int y1) {
+    int x0, y0;
+    CellPoint(from, &x0, &y0);
     desk_.Move(x0, y0);
     Frame();
     desk_.Button(x0, y0, true);
@@ -225,6 +231,29 @@ TEST_F(BagStage, AStackHeldWholeByAWindowLeavesItsCellEmpty) {
   EXPECT_NE(CellColour(1), potion);
   EXPECT_EQ(CellColour(8), potion);  // the second stack of potions
   EXPECT_EQ(held->m_slot, 0);
+}
+
+TEST_F(BagStage, OnTheShortcutBarAStackKeepsItsTemplateAndAnythingElseItsSerial) {
+  Give({Stack(1, 1007, 0, 3), Stack(2, 1003, 1, 1)});
+  Form* bar = ui_->GetForm("main1");
+  ASSERT_NE(bar, nullptr);
+  for (int cell : {1, 2}) {
+    Component* slot = bar->GetComponent(std::to_string(cell).c_str());
+    ASSERT_NE(slot, nullptr);
+    DragCellTo(cell, bar->x + slot->x + 3, bar->y + slot->y + 3);
+  }
+  ASSERT_TRUE(FrameUntil([&] { return Sent(64, 34).size() == 2; }));
+  std::vector<gp::Frame> sent = Sent(64, 34);
+  gp::ShortcutSet potion, letter;
+  ASSERT_TRUE(gp::ReadShortcutSet(sent[0], &potion));
+  ASSERT_TRUE(gp::ReadShortcutSet(sent[1], &letter));
+  EXPECT_EQ(potion.index, 0);
+  EXPECT_EQ(potion.kind, kShortcutTemplate);
+  EXPECT_EQ(potion.id, 1007u);
+  EXPECT_EQ(letter.index, 1);
+  EXPECT_EQ(letter.kind, kShortcutSerial);
+  EXPECT_EQ(letter.id, 2u);
+  EXPECT_EQ(g_dragItem.dragging, 0);
 }
 
 TEST_F(BagStage, TheDropBoxTellsWhatBecomesOfTheItem) {

@@ -15,6 +15,7 @@
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/core/app/GameStage.h"
+#include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"
 #include "client/src/map/tilepak.h"
@@ -97,6 +98,7 @@ class GameHarness : public ::testing::Test {
     ServerList::Free(g_serverList);
     g_serverList = nullptr;
     peer_.Stop();
+    SoftKeyboard::Destroy();  // it keeps a form of the interface about to go
     InterfaceManager::Destroy();
     CScript::Destroy();  // its binding lives in the state about to go
     delete g_scriptStateManager;

@@ -10,6 +10,7 @@
 #include "tools/gamepeer/LineMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ForgeRequests.h"
+#include "tools/gamepeer/HudMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
@@ -109,7 +110,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     r.experienceNeeded = c.expMax;
     peer_->Send(64, 6, BaseRecordBody(r));
     MapChange m;
-    m.mapIndex = 1, m.x = 1200, m.y = 900;
+    m.mapIndex = 1, m.x = 1200, m.y = 900, m.region = 1;
     peer_->Send(64, 18, MapChangeBody(m));
     std::printf("base record and map 1 at (1200, 900) sent\n");
     players_.Enter(c.id, c.name, c.sex);
@@ -118,6 +119,9 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     creatures_.Enter(peer_);
     SendWorldItems(peer_, c.id);
     SendForgeItems(peer_);
+    // The shortcut bar: potions and stones by template, the worn sword by serial.
+    peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}}));
+    std::printf("shortcuts sent\n");
   }
 }
 

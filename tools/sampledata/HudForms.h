@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/HudBarForms.h"
 #include "tools/sampledata/MapForms.h"
 
 namespace sampledata {
@@ -19,6 +20,7 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   f.Component("Main1_EXP", 3).Pos(8, 4).Size(584, 6);
   f.Component("Main1_bp", 2).Pos(12, 14).Size(160, 14).Color(gold[0], gold[1], gold[2]).Caption(0, "主界面");
   f.Component("Main1_sysmsg", 3).Pos(100, -150).Size(400, 40);
+  AddMain1BarComponents(f, sprites);
 
   f.Form("map", spr("HUD_MAP_BG.spr")).Pos(kMiniMapX, kMiniMapY);
   // The round mini-map and its zoom buttons.
@@ -35,6 +37,7 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   // The hero's state icons left of the map: timed states "1".."20", lasting ones "21".."30".
   for (int n = 1; n <= 30; ++n)
     f.Component(std::to_string(n), 3).Pos(n <= 20 ? -26 * n : -26 * (n - 20), n <= 20 ? 4 : 32).Size(24, 24);
+  AddMapButtonComponents(f, sprites);
 
   f.Form("lvluptishi", spr("HUD_SYSXIAOXI_BG.spr")).Pos(250, 150);
   f.Component("lvluptishi_title", 2).Pos(12, 6).Size(200, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "升级提示");
@@ -60,6 +63,7 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
         .Color(255, 255, 255).Caption(1, i == 1 ? "提示" : i == 4 ? "好友" : "系统");
   f.Component("sysxiaoxi_txt", 3).Pos(12, 50).Size(276, 160);
   f.Component("sysxiaoxi_close", 1).Pos(282, 6).Size(14, 14).Color(255, 255, 255).Caption(1, "x");
+  AddTargetForms(f, sprites);
 }
 
 }  // namespace sampledata

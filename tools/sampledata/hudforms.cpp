@@ -53,6 +53,35 @@ bool WriteHudFormSprites(const fs::path& ui) {
     if (Border(x, y, 300, 220)) return gold;
     return y < 26 ? C(46, 60, 84) : face;
   });
+  // The bar's slots, lights, second row and notice icons; the map frame's
+  // buttons; the target frame and the player menu.
+  ok = ok && Draw(ui / "HUD_SLOT.spr", 30, 30, [&](int x, int y) { return Border(x, y, 30, 30) ? gold : C(16, 18, 26); });
+  const int lights[3][3] = {{230, 40, 40}, {240, 210, 40}, {40, 220, 60}};
+  const char* const lightNames[3] = {"HUD_LIGHT_RED.spr", "HUD_LIGHT_YELLOW.spr", "HUD_LIGHT_GREEN.spr"};
+  for (int i = 0; i < 3 && ok; ++i) {
+    spritewriter::SpriteFile s;
+    for (int frame = 0; frame < 2; ++frame) {
+      std::vector<uint16_t> px(100);
+      for (int p = 0; p < 100; ++p) {
+        int dx = p % 10 - 5, dy = p / 10 - 5, k = frame ? 2 : 1;
+        px[static_cast<size_t>(p)] = dx * dx + dy * dy <= 20 ? C(lights[i][0] / k, lights[i][1] / k, lights[i][2] / k)
+                                                              : 0xF81F;
+      }
+      s.frames.push_back(spritewriter::FrameFromPicture(10, 10, px, 0xF81F, 0, 0));
+    }
+    ok = spritewriter::WriteFile((ui / lightNames[i]).string(), s);
+  }
+  ok = ok && Draw(ui / "HUD_ROW2_BG.spr", 326, 36, [&](int x, int y) { return Border(x, y, 326, 36) ? gold : face; });
+  ok = ok && Draw(ui / "HUD_ROW2_TOP.spr", 320, 6, [&](int, int) { return gold; });
+  ok = ok && Draw(ui / "HUD_NOTICE.spr", 32, 32, [&](int x, int y) {
+    return (x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? C(250, 200, 60) : 0xF81F;
+  });
+  ok = ok && Draw(ui / "HUD_MAP_BUTTON.spr", 36, 16, [&](int x, int y) { return Border(x, y, 36, 16) ? gold : C(60, 40, 110); });
+  ok = ok && Draw(ui / "HUD_TARGET_BG.spr", 220, 60, [&](int x, int y) {
+    if (Border(x, y, 220, 60)) return gold;
+    return x < 56 ? C(46, 60, 84) : face;
+  });
+  ok = ok && Draw(ui / "HUD_POP_BG.spr", 80, 202, [&](int x, int y) { return Border(x, y, 80, 202) ? gold : face; });
   // The level-up tips, one section per level.
   WriteText(ui.parent_path().parent_path(), "LevelMsg.ini",
             "[2]\r\nLevelMsg=你升到了2级!去找接引仙子领取新的任务吧。\r\n"

@@ -78,6 +78,7 @@ bool WriteStartupFiles(const fs::path& root) {
             "[VideoMode2]\nWidth=1024\nHeight=768\nBits=16\nVideoScale0=1024,768\nInterfacePos=2\n");
   WriteText(root, "Servers.cfg",
             "[Main]\nAreaVersion=0\nExitGameUrl=\nReportURL=\nAccountManageURL=http://127.0.0.1/account\n"
+            "GmChatPrefix=gmchat:\nBBSURL=http://127.0.0.1:8000/bbs.html\n"
             "[Parent]\nCount=1\nParent0=本地\n"
             "[Area1]\nName=测试一区\ngametitle=测试一区\nParent=0\nArea=1\nLineCount=2\n"
             "Name0=一线\nIP0=127.0.0.1\nPort0=17301\nName1=二线\nIP1=127.0.0.1\nPort1=17302\n");
@@ -93,6 +94,12 @@ bool WriteStartupFiles(const fs::path& root) {
   WriteText(root, "data/ShenQiCig.ini", "[4001]\nTypeCnt=1\nType1=1\nPer1=10:20:30:40\nValue1=5:10:15:20\n");
   WriteText(root, "data/logo_pic/wallpaper.INI", "[Wallpaper]\nPic1=title\\logo.jpg\n");
   WriteText(root, "datapak.lst", "data.pak\n");
+  // The experience balls of the high levels, and a stand-in for the GM-chat
+  // program that notes the argument it was given.
+  WriteText(root, "data/AdvExpConfig.txt", "[60]\nball=4\n[61]\nball=4\n");
+  WriteText(root, "resource/common/Ostrel.bin", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > ostrel.txt\n");
+  fs::permissions(root / "resource/common/Ostrel.bin", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read,
+                  fs::perm_options::replace);
   fs::create_directories(root / "title");
   return WriteLogo(root / "title" / "logo.jpg", 800, 600) && WriteLogo(root / "title" / "blank.jpg", 64, 48);
 }

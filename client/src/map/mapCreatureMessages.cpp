@@ -79,7 +79,7 @@ void InvalidStateObject() { ChatSystem::ShowSystemMessage("invalid state object 
 
 void RefreshTargetFrame(MapObj* o) {
   ObjInfoMenu* frame = ObjInfoMenu::Instance();
-  if (frame && frame->target == o) frame->RefreshStates();
+  if (frame && frame->target == o) frame->RefreshStateIcons();
 }
 
 // The player side of a state: the effect is attached once per state and

@@ -92,7 +92,7 @@ bool MapObj::Update() {
     }
     ++i;
   }
-  if (m_infoPanel) m_infoPanel->MoveRing(m_x, m_y);
+  if (m_infoPanel) m_infoPanel->UpdateRing(m_x, m_y);
   return true;
 }
 

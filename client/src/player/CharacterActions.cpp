@@ -479,7 +479,7 @@ void Character::OnMapMouse(int mouseX, int mouseY, const uint8_t* click) {
         SendHeroAction(0, hero->m_dir, 0);
         ClearAttackTarget();
         ClearSkillTarget();
-        MainMenu::SetCurrentSkill(-1, -1);
+        MainMenu::SetCurrentSkill(-1);
       } else {
         OnMapClick(map, mouseX, mouseY, click);
       }

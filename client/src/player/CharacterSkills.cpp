@@ -455,7 +455,7 @@ bool Character::UpdateSkillCast() {
     SendHeroAction(0, hero->m_dir, 0);
     ClearAttackTarget();
     ClearSkillTarget();
-    MainMenu::SetCurrentSkill(-1, -1);
+    MainMenu::SetCurrentSkill(-1);
     ChatSystem::ShowSystemMessage("当前状态无法使用这个技能", 5, 1);
     return true;
   }

@@ -69,22 +69,15 @@ bool Held(int key) { return g_keyboardDevice && g_keyboardDevice->IsDown(key); }
 // Locked UI or an edit box with the focus: most actions then do nothing.
 bool Blocked() { return ui::IsLocked() || ui::EditBoxFocused(); }
 
+// The tray's hide and show: the HUD keeps whether the game is hidden.
 void BossKey() {
-  plat::Window* window = g_window.window;
-  if (!g_bossHidden) {
-    // No tray on this desktop: the window is iconified and comes back with
-    // the next boss key (or from the desktop's task list).
-    if (window) window->Minimize();
-    g_bossHidden = true;
-  } else {
-    if (window) window->Restore();
-    g_bossHidden = false;
-  }
+  MainMenu::BossKey();
+  g_bossHidden = MainMenu::InTray();
 }
 
 void SitDown() {
   if (int skill = AutoFight::FindSkillTab()) {
-    MainMenu::SetCurrentSkill(skill, skill);
+    MainMenu::SetCurrentSkill(skill);
     if (g_character) g_character->UseSkill(skill);
   } else if (g_character) {
     g_character->ToggleSit();
@@ -324,7 +317,7 @@ void HotKeyManager::RunAction(int action) {
       if (g_character) g_character->ToggleRide(0, 1);
       return;
     case kActNextTarget:
-      if (void* target = ui::FindNextTarget()) ObjInfoMenu::SetTarget(target);
+      if (void* target = ui::FindNextTarget()) ObjInfoMenu::Select(target);
       return;
     case kActAttributes: return InformationMenu::Toggle();
     case kActBag:
@@ -383,7 +376,7 @@ bool HotKeyManager::OnKey(const InputEvent* event) {
       ui::ClearFocusAndHideChat();
     } else if (ui::CloseFrontForm()) {
     } else if (ObjInfoMenu::IsOpen()) {
-      ObjInfoMenu::SetTarget(nullptr);
+      ObjInfoMenu::Select(nullptr);
       ui::ClearMoveAndAttackTargets();
     } else if (!ui::IsLocked()) {
       Dispatch(kKeyEsc, 1, shift, ctrl, alt);

@@ -31,6 +31,10 @@ void CreateHudWindows() {
   if (!g_lineChangeMenu) new LineChangeMenu();
   g_lineChangeMenu->onChanged = OnLineChanged;
   MapWindows::Create();
+  ObjInfoMenu::Create();
+  MainMenu::toggleLineChange = [] {
+    if (g_lineChangeMenu) g_lineChangeMenu->Toggle();
+  };
   MainMenu::lineChangeOnPacket = [](const uint8_t* frame) { return g_lineChangeMenu && g_lineChangeMenu->OnPacket(frame); };
 }
 
@@ -46,6 +50,7 @@ bool HudWindowsOnPacket(const uint8_t* frame) {
 }
 
 void FreeHudWindows() {
+  ObjInfoMenu::Destroy();
   MapWindows::Destroy();
   ExitMenu::Free();
   GameMenu::Free();

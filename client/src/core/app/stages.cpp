@@ -22,6 +22,7 @@
 #include "client/src/map/DragItem.h"
 #include "client/src/map/GuideMapWindow.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/ShortCutMenu.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapWindows.h"
@@ -225,6 +226,7 @@ bool ChangeMap(int mapIndex) {
   if (g_character) {
     g_character->hero = nullptr;
     g_character->map = g_map;
+    if (MiniMap* panel = MiniMap::Current()) panel->OnMapChanged(g_map);
     MiniMap::SetRegion(g_character->zoneIndex);
     BigMapMenu::ScrollNpcSearch();
     g_character->castConfirmed = g_character->castRequested = g_character->awaitingCast = 0;
@@ -249,6 +251,8 @@ void Update() {
   // Any button but the left one taken by the interface ends an item-use mode;
   // a mouse event that reaches the map ends it too.
   if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
+  // A shortcut let go over the world leaves the bar.
+  if (e && !uiTook && event.key == kMouseLeft && event.released) ShortCutMenu::DropOnWorld();
   if (g_chatSystem) g_chatSystem->Update(x, y, e ? &event : nullptr);
   LoginStage::KeyboardDispatch();
   if (!GameNetUpdate()) {

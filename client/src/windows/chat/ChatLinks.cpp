@@ -66,6 +66,16 @@ bool ChatTraffic::SetNameMenu(int32_t id, const char* name) {
   return true;
 }
 
+void ChatTraffic::WhisperTo(int32_t id, const char* name) {
+  ui::FocusChatInput(false);
+  if (ChatView* v = view()) {
+    v->selectedChannel = 3;
+    v->channelMask = static_cast<uint8_t>(v->channelMask | 8);
+  }
+  SendChannelMask();
+  AddWhisperTarget(id, name);
+}
+
 void ChatTraffic::OnNameMenuItem(int index) {
   if (index < 0 || index >= 8) return;
   std::string item = kNameMenuItems[index];
@@ -77,13 +87,7 @@ void ChatTraffic::OnNameMenuItem(int index) {
     else
       SendRequest(nameMenuId, 1);
   } else if (item == "Private") {
-    ui::FocusChatInput(false);
-    if (ChatView* v = view()) {
-      v->selectedChannel = 3;
-      v->channelMask = static_cast<uint8_t>(v->channelMask | 8);
-    }
-    SendChannelMask();
-    AddWhisperTarget(nameMenuId, nameMenuName.c_str());
+    WhisperTo(nameMenuId, nameMenuName.c_str());
   } else if (item == "frider") {
     SafeCopy(reinterpret_cast<char*>(body + 4), nameMenuName.c_str(), kFriendNameField);
     SendFrame(frame, 4 + kFriendNameField + 1, 64, 36);

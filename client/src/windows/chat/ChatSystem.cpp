@@ -19,6 +19,7 @@
 #include "client/src/windows/chat/PresetMessages.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MessageLog.h"
+#include "client/src/windows/hud/ShortCutMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
 
 ChatSystem* g_chatSystem = nullptr;
@@ -99,8 +100,19 @@ const char* ChatChannelName(int channel) { return channel >= 0 && channel < 12 ?
 
 // ---- the record ---------------------------------------------------------------
 
+namespace {
+// The shortcut bar's second row pushes the chat's panes (form "chat", which
+// both panes and their scroll bars follow) up or down.
+void MoveChatParts(int dy) {
+  if (!g_chatSystem || !g_chatSystem->view || !g_chatSystem->view->chatForm) return;
+  g_chatSystem->view->chatForm->y += dy;
+  g_chatSystem->view->ComputePanePosition();
+}
+}  // namespace
+
 ChatSystem* ChatSystem::Create() {
   auto* chat = new ChatSystem();
+  ShortCutMenu::moveChatParts = &MoveChatParts;
   chat->view = ChatView::Create(100);
   InterfaceManager* ui = InterfaceManager::Instance();
   chat->chatForm = ui ? ui->ActivateForm("Chat1") : nullptr;
@@ -140,6 +152,7 @@ ChatSystem* ChatSystem::Create() {
 
 void ChatSystem::Destroy(ChatSystem* chat) {
   if (!chat) return;
+  if (ShortCutMenu::moveChatParts == &MoveChatParts) ShortCutMenu::moveChatParts = nullptr;
   DestroyChatTraffic(chat);
   if (g_chatSystem == chat) g_chatSystem = nullptr;
   if (chat->chatForm) chat->chatForm->Close(true);

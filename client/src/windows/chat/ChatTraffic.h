@@ -109,6 +109,9 @@ class ChatTraffic {
   void AddWhisperTarget(int32_t id, const char* name);
   void AddWhisperTargetFromLine(const uint8_t* body, size_t size);
   void StartWhisper(const char* name);
+  // Focus the input on the private channel (68/0 with the mask) and whisper
+  // to the player.
+  void WhisperTo(int32_t id, const char* name);
 
   ChatSystem* chat() const { return chat_; }
   ChatView* view() const;

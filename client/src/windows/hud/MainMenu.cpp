@@ -16,20 +16,10 @@ bool (*MainMenu::lineChangeOnPacket)(const uint8_t* frame) = nullptr;
 int MainMenu::autoSkill1 = 0;
 int MainMenu::autoSkill2 = 0;
 
-void ShortCutMenu::UseSlot(int slot, int cast, int upperRow) {
-  RecordServiceCall("ShortCutMenu::UseSlot %d,%d,%d", slot, cast, upperRow);
-}
-void ShortCutMenu::UseShortcut(int slot, int id, int kind) {
-  RecordServiceCall("ShortCutMenu::UseShortcut %d,%d,%d", slot, id, kind);
-}
-namespace {
-int g_currentSkill = -1;
-}  // namespace
 void MainMenu::SetCurrentSkill(int slot, int slot2) {
   RecordServiceCall("MainMenu::SetCurrentSkill %d,%d", slot, slot2);
-  g_currentSkill = slot;
+  SetCurrentSkill(slot);
 }
-int MainMenu::GetCurrentSkill() { return g_currentSkill; }
 void MainMenu::ShowRelationPage(int page) { RecordServiceCall("PageSwitcher::Show %d", page); }
 void MainMenu::RequestMakeWindow(int category) {
   uint8_t frame[kSendBufferSize] = {};
@@ -41,7 +31,6 @@ void InformationMenu::Toggle() { RecordServiceCall("InformationMenu::Toggle"); }
 void InformationMenu::Show(int flag) { RecordServiceCall("InformationMenu::Show %d", flag); }
 void SkillsMenu::Toggle() { RecordServiceCall("SkillsMenu::Toggle"); }
 void SkillsMenu::ShowPage(int page, int flag) { RecordServiceCall("SkillsMenu::ShowPage %d,%d", page, flag); }
-void ObjInfoMenu::SetTarget(void* object) { RecordServiceCall("ObjInfoMenu::SetTarget %s", object ? "object" : "none"); }
 int TipMenuList::Add(const char*, int, int, const char*, int, int) {
   RecordServiceCall("TipMenuList::Add");
   return -1;
@@ -72,7 +61,6 @@ std::string& Tip() {
 }  // namespace
 
 uint8_t MainMenu::levelGoals[76] = {};
-void ShortCutMenu::OnPacket(const uint8_t*, size_t size) { RecordServiceCall("ShortCutMenu::OnPacket %zu", size); }
 void MainMenu::ShowSystemTip(const char* text) {
   Tip() = text ? text : "";
   RecordServiceCall("MainMenu::ShowSystemTip %s", Tip().c_str());
@@ -125,14 +113,14 @@ void MainMenu::ResetState() {
 void HelpSetting::MarkShown(int topic) { RecordServiceCall("HelpSetting::MarkShown %d", topic); }
 void HelpSetting::Load(int characterId) { RecordServiceCall("HelpSetting::Load %d", characterId); }
 void HelpSetting::Free() { RecordServiceCall("HelpSetting::Free"); }
-void MiniMap::SetRegion(int region) { RecordServiceCall("MiniMap::SetRegion %d", region); }
 void DengjifengdingMenu::SetValues(int32_t a, int32_t b, int level) {
   RecordServiceCall("DengjifengdingMenu::SetValues %d,%d,%d", a, b, level);
 }
 void DengjifengdingMenu::SetLevel(int level) { RecordServiceCall("DengjifengdingMenu::SetLevel %d", level); }
-ContextMenu* ContextMenu::Create() { return new ContextMenu(); }
-void ContextMenu::Destroy(ContextMenu* menu) { delete menu; }
 void HudFeeds::OnlineTime(int32_t a, int32_t b) { RecordServiceCall("HudFeeds::OnlineTime %d,%d", a, b); }
-void HudFeeds::TargetRecord(const uint8_t*, size_t size) { RecordServiceCall("ObjInfoMenu::TakeRecord %zu", size); }
+void HudFeeds::TargetRecord(const uint8_t* payload, size_t size) {
+  RecordServiceCall("ObjInfoMenu::TakeRecord %zu", size);
+  ObjInfoMenu::TakePetRecord(payload, size);
+}
 void HudFeeds::ClockStamp(uint32_t seconds) { RecordServiceCall("MainMenu::ClockStamp %u", seconds); }
 void SkillsMenu::Refresh() { RecordServiceCall("SkillsMenu::Refresh"); }

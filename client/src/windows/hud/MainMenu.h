@@ -9,10 +9,18 @@
 #include <vector>
 
 #include "client/src/windows/hud/MessageLog.h"
+#include "client/src/windows/hud/MiniMap.h"
+#include "client/src/windows/hud/ObjInfoMenu.h"
+#include "client/src/windows/hud/ShortCutMenu.h"
+#include "client/src/windows/social/ContextMenu.h"
 #include "client/src/windows/hud/SysxiaoxiMenu.h"
 
 struct Form;
 struct Component;
+struct ComponentEvent;
+namespace plat {
+class Window;
+}
 struct Font;
 struct Sprite;
 class MsgBox;
@@ -96,23 +104,14 @@ class DengjifengdingMenu;
 class RenqibangMenu;
 class WarphMenu;
 
-class ShortCutMenu {
-  INERT_WINDOW(ShortCutMenu)
-
- public:
-  // Slot 0..9 of the lower row, or of the upper row; cast when asked.
-  static void UseSlot(int slot, int cast, int upperRow);
-  // Puts an id of a kind (2 skill) into a slot of the bar.
-  static void UseShortcut(int slot, int id, int kind);
-  // The bar's contents from the server (64/21).
-  static void OnPacket(const uint8_t* payload, size_t size);
-};
 
 class MainMenu {
  public:
   static void SetCurrentSkill(int slot, int slot2);
-  // The selected shortcut's skill number, -1 none.
-  static int GetCurrentSkill();
+  // The skill slot attacks use: -1 hides the current-skill box.
+  static void SetCurrentSkill(int slot);
+  static int GetCurrentSkill();  // -1 without a HUD
+  int currentSkill = -1;
   // The relations page switcher: page 2 friends, -1 the current page.
   static void ShowRelationPage(int page);
   // Asks the server for the making window of a category (65/77 {byte}).
@@ -152,6 +151,24 @@ class MainMenu {
   // The level-goal flags (64/153, 64/154) and the reminder list.
   static uint8_t levelGoals[76];
   static std::vector<int>& Reminders();
+  // The map frame's buttons, the tray and the GM-chat launcher.
+  void BindMapButtons();
+  static void InstallTrayHook();
+  static intptr_t TrayWndProc(plat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  static void HideToTray(ComponentEvent* e, void* user);
+  static void BossKey();
+  static bool InTray();
+  static void LaunchOstrel(ComponentEvent* e, void* user);
+  // The line change window lives with the login windows, which set this.
+  static void (*toggleLineChange)();
+  // The main bar "Main1".
+  void BindMainBar();
+  static void UpdateExpText(uint32_t current, uint32_t next);
+  static std::string ExpText(uint32_t current, uint32_t next, int level, uint32_t offline, int balls, int ballsNeeded);
+  static double OfflineFraction(uint32_t current, uint32_t next, uint32_t offline, int balls, int ballsNeeded);
+  void LayOutNoticeIcons();
+  void UpdateBar();
+
   // Forgets what the HUD was given (a new game stage).
   static void ResetState();
 
@@ -282,11 +299,6 @@ class HelpSetting {
   static void Free();
 };
 
-// The mini-map panel.
-class MiniMap {
- public:
-  static void SetRegion(int region);
-};
 
 // The level-cap window.
 class DengjifengdingMenu {
@@ -297,12 +309,6 @@ class DengjifengdingMenu {
   static void SetLevel(int level);
 };
 
-// The right-click menu on other players, owned by the character.
-class ContextMenu {
- public:
-  static ContextMenu* Create();
-  static void Destroy(ContextMenu* menu);
-};
 
 // The HUD's windows that take a message's values (64/122, 64/134).
 class HudFeeds {
@@ -330,11 +336,6 @@ class SkillsMenu {
   static void Refresh();
 };
 
-class ObjInfoMenu {
- public:
-  static bool IsOpen() { return false; }  // the target frame
-  static void SetTarget(void* object);
-};
 
 // The script-opened tip windows; -1 without the tip list.
 class TipMenuList {

@@ -219,11 +219,15 @@ MainMenu* MainMenu::Create() {
   m->dengjifengdingMenu = DengjifengdingMenu::Create();
   m->renqibangMenu = RenqibangMenu::Create(m->rankMenu);
   MarkAdvertDay();
+  m->BindMainBar();
+  m->BindMapButtons();
+  MiniMap::Create();
   return m;
 }
 
 void MainMenu::Destroy(MainMenu* m) {
   if (!m) return;
+  MiniMap::Destroy(MiniMap::Current());
   if (Form* f = FindForm("shangchengguanggao")) f->Close(true);
   Free(m->timeBar);
   Free(m->teamMenu);
@@ -337,6 +341,7 @@ void MainMenu::Destroy(MainMenu* m) {
 }
 
 void MainMenu::Update(int mx, int my) {
+  UpdateBar();
   if (autoQuestion && autoQuestion->GetResult() != -1) {
     int r = autoQuestion->GetResult();
     if (r == 0)

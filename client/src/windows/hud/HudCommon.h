@@ -1,0 +1,24 @@
+// Small services the HUD's windows share: forms by name, interface sounds,
+// requests to the game server.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct Form;
+struct Component;
+
+namespace hud {
+
+Form* FindForm(const char* name);
+Component* FindComponent(Form* form, const char* name);
+// Interface sound of g_soundList at volume 255 on channel 0.
+void PlaySound(int slot);
+// A request built in a zeroed buffer: payload bytes after the header.
+void Send(uint8_t main, uint8_t sub, const void* payload, uint16_t length);
+void SetVisible(Form* form, const char* component, bool visible);
+bool IsVisible(Form* form, const char* component);
+
+constexpr int kClickSound = 2;
+constexpr int kCloseSound = 4;
+
+}  // namespace hud

@@ -1,0 +1,260 @@
+// The column of window buttons on the map frame "map", the tray (the game
+// window hidden by "boss" or the boss key and brought back by the icon's
+// left click) and the GM-chat launcher.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "client/src/core/AppState.h"
+#include "client/src/core/IniFile.h"
+#include "client/src/core/ServiceCalls.h"
+#include "client/src/core/UrlText.h"
+#include "client/src/net/ServerList.h"
+#include "client/src/player/Character.h"
+#include "client/src/render/Sprite.h"
+#include "client/src/ui/InertWindow.h"
+#include "client/src/ui/interface.h"
+#include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/HudCommon.h"
+#include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/MsgBox.h"
+#include "client/src/windows/npc/QuestMenu.h"
+#include "platform/fs/path.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/spawn.h"
+#include "platform/window/window.h"
+
+void (*MainMenu::toggleLineChange)() = nullptr;
+
+namespace {
+
+// The tray: the window procedure the hook chains to, and whether the game
+// is hidden. Both outlive the HUD (the first saved procedure stays).
+plat::WindowProcedure g_previousProcedure = nullptr;
+bool g_inTray = false;
+uint32_t g_lastGmStart = 0;  // 0: never
+
+constexpr uint32_t kTrayMessage = 1110;
+constexpr intptr_t kTrayLeftDown = 513;
+constexpr uint32_t kGmThrottleMs = 300000;
+
+void RestoreFromTray() {
+  if (plat::Window* w = g_window.window) {
+    w->Restore();
+    w->Show(true);
+  }
+  g_inTray = false;
+}
+
+void HideGame() {
+  if (plat::Window* w = g_window.window) w->Minimize();
+  g_inTray = true;
+}
+
+bool Is(ComponentEvent* e, uint8_t type) { return e && e->type == type; }
+
+void Toggle(const char* window, const char* form) { InertWindowToggle(window, form); }
+
+// --- the buttons
+
+void OnLineChange(ComponentEvent* e, void*) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  hud::PlaySound(hud::kClickSound);
+  if (MainMenu::toggleLineChange) MainMenu::toggleLineChange();
+}
+void OnRenqi(ComponentEvent* e, void*) {
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) Toggle("RenqibangMenu", "renqibang");
+}
+void DrawRenqi(Component* c, int formX, int formY, int, void*) {
+  if (!c->sprite) return;
+  int frame = static_cast<int>(plat::TimeGetTime() / 200 % 10);
+  if (frame < c->sprite->frameCount) DrawSpriteFrame(c->sprite, frame, formX + c->x, formY + c->y, 256, 0);
+}
+void OnChuan(ComponentEvent* e, void*) {
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RecordServiceCall("YinluMenu::Open");
+}
+void OnSearch(ComponentEvent* e, void*) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
+  Toggle("BOSSshuaxinMenu", "bossshuaxin");
+  hud::PlaySound(hud::kClickSound);
+}
+void OnShouChong(ComponentEvent* e, void*) {
+  if (Is(e, COMPONENT_EVENT_TYPE_CLICK)) RecordServiceCall("ShouChongJiangLiMenu::ShowPage 0");
+}
+void OnFuli(ComponentEvent* e, void*) {
+  if (Is(e, COMPONENT_EVENT_TYPE_CLICK)) RecordServiceCall("ShouChongJiangLiMenu::ShowPage 1");
+}
+void OnMall(ComponentEvent* e, void*) {
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) ShangchengMenu::Toggle();
+}
+void OnActivity(ComponentEvent* e, void*) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  hud::PlaySound(hud::kClickSound);
+  RecordServiceCall("ActivityMenu::Toggle 4,0");
+}
+void OnOrder(ComponentEvent* e, void*) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  if (!g_character || g_character->level < 20) {
+    ChatSystem::ShowSystemMessage("等级达到20级才能打开排行榜", 5, 0);
+    return;
+  }
+  hud::PlaySound(hud::kClickSound);
+  Toggle("RankMenu", "paihang");
+}
+void OnRankButton(ComponentEvent* e, void* user) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  hud::PlaySound(hud::kClickSound);
+  Toggle(static_cast<const char*>(user), nullptr);
+  if (MiniMap* m = MiniMap::Current()) m->ToggleRankButtons();
+}
+void OnMission(ComponentEvent* e, void*) {
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) NewQuestListMenu::Toggle();
+}
+void OnAuto(ComponentEvent* e, void*) {
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RecordServiceCall("AutoFightMenu::Toggle");
+}
+void OnNewAuto(ComponentEvent* e, void*) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN) || !g_mainMenu) return;
+  if (g_character && g_character->level < 30 && !AutoFight::IsRunning()) {
+    MsgBox::Destroy(g_mainMenu->autoQuestion);
+    g_mainMenu->autoQuestion = MsgBox::Create("提示", "是否使用默认设置直接开始挂机", 2, 0);
+  } else {
+    ActionMode::TogglePage();
+  }
+}
+void OnRide(ComponentEvent* e, void*) {
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN) && g_character) g_character->ToggleRide(0, 1);
+}
+void OnLeft(ComponentEvent* e, void*) {
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RecordServiceCall("WarjiangliMenu::Show");
+}
+void OnMore(ComponentEvent* e, void*) {
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RecordServiceCall("WarphMenu::Open");
+}
+void OnHelpMarks(ComponentEvent* e, void*) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
+  for (const char* name : {"team", "map", "main1"}) {
+    Form* f = hud::FindForm(name);
+    if (Component* c = hud::FindComponent(f, "helpshow")) c->SetVisible(!c->visible);
+  }
+}
+
+struct Button {
+  const char* name;
+  ComponentEventFn event;
+  void* user;
+};
+
+}  // namespace
+
+// --- the tray
+
+intptr_t MainMenu::TrayWndProc(plat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == kTrayMessage && lParam == kTrayLeftDown) RestoreFromTray();
+  if (g_previousProcedure) return g_previousProcedure(window, message, wParam, lParam);
+  return plat::DefaultWindowProc(window, message, wParam, lParam);
+}
+
+void MainMenu::InstallTrayHook() {
+  plat::Window* w = g_window.window;
+  if (!w) return;
+  plat::WindowProcedure current = w->procedure();
+  if (current != &MainMenu::TrayWndProc) g_previousProcedure = current;
+  w->SetProcedure(&MainMenu::TrayWndProc);
+}
+
+void MainMenu::HideToTray(ComponentEvent* e, void*) {
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_UP)) HideGame();
+}
+
+void MainMenu::BossKey() {
+  if (g_inTray)
+    RestoreFromTray();
+  else
+    HideGame();
+}
+
+bool MainMenu::InTray() { return g_inTray; }
+
+// --- the GM chat
+
+void MainMenu::LaunchOstrel(ComponentEvent* e, void*) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  uint32_t now = plat::TimeGetTime();
+  if (g_lastGmStart != 0 && !(g_character && now - g_lastGmStart > kGmThrottleMs)) {
+    ShowSystemTip("您点击GM过于频繁。请5分钟后再试。谢谢！");
+    return;
+  }
+  IniFile* ini = IniFile::Open("servers.cfg");
+  if (!ini) return;
+  const char* prefix = nullptr;
+  if (IniFile::SelectSection(ini, 0) && ini->sectionName && std::strcmp(ini->sectionName, "Main") == 0)
+    prefix = IniFile::GetValue(ini, "GmChatPrefix", nullptr);
+  if (!prefix) {
+    IniFile::Close(ini);
+    return;
+  }
+  ServerArea* area = g_serverList ? g_serverList->currentArea() : nullptr;
+  ServerLine* line = g_serverList ? g_serverList->selectedLine() : nullptr;
+  char text[512];
+  std::snprintf(text, sizeof text, "%s%s_%s_%s_%d_%s", prefix, area ? area->groupName : "", area ? area->section : "",
+                line ? line->name : "", g_character ? static_cast<int>(g_character->id) : 0,
+                g_character ? g_character->name : "");
+  char* escaped = UrlEncodeText(text);
+  // The program from the game folder with the text as its one argument;
+  // no shell ever sees it.
+  std::string program = plat::fs::ResolvePath("resource\\common\\Ostrel.bin");
+  int pid = plat::sys::StartProgram(program, {escaped ? escaped : ""});
+  RecordServiceCall("MainMenu::LaunchOstrel %d", pid >= 0 ? 1 : 0);
+  delete[] escaped;
+  g_lastGmStart = now;
+  IniFile::Close(ini);
+}
+
+// --- binding
+
+void MainMenu::BindMapButtons() {
+  Form* f = map;
+  if (!f) return;
+  const Button buttons[] = {
+      {"bthuanxian", &OnLineChange, nullptr},
+      {"renqi", &OnRenqi, nullptr},
+      {"chuan", &OnChuan, nullptr},
+      {"search", &OnSearch, nullptr},
+      {"boss", &MainMenu::HideToTray, this},
+      {"btShouChong", &OnShouChong, nullptr},
+      {"fuli", &OnFuli, nullptr},
+      {"opensc", &OnMall, nullptr},
+      {"activity", &OnActivity, nullptr},
+      {"order", &OnOrder, nullptr},
+      {"shili", &OnRankButton, const_cast<char*>("RankMenu")},
+      {"meili", &OnRankButton, const_cast<char*>("Order2Menu")},
+      {"zhuangbei", &OnRankButton, const_cast<char*>("ZhuangbeipaihangMenu")},
+      {"mission", &OnMission, nullptr},
+      {"auto", &OnAuto, nullptr},
+      {"newauto", &OnNewAuto, nullptr},
+      {"ride", &OnRide, nullptr},
+      {"gm", &MainMenu::LaunchOstrel, this},
+      {"left", &OnLeft, nullptr},
+      {"more", &OnMore, nullptr},
+      {"help", &OnHelpMarks, nullptr},
+  };
+  for (const Button& b : buttons)
+    if (Component* c = hud::FindComponent(f, b.name)) c->SetEventCallback(b.event, b.user);
+  if (Component* c = hud::FindComponent(f, "renqi")) c->SetDrawCallback(&DrawRenqi, nullptr);
+  if (Component* c = hud::FindComponent(hud::FindForm("readme"), "bt4")) c->SetEventCallback(&MainMenu::LaunchOstrel, this);
+  for (const char* hidden : {"searchNPC", "monster", "npc", "bosssx", "more", "eff"}) hud::SetVisible(f, hidden, false);
+  char name[16];
+  for (int i = 1; i <= 4; ++i) {
+    std::snprintf(name, sizeof name, "camp%d", i);
+    hud::SetVisible(f, name, false);
+    std::snprintf(name, sizeof name, "globalvar%d", i);
+    hud::SetVisible(f, name, false);
+  }
+  for (int i = 1; i <= 2; ++i) {
+    std::snprintf(name, sizeof name, "sign%d", i);
+    hud::SetVisible(f, name, false);
+  }
+  InstallTrayHook();
+}

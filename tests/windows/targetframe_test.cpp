@@ -1,0 +1,247 @@
+// The target frame and the player menu in the running game stage: players
+// placed by the scripted server, selected, right-clicked and their menu
+// items clicked; the requests read back on the server's side.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/src/core/FileSystem.h"
+#include "client/src/data/Cloth.h"
+#include "client/src/data/DataServices.h"
+#include "client/src/data/StateList.h"
+#include "client/src/map/map.h"
+#include "client/src/map/mapPlayer.h"
+#include "client/src/render/PixelOps.h"
+#include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/hud/ObjInfoMenu.h"
+#include "client/src/windows/social/ContextMenu.h"
+#include "client/src/windows/chat/ChatTraffic.h"
+#include "tools/gamepeer/ChatMessages.h"
+#include "tests/support/GameHarness.h"
+#include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/HudMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
+
+namespace {
+
+namespace gp = gamepeer;
+
+// States 1..9 are buffs (type 2), 11..19 debuffs (type 1), 8500 a hidden one.
+const StateClientEntry* FakeState(uint16_t id) {
+  static StateClientEntry entries[32];
+  static bool made = false;
+  if (!made) {
+    for (int i = 0; i < 32; ++i) entries[i] = StateClientEntry{};
+    made = true;
+  }
+  int slot = id == 8500 ? 31 : id < 31 ? id : -1;
+  if (slot < 0) return nullptr;
+  entries[slot].id = id;
+  entries[slot].stateType = id < 10 ? 2 : 1;
+  return &entries[slot];
+}
+
+class TargetFrame : public testsupport::GameHarness {
+ protected:
+  void SetUp() override {
+    GameHarness::SetUp();
+    if (HasFatalFailure()) return;
+    AddSearchPath("Data\\", false);
+    g_clothTables = ClothTables::Load();
+    gp::BaseRecord r;
+    r.characterId = kHeroId;
+    r.name = "勇者";
+    r.level = 50;
+    r.country = 1;
+    ASSERT_TRUE(Deliver(64, 6, gp::BaseRecordBody(r)));
+    gp::MapChange m;
+    m.mapIndex = 1, m.x = 1200, m.y = 900;
+    ASSERT_TRUE(Deliver(64, 18, gp::MapChangeBody(m)));
+    ASSERT_NE(GameStage::CurrentMap(), nullptr);
+    Appear(kHeroId, 1200, 900, 2);
+    ASSERT_TRUE(FrameUntil([] { return g_character->hero != nullptr; }));
+    frame_ = ObjInfoMenu::Instance();
+    ASSERT_NE(frame_->form, nullptr);
+    pop_ = ui_->GetForm("pop");
+    ASSERT_NE(pop_, nullptr);
+    savedFind_ = GetDataServices().findStateRecord;
+  }
+  void TearDown() override {
+    GetDataServices().findStateRecord = savedFind_;
+    TeamMenu::Members().clear();
+    GameHarness::TearDown();
+    ClothTables::Free(g_clothTables);
+    g_clothTables = nullptr;
+  }
+  MapObj_Player* Player(uint32_t id) {
+    return static_cast<MapObj_Player*>(GameStage::CurrentMap()->FindObject(1, id));
+  }
+  void Appear(uint32_t id, uint16_t x, uint16_t y, uint8_t relation, uint16_t level = 50, uint8_t country = 1,
+              const std::string& name = "路人") {
+    gp::PlayerRecord r;
+    r.id = id, r.x = x, r.y = y, r.rate = 25, r.relation = relation;
+    ASSERT_TRUE(Deliver(65, 0, gp::PlayerRecordBody(r)));
+    gp::PlayerDetails d;
+    d.id = id, d.level = level, d.country = country, d.name = name;
+    ASSERT_TRUE(Deliver(65, 3, gp::PlayerDetailsBody(d)));
+  }
+  void ClickOn(Form* f, const char* name, int button = 1) {
+    Component* c = f->GetComponent(name);
+    ASSERT_NE(c, nullptr) << name;
+    int x = f->x + c->x + 3, y = f->y + c->y + 3;
+    desk_.Move(x, y);
+    desk_.Frame();
+    desk_.Button(x, y, true, button);
+    desk_.Frame();
+    desk_.Button(x, y, false, button);
+    desk_.Frame();
+  }
+  // Selects a player and opens its menu with a right click on the portrait.
+  void OpenMenuOn(uint32_t id) {
+    MapObj_Player* p = Player(id);
+    ASSERT_NE(p, nullptr);
+    ObjInfoMenu::Select(p);
+    ASSERT_EQ(frame_->target, p);
+    ClickOn(frame_->form, "head", 3);
+    ASSERT_TRUE(pop_->open);
+  }
+  uint16_t LevelColour() { return frame_->levelText->captionColor; }
+
+  ObjInfoMenu* frame_ = nullptr;
+  Form* pop_ = nullptr;
+  const StateClientEntry* (*savedFind_)(uint16_t) = nullptr;
+};
+
+TEST_F(TargetFrame, TheRingFollowsTheRelationAndTheLevelColourTheStrength) {
+  struct Case {
+    uint32_t id;
+    uint8_t relation;
+    uint16_t level;
+    uint8_t country;
+    int ring;
+    int rgb[3];
+  } cases[] = {
+      {51, 1, 75, 2, 0, {255, 0, 0}},        // hostile, 25 above: red
+      {52, 2, 25, 2, 1, {118, 211, 111}},    // friendly, 25 below
+      {53, 0, 70, 2, 2, {219, 201, 141}},    // not yet known, 20 above
+      {54, 1, 99, 1, 0, {219, 201, 141}},    // the own country whatever the level
+  };
+  int x = 1300;
+  for (const Case& c : cases) {
+    Appear(c.id, static_cast<uint16_t>(x += 40), 900, c.relation, c.level, c.country);
+    MapObj_Player* p = Player(c.id);
+    ASSERT_NE(p, nullptr);
+    ObjInfoMenu::Select(p);
+    EXPECT_EQ(frame_->ring.colour, c.ring) << c.id;
+    EXPECT_EQ(frame_->ring.active, 1);
+    EXPECT_EQ(LevelColour(), MakeColor(c.rgb[0], c.rgb[1], c.rgb[2])) << c.id;
+    EXPECT_STREQ(frame_->levelText->Caption(), std::to_string(c.level).c_str());
+  }
+  EXPECT_TRUE(frame_->form->open);
+  ObjInfoMenu::Select(nullptr);
+  EXPECT_FALSE(frame_->form->open);
+  EXPECT_EQ(frame_->ring.active, 0);
+}
+
+TEST_F(TargetFrame, StateIconsFillSixPerGroupStopAtTheFirstOverflowAndSkipHiddenStates) {
+  GetDataServices().findStateRecord = &FakeState;
+  Appear(60, 1300, 900, 2);
+  MapObj_Player* p = Player(60);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->m_states, nullptr);
+  auto shown = [&] {
+    std::string s;
+    for (int i = 1; i <= 12; ++i) s += frame_->form->GetComponent(std::to_string(i).c_str())->visible ? '1' : '0';
+    return s;
+  };
+  p->m_states->Add(8500, 0, false, 0);
+  for (uint16_t id = 1; id <= 7; ++id) p->m_states->Add(id, 0, false, 0);
+  p->m_states->Add(11, 0, false, 0);
+  p->m_states->Add(12, 0, false, 0);
+  ObjInfoMenu::Select(p);
+  EXPECT_EQ(shown(), "111111000000") << "the seventh buff stops the filling: no debuff shows";
+
+  p->m_states->Clear();
+  p->m_states->Add(11, 0, false, 0);
+  p->m_states->Add(12, 0, false, 0);
+  for (uint16_t id = 1; id <= 7; ++id) p->m_states->Add(id, 0, false, 0);
+  frame_->RefreshStateIcons();
+  EXPECT_EQ(shown(), "111111110000");
+}
+
+TEST_F(TargetFrame, TheOwnPortraitOpensNoMenuAnotherPlayersDoes) {
+  ObjInfoMenu::Select(g_character->hero);
+  ClickOn(frame_->form, "head", 3);
+  EXPECT_FALSE(pop_->open);
+  Appear(61, 1300, 900, 2, 50, 1, "张三");
+  OpenMenuOn(61);
+  ContextMenu* menu = frame_->contextMenu;
+  EXPECT_EQ(menu->targetId, 61u);
+  EXPECT_STREQ(menu->targetName, "张三");
+}
+
+TEST_F(TargetFrame, TradeTeamAndWhisperGoThroughTheChat) {
+  Appear(62, 1200, 900, 2);  // exactly where the hero stands
+  Appear(64, 1300, 900, 2, 50, 1, "李四");
+  OpenMenuOn(62);
+  ClickOn(pop_, "Trade");
+  EXPECT_FALSE(pop_->open);
+  OpenMenuOn(64);
+  ClickOn(pop_, "Trade");
+
+  for (uint32_t i = 0; i < 6; ++i) TeamMenu::Members().push_back({"队员", 100 + i, 1, 0, 0});
+  OpenMenuOn(62);
+  ClickOn(pop_, "Team");
+  ASSERT_TRUE(Settle());
+  ASSERT_FALSE(SystemTexts().empty());
+  EXPECT_EQ(SystemTexts().back(), "队伍人数不允许增加了!");
+  EXPECT_TRUE(pop_->open) << "the refusal leaves the menu open";
+  TeamMenu::Members().pop_back();
+  ClickOn(pop_, "Team");
+  EXPECT_FALSE(pop_->open);
+
+  // Only the trade with the player one step away and the team invitation go out.
+  ASSERT_TRUE(FrameUntil([&] { return Sent(68, 5).size() == 2; }));
+  ASSERT_TRUE(Settle());
+  std::vector<gp::Frame> sent = Sent(68, 5);
+  ASSERT_EQ(sent.size(), 2u);
+  gp::Invitation trade, team;
+  ASSERT_TRUE(gp::ReadInvitationRequest(sent[0], &trade));
+  ASSERT_TRUE(gp::ReadInvitationRequest(sent[1], &team));
+  EXPECT_EQ(trade.kind, 0);
+  EXPECT_EQ(trade.secondId, 64u);
+  EXPECT_EQ(team.kind, 1);
+  EXPECT_EQ(team.secondId, 62u);
+
+  OpenMenuOn(64);
+  ClickOn(pop_, "Private");
+  ASSERT_TRUE(FrameUntil([&] { return !Sent(68, 0).empty(); }));
+  EXPECT_EQ(Sent(68, 0).back().body.at(0) & 8, 8) << "the private channel joins the mask";
+  ASSERT_NE(ChatSystem::InputBox(), nullptr);
+  EXPECT_STREQ(ChatSystem::InputBox()->Caption(), "/李四 ");
+  ASSERT_FALSE(g_chatSystem->whisperTargets.empty());
+  EXPECT_EQ(g_chatSystem->whisperTargets.front()->id, 64);
+}
+
+TEST_F(TargetFrame, TheFriendRequestCarriesANineteenByteNameWholeAndCutsLonger) {
+  Appear(63, 1300, 900, 2);
+  OpenMenuOn(63);
+  const std::string nineteen = "abcdefghijklmnopqrs", longer = nineteen + "tuvwxyz";
+  for (const std::string& name : {nineteen, longer}) {
+    ContextMenu::SetTarget(frame_->contextMenu, name.c_str(), 63);
+    ContextMenu::ShowButtons(frame_->contextMenu, true);
+    ClickOn(pop_, "frider");
+  }
+  ASSERT_TRUE(FrameUntil([&] { return Sent(64, 36).size() == 2; }));
+  std::vector<gp::Frame> sent = Sent(64, 36);
+  for (const gp::Frame& f : sent) {
+    gp::RelationRequest r;
+    ASSERT_TRUE(gp::ReadRelationRequest(f, &r));
+    EXPECT_EQ(r.name, nineteen);
+    EXPECT_TRUE(r.closed);
+    EXPECT_EQ(r.kind, 0);
+  }
+}
+
+}  // namespace
