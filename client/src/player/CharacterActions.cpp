@@ -399,7 +399,7 @@ void Character::ClickObject(MapObj* object) {
 
 void Character::SelectObject(MapObj* object) {
   selectedObject = object;
-  ObjInfoMenu::SetTarget(object);
+  ObjInfoMenu::Select(object);
 }
 
 void Character::OnMapClick(Map* onMap, int mouseX, int mouseY, const uint8_t* click) {

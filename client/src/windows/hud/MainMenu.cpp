@@ -106,7 +106,6 @@ void MainMenu::ResetState() {
   Tip().clear();
   Reminders().clear();
   std::memset(levelGoals, 0, sizeof levelGoals);
-  g_currentSkill = -1;
   MessageLog::Lines().clear();
 }
 
