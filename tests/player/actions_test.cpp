@@ -153,14 +153,19 @@ TEST_F(Actions, AttacksOnAMonsterKeepTheClassInterval) {
     const size_t before = Attacks().size();
     g_character->ClickObject(m);
     ASSERT_NE(g_character->attackTarget, nullptr);
+    // The moments the client sent its attacks (each send sets the next
+    // allowed time); the peer's arrival times would add the link's jitter.
+    const uint32_t interval = job == 2 ? 300 : 650;
     std::vector<uint32_t> times;
+    uint32_t seen = g_character->nextAttackTime;
     ASSERT_TRUE(RunUntil([&] {
       Hero()->m_attackLock = 0;  // the sample swing has no "unlock" frame
-      size_t n = Attacks().size() - before;
-      if (n > times.size()) times.push_back(plat::TimeGetTime());
-      return times.size() >= 3;
+      if (g_character->nextAttackTime != seen) {
+        seen = g_character->nextAttackTime;
+        times.push_back(seen - interval);
+      }
+      return times.size() >= 3 && Attacks().size() - before >= 3;
     }));
-    const uint32_t interval = job == 2 ? 300 : 650;
     for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], interval);
     g_character->ClearAttackTarget();
     ASSERT_TRUE(Settle());
