@@ -26,9 +26,7 @@ using worldrun::Grass;
 bool Green(Rgb m) { return m.g > 180 && m.r < 100; }  // another NPC's marker
 bool Light(Rgb m) { return m.r > 200 && m.g > 180; }   // the hero's marker
 
-// Off until the sample layout is redone: the chat panes and the HUD's new
-// forms now lie over the places this test samples and clicks.
-TEST(BigMap, DISABLED_TheKeyShowsPictureNpcsAndHeroAClickWalksAndShiftLinksIntoTheChat) {
+TEST(BigMap, TheKeyShowsPictureNpcsAndHeroAClickWalksAndShiftLinksIntoTheChat) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
@@ -63,16 +61,16 @@ TEST(BigMap, DISABLED_TheKeyShowsPictureNpcsAndHeroAClickWalksAndShiftLinksIntoT
   EXPECT_EQ(leg.toY, 1024);
 
   // With Shift the click opens the chat input with "[sample1(10,5)]" in it.
-  Rgb chatBefore = s.Mean(6, 574, 300, 18);
+  Rgb chatBefore = s.Mean(48, 508, 260, 18);
   s.Run("xdotool mousemove " + std::to_string(s.wx + ScreenX(640)) + " " + std::to_string(s.wy + ScreenY(320)) +
         " keydown shift sleep 0.5 click 1 sleep 0.5 keyup shift");
   ASSERT_TRUE(s.WaitFor([&] {
-    Rgb now = s.Mean(6, 574, 300, 18);
+    Rgb now = s.Mean(48, 508, 260, 18);
     return now.r != chatBefore.r || now.g != chatBefore.g || now.b != chatBefore.b;
   })) << "no chat input";
   int lit = 0;
-  for (int x = 6; x < 306; ++x)
-    for (int y = 576; y < 590; ++y) lit += s.At(x, y).r > 200 && s.At(x, y).g > 200 && s.At(x, y).b > 200;
+  for (int x = 48; x < 308; ++x)
+    for (int y = 508; y < 526; ++y) lit += s.At(x, y).r > 200 && s.At(x, y).g > 200 && s.At(x, y).b > 200;
   EXPECT_GT(lit, 30) << "the link's text";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   int walks = 0;

@@ -48,9 +48,7 @@ bool LeafPixel(Rgb p) { return p.r > 230 && p.g > 90 && p.g < 150 && p.b < 40; }
 bool SnowPixel(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 bool SparkPixel(Rgb p) { return p.r > 130 && p.r < 220 && p.g < 40 && p.b > 200; }
 
-// Off until the sample layout is redone: the chat panes and the HUD's new
-// forms now lie over the places this test samples and clicks.
-TEST(World, DISABLED_MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
+TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
   if (std::system("command -v Xvfb >/dev/null && command -v import >/dev/null && command -v xdotool >/dev/null") != 0)
     GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   testsupport::Xvfb x;

@@ -21,6 +21,11 @@ using pictures::Write;
 bool Edge(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
 
 // A dark pane with a faint frame.
+// The chat panes' backgrounds: a rim only, the map shows through.
+spritewriter::Frame HollowPane(int w, int h) {
+  return Picture(w, h, 0, 0, [w, h](int x, int y) { return Edge(x, y, w, h) ? Rgb(90, 80, 60) : kClear; });
+}
+
 spritewriter::Frame Pane(int w, int h) {
   return Picture(w, h, 0, 0, [w, h](int x, int y) { return Edge(x, y, w, h) ? Rgb(90, 80, 60) : Rgb(18, 22, 30); });
 }
@@ -53,10 +58,10 @@ spritewriter::Frame Face(int hue, int frame) {
 }  // namespace
 
 bool WriteChatSprites(const fs::path& ui) {
-  bool ok = Write(ui, "MB_CHAT.spr", {Pane(376, 100)});
-  ok = ok && Write(ui, "MB_CHAT3.spr", {Pane(376, 194)});
-  ok = ok && Write(ui, "MB_CHAT21.spr", {Pane(376, 75)});
-  ok = ok && Write(ui, "MB_CHAT22.spr", {Pane(376, 144)});
+  bool ok = Write(ui, "MB_CHAT.spr", {HollowPane(376, 100)});
+  ok = ok && Write(ui, "MB_CHAT3.spr", {HollowPane(376, 194)});
+  ok = ok && Write(ui, "MB_CHAT21.spr", {HollowPane(376, 75)});
+  ok = ok && Write(ui, "MB_CHAT22.spr", {HollowPane(376, 144)});
   ok = ok && Write(ui, "CHAT_MENU_BG.spr", {Pane(60, 142)});
   ok = ok && Write(ui, "CHAT_BOX_BG.spr", {Pane(240, 92)});
   ok = ok && Write(ui, "CHAT_FACE_BG.spr", {Pane(260, 146)});
