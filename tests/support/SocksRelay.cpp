@@ -133,16 +133,16 @@ void Socks5UdpRelay::Run() {
         to.sin_family = AF_INET;
         std::memcpy(&to.sin_addr.s_addr, h + 4, 4);
         std::memcpy(&to.sin_port, h + 8, 2);
+        ++out_;  // counted before it goes, so whoever receives it sees the count
         sendto(udp, h + 10, n - 10, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-        ++out_;
       } else {
         uint8_t* h = buf.data();
         h[0] = h[1] = h[2] = 0;
         h[3] = 1;
         std::memcpy(h + 4, &from.sin_addr.s_addr, 4);
         std::memcpy(h + 8, &from.sin_port, 2);
-        sendto(udp, h, n + 10, 0, reinterpret_cast<sockaddr*>(&client), sizeof client);
         ++in_;
+        sendto(udp, h, n + 10, 0, reinterpret_cast<sockaddr*>(&client), sizeof client);
       }
     }
   }
