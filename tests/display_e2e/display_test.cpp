@@ -38,32 +38,8 @@ bool Near(Rgb a, Rgb b, int tolerance = 24) {
 // Xvfb on a display number nobody uses, stopped with the test.
 class VirtualServer {
  public:
-  VirtualServer() {
-    for (int n = 90; n < 200; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      display_ = ":" + std::to_string(n);
-      std::string size = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
-      pid_ = fork();
-      if (pid_ == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", size.c_str(), "-nolisten", "tcp", "-noreset", nullptr);
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      return;
-    }
-  }
-  ~VirtualServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  VirtualServer()
+      : server_(std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24"), display_(server_.display()) {}
   const std::string& display() const { return display_; }
   bool Run(const std::string& command) const {
     std::string line = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";
@@ -78,7 +54,7 @@ class VirtualServer {
   }
 
  private:
-  pid_t pid_ = -1;
+  testsupport::Xvfb server_;
   std::string display_;
 };
 

@@ -13,34 +13,38 @@
 
 namespace testsupport {
 
-Xvfb::Xvfb() {
-  for (int n = 90 + getpid() % 200; n < 400 && pid_ < 0; ++n) {
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    struct stat st {};
-    if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
-    std::string display = ":" + std::to_string(n);
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 1);
-      dup2(null, 2);
-      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
-      _exit(127);
-    }
-    // Ready when its socket appears; a display taken meanwhile makes it exit.
-    for (int i = 0; i < 500; ++i) {
-      if (stat(socket.c_str(), &st) == 0) {
-        pid_ = pid;
-        display_ = display;
-        break;
-      }
-      int status;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;
-      usleep(10000);
-    }
-    if (pid_ < 0 && kill(pid, SIGTERM) == 0) waitpid(pid, nullptr, 0);
+Xvfb::Xvfb(const std::string& screen) {
+  // The server picks a free display itself (its lock file is taken
+  // atomically) and writes the number to our pipe once it listens: two
+  // tests starting at once never share one server.
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+           nullptr);
+    _exit(127);
   }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return;
+  }
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+    if (kill(pid, SIGTERM) == 0) waitpid(pid, nullptr, 0);
+    return;
+  }
+  pid_ = pid;
+  display_ = ":" + number;
 }
 
 Xvfb::~Xvfb() {

@@ -10,7 +10,8 @@ namespace testsupport {
 
 class Xvfb {
  public:
-  Xvfb();   // starts Xvfb on a free display number (1024x768x24)
+  // Starts Xvfb on a free display number with one screen of this size.
+  explicit Xvfb(const std::string& screen = "1024x768x24");
   ~Xvfb();  // stops it
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
