@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "tools/formats/sprite/SpriteWriter.h"
 #include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/SpritePictures.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -13,15 +13,11 @@ namespace fs = std::filesystem;
 namespace sampledata {
 namespace {
 
-uint16_t C(int r, int g, int b) { return spritewriter::Rgb565(r, g, b); }
+using pictures::Picture;
+uint16_t C(int r, int g, int b) { return pictures::Rgb(r, g, b); }
 
 bool Draw(const fs::path& file, int w, int h, const std::function<uint16_t(int, int)>& paint) {
-  std::vector<uint16_t> px(static_cast<size_t>(w * h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = paint(x, y);
-  spritewriter::SpriteFile s;
-  s.frames.push_back(spritewriter::FrameFromPicture(w, h, px, 0xF81F, 0, 0));
-  return spritewriter::WriteFile(file.string(), s);
+  return pictures::Write(file.parent_path(), file.filename().string(), {Picture(w, h, 0, 0, paint)});
 }
 
 bool Border(int x, int y, int w, int h) { return x < 2 || y < 2 || x >= w - 2 || y >= h - 2; }
