@@ -2,8 +2,12 @@
 // messages, over the game stage and the scripted server.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
+#include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/Cloth.h"
 #include "client/src/data/MonBase.h"
@@ -12,8 +16,11 @@
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
 #include "client/src/map/mapNpc.h"
+#include "client/src/map/mapObjtype.h"
 #include "client/src/map/mapPlayer.h"
+#include "client/src/player/ItemList.h"
 #include "client/src/player/SkillCast.h"
+#include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
@@ -63,6 +70,8 @@ class Actions : public testsupport::GameHarness {
     GameHarness::SetUp();
     AddSearchPath("Data\\", false);
     g_clothTables = ClothTables::Load();
+    g_npcTypes = LoadCreatureList("NPC\\NPClist.lst");
+    g_monsterTypes = LoadCreatureList("monster\\monlist.lst");
     g_skillTable = PtrArray::Create();
     AddSkill(kBolt, "火球", 1, 400, kBolt2);
     AddSkill(kBolt2, "火球二", 1, 400, 0)->level = 2;
@@ -84,6 +93,9 @@ class Actions : public testsupport::GameHarness {
     GameHarness::TearDown();
     FreeSkillTable(g_skillTable);
     g_skillTable = nullptr;
+    FreeCreatureList(g_npcTypes);
+    FreeCreatureList(g_monsterTypes);
+    g_npcTypes = g_monsterTypes = nullptr;
     ClothTables::Free(g_clothTables);
     g_clothTables = nullptr;
   }
@@ -96,6 +108,7 @@ class Actions : public testsupport::GameHarness {
     s->param2 = targeting;
     s->param5 = range;
     s->nextLevelSkill = next;
+    s->param21 = 1;  // cast on foot
     s->hitEffect = 0;
     PtrArray::Add(g_skillTable, s);
     return s;
@@ -130,6 +143,45 @@ class Actions : public testsupport::GameHarness {
       EXPECT_TRUE(gp::ReadCastRequest(f, &c)) << "65/24 of " << f.body.size() << " bytes";
       out.push_back(c);
     }
+    return out;
+  }
+  MapObj* PlaceNpc(uint16_t id, uint16_t x, uint16_t y, const char* name) {
+    gp::NpcRecord n;
+    n.id = id, n.x = x, n.y = y, n.name = name;
+    EXPECT_TRUE(Deliver(66, 0, gp::NpcBody(n)));
+    return CurrentMap()->FindObject(16, id);
+  }
+  // A view point that the map's hit test gives to the object (its picture
+  // may still be loading: frames run until it shows).
+  bool PointOver(MapObj* o, int* sx, int* sy) {
+    return FrameUntil([&] {
+      Map* m = CurrentMap();
+      for (int dy = -100; dy <= 10; dy += 5)
+        for (int dx = -30; dx <= 30; dx += 5)
+          if (m->FindObjectAt(o->m_x + dx, o->m_y + dy) == o) {
+            *sx = o->m_x + dx - m->m_cameraX, *sy = o->m_y + dy - m->m_cameraY;
+            return true;
+          }
+      return false;
+    }, 10000);
+  }
+  // The mouse moved over the object, then a real press and release there,
+  // each taken by a frame of the game stage.
+  void ClickOn(MapObj* o) {
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(PointOver(o, &sx, &sy));
+    desk_.Move(sx, sy);
+    for (bool down : {true, false}) {
+      desk_.Button(sx, sy, down);
+      desk_.Pump();
+      PollInput();
+      GameStage::Update();
+    }
+  }
+  std::vector<uint16_t> Talks() {
+    std::vector<uint16_t> out;
+    for (const gp::Frame& f : Sent(65, 13))
+      if (uint16_t id = 0; gp::ReadTalkRequest(f, &id)) out.push_back(id);
     return out;
   }
   std::vector<gp::ActionRequest> Attacks() {
@@ -172,8 +224,7 @@ TEST_F(Actions, AttacksOnAMonsterKeepTheClassInterval) {
   }
 }
 
-// Not yet passing: the 65/24 of the per-frame cast step does not reach the peer here.
-TEST_F(Actions, DISABLED_ACastGoesOutOnceAndIsReleasedByTheAnimation) {
+TEST_F(Actions, ACastGoesOutOnceAndIsReleasedByTheAnimation) {
   Learn(1, kBolt);
   PlaceMonster(950, 1300, 900);
   MapObj* m = CurrentMap()->FindObject(2, 950);
@@ -200,7 +251,20 @@ TEST_F(Actions, DISABLED_ACastGoesOutOnceAndIsReleasedByTheAnimation) {
   g_character->UseSkill(1, 0, 0, 0);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Sent(65, 24).size(), 1u);
-  // Another player's cast changes the record's target, not its skill.
+  // The hero's skill frame releases it; 77/10 ends the wait.
+  MapObj_Player::OnActionEvent("attack", Hero());
+  ASSERT_TRUE(AwaitFrame(65, 23, 5000));
+  gp::CastRelease r;
+  ASSERT_TRUE(gp::ReadCastRelease(Sent(65, 23)[0], &r));
+  EXPECT_EQ(r.target, 950);
+  EXPECT_EQ(r.skillId, kBolt);
+  EXPECT_EQ(g_character->castConfirmed, 0);
+  ASSERT_TRUE(Deliver(77, 10, {}));
+  EXPECT_EQ(g_character->awaitingCast, 0);
+  // Once the cast animation is over, another player's cast changes the
+  // record's target, not its skill (while the hero casts, announcements
+  // change nothing).
+  ASSERT_TRUE(RunUntil([&] { return Hero()->m_state != 8; }));
   gp::PlayerRecord other;
   other.id = 31, other.x = 1250, other.y = 950;
   ASSERT_TRUE(Deliver(65, 0, gp::PlayerRecordBody(other)));
@@ -209,15 +273,6 @@ TEST_F(Actions, DISABLED_ACastGoesOutOnceAndIsReleasedByTheAnimation) {
   ASSERT_TRUE(Deliver(77, 5, gp::CastAnnouncementBody(b)));
   EXPECT_EQ(g_character->castRecord.target, 4242);
   EXPECT_EQ(g_character->castRecord.skillId, kBolt);
-  // The hero's skill frame releases it; 77/10 ends the wait.
-  MapObj_Player::OnActionEvent("attack", Hero());
-  ASSERT_TRUE(AwaitFrame(65, 23, 5000));
-  gp::CastRelease r;
-  ASSERT_TRUE(gp::ReadCastRelease(Sent(65, 23)[0], &r));
-  EXPECT_EQ(r.skillId, kBolt);
-  EXPECT_EQ(g_character->castConfirmed, 0);
-  ASSERT_TRUE(Deliver(77, 10, {}));
-  EXPECT_EQ(g_character->awaitingCast, 0);
 }
 
 TEST_F(Actions, SkillLevelsRaiseGatheringAndRefuseUnknownUpgrades) {
@@ -282,6 +337,84 @@ TEST_F(Actions, PetMessagesAndSkillResults) {
   g_character->castPending = 1;
   ASSERT_TRUE(Deliver(77, 6, gp::SkillResultBody(hit)));
   EXPECT_EQ(g_character->castPending, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Actions, ClicksOnAnNpcTalkAndOnAMonsterAttack) {
+  // The NPC: the first click selects it, the second talks (it stands within 320 px).
+  MapObj* npc = PlaceNpc(41, 1400, 800, "村长");
+  ASSERT_NE(npc, nullptr);
+  ClickOn(npc);
+  ASSERT_TRUE(FrameUntil([&] { return g_character->selectedObject == npc; }));
+  EXPECT_TRUE(Talks().empty()) << "a first click only selects";
+  ClickOn(npc);
+  ASSERT_TRUE(RunUntil([&] { return !Talks().empty(); }));
+  EXPECT_EQ(Talks()[0], 41);
+  // The monster: selected by the first click, attacked after the second.
+  PlaceMonster(960, 1100, 820);
+  MapObj* m = CurrentMap()->FindObject(2, 960);
+  ClickOn(m);
+  ASSERT_TRUE(FrameUntil([&] { return g_character->selectedObject == m; }));
+  ClickOn(m);
+  ASSERT_TRUE(RunUntil([&] {
+    Hero()->m_attackLock = 0;  // the sample swing has no "unlock" frame
+    return !Attacks().empty();
+  }));
+  EXPECT_EQ(Attacks()[0].action, 4);
+  EXPECT_EQ(Talks().size(), 1u);
+}
+
+TEST_F(Actions, AnAutomaticWalkToAnNpcStopsNearItAndTalks) {
+  MapObj* npc = PlaceNpc(42, 1560, 900, "铁匠");
+  ASSERT_NE(npc, nullptr);
+  ASSERT_EQ(g_character->AutoPathTo(1, 1560, 900, npc), 1);
+  ASSERT_TRUE(RunUntil([&] { return !Talks().empty(); }));
+  EXPECT_EQ(Talks()[0], 42);
+  EXPECT_EQ(g_character->selectedObject, npc);
+  EXPECT_EQ(g_character->movePath, nullptr);
+  EXPECT_EQ(Hero()->m_state, 0);
+  EXPECT_GT(1560 - Hero()->m_posX, 0) << "it stopped short of the path's end";
+  EXPECT_LT(1560 - Hero()->m_posX, 70 + 16);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(Actions, TheHpSliderSetsTheThresholdsAndSavesOnce) {
+  gp::PlayerDetails d;
+  d.id = kHeroId, d.hp = 1000, d.maxHp = 1234, d.mp = 100, d.maxMp = 400, d.name = "勇者";
+  ASSERT_TRUE(Deliver(65, 3, gp::PlayerDetailsBody(d)));
+  AutoFight* fight = AutoFight::Instance();
+  fight->hpSlider = 50;
+  ASSERT_TRUE(Settle());
+  ItemList* list = g_character->activeList;
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_rules[2]->m_threshold, 617u);
+  const std::string file = "config/CFG_" + std::to_string(kHeroId) + ".ini";
+  std::remove(file.c_str());
+  fight->hpSlider = 60;
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(list->m_rules[2]->m_threshold, 740u);
+  EXPECT_EQ(list->m_rules[3]->m_threshold, 740u);
+  EXPECT_NE(ReadFile(file).find("AutoRedPos = 60"), std::string::npos) << ReadFile(file);
+  // Nothing changes any more: the settings are not written again.
+  std::remove(file.c_str());
+  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(Settle());
+  EXPECT_FALSE(std::ifstream(file).good()) << "saved more than once";
+  // The MP slider takes the maximum MP and rules 0 and 1.
+  fight->mpSlider = 25;
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(list->m_rules[0]->m_threshold, 100u);
+  EXPECT_EQ(list->m_rules[1]->m_threshold, 100u);
+  fight->hpSlider = fight->mpSlider = -1;
 }
 
 }  // namespace

@@ -116,11 +116,12 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     players_.Enter(c.id, c.name, c.sex);
     chat_.SetHero(c.id, c.name);
     moves_.Enter(1);
+    casts_.Enter(peer_, c.id);
     creatures_.Enter(peer_);
     SendWorldItems(peer_, c.id);
     SendForgeItems(peer_);
     // The shortcut bar: potions and stones by template, the worn sword by serial.
-    peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}}));
+    peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}, {CastWorld::kFireball, 2}}));
     std::printf("shortcuts sent\n");
   }
 }
@@ -159,6 +160,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         if (cardPending_) account = nullptr;
       } else if (HandleAccountFrame(f, account, key)) {
       } else if (moves_.OnFrame(peer_, f)) {
+      } else if (casts_.OnFrame(peer_, f)) {
       } else if (players_.Handle(f)) {
       } else if (f.main == 64 && f.sub == 4 && account) {
         peer_->Send(64, 33, CharacterList(account->id, account->characters));

@@ -10,6 +10,7 @@
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
+#include "tools/gamepeer/SkillMessages.h"
 
 namespace gamepeer {
 
@@ -93,6 +94,7 @@ class WorldPeer {
   PlayerWorld players_;
   ChatEcho chat_;
   MoveWorld moves_;
+  CastWorld casts_;
 };
 
 }  // namespace gamepeer

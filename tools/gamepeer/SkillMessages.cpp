@@ -1,5 +1,7 @@
 #include "tools/gamepeer/SkillMessages.h"
 
+#include <cstdio>
+
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/BodyWriter.h"
 
@@ -200,6 +202,36 @@ SkillBody PetRowBody(const PetRowMessage& r) {
   body::U32(&b, r.templateId);
   body::U8(&b, r.byte33);
   return b;
+}
+
+void CastWorld::Enter(GamePeer* peer, uint32_t heroId) {
+  heroId_ = heroId;
+  LearnedSkillEntry fire;
+  fire.number = 1, fire.skillId = kFireball;
+  peer->Send(77, 0, LearnedSkillsBody({fire}));
+}
+
+bool CastWorld::OnFrame(GamePeer* peer, const Frame& f) {
+  CastRequest c;
+  CastRelease r;
+  if (ReadCastRequest(f, &c)) {
+    last_ = c;
+    CastAnnouncement a;
+    a.casterId = heroId_, a.target = c.target, a.targetKind = c.targetKind;
+    a.skillId = static_cast<uint16_t>(c.skillId), a.direction = c.direction;
+    peer->Send(77, 5, CastAnnouncementBody(a));
+    std::printf("cast %d at %u (kind %u)\n", c.skillId, c.target, c.targetKind);
+  } else if (ReadCastRelease(f, &r)) {
+    SkillResult hit;
+    hit.casterId = heroId_, hit.target = last_.target, hit.targetKind = last_.targetKind;
+    hit.skillId = static_cast<uint16_t>(r.skillId);
+    peer->Send(77, 6, SkillResultBody(hit));
+    peer->Send(77, 10, {});
+    std::printf("cast %d released\n", r.skillId);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace gamepeer

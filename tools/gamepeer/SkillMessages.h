@@ -67,6 +67,20 @@ SkillBody SkillPresetRefusalBody(uint8_t result, uint8_t messageNumber);    // 7
 SkillBody SkillLevelBody(uint16_t skillId, uint32_t proficiency, uint8_t upgraded);  // 77/9
 // 77/3 (skills reset) and 77/10 (cast over) have no payload.
 
+// The sample world's caster: the hero knows 火球术 (1002) as skill 1; a cast
+// request is announced back (77/5), its release (65/23) hits the target
+// (77/6) and ends the cast (77/10).
+class CastWorld {
+ public:
+  static constexpr uint16_t kFireball = 1002;
+  void Enter(GamePeer* peer, uint32_t heroId);  // 77/0
+  bool OnFrame(GamePeer* peer, const Frame& f);
+
+ private:
+  uint32_t heroId_ = 0;
+  CastRequest last_;
+};
+
 // --- main 78
 SkillBody PetUpdateBody(uint32_t id, uint16_t x, uint16_t y, uint8_t direction, uint16_t typeId, uint32_t hp);  // 78/0
 struct PetDetails {  // 78/2

@@ -45,6 +45,7 @@ actwriter::ActFile PlayerActions() {
     if (name == "Walk") act.Event(0, "MOVE:60,1000");
     if (name == "Run" || name == "H_Run") act.Event(0, "MOVE:160,1000");
     if (name == "Attack1" || name == "Attack2") act.Event(2, "attack;SND:rand");
+    if (name == "Skill" || name == "H_Skill") act.Event(2, "attack");  // the cast goes off
   }
   for (const char* name : kSkillActions) clip(name, false, 120);
   return act.End();

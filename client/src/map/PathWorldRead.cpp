@@ -1,10 +1,12 @@
 #include "client/src/map/PathWorldRead.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "client/src/core/AppState.h"
@@ -160,6 +162,28 @@ void PathWorldRead::Load(const char* posPath, const char* distPath) {
   for (int i = count_; i < kSlots; ++i) nodes_[i] = new GateNode{i, -1, -1, -1, -1, -1};
   IniFile::Close(pos);
   IniFile::Close(dist);
+  ListEdges();
+}
+
+void PathWorldRead::ListEdges() {
+  edgeStart_.assign(kSlots + 1, 0);
+  edges_.clear();
+  for (int i = 0; i < kSlots; ++i) {
+    edgeStart_[i] = static_cast<int32_t>(edges_.size());
+    const int32_t* row = distance_ + i * kSlots;
+    for (int j = 0; j < count_; ++j)
+      if (j != i && row[j] < kNoEdge) edges_.push_back({j, row[j]});
+  }
+  edgeStart_[kSlots] = static_cast<int32_t>(edges_.size());
+}
+
+const PathWorldRead::Edge* PathWorldRead::Edges(int i, int* count) const {
+  if (i < 0 || i >= kSlots || edgeStart_.empty()) {
+    *count = 0;
+    return nullptr;
+  }
+  *count = edgeStart_[i + 1] - edgeStart_[i];
+  return edges_.data() + edgeStart_[i];
 }
 
 // --- the search
@@ -171,8 +195,8 @@ Route* FindRoute(const PathWorldRead* graph, int fromMap, int toMap, int x, int 
   if (!graph) return nullptr;
   const int v = graph->GetCount();
   if (v >= N) return nullptr;
-  const int32_t* dist = graph->Matrix();
-  // Slots past v are fillers that no edge reaches: the search covers 0..v.
+  // Slots past v are fillers that no edge reaches: the search covers 0..v,
+  // v being the player, whose edges lead to the gates of his map.
   const int n = v + 1;
   bool closed[N];
   const GateNode* nodes[N];
@@ -180,37 +204,49 @@ Route* FindRoute(const PathWorldRead* graph, int fromMap, int toMap, int x, int 
     nodes[i] = graph->GetNode(i);
     closed[i] = !nodes[i] || (nodes[i]->country != 0 && nodes[i]->country != country) || i == v;
   }
-  // The player's edges to the gates of his map.
-  int32_t start[N];
-  const int tx = x / 64, ty = y / 64;
-  for (int g = 0; g < v; ++g)
-    start[g] = nodes[g]->mapId == fromMap ? TileDistance(nodes[g]->x, nodes[g]->y, tx, ty) : kNone;
-  start[v] = 0;
   int32_t D[N];
   int P[N];
   bool done[N];
-  for (int h = 0; h < n; ++h) {
-    D[h] = start[h];
-    P[h] = h != v && D[h] < kNone ? v : -1;
+  const int tx = x / 64, ty = y / 64;
+  // Dijkstra over the edge lists with a binary heap of (distance, slot):
+  // among equal distances the lower slot is taken first, as a scan would.
+  struct Entry {
+    int32_t d;
+    int slot;
+    bool operator>(const Entry& o) const { return d != o.d ? d > o.d : slot > o.slot; }
+  };
+  std::vector<Entry> heap;
+  heap.reserve(static_cast<size_t>(n) * 2);
+  auto push = [&heap](Entry e) {
+    heap.push_back(e);
+    std::push_heap(heap.begin(), heap.end(), std::greater<Entry>());
+  };
+  for (int h = 0; h < v; ++h) {
+    D[h] = nodes[h]->mapId == fromMap ? TileDistance(nodes[h]->x, nodes[h]->y, tx, ty) : kNone;
+    P[h] = D[h] < kNone ? v : -1;
     done[h] = false;
+    if (D[h] < kNone) push({D[h], h});
   }
-  done[v] = true;
-  for (int round = 0; round < n; ++round) {
-    int u = -1;
-    int32_t best = kNone;
-    for (int h = 0; h < n; ++h)
-      if (!done[h] && D[h] < best) best = D[h], u = h;
-    if (u < 0) break;
+  D[v] = 0, P[v] = -1, done[v] = true;
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<Entry>());
+    const Entry top = heap.back();
+    heap.pop_back();
+    const int u = top.slot;
+    if (done[u] || top.d != D[u]) continue;
     done[u] = true;
-    const int32_t* row = dist + u * N;
-    for (int m = 0; m < n; ++m) {
-      if (done[m]) continue;
+    int count = 0;
+    const PathWorldRead::Edge* edges = graph->Edges(u, &count);
+    for (int k = 0; k < count; ++k) {
+      const int m = edges[k].to;
+      if (m >= v || done[m]) continue;
       // A passage (length 0) with a closed side is shut.
-      int32_t w = m == v ? start[u] : row[m];
-      if (w == 0 && m != u && (closed[u] || closed[m])) w = kNone;
-      if (w < kNone && D[u] + w < D[m]) {
+      const int32_t w = edges[k].length;
+      if (w == 0 && (closed[u] || closed[m])) continue;
+      if (D[u] + w < D[m]) {
         D[m] = D[u] + w;
         P[m] = u;
+        push({D[m], m});
       }
     }
   }

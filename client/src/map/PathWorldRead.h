@@ -3,6 +3,7 @@
 // distances between the gates of one map). FindRoute plans a journey over it.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct PtrArray;
 
@@ -48,11 +49,21 @@ class PathWorldRead {
   void FreeNodes();
   // The whole matrix, row-major kSlots x kSlots.
   const int32_t* Matrix() const { return distance_; }
+  // The edges of a gate (other gates at a distance below kNoEdge, in slot
+  // order), listed once at load: *count of them, none outside 0..kSlots-1.
+  struct Edge {
+    int32_t to, length;
+  };
+  const Edge* Edges(int i, int* count) const;
 
  private:
+  void ListEdges();
+
   GateNode* nodes_[kSlots] = {};
   int32_t* distance_ = nullptr;
   int32_t count_ = 0;
+  std::vector<int32_t> edgeStart_;  // kSlots + 1 offsets into edges_
+  std::vector<Edge> edges_;
 };
 extern PathWorldRead* g_pathWorld;
 

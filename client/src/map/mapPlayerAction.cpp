@@ -360,5 +360,7 @@ void MapObj_Player::UpdateMovement(uint32_t now) {
         break;
     }
   }
-  if ((m_state == 1 || m_state == 2) && Arrived()) SetAction(0);
+  const bool moving = m_state == 1 || m_state == 2;
+  if (moving && Arrived()) SetAction(0);
+  if (moving && local) g_character->CheckNpcArrival();
 }

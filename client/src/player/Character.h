@@ -195,6 +195,9 @@ class Character {
   void ContinueRoute();
   // Walks to the plan's current waypoint when it lies on this map.
   void StartRouteLeg(bool skipChecks);
+  // On the walk's last leg, near the end of the path of a walk to an NPC:
+  // the hero stops, selects the NPC and talks to it.
+  void CheckNpcArrival();
   bool MayMove() const;  // the restriction bits allow walking
   // The game stage's step of every logic frame (mouse in view pixels, the
   // frame's click record or none).
@@ -353,6 +356,7 @@ class Character {
   int32_t routeTargetX = 0, routeTargetY = 0, routeTargetMap = -1;
   int32_t pendingAutoPath[4] = {-1, -1, -1, 0};
   MapObj* pendingAutoPathObject = nullptr;
+  char npcOrderName[32] = {};  // the NPC an automatic walk ends at, "" none
   std::vector<GeoPoint> guidedRoute;  // the server's guided move, in tiles
   int32_t autoRepeatSlot = -1;
   MapObj* autoRepeatTarget = nullptr;

@@ -1,6 +1,7 @@
 // The hero's walk orders, following, cross-map routes, automatic paths,
 // guided moves and rides.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "client/src/core/AppState.h"
@@ -8,6 +9,7 @@
 #include "client/src/map/MoveTarget.h"
 #include "client/src/map/findpath.h"
 #include "client/src/map/map.h"
+#include "client/src/map/mapNpc.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/map/tilepak.h"
 #include "client/src/net/INetClientMgr.h"
@@ -16,6 +18,7 @@
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/MainMenu.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -83,6 +86,7 @@ bool Character::MoveTo(const MoveOrder& order) {
     }
   }
   if (tx == x && ty == y && hero->m_state != 15) return false;
+  if (!order.automatic) npcOrderName[0] = 0;
   autoMove = order.automatic;
   if (order.automatic) autoMoveTarget[0] = tx, autoMoveTarget[1] = ty;
   tx = tx / 16 * 16 + 8;
@@ -267,11 +271,40 @@ void Character::ContinueRoute() {
   StartRouteLeg(true);
 }
 
+void Character::CheckNpcArrival() {
+  if (!npcOrderName[0] || routePlan || routeRequest || !hero || !map || !movePath || !movePath->path ||
+      movePath->path->count < 1)
+    return;
+  const GeoPoint end = movePath->path->Points()[movePath->path->count - 1];
+  if (std::abs(hero->m_posX - end.x) >= 70 || std::abs(hero->m_posY - end.y) >= 70) return;
+  hero->SetAction(0);
+  hero->PlaceAt(hero->m_x, hero->m_y);
+  if (MapObj_NPC* npc = map->GetNpcByName(npcOrderName)) {
+    SelectObject(npc);
+    npc->AttachInfoPanel();
+    autoMove = 0;
+    MainMenu::CancelCast();
+    if (!attackTarget || !attackTarget->SetObject(16, static_cast<int32_t>(npc->m_id))) {
+      MouseTarget::Free(attackTarget);
+      attackTarget = MouseTarget::Create(map, 16, npc->m_id);
+    }
+    attackAfterSkill = 1;
+    UpdateAttack();  // the talk, within reach
+  }
+  npcOrderName[0] = 0;
+  MoveTarget::Free(movePath);
+  movePath = nullptr;
+}
+
 // --- automatic paths
 
 int Character::AutoPathTo(int mapId, int tx, int ty, MapObj* object) {
   RecordServiceCall("Character::AutoPathTo %d,%d,%d", mapId, tx, ty);
   if (!map || !MayMove() || guidedMove) return 0;
+  // The NPC is remembered by name: the object itself may be gone by the
+  // time the walk ends on another map.
+  const char* npcName = object && object->m_kind == 16 ? static_cast<MapObj_NPC*>(object)->m_name : nullptr;
+  std::snprintf(npcOrderName, sizeof npcOrderName, "%s", npcName ? npcName : "");
   if (HeroRides(hero)) {
     TravelTo(mapId, tx, ty, object, true);
     return 1;

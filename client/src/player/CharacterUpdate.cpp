@@ -16,6 +16,9 @@
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTimers.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "platform/sys/clock.h"
 
@@ -24,6 +27,10 @@ namespace {
 constexpr int kStateIcons = 30;
 uint32_t g_sharedRideTime = 0;
 bool g_sharedRideAsked = false;
+// The auto-use percentages and hero maximums the thresholds were last
+// computed from: [0] HP, [1] MP.
+int g_autoUsePercent[2] = {-1, -1};
+int32_t g_autoUseMaximum[2] = {-1, -1};
 
 Form* StateIconForm() {
   InterfaceManager* ui = InterfaceManager::Instance();
@@ -104,10 +111,14 @@ void Character::Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click)
       hero->RequestRide();
     }
   }
+  SyncAutoUseThresholds(true);
+  SyncAutoUseThresholds(false);
   RunAutoUse();
+  // A living hero has no revive box.
+  if (hero->m_state != 6 && g_mainMenu) g_mainMenu->CloseRevive();
   // Windows the server opened while the hero is in none of the NPC states
   // still make their close checks every frame (the mouse step makes them in
-  // those states).
+  // those states): the warehouse and the plot storage open in any state.
   const int st = hero->m_state;
   if (st != 9 && st != 10 && st != 11 && st != 13) NpcMenuHolder::Update(npcMenus);
   // A hero locked in its move (a forced run in state 2) or by its lock bytes waits.
@@ -123,6 +134,25 @@ void Character::Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click)
     }
     PollPrompts();
   }
+}
+
+void Character::SyncAutoUseThresholds(bool hp) {
+  const AutoFight* fight = AutoFight::Instance();
+  SystemConfig* cfg = SystemConfig::Instance();
+  const int k = hp ? 0 : 1;
+  const int slider = hp ? fight->hpSlider : fight->mpSlider;
+  const int percent = slider >= 0 ? slider : (hp ? cfg->autoRedPos : cfg->autoBluePos);
+  const int32_t maximum = vitals[hp ? 2 : 4];
+  if (percent == g_autoUsePercent[k] && maximum == g_autoUseMaximum[k]) return;
+  g_autoUsePercent[k] = percent;
+  g_autoUseMaximum[k] = maximum;
+  const uint32_t threshold =
+      static_cast<uint32_t>(static_cast<int64_t>(maximum < 0 ? 0 : maximum) * percent / 100);
+  const int first = hp ? 2 : 0;  // HP rules 2 and 3, MP rules 0 and 1
+  for (int rule = first; rule < first + 2; ++rule)
+    if (activeList && activeList->m_rules[rule]) activeList->m_rules[rule]->SetThreshold(threshold);
+  (hp ? cfg->autoRedPos : cfg->autoBluePos) = static_cast<uint8_t>(percent);
+  cfg->Save(true);
 }
 
 // --- state icons

@@ -28,6 +28,10 @@ class AutoFight {
   bool running = false;
   // 0 none, 1 a manual action paused it, 2 the player walked by hand.
   uint8_t manualMoveMark = 0;
+  // The basic settings window's HP and MP sliders (percent 0..100); -1 until
+  // the window is made, when they stand at the settings' AutoRedPos and
+  // AutoBluePos.
+  int hpSlider = -1, mpSlider = -1;
 
   // The player's auto-play settings, kept per character in "config\CFG_<id>.ini".
   static constexpr int kAutoReplyMax = 200;
