@@ -21,6 +21,7 @@ constexpr int kCameraX = 800, kCameraY = 600;
 
 bool Grey(Rgb p) { return p.r > 100 && p.r < 160 && std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20; }
 bool Gold(Rgb p) { return p.r > 200 && p.g > 160 && p.b < 140; }
+bool Black(Rgb p) { return p.r < 50 && p.g < 50 && p.b < 50; }
 
 bool Sent(gamepeer::GamePeer& peer, const std::function<bool(const gamepeer::Frame&)>& test, int ms) {
   for (int t = 0; t < ms; t += 100) {
@@ -31,9 +32,7 @@ bool Sent(gamepeer::GamePeer& peer, const std::function<bool(const gamepeer::Fra
   return false;
 }
 
-// Off: the hero walks its first leg in the whole program but sends no
-// arrival report, which the in-process movement tests do see.
-TEST(Walk, DISABLED_TheCursorTellsBlockedGroundAndClicksWalkRoundTheWall) {
+TEST(Walk, TheCursorTellsBlockedGroundAndClicksWalkRoundTheWall) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
@@ -42,16 +41,20 @@ TEST(Walk, DISABLED_TheCursorTellsBlockedGroundAndClicksWalkRoundTheWall) {
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // Over the wall (map x 992..1007): the cursor's edge is grey; on open
-  // ground its inner line is gold.
+  // ground, north of the hero where nothing stands, it is the plain one: a
+  // black edge round a gold inner line (east of the hero lies the dropped
+  // sword, whose pick-up cursor has a gold edge and takes a click as a pick-up).
   auto pointAt = [&](int x, int y) { s.Run("xdotool mousemove " + std::to_string(s.wx + x) + " " + std::to_string(s.wy + y)); };
   pointAt(1000 - kCameraX, 700 - kCameraY);
   EXPECT_TRUE(s.WaitFor([&] { return Grey(s.At(1000 - kCameraX + 1, 700 - kCameraY + 5)); }, 10000)) << "blocked ground";
-  pointAt(500, 300);
-  EXPECT_TRUE(s.WaitFor([&] { return Gold(s.At(500 + 1, 300 + 5)); }, 10000)) << "open ground";
+  constexpr int kOpenX = 400, kOpenY = 100;
+  pointAt(kOpenX, kOpenY);
+  EXPECT_TRUE(s.WaitFor([&] { return Black(s.At(kOpenX, kOpenY + 5)) && Gold(s.At(kOpenX + 1, kOpenY + 5)); }, 10000))
+      << "open ground";
 
   // A click on open ground: one leg, then on arrival the position and the stop.
-  s.Click(500, 300);
-  const int clickX = (500 + kCameraX) / 16 * 16 + 8, clickY = 300 + kCameraY;
+  s.Click(kOpenX, kOpenY);
+  const int clickX = (kOpenX + kCameraX) / 16 * 16 + 8, clickY = kOpenY + kCameraY;
   gamepeer::MoveLeg leg;
   ASSERT_TRUE(Sent(w.peer, [&](const gamepeer::Frame& f) { return gamepeer::ReadMoveLeg(f, &leg); }, 15000))
       << w.client->Stderr();
@@ -73,12 +76,13 @@ TEST(Walk, DISABLED_TheCursorTellsBlockedGroundAndClicksWalkRoundTheWall) {
   }, 20000)) << "no stop";
   EXPECT_EQ(stop.mapIndex, 1);
   EXPECT_EQ(stop.flag, 1);
-  EXPECT_EQ(stop.direction, 2) << "facing east";
+  EXPECT_EQ(stop.direction, 0) << "facing north";
 
-  // Behind the wall, at the hero's height: legs through the gap (map y 1152..1215).
+  // Behind the wall, at the hero's height: legs through the gap (map y
+  // 1152..1215). The camera is centred on the hero where it stopped.
   const size_t before = w.peer.Received().size();
   s.Click(100, 300);
-  const int bx = (100 + kCameraX) / 16 * 16 + 8;
+  const int bx = (100 + tx - 400) / 16 * 16 + 8;
   ASSERT_TRUE(Sent(w.peer, [&](const gamepeer::Frame& f) {
     return gamepeer::ReadMoveLeg(f, &leg) && leg.toX == bx && leg.toY == ty;
   }, 60000)) << "the last leg never came";
