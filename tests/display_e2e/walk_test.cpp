@@ -11,6 +11,7 @@
 #include "tools/gamepeer/MapRequests.h"
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
+#include "tools/gamepeer/SkillMessages.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr int kCameraX = 800, kCameraY = 600;
 bool Grey(Rgb p) { return p.r > 100 && p.r < 160 && std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20; }
 bool Gold(Rgb p) { return p.r > 200 && p.g > 160 && p.b < 140; }
 bool Black(Rgb p) { return p.r < 50 && p.g < 50 && p.b < 50; }
+bool Red(Rgb p) { return p.r > 190 && p.g < 80 && p.b < 80; }
 
 bool Sent(gamepeer::GamePeer& peer, const std::function<bool(const gamepeer::Frame&)>& test, int ms) {
   for (int t = 0; t < ms; t += 100) {
@@ -94,6 +96,44 @@ TEST(Walk, TheCursorTellsBlockedGroundAndClicksWalkRoundTheWall) {
   bool throughGap = false;
   for (const gamepeer::MoveLeg& l : legs) throughGap = throughGap || (l.toY >= 1140 && l.toY <= 1220);
   EXPECT_TRUE(throughGap) << "a leg ends in the gap";
+}
+
+// The demo's cast: the guard ghoul (map (1340, 980)) selected by a click,
+// then a right press on slot 5 of the bar, which holds the fire ball; the
+// sample world announces the cast and the animation's frame releases it.
+TEST(Walk, AClickAndTheShortcutCastTheFireBallOnTheGuard) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  auto pointAt = [&](int x, int y) { s.Run("xdotool mousemove " + std::to_string(s.wx + x) + " " + std::to_string(s.wy + y)); };
+  // Over the guard the cursor's edge turns red (an attack).
+  int gx = 1340 - kCameraX, gy = 980 - kCameraY - 20;
+  bool over = false;
+  for (int dy : {0, -15, -30, 10}) {
+    pointAt(gx, gy + dy);
+    if (s.WaitFor([&] { return Red(s.At(gx, gy + dy + 5)); }, 3000)) {
+      gy += dy, over = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(over) << "no attack cursor over the guard";
+  s.Click(gx, gy);
+  // Slot 5 of the bar "Main1" (at (100, 536)): its component at (368, 26).
+  s.Run("xdotool mousemove " + std::to_string(s.wx + 100 + 368 + 15) + " " + std::to_string(s.wy + 536 + 26 + 15) +
+        " click 3");
+  gamepeer::CastRequest cast;
+  ASSERT_TRUE(Sent(w.peer, [&](const gamepeer::Frame& f) { return gamepeer::ReadCastRequest(f, &cast); }, 20000))
+      << w.client->Stderr();
+  EXPECT_EQ(cast.skillId, gamepeer::CastWorld::kFireball);
+  EXPECT_EQ(cast.target, 502u) << "the guard";
+  EXPECT_EQ(cast.targetKind, 2);
+  gamepeer::CastRelease release;
+  EXPECT_TRUE(Sent(w.peer, [&](const gamepeer::Frame& f) { return gamepeer::ReadCastRelease(f, &release); }, 20000))
+      << "the animation released no cast";
+  EXPECT_EQ(release.skillId, gamepeer::CastWorld::kFireball);
 }
 
 }  // namespace
