@@ -4,7 +4,6 @@
 // xdotool move items, and the warehouse the server opens stores a
 // double-clicked bag item.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -33,16 +32,6 @@ bool Near(Rgb p, int r, int g, int b) { return std::abs(p.r - r) < 12 && std::ab
 // The tooltip's pale yellow over the map.
 bool TipYellow(Rgb p) { return p.r > 180 && p.g > 180 && p.b < 170; }
 
-// The first frame the server received that passes the test, waiting up to ms.
-bool Received(gp::GamePeer& peer, const std::function<bool(const gp::Frame&)>& test, int ms) {
-  for (int t = 0; t < ms; t += 100) {
-    for (const gp::Frame& f : peer.Received())
-      if (test(f)) return true;
-    usleep(100000);
-  }
-  return false;
-}
-
 class BagRun {
  public:
   explicit BagRun(worldrun::WorldRun& w) : w_(w), s_(*w.screen) {}
@@ -67,7 +56,7 @@ class BagRun {
       MoveTo(x + 200, y + 200);
       s_.Run("xdotool sleep 0.7");
       s_.Click(x, y, 2);
-      if (Received(w_.peer, test, 10000)) return true;
+      if (worldrun::ReceivedWithin(w_.peer, test, 10000)) return true;
     }
     return false;
   }
@@ -131,7 +120,7 @@ TEST(Bag, ItemsAreShownUsedDraggedAndStoredByMouse) {
 
   // The ore (cell 6) dragged to the empty cell 20 moves to slot 19.
   bag.Drag(BagX(6), BagY(6), BagX(20), BagY(20));
-  EXPECT_TRUE(Received(w.peer, [](const gp::Frame& f) {
+  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
     gp::ItemMoveReport move;
     return gp::ReadItemMove(f, &move) && move.serial == 9007 && move.toCell == 19;
   }, 15000)) << "no 73/46";
