@@ -517,6 +517,14 @@ TEST_F(BagStage, ThePlotStorageTakesOnlyListedGoodsAndReadsItsMessagesWithinThei
   ASSERT_TRUE(Deliver(91, 10, gp::PlotOwner(7, "ABCDEFGHIJKLMNOPQRST")));
   EXPECT_STREQ(plot->ownerName, "ABCDEFGHIJKLMNO");
 
+  // Closing every service window (a reconnection, a line change) leaves the plot storage open.
+  ASSERT_TRUE(Deliver(76, 0, gp::BankOpen()));
+  ASSERT_NE(g_character->npcMenus[NpcMenuHolder::kBankSlot], nullptr);
+  NpcMenuHolder::CloseAll(g_character->npcMenus);
+  EXPECT_EQ(g_character->npcMenus[NpcMenuHolder::kBankSlot], nullptr);
+  EXPECT_EQ(g_character->npcMenus[NpcMenuHolder::kPlotSlot], plot);
+  EXPECT_TRUE(ui_->GetForm("weihu")->open);
+
   ClickOn("weihu", "Close");
   ASSERT_TRUE(AwaitFrame(74, 1, 5000));
   EXPECT_EQ(g_character->npcMenus[NpcMenuHolder::kPlotSlot], nullptr);
