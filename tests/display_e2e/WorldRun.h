@@ -86,6 +86,16 @@ class Screen {
   std::vector<Rgb> px_;
 };
 
+// Whether the server received, within ms, a frame that passes the test.
+inline bool ReceivedWithin(gamepeer::GamePeer& peer, const std::function<bool(const gamepeer::Frame&)>& test, int ms) {
+  for (int t = 0; t < ms; t += 100) {
+    for (const gamepeer::Frame& f : peer.Received())
+      if (test(f)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
 // A run folder from the sample data, the world server on its line and the
 // client started on an X server of its own.
 class WorldRun {

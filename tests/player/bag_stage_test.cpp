@@ -23,6 +23,7 @@
 #include "client/src/render/PixelOps.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "client/src/windows/hud/ShortCutMenu.h"
 #include "tools/gamepeer/HudMessages.h"
@@ -216,6 +217,23 @@ TEST_F(BagStage, AnItemUsedWhileItsGroupRunsIsUsedWhenTheGroupEnds) {
   ASSERT_TRUE(FlushSent());
   EXPECT_TRUE(Sent(73, 2).empty());
   clock_.Advance(1100);
+  gp::Frame use;
+  ASSERT_TRUE(AwaitFrame(73, 2, 5000, &use));
+  EXPECT_EQ(GetU32(use.body.data()), gp::kWorldPotionSerial);
+}
+
+TEST_F(BagStage, AnItemUsedWhileTheHeroMayNotActIsUsedOnceItMay) {
+  Give(gp::WorldItems());
+  gp::StateAdd stun;
+  stun.stateId = 77, stun.objectId = kHeroId, stun.kind = 1, stun.restrictions = 0x04;
+  ASSERT_TRUE(Deliver(101, 0, gp::StateAddBody(stun)));
+  ASSERT_FALSE(g_character->CanAct());
+  ClickCell(1);
+  ClickCell(1);
+  Frame();
+  ASSERT_TRUE(FlushSent());
+  EXPECT_TRUE(Sent(73, 2).empty());
+  ASSERT_TRUE(Deliver(101, 1, gp::StateRemove(77, kHeroId, 1, 0)));
   gp::Frame use;
   ASSERT_TRUE(AwaitFrame(73, 2, 5000, &use));
   EXPECT_EQ(GetU32(use.body.data()), gp::kWorldPotionSerial);
@@ -498,6 +516,14 @@ TEST_F(BagStage, ThePlotStorageTakesOnlyListedGoodsAndReadsItsMessagesWithinThei
   EXPECT_EQ(plot->state, 3);
   ASSERT_TRUE(Deliver(91, 10, gp::PlotOwner(7, "ABCDEFGHIJKLMNOPQRST")));
   EXPECT_STREQ(plot->ownerName, "ABCDEFGHIJKLMNO");
+
+  // Closing every service window (a reconnection, a line change) leaves the plot storage open.
+  ASSERT_TRUE(Deliver(76, 0, gp::BankOpen()));
+  ASSERT_NE(g_character->npcMenus[NpcMenuHolder::kBankSlot], nullptr);
+  NpcMenuHolder::CloseAll(g_character->npcMenus);
+  EXPECT_EQ(g_character->npcMenus[NpcMenuHolder::kBankSlot], nullptr);
+  EXPECT_EQ(g_character->npcMenus[NpcMenuHolder::kPlotSlot], plot);
+  EXPECT_TRUE(ui_->GetForm("weihu")->open);
 
   ClickOn("weihu", "Close");
   ASSERT_TRUE(AwaitFrame(74, 1, 5000));

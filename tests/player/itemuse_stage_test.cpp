@@ -9,6 +9,8 @@
 #include "client/src/player/ForgeTabs.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemUseMode.h"
+#include "client/src/player/bagMenu.h"
+#include "client/src/ui/interface.h"
 #include "client/src/windows/forge/ForgeWindows.h"
 #include "tests/support/ItemStageHarness.h"
 #include "tools/gamepeer/ForgeRequests.h"
@@ -57,6 +59,19 @@ class ItemUse : public testsupport::ItemStageHarness {
       if (gp::ReadUseItem(f, &use)) out.push_back(use.serial);
     }
     return out;
+  }
+  std::vector<int> RenewalRequests() {
+    std::vector<int> subs;
+    for (const gp::Frame& f : peer_.Received()) {
+      gp::RenewalRequest r;
+      if (gp::ReadRenewalRequest(f, &r)) subs.push_back(r.sub);
+    }
+    return subs;
+  }
+  // The server's message that opens a tab's window.
+  bool ServerOpens(int tab) {
+    uint8_t main = 0, sub = 0;
+    return gp::ForgeOpenMessage(tab, &main, &sub) && Deliver(main, sub, {});
   }
   std::vector<int> OpenRequests() {
     std::vector<int> tabs;
@@ -191,6 +206,88 @@ TEST_F(ItemUse, OutsideTheWorkStanceATabAsksTheServer) {
   EXPECT_EQ(OpenRequests().size(), 3u) << "the refining window is always asked for";
   EXPECT_EQ(ForgeWindowAt(kForgeZbtilian), nullptr);
   EXPECT_NE(ForgeWindowAt(kForgeUpgrade), nullptr);
+}
+
+TEST_F(ItemUse, AForgingWindowCarriesTheBagAndItsCloseEndsItAsTheHolderSays) {
+  hero_->m_state = kWorkStance;
+  Form* bag = ui_->GetForm("bag");
+  BagMenu::OpenMain();
+  ASSERT_TRUE(bag->open);
+  OpenUpgradeMenu();
+  ForgeWindow* upgrade = ForgeWindowAt(kForgeUpgrade);
+  ASSERT_NE(upgrade, nullptr);
+  ASSERT_NE(upgrade->bag, nullptr);
+  EXPECT_EQ(upgrade->bag->owner, reinterpret_cast<uintptr_t>(upgrade));
+  EXPECT_EQ(upgrade->bag->form, FormOf(kForgeUpgrade));
+  EXPECT_NE(upgrade->bag->cells[0], nullptr) << "the panel's cells are the form's";
+  EXPECT_FALSE(bag->open) << "the main bag gives way to the panel";
+  // The panel's close ends a window the holder watches: the hero ends its work.
+  size_t actions = Sent(65, 12).size();
+  ClickOn(FormOf(kForgeUpgrade), "Close");
+  ASSERT_TRUE(FrameUntil([&] { return ForgeWindowAt(kForgeUpgrade) == nullptr; }));
+  EXPECT_FALSE(FormOf(kForgeUpgrade)->open);
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(Sent(65, 12).size(), actions + 1);
+  EXPECT_TRUE(Sent(74, 1).empty());
+  // The identification window only closes its form and stays in its slot.
+  OpenJudgeMenu();
+  ForgeWindow* judge = ForgeWindowAt(kForgeJudge);
+  ASSERT_NE(judge, nullptr);
+  ClickOn(FormOf(kForgeJudge), "Close");
+  Frame();
+  Frame();
+  EXPECT_EQ(ForgeWindowAt(kForgeJudge), judge);
+  EXPECT_FALSE(FormOf(kForgeJudge)->open);
+  // Outside the work stance a closed window tells the server with 74/1.
+  hero_->m_state = 0;
+  ASSERT_TRUE(ServerOpens(kForgeBind));
+  ASSERT_NE(ForgeWindowAt(kForgeBind), nullptr);
+  EXPECT_EQ(ForgeWindowAt(kForgeJudge), nullptr) << "the last mode's window gave way";
+  ClickOn(FormOf(kForgeBind), "Close");
+  ASSERT_TRUE(AwaitFrame(74, 1, 5000));
+  EXPECT_EQ(ForgeWindowAt(kForgeBind), nullptr);
+}
+
+TEST_F(ItemUse, TheServerOpensForgingWindowsDirectlyOrThroughTheirOpeners) {
+  ASSERT_TRUE(ServerOpens(kForgeUpgrade));
+  ForgeWindow* upgrade = ForgeWindowAt(kForgeUpgrade);
+  ASSERT_NE(upgrade, nullptr);
+  EXPECT_TRUE(FormOf(kForgeUpgrade)->open);
+  ASSERT_TRUE(ServerOpens(kForgeUpgrade));
+  EXPECT_EQ(ForgeWindowAt(kForgeUpgrade), upgrade) << "an open window is kept";
+  // The socket window's message runs its opener: outside the work stance it asks again.
+  ASSERT_TRUE(ServerOpens(kForgeBurrow));
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(ForgeWindowAt(kForgeBurrow), nullptr);
+  EXPECT_EQ(OpenRequests(), std::vector<int>{kForgeBurrow});
+  hero_->m_state = kWorkStance;
+  ASSERT_TRUE(ServerOpens(kForgeBurrow));
+  EXPECT_NE(ForgeWindowAt(kForgeBurrow), nullptr);
+  EXPECT_EQ(ForgeWindowAt(kForgeUpgrade), nullptr);
+  EXPECT_EQ(ForgeOperationMode(), kForgeBurrow);
+}
+
+TEST_F(ItemUse, TheBagsEquipmentAndRenewalButtonsAskForTheirWindows) {
+  Form* bag = ui_->GetForm("bag");
+  BagMenu::OpenMain();
+  ASSERT_TRUE(bag->open);
+  Frame();
+  EXPECT_FALSE(bag->GetComponent("equipment")->visible) << "below level 50";
+  g_character->level = 50;
+  Frame();
+  ClickOn(bag, "equipment");
+  ClickOn(bag, "daojuyanshi");
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(OpenRequests(), std::vector<int>{kForgeUpgrade});
+  EXPECT_EQ(RenewalRequests(), std::vector<int>{0});
+  // In the work stance the upgrade window opens at once; the renewal window is not asked for.
+  hero_->m_state = kWorkStance;
+  ClickOn(bag, "daojuyanshi");
+  ClickOn(bag, "equipment");
+  ASSERT_NE(ForgeWindowAt(kForgeUpgrade), nullptr);
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(OpenRequests().size(), 1u);
+  EXPECT_EQ(RenewalRequests().size(), 1u);
 }
 
 }  // namespace

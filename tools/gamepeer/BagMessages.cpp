@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/src/net/protocol.h"
 #include "tools/gamepeer/BodyWriter.h"
 
 namespace gamepeer {
@@ -101,6 +102,13 @@ std::string DescribeBagRequest(const Frame& f) {
     if (f.sub == 14 && n == 0) return "take the plot's profit";
   }
   return "";
+}
+
+bool OpenWarehouseOnTalk(GamePeer* peer, const Frame& f, uint16_t keeperId) {
+  if (f.main != 65 || f.sub != 13 || f.body.size() < 2 || GetU16(f.body.data()) != keeperId) return false;
+  peer->Send(76, 0, BankOpen());
+  std::printf("NPC %u talked to: the warehouse opened\n", keeperId);
+  return true;
 }
 
 }  // namespace gamepeer

@@ -35,4 +35,8 @@ Body PlotProfit(int32_t profit);                            // 91/13
 // 73/54 swap, 73/60 collect, 76/1..76/4 warehouse, 91/5, 91/6, 91/12, 91/14.
 std::string DescribeBagRequest(const Frame& f);
 
+// The world mode's warehouse keeper: talking to the NPC (65/13 {u16 NPC
+// id}) opens the warehouse (76/0). False for any other frame.
+bool OpenWarehouseOnTalk(GamePeer* peer, const Frame& f, uint16_t keeperId);
+
 }  // namespace gamepeer

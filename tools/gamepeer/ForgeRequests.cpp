@@ -18,7 +18,38 @@ constexpr OpenCommand kOpenCommands[15] = {
     {142, 83, "inlay"},           {143, 83, "gem removal"},  {115, 0, "attribute transfer"}, {151, 0, "level-up"},
     {154, 106, "gem change"},     {155, 2, "growth"},        {155, 6, "refining"},
 };
+// What the server sends to open each tab's window.
+constexpr uint8_t kOpenMessages[15][2] = {{107, 0}, {127, 6},  {128, 7},   {116, 0},   {117, 0},
+                                           {118, 0}, {138, 0},  {141, 83},  {142, 83},  {143, 83},
+                                           {115, 0}, {151, 0},  {154, 106}, {155, 2},   {155, 6}};
 }  // namespace
+
+bool ForgeOpenMessage(int tab, uint8_t* main, uint8_t* sub) {
+  if (tab < 0 || tab >= 15) return false;
+  *main = kOpenMessages[tab][0];
+  *sub = kOpenMessages[tab][1];
+  return true;
+}
+
+bool ForgeOpenGoesThroughOpener(int tab) { return tab >= 6 && tab <= 9; }
+
+bool ReadRenewalRequest(const Frame& f, RenewalRequest* out) {
+  if (f.main != 146 || (f.sub != 0 && f.sub != 1) || f.body.size() > 10) return false;
+  for (uint8_t b : f.body)
+    if (b != 0) return false;
+  out->sub = f.sub;
+  return true;
+}
+
+bool AnswerForgeOpenRequest(GamePeer* peer, const Frame& f) {
+  ForgeOpenRequest open;
+  uint8_t main = 0, sub = 0;
+  if (!ReadForgeOpenRequest(f, &open) || ForgeOpenGoesThroughOpener(open.tab)) return false;
+  if (!ForgeOpenMessage(open.tab, &main, &sub)) return false;
+  peer->Send(main, sub, {});
+  std::printf("the %s window opened\n", open.window);
+  return true;
+}
 
 bool ReadEngraveRequest(const Frame& f, EngraveRequest* out) {
   if (f.main != 73 || f.sub != 99 || f.body.size() != 8) return false;
@@ -63,6 +94,8 @@ bool DescribeForgeRequest(const Frame& f) {
     std::printf("engrave item %u with tool %u\n", engrave.item, engrave.tool);
   else if (ReadForgeOpenRequest(f, &open))
     std::printf("open the %s window (tab %d)\n", open.window, open.tab);
+  else if (RenewalRequest renewal; ReadRenewalRequest(f, &renewal))
+    std::printf("the item renewal window asked for (%d)\n", renewal.sub);
   else
     return false;
   return true;

@@ -74,6 +74,7 @@ Body StackCount(uint32_t serial, uint16_t count) {
 }
 
 Body UseResult(uint8_t result) { return Body{result}; }
+Body UseDone() { return Body{}; }
 Body EquipmentSet(uint8_t set) { return Body{set}; }
 Body RideByte(uint8_t value) { return Body{value}; }
 
@@ -125,6 +126,15 @@ bool ReadItemMove(const Frame& f, ItemMoveReport* out) {
   out->place = f.body[4];
   out->toPlace = static_cast<int32_t>(GetU32(f.body.data() + 5));
   out->toCell = f.body[9];
+  return true;
+}
+
+bool ReadItemSwap(const Frame& f, ItemSwapRequest* out) {
+  if (f.main != 73 || f.sub != 54 || f.body.size() != 10) return false;
+  out->serial = GetU32(f.body.data());
+  out->place = f.body[4];
+  out->otherSerial = GetU32(f.body.data() + 5);
+  out->otherPlace = f.body[9];
   return true;
 }
 

@@ -33,6 +33,7 @@ Body ItemMove(uint32_t serial, uint8_t newPlace);                     // 73/7
 Body Durability(uint32_t serial, uint16_t durability, uint16_t max);  // 73/8
 Body StackCount(uint32_t serial, uint16_t count);                     // 73/26
 Body UseResult(uint8_t result);                                       // 73/37
+Body UseDone();  // 73/97: the server has handled the last use; the client may use again
 Body EquipmentSet(uint8_t set);                                       // 73/45
 Body ItemTimeLimit(uint32_t serial, uint8_t place, int32_t seconds);  // 73/47, 73/48, 73/84
 Body BindRecord(uint32_t serial, uint8_t place, uint16_t kind, uint32_t minutes);  // 73/52
@@ -54,6 +55,13 @@ struct ItemMoveReport {  // 73/46
   uint8_t toCell = 0;
 };
 bool ReadItemMove(const Frame& f, ItemMoveReport* out);
+struct ItemSwapRequest {  // 73/54: two items change places
+  uint32_t serial = 0;
+  uint8_t place = 0;
+  uint32_t otherSerial = 0;
+  uint8_t otherPlace = 0;
+};
+bool ReadItemSwap(const Frame& f, ItemSwapRequest* out);
 struct ItemExpiredReport {  // 73/55
   uint32_t serial = 0;
   uint8_t place = 0;

@@ -15,6 +15,8 @@
 
 namespace gamepeer {
 namespace {
+// The village elder (NPC 40 of the creature scene) keeps the warehouse.
+constexpr uint16_t kWarehouseKeeperId = 40;
 using body::U32;
 std::string Text(const std::vector<uint8_t>& body, size_t at, size_t size) {
   size_t n = 0;
@@ -185,10 +187,13 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (creatures_.OnFrame(peer_, f)) {
       } else if (IsBackToCharacters(f)) {
         std::printf("back to the character list\n");
+      } else if (OpenWarehouseOnTalk(peer_, f, kWarehouseKeeperId)) {
       } else if (DescribeItemRequest(f)) {
+        if (UseItemRequest use; ReadUseItem(f, &use)) peer_->Send(73, 97, UseDone());
       } else if (std::string bag = DescribeBagRequest(f); !bag.empty()) {
         std::printf("%s\n", bag.c_str());
       } else if (DescribeForgeRequest(f)) {
+        AnswerForgeOpenRequest(peer_, f);
       } else if (chat_.Handle(f)) {
       } else if (InvitationAnswer a; ReadInvitationAnswer(f, &a)) {
         std::printf("invitation %d answered %d\n", a.kind, a.answer);

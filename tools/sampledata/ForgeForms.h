@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/BagForms.h"
 
 namespace sampledata {
 
@@ -18,6 +19,8 @@ inline constexpr const char* kForgeTabCaptions[15] = {"升星", "魔化", "强�
                                                       "镶嵌", "摘除", "属性转移", "升阳", "宝石替换", "千锤百炼", "提炼"};
 // Where the forms open, and the tab strip in a form.
 inline constexpr int kForgeFormX = 120, kForgeFormY = 90;
+// The bag panel's first cell within a forging form.
+inline constexpr int kForgeBagX = 266;
 inline constexpr int kForgeTabX = 6, kForgeTabY = 30, kForgeTabW = 74, kForgeTabH = 18, kForgeTabStep = 19;
 
 inline void AddForgeForms(ifpwriter::File& f, bool sprites) {
@@ -36,6 +39,7 @@ inline void AddForgeForms(ifpwriter::File& f, bool sprites) {
           .Caption(1, kForgeTabCaptions[tab]);
     }
     f.Component(name + "_upmsg", 2).Pos(90, 40).Size(160, 60).Color(255, 255, 255).Caption(0, "请放入需要的宝石或装备");
+    AddBagPanel(f, name, kForgeBagX, kBagCellsY, sprites);
   }
 }
 

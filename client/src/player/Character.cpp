@@ -70,7 +70,7 @@ Character::Character()
 }
 
 Character::~Character() {
-  NpcMenuHolder::CloseAll(npcMenus);
+  NpcMenuHolder::FreeAll(npcMenus);
   FreeOwnedRecords(pendingCasts);
   PtrArray::Free(pendingCasts);
   FreeLearnedSkillList(learnedSkills);

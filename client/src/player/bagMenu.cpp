@@ -16,9 +16,11 @@
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/ClientItemBase.h"
+#include "client/src/player/ForgeTabs.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/player/ItemTip.h"
+#include "client/src/player/ItemUseMode.h"
 #include "client/src/core/TextInput.h"
 #include "client/src/windows/npc/QuestMenu.h"
 #include "client/src/render/PixelOps.h"
@@ -458,11 +460,11 @@ void BagMenu::OnButton(ComponentEvent* e, void* user) {
   } else if (!std::strcmp(n, "boff")) {
     bag->OpenDropConfirm();
   } else if (!std::strcmp(n, "equipment")) {
-    RecordServiceCall("OpenForgeTab 0");
+    OpenUpgradeMenu();
   } else if (!std::strcmp(n, "anquansuo")) {
     SafeLockMenu::Toggle();
   } else if (!std::strcmp(n, "daojuyanshi")) {
-    RecordServiceCall("ZuoqiyanshiMenu::Open");
+    OpenRenewalMenu();
   } else if (!std::strcmp(n, "fengjie")) {
     bag->OpenDecomposeConfirm();
   }
@@ -532,6 +534,8 @@ void BagMenu::OpenSplitDialog() {
 }
 
 bool BagMenu::ConfirmBindOnEquip(Item* item) {
+  // An engraving double click binds nothing: no question then.
+  if (ItemUseMode::GetInstance()->GetMode() != ItemUseMode::kNormal) return false;
   if (!item || item->IsBound() || !item->m_identified || !item->m_template || item->m_template->BindType != 2)
     return false;
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
@@ -677,6 +681,8 @@ void BagMenu::Update(BagMenu* bag) {
     uint32_t serial = bag->pendingSerial;
     if (bag->PollDecomposeConfirm(serial) || bag->PollDropConfirm(serial)) return;
     if (bag->pendingKind == 0) {
+      // A hero that may not act keeps the item until it may.
+      if (!g_character->CanAct()) return;
       int group = pending->m_template ? pending->m_template->DelayType : -1;
       if (group >= 0 && g_character->IsGroupCoolingDown(group)) {
         ChatSystem::ShowSystemMessage("物品还没准备好!", 5, 0);

@@ -2,6 +2,7 @@
 
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/ForgeTabs.h"
 #include "client/src/player/bagMenu.h"
 #include "client/src/ui/interface.h"
 
@@ -57,6 +58,13 @@ ForgeWindow* ForgeWindowAt(int tab) {
   return static_cast<ForgeWindow*>(g_character->npcMenus[info->slot]);
 }
 
+namespace {
+// The bag panel's "Close".
+void ClosePanel(uintptr_t owner) {
+  if (owner) reinterpret_cast<ForgeWindow*>(owner)->Close();
+}
+}  // namespace
+
 ForgeWindow* CreateForgeWindow(int tab) {
   const ForgeTabInfo* info = ForgeTabOf(tab);
   if (!info || !g_character) return nullptr;
@@ -65,6 +73,8 @@ ForgeWindow* CreateForgeWindow(int tab) {
   RecordServiceCall("%s::Create", info->name);
   InterfaceManager* ui = InterfaceManager::Instance();
   w->form = ui ? ui->GetForm(info->form) : nullptr;
+  w->bag = BagMenu::Create(info->form, ClosePanel);
+  w->bag->owner = reinterpret_cast<uintptr_t>(w);
   BagMenu::SetOperationMode(tab, w->form);
   g_character->npcMenus[info->slot] = w;
   if (w->form) w->form->Open(true);
@@ -76,6 +86,7 @@ void Free(ForgeWindow* w, void** slots) {
   const ForgeTabInfo* info = ForgeTabOf(w->tab);
   RecordServiceCall("%s::Destroy", info->name);
   if (slots && slots[info->slot] == w) slots[info->slot] = nullptr;
+  BagMenu::Destroy(w->bag);  // closes the form too
   if (w->form) w->form->Close(true);
   delete w;
 }
@@ -91,8 +102,54 @@ void FreeForgeWindows(void** slots) {
     if (slots[info.slot]) Free(static_cast<ForgeWindow*>(slots[info.slot]), slots);
 }
 
+bool FreeClosedForgeWindow(void** slots, int slot) {
+  if (!slots || slot < 0 || slot >= 41 || !slots[slot]) return false;
+  for (const ForgeTabInfo& info : kTabs) {
+    if (info.slot != slot) continue;
+    auto* w = static_cast<ForgeWindow*>(slots[slot]);
+    if (w->Update()) return false;
+    Free(w, slots);
+    return true;
+  }
+  return false;
+}
+
+bool ForgeWindowsOnPacket(int main, int sub, bool* consumed) {
+  // The server's opening messages: a window made in its slot when empty.
+  static const struct {
+    uint8_t main, sub;
+    int tab;
+  } kOpens[] = {{107, 0, 0},  {127, 6, 1},  {128, 7, 2},   {116, 0, 3},   {117, 0, 4},  {118, 0, 5},
+                {115, 0, 10}, {151, 0, 11}, {154, 106, 12}, {155, 2, 13}, {155, 6, 14}};
+  for (const auto& open : kOpens) {
+    if (open.main != main || open.sub != sub) continue;
+    if (open.tab == 12) {
+      CreateForgeWindow(open.tab);  // the gem change window is made anew every time
+      *consumed = false;
+    } else {
+      if (!ForgeWindowAt(open.tab)) CreateForgeWindow(open.tab);
+      // The attribute transfer window reads the message too; the record takes nothing.
+      *consumed = open.tab != 10;
+    }
+    return true;
+  }
+  // The identification and socket windows go through their openers.
+  if (main == 138 || main == 141 || main == 142 || main == 143) {
+    if (main == 138 && sub == 0) OpenJudgeMenu();
+    if (sub == 83) {
+      if (main == 141) OpenBurrowMenu();
+      if (main == 142) OpenEnchaseMenu();
+      if (main == 143) OpenExtirpateMenu();
+    }
+    *consumed = true;
+    return true;
+  }
+  return false;
+}
+
 bool ForgeWindow::ReturnItem() { return true; }
 
 void ForgeWindow::Close() {
+  closed = true;
   if (form) form->Close(true);
 }

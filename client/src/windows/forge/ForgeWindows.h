@@ -13,12 +13,15 @@ class ForgeWindow {
   int tab = -1;
   Form* form = nullptr;     // the window's form, none when the interface lacks it
   BagMenu* bag = nullptr;   // the embedded bag panel
+  bool closed = false;      // the panel's "Close" was clicked
   // Gives the held item back to the bag; false when the window keeps it.
   // The records hold no item yet.
   bool ReturnItem();
   // The panel's "Close": the form closes, the record stays in its slot until
-  // the holder or the next forging window frees it.
+  // the holder (for the windows it watches) or the next forging window frees it.
   void Close();
+  // The holder's poll: true while the window stays open.
+  bool Update() const { return !closed; }
   virtual ~ForgeWindow() = default;  // freed through FreeForgeWindow
 
  protected:
@@ -68,3 +71,11 @@ void FreeForgeWindow(ForgeWindow* window);
 // The holder's close-all: every forging window in these slots is freed and
 // its slot cleared.
 void FreeForgeWindows(void* slots[]);
+// The holder's poll of one slot: a forging window there that was closed is
+// freed and its slot cleared; true when that happened (the holder then tells
+// the server).
+bool FreeClosedForgeWindow(void* slots[], int slot);
+// Messages by which the server opens a forging window (the answers to the
+// openers' requests): the window is made in its slot, or the opener runs.
+// True when the message is one of them; `consumed` is what the holder answers.
+bool ForgeWindowsOnPacket(int main, int sub, bool* consumed);

@@ -17,13 +17,19 @@ ChunkStorageMenu*& Plot(void** slots) { return reinterpret_cast<ChunkStorageMenu
 
 // The message that tells the server a service window was closed.
 void SendClosed() {
-  if (g_character && g_character->hero && g_character->hero->m_state == 11) {
-    g_character->SendHeroAction(0, g_character->hero->m_dir, 0);
-    return;
-  }
   uint8_t body[1] = {0};
   SendCharacterRequest(74, 1, body, sizeof body);
 }
+// The same for a window of the work stance: there the hero ends its work.
+void SendWorkClosed() {
+  if (g_character && g_character->hero && g_character->hero->m_state == 11)
+    g_character->SendHeroAction(0, g_character->hero->m_dir, 0);
+  else
+    SendClosed();
+}
+// The forging windows the holder watches, before and after the warehouse.
+constexpr int kForgeSlotsFirst[] = {7, 8, 10, 15, 16, 11};
+constexpr int kForgeSlotsLater[] = {23, 24, 25, 26};
 }  // namespace
 
 bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
@@ -57,19 +63,30 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
     }
     return Plot(slots) && ChunkStorageMenu::OnPacket(Plot(slots), frame, size);
   }
+  bool consumed = false;
+  if (ForgeWindowsOnPacket(main, sub, &consumed)) return consumed;
   return false;
 }
 
 void NpcMenuHolder::CloseAll(void** slots) {
+  if (!slots) return;
   BankMenu::Destroy(Bank(slots));
-  ChunkStorageMenu::Destroy(Plot(slots));
+  Bank(slots) = nullptr;
   FreeForgeWindows(slots);
-  for (int i = 0; i < 41; ++i) slots[i] = nullptr;
   RecordServiceCall("NpcMenuHolder::CloseAll");
+}
+
+void NpcMenuHolder::FreeAll(void** slots) {
+  if (!slots) return;
+  CloseAll(slots);
+  ChunkStorageMenu::Destroy(Plot(slots));
+  Plot(slots) = nullptr;
 }
 
 void NpcMenuHolder::Update(void** slots) {
   if (!slots) return;
+  for (int slot : kForgeSlotsFirst)
+    if (FreeClosedForgeWindow(slots, slot)) SendWorkClosed();
   if (Bank(slots) && !BankMenu::Update(Bank(slots))) {
     SendClosed();
     BankMenu::Destroy(Bank(slots));
@@ -80,6 +97,8 @@ void NpcMenuHolder::Update(void** slots) {
     ChunkStorageMenu::Destroy(Plot(slots));
     Plot(slots) = nullptr;
   }
+  for (int slot : kForgeSlotsLater)
+    if (FreeClosedForgeWindow(slots, slot)) SendWorkClosed();
 }
 
 void QuestFeeds::Track(int sub, const uint8_t*, size_t size) { RecordServiceCall("QuestTrackPanel::Take %d,%zu", sub, size); }

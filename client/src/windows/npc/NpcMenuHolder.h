@@ -1,5 +1,6 @@
 // The NPC-service and bag windows held in the character's 41 slots (the
-// warehouse on 76/0 and the plot storage on 91/4 so far), and the quest,
+// warehouse on 76/0, the plot storage on 91/4 and the forging windows so
+// far), and the quest,
 // reward and teleport windows the character's messages feed, which record
 // what they were given until the NPC-service issue.
 #pragma once
@@ -10,11 +11,14 @@
 class NpcMenuHolder {
  public:
   // The slots of the warehouse and the plot storage windows.
-  static constexpr int kBankSlot = 0;
-  static constexpr int kPlotSlot = 1;
+  static constexpr int kBankSlot = 2;
+  static constexpr int kPlotSlot = 20;
   // The slots are the character's `npcMenus`.
   static bool OnPacket(void* slots[41], const uint8_t* frame, size_t size);
+  // Frees every window but the plot storage's, which stays open.
   static void CloseAll(void* slots[41]);
+  // CloseAll, and the plot storage too (the character is going away).
+  static void FreeAll(void* slots[41]);
   static void Update(void* slots[41]);
 };
 
