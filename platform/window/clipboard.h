@@ -1,6 +1,7 @@
 // The desktop clipboard's plain text. Game text is GBK; the desktop's is
 // UTF-8, converted here. The clipboard is opened for a window: without one
-// (or before the window system runs) both calls fail.
+// (or before the window system runs), or on a driver without a desktop
+// (SDL's dummy and offscreen drivers), both calls fail.
 #pragma once
 #include <string>
 #include <string_view>

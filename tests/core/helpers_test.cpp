@@ -116,22 +116,23 @@ TEST(Helpers, Directions) {
   EXPECT_EQ(PointDistanceSq({1, 1}, {4, 5}), 25);
 }
 
-TEST(Helpers, ClipboardNeedsTheGameWindow) {
+TEST(Helpers, ClipboardNeedsTheGameWindowAndADesktop) {
   char out[8] = "keep";
   ASSERT_EQ(g_window.window, nullptr);
   EXPECT_FALSE(CopyToClipboard("x"));
   EXPECT_FALSE(PasteFromClipboard(out, sizeof out));
   EXPECT_STREQ(out, "keep");
 
+  // The headless driver keeps no clipboard a desktop could paste from (the
+  // whole-program chat test copies and pastes on a real X server).
   plat::WindowParams params;
   params.width = 64;
   params.height = 48;
   g_window.window = plat::Window::Create(params, nullptr);
   ASSERT_NE(g_window.window, nullptr);
-  EXPECT_TRUE(CopyToClipboard("第一行\n第二行 long"));
-  char small[12];
-  EXPECT_TRUE(PasteFromClipboard(small, sizeof small));
-  EXPECT_STREQ(small, "第一行 第二");  // 11 bytes and the NUL
+  EXPECT_FALSE(CopyToClipboard("x"));
+  EXPECT_FALSE(PasteFromClipboard(out, sizeof out));
+  EXPECT_STREQ(out, "keep");
   plat::Window::Destroy(g_window.window);
   g_window.window = nullptr;
 }

@@ -2,13 +2,19 @@
 // server on their channels (the world channel only with its price), the
 // server's echo of a whisper and the answer of the player whispered are kept
 // in the partner's history file, and the player's team invitation is
-// accepted in its box.
+// accepted in its box. Her name in the main pane answers the mouse: SHIFT
+// and a left press start a whisper to her, a right press opens the name
+// menu, whose "fuzhi" puts her name on the desktop's clipboard.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
@@ -22,6 +28,28 @@ constexpr int kBoxX = 280, kBoxY = 220, kYesX = 40, kYesY = 64;
 // The main pane: right of the main scroll bar of "chat", 94 pixels high.
 constexpr int kPaneX = sampledata::kChatFormX + 19, kPaneY = sampledata::kChatFormY + sampledata::kChatUpY - 3;
 bool Whisper(worldrun::Rgb m) { return m.r > 200 && m.g > 90 && m.g < 170 && m.b > 200; }  // (255,130,255)
+// The name menu "pop3": 60 x 142, dark inside, its last item "fuzhi" at (4, 123).
+constexpr int kMenuH = 142, kFuzhiX = 30, kFuzhiY = 4 + 17 * 7 + 8;
+
+// The senders' names of the whisper lines in the main pane, the last line
+// first: a point inside each, from the last shot. A whisper line begins
+// with the round whisper badge (14 px), then "[" and the name.
+std::vector<std::pair<int, int>> Senders(const worldrun::Screen& s) {
+  std::vector<std::pair<int, int>> out;
+  for (int yy = kPaneY + 93; yy >= kPaneY + 10; --yy)
+    for (int xx = kPaneX; xx < kPaneX + 12; ++xx) {
+      if (!Whisper(s.At(xx, yy))) continue;
+      // The badge's bottom: its middle row lies 6 px higher.
+      int mid = yy - 6, left = kPaneX;
+      while (left < kPaneX + 30 && !Whisper(s.At(left, mid))) ++left;
+      int right = left;
+      while (right < kPaneX + 40 && Whisper(s.At(right, mid))) ++right;
+      if (right - left >= 8) out.push_back({right + 11, mid});
+      yy -= 14;  // above this badge
+      break;
+    }
+  return out;
+}
 
 std::vector<gamepeer::ChatRequest> ChatLines(gamepeer::GamePeer& peer) {
   std::vector<gamepeer::ChatRequest> out;
@@ -45,7 +73,7 @@ void SendMoney(gamepeer::GamePeer& peer, int32_t money) {
   peer.Send(73, 5, b);
 }
 
-TEST(Chat, TypedLinesGoOutAndWhispersAreKeptInTheirFile) {
+TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
@@ -107,6 +135,65 @@ TEST(Chat, TypedLinesGoOutAndWhispersAreKeptInTheirFile) {
   EXPECT_EQ(a.kind, 1);
   EXPECT_EQ(a.answer, 0);
   EXPECT_EQ(a.inviterId, gamepeer::kChatPlayerId);
+
+  // SHIFT and a left press on Ann's name in her answer: "/Ann " in the input.
+  int annX = 0, annY = 0;
+  size_t whispers = 0;
+  ASSERT_TRUE(s.WaitFor([&] {
+    auto names = Senders(s);
+    if (names.empty()) return false;
+    whispers = names.size();
+    std::tie(annX, annY) = names[0];
+    return true;
+  })) << "no name in the main pane";
+  s.Run("xdotool mousemove " + std::to_string(s.wx + annX) + " " + std::to_string(s.wy + annY) +
+        " sleep 0.4 keydown shift sleep 0.3 click 1 sleep 0.3 keyup shift");
+  s.Run("xdotool sleep 0.3 type --delay 60 yo");
+  s.Run("xdotool sleep 0.2 keydown Return sleep 0.4 keyup Return");
+  ASSERT_TRUE(w.peer.WaitForFrame(68, 1, 15000)) << w.client->Stderr();
+  lines = ChatLines(w.peer);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].channel, 3);
+  EXPECT_EQ(lines[2].text, "Ann yo");
+
+  // The hero's whisper is the last line now, hers the one above: a right
+  // press on her name opens the name menu at the mouse, kept on the screen.
+  ASSERT_TRUE(s.WaitFor([&] {
+    auto names = Senders(s);
+    if (names.size() <= whispers) return false;
+    std::tie(annX, annY) = names[1];
+    return true;
+  })) << "no whisper line after hers";
+  s.Run("xdotool mousemove " + std::to_string(s.wx + annX) + " " + std::to_string(s.wy + annY) +
+        " sleep 0.5 click 3 sleep 0.5");
+  // Its top at the mouse, or higher where the menu would leave the screen:
+  // found by its dark inside right of the items, from the bottom (the
+  // name's tooltip covers its top).
+  int menuY = -1;
+  auto dark = [](worldrun::Rgb m) { return m.r < 40 && m.g < 40 && m.b < 50; };
+  auto findMenu = [&] {
+    for (int y = std::min(599, annY + kMenuH); y > annY; --y)
+      if (dark(s.At(annX + 57, y))) {
+        if (!dark(s.Mean(annX + 57, y - 40, 2, 40))) return false;
+        menuY = y + 2 - kMenuH;
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(s.WaitFor(findMenu)) << "no name menu at the mouse";
+  EXPECT_EQ(menuY, std::min(annY, 600 - kMenuH)) << "the menu follows the mouse and stays on the screen";
+  auto menuShown = [&] { return dark(s.Mean(annX + 57, menuY + 40, 2, 100)); };
+  // "fuzhi" copies her name: pasted with Ctrl+V into a whisper it goes out.
+  s.Click(annX + kFuzhiX, menuY + kFuzhiY);
+  ASSERT_TRUE(s.WaitFor([&] { return !menuShown(); })) << "the menu stays open";
+  s.Run("xdotool keydown Return sleep 0.4 keyup Return sleep 0.3 type --delay 60 /");
+  s.Run("xdotool sleep 0.2 keydown ctrl sleep 0.3 keydown v sleep 0.3 keyup v sleep 0.2 keyup ctrl sleep 0.2 type --delay 60 ' ok'");
+  s.Run("xdotool sleep 0.2 keydown Return sleep 0.4 keyup Return");
+  ASSERT_TRUE(w.peer.WaitForFrame(68, 1, 15000)) << w.client->Stderr();
+  lines = ChatLines(w.peer);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3].channel, 3);
+  EXPECT_EQ(lines[3].text, "Ann ok");
   EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
 }
 

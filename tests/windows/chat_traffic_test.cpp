@@ -5,11 +5,15 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "client/src/core/InputDevice.h"
+#include "client/src/core/app/GameStage.h"
+#include "client/src/ui/ScrollBar.h"
 #include "client/src/player/ItemList.h"
+#include "client/src/render/Font.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatLine.h"
 #include "client/src/windows/chat/ChatSystem.h"
@@ -347,25 +351,101 @@ TEST_F(ChatTrafficTest, FilterChecksSwitchTheChannels) {
   EXPECT_FALSE(check8->visible);
 }
 
-TEST_F(ChatTrafficTest, NameLinksWhisperAndOpenTheMenu) {
-  InputEvent left{kMouseLeft, 0, {}, 0};
-  InputEvent right{kMouseRight, 0, {}, 0};
-  // A plain left press does nothing; with SHIFT it starts a whisper.
-  EXPECT_FALSE(chat()->OnLinkClick(&left, "2_1005", "Ann"));
+// The player names of a line in the main pane, pressed with the real mouse:
+// SDL events through the game stage's own mouse handling, as the client runs.
+class ChatLinkTest : public ChatTrafficTest {
+ protected:
+  void SetUp() override {
+    ChatTrafficTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The panes lay their text out in the sample font.
+    SetGlobalFonts(LoadFont("small.fnt"), LoadFont("smallb.fnt"), LoadFont("middle.fnt"), LoadFont("BigFont.fnt"));
+    ASSERT_NE(g_smallFont, nullptr);
+  }
+  void TearDown() override {
+    ChatTrafficTest::TearDown();
+    for (Font* f : {g_smallFont, g_middleFont, g_middleExFont, g_bigFont}) FreeFont(f);
+    SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
+  }
+  // One frame as the client's loop runs it: the stage takes the mouse.
+  void StageFrame() {
+    desk_.Pump();
+    PollInput();
+    GameStage::Update();
+    GameStage::Draw();
+  }
+  // The middle of the last link with that data in the main pane on screen,
+  // from its layout.
+  bool LinkPoint(const char* data, int* x, int* y) {
+    GameStage::Draw();
+    ChatView* v = View();
+    RichTextBox* pane = v->mainPane;
+    RichTextLayout& layout = pane->layout();
+    if (layout.lines.empty()) return false;
+    int bar = v->mainScroll && v->mainScroll->track ? v->mainScroll->track->width : 0;
+    int top = layout.lines[std::max(0, layout.firstVisible)].y;
+    bool found = false;
+    for (const RichTextItem* item : layout.items) {
+      if (item->kind != RichTextItem::kLink || item->linkData != data || item->pieces.empty()) continue;
+      const RichTextPiece& p = item->pieces.front();
+      const RichTextLine& l = layout.lines[p.line];
+      *x = v->paneX + bar + 5 + (p.left + p.right) / 2;
+      *y = v->paneY + g_chatSystem->mainPaneDy - 3 + l.y + l.height - pane->ReferenceHeight() / 2 - top;
+      found = true;
+    }
+    return found;
+  }
+  void Press(int x, int y, int button) {
+    desk_.Move(x, y);
+    StageFrame();
+    desk_.Button(x, y, true, button);
+    StageFrame();
+    desk_.Button(x, y, false, button);
+    StageFrame();
+    StageFrame();
+  }
+};
+
+TEST_F(ChatLinkTest, NamesWhisperAndOpenTheMenuUnderTheMouse) {
+  // Ann's line comes last, at the bottom of the pane.
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(DeliverLine(Whisper(1006, "Bob", kHeroId, "Hero", "hello")));
+  ASSERT_TRUE(DeliverLine(Whisper(1005, "Ann", kHeroId, "Hero", "hi")));
+  int annX = 0, annY = 0, heroX = 0, heroY = 0;
+  ASSERT_TRUE(LinkPoint("2_1005", &annX, &annY));
+  ASSERT_TRUE(LinkPoint("2_7", &heroX, &heroY));
+  Form* menu = ui_->GetForm("pop3");
+  ASSERT_NE(menu, nullptr);
+  // A plain left press does nothing; with SHIFT held it starts a whisper.
+  Press(annX, annY, SDL_BUTTON_LEFT);
+  EXPECT_STREQ(Input()->Caption(), "");
   desk_.Key(SDLK_LSHIFT, true);
-  Frame();
-  EXPECT_TRUE(chat()->OnLinkClick(&left, "2_1005", "Ann"));
+  StageFrame();
+  Press(annX, annY, SDL_BUTTON_LEFT);
   desk_.Key(SDLK_LSHIFT, false);
-  Frame();
+  StageFrame();
   EXPECT_STREQ(Input()->Caption(), "/Ann ");
-  // The hero's own name opens nothing; another player's the name menu.
-  EXPECT_FALSE(chat()->OnLinkClick(&right, "2_7", "Hero"));
-  EXPECT_TRUE(chat()->OnLinkClick(&right, "2_1005", "Ann"));
-  EXPECT_TRUE(ui_->GetForm("pop3")->open);
-  // Without a desktop clipboard the copy fails and says so.
+  ASSERT_FALSE(Targets().empty());
+  EXPECT_EQ(Targets().front()->id, 1005);
+  // The hero's own name opens nothing; another player's the name menu by the mouse.
+  Press(heroX, heroY, SDL_BUTTON_RIGHT);
+  EXPECT_FALSE(menu->open);
+  Press(annX, annY, SDL_BUTTON_RIGHT);
+  ASSERT_TRUE(menu->open);
+  // Resting on the name, the menu comes to the mouse, all of it on the screen.
+  for (int i = 0; i < 12; ++i) StageFrame();
+  EXPECT_EQ(menu->x, annX);
+  Component* last = menu->GetComponent("fuzhi");
+  ASSERT_NE(last, nullptr);
+  EXPECT_GT(annY + last->y + last->height, 600) << "Ann's line lies low enough to need the move";
+  EXPECT_EQ(menu->y + last->y + last->height, 600) << menu->y;
+  // No display, no clipboard: the copy fails and says so.
   ClickComponent("pop3", "fuzhi");
-  EXPECT_TRUE(Shown("复制失败") || Shown("该内容已经复制到剪切板中"));
-  EXPECT_TRUE(chat()->OnLinkClick(&right, "2_1005", "Ann"));
+  EXPECT_TRUE(Shown("复制失败"));
+  EXPECT_FALSE(Shown("该内容已经复制到剪切板中"));
+  EXPECT_FALSE(menu->open);
+  // "Team" invites the player the menu was opened on.
+  Press(annX, annY, SDL_BUTTON_RIGHT);
+  ASSERT_TRUE(menu->open);
   ClickComponent("pop3", "Team");
   ASSERT_TRUE(AwaitFrame(68, 5, 3000));
   EXPECT_TRUE(Shown("发出组队请求,等待对方应答"));

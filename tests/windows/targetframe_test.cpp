@@ -10,6 +10,8 @@
 #include "client/src/data/Cloth.h"
 #include "client/src/data/DataServices.h"
 #include "client/src/data/StateList.h"
+#include "client/src/map/EffectStateTables.h"
+#include "client/src/map/EffectTable.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/render/PixelOps.h"
@@ -20,8 +22,10 @@
 #include "tools/gamepeer/ChatMessages.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/HudMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
+#include "tools/gamepeer/SkillMessages.h"
 
 namespace {
 
@@ -242,6 +246,126 @@ TEST_F(TargetFrame, TheFriendRequestCarriesANineteenByteNameWholeAndCutsLonger) 
     EXPECT_TRUE(r.closed);
     EXPECT_EQ(r.kind, 0);
   }
+}
+
+// A pet of another player selected: "chakan" asks the server for its record
+// once and hides.
+TEST_F(TargetFrame, TheViewButtonAsksForAnotherPlayersPetAndHides) {
+  const uint32_t pet = (1u << 28) | 99;
+  ASSERT_TRUE(Deliver(78, 0, gp::PetUpdateBody(pet, 1300, 900, 2, 3, 80)));
+  MapObj* mob = GameStage::CurrentMap()->FindObject(3, pet);
+  ASSERT_NE(mob, nullptr);
+  Component* view = frame_->form->GetComponent("chakan");
+  ASSERT_NE(view, nullptr);
+  ObjInfoMenu::Select(nullptr);
+  EXPECT_FALSE(view->visible);
+  ObjInfoMenu::Select(mob);
+  ASSERT_TRUE(view->visible);
+  ClickOn(frame_->form, "chakan");
+  gp::Frame asked;
+  ASSERT_TRUE(AwaitFrame(64, 133, 3000, &asked));
+  ASSERT_EQ(asked.body.size(), 4u);
+  EXPECT_EQ(GetU32(asked.body.data()), pet);
+  EXPECT_FALSE(view->visible);
+  // A hidden button takes no more clicks: one request only.
+  ClickOn(frame_->form, "chakan");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Sent(64, 133).size(), 1u);
+}
+
+// The ride-together item on a hero whose double mount has a free seat: the
+// checks in their order, each refusing with its text while every later one
+// would refuse too, then 64/120 {own id, target id}.
+class RideInvitation : public TargetFrame {
+ protected:
+  void SetUp() override {
+    TargetFrame::SetUp();
+    if (HasFatalFailure()) return;
+    // States of the four groups carry an effect, as their table says.
+    g_effectTable = LoadEffectTable("Effect\\effect.txt");
+    dir_.Write("RideStates.txt", "[a]\nID=7175\nClientEffectID=101\n[b]\nID=7200\nClientEffectID=101\n"
+                                 "[c]\nID=969\nClientEffectID=101\n[d]\nID=7141\nClientEffectID=101\n");
+    g_stateClientTable = new StateClientTable();
+    ASSERT_TRUE(g_stateClientTable->Load("RideStates.txt"));
+    ASSERT_TRUE(Deliver(65, 96, gp::RideHostBody(kHeroId, {})));
+  }
+  void TearDown() override {
+    StateClientTable::Free(g_stateClientTable);
+    g_stateClientTable = nullptr;
+    FreeEffectTable(g_effectTable);
+    g_effectTable = nullptr;
+    TargetFrame::TearDown();
+  }
+  // Clicks "tongcheng" on the player; the texts shown by it.
+  std::vector<std::string> Invite(uint32_t id) {
+    size_t before = SystemTexts().size();
+    OpenMenuOn(id);
+    ClickOn(pop_, "tongcheng");
+    EXPECT_FALSE(pop_->open) << "the list closes in every case";
+    EXPECT_TRUE(Settle());
+    std::vector<std::string> texts = SystemTexts();
+    return std::vector<std::string>(texts.begin() + static_cast<long>(std::min(before, texts.size())), texts.end());
+  }
+};
+
+TEST_F(RideInvitation, TheChecksRefuseInOrderThenTheInvitationGoesOut) {
+  enum Fault { kMounted = 1, kRiding = 2, kCountry = 4, kEscort = 8, kMarathon = 16, kRed = 32, kTransport = 64, kGrey = 128 };
+  const int kAfterRide = kCountry | kEscort | kMarathon | kRed | kTransport | kGrey;
+  struct Case {
+    int faults;
+    const char* text;  // none: 64/120 goes out
+  } cases[] = {
+      {kMounted | kAfterRide, "对方已在坐骑上，不可邀请对方！"},
+      {kRiding | kAfterRide, "对方已在坐骑上，不可邀请对方！"},
+      {kAfterRide, "您与对方属于不同国家，不可邀请对方！"},
+      {kEscort | kMarathon | kRed | kTransport | kGrey, "对方处于运镖状态，不可邀请对方！"},
+      {kMarathon | kRed | kTransport | kGrey, "对方处于马拉松状态，不可邀请对方！"},
+      {kRed | kTransport | kGrey, "对方处于红名状态，不可邀请对方！"},
+      {kTransport | kGrey, "对方处于国运状态，不可邀请对方！"},
+      {kGrey, "对方处于灰名状态，不可邀请对方！"},
+      {0, nullptr},
+  };
+  uint32_t id = 80;
+  for (const Case& c : cases) {
+    ++id;
+    gp::PlayerRecord r;
+    r.id = id, r.x = static_cast<uint16_t>(1200 + 20 * (id - 80)), r.y = 950, r.rate = 25, r.relation = 2;
+    if (c.faults & kMounted) r.looks[5] = 1;
+    ASSERT_TRUE(Deliver(65, 0, gp::PlayerRecordBody(r)));
+    gp::PlayerDetails d;
+    d.id = id, d.level = 50, d.country = (c.faults & kCountry) ? 2 : 1, d.name = "骑友";
+    ASSERT_TRUE(Deliver(65, 3, gp::PlayerDetailsBody(d)));
+    if (c.faults & kRiding) ASSERT_TRUE(Deliver(65, 97, gp::RidePassengerBody(id, 4242)));
+    const std::pair<int, uint16_t> states[] = {{kEscort, 7175}, {kMarathon, 7200}, {kRed, 969}, {kTransport, 7141}};
+    for (const auto& [fault, state] : states) {
+      if (!(c.faults & fault)) continue;
+      gp::StateAdd a;
+      a.stateId = state, a.objectId = id, a.kind = 1;
+      ASSERT_TRUE(Deliver(101, 0, gp::StateAddBody(a)));
+    }
+    if (c.faults & kGrey) ASSERT_TRUE(Deliver(65, 51, gp::PlayerByteBody(id, 3)));
+    std::vector<std::string> shown = Invite(id);
+    if (c.text) {
+      EXPECT_EQ(shown, std::vector<std::string>{c.text}) << id;
+      EXPECT_TRUE(Sent(64, 120).empty()) << id;
+    } else {
+      EXPECT_TRUE(shown.empty());
+      ASSERT_TRUE(AwaitFrame(64, 120, 3000));
+      std::vector<gp::Frame> sent = Sent(64, 120);
+      ASSERT_EQ(sent.size(), 1u);
+      ASSERT_EQ(sent[0].body.size(), 8u);
+      EXPECT_EQ(GetU32(sent[0].body.data()), kHeroId);
+      EXPECT_EQ(GetU32(sent[0].body.data() + 4), id);
+    }
+  }
+  // With the seat taken the item is disabled: no text, nothing sent.
+  ASSERT_TRUE(Deliver(65, 96, gp::RideHostBody(kHeroId, {id})));
+  size_t texts = SystemTexts().size();
+  OpenMenuOn(id);
+  ClickOn(pop_, "tongcheng");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(SystemTexts().size(), texts);
+  EXPECT_EQ(Sent(64, 120).size(), 1u);
 }
 
 }  // namespace

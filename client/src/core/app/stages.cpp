@@ -253,7 +253,8 @@ void Update() {
   if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
   // A shortcut let go over the world leaves the bar.
   if (e && !uiTook && event.key == kMouseLeft && event.released) ShortCutMenu::DropOnWorld();
-  if (g_chatSystem) g_chatSystem->Update(x, y, e ? &event : nullptr);
+  // A press a chat link took (a name, a position) is no map click.
+  const bool chatTook = g_chatSystem && g_chatSystem->Update(x, y, e ? &event : nullptr);
   LoginStage::KeyboardDispatch();
   if (!GameNetUpdate()) {
     SpriteTipManager::Instance()->Update();
@@ -272,7 +273,8 @@ void Update() {
   if (g_map) g_map->OnMouse(x, y);
   // The map gets the frame's press when no form took it: {button, 0}.
   uint8_t press[2] = {event.key, 0};
-  const bool mapClick = e && !event.released && !(g_interfaceManager && g_interfaceManager->formUnderMouse);
+  const bool mapClick =
+      e && !event.released && !chatTook && !(g_interfaceManager && g_interfaceManager->formUnderMouse);
   if (g_character) g_character->Update(g_map, x, y, mapClick ? press : nullptr);
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   if (g_mainMenu) g_mainMenu->Update(x, y);

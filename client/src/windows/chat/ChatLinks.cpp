@@ -1,15 +1,18 @@
 // The links of the chat's main pane (player names, map positions, item and
 // pet tooltips), the name menu "pop3" on a player, and the whisper targets.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/core/helpers.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
+#include "client/src/render/Sprite.h"
 #include "client/src/ui/PopupMenu.h"
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/UiAdapter.h"
@@ -32,6 +35,20 @@ bool IsHero(int32_t id) { return g_character && static_cast<int32_t>(g_character
 void OnNameMenuSelect(int index, void* user) { static_cast<ChatTraffic*>(user)->OnNameMenuItem(index); }
 
 bool ShiftHeld() { return g_keyboardDevice && g_keyboardDevice->IsDown(kKeyShift); }
+
+// Places a form at (x, y) moved in so that all of it stays on the screen:
+// a name near the bottom of the chat would otherwise put the lower items
+// out of reach.
+void PlaceOnScreen(Form* f, int x, int y) {
+  int w = 0, h = 0;
+  if (f->sprite) GetSpriteMaxFrameSize(f->sprite, &w, &h);
+  for (int i = 0; i < f->ComponentCount(); ++i)
+    if (const Component* c = f->ComponentAt(i)) {
+      w = std::max(w, c->x + c->width);
+      h = std::max(h, c->y + c->height);
+    }
+  f->SetPosition(std::max(0, std::min(x, g_screenWidth - w)), std::max(0, std::min(y, g_screenHeight - h)));
+}
 
 }  // namespace
 
@@ -154,7 +171,7 @@ bool ChatTraffic::OnLinkHover(const char* data, int x, int y) {
     tip = under ? under + 1 : "";
   }
   ShowItemTip(x, y, tip.c_str(), 0, true);
-  if (nameForm_ && plat::TimeGetTime() - nameMenuTime < kMenuFollowMs) nameForm_->SetPosition(x, y);
+  if (nameForm_ && plat::TimeGetTime() - nameMenuTime < kMenuFollowMs) PlaceOnScreen(nameForm_, x, y);
   return true;
 }
 

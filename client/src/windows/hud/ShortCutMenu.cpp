@@ -353,7 +353,8 @@ void ShortCutMenu::DrawSlot(Component* c, int formX, int formY, int alpha, void*
     case kShortcutTemplate: {
       if (e.id == kEmpty || !g_itemTemplates) return;
       int count = g_character && g_character->activeList ? g_character->activeList->CountByTemplate(e.id, true) : 0;
-      g_itemTemplates->DrawIcon(static_cast<uint16_t>(e.id), x, y, count ? -1 : 0, c->width, c->height, false, false, false);
+      // Fully opaque; marked while the bag holds any of it.
+      g_itemTemplates->DrawIcon(static_cast<uint16_t>(e.id), x, y, 256, c->width, c->height, false, false, count != 0);
       std::snprintf(text, sizeof text, "%d", count);
       DrawSlotNumber(x, y, text);
       break;
@@ -373,7 +374,7 @@ void ShortCutMenu::DrawSlot(Component* c, int formX, int formY, int alpha, void*
       }
       const ItemTemplate* t = item->m_template ? item->m_template : Template(item->m_templateId);
       if (!t || !g_itemTemplates) return;
-      g_itemTemplates->DrawIcon(t->ID, x, y, 0, c->width, c->height, false, false, false);
+      g_itemTemplates->DrawIcon(t->ID, x, y, 256, c->width, c->height, false, false, false);
       if (t->CanDup) {
         std::snprintf(text, sizeof text, "%d", item->m_count);
         DrawSlotNumber(x, y, text);

@@ -109,7 +109,7 @@ void ContextMenu::InviteToRide() {
   if (!g_character->hero->HasFreeSeat(target)) return;
   MapObj_Player* p = MapPlayer(target);
   const char* refusal = nullptr;
-  if (!p || p->m_ride)
+  if (!p || p->m_ride || p->m_looks[5])
     refusal = "对方已在坐骑上，不可邀请对方！";
   else if (p->m_country != g_character->country)
     refusal = "您与对方属于不同国家，不可邀请对方！";
