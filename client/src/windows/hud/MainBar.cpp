@@ -138,6 +138,7 @@ void MainMenu::LayOutNoticeIcons() {
 }
 
 void MainMenu::UpdateBar() {
+  UpdateIndicators();
   LayOutNoticeIcons();
   // The mount buttons.
   hud::SetVisible(main1, "ride1", false);
