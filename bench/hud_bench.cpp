@@ -16,6 +16,7 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/app/GameApp.h"
 #include "client/src/core/app/GameStage.h"
+#include "client/src/data/SmallTables.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"
 #include "client/src/map/map.h"
@@ -55,6 +56,7 @@ bool MakeScene(const char* argv0) {
   if (!LoadInterface("Data\\Interface.IFP")) return false;
   SetGlobalFonts(LoadFont("small.fnt"), LoadFont("smallb.fnt"), LoadFont("middle.fnt"), LoadFont("BigFont.fnt"));
   g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt");
+  AdvExpConfig::Instance()->Load("data\\AdvExpConfig.txt");
   Character::Create();
   g_character->id = 7;
   g_character->level = 60;
@@ -94,21 +96,38 @@ bool MakeScene(const char* argv0) {
   return true;
 }
 
+// With a range argument of 1 the camera scrolls two pixels a frame both
+// ways (bouncing at the map's edges), as when it follows a walking hero;
+// with 0 it stands.
+int g_dx = 2, g_dy = 2;
+void Scroll(benchmark::State& state) {
+  if (state.range(0) == 0) return;
+  Map* map = GameStage::CurrentMap();
+  int cx = map->m_cameraX + g_dx, cy = map->m_cameraY + g_dy;
+  if (cx < 0 || cx > map->m_widthPx - kW) g_dx = -g_dx;
+  if (cy < 0 || cy > map->m_heightPx - kH) g_dy = -g_dy;
+  map->SetCamera(cx, cy);
+}
+
 // The whole frame as the game draws it.
 void BM_FrameWithHud(benchmark::State& state) {
-  for (auto _ : state) GameStage::Draw();
+  for (auto _ : state) {
+    Scroll(state);
+    GameStage::Draw();
+  }
 }
-BENCHMARK(BM_FrameWithHud);
+BENCHMARK(BM_FrameWithHud)->Arg(0)->Arg(1);
 
 // The same frame's map part alone.
 void BM_MapOnly(benchmark::State& state) {
   Map* map = GameStage::CurrentMap();
   for (auto _ : state) {
+    Scroll(state);
     map->Draw(g_mapTileCache, &g_mapFrameCache);
     map->DrawInfo();
   }
 }
-BENCHMARK(BM_MapOnly);
+BENCHMARK(BM_MapOnly)->Arg(0)->Arg(1);
 
 }  // namespace
 
@@ -120,11 +139,13 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double hud = reporter.Rate("BM_FrameWithHud"), map = reporter.Rate("BM_MapOnly");
-  std::printf("\nratios (same run):\n");
-  std::printf("  a game frame with the HUD (bar, map frame, 20 slots, target frame, five full logs, both chat panes at "
-              "99 lines): %.2fx the time of the map alone (goal at most 2)\n",
-              hud > 0 ? map / hud : 0.0);
+  std::printf("\nratios (same run): a game frame with the HUD (bar, map frame, 20 slots, target frame, five full "
+              "logs, both chat panes at 99 lines) against the map alone (goal at most 2)\n");
+  for (const char* camera : {"0", "1"}) {
+    double hud = reporter.Rate(std::string("BM_FrameWithHud/") + camera);
+    double map = reporter.Rate(std::string("BM_MapOnly/") + camera);
+    std::printf("  camera %s: %.2fx\n", camera[0] == '0' ? "standing" : "scrolling", hud > 0 ? map / hud : 0.0);
+  }
   benchmark::Shutdown();
   return 0;
 }
