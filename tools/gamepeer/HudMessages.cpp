@@ -1,5 +1,6 @@
 #include "tools/gamepeer/HudMessages.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "client/src/net/protocol.h"
@@ -44,6 +45,47 @@ bool ReadRideInvite(const Frame& f, RideInvite* out) {
   out->ownId = GetU32(f.body.data());
   out->targetId = GetU32(f.body.data() + 4);
   return true;
+}
+
+std::vector<uint8_t> NewbieGiftBody(const NewbieGift& g) {
+  std::vector<uint8_t> b;
+  U8(&b, g.index);
+  body::I32(&b, g.item);
+  body::I32(&b, g.seconds);
+  return b;
+}
+
+std::vector<uint8_t> RewardCountdownBody(uint32_t milliseconds) {
+  std::vector<uint8_t> b;
+  U32(&b, milliseconds);
+  return b;
+}
+
+std::vector<uint8_t> OnlineSecondsBody(int32_t offlineSeconds, int32_t todaySeconds) {
+  std::vector<uint8_t> b;
+  body::I32(&b, offlineSeconds);
+  body::I32(&b, todaySeconds);
+  return b;
+}
+
+void SendMainBarNotices(GamePeer* peer) {
+  peer->Send(64, 135, NewbieGiftBody({1, 1080, 600}));
+  peer->Send(64, 100, RewardCountdownBody(3600000));
+  std::vector<uint8_t> added(4, 0);
+  const char name[20] = "Ann";
+  added.insert(added.end(), name, name + sizeof name);
+  peer->Send(64, 117, added);
+  std::printf("newbie gift, reward countdown and friend notice sent\n");
+}
+
+bool ReadMakeRequest(const Frame& f, uint8_t* category) {
+  if (f.main != 65 || f.sub != 77 || f.body.size() != 1) return false;
+  *category = f.body[0];
+  return true;
+}
+
+bool IsBareRequest(const Frame& f, uint8_t main, uint8_t sub) {
+  return f.main == main && f.sub == sub && f.body.empty();
 }
 
 }  // namespace gamepeer

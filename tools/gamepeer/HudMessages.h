@@ -37,4 +37,26 @@ struct RideInvite {
 };
 bool ReadRideInvite(const Frame& f, RideInvite* out);
 
+// The main bar's notices the server sends.
+// 64/135: the newbie gift in hand {uint8 index, int32 item template, int32 seconds to wait}.
+struct NewbieGift {
+  uint8_t index = 0;
+  int32_t item = 0, seconds = 0;
+};
+std::vector<uint8_t> NewbieGiftBody(const NewbieGift& g);
+// 64/100: the reward countdown, milliseconds (the client counts 2 s of it gone).
+std::vector<uint8_t> RewardCountdownBody(uint32_t milliseconds);
+// 64/122: the online and offline seconds; a player of level 25 or more
+// with 18000 offline seconds is offered the offline experience.
+std::vector<uint8_t> OnlineSecondsBody(int32_t offlineSeconds, int32_t todaySeconds);
+// World mode: the newbie gift (sample item 1080 in ten minutes), the reward
+// countdown of an hour and a friend who added the hero.
+void SendMainBarNotices(GamePeer* peer);
+
+// The main bar's requests.
+// 65/77: the making window of a category (1 gem, 2 material, 3 production, 4 treasure).
+bool ReadMakeRequest(const Frame& f, uint8_t* category);
+// 65/73 (the friend application) and 80/4 (end the making): header only.
+bool IsBareRequest(const Frame& f, uint8_t main, uint8_t sub);
+
 }  // namespace gamepeer

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/HudButtonForms.h"
 
 namespace sampledata {
 
@@ -38,6 +39,7 @@ inline void AddMain1BarComponents(ifpwriter::File& f, bool sprites) {
   for (const char* icon : {"miyutishi", "youjiantishi", "haoyou", "guanggao", "chongwu", "liqi", "qunliao"})
     f.Component(std::string("Main1_") + icon, 3).Pos(545, -90).Size(32, 32).Sprite(spr("HUD_NOTICE.spr"));
   f.Component("Main1_add", 3).Pos(150, -24).Size(20, 20).Sprite(spr("HUD_NOTICE.spr"));
+  AddMain1ButtonComponents(f, sprites);
 }
 
 inline void AddMapButtonComponents(ifpwriter::File& f, bool sprites) {

@@ -64,6 +64,7 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   f.Component("sysxiaoxi_txt", 3).Pos(12, 50).Size(276, 160);
   f.Component("sysxiaoxi_close", 1).Pos(282, 6).Size(14, 14).Color(255, 255, 255).Caption(1, "x");
   AddTargetForms(f, sprites);
+  AddMain1SideForms(f, sprites);
 }
 
 }  // namespace sampledata

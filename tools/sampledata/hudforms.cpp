@@ -82,6 +82,7 @@ bool WriteHudFormSprites(const fs::path& ui) {
     return x < 56 ? C(46, 60, 84) : face;
   });
   ok = ok && Draw(ui / "HUD_POP_BG.spr", 80, 202, [&](int x, int y) { return Border(x, y, 80, 202) ? gold : face; });
+  ok = ok && WriteHudBarSprites(ui);
   // The level-up tips, one section per level.
   WriteText(ui.parent_path().parent_path(), "LevelMsg.ini",
             "[2]\r\nLevelMsg=你升到了2级!去找接引仙子领取新的任务吧。\r\n"

@@ -51,6 +51,8 @@ bool WriteAccountSprites(const std::filesystem::path& interfaceFolder);
 bool WriteGameFormSprites(const std::filesystem::path& ui);
 // The main HUD's bar, map frame, casting bar and system-messages panels.
 bool WriteHudFormSprites(const std::filesystem::path& ui);
+// The main bar's buttons, notice icons, fills and the newbie gift chest.
+bool WriteHudBarSprites(const std::filesystem::path& ui);
 bool WritePanelFormSprites(const std::filesystem::path& ui);
 bool WriteBagFormSprites(const std::filesystem::path& ui);
 // The forging forms' panel "FORGE_BG.spr" (kForgeFormWidth x kForgeFormHeight).

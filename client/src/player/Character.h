@@ -403,6 +403,7 @@ class Character {
   uint8_t heroReady = 0;  // the hero may take its next action
   uint8_t attackPending = 0;
   uint8_t privateLogFlag = 0;  // received private messages go to the log
+  uint8_t makeState = 0;       // a making is under way: the make button asks to end it (80/4)
 
  private:
   bool OnPromptPacket(const uint8_t* frame, size_t size);

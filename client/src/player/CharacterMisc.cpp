@@ -464,7 +464,7 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
       std::string who = p.Text(4, 20);
       std::snprintf(text, sizeof text, "%s把你加为好友!", who.c_str());
       SysxiaoxiMenu::Post(text, 3);
-      MainMenu::ShowComponent("xiaoxi", true);
+      MainMenu::BlinkFriendIcon(true);
       return true;
     }
     case 119: {

@@ -57,13 +57,22 @@ inline void BlendInk(int x, int y, uint16_t colour, int alpha) {
 void DrawBitmap(const Font* font, const uint8_t* bits, int w, int h, int x, int y, uint16_t colour) {
   if (!g_backBuffer) return;
   const int stride = (w + 7) / 8;
+  // A glyph wholly outside the clip rectangle draws nothing.
+  const int drawnW = font->antialiased ? w / 2 : w, drawnH = font->antialiased ? h / 2 : h;
+  if (x > g_clipRect.right || x + drawnW <= g_clipRect.left || y > g_clipRect.bottom || y + drawnH <= g_clipRect.top)
+    return;
   if (!font->antialiased) {
     for (int r = 0; r < h; ++r) {
       int py = y + r;
       if (py < g_clipRect.top || py > g_clipRect.bottom) continue;
       const uint8_t* row = bits + r * stride;
-      for (int c = 0; c < w; ++c)
+      for (int c = 0; c < w; ++c) {
+        if (!row[c >> 3]) {  // eight clear pixels
+          c |= 7;
+          continue;
+        }
         if (row[c >> 3] & (1 << (c & 7))) BlendInk(x + c, py, colour, font->alpha);
+      }
     }
     return;
   }

@@ -5,6 +5,7 @@
 #include "client/src/net/GameMenu.h"
 #include "client/src/net/login/LineChangeMenu.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/hud/NewbieGiftButton.h"
 #include "client/src/windows/hud/ExitMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 
@@ -32,6 +33,7 @@ void CreateHudWindows() {
   g_lineChangeMenu->onChanged = OnLineChanged;
   MapWindows::Create();
   ObjInfoMenu::Create();
+  NewbieGiftButton::Create();
   MainMenu::toggleLineChange = [] {
     if (g_lineChangeMenu) g_lineChangeMenu->Toggle();
   };
@@ -50,6 +52,7 @@ bool HudWindowsOnPacket(const uint8_t* frame) {
 }
 
 void FreeHudWindows() {
+  NewbieGiftButton::Destroy();
   ObjInfoMenu::Destroy();
   MapWindows::Destroy();
   ExitMenu::Free();

@@ -20,11 +20,19 @@ class WarphMenu {
 };
 class XinshoujiangliMenu {
   INERT_WINDOW(XinshoujiangliMenu)
+  INERT_TOGGLE(XinshoujiangliMenu, "xinshoujiangli")
 
  public:
-  static void Open(uint8_t a, int32_t b, int32_t c);
+  // The gift in hand (index, item template, seconds to wait): the window
+  // opens with the HUD's countdown button; ready once it may be taken.
+  static void Open(uint8_t index, int32_t item, int32_t seconds);
   static void EnableButtons(bool enabled);
-  static void Take(uint8_t a, int32_t b, int32_t c);
+  static void Take(uint8_t index, int32_t item, int32_t seconds);
+  static void ResetGift();
+  static uint8_t giftIndex;
+  static int32_t giftItem, waitSeconds;
+  static uint32_t startTime;  // the clock's milliseconds
+  static bool ready;
 };
 class SupportRequest {
  public:

@@ -3,6 +3,7 @@
 #pragma once
 #include "client/src/ui/InertWindow.h"
 #include <cstdint>
+#include <vector>
 
 class AutoFight {
  public:
@@ -32,6 +33,11 @@ class AutoFight {
   // the window is made, when they stand at the settings' AutoRedPos and
   // AutoBluePos.
   int hpSlider = -1, mpSlider = -1;
+
+  // The auto-use rules of the quick potions, 16 to 19 (player mana, pet
+  // mana, player HP, pet HP): the templates each may use.
+  static constexpr int kFirstPotionRule = 16;
+  std::vector<uint16_t> potionRules[4];
 
   // The player's auto-play settings, kept per character in "config\CFG_<id>.ini".
   static constexpr int kAutoReplyMax = 200;

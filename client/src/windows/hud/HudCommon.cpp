@@ -7,6 +7,7 @@
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/protocol.h"
+#include "client/src/render/Font.h"
 #include "client/src/ui/interface.h"
 
 namespace hud {
@@ -38,6 +39,18 @@ void SetVisible(Form* form, const char* component, bool visible) {
 bool IsVisible(Form* form, const char* component) {
   Component* c = FindComponent(form, component);
   return c && c->visible;
+}
+
+void DrawSlotNumber(int x, int y, const char* text) {
+  Font* font = g_smallFont;
+  if (!font) return;
+  uint16_t colour = font->color, edge = font->edgeColor;
+  uint8_t outline = font->outline;
+  font->color = g_defaultTextColor;
+  Font::SetEdgeColor(font, 51, 51, 51);
+  font->outline = 1;
+  DrawText(font, x + 2, y + 20, 0, "%s", text);
+  font->color = colour, font->edgeColor = edge, font->outline = outline;
 }
 
 }  // namespace hud

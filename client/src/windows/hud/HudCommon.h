@@ -17,6 +17,9 @@ void PlaySound(int slot);
 void Send(uint8_t main, uint8_t sub, const void* payload, uint16_t length);
 void SetVisible(Form* form, const char* component, bool visible);
 bool IsVisible(Form* form, const char* component);
+// A number under a slot's icon at (x + 2, y + 20) in the default colour with
+// a grey outline; the font's colours are restored afterwards.
+void DrawSlotNumber(int x, int y, const char* text);
 
 constexpr int kClickSound = 2;
 constexpr int kCloseSound = 4;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "client/src/core/IniFile.h"
+#include "client/src/data/SmallTables.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Sprite.h"
@@ -15,15 +15,11 @@
 
 namespace {
 
-// The level's ball count of "data\AdvExpConfig.txt" (0 when absent).
+// The level's ball count of "data\AdvExpConfig.txt" (0 when absent), from
+// the table the start-up loader read.
 int BallsOfLevel(int level) {
-  IniFile* ini = IniFile::Open("data\\AdvExpConfig.txt");
-  if (!ini) return 0;
-  char section[16];
-  std::snprintf(section, sizeof section, "%d", level);
-  int balls = IniFile::SelectSectionByName(ini, section) ? std::atoi(IniFile::GetValue(ini, "ball", "0")) : 0;
-  IniFile::Close(ini);
-  return balls;
+  const AdvExpConfig* table = AdvExpConfig::Instance();
+  return table ? table->GetBall(level) : 0;
 }
 
 // The bar's fill for (value, next) or, at a level with balls, on the ball scale.
@@ -138,6 +134,7 @@ void MainMenu::LayOutNoticeIcons() {
 }
 
 void MainMenu::UpdateBar() {
+  UpdateIndicators();
   LayOutNoticeIcons();
   // The mount buttons.
   hud::SetVisible(main1, "ride1", false);

@@ -103,6 +103,7 @@ class CharTransferQuery;
 class DengjifengdingMenu;
 class RenqibangMenu;
 class WarphMenu;
+class HudTipButton;
 
 
 class MainMenu {
@@ -168,6 +169,29 @@ class MainMenu {
   static double OfflineFraction(uint32_t current, uint32_t next, uint32_t offline, int balls, int ballsNeeded);
   void LayOutNoticeIcons();
   void UpdateBar();
+  // The bar's buttons, indicators and notice icons.
+  static constexpr int kTipButtons = 11;
+  void BindBarButtons();
+  void FreeBarButtons();
+  void UpdateIndicators();
+  // Shows or hides the friend icon; showing a hidden one plays the friend sound.
+  static void BlinkFriendIcon(bool show);
+  // 65/73 at most once a minute; sooner only says so.
+  static void SendApplication();
+  static void ShowSocialButtons();
+  static void HideSocialButtons();
+  void SetSocialButtons(bool shown);
+  static void ToggleMakeButtons();
+  // The vital bars' hints ("血量:%03d/%03d", ...) and fill widths.
+  static void SetHpText(uint16_t current, uint16_t maximum);
+  static void SetStaminaText(uint16_t current, uint16_t maximum);
+  static void SetMpText(uint16_t current, uint16_t maximum);
+  // The unspent skill and pet points the indicator reads, from the skill
+  // and pet windows once they keep them (0 without).
+  static int (*skillPointsHook)();
+  static int (*petPointsHook)();
+  // The quick-potion boxes "boxautoblue" (0) and "boxautored" (1).
+  void BindPotionBoxes();
 
   // Forgets what the HUD was given (a new game stage).
   static void ResetState();
@@ -276,6 +300,9 @@ class MainMenu {
   InputDialog* numberEntry = nullptr;
   InputDialog* renameEntry = nullptr;
   uint32_t lastApplicationTime = 0;
+  bool socialButtons = false;
+  HudTipButton* tipButtons[kTipButtons] = {};
+  int32_t hpFill = 0, staminaFill = 0, mpFill = 0;
   GaijianMenu* gaijianMenu = nullptr;
   WangzhiMenu* wangzhiMenu = nullptr;
   JiaoyichakanMenu* jiaoyichakanMenu = nullptr;

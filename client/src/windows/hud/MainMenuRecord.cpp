@@ -220,6 +220,8 @@ MainMenu* MainMenu::Create() {
   m->renqibangMenu = RenqibangMenu::Create(m->rankMenu);
   MarkAdvertDay();
   m->BindMainBar();
+  m->BindBarButtons();
+  m->BindPotionBoxes();
   m->BindMapButtons();
   MiniMap::Create();
   return m;
@@ -276,6 +278,7 @@ void MainMenu::Destroy(MainMenu* m) {
   Free(m->autoFightMenu);
   Free(m->shouChongJiangLiMenu);
   Free(m->topUpMenu);
+  m->FreeBarButtons();
   Free(m->lootRollMenu);
   Free(m->showMenu);
   Free(m->tipPopupList);

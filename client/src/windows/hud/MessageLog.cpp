@@ -98,6 +98,7 @@ void MessageLog::Draw() {
     font->edgeColor = g_pixelOps->MakeColor(0, 0, 0);
     int y = y0 + 1;
     for (const Line& line : lines_) {
+      if (y > y0 + h) break;  // the rest lies below the log
       font->color = line.colour;
       const char* text = line.text.c_str();
       int tw = MeasureTextWidth(font, "%s", text);

@@ -44,20 +44,6 @@ const ItemTemplate* Template(uint32_t id) {
   return g_itemTemplates ? g_itemTemplates->Find(static_cast<uint16_t>(id)) : nullptr;
 }
 
-// A number under a slot in the default colour with a grey shadow; the
-// font's colours are restored afterwards.
-void DrawSlotNumber(int x, int y, const char* text) {
-  Font* font = g_smallFont;
-  if (!font) return;
-  uint16_t colour = font->color, edge = font->edgeColor;
-  uint8_t outline = font->outline;
-  font->color = g_defaultTextColor;
-  Font::SetEdgeColor(font, 51, 51, 51);
-  font->outline = 1;
-  DrawText(font, x + 2, y + 20, 0, "%s", text);
-  font->color = colour, font->edgeColor = edge, font->outline = outline;
-}
-
 uint32_t g_lightCounter = 0;
 
 }  // namespace
@@ -356,7 +342,7 @@ void ShortCutMenu::DrawSlot(Component* c, int formX, int formY, int alpha, void*
       // Fully opaque; marked while the bag holds any of it.
       g_itemTemplates->DrawIcon(static_cast<uint16_t>(e.id), x, y, 256, c->width, c->height, false, false, count != 0);
       std::snprintf(text, sizeof text, "%d", count);
-      DrawSlotNumber(x, y, text);
+      hud::DrawSlotNumber(x, y, text);
       break;
     }
     case kShortcutSkill: {
@@ -377,10 +363,10 @@ void ShortCutMenu::DrawSlot(Component* c, int formX, int formY, int alpha, void*
       g_itemTemplates->DrawIcon(t->ID, x, y, 256, c->width, c->height, false, false, false);
       if (t->CanDup) {
         std::snprintf(text, sizeof text, "%d", item->m_count);
-        DrawSlotNumber(x, y, text);
+        hud::DrawSlotNumber(x, y, text);
       } else if (!second && Item::UsesDurability(item)) {
         std::snprintf(text, sizeof text, "%d次", item->m_dura);
-        DrawSlotNumber(x, y, text);
+        hud::DrawSlotNumber(x, y, text);
       }
       break;
     }

@@ -11,4 +11,6 @@ bool NoteList::rewardIdle = true;
 NoteList* NoteList::Instance() { return nullptr; }
 void NoteList::Destroy() {}
 void NoteList::TakeNote(const uint8_t*, size_t size) { RecordServiceCall("NoteList::TakeNote %zu", size); }
+int NoteList::Count() const { return 0; }
+const char* NoteList::Text(int) const { return ""; }
 

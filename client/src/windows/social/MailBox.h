@@ -19,4 +19,6 @@ class NoteList {
   static void Destroy();
   static bool rewardIdle;  // the reward window takes no note while busy
   void TakeNote(const uint8_t* payload, size_t size);
+  int Count() const;
+  const char* Text(int index) const;  // "" past the end
 };
