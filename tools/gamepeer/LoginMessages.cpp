@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <thread>
 
 #include "client/src/net/protocol.h"
@@ -16,6 +17,10 @@
 namespace gamepeer {
 namespace {
 using body::U32;
+uint32_t NowMs() {
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
 std::string Text(const std::vector<uint8_t>& body, size_t at, size_t size) {
   size_t n = 0;
   while (n < size && at + n < body.size() && body[at + n]) ++n;
@@ -122,6 +127,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     // The shortcut bar: potions and stones by template, the worn sword by serial.
     peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}}));
     std::printf("shortcuts sent\n");
+    if (announce_) notices_.Enter(c.id, c.name, NowMs());
   }
 }
 
@@ -188,12 +194,14 @@ void WorldPeer::Run(const volatile bool* stop) {
         std::printf("%s\n", bag.c_str());
       } else if (DescribeForgeRequest(f)) {
       } else if (chat_.Handle(f)) {
+      } else if (announce_ && notices_.Handle(peer_, f)) {
       } else if (InvitationAnswer a; ReadInvitationAnswer(f, &a)) {
         std::printf("invitation %d answered %d\n", a.kind, a.answer);
       }
       std::fflush(stdout);
     }
     creatures_.Tick(peer_);
+    if (announce_) notices_.Tick(peer_, NowMs());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
