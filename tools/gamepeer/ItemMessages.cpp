@@ -169,6 +169,7 @@ std::vector<WireItem> WorldItems() {
   add(9011, 1003, 245, 8, 1);
   WireItem* expired = add(kWorldExpiredSerial, 1010, 245, 9, 1);  // 试用卷: its time is up
   expired->limit1 = 0;
+  add(kWorldHornSerial, 1040, 245, 11, 5);  // 喇叭: opens the shout window
   return items;
 }
 

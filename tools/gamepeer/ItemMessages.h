@@ -74,6 +74,8 @@ bool ReadItemExpired(const Frame& f, ItemExpiredReport* out);
 std::vector<WireItem> WorldItems();
 constexpr uint32_t kWorldPotionSerial = 9001;
 constexpr uint32_t kWorldExpiredSerial = 9012;
+// The horn in the world bag (template 1040, cell 11).
+constexpr uint32_t kWorldHornSerial = 9040;
 // Sends them (73/1, 73/5), then lowers the character's HP (64/13) so that
 // its potion rule acts.
 void SendWorldItems(GamePeer* peer, uint32_t characterId);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <thread>
 
 #include "client/src/net/protocol.h"
@@ -18,6 +19,10 @@ namespace {
 // The village elder (NPC 40 of the creature scene) keeps the warehouse.
 constexpr uint16_t kWarehouseKeeperId = 40;
 using body::U32;
+uint32_t NowMs() {
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
 std::string Text(const std::vector<uint8_t>& body, size_t at, size_t size) {
   size_t n = 0;
   while (n < size && at + n < body.size() && body[at + n]) ++n;
@@ -126,6 +131,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}, {CastWorld::kFireball, 2}}));
     std::printf("shortcuts sent\n");
     SendMainBarNotices(peer_);
+    if (announce_) notices_.Enter(c.id, c.name, NowMs());
   }
 }
 
@@ -196,12 +202,14 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (DescribeForgeRequest(f)) {
         AnswerForgeOpenRequest(peer_, f);
       } else if (chat_.Handle(f)) {
+      } else if (announce_ && notices_.Handle(peer_, f)) {
       } else if (InvitationAnswer a; ReadInvitationAnswer(f, &a)) {
         std::printf("invitation %d answered %d\n", a.kind, a.answer);
       }
       std::fflush(stdout);
     }
     creatures_.Tick(peer_);
+    if (announce_) notices_.Tick(peer_, NowMs());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

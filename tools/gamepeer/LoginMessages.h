@@ -9,6 +9,7 @@
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/MoveMessages.h"
+#include "tools/gamepeer/NoticeMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 
@@ -73,6 +74,8 @@ class WorldPeer {
   explicit WorldPeer(GamePeer* peer);
   void AddAccount(const Account& a) { accounts_.push_back(a); }
   void SetQueue(uint32_t place) { queuePlace_ = place; }
+  // The demo's announcements and bounty board after entering (NoticeScene).
+  void PlayAnnouncements() { announce_ = true; }
   // Serves until *stop is set; prints what it does to standard output.
   void Run(const volatile bool* stop);
 
@@ -95,6 +98,8 @@ class WorldPeer {
   ChatEcho chat_;
   MoveWorld moves_;
   CastWorld casts_;
+  NoticeScene notices_;
+  bool announce_ = false;
 };
 
 }  // namespace gamepeer

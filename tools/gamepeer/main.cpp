@@ -46,6 +46,7 @@ int RunWorld(uint16_t port) {
   card.matrixCard = true;
   card.characters.push_back({9, "\xD0\xC2\xC8\xCB", 1, 0, 1, 0, 2, 1000, 0});
   world.AddAccount(card);
+  world.PlayAnnouncements();
   world.Run(&g_stop);
   peer.Stop();
   return 0;

@@ -59,8 +59,8 @@ inline void AddChatForms(ifpwriter::File& f, bool sprites) {
   button("chat_chatinput", side + 40, kChatUpY + 26, 30, "输入");
   button("chat_sysmsgrefer", side + 40, kChatUpY + 44, 30, "消息");
   button("chat_screen", side + 40, kChatUpY + 62, 30, "屏蔽");
-  f.Component("chat_sysmsg", 3).Pos(20, -60).Size(360, 20);
-  f.Component("chat_playermsg", 3).Pos(20, -36).Size(360, 20);
+  f.Component("chat_sysmsg", 3).Pos(20, -60).Size(360, 20).Sprite(spr("DB_CHAT_NOTICE.spr"));
+  f.Component("chat_playermsg", 3).Pos(20, -36).Size(360, 20).Sprite(spr("DB_CHAT_NOTICE.spr"));
   // The filter menu: nine rows with their checks, over the main pane.
   const char* rows[9] = {"国家", "家族", "组队", "密语", "说话", "世界", "堂口", "系统", "全部"};
   for (int i = 1; i <= 9; ++i) {

@@ -12,6 +12,7 @@
 #include "tools/formats/sprite/SpriteWriter.h"
 #include "tools/sampledata/AccountForms.h"
 #include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/NoticeForms.h"
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/ForgeForms.h"
 #include "tools/sampledata/HudForms.h"
@@ -140,6 +141,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WriteForgeFormSprites(ui);
   sampledata::AddChatForms(f, true);
   ok = ok && WriteChatSprites(ui);
+  sampledata::AddNoticeForms(f, true);
+  ok = ok && WriteNoticeFiles(root);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

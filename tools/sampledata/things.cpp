@@ -148,7 +148,10 @@ bool WriteMapThings(const fs::path& root) {
             "DropIcon=item\\drop_bag.spr\nFlag=00100010000000000000000001\nJob=111111\nSex=2\n"
             // The newbie gift and a mana potion box (the main bar's quick potions).
             "[新手礼包]\nName=新手礼包\nDesc=新手的礼物。\nID=1080\nType=13\nItemIcon=3\nJob=111111\nSex=2\n"
-            "[清心丹]\nName=清心丹\nDesc=恢复内力。\nID=1081\nType=29\nItemIcon=1\nJob=111111\nSex=2\n");
+            "[清心丹]\nName=清心丹\nDesc=恢复内力。\nID=1081\nType=29\nItemIcon=1\nJob=111111\nSex=2\n"
+            // The horn: a double click opens the shout window ("xuanyan.ini" 1040).
+            "[喇叭]\nName=喇叭\nDesc=双击后向全服喊话。\nID=1040\nType=13\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
+            "Job=111111\nSex=2\nCanDup=1\nDupNum=50\n");
   WriteText(root, "data/SuitClient.txt", "[1]\nid=1\ncnt=2\nname=新手套装\ntext=新手的装备\np1=1001\np2=1002\nb1=2-命中+5\n");
   WriteText(root, "data/OtherItemFlagConfig.txt", "[BindFlag]\n0=0000000000\n1=0010100000\n2=0010100000\n"
                                                   "3=0011111000\n4=0010100000\n[UnjudgeFlag]\n0=0001000000\n");

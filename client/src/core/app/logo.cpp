@@ -53,6 +53,8 @@
 #include "client/src/ui/HourMeter.h"
 #include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/chat/BLChatInput.h"
+#include "client/src/windows/chat/ScrollBanner.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "platform/window/window.h"
 #include "platform/sys/clock.h"
@@ -230,6 +232,8 @@ void LoadGameData() {
   }
   if (InterfaceManager* ui = LoadInterface("Interface.IFP")) ui->SetResolution(LayoutIndexOf(g_screenWidth, g_screenHeight));
   if (g_pathWorld) g_pathWorld->Load("PosConfig.ini", "DistConfig.ini");
+  ChatEffectTable::Load("xuanyan.ini");
+  ScrollBanner::CreateBoth();
   done();
   begin(34);
   if (!g_makeItemBase) {
@@ -319,6 +323,7 @@ void LoadGameData() {
 
 void FreeLoadedData() {
   HourMeterList::Destroy();
+  ScrollBanner::FreeBoth();
   if (g_serverList) {
     g_serverList->SuspendWorkers();
     ServerList::Free(g_serverList);

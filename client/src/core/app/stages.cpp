@@ -22,6 +22,7 @@
 #include "client/src/map/DragItem.h"
 #include "client/src/map/GuideMapWindow.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/ScrollBanner.h"
 #include "client/src/windows/hud/ShortCutMenu.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/map/MapList.h"
@@ -277,6 +278,7 @@ void Update() {
       e && !event.released && !chatTook && !(g_interfaceManager && g_interfaceManager->formUnderMouse);
   if (g_character) g_character->Update(g_map, x, y, mapClick ? press : nullptr);
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
+  for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Update();
   if (g_mainMenu) g_mainMenu->Update(x, y);
   // After the map's mouse handling, so the engraving cursor stays on show.
   ItemUseMode::GetInstance()->Update(x, y, !uiTook && e ? &event : nullptr);
@@ -298,6 +300,7 @@ void Draw() {
     ClearScreen(0, 0, 0);
   }
   if (g_chatSystem) g_chatSystem->Draw();
+  for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Draw();
   if (g_mainMenu) g_mainMenu->DrawLogs();
   if (g_interfaceManager) g_interfaceManager->Draw();
   MapWindows::DrawTips();

@@ -14,6 +14,7 @@
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatLine.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/ScrollBanner.h"
 #include "client/src/windows/chat/ChatView.h"
 #include "client/src/windows/chat/ChatTraffic.h"
 #include "client/src/windows/chat/ChatTrafficCommon.h"
@@ -242,7 +243,7 @@ bool ChatTraffic::OnChatPacket(const uint8_t* frame, size_t size) {
       int32_t mode = p.I32(0);
       uint8_t repeat = p.U8(4);
       std::string text = p.Text(6, kWireText);
-      if (mode == 1) RecordServiceCall("ScrollBanner::AddText lower,%d,%s", repeat, text.c_str());
+      if (mode == 1 && g_lowerBanner) g_lowerBanner->AddText(text.c_str(), repeat);
       if (g_mainMenu && g_mainMenu->systemLog) g_mainMenu->systemLog->AddLine(text.c_str(), 0, 0);
       PlaySoundSlot(45);
       ChatSystem::AddLine(ChatLine::Build(0, 7, text.c_str(), 0, nullptr, 0, nullptr, 0));
@@ -261,7 +262,7 @@ bool ChatTraffic::OnChatPacket(const uint8_t* frame, size_t size) {
     }
     case 10: {
       std::string text = p.Text(0, kWireText);
-      RecordServiceCall("ScrollBanner::AddText upper,1,%s", text.c_str());
+      if (g_upperBanner) g_upperBanner->AddText(text.c_str(), 1);
       return true;
     }
     default:

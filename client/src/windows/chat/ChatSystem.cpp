@@ -13,6 +13,8 @@
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/UiAdapter.h"
 #include "client/src/ui/interface.h"
+#include "client/src/player/Character.h"
+#include "client/src/windows/chat/BLChatInput.h"
 #include "client/src/windows/chat/ChatLine.h"
 #include "client/src/windows/chat/ChatView.h"
 #include "client/src/windows/chat/EmotePanel.h"
@@ -141,8 +143,16 @@ ChatSystem* ChatSystem::Create() {
   chat->systemBackBig = LoadSprite("MB_CHAT22.spr", false);
   chat->mainBackNow = chat->mainBack;
   chat->systemBackNow = chat->systemBack;
-  chat->systemNotice = new NoticePanel("sysmsg");
-  chat->playerNotice = new NoticePanel("playermsg");
+  chat->levelNotices = SystemNoticeLoop::Create("SystemMsg.ini", g_character ? g_character->level : 0);
+  chat->tvPanel = TvShowPanel::Create();
+  NoticePanel** panels[2] = {&chat->systemNotice, &chat->playerNotice};
+  const char* anchors[2] = {"sysmsg", "playermsg"};
+  for (int i = 0; i < 2; ++i) {
+    NoticePanel* panel = *panels[i] = new NoticePanel();
+    panel->SetEffect("Effect\\SYSMSG_GREEN.spr", "Effect\\SYSMSG_GREEN.ACT", "action");
+    panel->SetBackground("Interface\\DB_CHAT_GONGGAO.spr", "Interface\\DB_CHAT_GONGGAO.ACT", "action");
+    panel->Bind("chat", anchors[i]);
+  }
   chat->magicFacePanel = MagicFacePanel::Create(chat->chatForm, nullptr, nullptr);
   static const RichTextLinkHandlers kLinkHandlers = {OnLinkClick, OnLinkHover};
   chat->view->mainPane->SetLinkHandlers(&kLinkHandlers, reinterpret_cast<intptr_t>(chat), 0);
@@ -163,11 +173,14 @@ void ChatSystem::Destroy(ChatSystem* chat) {
   for (Sprite* s : {chat->mainBack, chat->mainBackBig, chat->systemBack, chat->systemBackBig}) FreeSprite(s);
   delete chat->systemNotice;
   delete chat->playerNotice;
+  SystemNoticeLoop::Free(chat->levelNotices);
+  TvShowPanel::Free(chat->tvPanel);
   ReleaseChatSprites();
   delete chat;
 }
 
 bool ChatSystem::Update(int mouseX, int mouseY, InputEvent* mouseEvent) {
+  if (tvPanel) tvPanel->Update();
   mainPaneDy = mainEnlarged ? -ChatView::kMainHeight : 0;
   mainBackNow = mainEnlarged ? mainBackBig : mainBack;
   systemPaneDy = systemEnlarged ? -ChatView::kSystemHeight : 0;
@@ -180,6 +193,7 @@ bool ChatSystem::Update(int mouseX, int mouseY, InputEvent* mouseEvent) {
   }
   UpdateChatTraffic(this);
   if (view) view->Update();
+  if (levelNotices) levelNotices->Update();
   systemNotice->Update();
   playerNotice->Update();
   if (!view || !view->mainShown) return false;
@@ -291,8 +305,17 @@ const KindRoute kRoutes[6] = {
 
 void ChatSystem::Route(const char* text, const char* listText, int kind, int badge, bool timed, bool preset) {
   if (kind == kShout) {
-    // effect id "#" sender id "[" sender "]: " message. No effect table
-    // is loaded yet, so the panel keeps its own look.
+    // effect id "#" sender id "[" sender "]: " message.
+    if (const ChatEffect* row = ChatEffectTable::Find(std::atoi(text))) {
+      if (row->id == ChatEffectTable::kTvShout || row->id == ChatEffectTable::kTvShoutBig ||
+          row->id == ChatEffectTable::kSystemTv) {
+        if (tvPanel) tvPanel->Queue(text);
+        return;
+      }
+      playerNotice->SetBackground(row->symbolspr.c_str(), row->symbolact.c_str(), "action");
+      playerNotice->SetEffect(row->effectspr.c_str(), row->effectact.c_str(), "action");
+      playerNotice->SetFrameSprite(row->background.c_str());
+    }
     const char* hash = std::strchr(text, '#');
     const char* open = std::strchr(text, '[');
     if (!hash || !open || std::strlen(open) < 2) return;
@@ -357,14 +380,7 @@ void ChatSystem::ShowServerPresetMessage(int id, int kind) { ShowPresetMessage(i
 
 // ---- least forms of the windows the chat reaches -----------------------------
 
-void NoticePanel::AddText(const char* text) {
-  texts_.emplace_back(text ? text : "");
-  RecordServiceCall("NoticePanel::AddText %s,%s", anchor_.c_str(), text ? text : "");
-}
-void NoticePanel::SetLook(const char*, const char*, const char*) {}
-
 bool ChatGroupList::OnPacket(const uint8_t*, size_t) { return false; }
 void TitleListMenu::TakeList(const uint8_t*, size_t size) { RecordServiceCall("TitleListMenu::TakeList %zu", size); }
 void TitleListMenu::SetTitle(uint16_t id, int32_t value) { RecordServiceCall("TitleListMenu::SetTitle %u,%d", id, value); }
 void TitleListMenu::RemoveTitle(uint16_t id) { RecordServiceCall("TitleListMenu::RemoveTitle %u", id); }
-void SystemNoticeLoop::SetLevel(int level) { RecordServiceCall("SystemNoticeLoop::SetLevel %d", level); }

@@ -6,6 +6,8 @@
 // logs, a notice panel or, as a shout, to the chat.
 #pragma once
 #include "client/src/ui/InertWindow.h"
+#include "client/src/windows/chat/CacheMessage.h"
+#include "client/src/windows/chat/NoticePanel.h"
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +23,6 @@ struct ChatLine;
 class ChatView;
 class EmotePanel;
 class MagicFacePanel;
-class NoticePanel;
 // The traffic half of the chat (input, invitations, links, whisper targets).
 class ChannelMenu;
 class InviteBox;
@@ -141,6 +142,8 @@ class ChatSystem {
   uint8_t systemBackShown = 1;
   NoticePanel* systemNotice = nullptr;  // "sysmsg" of "chat"
   NoticePanel* playerNotice = nullptr;  // "playermsg" of "chat"
+  TvShowPanel* tvPanel = nullptr;       // "TVshow"
+  SystemNoticeLoop* levelNotices = nullptr;  // "SystemMsg.ini"
 
   // Held for the traffic half (input, invitations, links, whisper targets).
   std::vector<WhisperTarget*> whisperTargets;
@@ -200,26 +203,4 @@ class TitleListMenu {
   static void TakeList(const uint8_t* payload, size_t size);
   static void SetTitle(uint16_t id, int32_t value);
   static void RemoveTitle(uint16_t id);
-};
-
-// The timed system-notice loop: learns the level at each level-up.
-class SystemNoticeLoop {
- public:
-  static void SetLevel(int level);
-};
-
-// The notice panels of the chat (a text queue shown over an anchor of
-// "chat"); kept as what they were given until the panels are built.
-class NoticePanel {
- public:
-  explicit NoticePanel(const char* anchor) : anchor_(anchor) {}
-  void AddText(const char* text);
-  void SetLook(const char* background, const char* effect, const char* frame);
-  void Update() {}
-  void Draw() {}
-  const std::vector<std::string>& texts() const { return texts_; }
-
- private:
-  std::string anchor_;
-  std::vector<std::string> texts_;
 };
