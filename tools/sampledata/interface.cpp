@@ -18,6 +18,7 @@
 #include "tools/sampledata/PanelForms.h"
 #include "tools/sampledata/LoginForms.h"
 #include "tools/sampledata/MapForms.h"
+#include "tools/sampledata/TeamForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -139,6 +140,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddForgeForms(f, true);
   ok = ok && WriteForgeFormSprites(ui);
   sampledata::AddChatForms(f, true);
+  sampledata::AddTeamForms(f, true);
   ok = ok && WriteChatSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {

@@ -145,7 +145,10 @@ bool WriteMapThings(const fs::path& root) {
             "[草药]\nName=草药\nDesc=十株一捆。\nID=1021\nType=12\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
             "Job=111111\nSex=2\nCanDup=1\nDupNum=10\n"
             "[封印石]\nName=封印石\nDesc=不能丢弃，也不能存仓库。\nID=1022\nType=12\nItemIcon=3\n"
-            "DropIcon=item\\drop_bag.spr\nFlag=00100010000000000000000001\nJob=111111\nSex=2\n");
+            "DropIcon=item\\drop_bag.spr\nFlag=00100010000000000000000001\nJob=111111\nSex=2\n"
+            // The team's loot: a purple item the members roll for.
+            "[龙鳞甲]\nName=龙鳞甲\nDesc=队伍掉落的护甲。\nID=1050\nType=3\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
+            "Job=111111\nSex=2\nItemColor=4\n");
   WriteText(root, "data/SuitClient.txt", "[1]\nid=1\ncnt=2\nname=新手套装\ntext=新手的装备\np1=1001\np2=1002\nb1=2-命中+5\n");
   WriteText(root, "data/OtherItemFlagConfig.txt", "[BindFlag]\n0=0000000000\n1=0010100000\n2=0010100000\n"
                                                   "3=0011111000\n4=0010100000\n[UnjudgeFlag]\n0=0001000000\n");
