@@ -1,5 +1,6 @@
 #include "tools/gamepeer/TeamMessages.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "tools/gamepeer/BodyWriter.h"
@@ -192,6 +193,79 @@ std::vector<uint8_t> ApprenticePointsBody(int32_t points) {
   std::vector<uint8_t> b;
   body::U32(&b, 0), body::I32(&b, points);
   return b;
+}
+
+}  // namespace gamepeer
+
+namespace gamepeer {
+
+void SendTeamWorld(GamePeer* peer, uint32_t heroId, const std::string& heroName) {
+  TeamMemberInfo a, b, own;
+  a.id = 5101, a.name = "青衣", a.job = 2, a.level = 20, a.sex = 0;
+  b.id = 5102, b.name = "铁拳", b.job = 1, b.level = 22;
+  own.id = heroId, own.name = heroName, own.job = 1, own.level = 12;
+  peer->Send(71, 4, TeamMemberBody(a));
+  peer->Send(71, 4, TeamMemberBody(b));
+  peer->Send(71, 4, TeamMemberBody(own));
+  peer->Send(71, 6, TeamMemberIdBody(heroId));
+  peer->Send(71, 0, TeamHpBody(5101, 60, 100, 0, 0, 0));
+  peer->Send(71, 1, TeamMpBody(5101, 30, 50, 0));
+  peer->Send(71, 9, TeamPositionBody(5101, 1, 0, 40, 30));
+  peer->Send(71, 13, TeamPetBody(5102, 9201, 3000));
+  peer->Send(71, 10, TeamStateBody(5102, 1, 60, 1));
+  peer->Send(71, 31, TeamMemberIdBody(5102));
+  if (peer->udpPort()) peer->Send(4, 1, VoiceAddressBody(5101, "127.0.0.1", peer->udpPort()));
+  peer->Send(71, 24, LootRequestBody(77, 1050));
+  peer->Send(71, 23, LootAssignBody(78, 1050, {5101, 5102}));
+  std::printf("team of three, two loot decisions sent\n");
+
+  FamilyInfo fam;
+  fam.id = 12, fam.name = "青龙会", fam.memberCount = 3, fam.memberCap = 20, fam.level = 3;
+  fam.announcement = "今晚八点家族战!";
+  peer->Send(113, 3, FamilyBody(fam));
+  FamilyMemberInfo leader, elder, self;
+  leader.id = heroId, leader.name = heroName, leader.rank = 0, leader.level = 12, leader.contribution = 120;
+  elder.id = 5101, elder.name = "青衣", elder.rank = 2, elder.level = 20, elder.job = 2, elder.contribution = 80;
+  self.id = 5103, self.name = "白石", self.rank = 3, self.level = 35, self.job = 3, self.online = 0;
+  for (const FamilyMemberInfo& m : {leader, elder, self}) peer->Send(113, 11, FamilyMemberBody(m));
+  peer->Send(113, 4, FamilyFiguresBody(150000, 3200, 0, 90));
+  peer->Send(113, 48, FamilyListBody(1, {{31, "白虎堂"}}));
+  peer->Send(113, 44, AllianceRequestBody("朱雀门"));
+  peer->Send(113, 56, JoinRowBody(31, "白虎堂", 4, 25, 25, 0));
+  std::printf("family sent\n");
+
+  MasterCard master;
+  master.id = 5201, master.name = "紫阳真人", master.guild = "玄门", master.level = 80, master.job = 3;
+  peer->Send(123, 3, MasterBody(master));
+  ApprenticeCard one, two;
+  one.id = 5301, one.name = "小石", one.level = 41, one.job = 1;
+  two.id = 5302, two.name = "小叶", two.level = 18, two.job = 5, two.online = 0;
+  peer->Send(123, 2, ApprenticeBody(one));
+  peer->Send(123, 2, ApprenticeBody(two));
+  peer->Send(123, 28, ApprenticePointsBody(250));
+  peer->Send(123, 22, ApprenticeOnlineBody(5301, 1));
+  std::printf("master and apprentices sent\n");
+}
+
+bool DescribeTeamRequest(const Frame& f) {
+  const uint8_t* b = f.body.data();
+  size_t n = f.body.size();
+  if (f.main == 71 && (f.sub == 25 || f.sub == 26) && n >= 8) {
+    std::printf("loot %s %u: %d\n", f.sub == 26 ? "roll" : "assign", GetU32(b), static_cast<int32_t>(GetU32(b + 4)));
+  } else if (f.main == 71 && (f.sub == 6 || f.sub == 7) && n >= 4) {
+    std::printf("team %s %u\n", f.sub == 6 ? "lead to" : "leave/kick", GetU32(b));
+  } else if (f.main == 71 && f.sub >= 16 && f.sub <= 18 && n >= 1) {
+    std::printf("loot rule %d = %d\n", f.sub, b[0]);
+  } else if (f.main == 65 && f.sub == 10 && n >= 1) {
+    std::printf("pk mode %d\n", b[0] - 1);
+  } else if (f.main == 78 && (f.sub == 22 || f.sub == 18)) {
+    std::printf("pet %s\n", f.sub == 22 ? "mode" : "attack order");
+  } else if (f.main == 113 || f.main == 123) {
+    std::printf("%s request %d (%zu bytes)\n", f.main == 113 ? "family" : "master", f.sub, n);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace gamepeer

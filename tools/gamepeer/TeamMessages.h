@@ -101,3 +101,16 @@ std::vector<uint8_t> ApprenticeOnlineBody(uint32_t id, uint8_t online);
 std::vector<uint8_t> ApprenticePointsBody(int32_t points);
 
 }  // namespace gamepeer
+
+namespace gamepeer {
+
+// The sample world's groups, sent as the hero enters: a team of three (the
+// hero's own entry after two others, the hero leads), one member's pet and
+// state, two loot decisions, a voice address at the peer's datagram port,
+// a family with three members, an alliance question and a join row, a
+// master with two apprentices.
+void SendTeamWorld(GamePeer* peer, uint32_t heroId, const std::string& heroName);
+// Prints the client's team, loot, family and master requests; false for others.
+bool DescribeTeamRequest(const Frame& f);
+
+}  // namespace gamepeer
