@@ -13,6 +13,7 @@
 #include "tools/gamepeer/ForgeRequests.h"
 #include "tools/gamepeer/HudMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/TeamMessages.h"
 
 namespace gamepeer {
 namespace {
@@ -132,6 +133,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     std::printf("shortcuts sent\n");
     SendMainBarNotices(peer_);
     if (announce_) notices_.Enter(c.id, c.name, NowMs());
+    SendTeamWorld(peer_, c.id, c.name);
   }
 }
 
@@ -201,6 +203,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         std::printf("%s\n", bag.c_str());
       } else if (DescribeForgeRequest(f)) {
         AnswerForgeOpenRequest(peer_, f);
+      } else if (DescribeTeamRequest(f)) {
       } else if (chat_.Handle(f)) {
       } else if (announce_ && notices_.Handle(peer_, f)) {
       } else if (InvitationAnswer a; ReadInvitationAnswer(f, &a)) {

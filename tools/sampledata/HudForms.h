@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/TeamForms.h"
 #include "tools/sampledata/HudBarForms.h"
 #include "tools/sampledata/MapForms.h"
 
@@ -21,6 +22,7 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   f.Component("Main1_bp", 2).Pos(12, 14).Size(160, 14).Color(gold[0], gold[1], gold[2]).Caption(0, "主界面");
   f.Component("Main1_sysmsg", 3).Pos(100, -150).Size(400, 40);
   AddMain1BarComponents(f, sprites);
+  AddTeamMain1Components(f, sprites);
 
   f.Form("map", spr("HUD_MAP_BG.spr")).Pos(kMiniMapX, kMiniMapY);
   // The round mini-map and its zoom buttons.

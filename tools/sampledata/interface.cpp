@@ -19,6 +19,7 @@
 #include "tools/sampledata/PanelForms.h"
 #include "tools/sampledata/LoginForms.h"
 #include "tools/sampledata/MapForms.h"
+#include "tools/sampledata/TeamForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -140,6 +141,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddForgeForms(f, true);
   ok = ok && WriteForgeFormSprites(ui);
   sampledata::AddChatForms(f, true);
+  sampledata::AddTeamForms(f, true);
   ok = ok && WriteChatSprites(ui);
   sampledata::AddNoticeForms(f, true);
   ok = ok && WriteNoticeFiles(root);

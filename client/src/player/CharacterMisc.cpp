@@ -495,9 +495,8 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
       return true;
     // ---- feeds of other windows
     case 45:
-      if (TeamMenu::OnPacket(p.bytes, p.size) && !AutoFight::IsRunning() && TeamMenu::EntryCount() > 4 &&
-          !SystemConfig::Instance()->noPrompt)
-        MainMenu::ShowComponent("teamNotice", true);
+      if (TeamMenu::OnPacket(p.bytes, p.size) && !AutoFight::IsRunning() && !SystemConfig::Instance()->noPrompt)
+        TeamMenu::OfferConversion();
       return true;
     case 66:
       TitleListMenu::TakeList(p.bytes, p.size);

@@ -21,6 +21,7 @@
 #include "client/src/map/map.h"
 #include "client/src/player/Character.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
 
@@ -91,7 +92,9 @@ bool GameNetUpdate() {
         GameStage::FollowCharacterMap();
       }
       while (uint8_t* record = g_udpClient && g_udpClient->isOpen() ? g_udpClient->popPacket() : nullptr) {
+        TeamMenu::SetDatagramSender(reinterpret_cast<const PeerInfo*>(record));
         DispatchGamePacket(record + kUdpRecordFrameOffset);
+        TeamMenu::SetDatagramSender(nullptr);
         std::free(record);
       }
       break;

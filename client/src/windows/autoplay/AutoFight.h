@@ -74,4 +74,6 @@ class ActionMode {
   // Whether a template serves as an HP (or mana) potion of the auto-play tables.
   static bool IsHpItem(int templateId, int type);
   static bool IsMpItem(int templateId, int type);
+  // Whether the team page answers team loot rolls by itself (not kept yet: no).
+  static bool IsTeamLootAuto() { return false; }
 };

@@ -10,6 +10,7 @@
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
 #include "client/src/windows/hud/MsgBox.h"
+#include "client/src/windows/social/SocialPages.h"
 
 MainMenu* g_mainMenu = nullptr;
 bool (*MainMenu::lineChangeOnPacket)(const uint8_t* frame) = nullptr;
@@ -20,7 +21,7 @@ void MainMenu::SetCurrentSkill(int slot, int slot2) {
   RecordServiceCall("MainMenu::SetCurrentSkill %d,%d", slot, slot2);
   SetCurrentSkill(slot);
 }
-void MainMenu::ShowRelationPage(int page) { RecordServiceCall("PageSwitcher::Show %d", page); }
+void MainMenu::ShowRelationPage(int page) { SocialPages::Show(page); }
 void MainMenu::RequestMakeWindow(int category) {
   uint8_t frame[kSendBufferSize] = {};
   FrameBody(frame)[0] = static_cast<uint8_t>(category);

@@ -75,6 +75,7 @@ class JoinfamilyMenu;
 class LoveMenu;
 class FamilyMenu;
 class FriendForm;
+class PageSwitcher;
 class PrivateChatWindow;
 class QuestHelp;
 class CheckNPCMenu;
@@ -272,6 +273,9 @@ class MainMenu {
   LoveMenu* loveMenu = nullptr;
   FamilyMenu* familyMenu = nullptr;
   FriendForm* friendForm = nullptr;
+  // The social window's page switcher: 0 family, 1 master and apprentice,
+  // 2 friends (SocialPages.h).
+  PageSwitcher* socialPages = nullptr;
   PrivateChatWindow* privateChatWindow = nullptr;
   QuestHelp* questHelp = nullptr;
   CheckNPCMenu* checkNPCMenu = nullptr;

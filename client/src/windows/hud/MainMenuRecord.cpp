@@ -24,6 +24,7 @@
 #include "client/src/windows/autoplay/AutoplayWindows.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ChatWindows.h"
+#include "client/src/windows/chat/TeamLoot.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/forge/FabaoMenu.h"
 #include "client/src/windows/hud/ExitMenu.h"
@@ -43,6 +44,7 @@
 #include "client/src/windows/social/ClientHome.h"
 #include "client/src/windows/social/DuiyousouxunMenu.h"
 #include "client/src/windows/social/PrivateChatWindow.h"
+#include "client/src/windows/social/SocialPages.h"
 #include "client/src/windows/social/SocialWindows.h"
 #include "platform/sys/clock.h"
 
@@ -199,8 +201,7 @@ MainMenu* MainMenu::Create() {
   m->mailMenu = MailMenu::Create();
   m->getfaceMenu = GetfaceMenu::Create();
   m->masterMenu = MasterMenu::Create();
-  // The relations page switcher over the family, master and friend windows
-  // lives with the friend list's own file.
+  m->socialPages = SocialPages::Create(m->familyMenu, m->masterMenu, FriendForm::Page(m->friendForm));
   m->activityMenu = ActivityMenu::Create();
   m->autoFightMenu = AutoFightMenu::Create();
   // The warehouse password prompt and the safe-lock windows are set up by
@@ -272,6 +273,8 @@ void MainMenu::Destroy(MainMenu* m) {
   Free(m->systemLog);
   Free(m->itemLog);
   Free(m->warLog);
+  SocialPages::Free(m->socialPages);
+  m->socialPages = nullptr;
   Free(m->familyMenu);
   Free(m->friendForm);
   Free(m->privateChatWindow);
