@@ -12,6 +12,7 @@
 #include "tools/formats/sprite/SpriteWriter.h"
 #include "tools/sampledata/AccountForms.h"
 #include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/CharacterForms.h"
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/ForgeForms.h"
 #include "tools/sampledata/HudForms.h"
@@ -139,6 +140,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddForgeForms(f, true);
   ok = ok && WriteForgeFormSprites(ui);
   sampledata::AddChatForms(f, true);
+  sampledata::AddCharacterForms(f, true);
   ok = ok && WriteChatSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {

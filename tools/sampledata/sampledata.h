@@ -58,6 +58,8 @@ inline constexpr int kForgeFormWidth = 560, kForgeFormHeight = 330;
 bool WriteForgeFormSprites(const std::filesystem::path& ui);
 // The chat's panes, badges, pickers and the emotes with "emote.ini".
 bool WriteChatSprites(const std::filesystem::path& ui);
+// The character windows' panels and pictures, and "ReviveSet.txt".
+bool WriteCharacterWindowFiles(const std::filesystem::path& root);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).
