@@ -13,6 +13,7 @@
 #include "tools/sampledata/AccountForms.h"
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/NoticeForms.h"
+#include "tools/sampledata/CharacterForms.h"
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/ForgeForms.h"
 #include "tools/sampledata/HudForms.h"
@@ -142,6 +143,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WriteForgeFormSprites(ui);
   sampledata::AddChatForms(f, true);
   sampledata::AddTeamForms(f, true);
+  sampledata::AddCharacterForms(f, true);
   ok = ok && WriteChatSprites(ui);
   sampledata::AddNoticeForms(f, true);
   ok = ok && WriteNoticeFiles(root);

@@ -62,6 +62,8 @@ bool WriteForgeFormSprites(const std::filesystem::path& ui);
 bool WriteChatSprites(const std::filesystem::path& ui);
 // The shouts, notices and boards: their sprites, "xuanyan.ini", "SystemMsg.ini", "questHelp.ini".
 bool WriteNoticeFiles(const std::filesystem::path& root);
+// The character windows' panels and pictures, and "ReviveSet.txt".
+bool WriteCharacterWindowFiles(const std::filesystem::path& root);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

@@ -12,6 +12,7 @@
 namespace fs = std::filesystem;
 
 namespace sampledata {
+std::vector<recordwriter::Skill> CharacterWindowSkills();  // characterwindows.cpp
 namespace {
 
 bool WriteBytes(const fs::path& root, const std::string& rel, const std::vector<uint8_t>& bytes) {
@@ -63,7 +64,9 @@ std::vector<recordwriter::Skill> Skills() {
   heal.params[23] = 0x10 | 0x04;  // helpful, on players
   heal.manaCost = -30.0f;
   heal.hpEffect = 0.25f;
-  return {slash, fire, heal};
+  std::vector<recordwriter::Skill> all = {slash, fire, heal};
+  for (recordwriter::Skill& s : CharacterWindowSkills()) all.push_back(s);
+  return all;
 }
 
 std::vector<recordwriter::Quest> Quests() {
@@ -193,9 +196,9 @@ bool WriteDataTables(const fs::path& root) {
   WriteText(root, "data/spitemcfg.txt", "[sp]\ncnt=1\nitem1=4001\ndesc1=可以成长的法宝。\n");
   WriteText(root, "data/itemskillconfig.ini", "[scroll]\nItemID=3301\nSkillID=1003\n");
   WriteText(root, "data/clientskilllimit.txt", "[1002]\nlvl=10\nprvid1=1001\n");
-  WriteText(root, "data/skilllist.txt", "[1]\n0=1001\n1=1002\n2=1003\n");
-  WriteText(root, "data/arrowlist.txt", "[1]\n0=1\n");
-  WriteText(root, "data/skillneedpoint.txt", "[1]\n0=1\n1=2\n2=3\n3=4\n4=5\n5=6\n");
+  WriteText(root, "skilllist.txt", "[1]\n0=1001\n1=1002\n2=1003\n3=1060\n4=1061\n5=1063\n");
+  WriteText(root, "arrowlist.txt", "[1]\n0=1\n");
+  WriteText(root, "skillneedpoint.txt", "[1]\n0=1\n1=2\n2=3\n3=4\n4=5\n5=6\n");
   fs::create_directories(root / "data" / "Interface");
   return ok && spritewriter::WriteFile((root / "data" / "Interface" / "skilllist.spr").string(), Icons(32)) &&
          spritewriter::WriteFile((root / "data" / "Interface" / "SKILLLIST_24.spr").string(), Icons(24));

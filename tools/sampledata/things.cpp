@@ -132,6 +132,8 @@ bool WriteMapThings(const fs::path& root) {
             "Sex=2\nItemColor=8\nDelayType=0\n"
             "[回春丹]\nName=回春丹\nDesc=恢复生命。\nID=1007\nType=28\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
             "Job=111111\nSex=2\nCanDup=1\nDupNum=50\nPrice=20\nDelayType=1\n"
+            "[九转还魂丹]\nName=九转还魂丹\nDesc=原地复活。\nID=1060\nType=35\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
+            "Job=111111\nSex=2\n"
             "[铁矿]\nName=铁矿\nDesc=打造用的矿石。\nID=1008\nType=11\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
             "Job=111111\nSex=2\nCanDup=1\nDupNum=99\n"
             "[紫晶]\nName=紫晶\nDesc=镶嵌用的宝石。\nID=1009\nType=31\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"

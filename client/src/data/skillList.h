@@ -92,6 +92,12 @@ struct SkillRecord {
   uint8_t MountMask() const { return param21; }          // 1 on foot, 2 ground mount, 4 flying mount
   uint8_t Flags() const { return param23; }              // 0x10 helpful; 0x04 players, 0x08 monsters, 0x02 pets
   uint32_t ActFlags() const { return param4; }           // restriction bits this skill is allowed under
+  // The skill window's fields.
+  uint8_t Tab() const { return param32; }                // 0..4; others count as 0
+  uint32_t Prerequisite() const { return param25; }      // skill id whose chain must be learned first; 0 none
+  uint32_t ChainFirst() const { return param26; }        // the id of the chain's first level; 0: this one
+  bool NeedsItem() const { return param33 != 0; }         // the next level consumes requiredItem
+  uint8_t SpecialFlag() const { return levelMode; }      // non-zero: not raised by points; 2 counts uses
 };
 
 constexpr uint32_t kSkillTagNewest = 0x11111119;

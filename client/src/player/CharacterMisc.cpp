@@ -190,7 +190,7 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
       return true;
     case 27:
       job = p.U16(0);
-      SkillsMenu::Refresh();
+      SkillsMenu::Refresh(1);
       return true;
     case 28:
       infoFlag = p.U8(0) != 0;
@@ -247,6 +247,7 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
     case 73:
       hudNumber = p.U16(0);
       CaptionNumber("hudNumber", hudNumber);
+      SkillsMenu::SetPoints(hudNumber);
       return true;
     case 96: {
       std::time_t stamp = static_cast<std::time_t>(p.U32(0));

@@ -62,6 +62,7 @@ bool Character::OnSkillPacket(const uint8_t* frame, size_t size) {
     case 0: {
       // The whole list: as many entries as the count names and the payload holds.
       RecordServiceCall("SkillsMenu::Clear");
+      SkillsMenu::Refresh(0);
       gatherLevels[0] = gatherLevels[1] = gatherLevels[2] = 0;
       const size_t count = p.U8(0);
       const size_t fits = p.Left(1) / kLearnedSkillSize;
@@ -69,6 +70,7 @@ bool Character::OnSkillPacket(const uint8_t* frame, size_t size) {
         LearnedSkill entry = DecodeLearnedSkill(p.At(1 + i * kLearnedSkillSize));
         if (!AddLearnedSkill(learnedSkills, &entry)) continue;
         RecordServiceCall("SkillsMenu::AddSkill %u", entry.skillId);
+        SkillsMenu::AddSkill(&entry, 0);
         if (const SkillRecord* record = FindSkill(g_skillTable, entry.skillId)) RaiseGatherLevel(entry.slot, record->level);
       }
       AutoFight::RebuildSkills();
@@ -81,6 +83,7 @@ bool Character::OnSkillPacket(const uint8_t* frame, size_t size) {
       if (!record) return true;
       if (AddLearnedSkill(learnedSkills, &entry)) RaiseGatherLevel(entry.slot, record->level);
       RecordServiceCall("SkillsMenu::AddSkill %u", entry.skillId);
+      SkillsMenu::AddSkill(&entry, 0);
       if (entry.owner == -1) {
         PlayLevelUpEffects();
         PlayLevelUpSound();
@@ -97,6 +100,7 @@ bool Character::OnSkillPacket(const uint8_t* frame, size_t size) {
       const bool own = !entry || entry->owner == -1;
       if (entry) RemoveLearnedSkill(learnedSkills, entry->slot);
       RecordServiceCall("SkillsMenu::RemoveSkill %u", skillId);
+      SkillsMenu::RemoveSkill(skillId);
       if (own) ChatSystem::ShowSystemMessage("你遗忘了技能%s", 3, 0, NameOf(record));
       return true;
     }

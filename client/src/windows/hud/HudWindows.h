@@ -16,11 +16,7 @@ HUD_WINDOW(GaijianMenu, "gaijian")
 HUD_WINDOW(QuestHelp, "questhelp")
 #undef HUD_WINDOW
 
-// The revive window: made when the hero dies, freed when he lives again.
-class ReviveMenu {
-  INERT_WINDOW(ReviveMenu)
-  INERT_TOGGLE(ReviveMenu, "revive")
-};
+#include "client/src/windows/hud/ReviveMenu.h"
 // The script tip popups: drawn after the forms (they draw nothing).
 class TipPopupList {
   INERT_WINDOW(TipPopupList)

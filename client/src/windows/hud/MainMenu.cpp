@@ -28,10 +28,6 @@ void MainMenu::RequestMakeWindow(int category) {
   WriteFrameHeader(frame, 1, 65, 77);
   if (g_tcpClient) g_tcpClient->sendPacket(frame, true, true);
 }
-void InformationMenu::Toggle() { RecordServiceCall("InformationMenu::Toggle"); }
-void InformationMenu::Show(int flag) { RecordServiceCall("InformationMenu::Show %d", flag); }
-void SkillsMenu::Toggle() { RecordServiceCall("SkillsMenu::Toggle"); }
-void SkillsMenu::ShowPage(int page, int flag) { RecordServiceCall("SkillsMenu::ShowPage %d,%d", page, flag); }
 int TipMenuList::Add(const char*, int, int, const char*, int, int) {
   RecordServiceCall("TipMenuList::Add");
   return -1;
@@ -113,14 +109,9 @@ void MainMenu::ResetState() {
 void HelpSetting::MarkShown(int topic) { RecordServiceCall("HelpSetting::MarkShown %d", topic); }
 void HelpSetting::Load(int characterId) { RecordServiceCall("HelpSetting::Load %d", characterId); }
 void HelpSetting::Free() { RecordServiceCall("HelpSetting::Free"); }
-void DengjifengdingMenu::SetValues(int32_t a, int32_t b, int level) {
-  RecordServiceCall("DengjifengdingMenu::SetValues %d,%d,%d", a, b, level);
-}
-void DengjifengdingMenu::SetLevel(int level) { RecordServiceCall("DengjifengdingMenu::SetLevel %d", level); }
 void HudFeeds::OnlineTime(int32_t a, int32_t b) { RecordServiceCall("HudFeeds::OnlineTime %d,%d", a, b); }
 void HudFeeds::TargetRecord(const uint8_t* payload, size_t size) {
   RecordServiceCall("ObjInfoMenu::TakeRecord %zu", size);
   ObjInfoMenu::TakePetRecord(payload, size);
 }
 void HudFeeds::ClockStamp(uint32_t seconds) { RecordServiceCall("MainMenu::ClockStamp %u", seconds); }
-void SkillsMenu::Refresh() { RecordServiceCall("SkillsMenu::Refresh"); }

@@ -14,6 +14,9 @@
 #include "client/src/windows/hud/ShortCutMenu.h"
 #include "client/src/windows/social/ContextMenu.h"
 #include "client/src/windows/hud/SysxiaoxiMenu.h"
+#include "client/src/windows/hud/SkillsMenu.h"
+#include "client/src/windows/hud/InformationMenu.h"
+#include "client/src/windows/hud/DengjifengdingMenu.h"
 
 struct Form;
 struct Component;
@@ -331,14 +334,6 @@ class HelpSetting {
 };
 
 
-// The level-cap window.
-class DengjifengdingMenu {
-  INERT_WINDOW(DengjifengdingMenu)
-
- public:
-  static void SetValues(int32_t a, int32_t b, int level);
-  static void SetLevel(int level);
-};
 
 
 // The HUD's windows that take a message's values (64/122, 64/134).
@@ -349,23 +344,8 @@ class HudFeeds {
   static void ClockStamp(uint32_t seconds);
 };
 
-class InformationMenu {
-  INERT_WINDOW(InformationMenu)
-
- public:
-  static void Toggle();
-  static void Show(int flag);
-};
 
 
-class SkillsMenu {
-  INERT_WINDOW(SkillsMenu)
-
- public:
-  static void Toggle();
-  static void ShowPage(int page, int flag);
-  static void Refresh();
-};
 
 
 // The script-opened tip windows; -1 without the tip list.

@@ -462,12 +462,12 @@ bool MainMenu::OnPacket(const uint8_t* frame, size_t size) {
 void MainMenu::OpenRevive() {
   if (reviveMenu) return;
   reviveMenu = ReviveMenu::Create();
-  ReviveMenu::Toggle();
+  reviveMenu->Open();
 }
 
 void MainMenu::CloseRevive() {
   if (!reviveMenu) return;
-  ReviveMenu::Toggle();
+  reviveMenu->Close();
   Free(reviveMenu);
 }
 

@@ -1,0 +1,30 @@
+// What the server says to the character windows and reads of them: the
+// free skill points, the level cap, and the skill, cultivation and revive
+// requests.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "tools/gamepeer/GamePeer.h"
+
+namespace gamepeer {
+
+// 64/73: the free skill points {uint16}.
+std::vector<uint8_t> SkillPointsBody(uint16_t points);
+// 64/124: the level cap {uint32 level, uint32 release time (seconds since 1970, UTC)}.
+std::vector<uint8_t> LevelCapBody(uint32_t level, uint32_t releaseTime);
+
+// 65/72 upgrade, 65/76 activate, 65/93 raise a cultivation skill: {uint16 skill id}.
+enum class SkillRequestKind { kUpgrade, kActivate, kCultivate };
+struct SkillRequest {
+  SkillRequestKind kind = SkillRequestKind::kUpgrade;
+  uint16_t skillId = 0;
+};
+bool ReadSkillRequest(const Frame& f, SkillRequest* out);
+
+// The revive requests, header only: 64/20 back at the revive point, 64/42
+// with a revive item, 64/126 for gold ingots.
+enum class ReviveRequest { kNone, kAtRevivePoint, kWithItem, kForIngots };
+ReviveRequest ReadReviveRequest(const Frame& f);
+
+}  // namespace gamepeer

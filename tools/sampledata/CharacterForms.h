@@ -1,0 +1,103 @@
+// The character windows as "Interface.IFP" sections: the skill window
+// "Skills" (24 slots in rows of four with add buttons, five tabs), the
+// cultivation window "xiulian", a least meridian window "jingmai", the
+// attribute window "information", the
+// revive window "siwangmsg" and the level-cap notice "dengjifengding".
+// The sample data gives them panels; the tests use the same layout.
+#pragma once
+#include <string>
+
+#include "tools/formats/ifp/IfpWriter.h"
+
+namespace sampledata {
+
+constexpr int kSkillsX = 420, kSkillsY = 60;
+constexpr int kReviveX = 280, kReviveY = 200;
+constexpr int kLevelCapX = 300, kLevelCapY = 120;
+constexpr int kInformationX = 40, kInformationY = 60;
+
+inline void AddCharacterForms(ifpwriter::File& f, bool sprites) {
+  auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
+  const int gold[3] = {219, 201, 141};
+  auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
+    f.Component(name, 1).Pos(x, y).Size(w, 18).Color(gold[0], gold[1], gold[2]).Caption(1, caption);
+  };
+  auto text = [&](const std::string& name, int x, int y, int w) {
+    f.Component(name, 2).Pos(x, y).Size(w, 16).Color(240, 240, 240);
+  };
+  static const char* const kTabs[5] = {"技能", "辅助", "经脉", "修炼", "其他"};
+  auto tabs = [&](const std::string& form, bool marks) {
+    for (int n = 1; n <= 5; ++n) {
+      button(form + "_btn" + std::to_string(n), 8 + 52 * (n - 1), 24, 48, kTabs[n - 1]);
+      if (marks) f.Component(form + "_btn" + std::to_string(n) + "2", 2).Pos(8 + 52 * (n - 1), 42).Size(48, 3);
+    }
+  };
+
+  f.Form("Skills", spr("CHAR_SKILLS_BG.spr")).Pos(kSkillsX, kSkillsY);
+  tabs("Skills", true);
+  for (int i = 0; i < 24; ++i) {
+    const int x = 20 + 62 * (i % 4), y = 56 + 50 * (i / 4);
+    f.Component("Skills_Iok" + std::to_string(i + 1), 3).Pos(x, y).Size(32, 32);
+    button("Skills_add" + std::to_string(i + 1), x + 36, y + 8, 14, "+");
+  }
+  text("Skills_point", 60, 362, 50);
+  text("Skills_usepoint", 180, 362, 50);
+  button("Skills_close", 240, 4, 16, "x");
+
+  f.Form("xiulian", spr("CHAR_SKILLS_BG.spr")).Pos(kSkillsX, kSkillsY);
+  tabs("xiulian", false);
+  for (int n = 1; n <= 6; ++n)
+    f.Component("xiulian_skill1" + std::to_string(n), 3).Pos(20 + 40 * (n - 1), 60).Size(32, 32);
+  text("xiulian_skillname", 20, 120, 120);
+  text("xiulian_gold", 20, 150, 120);
+  text("xiulian_exp", 20, 170, 120);
+  text("xiulian_gongxian", 20, 190, 120);
+  button("xiulian_lvlup", 20, 220, 60, "升级");
+  f.Component("xiulian_jingjie", 3).Pos(160, 120).Size(80, 80);
+  button("xiulian_close", 240, 4, 16, "x");
+
+  f.Form("jingmai", spr("CHAR_SKILLS_BG.spr")).Pos(kSkillsX, kSkillsY);
+  tabs("jingmai", false);
+  button("jingmai_close", 240, 4, 16, "x");
+
+  // The attribute window: worn items down the left, the sheet on the right.
+  f.Form("information", spr("CHAR_INFO_BG.spr")).Pos(kInformationX, kInformationY);
+  static const char* const kWorn[15] = {"head",   "body",   "hand", "shoes",     "weapon", "ammo",   "neck", "ring",
+                                        "bangle", "mantle", "ride", "shizhuang", "fabao1", "fabao2", "fly"};
+  for (int i = 0; i < 15; ++i)
+    f.Component(std::string("information_") + kWorn[i], 3).Pos(12 + 36 * (i % 3), 40 + 36 * (i / 3)).Size(32, 32);
+  text("information_name", 130, 24, 100);
+  text("information_zy", 240, 24, 40);
+  text("information_lv", 290, 24, 30);
+  static const char* const kBase[5] = {"str", "con", "ing", "wis", "dex"};
+  for (int k = 0; k < 5; ++k) {
+    text(std::string("information_") + kBase[k], 130, 50 + 20 * k, 50);
+    button("information_add" + std::to_string(k + 1), 184, 50 + 20 * k, 16, "+");
+    button("information_sub" + std::to_string(k + 1), 204, 50 + 20 * k, 16, "-");
+  }
+  text("information_point", 130, 152, 50);
+  button("information_auto", 184, 152, 40, "自动");
+  button("information_yes", 130, 176, 50, "确定");
+  button("information_no", 190, 176, 50, "取消");
+  static const char* const kCombat[10] = {"atkw", "atkn", "defw", "defn", "apw", "apn", "dpw", "dpn", "ppw", "ppn"};
+  for (int k = 0; k < 10; ++k) text(std::string("information_") + kCombat[k], 240 + 40 * (k % 2), 50 + 20 * (k / 2), 36);
+  f.Component("information_hp", 3).Pos(12, 230).Size(150, 8);
+  f.Component("information_mp", 3).Pos(12, 242).Size(150, 8);
+  f.Component("information_exp", 3).Pos(12, 254).Size(150, 8);
+  text("information_time", 170, 230, 140);
+  for (int n = 1; n <= 3; ++n) button("information_dengjizhu" + std::to_string(n), 170 + 24 * (n - 1), 250, 20, "珠");
+  button("information_close", 304, 4, 16, "x");
+
+  f.Form("siwangmsg", spr("CHAR_REVIVE_BG.spr")).Pos(kReviveX, kReviveY);
+  text("siwangmsg_text", 12, 12, 216);
+  f.Component("siwangmsg_times", 3).Pos(12, 40).Size(216, 10);
+  button("siwangmsg_bt1", 20, 64, 90, "回城复活");
+  button("siwangmsg_bt2", 130, 64, 90, "原地复活");
+
+  f.Form("dengjifengding", spr("CHAR_REVIVE_BG.spr")).Pos(kLevelCapX, kLevelCapY);
+  text("dengjifengding_lvl", 20, 14, 60);
+  for (int n = 1; n <= 4; ++n) text("dengjifengding_time" + std::to_string(n), 20 + 50 * (n - 1), 44, 44);
+  button("dengjifengding_close", 220, 4, 16, "x");
+}
+
+}  // namespace sampledata
