@@ -115,6 +115,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     std::printf("base record and map 1 at (1200, 900) sent\n");
     players_.Enter(c.id, c.name, c.sex);
     chat_.SetHero(c.id, c.name);
+    social_.Enter(c.id, c.name);
     moves_.Enter(1);
     creatures_.Enter(peer_);
     SendWorldItems(peer_, c.id);
@@ -188,6 +189,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         std::printf("%s\n", bag.c_str());
       } else if (DescribeForgeRequest(f)) {
       } else if (chat_.Handle(f)) {
+      } else if (social_.Handle(f)) {
       } else if (InvitationAnswer a; ReadInvitationAnswer(f, &a)) {
         std::printf("invitation %d answered %d\n", a.kind, a.answer);
       }

@@ -58,6 +58,8 @@ inline constexpr int kForgeFormWidth = 560, kForgeFormHeight = 330;
 bool WriteForgeFormSprites(const std::filesystem::path& ui);
 // The chat's panes, badges, pickers and the emotes with "emote.ini".
 bool WriteChatSprites(const std::filesystem::path& ui);
+// The friends' form panels (friend list, popups, conversation windows).
+bool WriteSocialSprites(const std::filesystem::path& ui);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

@@ -3,25 +3,18 @@
 // until the friends issue builds them.
 #pragma once
 #include "client/src/ui/InertWindow.h"
+#include "client/src/windows/social/FriendForm.h"
+#include "client/src/windows/social/GetfaceMenu.h"
+#include "client/src/windows/social/MailMenu.h"
 
 #define SOCIAL_WINDOW(Name, FormName) \
   class Name {                        \
     INERT_WINDOW(Name)                \
     INERT_TOGGLE(Name, FormName)      \
   };
-SOCIAL_WINDOW(GetfaceMenu, "getface")
 SOCIAL_WINDOW(MasterMenu, "master")
-SOCIAL_WINDOW(FriendForm, "friend")
 SOCIAL_WINDOW(LoveMenu, "love")
 SOCIAL_WINDOW(LootRollMenu, "lootroll")
 SOCIAL_WINDOW(JiaoyichakanMenu, "jiaoyichakan")
 #undef SOCIAL_WINDOW
 
-class MailMenu {
-  INERT_WINDOW(MailMenu)
-  INERT_TOGGLE(MailMenu, "mail")
-
- public:
-  // A bag item double-clicked for the mail being written.
-  static void TakeItem(uint32_t serial) { RecordServiceCall("MailMenu::TakeItem %u", serial); }
-};
