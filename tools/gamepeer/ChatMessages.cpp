@@ -1,6 +1,7 @@
 #include "tools/gamepeer/ChatMessages.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tools/gamepeer/BodyWriter.h"
@@ -114,6 +115,11 @@ bool ChatEcho::Handle(const Frame& f) {
     if (!to) return true;  // nobody of that name: nothing comes back
     echo.addresseeId = to->id;
     echo.addresseeName = to->name;
+    echo.text = space == std::string::npos ? std::string() : request.text.substr(space + 1);
+  } else if (request.channel == 10) {
+    // "group text": the group's id goes back as the addressee.
+    size_t space = request.text.find(' ');
+    echo.addresseeId = static_cast<uint32_t>(std::strtoul(request.text.c_str(), nullptr, 10));
     echo.text = space == std::string::npos ? std::string() : request.text.substr(space + 1);
   }
   peer_->Send(68, 2, ChatLineBody(echo));

@@ -123,6 +123,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     std::printf("base record and map 1 at (1200, 900) sent\n");
     players_.Enter(c.id, c.name, c.sex);
     chat_.SetHero(c.id, c.name);
+    social_.Enter(c.id, c.name);
     moves_.Enter(1);
     casts_.Enter(peer_, c.id);
     creatures_.Enter(peer_);
@@ -206,6 +207,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (DescribeTeamRequest(f)) {
       } else if (chat_.Handle(f)) {
       } else if (announce_ && notices_.Handle(peer_, f)) {
+      } else if (social_.Handle(f)) {
       } else if (InvitationAnswer a; ReadInvitationAnswer(f, &a)) {
         std::printf("invitation %d answered %d\n", a.kind, a.answer);
       }

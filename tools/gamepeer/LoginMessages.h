@@ -7,6 +7,7 @@
 
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/SocialMessages.h"
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/NoticeMessages.h"
@@ -96,6 +97,7 @@ class WorldPeer {
   int greeted_ = -1;  // the connection number greeted last
   PlayerWorld players_;
   ChatEcho chat_;
+  SocialPeer social_{peer_};
   MoveWorld moves_;
   CastWorld casts_;
   NoticeScene notices_;

@@ -63,7 +63,7 @@ Character::Character()
   pets = PtrArray::Create();
   learnedSkills = NewLearnedSkillList();
   routeWorker = AutoRouteWorker::Create(this);
-  for (RelationList*& list : relationLists) list = new RelationList();
+  for (int k = 0; k < 5; ++k) relationLists[k] = new RelationList(k);
   mapMarkerSprite = LoadSprite("interface\\SHOW_MAP_LU.spr", false);
   pendingCasts = PtrArray::Create();
   itemTimers = ItemTimers::Create();
@@ -116,7 +116,7 @@ void Character::Reset() {
   summonBox = questionBox = nullptr;
   MailBox::Free();
   NoteList::Destroy();
-  for (RelationList*& list : relationLists) list = new RelationList();
+  for (int k = 0; k < 5; ++k) relationLists[k] = new RelationList(k);
   delete attackTarget;
   delete skillTarget;
   delete movePath;

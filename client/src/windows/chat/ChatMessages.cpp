@@ -131,11 +131,6 @@ ChatTraffic::~ChatTraffic() {
   FreeNameMenu();
 }
 
-void ChatGroupList::AddMessage(ChatLine* line, int32_t senderId, int32_t groupId) {
-  RecordServiceCall("ChatGroupList::AddMessage %d,%d", senderId, groupId);
-  ChatLine::Free(line);
-}
-
 // The chat system's hooks of its traffic half.
 void CreateChatTraffic(ChatSystem* chat) { ChatTraffic::Create(chat); }
 void UpdateChatTraffic(ChatSystem*) {

@@ -380,7 +380,6 @@ void ChatSystem::ShowServerPresetMessage(int id, int kind) { ShowPresetMessage(i
 
 // ---- least forms of the windows the chat reaches -----------------------------
 
-bool ChatGroupList::OnPacket(const uint8_t*, size_t) { return false; }
 void TitleListMenu::TakeList(const uint8_t*, size_t size) { RecordServiceCall("TitleListMenu::TakeList %zu", size); }
 void TitleListMenu::SetTitle(uint16_t id, int32_t value) { RecordServiceCall("TitleListMenu::SetTitle %u,%d", id, value); }
 void TitleListMenu::RemoveTitle(uint16_t id) { RecordServiceCall("TitleListMenu::RemoveTitle %u", id); }

@@ -8,6 +8,7 @@
 #include "client/src/ui/InertWindow.h"
 #include "client/src/windows/chat/CacheMessage.h"
 #include "client/src/windows/chat/NoticePanel.h"
+#include "client/src/windows/chat/ChatGroups.h"
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -184,16 +185,6 @@ struct ChatGameHooks {
   bool (*setSpeech)(int32_t playerId, const char* text, bool* stall) = nullptr;
 };
 extern ChatGameHooks g_chatGameHooks;
-
-// The chat-group list of the main HUD (main 153).
-class ChatGroupList {
-  INERT_WINDOW(ChatGroupList)
-
- public:
-  static bool OnPacket(const uint8_t* frame, size_t size);
-  // A chat-group line (channel 10) for its group's window, which takes it.
-  static void AddMessage(ChatLine* line, int32_t senderId, int32_t groupId);
-};
 
 // The title list window (64/66..68).
 class TitleListMenu {

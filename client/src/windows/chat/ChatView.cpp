@@ -17,6 +17,7 @@
 #include "client/src/windows/chat/EmotePanel.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
+#include "client/src/windows/social/FriendForm.h"
 #include "client/src/windows/social/PrivateChatWindow.h"
 #include "platform/sys/clock.h"
 
@@ -349,6 +350,55 @@ void ChatView::AddToPane(RichTextBox* pane, ScrollBar* bar, const ChatLine* line
   FollowEnd(pane, bar, atEnd);
 }
 
+void ChatView::SetupConversationBox(RichTextBox* box, int height) {
+  if (!box) return;
+  box->Setup(1, kPaneWidth, height, &g_textOps, g_iconOps);
+  box->SetVisibleLines(kVisibleLines);
+}
+
+void ChatView::AddConversationLine(RichTextLayout& layout, const ChatLine* line) {
+  if (!line) return;
+  uint16_t colour = g_view ? g_view->ColourOf(line->channel) : MakeColor(255, 255, 255);
+  // The badges before "[" are left out, the header reads "[name]说: " (a
+  // whisper's "]对" with the addressee and "说: " becomes that too).
+  size_t i = 0;
+  const auto& e = line->elements;
+  while (i < e.size() && e[i]->kind == ChatElement::kIcon) ++i;
+  int header = 0;
+  for (; i < e.size(); ++i) {
+    const ChatElement* el = e[i];
+    if (header < 2 && el->kind == ChatElement::kPunctuation) {
+      if (header == 0) {
+        layout.AddText(colour, 0, "[", 1);
+      } else {
+        layout.AddTextF(colour, 0, "%s", "]说: ");
+        if (std::strcmp(el->text, "]对") == 0) i += 2;
+      }
+      ++header;
+      continue;
+    }
+    switch (el->kind) {
+      case ChatElement::kName: {
+        char data[16];
+        std::snprintf(data, sizeof data, "%d", el->Id());
+        layout.AddLink(colour, el->text, static_cast<int>(std::strlen(el->text)), data, std::strlen(data));
+        break;
+      }
+      case ChatElement::kLink:
+        layout.AddLink(el->colour > 0 ? el->colour : colour, el->text, static_cast<int>(std::strlen(el->text)),
+                       el->data, static_cast<size_t>(el->dataSize));
+        break;
+      case ChatElement::kIcon:
+        if (el->text[0] && g_view) layout.AddItem(0, g_view->IconIndex(el->text), false);
+        break;
+      default:
+        layout.AddText(colour, 0, el->text, static_cast<int>(std::strlen(el->text)));
+        break;
+    }
+  }
+  layout.AddText(0, 0, "\n", 1);
+}
+
 void ChatView::AddLine(ChatView* view, ChatLine* line) {
   if (!line) return;
   if (!view) {
@@ -396,8 +446,10 @@ void ChatView::Update() {
   toggle(backgroundToggles[5], systemShown && systemBack);
   toggle(backgroundToggles[0], mainShown && !mainBack);
   toggle(backgroundToggles[1], mainShown && mainBack);
-  // The private chat window does not wait for the player yet: the icon stays hidden.
-  if (whisperIcon) whisperIcon->SetVisible(false);
+  // The whisper icon shows while a whisper waits in the closed private chat window.
+  bool waiting = PrivateChatWindow::Waiting();
+  if (whisperIcon && !whisperIcon->visible && waiting) PlayChatSound(kWhisperSound);
+  if (whisperIcon) whisperIcon->SetVisible(waiting);
 }
 
 void ChatView::OnButton(ComponentEvent* e, void* user) {
@@ -418,10 +470,13 @@ void ChatView::OnButton(ComponentEvent* e, void* user) {
     v->ShowSystemPane(false);
     PlayChatSound(kClickSound);
   } else if (name == "qunliao") {
-    RecordServiceCall("FriendForm::ShowPage 1");
-    RecordServiceCall("PageSwitcher::Show 2");
+    FriendForm* friends = g_mainMenu ? g_mainMenu->friendForm : nullptr;
+    FriendForm::ShowPage(friends, FriendForm::kGroupPage);
+    if (friends && !friends->IsOpen()) MainMenu::ShowRelationPage(2);
+    // Without the relations page switcher the friend list opens itself.
+    if (friends && !friends->IsOpen()) FriendForm::Show(friends, true);
   } else if (name == "chatsys" || name == "miyutishi") {
-    RecordServiceCall("PrivateChatWindow::Toggle");
+    PrivateChatWindow::Toggle();
     PlayChatSound(kClickSound);
   } else if (name == "chatinput") {
     InterfaceManager* ui = InterfaceManager::Instance();

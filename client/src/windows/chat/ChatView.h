@@ -41,6 +41,11 @@ class ChatView {
   // 0), 6..11 fixed.
   void LoadColours();
   uint16_t ColourOf(int channel) const;
+  // The conversation windows' panes (private and group chat): a box drawn
+  // with the chat's font and emotes, and a line shown as "[name]说: text"
+  // in its channel's colour, ended by a line break.
+  static void SetupConversationBox(RichTextBox* box, int height);
+  static void AddConversationLine(RichTextLayout& layout, const ChatLine* line);
 
   // Pieces owned by the traffic half of the chat (input, world chat,
   // invitations); defined beside it.

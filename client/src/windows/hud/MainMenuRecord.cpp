@@ -201,7 +201,7 @@ MainMenu* MainMenu::Create() {
   m->mailMenu = MailMenu::Create();
   m->getfaceMenu = GetfaceMenu::Create();
   m->masterMenu = MasterMenu::Create();
-  m->socialPages = SocialPages::Create(m->familyMenu, m->masterMenu, FriendForm::Page(m->friendForm));
+  m->socialPages = SocialPages::Create(m->familyMenu, m->masterMenu, m->friendForm ? m->friendForm->AsPage() : nullptr);
   m->activityMenu = ActivityMenu::Create();
   m->autoFightMenu = AutoFightMenu::Create();
   // The warehouse password prompt and the safe-lock windows are set up by

@@ -1,17 +1,91 @@
-// The private chat window as the ENTER key reaches it.
+// The private chat window "chatWindow": every whisper the chat shows, sent
+// or received, is filed under the other player; four tabs show the
+// conversations (most recent first), the selected one fills the chat pane,
+// a second pane shows the conversation's history file ".\Chat\Private_%d",
+// and text typed in "input" goes out as a whisper to the partner.
 #pragma once
 #include "client/src/ui/InertWindow.h"
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct ChatLine;
+struct Form;
+struct Component;
+struct ComponentEvent;
+struct ScrollBar;
+class RichTextBox;
+class EmotePanel;
+class DialogHelper;
+
+struct PrivateConversation {
+  char name[50] = {};
+  int32_t partnerId = 0;
+  RichTextBox* text = nullptr;  // the conversation's lines, owned
+};
+
+// The spaces of a chat text trimmed (see ChatTraffic::TrimInput): null when
+// nothing is left, else a new copy the caller frees with delete[].
+char* TrimChatText(const char* text);
 
 class PrivateChatWindow {
-  INERT_WINDOW(PrivateChatWindow)
-
  public:
-  static bool IsOpen() { return false; }
+  static constexpr int kTabs = 4;
+  static constexpr uint32_t kDoubleClickMs = 500;
+
+  static PrivateChatWindow* Create();
+  static void Destroy(PrivateChatWindow* w);
+  void Init() {}
+  void Update(int = 0, int = 0);
+  bool OnPacket(const uint8_t*) { return false; }
+
+  // The HUD's window (none outside the game stage).
+  static PrivateChatWindow* Instance();
+  static bool IsOpen();
   static void FocusEdit();
-  // A whisper line for the conversation with `name`, which the window takes
-  // (recorded and freed until the window exists).
-  static void OnMessage(ChatLine* line, const char* name, int32_t addresseeId);
+  // A whisper waits in the closed window (the chat's whisper icon).
+  static bool Waiting();
+  static void Toggle();
+  // A private chat line, received or sent, for the conversation with the
+  // partner (the window takes the line).
+  static void OnMessage(ChatLine* line, const char* partnerName, int32_t recvId);
+  // The friend list's "chat": opens the window when closed and starts or
+  // brings forward the conversation.
+  static void OpenFromFriends(int32_t id, const char* name);
+
+  void OpenConversation(const char* name, int32_t id);
+  void CloseAt(int index);
+  void UpdateArrows();
+
+  Form* form = nullptr;
+  DialogHelper* dialog = nullptr;
+  Component* input = nullptr;
+  Component* leftArrow = nullptr;
+  Component* rightArrow = nullptr;
+  Component* chatPane = nullptr;
+  Component* tabs[kTabs] = {};
+  ScrollBar* chatScroll = nullptr;
+  EmotePanel* emotePanel = nullptr;
+  std::vector<PrivateConversation*> conversations;
+  PrivateConversation* current = nullptr;
+  int tabOffset = 0;
+  int32_t lastRecvId = 0;
+  int waiting = 0;
+  Component* historyParts[6] = {};
+  RichTextBox* historyBox = nullptr;
+  ScrollBar* historyScroll = nullptr;
+  uint8_t historyShown = 0;
+  int clickedTab = -1;
+  uint32_t lastTabClick = 0;
+  bool tabClicked = false;
+
+ private:
+  void MakeCurrent(PrivateConversation* c);
+  void CloseCurrent();
+  void Send();
+  void ToggleHistory();
+  int IndexOf(const PrivateConversation* c) const;
+  static void OnEvent(ComponentEvent* e, void* user);
+  static void DrawTab(Component* c, int formX, int formY, int alpha, void* user);
+  static void DrawPane(Component* c, int formX, int formY, int alpha, void* user);
 };

@@ -11,12 +11,6 @@ namespace {
 SwitchPage g_emptyPage(nullptr);
 }  // namespace
 
-SwitchPage* FriendForm::Page(FriendForm*) {
-  static SwitchPage page(nullptr);
-  page.form = hud::FindForm("friend");
-  return &page;
-}
-
 namespace SocialPages {
 
 PageSwitcher* Create(SwitchPage* family, SwitchPage* master, SwitchPage* friends) {

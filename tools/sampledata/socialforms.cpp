@@ -1,0 +1,52 @@
+// The friends' form panels and the current-tab frame of the private chat.
+#include <filesystem>
+
+#include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/sampledata.h"
+
+namespace fs = std::filesystem;
+
+namespace sampledata {
+namespace {
+
+using pictures::kClear;
+using pictures::Picture;
+using pictures::Rgb;
+using pictures::Write;
+
+bool Edge(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
+
+spritewriter::Frame Panel(int w, int h) {
+  return Picture(w, h, 0, 0, [w, h](int x, int y) {
+    if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return Rgb(200, 160, 80);
+    return y < 24 ? Rgb(46, 52, 70) : Rgb(24, 28, 40);
+  });
+}
+
+}  // namespace
+
+bool WriteSocialSprites(const fs::path& ui) {
+  bool ok = Write(ui, "SOCIAL_LIST_BG.spr", {Panel(362, 344)});
+  ok = ok && Write(ui, "SOCIAL_MENU_BG.spr", {Panel(70, 94)});
+  ok = ok && Write(ui, "SOCIAL_CHAT_BG.spr", {Panel(422, 296)});
+  ok = ok && Write(ui, "BOX_FRIEND.spr", {Picture(62, 18, 0, 0, [](int x, int y) {
+                     return Edge(x, y, 62, 18) ? Rgb(255, 220, 80) : kClear;
+                   })});
+  // The mail row's frames: 0 none, 1 unread, 2 read; the map's mail icon.
+  auto envelope = [](bool open, bool lit) {
+    return Picture(40, 40, 0, 0, [=](int x, int y) {
+      if (Edge(x, y, 40, 40)) return Rgb(200, 160, 80);
+      if (y > 10 && y < 32 && x > 4 && x < 36) return (open ? (y - 10 == x / 2) : (y - 10 == (40 - x) / 2)) ? Rgb(60, 40, 20) : lit ? Rgb(250, 240, 200) : Rgb(170, 160, 140);
+      return Rgb(24, 28, 40);
+    });
+  };
+  ok = ok && Write(ui, "MAIL_ROW.spr", {envelope(false, false), envelope(false, true), envelope(true, false)});
+  ok = ok && Write(ui, "MAIL_ICON.spr", {Picture(20, 16, 0, 0, [](int x, int y) { return Edge(x, y, 20, 16) ? Rgb(90, 80, 60) : Rgb(170, 160, 140); }),
+                                         Picture(20, 16, 0, 0, [](int x, int y) { return Edge(x, y, 20, 16) ? Rgb(90, 80, 60) : Rgb(255, 230, 90); })});
+  ok = ok && Write(ui, "MAIL_SLOT.spr", {Picture(34, 34, 0, 0, [](int x, int y) { return Edge(x, y, 34, 34) ? Rgb(200, 160, 80) : Rgb(30, 34, 46); })});
+  ok = ok && Write(ui, "BT3_YOUJIAN1.spr", {Picture(20, 16, 0, 0, [](int x, int y) { return Edge(x, y, 20, 16) ? Rgb(255, 230, 90) : kClear; }),
+                                            Picture(20, 16, 0, 0, [](int, int) { return Rgb(255, 230, 90); })});
+  return ok;
+}
+
+}  // namespace sampledata
