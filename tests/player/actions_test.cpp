@@ -21,6 +21,7 @@
 #include "client/src/player/ItemList.h"
 #include "client/src/player/SkillCast.h"
 #include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
@@ -415,6 +416,20 @@ TEST_F(Actions, TheHpSliderSetsTheThresholdsAndSavesOnce) {
   EXPECT_EQ(list->m_rules[0]->m_threshold, 100u);
   EXPECT_EQ(list->m_rules[1]->m_threshold, 100u);
   fight->hpSlider = fight->mpSlider = -1;
+}
+
+TEST_F(Actions, TheReviveBoxStaysWhileTheHeroIsDeadAndClosesOnceAlive) {
+  ASSERT_NE(g_mainMenu, nullptr);
+  gp::PlayerAction dead;
+  dead.id = kHeroId, dead.actionState = 6, dead.x = 1200, dead.y = 900;
+  ASSERT_TRUE(Deliver(65, 11, gp::PlayerActionBody(dead)));
+  ASSERT_TRUE(FrameUntil([] { return g_mainMenu->reviveMenu != nullptr; }));
+  ASSERT_TRUE(Settle());
+  EXPECT_NE(g_mainMenu->reviveMenu, nullptr) << "a dead hero keeps the box";
+  gp::PlayerAction alive = dead;
+  alive.actionState = 0;
+  ASSERT_TRUE(Deliver(65, 11, gp::PlayerActionBody(alive)));
+  EXPECT_TRUE(FrameUntil([] { return g_mainMenu->reviveMenu == nullptr; }));
 }
 
 }  // namespace
