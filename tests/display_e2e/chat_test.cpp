@@ -60,6 +60,15 @@ std::vector<gamepeer::ChatRequest> ChatLines(gamepeer::GamePeer& peer) {
   return out;
 }
 
+// The n-th chat line the server gets is a whisper with that text.
+void ExpectWhisper(worldrun::WorldRun& w, size_t n, const char* text) {
+  ASSERT_TRUE(w.peer.WaitForFrame(68, 1, 15000)) << w.client->Stderr();
+  std::vector<gamepeer::ChatRequest> lines = ChatLines(w.peer);
+  ASSERT_EQ(lines.size(), n);
+  EXPECT_EQ(lines[n - 1].channel, 3);
+  EXPECT_EQ(lines[n - 1].text, text);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -150,11 +159,7 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
         " sleep 0.4 keydown shift sleep 0.3 click 1 sleep 0.3 keyup shift");
   s.Run("xdotool sleep 0.3 type --delay 60 yo");
   s.Run("xdotool sleep 0.2 keydown Return sleep 0.4 keyup Return");
-  ASSERT_TRUE(w.peer.WaitForFrame(68, 1, 15000)) << w.client->Stderr();
-  lines = ChatLines(w.peer);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[2].channel, 3);
-  EXPECT_EQ(lines[2].text, "Ann yo");
+  ASSERT_NO_FATAL_FAILURE(ExpectWhisper(w, 3, "Ann yo"));
 
   // The hero's whisper is the last line now, hers the one above: a right
   // press on her name opens the name menu at the mouse, kept on the screen.
@@ -189,11 +194,7 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   s.Run("xdotool keydown Return sleep 0.4 keyup Return sleep 0.3 type --delay 60 /");
   s.Run("xdotool sleep 0.2 keydown ctrl sleep 0.3 keydown v sleep 0.3 keyup v sleep 0.2 keyup ctrl sleep 0.2 type --delay 60 ' ok'");
   s.Run("xdotool sleep 0.2 keydown Return sleep 0.4 keyup Return");
-  ASSERT_TRUE(w.peer.WaitForFrame(68, 1, 15000)) << w.client->Stderr();
-  lines = ChatLines(w.peer);
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[3].channel, 3);
-  EXPECT_EQ(lines[3].text, "Ann ok");
+  ASSERT_NO_FATAL_FAILURE(ExpectWhisper(w, 4, "Ann ok"));
   EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
 }
 
