@@ -11,9 +11,7 @@
   };
 HUD_WINDOW(HelpMenu, "help")
 HUD_WINDOW(SystemMenu, "systemset")
-HUD_WINDOW(FangchenmiMenu, "fangchenmi")
 HUD_WINDOW(GaijianMenu, "gaijian")
-HUD_WINDOW(QuestHelp, "questhelp")
 #undef HUD_WINDOW
 
 // The revive window: made when the hero dies, freed when he lives again.
@@ -21,11 +19,6 @@ class ReviveMenu {
   INERT_WINDOW(ReviveMenu)
   INERT_TOGGLE(ReviveMenu, "revive")
 };
-// The script tip popups: drawn after the forms (they draw nothing).
-class TipPopupList {
-  INERT_WINDOW(TipPopupList)
-  INERT_TOGGLE(TipPopupList, "tippopup")
-
- public:
-  void Draw() {}
-};
+#include "client/src/windows/hud/FangchenmiMenu.h"
+#include "client/src/windows/hud/QuestHelp.h"
+#include "client/src/windows/hud/TipPopupList.h"

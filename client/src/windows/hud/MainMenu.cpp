@@ -31,19 +31,6 @@ void InformationMenu::Toggle() { RecordServiceCall("InformationMenu::Toggle"); }
 void InformationMenu::Show(int flag) { RecordServiceCall("InformationMenu::Show %d", flag); }
 void SkillsMenu::Toggle() { RecordServiceCall("SkillsMenu::Toggle"); }
 void SkillsMenu::ShowPage(int page, int flag) { RecordServiceCall("SkillsMenu::ShowPage %d,%d", page, flag); }
-int TipMenuList::Add(const char*, int, int, const char*, int, int) {
-  RecordServiceCall("TipMenuList::Add");
-  return -1;
-}
-int TipMenuList::AddAnimated(const char*, int, int, const char*, const char*, int) {
-  RecordServiceCall("TipMenuList::AddAnimated");
-  return -1;
-}
-void TipMenuList::Remove(int number) { RecordServiceCall("TipMenuList::Remove %d", number); }
-void NpcFigure::Show(const char* form, int x, int y, const char* sprite) {
-  RecordServiceCall("NpcFigure::Show %s,%d,%d,%s", form, x, y, sprite);
-}
-void NpcFigure::Hide() { RecordServiceCall("NpcFigure::Hide"); }
 
 namespace {
 std::map<std::string, bool>& Shown() {

@@ -12,6 +12,8 @@ class NpcMenuHolder {
   // The slots of the warehouse and the plot storage windows.
   static constexpr int kBankSlot = 0;
   static constexpr int kPlotSlot = 1;
+  // The bounty board, made when the server opens it (main 84).
+  static constexpr int kWantedSlot = 14;
   // The slots are the character's `npcMenus`.
   static bool OnPacket(void* slots[41], const uint8_t* frame, size_t size);
   static void CloseAll(void* slots[41]);
