@@ -8,6 +8,7 @@
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/bagMenu.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/render/Font.h"
@@ -103,14 +104,8 @@ void WantedMenu::Destroy(WantedMenu* w) {
   RecordServiceCall("WantedMenu::Destroy");
   InputDialog::Destroy(w->raiseInput_);
   MsgBox::Destroy(w->box_);
-  if (Form* f = w->form_) {
-    for (int i = 0; i < f->ComponentCount(); ++i) {
-      Component* c = f->ComponentAt(i);
-      if (c->eventUser == w) c->SetEventCallback(nullptr, nullptr);
-      if (c->drawUser == w) c->SetDrawCallback(nullptr, nullptr);
-    }
-    f->Close(true);
-  }
+  ReleaseFormHooks(w->form_, w);
+  if (w->form_) w->form_->Close(true);
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   delete w;
 }
