@@ -53,7 +53,7 @@ class GameHarness : public ::testing::Test {
     LoadTilePacks("Tile\\TileInfo.lst");
     ReloadMapList();
     MapObjPool::Instance();
-    new ScriptStateManager();
+    MakeScriptStates();
     ui_ = LoadInterface("Data\\Interface.IFP");
     if (!ui_) ui_ = InterfaceManager::CreateEmpty();
     ClearServiceCalls();
@@ -109,6 +109,8 @@ class GameHarness : public ::testing::Test {
     ShutdownFileSystem();
   }
 
+  // The script states the stage runs with (plain states without the game's modules).
+  virtual void MakeScriptStates() { new ScriptStateManager(); }
   // One frame of the game stage (the desktop's input first).
   void Frame() {
     desk_.Frame();

@@ -126,8 +126,11 @@ bool WriteScriptFiles(const fs::path& root) {
             "  CommonModule.AddHourMeter('double_exp', 600, 60)\n"
             "  CharacterModule.RegLuaEvent(0, 'OnKey')\n"
             "end\n"
+            "local hornTip = nil\n"
             "function OnJoinMap(script)\n"
             "  local map = GameModule.GetCurrentMap()\n"
+            "  -- A tip picture under the mini-map, clicked away or gone after a minute.\n"
+            "  if not hornTip then hornTip = InterfaceModule.ShowTipMenu('map', 0, 160, 'TIP_HORN.spr', 60000, true) end\n"
             "  CommonModule.Trace('map ' .. CharacterModule.GetCharMapIndex())\n"
             "end\n"
             "function OnKey(key)\n"
@@ -156,7 +159,7 @@ bool WriteScriptFiles(const fs::path& root) {
   WriteText(root, "Data/lua_script/windows.lua",
             "-- Windows that scripts open and close.\n"
             "function OnCloseTip(script, tip)\n"
-            "  InterfaceModule.OpenSlaveMenu(-1)\n"
+            "  CommonModule.AddSystemMessage('提示 ' .. tip .. ' 已关闭', 4)\n"
             "end\n");
   // The cut-scene the toolkit form's title draws each frame. The stage is
   // made on the first draw: the cut-scene classes are bound after the

@@ -78,7 +78,7 @@ bool WriteStartupFiles(const fs::path& root) {
             "[VideoMode2]\nWidth=1024\nHeight=768\nBits=16\nVideoScale0=1024,768\nInterfacePos=2\n");
   WriteText(root, "Servers.cfg",
             "[Main]\nAreaVersion=0\nExitGameUrl=\nReportURL=\nAccountManageURL=http://127.0.0.1/account\n"
-            "GmChatPrefix=gmchat:\nBBSURL=http://127.0.0.1:8000/bbs.html\n"
+            "GmChatPrefix=gmchat:\nBBSURL=http://127.0.0.1:8000/bbs.html\nFangChenMiUrl=http://127.0.0.1:8000/idcard.html\n"
             "[Parent]\nCount=1\nParent0=本地\n"
             "[Area1]\nName=测试一区\ngametitle=测试一区\nParent=0\nArea=1\nLineCount=2\n"
             "Name0=一线\nIP0=127.0.0.1\nPort0=17301\nName1=二线\nIP1=127.0.0.1\nPort1=17302\n");

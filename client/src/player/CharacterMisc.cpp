@@ -29,6 +29,7 @@
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/hud/FangchenmiMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/hud/SystemConfig.h"
@@ -458,7 +459,7 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
                       "降为零，直到您的累计下线时间满5小时后，才能恢复正常。(填写完整身份证资料将不受限制)");
       else
         return true;
-      SysxiaoxiMenu::Post(text, 0);
+      FangchenmiMenu::PostNotice(text, kind != 1, -1);
       return true;
     }
     case 117: {

@@ -23,6 +23,7 @@
 #include "client/src/windows/activities/BattleList.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/TipPopupList.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/npc/QuestMenu.h"
 #include "client/src/windows/pets/SlaveMenu.h"
@@ -145,8 +146,9 @@ int ShowTipMenu(lua_State* L) {
   const char* a = Str(L, 1);
   int b = Int(L, 2), c = Int(L, 3);
   const char* d = Str(L, 4);
-  int e = Int(L, 5), f = Int(L, 6);
-  return PushInt(L, TipMenuList::Add(a, b, c, d, e, f));
+  int e = Int(L, 5);
+  bool clickable = lua_toboolean(L, 6) != 0;
+  return PushInt(L, TipPopupList::ShowTip(a, b, c, d, e, clickable));
 }
 int ShowAnimeMenu(lua_State* L) {
   const char* a = Str(L, 1);
@@ -154,10 +156,10 @@ int ShowAnimeMenu(lua_State* L) {
   const char* d = Str(L, 4);
   const char* e = Str(L, 5);
   int f = Int(L, 6);
-  return PushInt(L, TipMenuList::AddAnimated(a, b, c, d, e, f));
+  return PushInt(L, TipPopupList::ShowAnime(a, b, c, d, e, f));
 }
 int CloseTipMenu(lua_State* L) {
-  TipMenuList::Remove(Int(L, 1));
+  TipPopupList::CloseTip(Int(L, 1));
   return 0;
 }
 int ShowNpcFigure(lua_State* L) {

@@ -8,6 +8,7 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/bagMenu.h"
 #include "client/src/render/ActionSprite.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
@@ -70,14 +71,8 @@ BLChatInput* BLChatInput::Create() {
 void BLChatInput::Destroy(BLChatInput* w) {
   if (!w) return;
   RecordServiceCall("BLChatInput::Destroy");
-  if (Form* f = w->form_) {
-    for (int i = 0; i < f->ComponentCount(); ++i) {
-      Component* c = f->ComponentAt(i);
-      if (c->eventUser == w) c->SetEventCallback(nullptr, nullptr);
-      if (c->drawUser == w) c->SetDrawCallback(nullptr, nullptr);
-    }
-    f->Close(true);
-  }
+  ReleaseFormHooks(w->form_, w);
+  if (w->form_) w->form_->Close(true);
   EmotePanel::Free(w->emotes_);
   delete w->preview_;
   delete w;

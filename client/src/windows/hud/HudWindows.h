@@ -11,17 +11,10 @@
   };
 HUD_WINDOW(HelpMenu, "help")
 HUD_WINDOW(SystemMenu, "systemset")
-HUD_WINDOW(FangchenmiMenu, "fangchenmi")
 HUD_WINDOW(GaijianMenu, "gaijian")
-HUD_WINDOW(QuestHelp, "questhelp")
 #undef HUD_WINDOW
 
 #include "client/src/windows/hud/ReviveMenu.h"
-// The script tip popups: drawn after the forms (they draw nothing).
-class TipPopupList {
-  INERT_WINDOW(TipPopupList)
-  INERT_TOGGLE(TipPopupList, "tippopup")
-
- public:
-  void Draw() {}
-};
+#include "client/src/windows/hud/FangchenmiMenu.h"
+#include "client/src/windows/hud/QuestHelp.h"
+#include "client/src/windows/hud/TipPopupList.h"

@@ -28,19 +28,6 @@ void MainMenu::RequestMakeWindow(int category) {
   WriteFrameHeader(frame, 1, 65, 77);
   if (g_tcpClient) g_tcpClient->sendPacket(frame, true, true);
 }
-int TipMenuList::Add(const char*, int, int, const char*, int, int) {
-  RecordServiceCall("TipMenuList::Add");
-  return -1;
-}
-int TipMenuList::AddAnimated(const char*, int, int, const char*, const char*, int) {
-  RecordServiceCall("TipMenuList::AddAnimated");
-  return -1;
-}
-void TipMenuList::Remove(int number) { RecordServiceCall("TipMenuList::Remove %d", number); }
-void NpcFigure::Show(const char* form, int x, int y, const char* sprite) {
-  RecordServiceCall("NpcFigure::Show %s,%d,%d,%s", form, x, y, sprite);
-}
-void NpcFigure::Hide() { RecordServiceCall("NpcFigure::Hide"); }
 
 namespace {
 std::map<std::string, bool>& Shown() {

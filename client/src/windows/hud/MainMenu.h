@@ -348,16 +348,3 @@ class HudFeeds {
 
 
 
-// The script-opened tip windows; -1 without the tip list.
-class TipMenuList {
- public:
-  static int Add(const char* text, int a, int b, const char* text2, int c, int flag);
-  static int AddAnimated(const char* text, int a, int b, const char* text2, const char* text3, int c);
-  static void Remove(int number);
-};
-
-class NpcFigure {
- public:
-  static void Show(const char* form, int x, int y, const char* sprite);
-  static void Hide();
-};

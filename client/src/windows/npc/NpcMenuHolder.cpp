@@ -9,11 +9,13 @@
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/bankMenu.h"
+#include "client/src/windows/chat/wantedMenu.h"
 #include "client/src/windows/forge/ForgeWindows.h"
 
 namespace {
 BankMenu*& Bank(void** slots) { return reinterpret_cast<BankMenu*&>(slots[NpcMenuHolder::kBankSlot]); }
 ChunkStorageMenu*& Plot(void** slots) { return reinterpret_cast<ChunkStorageMenu*&>(slots[NpcMenuHolder::kPlotSlot]); }
+WantedMenu*& Wanted(void** slots) { return reinterpret_cast<WantedMenu*&>(slots[NpcMenuHolder::kWantedSlot]); }
 
 // The message that tells the server a service window was closed.
 void SendClosed() {
@@ -55,6 +57,10 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
     }
     return false;
   }
+  if (main == 84 && sub != 7) {
+    if (!Wanted(slots)) Wanted(slots) = WantedMenu::Create();
+    return WantedMenu::OnPacket(Wanted(slots), frame, size);
+  }
   if (main == 91) {
     if (sub == 4) {
       ChunkStorageMenu::Destroy(Plot(slots));
@@ -72,6 +78,8 @@ void NpcMenuHolder::CloseAll(void** slots) {
   if (!slots) return;
   BankMenu::Destroy(Bank(slots));
   Bank(slots) = nullptr;
+  WantedMenu::Destroy(Wanted(slots));
+  Wanted(slots) = nullptr;
   FreeForgeWindows(slots);
   RecordServiceCall("NpcMenuHolder::CloseAll");
 }
@@ -91,6 +99,11 @@ void NpcMenuHolder::Update(void** slots) {
     SendClosed();
     BankMenu::Destroy(Bank(slots));
     Bank(slots) = nullptr;
+  }
+  if (Wanted(slots) && !WantedMenu::Update(Wanted(slots))) {
+    SendClosed();
+    WantedMenu::Destroy(Wanted(slots));
+    Wanted(slots) = nullptr;
   }
   if (Plot(slots) && !ChunkStorageMenu::Update(Plot(slots))) {
     SendClosed();

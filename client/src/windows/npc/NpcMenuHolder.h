@@ -13,6 +13,8 @@ class NpcMenuHolder {
   // The slots of the warehouse and the plot storage windows.
   static constexpr int kBankSlot = 2;
   static constexpr int kPlotSlot = 20;
+  // The bounty board, made when the server opens it (main 84).
+  static constexpr int kWantedSlot = 14;
   // The slots are the character's `npcMenus`.
   static bool OnPacket(void* slots[41], const uint8_t* frame, size_t size);
   // Frees every window but the plot storage's, which stays open.
