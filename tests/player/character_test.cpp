@@ -3,6 +3,8 @@
 // the answers are read back from the server's side.
 #include <gtest/gtest.h>
 
+#include "client/src/windows/social/ClientHome.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -156,10 +158,14 @@ TEST_F(CharacterStage, ChainSendsUnknownMessagesOnAndTakesItsFamilies) {
   // A family member leaves: another id goes to the family object.
   ASSERT_TRUE(Deliver(113, 3, {}));
   ASSERT_NE(g_character->family, nullptr);
+  std::vector<uint8_t> member(44, 0);
+  PutU32(member.data(), 99);
+  ASSERT_TRUE(Deliver(113, 11, member));
+  ASSERT_NE(g_character->family->FindMember(99), nullptr);
   std::vector<uint8_t> leave(8, 0);
   PutU32(leave.data() + 4, 99);
   ASSERT_TRUE(Deliver(113, 12, leave));
-  EXPECT_TRUE(Called("ClientHome::OnPacket 113/12"));
+  EXPECT_EQ(g_character->family->FindMember(99), nullptr);
   EXPECT_NE(g_character->family, nullptr);
   PutU32(leave.data() + 4, kHeroId);
   ASSERT_TRUE(Deliver(113, 12, leave));

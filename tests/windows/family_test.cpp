@@ -11,14 +11,14 @@
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/social/ClientHome.h"
-#include "tests/support/GameHarness.h"
+#include "tests/windows/SocialStage.h"
 #include "tools/gamepeer/TeamMessages.h"
 
 namespace {
 
 using gamepeer::FamilyMemberInfo;
 
-class FamilyStage : public testsupport::GameHarness {
+class FamilyStage : public testsupport::SocialStage {
  protected:
   ClientHome* Home() { return g_character->family; }
   bool Found(uint8_t level = 3, uint8_t nomination = 0) {
@@ -31,16 +31,9 @@ class FamilyStage : public testsupport::GameHarness {
     m.id = id, m.name = "员" + std::to_string(id), m.rank = rank, m.online = online, m.level = level;
     return Deliver(113, 11, gamepeer::FamilyMemberBody(m));
   }
-  Component* C(const char* form, const char* name) {
-    Form* f = ui_->GetForm(form);
-    return f ? f->GetComponent(name) : nullptr;
-  }
-  void ClickOn(const char* form, const char* name, int dy = 2) {
-    Form* f = ui_->GetForm(form);
-    ASSERT_NE(f, nullptr);
-    Component* c = f->GetComponent(name);
-    ASSERT_NE(c, nullptr) << name;
-    desk_.Click(f->x + c->x + 2, f->y + c->y + dy);
+  // A click, then one frame of the stage.
+  void Press(const char* form, const char* name, int dy = 2) {
+    ClickOn(form, name, dy);
     Frame();
   }
   void Answer(const char* text) {
@@ -50,14 +43,6 @@ class FamilyStage : public testsupport::GameHarness {
     Component* yes = d->form()->GetComponent("yes");
     desk_.Click(d->form()->x + yes->x + 4, d->form()->y + yes->y + 4);
     Frame();
-  }
-  bool Told(const std::string& text) {
-    std::vector<std::string> t = SystemTexts();
-    return std::find(t.begin(), t.end(), text) != t.end();
-  }
-  std::vector<uint8_t> LastSent(uint8_t main, uint8_t sub) {
-    std::vector<gamepeer::Frame> f = Sent(main, sub);
-    return f.empty() ? std::vector<uint8_t>() : f.back().body;
   }
 };
 
@@ -126,17 +111,17 @@ TEST_F(FamilyStage, AllianceListsAppendOrReplaceAndTwentyScrollByThree) {
   for (uint32_t i = 0; i < 20; ++i) twenty.push_back({100 + i, "家" + std::to_string(i)});
   ASSERT_TRUE(Deliver(113, 48, gamepeer::FamilyListBody(1, twenty)));
   FamilyMenu::Toggle();
-  ClickOn("family", "guanxi");
+  Press("family", "guanxi");
   Form* list = ui_->GetForm("familylist");
   ASSERT_TRUE(list->open);
   EXPECT_TRUE(C("familylist", "add")->visible);  // the leader
   EXPECT_EQ(FamilyMenu::Instance()->relations->bar->maximum, 3);
-  ClickOn("familylist", "page2b");
+  Press("familylist", "page2b");
   EXPECT_EQ(FamilyMenu::Instance()->relations->bar->maximum, 0);
-  ClickOn("familylist", "driveAway");  // nothing selected: nothing sent
-  ClickOn("familylist", "page1b");
-  ClickOn("familylist", "friend2");
-  ClickOn("familylist", "driveAway");
+  Press("familylist", "driveAway");  // nothing selected: nothing sent
+  Press("familylist", "page1b");
+  Press("familylist", "friend2");
+  Press("familylist", "driveAway");
   ASSERT_TRUE(AwaitFrame(113, 44, 5000));
   std::vector<uint8_t> sent = LastSent(113, 44);
   ASSERT_EQ(sent.size(), 53u);
@@ -183,22 +168,22 @@ TEST_F(FamilyStage, UpgradeQuestionsNameTheirCostsAndTheFirstHeaderClickSortsDes
   EXPECT_STREQ(C("family", "intro")->Caption(), "无");
 
   // "sourceup" and "strongup" act on the button's release.
-  ClickOn("family", "sourceup");
+  Press("family", "sourceup");
   ASSERT_NE(MsgBox::Current(), nullptr);
   EXPECT_STREQ(MsgBox::Current()->text(), "需要资金2600,确认要升级资源?");
   ClickBox("quxiao");
   Frame();
-  ClickOn("family", "strongup");
+  Press("family", "strongup");
   EXPECT_STREQ(MsgBox::Current()->text(), "需要资金28000,确认要升级强度?");
   ClickBox("queding");
   ASSERT_TRUE(AwaitFrame(113, 28, 5000));
   EXPECT_EQ(LastSent(113, 28)[8], 2);
 
-  ClickOn("family", "pLvl");
+  Press("family", "pLvl");
   std::vector<int> levels;
   for (const FamilyMember* m : Home()->members) levels.push_back(m->level);
   EXPECT_EQ(levels, (std::vector<int>{50, 30, 20}));
-  ClickOn("family", "pLvl");
+  Press("family", "pLvl");
   EXPECT_EQ(Home()->members.front()->level, 20);
 }
 
@@ -212,13 +197,7 @@ TEST_F(FamilyStage, TheMemberPopupOpensOnlyForTheLeader) {
   auto rightClickLine = [&](int line) {
     Form* f = ui_->GetForm("family");
     Component* show = f->GetComponent("show");
-    int x = f->x + show->x + 5, y = f->y + show->y + 14 * line + 3;
-    desk_.Move(x, y);
-    desk_.Frame();
-    desk_.Button(x, y, true, 3);
-    desk_.Frame();
-    desk_.Button(x, y, false, 3);
-    desk_.Frame();
+    RightClickAt(f->x + show->x + 5, f->y + show->y + 14 * line + 3);
   };
   int line902 = 0;
   for (size_t i = 0; i < Home()->members.size(); ++i)
@@ -230,7 +209,7 @@ TEST_F(FamilyStage, TheMemberPopupOpensOnlyForTheLeader) {
   ASSERT_TRUE(pop->open);
   EXPECT_FALSE(C("familyMenu", "sideMaster")->enabled);  // already a deputy
   EXPECT_TRUE(C("familyMenu", "oldMan")->enabled);
-  ClickOn("familyMenu", "oldMan");
+  Press("familyMenu", "oldMan");
   ASSERT_NE(MsgBox::Current(), nullptr);
   EXPECT_STREQ(MsgBox::Current()->text(), "确认将员902贬为元老?");
   ClickBox("queding");
@@ -247,11 +226,11 @@ TEST_F(FamilyStage, AFullFamilyRowRefusesTheApplication) {
   ASSERT_TRUE(AwaitFrame(113, 54, 5000));
   ASSERT_TRUE(Deliver(113, 56, gamepeer::JoinRowBody(31, "白虎堂", 4, 25, 25, 0)));
   ASSERT_TRUE(Deliver(113, 56, gamepeer::JoinRowBody(31, "白虎堂", 4, 25, 25, 0)));  // the same row again
-  ClickOn("joinfamily", "ok");
+  Press("joinfamily", "ok");
   EXPECT_TRUE(Told("不可申请"));
   ASSERT_TRUE(Deliver(113, 56, gamepeer::JoinRowBody(32, "朱雀门", 2, 20, 3, 0)));
-  ClickOn("joinfamily", "p2", 4);
-  ClickOn("joinfamily", "ok");
+  Press("joinfamily", "p2", 4);
+  Press("joinfamily", "ok");
   ASSERT_TRUE(AwaitFrame(113, 51, 5000));
   std::vector<uint8_t> apply = LastSent(113, 51);
   ASSERT_EQ(apply.size(), 8u);

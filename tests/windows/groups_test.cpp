@@ -19,37 +19,18 @@
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/social/MasterMenu.h"
 #include "platform/audio/audio.h"
-#include "tests/support/GameHarness.h"
+#include "tests/windows/SocialStage.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/TeamMessages.h"
 
 namespace {
 
-class GroupStage : public testsupport::GameHarness {
+class GroupStage : public testsupport::SocialStage {
  protected:
   void TearDown() override {
     ItemTemplateTable::Free(g_itemTemplates);
     g_itemTemplates = nullptr;
-    GameHarness::TearDown();
-  }
-  Component* C(const char* form, const std::string& name) {
-    Form* f = ui_->GetForm(form);
-    return f ? f->GetComponent(name.c_str()) : nullptr;
-  }
-  bool Shown(const char* form, const std::string& name) {
-    Component* c = C(form, name);
-    return c && c->visible;
-  }
-  void ClickOn(const char* form, const std::string& name) {
-    Form* f = ui_->GetForm(form);
-    ASSERT_NE(f, nullptr);
-    Component* c = f->GetComponent(name.c_str());
-    ASSERT_NE(c, nullptr) << name;
-    desk_.Click(f->x + c->x + 2, f->y + c->y + 2);
-  }
-  bool Told(const std::string& text) {
-    std::vector<std::string> t = SystemTexts();
-    return std::find(t.begin(), t.end(), text) != t.end();
+    SocialStage::TearDown();
   }
   void Items() { g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt"); }
   LootRollMenu* Loot() { return LootRollMenu::Instance(); }
@@ -145,15 +126,7 @@ TEST_F(GroupStage, OnlyTheLeaderChangesTheLootRulesAndServerValuesMoveTheTick) {
   ASSERT_TRUE(Deliver(71, 4, gamepeer::TeamMemberBody(own)));
   ASSERT_TRUE(Deliver(71, 4, gamepeer::TeamMemberBody(other)));
   auto openRules = [&] {
-    Form* team = ui_->GetForm("team");
-    Component* c = team->GetComponent("headico2");
-    int x = team->x + c->x + 2, y = team->y + c->y + 2;
-    desk_.Move(x, y);
-    desk_.Frame();
-    desk_.Button(x, y, true, 3);
-    desk_.Frame();
-    desk_.Button(x, y, false, 3);
-    desk_.Frame();
+    RightClickOn("team", "headico2");
     ClickOn("pop2", "assign");
   };
   openRules();
@@ -302,6 +275,7 @@ TEST_F(MasterStage, LeavingTheMasterAsksAndNeedsHalfAMillion) {
     EXPECT_STREQ(Master()->box->text(), "叛离将扣除50万金钱，确定要叛离吗？");
     ClickBox("queding");
     ASSERT_TRUE(FrameUntil([&] { return Master()->box == nullptr; }));
+    if (money >= 500000) ASSERT_TRUE(AwaitFrame(123, 5, 5000));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Sent(123, 5).size(), money < 500000 ? 0u : 1u) << money;
     EXPECT_EQ(Told("你的钱不够!"), true);

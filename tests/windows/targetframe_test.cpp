@@ -194,7 +194,8 @@ TEST_F(TargetFrame, TradeTeamAndWhisperGoThroughTheChat) {
   OpenMenuOn(64);
   ClickOn(pop_, "Trade");
 
-  for (uint32_t i = 0; i < 6; ++i) TeamMenu::Members().push_back({"队员", 100 + i, 1, 0, 0});
+  // A full team of six (the hero's own entry counts).
+  for (uint32_t i = 0; TeamMenu::EntryCount() < 6; ++i) TeamMenu::Members().push_back({"队员", 100 + i, 1, 0, 0});
   OpenMenuOn(62);
   ClickOn(pop_, "Team");
   ASSERT_TRUE(Settle());

@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <SDL2/SDL.h>
-
 #include "client/src/data/MonBase.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/ObjInfoMenu.h"
-#include "tests/support/GameHarness.h"
+#include "tests/windows/SocialStage.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/TeamMessages.h"
 
@@ -22,7 +20,7 @@ namespace {
 
 using gamepeer::TeamMemberInfo;
 
-class TeamStage : public testsupport::GameHarness {
+class TeamStage : public testsupport::SocialStage {
  protected:
   void TearDown() override {
     delete g_monBase;
@@ -31,47 +29,16 @@ class TeamStage : public testsupport::GameHarness {
     TeamMenu::ragePoints = 0;
     TeamMenu::ghostCounter = 0;
     TeamMenu::ghostFlag = 0;
-    GameHarness::TearDown();
+    SocialStage::TearDown();
   }
   bool Join(uint32_t id, const char* name) {
     TeamMemberInfo m;
     m.id = id, m.name = name, m.level = 30;
     return Deliver(71, 4, gamepeer::TeamMemberBody(m));
   }
-  Form* TeamForm() { return ui_->GetForm("team"); }
-  Component* C(const char* form, const std::string& name) {
-    Form* f = ui_->GetForm(form);
-    return f ? f->GetComponent(name.c_str()) : nullptr;
-  }
-  bool Shown(const char* form, const std::string& name) {
-    Component* c = C(form, name);
-    return c && c->visible;
-  }
   std::string Caption(const char* form, const std::string& name) {
     Component* c = C(form, name);
     return c ? c->Caption() : "?";
-  }
-  void ClickOn(const char* form, const std::string& name) {
-    Form* f = ui_->GetForm(form);
-    ASSERT_NE(f, nullptr);
-    Component* c = f->GetComponent(name.c_str());
-    ASSERT_NE(c, nullptr) << name;
-    desk_.Click(f->x + c->x + 2, f->y + c->y + 2);
-  }
-  void RightClickOn(const char* form, const std::string& name) {
-    Form* f = ui_->GetForm(form);
-    Component* c = f->GetComponent(name.c_str());
-    int x = f->x + c->x + 2, y = f->y + c->y + 2;
-    desk_.Move(x, y);
-    desk_.Frame();
-    desk_.Button(x, y, true, SDL_BUTTON_RIGHT);
-    desk_.Frame();
-    desk_.Button(x, y, false, SDL_BUTTON_RIGHT);
-    desk_.Frame();
-  }
-  bool Told(const std::string& text) {
-    std::vector<std::string> t = SystemTexts();
-    return std::find(t.begin(), t.end(), text) != t.end();
   }
   // Map 1 with the hero's own figure on it.
   void EnterWithHero() {
@@ -281,7 +248,7 @@ TEST_F(TeamStage, PetModesSendOnlyChangesAndTheAttackOrderLeavesFollowFirst) {
 
   // Back to follow, then the attack order on a target: 78/22 with mode 1, then 78/18.
   ClickOn("team", "cwbtn13");
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(FrameUntil([&] { return Sent(78, 22).size() >= 2; }, 5000));
   ASSERT_EQ(Sent(78, 22).size(), 2u);
   ObjInfoMenu::Select(g_character->hero);
   ASSERT_NE(ObjInfoMenu::Instance()->target, nullptr);

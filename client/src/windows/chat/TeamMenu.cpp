@@ -338,6 +338,8 @@ bool TeamMenu::OnPacket(const uint8_t* frame) {
   InertWindowOffer("TeamMenu", frame);
   uint8_t main = FrameMain(frame);
   if (main == 4) {
+    // Voice addresses and voice messages; the datagram greeting (4/0) goes on.
+    if (FrameSub(frame) != 1 && FrameSub(frame) != 2) return false;
     OnVoice(frame);
     return true;
   }

@@ -71,17 +71,6 @@ void ListDraw(Component* c, int fx, int fy, int, void* user) { static_cast<Famil
 
 void MenuSelect(int index, void* user) { static_cast<FamilyMenu*>(user)->OnMemberMenu(index); }
 
-void Whisper(const FamilyMember* m) {
-  ChatTraffic* t = ChatTraffic::Instance();
-  if (!m || !t) return;
-  if (ChatView* v = t->view()) {
-    v->selectedChannel = 3;
-    v->channelMask = static_cast<uint8_t>(v->channelMask | 8);
-  }
-  t->SendChannelMask();
-  t->StartWhisper(m->name);
-}
-
 }  // namespace
 
 FamilyMenu* FamilyMenu::Instance() { return g_familyMenu; }
@@ -206,7 +195,7 @@ void FamilyMenu::OnButton(Component* c) {
   } else if (n == "Leave") {
     Confirm(1, "你确定要离开家族么?");
   } else if (n == "private") {
-    Whisper(sel);
+    if (sel) StartChatWhisper(sel->name);
   } else if (n == "team") {
     if (!sel) return;
     if (TeamMenu::EntryCount() > 5)

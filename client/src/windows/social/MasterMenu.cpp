@@ -51,15 +51,7 @@ std::string Thousands(int64_t v) {
 int32_t CarriedMoney() { return g_character && g_character->bag ? g_character->bag->m_money : 0; }
 
 void Whisper(uint32_t id, const char* name) {
-  if (!id || !name || !*name) return;
-  if (ChatTraffic* t = ChatTraffic::Instance()) {
-    if (ChatView* v = t->view()) {
-      v->selectedChannel = 3;
-      v->channelMask = static_cast<uint8_t>(v->channelMask | 8);
-    }
-    t->SendChannelMask();
-    t->StartWhisper(name);
-  }
+  if (id) StartChatWhisper(name);
 }
 
 void InviteToTeam(uint32_t id) {
@@ -194,6 +186,17 @@ MasterInfo ReadMaster(const CharacterPayload& p) {
 }
 
 }  // namespace
+
+void StartChatWhisper(const char* name) {
+  ChatTraffic* t = ChatTraffic::Instance();
+  if (!name || !*name || !t) return;
+  if (ChatView* v = t->view()) {
+    v->selectedChannel = 3;
+    v->channelMask = static_cast<uint8_t>(v->channelMask | 8);
+  }
+  t->SendChannelMask();
+  t->StartWhisper(name);
+}
 
 MasterMenu* MasterMenu::Create() {
   RecordServiceCall("MasterMenu::Create");
