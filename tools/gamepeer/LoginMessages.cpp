@@ -7,6 +7,7 @@
 
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/CharacterWindowMessages.h"
 #include "tools/gamepeer/LineMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ForgeRequests.h"
@@ -122,6 +123,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     // The shortcut bar: potions and stones by template, the worn sword by serial.
     peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}}));
     std::printf("shortcuts sent\n");
+    SendCharacterWindows(peer_, c.level);
   }
 }
 
@@ -187,6 +189,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (std::string bag = DescribeBagRequest(f); !bag.empty()) {
         std::printf("%s\n", bag.c_str());
       } else if (DescribeForgeRequest(f)) {
+      } else if (DescribeCharacterWindowRequest(f)) {
       } else if (chat_.Handle(f)) {
       } else if (InvitationAnswer a; ReadInvitationAnswer(f, &a)) {
         std::printf("invitation %d answered %d\n", a.kind, a.answer);
