@@ -1,6 +1,9 @@
 #include "tools/gamepeer/CharacterWindowMessages.h"
 
+#include <cstdio>
+
 #include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/SkillMessages.h"
 
 namespace gamepeer {
 
@@ -37,6 +40,43 @@ ReviveRequest ReadReviveRequest(const Frame& f) {
   if (f.sub == 42) return ReviveRequest::kWithItem;
   if (f.sub == 126) return ReviveRequest::kForIngots;
   return ReviveRequest::kNone;
+}
+
+void SendCharacterWindows(GamePeer* peer, uint8_t level) {
+  auto learned = [](uint8_t number, uint16_t id, uint32_t proficiency) {
+    LearnedSkillEntry e;
+    e.number = number, e.skillId = id, e.proficiency = proficiency;
+    return e;
+  };
+  peer->Send(77, 0, LearnedSkillsBody({learned(1, 1001, 0), learned(2, 1002, 0), learned(20, 8001, 60),
+                                       learned(21, 8002, 35)}));
+  peer->Send(64, 73, SkillPointsBody(5));
+  std::vector<uint8_t> sheet(96, 0);
+  const uint16_t base[5] = {18, 15, 8, 9, 12};
+  for (int k = 0; k < 5; ++k) PutU16(sheet.data() + 2 + 2 * k, base[k]);
+  for (int k = 0; k < 10; ++k) PutU32(sheet.data() + 12 + 4 * k, static_cast<uint32_t>(40 + 7 * k));
+  peer->Send(64, 19, sheet);
+  peer->Send(64, 124, LevelCapBody(level, 1900000000));
+  std::printf("skills, points, attributes and the level cap sent\n");
+}
+
+bool DescribeCharacterWindowRequest(const Frame& f) {
+  static const char* const kSkillWords[3] = {"upgrade", "activate", "cultivate"};
+  SkillRequest s;
+  if (ReadSkillRequest(f, &s)) {
+    std::printf("skill %s %u\n", kSkillWords[static_cast<int>(s.kind)], s.skillId);
+    return true;
+  }
+  static const char* const kRevive[4] = {"", "at the revive point", "with a revive item", "for gold ingots"};
+  if (ReviveRequest r = ReadReviveRequest(f); r != ReviveRequest::kNone) {
+    std::printf("revive %s\n", kRevive[static_cast<int>(r)]);
+    return true;
+  }
+  if (f.main == 65 && (f.sub == 17 || f.sub == 84 || f.sub == 41 || f.sub == 42)) {
+    std::printf("attribute points %s\n", f.sub == 17 ? "added" : f.sub == 84 ? "distributed" : f.sub == 41 ? "confirmed" : "cancelled");
+    return true;
+  }
+  return false;
 }
 
 }  // namespace gamepeer

@@ -8,6 +8,7 @@
 
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/CharacterWindowMessages.h"
 #include "tools/gamepeer/LineMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ForgeRequests.h"
@@ -135,6 +136,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     SendMainBarNotices(peer_);
     if (announce_) notices_.Enter(c.id, c.name, NowMs());
     SendTeamWorld(peer_, c.id, c.name);
+    SendCharacterWindows(peer_, c.level);
   }
 }
 
@@ -205,6 +207,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (DescribeForgeRequest(f)) {
         AnswerForgeOpenRequest(peer_, f);
       } else if (DescribeTeamRequest(f)) {
+      } else if (DescribeCharacterWindowRequest(f)) {
       } else if (chat_.Handle(f)) {
       } else if (announce_ && notices_.Handle(peer_, f)) {
       } else if (social_.Handle(f)) {

@@ -183,12 +183,24 @@ void InformationMenu::AddPoint(int index) {
   hud::PlaySound(hud::kClickSound);
 }
 
-void InformationMenu::AutoDistribute() {
+// 65/84 with the class's rule for the free points.
+static void SendDistribution() {
   uint16_t values[5];
-  Distribution(AttributeSheet::FreePoints(), g_character ? g_character->job : 0, values);
+  InformationMenu::Distribution(AttributeSheet::FreePoints(), g_character ? g_character->job : 0, values);
   uint8_t payload[10];
   for (int k = 0; k < 5; ++k) PutU16(payload + 2 * k, values[k]);
   hud::Send(65, 84, payload, sizeof payload);
+}
+
+// 65/41 (confirm) or 65/42 (cancel) with the character's value.
+static void SendPointsAnswer(uint8_t sub) {
+  uint8_t payload[4];
+  PutU32(payload, g_character ? g_character->id : 0);
+  hud::Send(65, sub, payload, 4);
+}
+
+void InformationMenu::AutoDistribute() {
+  SendDistribution();
   if (autoButton) autoButton->SetVisible(false);
   if (yes && !yes->visible) {
     if (no) no->SetVisible(true);
@@ -197,22 +209,11 @@ void InformationMenu::AutoDistribute() {
   hud::PlaySound(hud::kClickSound);
 }
 
-void InformationMenu::Confirm() {
-  uint8_t payload[4];
-  PutU32(payload, g_character ? g_character->id : 0);
-  hud::Send(65, 41, payload, 4);
+void InformationMenu::AnswerPoints(bool confirmed) {
+  SendPointsAnswer(confirmed ? 41 : 42);
   if (no) no->SetVisible(false);
   if (yes) yes->SetVisible(false);
-  hud::PlaySound(3);
-}
-
-void InformationMenu::CancelPoints() {
-  uint8_t payload[4];
-  PutU32(payload, g_character ? g_character->id : 0);
-  hud::Send(65, 42, payload, 4);
-  if (no) no->SetVisible(false);
-  if (yes) yes->SetVisible(false);
-  hud::PlaySound(hud::kCloseSound);
+  hud::PlaySound(confirmed ? 3 : hud::kCloseSound);
 }
 
 int InformationMenu::GlowSum() {
@@ -233,14 +234,8 @@ void InformationMenu::Update(int, int) {
   } else if (g_character->level >= 50) {
     ShowAddButtons(true);
   } else {
-    uint16_t values[5];
-    Distribution(free, g_character->job, values);
-    uint8_t payload[10];
-    for (int k = 0; k < 5; ++k) PutU16(payload + 2 * k, values[k]);
-    hud::Send(65, 84, payload, sizeof payload);
-    uint8_t id[4];
-    PutU32(id, g_character->id);
-    hud::Send(65, 41, id, 4);
+    SendDistribution();
+    SendPointsAnswer(41);
     AttributeSheet::ClearFreePoints();
   }
   hp = static_cast<uint32_t>(g_character->vitals[1]), maxHp = static_cast<uint32_t>(g_character->vitals[2]);

@@ -47,8 +47,8 @@ class InformationMenu {
   void CloseWindow();
   void AddPoint(int index);
   void AutoDistribute();
-  void Confirm();
-  void CancelPoints();
+  void Confirm() { AnswerPoints(true); }
+  void CancelPoints() { AnswerPoints(false); }
   void RefreshTexts();
   // The five values of 65/84 for the free points and the class.
   static void Distribution(int freePoints, int job, uint16_t out[5]);
@@ -67,6 +67,7 @@ class InformationMenu {
   uint32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0, exp = 0, expMax = 0;
 
  private:
+  void AnswerPoints(bool confirmed);
   void ShowAddButtons(bool shown);
   static void OnAddClick(ComponentEvent* e, void* user);
   static void RepeatAdd(Component* c, int formX, int formY, int alpha, void* user);
