@@ -5,6 +5,7 @@
 #include "client/src/ui/InertWindow.h"
 #include "client/src/windows/social/FriendForm.h"
 #include "client/src/windows/social/GetfaceMenu.h"
+#include "client/src/windows/social/LoveMenu.h"
 #include "client/src/windows/social/MailMenu.h"
 
 #define SOCIAL_WINDOW(Name, FormName) \
@@ -13,7 +14,6 @@
     INERT_TOGGLE(Name, FormName)      \
   };
 SOCIAL_WINDOW(MasterMenu, "master")
-SOCIAL_WINDOW(LoveMenu, "love")
 SOCIAL_WINDOW(LootRollMenu, "lootroll")
 SOCIAL_WINDOW(JiaoyichakanMenu, "jiaoyichakan")
 #undef SOCIAL_WINDOW
