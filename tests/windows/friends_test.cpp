@@ -491,7 +491,7 @@ TEST_F(Groups, ANewGroupsNameIsCheckedAndTheCreatorCannotRemoveHimself) {
       EXPECT_TRUE(Said(c.refusal)) << c.refusal;
       EXPECT_EQ(Sent(153, 9).size(), before);
     } else {
-      ASSERT_EQ(Sent(153, 9).size(), before + 1);
+      ASSERT_TRUE(FrameUntil([&] { return Sent(153, 9).size() == before + 1; }));
       gp::CreateGroupRequest r;
       ASSERT_TRUE(gp::ReadCreateGroup(Sent(153, 9).back(), &r));
       EXPECT_EQ(r.ownId, kHeroId);
