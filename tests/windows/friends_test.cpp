@@ -18,6 +18,7 @@
 #include "client/src/windows/hud/ObjInfoMenu.h"
 #include "client/src/windows/social/FriendForm.h"
 #include "client/src/windows/social/GetfaceMenu.h"
+#include "client/src/windows/social/LoveMenu.h"
 #include "client/src/windows/social/MailBox.h"
 #include "client/src/windows/social/MailMenu.h"
 #include "client/src/player/ItemList.h"
@@ -490,7 +491,7 @@ TEST_F(Groups, ANewGroupsNameIsCheckedAndTheCreatorCannotRemoveHimself) {
       EXPECT_TRUE(Said(c.refusal)) << c.refusal;
       EXPECT_EQ(Sent(153, 9).size(), before);
     } else {
-      ASSERT_EQ(Sent(153, 9).size(), before + 1);
+      ASSERT_TRUE(FrameUntil([&] { return Sent(153, 9).size() == before + 1; }));
       gp::CreateGroupRequest r;
       ASSERT_TRUE(gp::ReadCreateGroup(Sent(153, 9).back(), &r));
       EXPECT_EQ(r.ownId, kHeroId);
@@ -673,6 +674,44 @@ TEST_F(MailAndNotes, NotesKeepTheirTextAndGoOnceAnswered) {
   EXPECT_EQ(notes->GetCount(), 0);
   Frame();
   EXPECT_FALSE(f->open) << "the window closes once the list is empty";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Friends, ThePartnerListAsksTheChosenOneAndTheNextMovesUp) {
+  ASSERT_TRUE(Deliver(65, 86, gp::PartnerListBody({{25, 2, 0, "Iris"}, {31, 3, 1, "Jon"}, {28, 5, 0, "Kay"}})));
+  Form* love = ui_->GetForm("love");
+  ASSERT_NE(love, nullptr);
+  ASSERT_TRUE(love->open);
+  LoveMenu* m = g_mainMenu->loveMenu;
+  ASSERT_EQ(m->list->RowCount(), 3);
+  EXPECT_STREQ(m->list->GetCell(1, 3), "男");
+  EXPECT_STREQ(m->list->GetCell(1, 2), "道");
+  Click(love, "ok");
+  ASSERT_TRUE(AwaitFrame(64, 36, 3000));
+  gp::RelationChange r;
+  ASSERT_TRUE(gp::ReadAddRelation(Sent(64, 36)[0], &r));
+  EXPECT_EQ(r.name, "Iris");
+  EXPECT_EQ(r.kind, 0);
+  EXPECT_TRUE(Said("已发送请求,等待对方确认")) << "nothing is promised before the server answers";
+  Click(love, "ok");
+  ASSERT_TRUE(FrameUntil([&] { return Sent(64, 36).size() == 2; }));
+  ASSERT_TRUE(gp::ReadAddRelation(Sent(64, 36)[1], &r));
+  EXPECT_EQ(r.name, "Jon");
+
+  // A list of none selects nothing; "ok" asks for a choice.
+  std::vector<uint8_t> none = gp::PartnerListBody({});
+  ASSERT_TRUE(Deliver(65, 86, none));
+  EXPECT_EQ(m->list->RowCount(), 0);
+  Click(love, "ok");
+  EXPECT_TRUE(Said("请选择一个对象"));
+  // A count past the entries present reads only those.
+  std::vector<uint8_t> lying = gp::PartnerListBody({{25, 2, 0, "Iris"}});
+  lying[0] = 50;
+  ASSERT_TRUE(Deliver(65, 86, lying));
+  EXPECT_EQ(m->list->RowCount(), 1);
 }
 
 }  // namespace

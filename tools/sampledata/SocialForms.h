@@ -159,6 +159,17 @@ inline void AddSocialForms(ifpwriter::File& f, bool sprites) {
   button("readsend_goods", 300, 230, 50, "取物");
   button("readsend_gold", 300, 250, 50, "取钱");
 
+  // The partner list: twelve rows of level, name, job and sex.
+  f.Form("love", spr("SOCIAL_LIST_BG.spr")).Pos(kFriendListX, kFriendListY);
+  label("love_caption", 10, 6, 100, 16, "缘分");
+  button("love_close", 342, 6, 16, "x");
+  const int loveX[4] = {10, 60, 200, 260};
+  for (int i = 0; i < 4; ++i)
+    f.Component("love_x" + std::to_string(i + 1), 3).Pos(loveX[i], 30).Size(50, 16);
+  for (int i = 1; i <= 12; ++i) f.Component("love_p" + std::to_string(i), 3).Pos(10, 30 + 18 * (i - 1)).Size(320, 16);
+  scroll("love", "", 344, 30, 190);
+  button("love_ok", 150, 300, 60, "加为好友");
+
   // The received notes.
   f.Form("getface", spr("SOCIAL_LIST_BG.spr")).Pos(kFriendListX, kFriendListY);
   label("getface_caption", 10, 6, 100, 16, "留言");

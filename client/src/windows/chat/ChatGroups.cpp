@@ -45,12 +45,6 @@ void CopyName(char (&out)[16], const CharacterPayload& p, size_t at) {
   std::memcpy(out, s.c_str(), s.size() + 1);
 }
 
-void FollowEnd(RichTextBox* box, ScrollBar* bar) {
-  box->Layout();
-  if (!bar) return;
-  bar->SetMax(box->GetFirstVisibleLine());
-  bar->SetPos(bar->maximum);
-}
 
 void SendLeave(uint32_t groupId, uint32_t memberId) {
   uint8_t body[12] = {};
@@ -330,7 +324,7 @@ void ChatGroupMenu::Open(ChatGroupMenu* w, uint32_t groupId) {
 
 void ChatGroupMenu::AddLine(const ChatLine* line) {
   ChatView::AddConversationLine(chatText->layout(), line);
-  FollowEnd(chatText, chatScroll);
+  FollowConversationEnd(chatText, chatScroll);
 }
 
 void ChatGroupMenu::UpdateScrollBars(int mx, int my) {
@@ -358,11 +352,9 @@ void ChatGroupMenu::ToggleHistory() {
   for (Component* c : historyParts)
     if (c) c->SetVisible(historyShown != 0);
   if (!historyParts[1] || !historyParts[1]->visible) return;
-  historyText->Clear();
   char file[64];
   std::snprintf(file, sizeof file, ".\\Chat\\Group_%u", groupId);
-  LoadConversationHistory(file, historyText);
-  FollowEnd(historyText, historyScroll);
+  LoadConversationHistory(file, historyText, historyScroll);
 }
 
 void ChatGroupMenu::OnEvent(ComponentEvent* e, void* user) {
@@ -383,7 +375,7 @@ void ChatGroupMenu::OnEvent(ComponentEvent* e, void* user) {
     w->Send();
   } else if (name == "del") {
     w->chatText->Clear();
-    FollowEnd(w->chatText, w->chatScroll);
+    FollowConversationEnd(w->chatText, w->chatScroll);
   } else if (name == "jilu") {
     w->ToggleHistory();
   }

@@ -6,6 +6,7 @@
 
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/RichText.h"
+#include "client/src/ui/ScrollBar.h"
 #include "client/src/windows/chat/ChatLine.h"
 #include "client/src/windows/chat/ChatView.h"
 #include "platform/fs/path.h"
@@ -56,8 +57,17 @@ std::vector<ChatHistoryRecord> ReadConversationHistory(const char* gamePath) {
   return out;
 }
 
-void LoadConversationHistory(const char* gamePath, RichTextBox* box) {
+void FollowConversationEnd(RichTextBox* box, ScrollBar* bar) {
   if (!box) return;
+  box->Layout();
+  if (!bar) return;
+  bar->SetMax(box->GetFirstVisibleLine());
+  bar->SetPos(bar->maximum);
+}
+
+void LoadConversationHistory(const char* gamePath, RichTextBox* box, ScrollBar* bar) {
+  if (!box) return;
+  box->Clear();
   for (const ChatHistoryRecord& r : ReadConversationHistory(gamePath)) {
     ChatLine* line = ChatLine::Build(r.sendUin, static_cast<uint8_t>(r.channel), r.message.c_str(),
                                      static_cast<uint8_t>(r.country), r.from.c_str(), r.recvUin, r.to.c_str(), 0);
@@ -66,4 +76,5 @@ void LoadConversationHistory(const char* gamePath, RichTextBox* box) {
     ChatView::AddConversationLine(box->layout(), line);
     ChatLine::Free(line);
   }
+  FollowConversationEnd(box, bar);
 }

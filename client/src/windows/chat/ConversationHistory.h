@@ -7,6 +7,7 @@
 #include <vector>
 
 class RichTextBox;
+struct ScrollBar;
 
 struct ChatHistoryRecord {
   std::string time, message, from, to;
@@ -16,5 +17,8 @@ struct ChatHistoryRecord {
 // The file's entries in file order (the head section left out); none for a
 // missing file.
 std::vector<ChatHistoryRecord> ReadConversationHistory(const char* gamePath);
-// Appends every entry of the file to the box (nothing for a missing file).
-void LoadConversationHistory(const char* gamePath, RichTextBox* box);
+// The box emptied and filled with every entry of the file (nothing for a
+// missing file), then scrolled to its end.
+void LoadConversationHistory(const char* gamePath, RichTextBox* box, ScrollBar* bar);
+// The box laid out again and its scroll bar moved to the newest line.
+void FollowConversationEnd(RichTextBox* box, ScrollBar* bar);

@@ -35,14 +35,6 @@ RichTextBox* NewBox(Component* pane) {
   return box;
 }
 
-// The box laid out and its scroll bar moved to the newest line.
-void FollowEnd(RichTextBox* box, ScrollBar* bar) {
-  if (!box) return;
-  box->Layout();
-  if (!bar) return;
-  bar->SetMax(box->GetFirstVisibleLine());
-  bar->SetPos(bar->maximum);
-}
 
 void UpdateHook(Form*, int mouseX, int mouseY, void* user, InputEvent* mouse) {
   auto* w = static_cast<PrivateChatWindow*>(user);
@@ -171,7 +163,7 @@ int PrivateChatWindow::IndexOf(const PrivateConversation* c) const {
 
 void PrivateChatWindow::MakeCurrent(PrivateConversation* c) {
   current = c;
-  if (c) FollowEnd(c->text, chatScroll);
+  if (c) FollowConversationEnd(c->text, chatScroll);
 }
 
 void PrivateChatWindow::OpenConversation(const char* name, int32_t id) {
@@ -223,7 +215,7 @@ void PrivateChatWindow::OnMessage(ChatLine* line, const char* partnerName, int32
   w->UpdateArrows();
   ChatView::AddConversationLine(c->text->layout(), line);
   ChatLine::Free(line);
-  if (c == w->current) FollowEnd(c->text, w->chatScroll);
+  if (c == w->current) FollowConversationEnd(c->text, w->chatScroll);
 }
 
 void PrivateChatWindow::UpdateArrows() {
@@ -282,11 +274,9 @@ void PrivateChatWindow::ToggleHistory() {
   if (clickedTab < 0 || clickedTab >= static_cast<int>(conversations.size())) return;
   PrivateConversation* c = conversations[clickedTab];
   if (c != current || !historyParts[1] || !historyParts[1]->visible) return;
-  historyBox->Clear();
   char file[64];
   std::snprintf(file, sizeof file, ".\\Chat\\Private_%d", c->partnerId);
-  LoadConversationHistory(file, historyBox);
-  FollowEnd(historyBox, historyScroll);
+  LoadConversationHistory(file, historyBox, historyScroll);
 }
 
 void PrivateChatWindow::OnEvent(ComponentEvent* e, void* user) {
@@ -294,10 +284,11 @@ void PrivateChatWindow::OnEvent(ComponentEvent* e, void* user) {
   if (!e || !e->component || !e->component->name) return;
   std::string name = e->component->name;
   bool click = e->type == COMPONENT_EVENT_TYPE_CLICK;
-  // "upData" and "jilu" act on every event (a press, its click and its release).
-  if (name == "upData" || (name == "input" && e->type == COMPONENT_EVENT_TYPE_ENTER)) {
+  // "upData" and "jilu" act on a press, its click and its release alike.
+  bool button = click || e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN || e->type == COMPONENT_EVENT_TYPE_LEFT_UP;
+  if ((name == "upData" && button) || (name == "input" && e->type == COMPONENT_EVENT_TYPE_ENTER)) {
     w->Send();
-  } else if (name == "jilu") {
+  } else if (name == "jilu" && button) {
     w->ToggleHistory();
   } else if (!click) {
     return;
@@ -315,7 +306,7 @@ void PrivateChatWindow::OnEvent(ComponentEvent* e, void* user) {
   } else if (name == "del") {
     if (w->current) {
       w->current->text->Clear();
-      FollowEnd(w->current->text, w->chatScroll);
+      FollowConversationEnd(w->current->text, w->chatScroll);
     }
   } else if (name == "face") {
     if (w->emotePanel) w->emotePanel->Show(!w->emotePanel->Shown());

@@ -7,6 +7,7 @@
 #include "client/src/windows/social/MasterMenu.h"
 #include "client/src/windows/social/FriendForm.h"
 #include "client/src/windows/social/GetfaceMenu.h"
+#include "client/src/windows/social/LoveMenu.h"
 #include "client/src/windows/social/MailMenu.h"
 
 #define SOCIAL_WINDOW(Name, FormName) \
@@ -14,7 +15,6 @@
     INERT_WINDOW(Name)                \
     INERT_TOGGLE(Name, FormName)      \
   };
-SOCIAL_WINDOW(LoveMenu, "love")
 SOCIAL_WINDOW(JiaoyichakanMenu, "jiaoyichakan")
 #undef SOCIAL_WINDOW
 
