@@ -1,5 +1,5 @@
 // The main bar's buttons: the eleven tip buttons and the bar's own buttons
-// in two columns right of the bar, the hidden make, social, mount and
+// in two columns at the top left, the hidden make, social, mount and
 // indicator buttons above it, the vital bars; the side forms of the reward
 // countdown "takegoosTime", the newbie gift "xinshoujiangdb" and the two
 // adverts "cwguanggao" and "shangchengguanggao".
@@ -23,10 +23,10 @@ inline constexpr int kTipButtonWidth = 46, kTipButtonHeight = 14;
 inline void AddMain1ButtonComponents(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const std::string& name) { return sprites ? name : std::string(); };
   const int gold[3] = {219, 201, 141};
-  // Two columns right of the bar, below the map frame.
+  // Two columns at the screen's top left corner, clear of the world's middle.
   auto place = [](int i, int* x, int* y) {
-    *x = 604 + 48 * (i % 2);
-    *y = -208 + 16 * (i / 2);
+    *x = -96 + 48 * (i % 2);
+    *y = -530 + 16 * (i / 2);
   };
   int i = 0, x = 0, y = 0;
   for (const auto& b : kTipButtonSamples) {
