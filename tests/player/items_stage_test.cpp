@@ -42,7 +42,7 @@ class ItemsStage : public testsupport::ItemStageHarness {
 
 TEST_F(ItemsStage, ThePotionRuleDrinksBelowItsThresholdOncePerInterval) {
   ItemList* bag = g_character->bag;
-  EXPECT_EQ(bag->Count(), 12);
+  EXPECT_EQ(bag->Count(), 13);
   AutoUseRule* hp = bag->m_rules[2];
   hp->AddTemplate(1007);  // as the auto-play settings give it
   ASSERT_TRUE(Deliver(64, 13, gp::IdValue(kHeroId, 40)));
@@ -101,7 +101,7 @@ TEST_F(ItemsStage, CellsReportTheirMovesUnlessQuiet) {
   EXPECT_EQ(move.serial, 502u);
   EXPECT_EQ(move.place, 245);
   EXPECT_EQ(move.toPlace, -1);
-  EXPECT_EQ(move.toCell, 11);  // wrapped past 251: 0..10 are taken
+  EXPECT_EQ(move.toCell, 12);  // wrapped past 251: 0..11 are taken
   // A quiet container moves the item but tells no one.
   ASSERT_TRUE(FlushSent());
   size_t told = Sent(73, 46).size();

@@ -124,7 +124,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     std::printf("base record and map 1 at (1200, 900) sent\n");
     players_.Enter(c.id, c.name, c.sex);
     chat_.SetHero(c.id, c.name);
-    social_.Enter(c.id, c.name);
+    if (announce_) social_.Enter(c.id, c.name);
     moves_.Enter(1);
     casts_.Enter(peer_, c.id);
     creatures_.Enter(peer_);
@@ -133,10 +133,14 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     // The shortcut bar: potions and stones by template, the worn sword by serial.
     peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}, {CastWorld::kFireball, 2}}));
     std::printf("shortcuts sent\n");
-    SendMainBarNotices(peer_);
-    if (announce_) notices_.Enter(c.id, c.name, NowMs());
-    SendTeamWorld(peer_, c.id, c.name);
-    SendCharacterWindows(peer_, c.level);
+    if (announce_) {
+      // The demo's windows: bar notices, announcements, the team and family,
+      // the character windows and the friends. The screen tests go without.
+      SendMainBarNotices(peer_);
+      notices_.Enter(c.id, c.name, NowMs());
+      SendTeamWorld(peer_, c.id, c.name);
+      SendCharacterWindows(peer_, c.level);
+    }
   }
 }
 

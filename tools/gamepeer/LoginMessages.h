@@ -75,7 +75,9 @@ class WorldPeer {
   explicit WorldPeer(GamePeer* peer);
   void AddAccount(const Account& a) { accounts_.push_back(a); }
   void SetQueue(uint32_t place) { queuePlace_ = place; }
-  // The demo's announcements and bounty board after entering (NoticeScene).
+  // The demo's scenes after entering: announcements and the bounty board
+  // (NoticeScene), the bar's notices, the team, the family, the character
+  // windows and the friends.
   void PlayAnnouncements() { announce_ = true; }
   // Serves until *stop is set; prints what it does to standard output.
   void Run(const volatile bool* stop);

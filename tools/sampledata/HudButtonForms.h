@@ -23,10 +23,10 @@ inline constexpr int kTipButtonWidth = 46, kTipButtonHeight = 14;
 inline void AddMain1ButtonComponents(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const std::string& name) { return sprites ? name : std::string(); };
   const int gold[3] = {219, 201, 141};
-  // Two columns at the screen's top left corner, clear of the world's middle.
+  // Two columns at the right edge, below the mini-map and its tips, clear of the world's middle.
   auto place = [](int i, int* x, int* y) {
-    *x = -96 + 48 * (i % 2);
-    *y = -530 + 16 * (i / 2);
+    *x = 604 + 48 * (i % 2);
+    *y = -236 + 16 * (i / 2);
   };
   int i = 0, x = 0, y = 0;
   for (const auto& b : kTipButtonSamples) {

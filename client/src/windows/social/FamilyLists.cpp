@@ -117,6 +117,7 @@ void JoinfamilyMenu::Close() {
 }
 
 void JoinfamilyMenu::Toggle() {
+  RecordServiceCall("JoinfamilyMenu::Toggle");
   if (g_join && g_join->form && g_join->form->open)
     Close();
   else

@@ -131,7 +131,10 @@ void FriendForm::Toggle(FriendForm* w) {
   Refresh(w);
 }
 
-void FriendForm::Toggle() { Toggle(g_mainMenu ? g_mainMenu->friendForm : nullptr); }
+void FriendForm::Toggle() {
+  RecordServiceCall("FriendForm::Toggle");
+  Toggle(g_mainMenu ? g_mainMenu->friendForm : nullptr);
+}
 
 void FriendForm::Show(FriendForm* w, bool immediately) {
   if (!w || !w->form) return;
