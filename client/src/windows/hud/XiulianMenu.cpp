@@ -1,5 +1,7 @@
 #include "client/src/windows/hud/XiulianMenu.h"
 
+#include "client/src/windows/social/ClientHome.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/hud/SkillsMenu.h"
+#include "client/src/windows/social/ClientHome.h"
 
 namespace {
 
@@ -63,7 +66,13 @@ int SlotOf(XiulianMenu* w, Component* c) {
 
 }  // namespace
 
-int64_t (*XiulianMenu::memberContribution)(const ClientHome* family, uint32_t playerId) = nullptr;
+namespace {
+int64_t FamilyContribution(const ClientHome* family, uint32_t playerId) {
+  return family ? const_cast<ClientHome*>(family)->GetMemberContribution(playerId) : 0;
+}
+}  // namespace
+
+int64_t (*XiulianMenu::memberContribution)(const ClientHome* family, uint32_t playerId) = FamilyContribution;
 
 int32_t IntPow(int32_t base, int32_t exponent) {
   uint32_t e = static_cast<uint32_t>(exponent < 0 ? -static_cast<int64_t>(exponent) : exponent);

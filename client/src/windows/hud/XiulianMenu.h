@@ -36,8 +36,8 @@ class XiulianMenu {
   static const char* RealmName(int realm);
   static std::string RealmTip(int realm, int stars);
 
-  // The family contribution of a member: read through this until the
-  // family's own record offers it (null: no contribution known, 0).
+  // The family contribution of a member, from the family record (a test
+  // may put its own reader here).
   static int64_t (*memberContribution)(const ClientHome* family, uint32_t playerId);
 
   static XiulianMenu* Create(SkillsMenu* owner);
