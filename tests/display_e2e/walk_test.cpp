@@ -25,14 +25,8 @@ bool Gold(Rgb p) { return p.r > 200 && p.g > 160 && p.b < 140; }
 bool Black(Rgb p) { return p.r < 50 && p.g < 50 && p.b < 50; }
 bool Red(Rgb p) { return p.r > 190 && p.g < 80 && p.b < 80; }
 
-bool Sent(gamepeer::GamePeer& peer, const std::function<bool(const gamepeer::Frame&)>& test, int ms) {
-  for (int t = 0; t < ms; t += 100) {
-    for (const gamepeer::Frame& f : peer.Received())
-      if (test(f)) return true;
-    usleep(100000);
-  }
-  return false;
-}
+// Whether the client sent, within ms, a frame that passes the test.
+constexpr auto Sent = worldrun::ReceivedWithin;
 
 TEST(Walk, TheCursorTellsBlockedGroundAndClicksWalkRoundTheWall) {
   worldrun::WorldRun w;
