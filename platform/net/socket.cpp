@@ -113,14 +113,18 @@ int OpenUdp(uint16_t localPort) {
   return fd;
 }
 
-int ListenTcpLoopback(uint16_t* port) {
+int ListenTcpLoopback(uint16_t* port) { return ListenTcpOn("127.0.0.1", port); }
+
+int ListenTcpOn(const char* address, uint16_t* port) {
+  uint32_t host = 0;
+  if (!ParseIPv4(address, &host)) return -1;
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
   if (fd < 0) return -1;
   int one = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in a{};
   a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_addr.s_addr = host;
   a.sin_port = htons(port ? *port : 0);  // 0: any free port
   if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 128) != 0) {
     close(fd);

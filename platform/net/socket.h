@@ -23,6 +23,9 @@ int OpenUdp(uint16_t localPort);
 // A listening TCP socket on 127.0.0.1 and a free port (tests, peers).
 // *port in: the port to bind (0 any free one); out: the port bound.
 int ListenTcpLoopback(uint16_t* port);
+// The same on another local address (e.g. one of 127.0.0.0/8); -1 when the
+// text is not an address.
+int ListenTcpOn(const char* address, uint16_t* port);
 int AcceptTcp(int listenSocket, int timeoutMs);
 
 bool SetNonBlocking(int fd, bool on);

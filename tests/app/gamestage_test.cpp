@@ -33,6 +33,10 @@
 
 namespace {
 
+// The second line stands on another loopback address of the longest form a
+// server list keeps (15 characters).
+constexpr char kSecondLineIp[] = "127.100.100.100";
+
 class InGame : public uitest::UiTest {
  protected:
   void SetUp() override {
@@ -42,10 +46,10 @@ class InGame : public uitest::UiTest {
     sampledata::AddGameForms(f, false);
     Load(f.Text());
     ASSERT_TRUE(oldLine_.Start());
-    ASSERT_TRUE(newLine_.Start());
+    ASSERT_TRUE(newLine_.Start(0, kSecondLineIp));
     dir_.Write("Servers.cfg", "[Main]\n[Parent]\nCount=1\nParent0=本地\n[AreaOne]\nLineCount=2\nArea=12\nParent=0\n"
                               "Name0=一线\nIP0=127.0.0.1\nPort0=" + std::to_string(oldLine_.port()) +
-                                  "\nName1=二线\nIP1=127.0.0.1\nPort1=" + std::to_string(newLine_.port()) + "\n");
+                                  "\nName1=二线\nIP1=" + kSecondLineIp + "\nPort1=" + std::to_string(newLine_.port()) + "\n");
     g_serverList = ServerList::Load("Servers.cfg", "AreaOne");
     ASSERT_NE(g_serverList, nullptr);
     g_serverList->SelectLineByIndex(0);
@@ -303,6 +307,47 @@ TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
   EXPECT_EQ(g_stageSwitch.nextParameter, 1);
   stop = true;
   server.join();
+}
+
+TEST_F(InGame, WithNoLineRememberedADroppedConnectionFailsAtOnce) {
+  ASSERT_FALSE(g_reconnector->line().HasLine());
+  oldLine_.CloseConnection();
+  ASSERT_TRUE(StepUntil([] { return g_lostConnectionBox != nullptr; }));
+  EXPECT_EQ(g_reconnector->retries(), 0) << "no retry";
+  EXPECT_EQ(oldLine_.connectionCount(), 1) << "no connection was tried";
+  EXPECT_EQ(newLine_.connectionCount(), 0);
+}
+
+TEST_F(InGame, AfterALineChangeTheReconnectGoesToTheNewLine) {
+  // The login screen remembered the first line.
+  g_reconnector->SetLine("127.0.0.1", oldLine_.port());
+  // The line change through its window, the servers scripted by hand.
+  g_lineChangeMenu->Toggle();
+  Click("xuanxianbate2", "2xa");
+  Click("xuanxianbate2", "ok");
+  RunCountdown();
+  ASSERT_TRUE(newLine_.WaitConnected(2000));
+  newLine_.Send(1, 0, gamepeer::Greeting(0x3B3B, kProtocolConstant));
+  newLine_.SetKey(0x3B3B);
+  ASSERT_TRUE(StepUntil([&] { return oldLine_.WaitForFrame(64, 46, 0); }));
+  oldLine_.Send(64, 46, gamepeer::MoveLineAccepted());
+  ASSERT_TRUE(StepUntil([&] { return newLine_.WaitForFrame(111, 1, 0); }));
+  newLine_.Send(64, 43, gamepeer::QueuePlace(0, true));
+  ASSERT_TRUE(StepUntil([&] { return newLine_.WaitForFrame(111, 4, 0); }));
+  // The 15-character address is kept whole.
+  EXPECT_STREQ(g_reconnector->line().address(), kSecondLineIp);
+  EXPECT_EQ(g_reconnector->line().port(), newLine_.port());
+
+  // The new line drops the player: the reconnect goes to it, not to the first.
+  newLine_.CloseConnection();
+  ASSERT_TRUE(StepUntil([&] { return newLine_.connectionCount() == 2 && newLine_.connected(); }, 20000));
+  newLine_.SetKey(0x2C2C);
+  newLine_.SendUnderKey(1, 0, gamepeer::Greeting(0x2C2C, kProtocolConstant), kInitialKey);
+  gamepeer::Frame f;
+  ASSERT_TRUE(StepUntil([&] { return newLine_.WaitForFrame(1, 1, 0, &f); }, 20000));
+  gamepeer::ReloginRequest login;
+  EXPECT_TRUE(gamepeer::ReadReloginRequest(f, &login));
+  EXPECT_EQ(oldLine_.connectionCount(), 1);
 }
 
 }  // namespace

@@ -105,4 +105,31 @@ TEST_F(Reconnect, WithoutALineItFailsAtOnceAndResetForgetsNothingButTheState) {
   EXPECT_FALSE(r_->hasPassword());
 }
 
+TEST(ReconnectLineStep, KeepsAtMostFifteenCharactersAlwaysTerminated) {
+  ReconnectLineStep step;
+  EXPECT_FALSE(step.HasLine());
+  EXPECT_STREQ(step.address(), "");
+  EXPECT_EQ(step.port(), 0);
+  struct Case {
+    const char* given;
+    int32_t port;
+    const char* kept;
+    bool has;
+  } cases[] = {
+      {"127.100.100.100", 7000, "127.100.100.100", true},
+      {"10.1.2.3", 7001, "10.1.2.3", true},  // a shorter one leaves nothing of the longer
+      {"192.168.100.100:7002", 7002, "192.168.100.100", true},
+      {"10.1.2.3", 0, "10.1.2.3", false},
+      {nullptr, 7003, "", false},
+      {"", 7004, "", false},
+  };
+  for (const Case& c : cases) {
+    step.SetLine(c.given, c.port);
+    EXPECT_STREQ(step.address(), c.kept) << (c.given ? c.given : "null");
+    EXPECT_EQ(step.address()[ReconnectLineStep::kAddressSize - 1], 0);
+    EXPECT_EQ(step.port(), c.port);
+    EXPECT_EQ(step.HasLine(), c.has) << (c.given ? c.given : "null");
+  }
+}
+
 }  // namespace

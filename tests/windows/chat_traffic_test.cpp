@@ -19,6 +19,8 @@
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ChatTraffic.h"
 #include "client/src/windows/chat/ChatView.h"
+#include "client/src/windows/hud/LagMonitor.h"
+#include "client/src/windows/hud/MouseTip.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/social/RelationList.h"
 #include "tests/support/GameHarness.h"
@@ -467,6 +469,16 @@ TEST_F(ChatTrafficTest, WhisperTargetsKeepTheLastHundred) {
   std::memcpy(body.data() + 14, "ABCDEFGHIJKLMNOPQRSTUVWX", 24);
   chat()->AddWhisperTargetFromLine(body.data(), body.size());
   EXPECT_STREQ(Targets().front()->name, "ABCDEFGHIJKLMNOP");
+}
+
+TEST_F(ChatTrafficTest, DebugWordsSwitchTheOverlayAndTheLagMonitor) {
+  TypeLine("$open debug msg");
+  EXPECT_TRUE(MouseTip::Instance()->IsShown());
+  EXPECT_EQ(LagMonitor::Instance()->enabled, 1);
+  TypeLine("$close debug msg");
+  EXPECT_FALSE(MouseTip::Instance()->IsShown());
+  EXPECT_EQ(LagMonitor::Instance()->enabled, 0);
+  LagMonitor::DestroyInstance();
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ std::vector<uint8_t> BuildDatagram(const std::vector<uint8_t>& frame) {
 GamePeer::GamePeer() : key_(kInitialKey) {}
 GamePeer::~GamePeer() { Stop(); }
 
-bool GamePeer::Start(uint16_t port) {
+bool GamePeer::Start(uint16_t port, const char* address) {
   port_ = port;
-  listen_ = plat::net::ListenTcpLoopback(&port_);
+  listen_ = plat::net::ListenTcpOn(address, &port_);
   if (listen_ < 0) return false;
   running_ = true;
   acceptThread_ = std::thread([this] { AcceptLoop(); });

@@ -1,6 +1,7 @@
-// A scripted game server on 127.0.0.1: it accepts the client's TCP
-// connection, speaks the frame format of client/src/net/protocol.h, plays
-// scripts of messages, and records what the client sent.
+// A scripted game server on loopback (127.0.0.1 unless told): it accepts
+// the client's TCP connection, speaks the frame format of
+// client/src/net/protocol.h, plays scripts of messages, and records what
+// the client sent.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -35,7 +36,8 @@ class GamePeer {
   GamePeer(const GamePeer&) = delete;
   GamePeer& operator=(const GamePeer&) = delete;
 
-  bool Start(uint16_t port = 0);  // listens on that port, 0: a free one
+  // Listens on that port (0: a free one) of that local address.
+  bool Start(uint16_t port = 0, const char* address = "127.0.0.1");
   void Stop();
   uint16_t port() const { return port_; }
 

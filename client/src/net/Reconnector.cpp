@@ -20,6 +20,8 @@ enum ConnectResult { kPending = 0, kConnected = 1, kFailed = 2 };
 std::atomic<int> g_connectResult{kPending};
 }  // namespace
 
+const ReconnectLineStep::Ops Reconnector::kLineOps = {&Reconnector::RunLineStep, &Reconnector::AwaitLineGreeting};
+
 Reconnector::Reconnector() { g_reconnector = this; }
 
 Reconnector::~Reconnector() {
@@ -31,9 +33,21 @@ Reconnector::~Reconnector() {
   if (g_reconnector == this) g_reconnector = nullptr;
 }
 
-void Reconnector::SetLine(const char* ip, uint16_t port) {
-  std::snprintf(ip_, sizeof ip_, "%s", ip ? ip : "");
-  port_ = port;
+void Reconnector::SetLine(const char* ip, uint16_t port) { line_.SetLine(ip, port); }
+
+void Reconnector::RunLineStep(ReconnectLineStep* step, Reconnector* owner) { step->AwaitGreeting(owner); }
+
+void Reconnector::AwaitLineGreeting(ReconnectLineStep*, Reconnector* owner) {
+  ITCPClient* client = owner->client_;
+  if (!client->isConnected()) {
+    owner->OnFailure(true);
+    return;
+  }
+  if (uint8_t* f = owner->PopUntil(1, 0)) {
+    if (FrameLength(f) >= 2) client->setKey(GetU16(FrameBody(f)));
+    std::free(f);
+    owner->Advance();
+  }
 }
 
 void Reconnector::SetAccount(const char* account, const char* password) {
@@ -70,7 +84,9 @@ void Reconnector::Start() {
 
 void Reconnector::ConnectThread() {
   std::lock_guard<std::mutex> hold(lock_);
-  g_connectResult = client_->connect(ip_, port_) == 0 ? kConnected : kFailed;
+  int32_t port = line_.port();
+  bool connected = port > 0 && port <= 0xFFFF && client_->connect(line_.address(), static_cast<uint16_t>(port)) == 0;
+  g_connectResult = connected ? kConnected : kFailed;
 }
 
 void Reconnector::Advance() {
@@ -79,7 +95,7 @@ void Reconnector::Advance() {
   stateSince_ = plat::TimeGetTime();
   switch (state) {
     case kConnecting:
-      if (ip_[0] && port_ != 0) {
+      if (line_.HasLine()) {
         JoinThread();
         g_connectResult = kPending;
         thread_ = std::thread(&Reconnector::ConnectThread, this);
@@ -176,15 +192,7 @@ void Reconnector::Step() {
       break;
     }
     case kAwaitGreeting:
-      if (!client_->isConnected()) {
-        OnFailure(true);
-        break;
-      }
-      if (uint8_t* f = PopUntil(1, 0)) {
-        if (FrameLength(f) >= 2) client_->setKey(GetU16(FrameBody(f)));
-        std::free(f);
-        Advance();
-      }
+      line_.Run(this);
       break;
     case kAwaitLogin:
       if (!client_->isConnected()) {

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "client/src/net/ReconnectLineStep.h"
+
 class ITCPClient;
 class LoginQueueMenu;
 
@@ -57,6 +59,7 @@ class Reconnector {
   void ForgetPassword();
 
   int retries() const { return retries_; }
+  const ReconnectLineStep& line() const { return line_; }
   bool hasPassword() const { return password_[0] != 0; }
 
  private:
@@ -68,17 +71,20 @@ class Reconnector {
   void SendRelogin();
   void SendEnter();
   void ShowTip(const char* name, bool fade);
+  // The line step's operations: running it only waits for the greeting.
+  static void RunLineStep(ReconnectLineStep* step, Reconnector* owner);
+  static void AwaitLineGreeting(ReconnectLineStep* step, Reconnector* owner);
+  static const ReconnectLineStep::Ops kLineOps;
   // The next frame with main/sub, others are freed; null when none is queued.
   uint8_t* PopUntil(uint8_t main, uint8_t sub1, uint8_t sub2 = 0xFF);
 
+  ReconnectLineStep line_{&kLineOps};  // the first step, built before the others
   std::mutex lock_;
   ITCPClient* client_ = nullptr;
   std::atomic<int> state_{0};
   int retries_ = 0;
   uint32_t stateSince_ = 0;
   int timedState_ = -1;
-  char ip_[16] = {};
-  uint16_t port_ = 0;
   char account_[50] = {};
   char password_[20] = {};
   uint32_t accountId_ = 0;

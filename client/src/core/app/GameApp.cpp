@@ -41,6 +41,7 @@
 #include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/hud/LagMonitor.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "platform/fs/file.h"
 #include "platform/fs/path.h"
@@ -382,6 +383,7 @@ void ShutdownGame() {
   ItemExpExtendConfig::Free();
   SystemConfig::Instance()->Save(false);
   SystemConfig::Free();
+  LagMonitor::DestroyInstance();
   FreeInputDevice(g_mouseDevice);
   g_mouseDevice = nullptr;
   FreeInputDevice(g_keyboardDevice);

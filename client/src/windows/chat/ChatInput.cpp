@@ -23,7 +23,9 @@
 #include "client/src/windows/chat/ChatTraffic.h"
 #include "client/src/windows/chat/ChatTrafficCommon.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
+#include "client/src/windows/hud/LagMonitor.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/MouseTip.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/hud/SystemConfig.h"
 
@@ -140,7 +142,10 @@ void ChatTraffic::OnInputEnter(Component* input) {
     if (std::sscanf(line.c_str(), "testping/%d", &number) == 1 && g_character) g_character->testPing = number;
     return;
   } else if (line == "$open debug msg" || line == "$close debug msg") {
-    RecordServiceCall("LagMonitor::SetDebug %d", line[1] == 'o' ? 1 : 0);
+    // The debug overlay and the lag monitor are switched together.
+    bool on = line[1] == 'o';
+    MouseTip::Instance()->SetShown(on);
+    LagMonitor::Instance()->enabled = on ? 1 : 0;
   } else if (line == "$profile") {
     RecordServiceCall("Profiler::Toggle");
   } else if (StartsWith(line, "$shutdown")) {
