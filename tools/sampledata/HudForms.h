@@ -49,7 +49,8 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
 
   f.Form("readme", spr("HUD_TIMEBAR_BG.spr")).Pos(300, 200);
   for (int i = 1; i <= 3; ++i)
-    f.Component("readme_bt" + std::to_string(i), 1).Pos(6 + 64 * (i - 1), 6).Size(60, 18).Color(255, 255, 255);
+    f.Component("readme_bt" + std::to_string(i), 1).Pos(6 + 64 * (i - 1), 6).Size(60, 18).Color(255, 255, 255)
+        .Caption(1, i == 1 ? "游戏帮助" : i == 2 ? "系统消息" : "NPC查询");
 
   f.Form("Itemlog").Pos(10, 400);
   f.Component("Itemlog_log", 3).Pos(0, 0).Size(260, 100);

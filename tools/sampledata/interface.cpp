@@ -17,6 +17,7 @@
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/ForgeForms.h"
 #include "tools/sampledata/HudForms.h"
+#include "tools/sampledata/HelpForms.h"
 #include "tools/sampledata/PanelForms.h"
 #include "tools/sampledata/SocialForms.h"
 #include "tools/sampledata/LoginForms.h"
@@ -150,6 +151,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WriteNoticeFiles(root);
   sampledata::AddSocialForms(f, true);
   ok = ok && WriteSocialSprites(ui);
+  sampledata::AddHelpForms(f, true);
+  ok = ok && WriteHelpFiles(root);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

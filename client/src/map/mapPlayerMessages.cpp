@@ -439,6 +439,8 @@ void Map::OnPlayerDetails(MapObj_Player* o, const uint8_t* bytes, size_t size) {
   o->SetTitle(familyName.c_str(), p.U8(26));
   o->AppendTitleHall(p.Text(44, 20).c_str());
   o->m_familyId = p.U32(22);
+  // The hero's flags (not those of whoever the message describes).
+  if (c) HelpSetting::LoadFor(static_cast<int>(c->id));
   HelpSetting::MarkShown(2);
   if (isHero) {
     c->vitals[1] = o->m_hp;

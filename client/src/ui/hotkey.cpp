@@ -249,7 +249,12 @@ void HotKeyManager::LoadAction(IniFile* ini, int action, int key, int shift, int
 }
 
 void HotKeyManager::Save(const char* file) const {
-  FILE* out = plat::fs::OpenFile(file, "w");
+  // The file's folder is made through the resolver too, so an existing
+  // folder spelt otherwise ("Config") is the one written into.
+  std::string name = file ? file : "";
+  size_t slash = name.find_last_of("\\/");
+  if (slash != std::string::npos && slash > 0) plat::fs::MakeDirectory(name.substr(0, slash));
+  FILE* out = plat::fs::OpenFile(name, "w");
   if (!out) return;
   for (int i = 0; i < kHotKeyActionCount; ++i) {
     std::fprintf(out, "[%s]\r\n", kHotKeyDefaults[i].section);

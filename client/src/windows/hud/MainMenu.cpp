@@ -93,9 +93,6 @@ void MainMenu::ResetState() {
   MessageLog::Lines().clear();
 }
 
-void HelpSetting::MarkShown(int topic) { RecordServiceCall("HelpSetting::MarkShown %d", topic); }
-void HelpSetting::Load(int characterId) { RecordServiceCall("HelpSetting::Load %d", characterId); }
-void HelpSetting::Free() { RecordServiceCall("HelpSetting::Free"); }
 void HudFeeds::OnlineTime(int32_t a, int32_t b) { RecordServiceCall("HudFeeds::OnlineTime %d,%d", a, b); }
 void HudFeeds::TargetRecord(const uint8_t* payload, size_t size) {
   RecordServiceCall("ObjInfoMenu::TakeRecord %zu", size);

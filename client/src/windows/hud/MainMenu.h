@@ -323,15 +323,7 @@ class MainMenu {
 };
 extern MainMenu* g_mainMenu;
 
-// Help topics shown once per character.
-class HelpSetting {
- public:
-  static void MarkShown(int topic);
-  // The character's flags: loaded once (kept when made already), saved and
-  // freed with the HUD.
-  static void Load(int characterId);
-  static void Free();
-};
+#include "client/src/windows/hud/helpsetting.h"
 
 
 

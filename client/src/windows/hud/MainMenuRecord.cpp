@@ -121,7 +121,7 @@ MainMenu* MainMenu::Create() {
   m->shortCutMenu = ShortCutMenu::Create();
   m->teamMenu = TeamMenu::Create();
   // The character's help flags: kept when the map's handlers made them.
-  HelpSetting::Load(g_character ? static_cast<int>(g_character->id) : 0);
+  HelpSetting::LoadFor(g_character ? static_cast<int>(g_character->id) : 0);
   m->helpMenu = HelpMenu::Create();
   m->viewEquipMenu = ViewEquipMenu::Create();
   m->xinshoujiangliMenu = XinshoujiangliMenu::Create();
@@ -427,6 +427,7 @@ void MainMenu::Update(int mx, int my) {
   lootRollMenu->Update();
   charTransferQuery->Update();
   gaijianMenu->Update(mx, my);
+  HelpSetting::Update(g_helpSetting);
   if (bossShuaxinMenu) bossShuaxinMenu->Update();
 }
 

@@ -6,6 +6,8 @@
 #include "client/src/core/IniFile.h"
 #include "client/src/render/Font.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/hud/HelpMenu.h"
+#include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
 
 namespace {
@@ -79,9 +81,38 @@ void LvluptishiMenu::OnLevelUp(int level) {
     g_mainMenu->sysxiaoxiMenu->tips()->ShowTip(level);
 }
 
-ReadmeMenu* ReadmeMenu::Create() { return new ReadmeMenu(); }
-void ReadmeMenu::Destroy(ReadmeMenu* w) { delete w; }
+ReadmeMenu* ReadmeMenu::Create() {
+  auto* w = new ReadmeMenu();
+  w->form_ = FindForm("readme");
+  if (Form* f = w->form_)
+    for (const char* n : {"close", "bt1", "bt2", "bt3"})
+      if (Component* c = f->GetComponent(n)) c->SetEventCallback(OnButton, w);
+  return w;
+}
+
+void ReadmeMenu::Destroy(ReadmeMenu* w) {
+  if (!w) return;
+  if (Form* f = w->form_)
+    for (const char* n : {"close", "bt1", "bt2", "bt3"})
+      if (Component* c = f->GetComponent(n)) c->SetEventCallback(nullptr, nullptr);
+  delete w;
+}
+
 void ReadmeMenu::Toggle() { InertWindowToggle("ReadmeMenu", "readme"); }
+
+// "bt1" the help window, "bt2" the system messages; the hub closes behind.
+void ReadmeMenu::OnButton(ComponentEvent* e, void* user) {
+  if (e->type != COMPONENT_EVENT_TYPE_CLICK || !e->component->name) return;
+  auto* w = static_cast<ReadmeMenu*>(user);
+  const char* name = e->component->name;
+  const char* tail = std::strrchr(name, '_');
+  tail = tail ? tail + 1 : name;
+  if (std::strcmp(tail, "close") == 0) return ToggleForm(w->form_);
+  hud::PlaySound(hud::kClickSound);
+  if (std::strcmp(tail, "bt1") == 0) HelpMenu::Toggle();
+  if (std::strcmp(tail, "bt2") == 0 && g_mainMenu && g_mainMenu->sysxiaoxiMenu) g_mainMenu->sysxiaoxiMenu->Toggle();
+  ToggleForm(w->form_);
+}
 
 SysxiaoxiMenu* SysxiaoxiMenu::Create() {
   auto* w = new SysxiaoxiMenu();

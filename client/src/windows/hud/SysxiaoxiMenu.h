@@ -33,6 +33,10 @@ class ReadmeMenu {
   static void Destroy(ReadmeMenu* w);
   void Update(int = 0, int = 0) {}
   static void Toggle();  // the HUD's help button and its hot key
+
+ private:
+  static void OnButton(ComponentEvent* e, void* user);
+  Form* form_ = nullptr;
 };
 
 class SysxiaoxiMenu {
