@@ -10,11 +10,11 @@
     INERT_TOGGLE(Name, FormName)   \
   };
 HUD_WINDOW(HelpMenu, "help")
-HUD_WINDOW(SystemMenu, "systemset")
 HUD_WINDOW(GaijianMenu, "gaijian")
 #undef HUD_WINDOW
 
 #include "client/src/windows/hud/ReviveMenu.h"
+#include "client/src/windows/hud/systemMenu.h"
 #include "client/src/windows/hud/FangchenmiMenu.h"
 #include "client/src/windows/hud/QuestHelp.h"
 #include "client/src/windows/hud/TipPopupList.h"

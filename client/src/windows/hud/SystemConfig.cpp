@@ -21,6 +21,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/HudCommon.h"
 #include "platform/fs/path.h"
 
 SystemConfig* g_systemConfig = nullptr;
@@ -377,6 +378,11 @@ void SystemConfig::SetFlag(int id, int value) {
 bool SystemConfig::CountFlag(int id) {
   SetFlag(id, GetFlag(id) + 1);
   return true;
+}
+
+void SystemConfig::SendOptionSwitch(int value) {
+  uint8_t body[4] = {static_cast<uint8_t>(value ? 1 : 0), 0, 0, 0};
+  hud::Send(65, 78, body, sizeof body);
 }
 
 void SystemConfig::RememberAccount(const char* account, const char* server, int) {
