@@ -79,7 +79,7 @@ TEST_F(Loader, FillsEveryTableFromThePackAndFreesThem) {
   ASSERT_NE(g_forbidName, nullptr);
   EXPECT_EQ(g_forbidName->count, 1);
   ASSERT_NE(g_baseColor, nullptr);
-  EXPECT_EQ(g_baseColor->count, 4);
+  EXPECT_EQ(g_baseColor->count, 28);
   EXPECT_STREQ(TextConfig::Instance()->GetText(5), "自动战斗已停止。");
   EXPECT_EQ(PullulateConfig::Instance()->GetLevelScore(3), 600);
   EXPECT_EQ(PathConfig::Instance()->points.size(), 2u);

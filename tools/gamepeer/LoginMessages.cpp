@@ -14,6 +14,7 @@
 #include "tools/gamepeer/ForgeRequests.h"
 #include "tools/gamepeer/HudMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/SettingsMessages.h"
 #include "tools/gamepeer/TeamMessages.h"
 
 namespace gamepeer {
@@ -212,6 +213,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         AnswerForgeOpenRequest(peer_, f);
       } else if (DescribeTeamRequest(f)) {
       } else if (DescribeCharacterWindowRequest(f)) {
+      } else if (DescribeSettingsRequest(f)) {
       } else if (chat_.Handle(f)) {
       } else if (announce_ && notices_.Handle(peer_, f)) {
       } else if (social_.Handle(f)) {

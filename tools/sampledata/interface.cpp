@@ -15,6 +15,7 @@
 #include "tools/sampledata/NoticeForms.h"
 #include "tools/sampledata/CharacterForms.h"
 #include "tools/sampledata/GameForms.h"
+#include "tools/sampledata/SettingsForms.h"
 #include "tools/sampledata/ForgeForms.h"
 #include "tools/sampledata/HudForms.h"
 #include "tools/sampledata/HelpForms.h"
@@ -153,6 +154,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WriteSocialSprites(ui);
   sampledata::AddHelpForms(f, true);
   ok = ok && WriteHelpFiles(root);
+  sampledata::AddSettingsForms(f, true);
+  ok = ok && WriteSettingsSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

@@ -177,8 +177,20 @@ bool WriteDataTables(const fs::path& root) {
             "[锻造]\ntype=1\nvigor=10\nr1=3001:1|3002:30:1<301:5|302:1\n");
   WriteText(root, "data/effect/Forbid.txt", "[words]\nCnt=2\n1=坏蛋\n2=笨蛋\n");
   WriteText(root, "data/effect/ForbidName.txt", "[names]\nCnt=1\n1=管理员\n");
-  WriteText(root, "data/effect/BaseColor.txt",
-            "[colortable]\ncount=4\ncolor0=255, 255, 255\ncolor1=255, 80, 80\ncolor2=80, 200, 80\ncolor3=90, 140, 255\n");
+  {
+    // 28 base colours: the first four, then six rows of four shades of
+    // red, yellow, green, cyan, blue and magenta (the colour chooser's cells).
+    std::string colours = "[colortable]\ncount=28\ncolor0=255, 255, 255\ncolor1=255, 80, 80\ncolor2=80, 200, 80\n"
+                          "color3=90, 140, 255\n";
+    const int hues[6][3] = {{255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255}, {255, 0, 255}};
+    for (int i = 4; i < 28; ++i) {
+      const int* h = hues[(i - 4) / 4];
+      int shade = 255 - 48 * ((i - 4) % 4);
+      colours += "color" + std::to_string(i) + "=" + std::to_string(h[0] * shade / 255) + ", " +
+                 std::to_string(h[1] * shade / 255) + ", " + std::to_string(h[2] * shade / 255) + "\n";
+    }
+    WriteText(root, "data/effect/BaseColor.txt", colours);
+  }
   WriteText(root, "data/Text/TextConfig.ini",
             "[0]\ntext=欢迎来到Tessaly。\n[1]\ntext=背包已满。\n[2]\n[3]\n[4]\n[5]\ntext=自动战斗已停止。\n");
   WriteText(root, "data/PullulateCig.ini", "[Score]\nScore1=100\nScore2=300\nScore3=600\n[PullulateTool]\nItemId1=3101\nScore1=10\n");

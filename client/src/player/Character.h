@@ -358,6 +358,7 @@ class Character {
   MapObj* pendingAutoPathObject = nullptr;
   char npcOrderName[32] = {};  // the NPC an automatic walk ends at, "" none
   std::vector<GeoPoint> guidedRoute;  // the server's guided move, in tiles
+  uint8_t autoRepeatOn = 1;  // option switch 12
   int32_t autoRepeatSlot = -1;
   MapObj* autoRepeatTarget = nullptr;
   int32_t heldMoveActive = 0;  // a ground click sent the hero walking while the button is held

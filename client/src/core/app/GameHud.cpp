@@ -8,6 +8,7 @@
 #include "client/src/windows/hud/NewbieGiftButton.h"
 #include "client/src/windows/hud/ExitMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/systemMenu.h"
 
 extern int g_loadedMapId;
 
@@ -34,6 +35,7 @@ void CreateHudWindows() {
   MapWindows::Create();
   ObjInfoMenu::Create();
   NewbieGiftButton::Create();
+  if (!g_colorMenu) g_colorMenu = ColorMenu::Create(250, 260);
   MainMenu::toggleLineChange = [] {
     if (g_lineChangeMenu) g_lineChangeMenu->Toggle();
   };
@@ -54,6 +56,8 @@ bool HudWindowsOnPacket(const uint8_t* frame) {
 void FreeHudWindows() {
   NewbieGiftButton::Destroy();
   ObjInfoMenu::Destroy();
+  ColorMenu::Free(g_colorMenu);
+  OptionMenu::CloseCurrent();
   MapWindows::Destroy();
   ExitMenu::Free();
   GameMenu::Free();

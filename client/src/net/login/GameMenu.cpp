@@ -7,6 +7,8 @@
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/ExitMenu.h"
+#include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/systemMenu.h"
 
 GameMenu* GameMenu::Create() {
   InterfaceManager* ui = InterfaceManager::Instance();
@@ -58,8 +60,10 @@ void GameMenu::OnEvent(ComponentEvent* e, void* user) {
   menu->ToggleForm();
   if (std::strcmp(name, "set") == 0) {
     RecordServiceCall("SystemMenu::Show 1");
+    if (g_mainMenu) SystemMenu::Show(g_mainMenu->systemMenu, true);
   } else if (std::strcmp(name, "ruturnpart") == 0) {
     RecordServiceCall("OptionMenu::Open");
+    OptionMenu::Open();
   } else if (std::strcmp(name, "returnland") == 0) {
     ExitMenu::Open(1, 0);
   } else if (std::strcmp(name, "returnchoose") == 0) {

@@ -9,12 +9,12 @@
     INERT_WINDOW(Name)             \
     INERT_TOGGLE(Name, FormName)   \
   };
-HUD_WINDOW(SystemMenu, "systemset")
 #undef HUD_WINDOW
 
 #include "client/src/windows/hud/ReviveMenu.h"
 #include "client/src/windows/hud/HelpMenu.h"
 #include "client/src/windows/hud/GaijianMenu.h"
+#include "client/src/windows/hud/systemMenu.h"
 #include "client/src/windows/hud/FangchenmiMenu.h"
 #include "client/src/windows/hud/QuestHelp.h"
 #include "client/src/windows/hud/TipPopupList.h"

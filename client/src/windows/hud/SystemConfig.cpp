@@ -21,6 +21,8 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/HudCommon.h"
+#include "client/src/windows/hud/systemMenu.h"
 #include "platform/fs/path.h"
 
 SystemConfig* g_systemConfig = nullptr;
@@ -287,6 +289,7 @@ void SystemConfig::LoadCharacter(int id) {
   selectSkill = byte("SelectSkill", "1");
   shortcutUpLine = byte("ShortCutMenuUpLine", "0");
   if (g_character) g_character->mountHintCount = num("RideOffAttackTipCnt", "0");
+  OptionMenu::CopyToCharacter();
   if (src && IniFile::SelectSectionByName(src, "FLAG")) {
     for (int i = 0; i < src->entryCount; ++i) {
       const char* k = IniFile::GetKeyAt(src, i, "");
@@ -377,6 +380,11 @@ void SystemConfig::SetFlag(int id, int value) {
 bool SystemConfig::CountFlag(int id) {
   SetFlag(id, GetFlag(id) + 1);
   return true;
+}
+
+void SystemConfig::SendOptionSwitch(int value) {
+  uint8_t body[4] = {static_cast<uint8_t>(value ? 1 : 0), 0, 0, 0};
+  hud::Send(65, 78, body, sizeof body);
 }
 
 void SystemConfig::RememberAccount(const char* account, const char* server, int) {

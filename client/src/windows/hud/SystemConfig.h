@@ -47,6 +47,9 @@ class SystemConfig {
   void SetFlag(int id, int value);
   bool CountFlag(int id);
 
+  // Tells the server the option switch 15 (65/78, 0 or 1).
+  static void SendOptionSwitch(int value);
+
   uint8_t gmCount = 0;  // "CountLm" of "config\NewGmFunc.dll"
   std::vector<AccountEntry> accountLog;  // most recent first
   int soundVolume = 100;

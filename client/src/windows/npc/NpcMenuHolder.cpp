@@ -9,12 +9,14 @@
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/bankMenu.h"
+#include "client/src/windows/activities/JoinWarMenu.h"
 #include "client/src/windows/chat/wantedMenu.h"
 #include "client/src/windows/forge/ForgeWindows.h"
 
 namespace {
 BankMenu*& Bank(void** slots) { return reinterpret_cast<BankMenu*&>(slots[NpcMenuHolder::kBankSlot]); }
 ChunkStorageMenu*& Plot(void** slots) { return reinterpret_cast<ChunkStorageMenu*&>(slots[NpcMenuHolder::kPlotSlot]); }
+JoinWarMenu*& JoinWar(void** slots) { return reinterpret_cast<JoinWarMenu*&>(slots[NpcMenuHolder::kJoinWarSlot]); }
 WantedMenu*& Wanted(void** slots) { return reinterpret_cast<WantedMenu*&>(slots[NpcMenuHolder::kWantedSlot]); }
 
 // The message that tells the server a service window was closed.
@@ -61,6 +63,10 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
     if (!Wanted(slots)) Wanted(slots) = WantedMenu::Create();
     return WantedMenu::OnPacket(Wanted(slots), frame, size);
   }
+  if (main == 108) {
+    if (sub == 7 && !JoinWar(slots)) JoinWar(slots) = JoinWarMenu::Create();
+    return JoinWarMenu::OnPacket(JoinWar(slots), frame, size);
+  }
   if (main == 91) {
     if (sub == 4) {
       ChunkStorageMenu::Destroy(Plot(slots));
@@ -80,6 +86,8 @@ void NpcMenuHolder::CloseAll(void** slots) {
   Bank(slots) = nullptr;
   WantedMenu::Destroy(Wanted(slots));
   Wanted(slots) = nullptr;
+  JoinWarMenu::Destroy(JoinWar(slots));
+  JoinWar(slots) = nullptr;
   FreeForgeWindows(slots);
   RecordServiceCall("NpcMenuHolder::CloseAll");
 }

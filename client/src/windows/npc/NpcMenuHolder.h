@@ -15,6 +15,8 @@ class NpcMenuHolder {
   static constexpr int kPlotSlot = 20;
   // The bounty board, made when the server opens it (main 84).
   static constexpr int kWantedSlot = 14;
+  // The battlefield sign-up, made by the list of open battlefields (108/7).
+  static constexpr int kJoinWarSlot = 21;
   // The slots are the character's `npcMenus`.
   static bool OnPacket(void* slots[41], const uint8_t* frame, size_t size);
   // Frees every window but the plot storage's, which stays open.
