@@ -28,6 +28,7 @@
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/LineMessages.h"
 #include "tools/gamepeer/LoginMessages.h"
+#include "tools/sampledata/ExitForms.h"
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/LoginForms.h"
 
@@ -44,6 +45,7 @@ class InGame : public uitest::UiTest {
     ifpwriter::File f;
     sampledata::AddLoginForms(f, false);
     sampledata::AddGameForms(f, false);
+    sampledata::AddExitForms(f, false);
     Load(f.Text());
     ASSERT_TRUE(oldLine_.Start());
     ASSERT_TRUE(newLine_.Start(0, kSecondLineIp));
@@ -63,11 +65,13 @@ class InGame : public uitest::UiTest {
     new Reconnector();
     InstallReconnectorHooks();
     CreateHudWindows();
+    ExitMenu::Create();  // the HUD's, which this stage goes without
     g_stageSwitch = StageSwitch{};
     g_freshLogin = 1;
     ClearServiceCalls();
   }
   void TearDown() override {
+    ExitMenu::Free();
     FreeHudWindows();
     HeartBeat::Free();
     delete g_reconnector;
@@ -175,6 +179,9 @@ TEST_F(InGame, EscOpensTheGameMenuAndEachExitKindLeavesItsWay) {
     ASSERT_TRUE(F("syetem")->open) << c.button;
     Click("syetem", c.button);
     EXPECT_FALSE(F("syetem")->open) << c.button;
+    // The exit window asks first; its "exit" starts the countdown.
+    ASSERT_TRUE(F("dangqianhuodong")->open) << c.button;
+    Click("dangqianhuodong", "exit");
     EXPECT_TRUE(ExitMenu::IsOpen());
     EXPECT_STREQ(C("jingdubar", "time")->Caption(), c.countdown);
     EXPECT_FALSE(g_stageSwitch.pending) << "nothing before the countdown ends";
@@ -182,7 +189,7 @@ TEST_F(InGame, EscOpensTheGameMenuAndEachExitKindLeavesItsWay) {
     EXPECT_FALSE(ExitMenu::IsOpen());
     EXPECT_EQ(g_stageSwitch.next, c.stage) << c.button;
     EXPECT_EQ(g_stageSwitch.nextParameter, c.parameter) << c.button;
-    EXPECT_EQ(g_freshLogin, c.freshLogin) << c.button;
+    EXPECT_EQ(g_disconnectOnLeave, c.freshLogin) << c.button;
     gamepeer::Frame back;
     EXPECT_EQ(oldLine_.WaitForFrame(64, 64, c.tellsServer ? 2000 : 100, &back), c.tellsServer) << c.button;
     if (c.tellsServer) EXPECT_TRUE(gamepeer::IsBackToCharacters(back));

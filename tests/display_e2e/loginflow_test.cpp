@@ -183,8 +183,11 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
     ASSERT_TRUE(s.WaitFor([&](const Shot& p) { return FormShown(p, ox, oy, 300, 150, 200, gold); }, &px))
         << "no game menu" << client.Stderr();
     EXPECT_GT(TextPixels(px, ox, oy, 300 + 60, 150 + 186, 80, 24), 10) << "no quit button caption";
-    // "退出游戏" counts five seconds down and the program ends cleanly.
+    // "退出游戏" opens the exit window; its "exit" counts five seconds down
+    // and the program ends cleanly.
     click(300 + 60 + 20, 150 + 186 + 10);
+    ASSERT_TRUE(client.WaitForText("", "exit window opened (mode 0)", 10000)) << client.Stderr();
+    click(240 + 20 + 30, 110 + 232 + 9);
     EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
   }
   if (!::testing::Test::HasFailure()) fs::remove_all(run);

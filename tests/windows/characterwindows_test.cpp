@@ -11,6 +11,7 @@
 #include "client/src/data/skillList.h"
 #include "client/src/map/DragItem.h"
 #include "client/src/player/ItemTemplate.h"
+#include "client/src/player/bagMenu.h"
 #include "client/src/windows/hud/DengjifengdingMenu.h"
 #include "client/src/windows/hud/InformationMenu.h"
 #include "client/src/windows/hud/ReviveMenu.h"
@@ -455,41 +456,68 @@ TEST_F(CharacterWindows, TheLevelCapOpensOnlyAtTheCapWithAReleaseTime) {
 
 namespace {
 
-TEST_F(CharacterWindows, TheSafeLockWordsItsAnswersAndSendsOnlyChanges) {
+TEST_F(CharacterWindows, TheSafeLockWindowSendsOnlyChangesAndWordsTheAnswers) {
+  // The warehouse locks by itself; the bag is locked now.
   SafeLock& lock = g_character->safeLock;
   ASSERT_TRUE(Deliver(145, 3, {0, 1, 0, 0}));
   ASSERT_TRUE(Deliver(145, 2, {1, 0, 0, 0}));
-  lock.ResetFlags();
-  lock.SetWanted(0, 1);  // the bag is locked: no change
-  lock.SetWanted(2, 1);  // pets flipped twice: back, but still sent
-  lock.SetWanted(2, 0);
-  lock.SendChanges();
+  // The bag's "安全" button opens the window.
+  Form* bag = ui_->GetForm("bag");
+  ASSERT_NE(bag, nullptr);
+  BagMenu::OpenMain();
+  bag->alpha = 255;
+  Draw();
+  ClickOn(bag, "anquansuo");
+  Form* window = ui_->GetForm("anquansuo");
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->open);
+  EXPECT_STREQ(window->GetComponent("slock1")->Caption(), "已锁定，需解锁");
+  EXPECT_STREQ(window->GetComponent("slock4")->Caption(), "未锁定");
+  // The locked bag cannot change; pets flipped twice are back, but still go out.
+  ClickOn(window, "lock1");
+  ClickOn(window, "lock5");
+  ClickOn(window, "lock5");
+  EXPECT_FALSE(lock.IsWanted(0));
+  EXPECT_FALSE(lock.IsWanted(2));
+  ClickOn(window, "lock");
+  EXPECT_FALSE(window->open);
   gamepeer::Frame f;
   ASSERT_TRUE(AwaitFrame(145, 4, 5000, &f));
   EXPECT_EQ(f.body, (std::vector<uint8_t>{2, 0, 0, 0, 0, 0, 0, 0}));  // length 8
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Sent(145, 4).size(), 1u);
 
+  // The server's answers to an unlock, each in the box "提示".
   auto unlock = [&](uint32_t code, uint32_t tries, uint32_t seconds) {
     std::vector<uint8_t> b(12);
     PutU32(b.data(), code), PutU32(b.data() + 4, tries), PutU32(b.data() + 8, seconds);
     EXPECT_TRUE(Deliver(145, 5, b));
-    return lock.box ? std::string(lock.box->text()) : std::string();
+    return MsgBox::Current() ? std::string(MsgBox::Current()->text()) : std::string();
   };
   EXPECT_EQ(unlock(1, 1, 0), "密码输入错误，还剩1次尝试机会，如果失败，安全锁将在3小时内拒绝密码输入");
   EXPECT_NE(unlock(0, 0, 90061).find("，1天1小时1分钟1秒后可恢复使用！"), std::string::npos);
   EXPECT_NE(unlock(0, 0, 3600).find("，60分钟后可恢复使用！"), std::string::npos);
   EXPECT_EQ(unlock(2, 0, 0), "安全锁解锁成功");
-  EXPECT_EQ(SafeLock::FormatDuration(10800), "3小时");
+  ClickBox("queding");
+  EXPECT_EQ(MsgBox::Current(), nullptr);
 
+  // The warehouse's automatic lock is switched off and confirmed (145/7).
+  Draw();
+  ClickOn(bag, "anquansuo");
+  ASSERT_TRUE(window->open);
+  EXPECT_TRUE(lock.IsWanted(1));
+  ClickOn(window, "lock4");
+  ClickOn(window, "lock");
+  ASSERT_TRUE(AwaitFrame(145, 4, 5000, &f));
+  EXPECT_EQ(f.body, (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0}));
   std::vector<uint8_t> answer(6);
-  PutU32(answer.data(), 1), answer[4] = 1, answer[5] = 1;
+  PutU32(answer.data(), 1), answer[4] = 0, answer[5] = 1;
   ASSERT_TRUE(Deliver(145, 7, answer));
-  EXPECT_STREQ(lock.box->text(), "仓库自动锁设置成功");
-  EXPECT_EQ(lock.GetSetting(1), 1);
+  EXPECT_STREQ(MsgBox::Current()->text(), "仓库自动锁设置成功");
+  EXPECT_EQ(lock.GetSetting(1), 0);
   PutU32(answer.data(), 9);
   ASSERT_TRUE(Deliver(145, 7, answer));
-  EXPECT_STREQ(lock.box->text(), "仓库自动锁设置成功") << "a kind above 3 changes nothing";
+  EXPECT_STREQ(MsgBox::Current()->text(), "仓库自动锁设置成功") << "a kind above 3 changes nothing";
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       "TakeGoodsMenu", "LootRollMenu", "WarMenu", "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu",
       "QuestHelp", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu", "TipPopupList", "TitleListMenu",
       "CwskillMenu", "SlaveShowMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
-      "DuiyousouxunMenu", "WarphMenu", "FamilyJoinListMenu", "JoinfamilyMenu", "LoveMenu", "ActionMode",
+      "ExitMenu", "DuiyousouxunMenu", "WarphMenu", "FamilyJoinListMenu", "JoinfamilyMenu", "LoveMenu", "ActionMode",
       "PaimaihangMenu", "BLChatInput", "ZhuangbeipaihangMenu", "LixianjingyanMenu", "BOSSshuaxinMenu",
       "ZhaohuiMenu", "MailMenu", "GetfaceMenu", "MasterMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu",
       "JiaoyichakanMenu", "CharTransferQuery", "GaijianMenu", "DengjifengdingMenu", "RenqibangMenu"};
@@ -80,7 +80,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       "PlayerSellBuyMenu", "ShangchengMenu", "TakeGoodsMenu", "FangchenmiMenu",
       "FabaoMenu", "MasterMenu", "ActivityMenu", "QuestHelp", "ActivateMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "CwbankMenu", "TitleListMenu", "SlaveShowMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
-      "DuiyousouxunMenu", "FamilyJoinListMenu", "JoinfamilyMenu", "LoveMenu", "ActionMode",
+      "ExitMenu", "DuiyousouxunMenu", "FamilyJoinListMenu", "JoinfamilyMenu", "LoveMenu", "ActionMode",
       "PaimaihangMenu", "ZhuangbeipaihangMenu", "BLChatInput", "LixianjingyanMenu", "WangzhiMenu",
       "JiaoyichakanMenu", "CharTransferQuery", "GaijianMenu", "DengjifengdingMenu", "RenqibangMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);

@@ -9,6 +9,7 @@
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/CharacterWindowMessages.h"
+#include "tools/gamepeer/ExitWindowMessages.h"
 #include "tools/gamepeer/LineMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ForgeRequests.h"
@@ -141,6 +142,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
       notices_.Enter(c.id, c.name, NowMs());
       SendTeamWorld(peer_, c.id, c.name);
       SendCharacterWindows(peer_, c.level);
+      SendAttributeExtras(peer_, c.id);
     }
   }
 }
@@ -204,6 +206,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (creatures_.OnFrame(peer_, f)) {
       } else if (IsBackToCharacters(f)) {
         std::printf("back to the character list\n");
+        if (account) peer_->Send(64, 33, CharacterList(account->id, account->characters));
       } else if (OpenWarehouseOnTalk(peer_, f, kWarehouseKeeperId)) {
       } else if (DescribeItemRequest(f)) {
         if (UseItemRequest use; ReadUseItem(f, &use)) peer_->Send(73, 97, UseDone());
@@ -214,6 +217,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (DescribeTeamRequest(f)) {
       } else if (DescribeCharacterWindowRequest(f)) {
       } else if (DescribeSettingsRequest(f)) {
+      } else if (DescribeExitRequest(f)) {
       } else if (chat_.Handle(f)) {
       } else if (announce_ && notices_.Handle(peer_, f)) {
       } else if (social_.Handle(f)) {

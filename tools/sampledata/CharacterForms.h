@@ -87,6 +87,9 @@ inline void AddCharacterForms(ifpwriter::File& f, bool sprites) {
   text("information_time", 170, 230, 140);
   for (int n = 1; n <= 3; ++n) button("information_dengjizhu" + std::to_string(n), 170 + 24 * (n - 1), 250, 20, "珠");
   button("information_close", 304, 4, 16, "x");
+  f.Component("information_headico", 3).Pos(280, 176).Size(40, 40);
+  f.Component("information_vip", 3).Pos(254, 180).Size(20, 20);
+  f.Component("information_infor", 3).Pos(130, 200).Size(40, 24);
 
   f.Form("siwangmsg", spr("CHAR_REVIVE_BG.spr")).Pos(kReviveX, kReviveY);
   text("siwangmsg_text", 12, 12, 216);

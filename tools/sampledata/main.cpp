@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
   ok = sampledata::WritePlayerFiles(root) && ok;
   ok = sampledata::WriteInterfaceFiles(root) && ok;
   ok = sampledata::WriteCharacterWindowFiles(root) && ok;
+  ok = sampledata::WriteExitWindowFiles(root) && ok;
+  ok = sampledata::WriteAttributeWindowPictures(root) && ok;
   ok = sampledata::WriteScriptFiles(root) && ok;
   ok = sampledata::WriteMapFiles(root) && ok;
   ok = sampledata::WriteAtmosphere(root) && ok;

@@ -204,7 +204,10 @@ bool WriteMapThings(const fs::path& root) {
   WriteText(root, "data/Effect/StateClient.txt",
             "[中毒]\nID=1\nClientEffectID=108\nIcon=0\nDesc=每秒损失生命。\nStateType=1\nStateResistedType=7\n"
             "ParamType0=14\nParamVal0=-10\nInterval=1000\nRepeat=10\n"
-            "[护盾]\nID=2\nClientEffectID=101\nIcon=1\nDesc=吸收伤害。\nStateType=2\nShield=500\n");
+            "[护盾]\nID=2\nClientEffectID=101\nIcon=1\nDesc=吸收伤害。\nStateType=2\nShield=500\n"
+            "[VIP]\nID=8571\nIcon=0\nDesc=VIP会员。\nStateType=0\n"
+            "[黄金VIP]\nID=8572\nIcon=0\nDesc=黄金VIP会员。\nStateType=0\n"
+            "[钻石VIP]\nID=8573\nIcon=0\nDesc=钻石VIP会员。\nStateType=0\n");
   ok = ok && Write(root, "data/statelist_s.spr", Ring(2, 200, 200, 80)) &&
        Write(root, "data/skilllist.spr", Ring(2, 80, 200, 200));
 

@@ -196,8 +196,9 @@ bool RunFrame() {
 
 void RequestQuit() {
   if (g_inGame) {
-    // The in-game exit window counts the leaving down.
-    ExitMenu::Open(0, 0);
+    // The player said yes to the close question: the in-game exit window
+    // counts the leaving down (cancellable on its bar).
+    ExitMenu::OpenConfirmed(0);
   } else if (LoaderThreadRunning()) {
     plat::MessageBox(g_window.window, "资料加载中", "提示", plat::MsgBoxButtons::kOk);
   } else {

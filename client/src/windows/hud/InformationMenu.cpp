@@ -4,11 +4,15 @@
 #include <cstring>
 
 #include "client/src/core/ServiceCalls.h"
+#include "client/src/data/StateList.h"
+#include "client/src/map/mapPlayer.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
+#include "client/src/render/ActionSprite.h"
 #include "client/src/render/PixelOps.h"
+#include "client/src/render/SpriteResource.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
@@ -31,6 +35,8 @@ const uint16_t kDistribution[6][5] = {{1, 1, 1, 1, 1}, {3, 2, 0, 0, 0}, {0, 2, 0
 const char* const kBaseNames[5] = {"str", "con", "ing", "wis", "dex"};
 const char* const kCombatNames[10] = {"atkw", "atkn", "defw", "defn", "apw", "apn", "dpw", "dpn", "ppw", "ppn"};
 const char* const kElementNames[5] = {"jin", "mu", "shui", "huo", "tu"};
+
+constexpr uint16_t kVipStates[3] = {8571, 8572, 8573};
 
 InformationMenu* Hud() { return g_mainMenu ? g_mainMenu->informationMenu : nullptr; }
 
@@ -112,6 +118,10 @@ InformationMenu* InformationMenu::Create() {
   }
   if (Component* c = f->GetComponent("close")) c->SetEventCallback(OnClose, w);
   if (Component* c = f->GetComponent("zy")) c->SetDrawCallback(DrawTexts, w);
+  if (Component* c = f->GetComponent("headico")) c->SetDrawCallback(DrawHeadIcon, w);
+  if (Component* c = f->GetComponent("vip")) c->SetDrawCallback(DrawVip, w);
+  w->glow[0] = new ActionSprite("JIAHAOGUANGXIAO.spr", "JIAHAOGUANGXIAO.ACT", "action", 0);
+  w->glow[1] = new ActionSprite("Effect\\JIEMIAN.spr", "Effect\\JIEMIAN.ACT", "action", 0);
   if (g_character) Caption(f, "name", "%s", g_character->name);
   return w;
 }
@@ -123,6 +133,7 @@ void InformationMenu::Destroy(InformationMenu* w) {
     if (b) b->Free(), b = nullptr;
   w->CancelPoints();
   if (w->form) w->form->Close(true);
+  for (ActionSprite*& g : w->glow) delete g, g = nullptr;
   delete w;
 }
 
@@ -225,8 +236,7 @@ int InformationMenu::GlowSum() {
 
 void InformationMenu::Update(int, int) {
   if (!form || !g_character) return;
-  // The VIP state's remaining time.
-  if (time) time->SetCaption("", time->alignment);
+  UpdateVipTime();
   // Free points: the buttons, or below level 50 the class's rule at once.
   const int free = AttributeSheet::FreePoints();
   if (free == 0) {
@@ -241,6 +251,65 @@ void InformationMenu::Update(int, int) {
   hp = static_cast<uint32_t>(g_character->vitals[1]), maxHp = static_cast<uint32_t>(g_character->vitals[2]);
   mp = static_cast<uint32_t>(g_character->vitals[3]), maxMp = static_cast<uint32_t>(g_character->vitals[4]);
   exp = g_character->experience, expMax = g_character->expMax;
+  // The glows run on; the second only for a strong enough set of items.
+  const bool glowing = GlowSum() >= kGlowSum;
+  for (int k = 0; k < 2; ++k)
+    if (glow[k] && (k == 0 || glowing) && !glow[k]->Update()) glow[k]->Restart();
+}
+
+int InformationMenu::VipState() {
+  const MapObj_Player* hero = g_character ? g_character->hero : nullptr;
+  if (!hero || !hero->m_states) return 0;
+  for (uint16_t id : kVipStates)
+    if (hero->m_states->Find(id)) return id;
+  return 0;
+}
+
+void InformationMenu::UpdateVipTime() {
+  if (!time) return;
+  const int state = VipState();
+  StateIcon* vip = state ? g_character->hero->m_states->Find(static_cast<uint16_t>(state)) : nullptr;
+  if (!vip) {
+    time->SetCaption("", -1);
+    return;
+  }
+  if (vip->m_counting) {
+    const uint32_t now = plat::TimeGetTime();
+    vip->m_remaining -= static_cast<uint32_t>(now - vip->m_lastTime);
+    vip->m_lastTime = now;
+  }
+  // A state past its end shows nothing left rather than a negative time.
+  const int64_t s = vip->m_remaining > 0 ? vip->m_remaining / 1000 : 0;
+  time->SetCaptionF(-1, "剩余%d天%d小时%d分钟", static_cast<int>(s / 86400), static_cast<int>(s % 86400 / 3600),
+                    static_cast<int>(s % 86400 % 3600 / 60));
+}
+
+void InformationMenu::DrawHeadIcon(Component* c, int formX, int formY, int, void* user) {
+  auto* w = static_cast<InformationMenu*>(user);
+  if (!g_character) return;
+  char file[48];
+  std::snprintf(file, sizeof file, "bt_tx_%s_%d.spr", g_character->sex == 0 ? "woman" : "man", g_character->job);
+  static SpriteHandle head;
+  head.Load(file, false);
+  if (SpriteResource* r = head.Get(); r && r->GetFrameCount() > 0) r->DrawFrame(0, formX + c->x, formY + c->y, 256, 0);
+  Component* infor = w->form ? w->form->GetComponent("infor") : nullptr;
+  if (w->glow[1] && infor && GlowSum() >= kGlowSum) w->glow[1]->Draw(formX + infor->x, formY + infor->y, 256, 0, 1.0f);
+}
+
+void InformationMenu::DrawVip(Component* c, int formX, int formY, int, void*) {
+  static const char* const kFiles[3] = {"P_VIP1.spr", "P_VIP2.spr", "P_VIP3.spr"};
+  static SpriteHandle sprites[3];
+  static int frame = 0, draws = 0;
+  const int state = VipState();
+  if (!c->visible || !state) return;
+  SpriteHandle& h = sprites[state - kVipStates[0]];
+  h.Load(kFiles[state - kVipStates[0]], false);
+  SpriteResource* r = h.Get();
+  const int frames = r ? r->GetFrameCount() : 0;
+  if (frames <= 0) return;
+  if (frame >= frames) frame = 0;
+  r->DrawFrame(frame, formX + c->x, formY + c->y, 256, 0);
+  if (++draws >= 6) draws = 0, frame = (frame + 1) % frames;
 }
 
 void InformationMenu::RefreshTexts() {

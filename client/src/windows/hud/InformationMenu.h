@@ -12,6 +12,7 @@ struct Component;
 struct ComponentEvent;
 struct Form;
 struct ProgressBar;
+class ActionSprite;
 
 // The attribute record of 64/19 as the window reads it.
 struct AttributeSheet {
@@ -54,6 +55,9 @@ class InformationMenu {
   static void Distribution(int freePoints, int job, uint16_t out[5]);
   // The sum of the first extra byte of the worn items (the glow at 80).
   static int GlowSum();
+  static constexpr int kGlowSum = 80;
+  // The VIP state the hero carries (8571, 8572, 8573 in that order), 0 without.
+  static int VipState();
 
   Form* form = nullptr;
   Component* equip[kEquipSlots] = {};
@@ -64,6 +68,9 @@ class InformationMenu {
   Component* autoButton = nullptr;
   uint32_t lastClickTime = 0;
   uint32_t repeatTime[5] = {};  // per add button: the last repeat
+  // The two glows: the first always runs, the second over the head icon
+  // once the worn items' glow sum reaches kGlowSum.
+  ActionSprite* glow[2] = {};
   uint32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0, exp = 0, expMax = 0;
 
  private:
@@ -80,4 +87,7 @@ class InformationMenu {
   static void DrawEquipSlot(Component* c, int formX, int formY, int alpha, void* user);
   static void OnLevelBead(ComponentEvent* e, void* user);
   static void DrawTexts(Component* c, int formX, int formY, int alpha, void* user);
+  static void DrawHeadIcon(Component* c, int formX, int formY, int alpha, void* user);
+  static void DrawVip(Component* c, int formX, int formY, int alpha, void* user);
+  void UpdateVipTime();
 };

@@ -159,6 +159,7 @@ MainMenu* MainMenu::Create() {
   m->slavePhaseUpMenu = SlavePhaseUpMenu::Create();
   m->slaveNewRevive = SlaveNewRevive::Create();
   m->displayMenu = DisplayMenu::Create();
+  ExitMenu::Create();
   m->duiyousouxunMenu = DuiyousouxunMenu::Create();
   m->warphMenu = WarphMenu::Create();
   m->joinfamilylistMenu = FamilyJoinListMenu::Create();
@@ -326,6 +327,7 @@ void MainMenu::Destroy(MainMenu* m) {
   m->systemTipBox = m->rideBox = nullptr;
   m->titleEntry = m->numberEntry = nullptr;
   m->numberCallback = nullptr;
+  ExitMenu::Free();
   Free(m->duiyousouxunMenu);
   Free(m->displayMenu);
   Free(m->joinfamilylistMenu);

@@ -6,6 +6,7 @@
 
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/protocol.h"
+#include "client/src/player/Character.h"
 #include "client/src/windows/hud/MsgBox.h"
 
 namespace {
@@ -119,6 +120,10 @@ void SafeLock::ShowMessage(const char* format, ...) {
   va_end(args);
   MsgBox::Destroy(box);
   box = MsgBox::Create("提示", text, 1, 0);
+  // Answered, the box frees itself; the lock forgets it.
+  if (box) box->SetCallback([](int, int32_t) {
+    if (g_character) g_character->safeLock.box = nullptr;
+  }, 0);
 }
 
 void SafeLock::SetSetting(int kind, uint8_t value) {
