@@ -15,6 +15,7 @@
 #include "tools/gamepeer/HudMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/TeamMessages.h"
+#include "tools/gamepeer/TitleMessages.h"
 
 namespace gamepeer {
 namespace {
@@ -122,6 +123,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     m.mapIndex = 1, m.x = 1200, m.y = 900, m.region = 1;
     peer_->Send(64, 18, MapChangeBody(m));
     std::printf("base record and map 1 at (1200, 900) sent\n");
+    heroId_ = c.id;
     players_.Enter(c.id, c.name, c.sex);
     chat_.SetHero(c.id, c.name);
     if (announce_) social_.Enter(c.id, c.name);
@@ -140,6 +142,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
       notices_.Enter(c.id, c.name, NowMs());
       SendTeamWorld(peer_, c.id, c.name);
       SendCharacterWindows(peer_, c.level);
+      SendTitles(peer_, c.id);
     }
   }
 }
@@ -212,6 +215,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         AnswerForgeOpenRequest(peer_, f);
       } else if (DescribeTeamRequest(f)) {
       } else if (DescribeCharacterWindowRequest(f)) {
+      } else if (AnswerTitleRequest(peer_, f, heroId_)) {
       } else if (chat_.Handle(f)) {
       } else if (announce_ && notices_.Handle(peer_, f)) {
       } else if (social_.Handle(f)) {

@@ -87,6 +87,7 @@ inline void AddCharacterForms(ifpwriter::File& f, bool sprites) {
   text("information_time", 170, 230, 140);
   for (int n = 1; n <= 3; ++n) button("information_dengjizhu" + std::to_string(n), 170 + 24 * (n - 1), 250, 20, "珠");
   button("information_close", 304, 4, 16, "x");
+  button("information_chenghaoB", 250, 176, 50, "称号");
 
   f.Form("siwangmsg", spr("CHAR_REVIVE_BG.spr")).Pos(kReviveX, kReviveY);
   text("siwangmsg_text", 12, 12, 216);

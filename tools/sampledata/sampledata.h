@@ -66,6 +66,8 @@ bool WriteNoticeFiles(const std::filesystem::path& root);
 bool WriteCharacterWindowFiles(const std::filesystem::path& root);
 // The friends' form panels (friend list, popups, conversation windows).
 bool WriteSocialSprites(const std::filesystem::path& ui);
+// The title windows' panels and selection bar.
+bool WriteTitleSprites(const std::filesystem::path& ui);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

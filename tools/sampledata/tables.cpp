@@ -176,7 +176,7 @@ bool WriteDataTables(const fs::path& root) {
   WriteText(root, "data/Item/MakeItem.txt",
             "[锻造]\ntype=1\nvigor=10\nr1=3001:1|3002:30:1<301:5|302:1\n");
   WriteText(root, "data/effect/Forbid.txt", "[words]\nCnt=2\n1=坏蛋\n2=笨蛋\n");
-  WriteText(root, "data/effect/ForbidName.txt", "[names]\nCnt=1\n1=管理员\n");
+  WriteText(root, "data/effect/ForbidName.txt", "[names]\nCnt=2\n1=管理员\n2=GM\n");
   WriteText(root, "data/effect/BaseColor.txt",
             "[colortable]\ncount=4\ncolor0=255, 255, 255\ncolor1=255, 80, 80\ncolor2=80, 200, 80\ncolor3=90, 140, 255\n");
   WriteText(root, "data/Text/TextConfig.ini",

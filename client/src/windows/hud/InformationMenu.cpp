@@ -12,6 +12,7 @@
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/TitleListMenu.h"
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "platform/sys/clock.h"
@@ -112,6 +113,11 @@ InformationMenu* InformationMenu::Create() {
   }
   if (Component* c = f->GetComponent("close")) c->SetEventCallback(OnClose, w);
   if (Component* c = f->GetComponent("zy")) c->SetDrawCallback(DrawTexts, w);
+  // The title list opens, or closes, from the attribute window.
+  if (Component* c = f->GetComponent("chenghaoB"))
+    c->SetEventCallback([](ComponentEvent* e, void*) {
+      if (e && e->type == COMPONENT_EVENT_TYPE_CLICK) TitleListMenu::Toggle();
+    }, w);
   if (g_character) Caption(f, "name", "%s", g_character->name);
   return w;
 }
