@@ -17,6 +17,7 @@
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/SettingsMessages.h"
 #include "tools/gamepeer/TeamMessages.h"
+#include "tools/gamepeer/TitleMessages.h"
 
 namespace gamepeer {
 namespace {
@@ -124,6 +125,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     m.mapIndex = 1, m.x = 1200, m.y = 900, m.region = 1;
     peer_->Send(64, 18, MapChangeBody(m));
     std::printf("base record and map 1 at (1200, 900) sent\n");
+    heroId_ = c.id;
     players_.Enter(c.id, c.name, c.sex);
     chat_.SetHero(c.id, c.name);
     if (announce_) social_.Enter(c.id, c.name);
@@ -143,6 +145,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
       SendTeamWorld(peer_, c.id, c.name);
       SendCharacterWindows(peer_, c.level);
       SendAttributeExtras(peer_, c.id);
+      SendTitles(peer_, c.id);
     }
   }
 }
@@ -218,6 +221,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (DescribeCharacterWindowRequest(f)) {
       } else if (DescribeSettingsRequest(f)) {
       } else if (DescribeExitRequest(f)) {
+      } else if (AnswerTitleRequest(peer_, f, heroId_)) {
       } else if (chat_.Handle(f)) {
       } else if (announce_ && notices_.Handle(peer_, f)) {
       } else if (social_.Handle(f)) {

@@ -104,6 +104,7 @@ class WorldPeer {
   CastWorld casts_;
   NoticeScene notices_;
   bool announce_ = false;
+  uint32_t heroId_ = 0;  // the character in the world
 };
 
 }  // namespace gamepeer

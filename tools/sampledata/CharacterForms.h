@@ -90,6 +90,7 @@ inline void AddCharacterForms(ifpwriter::File& f, bool sprites) {
   f.Component("information_headico", 3).Pos(280, 176).Size(40, 40);
   f.Component("information_vip", 3).Pos(254, 180).Size(20, 20);
   f.Component("information_infor", 3).Pos(130, 200).Size(40, 24);
+  button("information_chenghaoB", 180, 204, 50, "称号");
 
   f.Form("siwangmsg", spr("CHAR_REVIVE_BG.spr")).Pos(kReviveX, kReviveY);
   text("siwangmsg_text", 12, 12, 216);

@@ -70,6 +70,8 @@ bool WriteAttributeWindowPictures(const std::filesystem::path& root);
 bool WriteSocialSprites(const std::filesystem::path& ui);
 // The settings windows' panels, slider parts and check mark.
 bool WriteSettingsSprites(const std::filesystem::path& ui);
+// The title windows' panels and selection bar.
+bool WriteTitleSprites(const std::filesystem::path& ui);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

@@ -176,7 +176,7 @@ bool WriteDataTables(const fs::path& root) {
   WriteText(root, "data/Item/MakeItem.txt",
             "[锻造]\ntype=1\nvigor=10\nr1=3001:1|3002:30:1<301:5|302:1\n");
   WriteText(root, "data/effect/Forbid.txt", "[words]\nCnt=2\n1=坏蛋\n2=笨蛋\n");
-  WriteText(root, "data/effect/ForbidName.txt", "[names]\nCnt=1\n1=管理员\n");
+  WriteText(root, "data/effect/ForbidName.txt", "[names]\nCnt=2\n1=管理员\n2=GM\n");
   {
     // 28 base colours: the first four, then six rows of four shades of
     // red, yellow, green, cyan, blue and magenta (the colour chooser's cells).

@@ -23,6 +23,7 @@
 #include "client/src/windows/activities/WarMenu.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/chat/TitleListMenu.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/windows/hud/BlinkOverlayList.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -279,7 +280,7 @@ bool Map::OnPlayerPacket(const uint8_t* frame, size_t size) {
       LoveMenu::Open();
       return true;
     case 101:
-      RecordServiceCall("MainMenu::OpenSwornTitleDialog %s", "请输入结义名号");
+      MainMenu::OpenSwornTitleEntry();
       return true;
     case 113:
       ZhaohuiMenu::Open();
@@ -341,12 +342,12 @@ bool Map::OnPlayerFieldPacket(const uint8_t* frame, size_t size) {
       const uint16_t titleId = p.U16(4);
       if (titleId == 0) {
         o->ClearTitleText();
-        if (isHero) TitleListSelection::Select(-1);
+        if (isHero) TitleListMenu::SelectWorn(-1);
         break;
       }
       const TitleRecord* r = g_titleTable ? g_titleTable->Find(titleId) : nullptr;
       if (!r) break;
-      if (isHero) TitleListSelection::Select(titleId);
+      if (isHero) TitleListMenu::SelectWorn(titleId);
       o->SetTitleText(TitleText(r, p.Text(6, p.size)).c_str(), r->colour, r->type);
       break;
     }
@@ -434,7 +435,7 @@ void Map::OnPlayerDetails(MapObj_Player* o, const uint8_t* bytes, size_t size) {
       o->SetTitleText(TitleText(r, prefix).c_str(), r->colour, r->type);
   } else {
     o->ClearTitleText();
-    if (isHero) TitleListSelection::Select(-1);
+    if (isHero) TitleListMenu::SelectWorn(-1);
   }
   o->SetTitle(familyName.c_str(), p.U8(26));
   o->AppendTitleHall(p.Text(44, 20).c_str());

@@ -29,6 +29,7 @@
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/chat/TitleListMenu.h"
 #include "client/src/windows/hud/FangchenmiMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
@@ -504,10 +505,10 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
       TitleListMenu::TakeList(p.bytes, p.size);
       return true;
     case 67:
-      TitleListMenu::SetTitle(p.U16(0), p.I32(2));
+      TitleListMenu::TakeTitle(p.U16(0), p.I32(2));
       return true;
     case 68:
-      TitleListMenu::RemoveTitle(p.U16(0));
+      TitleListMenu::DropTitle(p.U16(0));
       return true;
     case 74:
     case 90:

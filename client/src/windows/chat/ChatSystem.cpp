@@ -377,9 +377,3 @@ void ChatSystem::ShowPresetMessage(int id, int kind) {
 }
 
 void ChatSystem::ShowServerPresetMessage(int id, int kind) { ShowPresetMessage(id, kind); }
-
-// ---- least forms of the windows the chat reaches -----------------------------
-
-void TitleListMenu::TakeList(const uint8_t*, size_t size) { RecordServiceCall("TitleListMenu::TakeList %zu", size); }
-void TitleListMenu::SetTitle(uint16_t id, int32_t value) { RecordServiceCall("TitleListMenu::SetTitle %u,%d", id, value); }
-void TitleListMenu::RemoveTitle(uint16_t id) { RecordServiceCall("TitleListMenu::RemoveTitle %u", id); }

@@ -185,13 +185,3 @@ struct ChatGameHooks {
   bool (*setSpeech)(int32_t playerId, const char* text, bool* stall) = nullptr;
 };
 extern ChatGameHooks g_chatGameHooks;
-
-// The title list window (64/66..68).
-class TitleListMenu {
-  INERT_WINDOW(TitleListMenu)
-
- public:
-  static void TakeList(const uint8_t* payload, size_t size);
-  static void SetTitle(uint16_t id, int32_t value);
-  static void RemoveTitle(uint16_t id);
-};

@@ -16,6 +16,7 @@
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/TitleListMenu.h"
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "platform/sys/clock.h"
@@ -122,6 +123,11 @@ InformationMenu* InformationMenu::Create() {
   if (Component* c = f->GetComponent("vip")) c->SetDrawCallback(DrawVip, w);
   w->glow[0] = new ActionSprite("JIAHAOGUANGXIAO.spr", "JIAHAOGUANGXIAO.ACT", "action", 0);
   w->glow[1] = new ActionSprite("Effect\\JIEMIAN.spr", "Effect\\JIEMIAN.ACT", "action", 0);
+  // The title list opens, or closes, from the attribute window.
+  if (Component* c = f->GetComponent("chenghaoB"))
+    c->SetEventCallback([](ComponentEvent* e, void*) {
+      if (e && e->type == COMPONENT_EVENT_TYPE_CLICK) TitleListMenu::Toggle();
+    }, w);
   if (g_character) Caption(f, "name", "%s", g_character->name);
   return w;
 }

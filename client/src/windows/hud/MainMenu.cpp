@@ -79,7 +79,6 @@ void MainMenu::OpenDoubleMountBox(const char* title, const char* text, uint32_t 
   g_mainMenu->rideBox = MsgBox::Create(title, text, 2, 0);
   if (g_mainMenu->rideBox) g_mainMenu->rideBox->userValue = userValue;
 }
-void MainMenu::OpenRenameDialog(const char* prompt) { RecordServiceCall("MainMenu::OpenRenameDialog %s", prompt); }
 std::vector<int>& MainMenu::Reminders() {
   static std::vector<int> reminders;
   return reminders;

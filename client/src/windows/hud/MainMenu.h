@@ -153,6 +153,13 @@ class MainMenu {
   // The double-mount invitation box and the rename dialog the HUD answers itself.
   static void OpenDoubleMountBox(const char* title, const char* text, uint32_t userValue);
   static void OpenRenameDialog(const char* prompt);
+  // The sworn title entry the map's 65/101 opens; answered with 65/101.
+  static void OpenSwornTitleEntry();
+  // Why a new character name is refused (null: accepted), checked in the
+  // rename entry's order.
+  static const char* RenameRefusal(const char* name);
+  void PollRename();
+  void PollSwornTitle();
   // The level-goal flags (64/153, 64/154) and the reminder list.
   static uint8_t levelGoals[76];
   static std::vector<int>& Reminders();

@@ -26,6 +26,7 @@
 #include "client/src/windows/chat/ChatWindows.h"
 #include "client/src/windows/chat/TeamLoot.h"
 #include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/chat/TitleListMenu.h"
 #include "client/src/windows/forge/FabaoMenu.h"
 #include "client/src/windows/hud/ExitMenu.h"
 #include "client/src/windows/hud/AvatarView.h"
@@ -380,6 +381,7 @@ void MainMenu::Update(int mx, int my) {
     numberEntry = nullptr;
     numberCallback = nullptr;
   }
+  PollSwornTitle();
   takeGoodsMenu->Update();
   BagMenu::Update(bagMenu);
   familyMenu->Update();
@@ -419,6 +421,7 @@ void MainMenu::Update(int mx, int my) {
   if (renqibangMenu) renqibangMenu->Update();
   if (reviveMenu) reviveMenu->Update();
   shangchengMenu->Update();
+  PollRename();
   masterMenu->Update(mx, my);
   paimaiMenu->Update();
   checkmonsterMenu->Update(mx, my);

@@ -1,0 +1,27 @@
+// The title windows' panels and the list's selection bar.
+#include <filesystem>
+
+#include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/sampledata.h"
+
+namespace fs = std::filesystem;
+
+namespace sampledata {
+
+bool WriteTitleSprites(const fs::path& ui) {
+  using pictures::Picture;
+  using pictures::Rgb;
+  auto panel = [](int w, int h) {
+    return Picture(w, h, 0, 0, [w, h](int x, int y) {
+      if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return Rgb(200, 160, 80);
+      return y < 22 ? Rgb(60, 46, 84) : Rgb(30, 26, 44);
+    });
+  };
+  return pictures::Write(ui, "TITLE_LIST_BG.spr", {panel(256, 324)}) &&
+         pictures::Write(ui, "TITLE_JIEYI_BG.spr", {panel(216, 132)}) &&
+         pictures::Write(ui, "MB_TASK_LINE.spr", {Picture(160, 24, 0, 0, [](int, int y) {
+                           return Rgb(70 + 4 * y, 60 + 3 * y, 20);
+                         })});
+}
+
+}  // namespace sampledata
