@@ -1,5 +1,6 @@
 #include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/LoginMessages.h"
+#include "tools/gamepeer/InspectionMessages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -140,6 +141,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
       notices_.Enter(c.id, c.name, NowMs());
       SendTeamWorld(peer_, c.id, c.name);
       SendCharacterWindows(peer_, c.level);
+      SendInspectionScene(peer_);
     }
   }
 }
@@ -212,6 +214,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         AnswerForgeOpenRequest(peer_, f);
       } else if (DescribeTeamRequest(f)) {
       } else if (DescribeCharacterWindowRequest(f)) {
+      } else if (AnswerEquipmentView(peer_, f)) {
       } else if (chat_.Handle(f)) {
       } else if (announce_ && notices_.Handle(peer_, f)) {
       } else if (social_.Handle(f)) {

@@ -14,6 +14,7 @@
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/NoticeForms.h"
 #include "tools/sampledata/CharacterForms.h"
+#include "tools/sampledata/InspectionForms.h"
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/ForgeForms.h"
 #include "tools/sampledata/HudForms.h"
@@ -145,6 +146,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddChatForms(f, true);
   sampledata::AddTeamForms(f, true);
   sampledata::AddCharacterForms(f, true);
+  sampledata::AddInspectionForms(f, true);
   ok = ok && WriteChatSprites(ui);
   sampledata::AddNoticeForms(f, true);
   ok = ok && WriteNoticeFiles(root);

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   ok = sampledata::WritePlayerFiles(root) && ok;
   ok = sampledata::WriteInterfaceFiles(root) && ok;
   ok = sampledata::WriteCharacterWindowFiles(root) && ok;
+  ok = sampledata::WriteInspectionFiles(root) && ok;
   ok = sampledata::WriteScriptFiles(root) && ok;
   ok = sampledata::WriteMapFiles(root) && ok;
   ok = sampledata::WriteAtmosphere(root) && ok;

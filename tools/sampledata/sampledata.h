@@ -64,6 +64,7 @@ bool WriteChatSprites(const std::filesystem::path& ui);
 bool WriteNoticeFiles(const std::filesystem::path& root);
 // The character windows' panels and pictures, and "ReviveSet.txt".
 bool WriteCharacterWindowFiles(const std::filesystem::path& root);
+bool WriteInspectionFiles(const std::filesystem::path& root);
 // The friends' form panels (friend list, popups, conversation windows).
 bool WriteSocialSprites(const std::filesystem::path& ui);
 
