@@ -1,5 +1,6 @@
 #include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/LoginMessages.h"
+#include "tools/gamepeer/InspectionMessages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -146,6 +147,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
       SendCharacterWindows(peer_, c.level);
       SendAttributeExtras(peer_, c.id);
       SendTitles(peer_, c.id);
+      SendInspectionScene(peer_);
     }
   }
 }
@@ -222,6 +224,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (DescribeSettingsRequest(f)) {
       } else if (DescribeExitRequest(f)) {
       } else if (AnswerTitleRequest(peer_, f, heroId_)) {
+      } else if (AnswerEquipmentView(peer_, f)) {
       } else if (chat_.Handle(f)) {
       } else if (announce_ && notices_.Handle(peer_, f)) {
       } else if (social_.Handle(f)) {

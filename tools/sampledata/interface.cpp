@@ -15,6 +15,7 @@
 #include "tools/sampledata/NoticeForms.h"
 #include "tools/sampledata/CharacterForms.h"
 #include "tools/sampledata/ExitForms.h"
+#include "tools/sampledata/InspectionForms.h"
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/SettingsForms.h"
 #include "tools/sampledata/ForgeForms.h"
@@ -150,6 +151,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddTeamForms(f, true);
   sampledata::AddCharacterForms(f, true);
   sampledata::AddExitForms(f, true);
+  sampledata::AddInspectionForms(f, true);
   ok = ok && WriteChatSprites(ui);
   sampledata::AddNoticeForms(f, true);
   ok = ok && WriteNoticeFiles(root);

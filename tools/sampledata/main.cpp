@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   ok = sampledata::WriteCharacterWindowFiles(root) && ok;
   ok = sampledata::WriteExitWindowFiles(root) && ok;
   ok = sampledata::WriteAttributeWindowPictures(root) && ok;
+  ok = sampledata::WriteInspectionFiles(root) && ok;
   ok = sampledata::WriteScriptFiles(root) && ok;
   ok = sampledata::WriteMapFiles(root) && ok;
   ok = sampledata::WriteAtmosphere(root) && ok;

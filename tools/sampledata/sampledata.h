@@ -66,6 +66,7 @@ bool WriteNoticeFiles(const std::filesystem::path& root);
 bool WriteCharacterWindowFiles(const std::filesystem::path& root);
 bool WriteExitWindowFiles(const std::filesystem::path& root);
 bool WriteAttributeWindowPictures(const std::filesystem::path& root);
+bool WriteInspectionFiles(const std::filesystem::path& root);
 // The friends' form panels (friend list, popups, conversation windows).
 bool WriteSocialSprites(const std::filesystem::path& ui);
 // The settings windows' panels, slider parts and check mark.

@@ -222,3 +222,9 @@ MapObj_Player* LocalPlayer();
 
 // ASCII letters compared without case over at most n bytes (n < 0: whole texts); 0 when equal.
 int CompareNoCase(const char* a, const char* b, int n = -1);
+
+// The shared name tables: the country by its byte (0 "无国籍" .. 6 "未知",
+// others "未知") and the noble rank by its byte (0 "平民" .. 19 "偏将";
+// others "").
+const char* CountryName(int country);
+const char* OfficeRankName(int rank);

@@ -389,8 +389,8 @@ bool Map::OnPlayerFieldPacket(const uint8_t* frame, size_t size) {
       o->SetSex(sex);
       p.Copy(4, o->m_looks, 8);
       o->m_avatar->SetLook(o->m_looks);
-      if (ViewEquipMenu::shownId == o->m_id && ViewEquipMenu::object)
-        static_cast<MapObj_Player*>(ViewEquipMenu::object)->SetSex(sex);
+      if (MapObj* viewed = ViewEquipMenu::ViewedObject(o->m_id))
+        static_cast<MapObj_Player*>(viewed)->SetSex(sex);
       if (isHero) {
         c->sex = sex;
         c->charByte = o->m_looks[0];

@@ -43,6 +43,7 @@ bool FrameValid(const Sprite* s, int frame) { return s && frame >= 0 && frame < 
 }  // namespace
 
 const char* CountryName(int country) { return kCountries[country >= 0 && country <= 6 ? country : 6].name; }
+const char* OfficeRankName(int rank) { return rank >= 0 && rank < 20 ? kOfficeRanks[rank] : ""; }
 
 void MapObj_Player::SetTitle(const char* familyName, int rank) {
   MemFree(m_familyTitle);

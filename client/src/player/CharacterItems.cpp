@@ -20,6 +20,7 @@
 #include "client/src/ui/CScript.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/social/MailBox.h"
@@ -444,20 +445,7 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
       MainMenu::ShowSystemTip(text.c_str());
       return true;
     }
-    case 28:
-    case 30:
-    case 57:
-    case 67:
-    case 69:
-    case 71:
-    case 87:
-    case 101:
-    case 105:
-    case 110:
-    case 113:
-      RecordServiceCall("inspection 73/%d", sub);
-      return true;
     default:
-      return false;
+      return ViewEquipMenu::OnItemPacket(frame, size);
   }
 }

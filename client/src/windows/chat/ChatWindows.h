@@ -3,8 +3,4 @@
 #pragma once
 #include "client/src/ui/InertWindow.h"
 #include "client/src/windows/chat/BLChatInput.h"
-
-class ViewEquipMenu {
-  INERT_WINDOW(ViewEquipMenu)
-  INERT_TOGGLE(ViewEquipMenu, "viewequip")
-};
+#include "client/src/windows/chat/ViewEquipMenu.h"

@@ -1,6 +1,5 @@
 // The relation windows the main HUD owns: received notes, mail, master and
-// apprentice, friends, partners, loot rolls and player inspection. Records
-// until the friends issue builds them.
+// apprentice, friends, partners, loot rolls and player inspection.
 #pragma once
 #include "client/src/ui/InertWindow.h"
 #include "client/src/ui/PopupMenu.h"
@@ -9,12 +8,5 @@
 #include "client/src/windows/social/GetfaceMenu.h"
 #include "client/src/windows/social/LoveMenu.h"
 #include "client/src/windows/social/MailMenu.h"
-
-#define SOCIAL_WINDOW(Name, FormName) \
-  class Name {                        \
-    INERT_WINDOW(Name)                \
-    INERT_TOGGLE(Name, FormName)      \
-  };
-SOCIAL_WINDOW(JiaoyichakanMenu, "jiaoyichakan")
-#undef SOCIAL_WINDOW
+#include "client/src/windows/social/JiaoyichakanMenu.h"
 
