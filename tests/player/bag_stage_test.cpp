@@ -19,6 +19,8 @@
 #include "client/src/player/bagMenu.h"
 #include "client/src/player/bankMenu.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
+#include "client/src/windows/social/MailBox.h"
+#include "client/src/windows/social/MailMenu.h"
 #include "tools/gamepeer/BagMessages.h"
 #include "client/src/render/PixelOps.h"
 #include "tests/support/GameHarness.h"
@@ -553,6 +555,32 @@ TEST_F(BagStage, TakeGoodsShowsTwelveAPageAndAsksOnlyAboutAGood) {
   EXPECT_EQ(U32s(collect), std::vector<uint32_t>{113});
   ASSERT_TRUE(Deliver(73, 61, gp::GoodGone(113)));
   EXPECT_EQ(goods->GetCount(), 12);
+}
+
+TEST_F(BagStage, AnItemDraggedOntoAMailSlotIsAttachedButTheCarrierIsNot) {
+  Give({Stack(70, 1120, 0, 1), Stack(71, 1021, 1, 5), Stack(72, 1008, 2, 9)});  // cells 1, 2, 3 on the form
+  MailMenu::TakeItem(70);  // what the pigeon's double click does with the game's scripts
+  Form* writer = ui_->GetForm("readsend");
+  ASSERT_NE(writer, nullptr);
+  ASSERT_TRUE(FrameUntil([&] { return writer->open; }));
+  writer->SetPosition(440, 240);  // beside the bag
+  MailBox* box = MailBox::Instance();
+  ASSERT_NE(box, nullptr);
+  auto dragToSlot = [&](int cell, const char* slot) {
+    Component* p = writer->GetComponent(slot);
+    ASSERT_NE(p, nullptr);
+    DragCellTo(cell, writer->x + p->x + 12, writer->y + p->y + 12);
+    EXPECT_FALSE(g_dragItem.dragging) << "the drop ends the drag";
+  };
+  dragToSlot(2, "p1");
+  EXPECT_EQ(box->outgoing.slots[0].serial, 71u);
+  EXPECT_TRUE(MailBox::IsItemAttached(71));
+  dragToSlot(1, "p2");
+  EXPECT_EQ(box->outgoing.slots[1].serial, 0u) << "the carrier does not attach";
+  dragToSlot(3, "p1");
+  EXPECT_EQ(box->outgoing.slots[0].serial, 72u) << "a drop on a taken slot replaces its item";
+  EXPECT_EQ(box->outgoing.itemCount, 1u);
+  EXPECT_TRUE(Sent(73, 46).empty()) << "nothing moved in the bag";
 }
 
 }  // namespace

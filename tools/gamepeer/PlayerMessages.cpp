@@ -91,6 +91,12 @@ PlayerBody PlayerMoveBody(const PlayerMove& m) {
   return b;
 }
 
+PlayerBody PlayerLeaveBody(uint32_t id) {
+  PlayerBody b;
+  U32(&b, id);
+  return b;
+}
+
 PlayerBody PlayerPositionBody(uint32_t id, uint16_t x, uint16_t y) {
   PlayerBody b;
   U32(&b, id);

@@ -26,6 +26,8 @@ struct PlayerRecord {
 };
 PlayerBody PlayerRecordBody(const PlayerRecord& r);
 
+// 65/1: the player left the view.
+PlayerBody PlayerLeaveBody(uint32_t id);
 // 65/3: the details answer to 65/2.
 struct PlayerDetails {
   uint32_t id = 0, hp = 100, mp = 100, maxHp = 100, maxMp = 100;

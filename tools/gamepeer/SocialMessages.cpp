@@ -1,4 +1,6 @@
 #include "tools/gamepeer/SocialMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -308,6 +310,19 @@ void SocialPeer::Enter(uint32_t heroId, const std::string& heroName) {
   peer_->Send(64, 94, NoteBody(note));
   peer_->Send(65, 86, PartnerListBody({{25, 2, 0, "Iris"}, {31, 3, 1, "Jon"}, {28, 5, 0, "Kay"}}));
   std::printf("friends, a chat group, a note and partners sent\n");
+  // Nearby: Ann stands beside the hero (a friend: her row has no add
+  // button); a carrier pigeon in the bag writes a mail to attach items to.
+  PlayerRecord ann;
+  ann.id = kChatPlayerId, ann.x = 1260, ann.y = 930, ann.sex = 0, ann.relation = 2;
+  ann.looks[0] = 2;
+  peer_->Send(65, 0, PlayerRecordBody(ann));
+  PlayerDetails annDetails;
+  annDetails.id = kChatPlayerId, annDetails.level = 18, annDetails.name = "Ann";
+  peer_->Send(65, 3, PlayerDetailsBody(annDetails));
+  WireItem pigeon;
+  pigeon.serial = 9120, pigeon.templateId = 1120, pigeon.cell = 40;
+  peer_->Send(73, 1, ItemRecords({pigeon}));
+  std::printf("Ann nearby and a carrier pigeon sent\n");
 }
 
 bool SocialPeer::Handle(const Frame& f) {

@@ -60,6 +60,9 @@ inline void AddMapButtonComponents(ifpwriter::File& f, bool sprites) {
         .Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2]).Caption(1, b[1]);
     ++i;
   }
+  // The folded nearby-players window.
+  f.Component("map_down3", 1).Pos(42, 242).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
+      .Caption(1, "附近");
   for (const char* hidden : {"shili", "meili", "zhuangbei", "flower2", "helpshow"})
     f.Component(std::string("map_") + hidden, 1).Pos(4, 242).Size(36, 16).Color(255, 255, 255).Caption(1, hidden);
 }

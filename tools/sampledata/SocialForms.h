@@ -1,7 +1,8 @@
 // The friends' forms as "Interface.IFP" sections: the friend list
 // "friendList" with its group popup "pop4", the private chat window
 // "chatWindow", the group chat windows "qunliao0".."qunliao9" with the
-// member popup "pop5". The sample data gives them sprites; the tests use
+// member popup "pop5", the mail windows, the partner list, the notes and
+// the nearby players "duiyousouxun". The sample data gives them sprites; the tests use
 // the same layout without.
 #pragma once
 #include <string>
@@ -14,6 +15,7 @@ inline constexpr int kFriendListX = 430, kFriendListY = 40;
 inline constexpr int kChatWindowX = 20, kChatWindowY = 40;
 inline constexpr int kGroupWindowX = 60, kGroupWindowY = 60;
 inline constexpr int kSocialPopupWidth = 70;
+inline constexpr int kNearbyX = 440, kNearbyY = 262;
 
 inline void AddSocialForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
@@ -169,6 +171,45 @@ inline void AddSocialForms(ifpwriter::File& f, bool sprites) {
   for (int i = 1; i <= 12; ++i) f.Component("love_p" + std::to_string(i), 3).Pos(10, 30 + 18 * (i - 1)).Size(320, 16);
   scroll("love", "", 344, 30, 190);
   button("love_ok", 150, 300, 60, "加为好友");
+
+  // The nearby players: eight rows of level, name and job badge, an add
+  // button beside each, the counter and the fold button; it opens from
+  // "down3" under the mini-map.
+  f.Form("duiyousouxun", spr("SOCIAL_NEARBY_BG.spr")).Pos(kNearbyX, kNearbyY);
+  label("duiyousouxun_caption", 10, 6, 100, 16, "附近玩家");
+  button("duiyousouxun_up", 172, 6, 16, "^");
+  for (int i = 1; i <= 8; ++i) {
+    f.Component("duiyousouxun_duiyou" + std::to_string(i), 3).Pos(8, 28 + 18 * (i - 1)).Size(150, 16)
+        .Color(255, 255, 255);
+    button("duiyousouxun_jiahaoyou" + std::to_string(i), 160, 28 + 18 * (i - 1), 16, "+");
+  }
+  f.Component("duiyousouxun_up1", 1).Pos(180, 28).Size(12, 12).Sprite(spr("UI_UP.spr"));
+  f.Component("duiyousouxun_bar1bak", 3).Pos(180, 40).Size(12, 108);
+  f.Component("duiyousouxun_bar1", 1).Pos(180, 40).Size(12, 12).Sprite(spr("UI_THUMB.spr"));
+  f.Component("duiyousouxun_dwon1", 1).Pos(180, 148).Size(12, 12).Sprite(spr("UI_DOWN.spr"));
+  f.Component("duiyousouxun_cnt", 2).Pos(10, 176).Size(110, 16);
+  button("duiyousouxun_autoteam", 124, 174, 64, "自动组队");
+
+  // The whisper popup (placed above the chat panes when made): three tabs
+  // with their arrows, the log with its scroll bar, close, end and lock.
+  f.Form("chatm", spr("SOCIAL_NEARBY_BG.spr")).Pos(0, 120);
+  button("chatm_close", 182, 4, 14, "x");
+  button("chatm_z", 4, 4, 14, "<");
+  for (int i = 1; i <= 3; ++i) button("chatm_man" + std::to_string(i), 20 + 52 * (i - 1), 4, 50, "");
+  button("chatm_y", 166, 4, 14, ">");
+  f.Component("chatm_chatlog", 3).Pos(4, 24).Size(176, 140);
+  f.Component("chatm_up", 1).Pos(184, 24).Size(12, 12).Sprite(spr("UI_UP.spr"));
+  f.Component("chatm_bar", 3).Pos(184, 36).Size(12, 116);
+  f.Component("chatm_barball", 1).Pos(184, 36).Size(12, 12).Sprite(spr("UI_THUMB.spr"));
+  f.Component("chatm_down", 1).Pos(184, 152).Size(12, 12).Sprite(spr("UI_DOWN.spr"));
+  button("chatm_closeb", 4, 174, 50, "结束");
+  button("chatm_suoding", 60, 174, 50, "锁定");
+
+  // The community hub: family, master and apprentice, friends.
+  f.Form("communityConnection", spr("SOCIAL_NEARBY_BG.spr")).Pos(300, 200);
+  button("communityConnection_close", 182, 4, 14, "x");
+  const char* const hubNames[3] = {"家族", "师徒", "好友"};
+  for (int i = 1; i <= 3; ++i) button("communityConnection_bt" + std::to_string(i), 20, 30 + 24 * (i - 1), 160, hubNames[i - 1]);
 
   // The received notes.
   f.Form("getface", spr("SOCIAL_LIST_BG.spr")).Pos(kFriendListX, kFriendListY);

@@ -46,6 +46,22 @@ bool WriteSocialSprites(const fs::path& ui) {
   ok = ok && Write(ui, "MAIL_SLOT.spr", {Picture(34, 34, 0, 0, [](int x, int y) { return Edge(x, y, 34, 34) ? Rgb(200, 160, 80) : Rgb(30, 34, 46); })});
   ok = ok && Write(ui, "BT3_YOUJIAN1.spr", {Picture(20, 16, 0, 0, [](int x, int y) { return Edge(x, y, 20, 16) ? Rgb(255, 230, 90) : kClear; }),
                                             Picture(20, 16, 0, 0, [](int, int) { return Rgb(255, 230, 90); })});
+  // The whisper popup's current-tab frame.
+  ok = ok && Write(ui, "BT_CHAT_M_MSG_L.spr", {Picture(54, 22, 0, 0, [](int x, int y) {
+                     return Edge(x, y, 54, 22) ? Rgb(255, 220, 80) : kClear;
+                   })});
+  // The nearby players' panel, row selection and job badges (jobs 0..5).
+  ok = ok && Write(ui, "SOCIAL_NEARBY_BG.spr", {Panel(200, 198)});
+  ok = ok && Write(ui, "MB_MAP_XUANZHONG.spr", {Picture(150, 16, 0, 0, [](int x, int y) {
+                     return Edge(x, y, 150, 16) ? Rgb(255, 220, 80) : kClear;
+                   })});
+  const int jobInk[6][3] = {{160, 160, 160}, {220, 60, 60}, {60, 160, 220}, {160, 90, 220}, {60, 200, 90}, {230, 180, 40}};
+  for (int j = 0; j < 6; ++j) {
+    const int* k = jobInk[j];
+    ok = ok && Write(ui, "BOX_JOB_" + std::to_string(j) + ".spr", {Picture(14, 14, 0, 0, [k](int x, int y) {
+                       return Edge(x, y, 14, 14) ? Rgb(30, 30, 30) : Rgb(k[0], k[1], k[2]);
+                     })});
+  }
   return ok;
 }
 

@@ -356,7 +356,7 @@ void ChatView::SetupConversationBox(RichTextBox* box, int height) {
   box->SetVisibleLines(kVisibleLines);
 }
 
-void ChatView::AddConversationLine(RichTextLayout& layout, const ChatLine* line) {
+void ChatView::AddConversationLine(RichTextLayout& layout, const ChatLine* line, const char* headerEnd) {
   if (!line) return;
   uint16_t colour = g_view ? g_view->ColourOf(line->channel) : MakeColor(255, 255, 255);
   // The badges before "[" are left out, the header reads "[name]说: " (a
@@ -371,7 +371,7 @@ void ChatView::AddConversationLine(RichTextLayout& layout, const ChatLine* line)
       if (header == 0) {
         layout.AddText(colour, 0, "[", 1);
       } else {
-        layout.AddTextF(colour, 0, "%s", "]说: ");
+        layout.AddTextF(colour, 0, "%s", headerEnd);
         if (std::strcmp(el->text, "]对") == 0) i += 2;
       }
       ++header;

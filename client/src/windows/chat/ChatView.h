@@ -43,9 +43,10 @@ class ChatView {
   uint16_t ColourOf(int channel) const;
   // The conversation windows' panes (private and group chat): a box drawn
   // with the chat's font and emotes, and a line shown as "[name]说: text"
-  // in its channel's colour, ended by a line break.
+  // in its channel's colour, ended by a line break (the whisper popup
+  // closes the header with "]悄悄的说: " instead).
   static void SetupConversationBox(RichTextBox* box, int height);
-  static void AddConversationLine(RichTextLayout& layout, const ChatLine* line);
+  static void AddConversationLine(RichTextLayout& layout, const ChatLine* line, const char* headerEnd = "]说: ");
 
   // Pieces owned by the traffic half of the chat (input, world chat,
   // invitations); defined beside it.
