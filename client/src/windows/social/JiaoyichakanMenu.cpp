@@ -163,7 +163,7 @@ bool JiaoyichakanMenu::OnPacket(const uint8_t* frame, size_t size) {
     case 0:
       // A new inspection replaces the one on show; the items, pets and
       // skills that follow it are kept.
-      if (form && form->open) Clear(this);
+      if (shown || (form && form->open)) Clear(this);
       ShowAttributes(p.bytes, p.size);
       break;
     case 1:
