@@ -39,10 +39,10 @@ class WhisperPopup : public testsupport::SocialStage {
   }
   std::vector<std::string> Partners() {
     std::vector<std::string> out;
-    for (const WhisperConversation* c : menu_->conversations) out.push_back(c->name);
+    for (const PrivateConversation* c : menu_->conversations) out.push_back(c->name);
     return out;
   }
-  std::string Shown(const WhisperConversation* c) {
+  std::string Shown(const PrivateConversation* c) {
     std::string s;
     for (const RichTextItem* i : c->text->layout().items)
       if (i->text) s += i->text;

@@ -57,6 +57,16 @@ std::vector<ChatHistoryRecord> ReadConversationHistory(const char* gamePath) {
   return out;
 }
 
+PrivateConversation* TakeConversation(std::vector<PrivateConversation*>& list, int32_t partnerId) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i]->partnerId == partnerId) {
+      PrivateConversation* c = list[i];
+      list.erase(list.begin() + static_cast<long>(i));
+      return c;
+    }
+  return nullptr;
+}
+
 void FollowConversationEnd(RichTextBox* box, ScrollBar* bar) {
   if (!box) return;
   box->Layout();

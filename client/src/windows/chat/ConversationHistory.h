@@ -9,6 +9,17 @@
 class RichTextBox;
 struct ScrollBar;
 
+// One partner's private conversation in a conversation window.
+struct PrivateConversation {
+  char name[50] = {};
+  int32_t partnerId = 0;
+  RichTextBox* text = nullptr;  // the conversation's lines, owned
+};
+
+// The conversation with the partner, taken out of the list; null when the
+// list has none.
+PrivateConversation* TakeConversation(std::vector<PrivateConversation*>& list, int32_t partnerId);
+
 struct ChatHistoryRecord {
   std::string time, message, from, to;
   int32_t sendUin = 0, recvUin = 0, channel = 0, country = 0, width = 0;

@@ -27,6 +27,14 @@ int Height(Form* f, const char* name) {
   return c ? c->height : 0;
 }
 
+// The scroll bar follows the mouse; the shown conversation's names and
+// links answer it as the chat's do.
+void UpdateHook(Form*, int mouseX, int mouseY, void* user, InputEvent* mouse) {
+  auto* m = static_cast<PrivateChatMenu*>(user);
+  if (m->scroll) m->scroll->Update(mouseX, mouseY);
+  if (m->current && m->current->text) m->current->text->HitTest(mouseX, mouseY, ChatMouseState(mouse));
+}
+
 }  // namespace
 
 PrivateChatMenu* PrivateChatMenu::Create() {
@@ -51,6 +59,7 @@ PrivateChatMenu* PrivateChatMenu::Create() {
     if (Component* c = Find(f, b)) c->SetEventCallback(&OnEvent, m);
   if (f) {
     m->scroll = CreateScrollBar(f, "up", "down", "barball", "bar", true, 0, 0);
+    f->SetUpdateCallback(&UpdateHook, m);
     // Just above the chat panes.
     if (ChatView* view = CurrentChatView()) f->SetPosition(f->x, view->paneY - Height(f, "close") - Height(f, "bar") - 5);
   }
@@ -65,7 +74,7 @@ PrivateChatMenu* PrivateChatMenu::Create() {
 void PrivateChatMenu::Destroy(PrivateChatMenu* m) {
   if (!m) return;
   if (m->scroll) m->scroll->Free();  // frees itself
-  for (WhisperConversation* c : m->conversations) {
+  for (PrivateConversation* c : m->conversations) {
     delete c->text;
     delete c;
   }
@@ -73,6 +82,7 @@ void PrivateChatMenu::Destroy(PrivateChatMenu* m) {
     for (Component* c : m->tabs)
       if (c) c->SetDrawCallback(nullptr, nullptr);
     if (m->logArea) m->logArea->SetDrawCallback(nullptr, nullptr);
+    m->form->SetUpdateCallback(nullptr, nullptr);
     m->form->Close(true);
   }
   delete m;
@@ -83,15 +93,9 @@ void PrivateChatMenu::AddMessage(PrivateChatMenu* m, const ChatLine* line, const
   if (!m->form || !m->form->open) m->unread = 1;
   m->lastPeerId = id;
   int32_t partner = line->senderId == HeroId() ? id : line->senderId;
-  WhisperConversation* c = nullptr;
-  for (size_t i = 0; i < m->conversations.size(); ++i)
-    if (m->conversations[i]->partnerId == partner) {
-      c = m->conversations[i];
-      m->conversations.erase(m->conversations.begin() + static_cast<long>(i));
-      break;
-    }
+  PrivateConversation* c = TakeConversation(m->conversations, partner);
   if (!c) {
-    c = new WhisperConversation();
+    c = new PrivateConversation();
     std::snprintf(c->name, sizeof c->name, "%s", name ? name : "");
     c->partnerId = partner;
     c->text = new RichTextBox();
@@ -117,7 +121,7 @@ void PrivateChatMenu::Toggle(PrivateChatMenu* m) {
   m->unread = 0;
 }
 
-void PrivateChatMenu::MakeCurrent(WhisperConversation* c) {
+void PrivateChatMenu::MakeCurrent(PrivateConversation* c) {
   current = c;
   if (c) FollowConversationEnd(c->text, scroll);
 }
@@ -125,7 +129,7 @@ void PrivateChatMenu::MakeCurrent(WhisperConversation* c) {
 void PrivateChatMenu::SelectTab(int n) {
   int index = tabOffset + n - 1;
   if (tabOffset < 0 || index < 0 || index >= static_cast<int>(conversations.size())) return;
-  WhisperConversation* c = conversations[index];
+  PrivateConversation* c = conversations[index];
   MakeCurrent(c);
   ui::FocusChatInput(false);
   ChatTraffic* traffic = ChatTraffic::Instance();
@@ -139,7 +143,7 @@ void PrivateChatMenu::SelectTab(int n) {
 }
 
 void PrivateChatMenu::CloseCurrent() {
-  WhisperConversation* c = current;
+  PrivateConversation* c = current;
   if (!c) return;
   for (size_t i = 0; i < conversations.size(); ++i)
     if (conversations[i] == c) {
@@ -197,7 +201,7 @@ void PrivateChatMenu::DrawTab(Component* c, int formX, int formY, int, void* use
     c->SetCaption("", c->alignment);
     return;
   }
-  WhisperConversation* conv = m->conversations[index];
+  PrivateConversation* conv = m->conversations[index];
   c->SetCaption(conv->name, c->alignment);
   if (conv == m->current)
     if (Sprite* s = ChatSprite("BT_CHAT_M_MSG_L.spr"); s && s->frameCount > 0)

@@ -8,18 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/src/windows/chat/ConversationHistory.h"
+
 struct ChatLine;
 struct Component;
 struct ComponentEvent;
 struct Form;
 struct ScrollBar;
 class RichTextBox;
-
-struct WhisperConversation {
-  char name[50] = {};
-  int32_t partnerId = 0;
-  RichTextBox* text = nullptr;  // the conversation's lines, owned
-};
 
 class PrivateChatMenu {
  public:
@@ -40,14 +36,14 @@ class PrivateChatMenu {
   Component* tabs[kTabs] = {};    // "man1".."man3"
   Component* lockButton = nullptr;  // "suoding"
   ScrollBar* scroll = nullptr;
-  std::vector<WhisperConversation*> conversations;
-  WhisperConversation* current = nullptr;
+  std::vector<PrivateConversation*> conversations;
+  PrivateConversation* current = nullptr;
   int32_t tabOffset = -1;  // -1 until the first message
   uint8_t unread = 0;
   int32_t lastPeerId = 0;
 
  private:
-  void MakeCurrent(WhisperConversation* c);
+  void MakeCurrent(PrivateConversation* c);
   void CloseCurrent();
   void SelectTab(int n);
   void UpdateArrows();

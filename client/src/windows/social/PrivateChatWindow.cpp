@@ -167,13 +167,7 @@ void PrivateChatWindow::MakeCurrent(PrivateConversation* c) {
 }
 
 void PrivateChatWindow::OpenConversation(const char* name, int32_t id) {
-  PrivateConversation* c = nullptr;
-  for (size_t i = 0; i < conversations.size(); ++i)
-    if (conversations[i]->partnerId == id) {
-      c = conversations[i];
-      conversations.erase(conversations.begin() + static_cast<long>(i));
-      break;
-    }
+  PrivateConversation* c = TakeConversation(conversations, id);
   if (!c) {
     c = new PrivateConversation();
     c->partnerId = id;
@@ -196,13 +190,7 @@ void PrivateChatWindow::OnMessage(ChatLine* line, const char* partnerName, int32
   hud::PlaySound(kLineSound);
   w->lastRecvId = recvId;
   int32_t partner = line->senderId == hero ? recvId : line->senderId;
-  PrivateConversation* c = nullptr;
-  for (size_t i = 0; i < w->conversations.size(); ++i)
-    if (w->conversations[i]->partnerId == partner) {
-      c = w->conversations[i];
-      w->conversations.erase(w->conversations.begin() + static_cast<long>(i));
-      break;
-    }
+  PrivateConversation* c = TakeConversation(w->conversations, partner);
   if (!c) {
     c = new PrivateConversation();
     c->text = NewBox(w->chatPane);

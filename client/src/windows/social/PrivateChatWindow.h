@@ -5,6 +5,7 @@
 // and text typed in "input" goes out as a whisper to the partner.
 #pragma once
 #include "client/src/ui/InertWindow.h"
+#include "client/src/windows/chat/ConversationHistory.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,12 +18,6 @@ struct ScrollBar;
 class RichTextBox;
 class EmotePanel;
 class DialogHelper;
-
-struct PrivateConversation {
-  char name[50] = {};
-  int32_t partnerId = 0;
-  RichTextBox* text = nullptr;  // the conversation's lines, owned
-};
 
 // The spaces of a chat text trimmed (see ChatTraffic::TrimInput): null when
 // nothing is left, else a new copy the caller frees with delete[].
