@@ -186,9 +186,6 @@ TEST_F(Settings, ApplyCopiesTheSwitchesIntoThePlayersRecordAndTick8AsksTheMaster
   EXPECT_EQ(g_character->hideOtherPlayers, 1) << "switch 13";
   EXPECT_EQ(g_character->hideSameCountry, 1) << "switch 22";
   EXPECT_EQ(g_character->hideMonsters, g_optionSwitches[16]);
-  g_character->hideOtherPlayers = 0;
-  cfg_->LoadCharacter(kHeroId);
-  EXPECT_EQ(g_character->hideOtherPlayers, 1) << "entering the game takes the switches too";
   gamepeer::Frame query;
   ASSERT_TRUE(AwaitFrame(123, 31, 5000, &query));
   uint8_t flag = 0;

@@ -23,6 +23,17 @@ spritewriter::Frame Picture(int w, int h, int hotX, int hotY, Pixel pixel) {
   return spritewriter::FrameFromPicture(w, h, px, kClear, hotX, hotY);
 }
 
+// Whether (x, y) lies on the border of a w x h picture.
+inline bool Edge(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
+
+// A window panel: a double gold frame, a title band of 24 rows, a dark face.
+inline spritewriter::Frame Panel(int w, int h) {
+  return Picture(w, h, 0, 0, [w, h](int x, int y) {
+    if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return Rgb(200, 160, 80);
+    return y < 24 ? Rgb(46, 52, 70) : Rgb(24, 28, 40);
+  });
+}
+
 // Writes the frames as the sprite file root/rel, making its folder.
 inline bool Write(const std::filesystem::path& root, const std::string& rel, std::vector<spritewriter::Frame> frames) {
   spritewriter::SpriteFile file;

@@ -9,19 +9,12 @@ namespace fs = std::filesystem;
 namespace sampledata {
 namespace {
 
+using pictures::Edge;
 using pictures::kClear;
+using pictures::Panel;
 using pictures::Picture;
 using pictures::Rgb;
 using pictures::Write;
-
-bool Edge(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
-
-spritewriter::Frame Panel(int w, int h) {
-  return Picture(w, h, 0, 0, [w, h](int x, int y) {
-    if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return Rgb(200, 160, 80);
-    return y < 24 ? Rgb(46, 52, 70) : Rgb(24, 28, 40);
-  });
-}
 
 }  // namespace
 

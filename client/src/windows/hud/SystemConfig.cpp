@@ -22,7 +22,6 @@
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/HudCommon.h"
-#include "client/src/windows/hud/systemMenu.h"
 #include "platform/fs/path.h"
 
 SystemConfig* g_systemConfig = nullptr;
@@ -289,7 +288,6 @@ void SystemConfig::LoadCharacter(int id) {
   selectSkill = byte("SelectSkill", "1");
   shortcutUpLine = byte("ShortCutMenuUpLine", "0");
   if (g_character) g_character->mountHintCount = num("RideOffAttackTipCnt", "0");
-  OptionMenu::CopyToCharacter();
   if (src && IniFile::SelectSectionByName(src, "FLAG")) {
     for (int i = 0; i < src->entryCount; ++i) {
       const char* k = IniFile::GetKeyAt(src, i, "");
