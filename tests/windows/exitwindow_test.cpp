@@ -32,6 +32,7 @@ class ExitWindow : public testsupport::GameHarness {
     ASSERT_NE(w_->scheduleForm, nullptr);
     ASSERT_NE(w_->activityForm, nullptr);
     g_stageSwitch = StageSwitch{};
+    ExitMenu::lastLeaveNotice = 0;  // this run's clock starts afresh
   }
   void TearDown() override {
     g_stageSwitch = StageSwitch{};

@@ -33,7 +33,6 @@ constexpr int kLeft = 0, kCentred = 1;
 constexpr char kTablePath[] = "data\\ActTrack.ini";
 
 ExitMenu* g_exitMenu = nullptr;
-uint32_t g_lastLeaveNotice = 0;  // 0: none sent yet
 
 const char* const kScheduleButtons[] = {"page1b", "left", "right", "exit", "back", "close"};
 const char* const kActivityButtons[] = {"page2b", "page3b", "sy", "xy", "exit", "back", "close"};
@@ -88,6 +87,7 @@ ExitMenu* ExitMenu::Create() {
 }
 
 ExitMenu* ExitMenu::Current() { return g_exitMenu; }
+uint32_t ExitMenu::lastLeaveNotice = 0;
 
 void ExitMenu::Free() {
   ExitMenu* w = g_exitMenu;
@@ -346,8 +346,8 @@ void ExitMenu::OnExitClick() {
 
 void ExitMenu::SendLeaveNotice() {
   const uint32_t now = plat::TimeGetTime();
-  if (g_lastLeaveNotice != 0 && now - g_lastLeaveNotice <= kLeaveNoticeGapMs) return;
-  g_lastLeaveNotice = now;
+  if (lastLeaveNotice != 0 && now - lastLeaveNotice <= kLeaveNoticeGapMs) return;
+  lastLeaveNotice = now;
   if (g_tcpClient) g_tcpClient->sendCommand(64, 143, true, true);
 }
 

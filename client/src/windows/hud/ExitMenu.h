@@ -41,6 +41,8 @@ class ExitMenu {
   // The window or its countdown is on show.
   static bool IsOpen();
   static int OpenKind();
+  // When the last 64/143 went out (the process clock; 0: none yet).
+  static uint32_t lastLeaveNotice;
 
   void OpenWindow(int mode, int tab);
   void CloseCurrent();
