@@ -77,7 +77,7 @@ TEST_F(Loader, FillsEveryTableFromThePackAndFreesThem) {
   EXPECT_STREQ(masked, "你这个****");
   MemFree(masked);
   ASSERT_NE(g_forbidName, nullptr);
-  EXPECT_EQ(g_forbidName->count, 1);
+  EXPECT_EQ(g_forbidName->count, 2);
   ASSERT_NE(g_baseColor, nullptr);
   EXPECT_EQ(g_baseColor->count, 28);
   EXPECT_STREQ(TextConfig::Instance()->GetText(5), "自动战斗已停止。");

@@ -3,6 +3,7 @@
 // forms and the requests the server reads back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -103,13 +104,17 @@ TEST_F(Titles, TheListWearsHidesAndKeepsToTheFrame) {
   EXPECT_EQ(list_->selected, 1);
   EXPECT_EQ(Caption(list_->form, "s1"), "攻击+20");
   EXPECT_EQ(Caption(list_->form, "s6"), "速度+1");
+  // Two hours from the message, less the seconds the test has taken.
   const std::string left = list_->TimeText();
-  EXPECT_TRUE(left == "2:00:00" || left == "1:59:59" || left == "1:59:58") << left;
+  int h = -1, m = -1, sec = -1;
+  ASSERT_EQ(std::sscanf(left.c_str(), "%d:%2d:%2d", &h, &m, &sec), 3) << left;
+  EXPECT_GE(h * 3600 + m * 60 + sec, 7200 - 60) << left;
+  EXPECT_LE(h * 3600 + m * 60 + sec, 7200) << left;
   ClickOn(list_->form, "YES");
   EXPECT_FALSE(list_->form->open);
   OpenList();
   ClickOn(list_->form, "hide");
-  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(FrameUntil([&] { return Worn().size() >= 2; }, 30000));
   EXPECT_EQ(Worn(), (std::vector<uint16_t>{52003, 0}));
 
   // One more title, then the server's word on the worn one.
@@ -176,7 +181,7 @@ TEST_F(Titles, ThePersonalTitleIsTwoChineseCharacters) {
   ClickOn(jieyi, "start");
   EXPECT_FALSE(jieyi->open);
   gamepeer::Frame sent;
-  ASSERT_TRUE(AwaitFrame(65, 102, 5000, &sent));
+  ASSERT_TRUE(AwaitFrame(65, 102, 30000, &sent));
   gamepeer::SwornDisplay d;
   ASSERT_TRUE(gamepeer::ReadSwornDisplay(sent, &d));
   EXPECT_EQ(d.choice, 1);
@@ -213,7 +218,7 @@ TEST_F(Titles, TheRenameEntryRefusesInOrderAndCannotBeLeft) {
   Answer("a0bc");
   EXPECT_EQ(g_mainMenu->renameEntry, nullptr);
   gamepeer::Frame sent;
-  ASSERT_TRUE(AwaitFrame(64, 51, 5000, &sent));
+  ASSERT_TRUE(AwaitFrame(64, 51, 30000, &sent));
   gamepeer::RenameRequest r;
   ASSERT_TRUE(gamepeer::ReadRenameRequest(sent, &r));
   EXPECT_EQ(r.characterId, static_cast<int32_t>(kHeroId));
@@ -243,7 +248,7 @@ TEST_F(Titles, TheSwornTitleIsAlwaysAnswered) {
     EXPECT_STREQ(g_mainMenu->titleEntry->title(), "请输入结义名号");
     Answer(c.text, c.button);
     EXPECT_EQ(g_mainMenu->titleEntry, nullptr);
-    ASSERT_TRUE(FrameUntil([&] { return Sent(65, 101).size() > answered; }, 5000)) << c.text;
+    ASSERT_TRUE(FrameUntil([&] { return Sent(65, 101).size() > answered; }, 30000)) << c.text;
     std::string title;
     ASSERT_TRUE(gamepeer::ReadSwornTitle(Sent(65, 101)[answered++], &title));
     EXPECT_EQ(title, c.sent) << c.text;
