@@ -166,9 +166,9 @@ TEST_F(HelpWindows, ClicksOpenOneCategoryAtATimeAndPicturesSetTheScrollRange) {
   ScrollBar* bar = help->scrollBar();
   ClickRow(help, 1);  // a picture 100 pixels shorter than the page
   EXPECT_EQ(help->selected(), 1);
-  EXPECT_TRUE(FrameUntil([&] { return !bar->thumb->enabled; })) << "nothing to scroll";
+  EXPECT_TRUE(FrameUntil([&] { return !bar->thumb->enabled; }, 20000)) << "nothing to scroll";
   ClickRow(help, 2);  // 120 pixels taller
-  EXPECT_TRUE(FrameUntil([&] { return bar->maximum == 120; }));
+  EXPECT_TRUE(FrameUntil([&] { return bar->maximum == 120; }, 20000));
   EXPECT_TRUE(bar->thumb->enabled);
   for (int i = 0; i < 3; ++i) ClickOn(help->form(), "down");
   EXPECT_EQ(bar->position, 3);

@@ -152,9 +152,9 @@ void HelpMenu::SelectRow(int offset) {
     scrollBar_->SetPos(0);
     scrollBar_->SetEnable(true);
   }
-  if (!node->picture.empty()) {
+  pictureFitted_ = node->picture.empty();
+  if (!pictureFitted_) {
     page_.Load(node->picture.c_str(), true);
-    pictureFitted_ = false;
     FitPicture();
   }
 }
