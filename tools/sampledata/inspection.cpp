@@ -1,10 +1,9 @@
-// The inspection windows' pictures: their panels, the portraits and badges
-// of every job and sex, the pet icons and the glow "Effect\JIEMIAN".
+// The inspection windows' pictures: their panels, the badges of every job
+// and sex and the pet icons. The portraits and the glow "Effect\JIEMIAN" are
+// the attribute window's (attributeglow.cpp).
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "tools/formats/act/ActWriter.h"
 #include "tools/sampledata/SpritePictures.h"
 #include "tools/sampledata/sampledata.h"
 
@@ -31,21 +30,11 @@ bool WriteInspectionFiles(const fs::path& root) {
   for (int job = 1; job <= 5; ++job)
     for (int sex = 0; sex <= 1; ++sex) {
       const int tone = 60 + 30 * job;
-      ok = ok && pictures::Write(ui, std::string("bt_tx_") + (sex ? "man_" : "woman_") + std::to_string(job) + ".spr",
-                                 {block(48, 48, sex ? 80 : tone, 120, sex ? tone : 90)});
       ok = ok && pictures::Write(ui, std::string("mb_static_") + (sex ? "m" : "w") + kJobs[job - 1] + ".spr",
                                  {block(32, 32, tone, tone, 60)});
     }
   ok = ok && pictures::Write(ui, "bt_human_f_mon.spr", {block(32, 32, 150, 110, 70), block(32, 32, 90, 150, 70)});
-  std::vector<spritewriter::Frame> glow;
-  for (int f = 0; f < 4; ++f)
-    glow.push_back(Picture(32, 32, 0, 0, [f](int x, int y) {
-      const int d = (x - 16) * (x - 16) + (y - 16) * (y - 16), r = 8 + 2 * f;
-      return d <= r * r && d >= (r - 2) * (r - 2) ? Rgb(255, 220, 80) : pictures::kClear;
-    }));
-  ok = ok && pictures::Write(root, "data/Effect/JIEMIAN.spr", glow);
-  fs::create_directories(root / "data" / "Effect");
-  return ok && actwriter::ActFile::OneClip("action", 4, 120, true, {}).WriteFile((root / "data/Effect/JIEMIAN.ACT").string());
+  return ok;
 }
 
 }  // namespace sampledata
