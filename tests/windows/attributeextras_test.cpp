@@ -10,6 +10,7 @@
 #include "client/src/render/PixelOps.h"
 #include "client/src/windows/hud/InformationMenu.h"
 #include "tests/support/GameHarness.h"
+#include "tools/gamepeer/AccountMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/ExitWindowMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
@@ -59,6 +60,11 @@ class AttributeExtras : public testsupport::GameHarness {
         n += screen_.At(info_->form->x + infor->x + x, info_->form->y + infor->y + y) == glow;
     return n;
   }
+  void ClickOn(const char* name) {
+    Component* c = info_->form->GetComponent(name);
+    ASSERT_NE(c, nullptr) << name;
+    desk_.Click(info_->form->x + c->x + 2, info_->form->y + c->y + 2);
+  }
   InformationMenu* info_ = nullptr;
 };
 
@@ -97,6 +103,26 @@ TEST_F(AttributeExtras, TheHeadGlowsFromAGlowSumOfEighty) {
   Frame();
   EXPECT_EQ(InformationMenu::GlowSum(), 80);
   EXPECT_GT(GlowPixels(), 100);
+}
+
+TEST_F(AttributeExtras, TheHideTickTellsEachChangeAndTheLockIconFollowsTheBagLock) {
+  Component* lockIcon = info_->form->GetComponent("dasuo");
+  ASSERT_NE(lockIcon, nullptr);
+  Frame();
+  EXPECT_FALSE(lockIcon->visible);
+  ASSERT_TRUE(Deliver(145, 2, gamepeer::SafeLockState(1, 0, 0, 0)));
+  Frame();
+  EXPECT_TRUE(lockIcon->visible);
+
+  ClickOn("yincang");
+  ClickOn("yincang");
+  ASSERT_TRUE(FrameUntil([&] { return Sent(65, 100).size() == 2; }, 20000));
+  EXPECT_EQ(Sent(65, 100)[0].body, std::vector<uint8_t>{1});
+  EXPECT_EQ(Sent(65, 100)[1].body, std::vector<uint8_t>{0});
+
+  ASSERT_TRUE(Deliver(145, 2, gamepeer::SafeLockState(0, 1, 1, 1)));
+  Frame();
+  EXPECT_FALSE(lockIcon->visible) << "only the bag's lock shows here";
 }
 
 }  // namespace

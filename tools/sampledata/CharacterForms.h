@@ -91,6 +91,8 @@ inline void AddCharacterForms(ifpwriter::File& f, bool sprites) {
   f.Component("information_vip", 3).Pos(254, 180).Size(20, 20);
   f.Component("information_infor", 3).Pos(130, 200).Size(40, 24);
   button("information_chenghaoB", 180, 204, 50, "称号");
+  f.Component("information_dasuo", 1).Pos(250, 152).Size(20, 20).Color(255, 200, 60).Caption(1, "锁");
+  f.Component("information_yincang", 1).Pos(240, 204).Size(16, 16);
 
   f.Form("siwangmsg", spr("CHAR_REVIVE_BG.spr")).Pos(kReviveX, kReviveY);
   text("siwangmsg_text", 12, 12, 216);

@@ -17,14 +17,8 @@
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
 
-int TitleListSelection::selected = -1;
 DailyLog* g_privateMessageLog = nullptr;
 bool g_privateMessageLogOn = false;
-
-void TitleListSelection::Select(int titleId) {
-  selected = titleId;
-  RecordServiceCall("TitleListMenu::Select %d", titleId);
-}
 
 // ---------------------------------------------------------------- the equipment view
 

@@ -79,13 +79,6 @@ int InspectionEnhanceSum(Item* const* items, int count);
 std::string InspectionBadgeName(int sex, int job);
 std::string InspectionPortraitName(int sex, int job);
 
-class TitleListSelection {
- public:
-  // The title list window selects the entry of a title id; -1 none.
-  static void Select(int titleId);
-  static int selected;
-};
-
 // The private-message log of the chat system (65/75); owned here until the
 // chat system's own record keeps it.
 class DailyLog;

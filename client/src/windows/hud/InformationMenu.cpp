@@ -14,6 +14,7 @@
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/SpriteResource.h"
 #include "client/src/ui/ScrollBar.h"
+#include "client/src/ui/Widgets.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/TitleListMenu.h"
@@ -123,6 +124,14 @@ InformationMenu* InformationMenu::Create() {
   if (Component* c = f->GetComponent("vip")) c->SetDrawCallback(DrawVip, w);
   w->glow[0] = new ActionSprite("JIAHAOGUANGXIAO.spr", "JIAHAOGUANGXIAO.ACT", "action", 0);
   w->glow[1] = new ActionSprite("Effect\\JIEMIAN.spr", "Effect\\JIEMIAN.ACT", "action", 0);
+  w->lockIcon.Init(0, f->GetComponent("dasuo"));
+  if (Component* c = f->GetComponent("yincang")) {
+    w->hideCheck = new CheckButton(c);
+    w->hideCheck->changeCallback = [](CheckButton* b) {
+      uint8_t state = b->checked;
+      hud::Send(65, 100, &state, 1);
+    };
+  }
   // The title list opens, or closes, from the attribute window.
   if (Component* c = f->GetComponent("chenghaoB"))
     c->SetEventCallback([](ComponentEvent* e, void*) {
@@ -140,6 +149,10 @@ void InformationMenu::Destroy(InformationMenu* w) {
   w->CancelPoints();
   if (w->form) w->form->Close(true);
   for (ActionSprite*& g : w->glow) delete g, g = nullptr;
+  if (CheckButton* b = w->hideCheck) {
+    if (b->component) b->component->SetEventCallback(nullptr, nullptr), b->component->SetDrawCallback(nullptr, nullptr);
+    delete b;
+  }
   delete w;
 }
 
@@ -243,6 +256,7 @@ int InformationMenu::GlowSum() {
 void InformationMenu::Update(int, int) {
   if (!form || !g_character) return;
   UpdateVipTime();
+  lockIcon.Refresh();
   // Free points: the buttons, or below level 50 the class's rule at once.
   const int free = AttributeSheet::FreePoints();
   if (free == 0) {

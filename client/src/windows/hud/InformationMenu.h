@@ -8,11 +8,14 @@
 #pragma once
 #include <cstdint>
 
+#include "client/src/net/login/SafeLockWindows.h"
+
 struct Component;
 struct ComponentEvent;
 struct Form;
 struct ProgressBar;
 class ActionSprite;
+class CheckButton;
 
 // The attribute record of 64/19 as the window reads it.
 struct AttributeSheet {
@@ -71,6 +74,10 @@ class InformationMenu {
   // The two glows: the first always runs, the second over the head icon
   // once the worn items' glow sum reaches kGlowSum.
   ActionSprite* glow[2] = {};
+  // The bag-and-ingots lock icon over "dasuo" and the "hide" tick over
+  // "yincang", whose every change is told to the server.
+  SafeLockIndicator lockIcon;
+  CheckButton* hideCheck = nullptr;
   uint32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0, exp = 0, expMax = 0;
 
  private:
