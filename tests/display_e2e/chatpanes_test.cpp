@@ -49,7 +49,8 @@ TEST(ChatPanes, LinesOfSeveralChannelsAndAnEmoteShowInTheirPanes) {
 
   // Country (default colour 255,195,198), team (173,170,255), world
   // (255,255,170) with the first emote of "emote.ini" inside its text, and
-  // a system line (249,129,147).
+  // a system line (249,129,147). The system pane is sampled down to the
+  // main pane's top: the world's level tip may already hold its first row.
   SendLine(w.peer, 0, 6001, "Bob", "country line for everyone");
   SendLine(w.peer, 2, 6002, "Cid", "team line to the party");
   SendLine(w.peer, 6, 6003, "Dee", std::string("world \x04\x01 smile for all"));
@@ -58,7 +59,7 @@ TEST(ChatPanes, LinesOfSeveralChannelsAndAnEmoteShowInTheirPanes) {
     return CountIn(s, kPaneLeft, kMainTop, 366, 94, 255, 195, 198) > 20 &&
            CountIn(s, kPaneLeft, kMainTop, 366, 94, 173, 170, 255) > 20 &&
            CountIn(s, kPaneLeft, kMainTop, 366, 94, 255, 255, 170) > 20 &&
-           CountIn(s, kPaneLeft, kSystemTop, 366, 69, 249, 129, 147) > 20;
+           CountIn(s, kPaneLeft, kSystemTop, 366, 90, 249, 129, 147) > 20;
   };
   ASSERT_TRUE(s.WaitFor(shown, 60000)) << w.client->Stderr();
   // The world line's badge for country 1 and the emote: the first sample
@@ -66,7 +67,7 @@ TEST(ChatPanes, LinesOfSeveralChannelsAndAnEmoteShowInTheirPanes) {
   EXPECT_GT(CountIn(s, kPaneLeft, kMainTop, 366, 94, 173, 217, 91), 40);
   EXPECT_GT(CountIn(s, kPaneLeft, kMainTop, 366, 94, 220, 60, 60), 40);
   // The players' lines stay out of the system pane.
-  EXPECT_LT(CountIn(s, kPaneLeft, kSystemTop, 366, 69, 173, 170, 255), 5);
+  EXPECT_LT(CountIn(s, kPaneLeft, kSystemTop, 366, 90, 173, 170, 255), 5);
   EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
 }
 
