@@ -203,7 +203,9 @@ TEST(Client, DamagedPackStopsTheStartWithItsOwnReport) {
     const std::string box = std::string("message box: 错误: ") + c.box + " -> ok\n";
     EXPECT_NE(client.Stderr().find(box), std::string::npos) << client.Stderr();
     EXPECT_EQ(run.SystemLogLines().back(), "file init end.");
-    for (int i = 0; i < 100 && !fs::exists(opened); ++i) usleep(20000);
+    // The report opens in a process of its own: under load it may write
+    // well after the client has gone.
+    for (int i = 0; i < 1500 && run.Read("opened").empty(); ++i) usleep(20000);
     EXPECT_EQ(run.Read("opened"), c.opened);
   }
 }
