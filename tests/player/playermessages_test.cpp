@@ -76,7 +76,11 @@ TEST_F(PlayerMessages, APlayerAppearsOnceAsksItsRideOnceAndItsDetailsOnce) {
   ASSERT_TRUE(Settle());
   ASSERT_NE(Player(50), nullptr);
   EXPECT_EQ(Player(50)->m_posX, 1260);
-  EXPECT_TRUE(AwaitFrame(65, 2, 3000));
+  // Both players' requests reach the server; a settled round trip after
+  // that would show a second copy of any of them.
+  EXPECT_TRUE(FrameUntil([&] {
+    return CountSent(98, 50) && CountSent(98, 51) && CountSent(2, 50) && CountSent(2, 51);
+  }, 20000));
   ASSERT_TRUE(Settle());
   EXPECT_EQ(CountSent(98, 50), 1);
   EXPECT_EQ(CountSent(98, 51), 1);
