@@ -333,6 +333,9 @@ TEST_F(AttributeWindow, AutoAddAndCancel) {
   }
   desk_.Button(x, y, false);
   Draw();
+  // The requests reach the server on its own thread; a settled round trip
+  // after the third would show a fourth.
+  EXPECT_TRUE(FrameUntil([&] { return Sent(65, 17).size() >= 3; }, 20000));
   ASSERT_TRUE(Settle());
   const std::vector<gamepeer::Frame> adds = Sent(65, 17);
   ASSERT_EQ(adds.size(), 3u);
