@@ -1,6 +1,6 @@
 #include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/LoginMessages.h"
-#include "tools/gamepeer/InspectionMessages.h"
+#include "tools/gamepeer/PlayerViewMessages.h"
 
 #include <cstdio>
 #include <cstring>

@@ -15,7 +15,7 @@
 #include "tools/sampledata/NoticeForms.h"
 #include "tools/sampledata/CharacterForms.h"
 #include "tools/sampledata/ExitForms.h"
-#include "tools/sampledata/InspectionForms.h"
+#include "tools/sampledata/PlayerViewForms.h"
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/SettingsForms.h"
 #include "tools/sampledata/ForgeForms.h"

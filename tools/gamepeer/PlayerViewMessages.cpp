@@ -1,4 +1,4 @@
-#include "tools/gamepeer/InspectionMessages.h"
+#include "tools/gamepeer/PlayerViewMessages.h"
 
 #include <cstdio>
 #include <cstring>

@@ -21,7 +21,7 @@
 #include "client/src/windows/hud/ObjInfoMenu.h"
 #include "client/src/windows/social/JiaoyichakanMenu.h"
 #include "tests/support/GameHarness.h"
-#include "tools/gamepeer/InspectionMessages.h"
+#include "tools/gamepeer/PlayerViewMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 
 namespace {
