@@ -346,6 +346,7 @@ void MainMenu::Destroy(MainMenu* m) {
   Free(m->gaijianMenu);
   Free(m->dengjifengdingMenu);
   Free(m->renqibangMenu);
+  if (g_mainMenu == m) g_mainMenu = nullptr;
   delete m;
 }
 

@@ -39,8 +39,8 @@ struct BoxFields {
   int* serial;
   int* setting;
 };
-bool Fields(int box, BoxFields* out) {
-  AutoFightMenu* menu = g_mainMenu ? g_mainMenu->autoFightMenu : nullptr;
+bool Fields(const MainMenu* owner, int box, BoxFields* out) {
+  AutoFightMenu* menu = owner ? owner->autoFightMenu : nullptr;
   if (!menu) return false;
   SystemConfig* cfg = SystemConfig::Instance();
   if (box == 0)
@@ -93,7 +93,7 @@ void Empty(int box, BoxFields& f) {
 void DrawBox(Component* c, int formX, int formY, int, void* user) {
   int box = static_cast<int>(reinterpret_cast<intptr_t>(user));
   BoxFields f;
-  if (!Fields(box, &f) || *f.templateId == -1) return;
+  if (!Fields(g_mainMenu, box, &f) || *f.templateId == -1) return;
   Item* item = FindBoxItem(box, f);
   if (!item) {
     if (g_character && g_character->hero && ++g_missedFrames[box] >= kMissedFramesLimit) {
@@ -125,7 +125,7 @@ void DrawBox(Component* c, int formX, int formY, int, void* user) {
 bool BoxTip(Component*, int x, int y, int, void* user) {
   int box = static_cast<int>(reinterpret_cast<intptr_t>(user));
   BoxFields f;
-  if (!Fields(box, &f) || *f.templateId == -1) return false;
+  if (!Fields(g_mainMenu, box, &f) || *f.templateId == -1) return false;
   Item* item = FindBoxItem(box, f);
   if (IsPotionBoxOf(box, item))
     item->DrawTip(x, y, 0);
@@ -159,7 +159,7 @@ void Drop(int box, BoxFields& f) {
 void OnBoxEvent(ComponentEvent* e, void* user) {
   int box = static_cast<int>(reinterpret_cast<intptr_t>(user));
   BoxFields f;
-  if (!e || !Fields(box, &f)) return;
+  if (!e || !Fields(g_mainMenu, box, &f)) return;
   switch (e->type) {
     case COMPONENT_EVENT_TYPE_LEFT_DOWN: {
       if (g_dragItem.dragging || *f.templateId == -1) return;
@@ -197,7 +197,7 @@ void MainMenu::BindPotionBoxes() {
     void* user = reinterpret_cast<void*>(static_cast<intptr_t>(box));
     // The character's settings name the box's template; its serial is found again.
     BoxFields f;
-    if (Fields(box, &f) && *f.templateId == -1 && *f.setting > 0) *f.templateId = *f.setting;
+    if (Fields(this, box, &f) && *f.templateId == -1 && *f.setting > 0) *f.templateId = *f.setting;
     c->SetDrawCallback(&DrawBox, user);
     c->SetTipCallback(&BoxTip, user);
     c->SetEventCallback(&OnBoxEvent, user);
