@@ -39,8 +39,11 @@ TEST(Hud, BarShortcutsRegionTargetFrameAndPlayerMenuComeOnScreen) {
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The bar: its gold frame along the top, the dark face below.
+  // The shot that first shows the frame may hold the window half redrawn,
+  // so the face is waited for in shots of its own.
   ASSERT_TRUE(s.WaitFor([&] { return Gold(s.Mean(kBarX + 20, kBarY, 560, 2)); })) << "no bar";
-  EXPECT_TRUE(Near(s.Mean(kBarX + 20, kBarY + 58, 100, 3), {28, 34, 48}, 12));
+  EXPECT_TRUE(s.WaitFor([&] { return Near(s.Mean(kBarX + 20, kBarY + 58, 100, 3), {28, 34, 48}, 12); }))
+      << "no bar face";
   // The four shortcuts the server sent show their icons in slots 1 to 4;
   // slot 8 stays empty, the bar's dark face.
   auto slot = [&](int i) { return s.Mean(kSlotX + kSlotPitch * (i - 1) + 4, kSlotY + 4, 22, 14); };
