@@ -2,7 +2,7 @@
 // frame on sample map 1, against drawing the same pictures (the same sprite
 // frames at the same points) with the plain sprite blit. Printed as a ratio
 // measured in the same run.
-// bench-links: client_core_app tools_sprite_writer tools_act_writer
+// bench-links: client_app tools_sprite_writer tools_act_writer
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/app/GameApp.h"
+#include "client/src/app/GameApp.h"
 #include "client/src/map/EffectTable.h"
 #include "client/src/map/MapObjPool.h"
 #include "client/src/map/ScreenEffect.h"

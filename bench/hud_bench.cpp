@@ -3,7 +3,7 @@
 // target frame of a player beside the hero, the five message logs full and
 // both chat panes at their 99 lines; against the same frame drawing only
 // the map. Printed as a ratio measured in the same run.
-// bench-links: client_core_app
+// bench-links: client_app
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,8 +14,8 @@
 #include "bench/RatioReporter.h"
 #include "bench/SampleRun.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/app/GameApp.h"
-#include "client/src/core/app/GameStage.h"
+#include "client/src/app/GameApp.h"
+#include "client/src/app/GameStage.h"
 #include "client/src/data/SmallTables.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"

@@ -2,7 +2,7 @@
 // mantel) drawn through their avatars every frame, against blitting the same
 // sprite frames at the same points directly. Printed as a ratio measured in
 // the same run.
-// bench-links: client_core_app
+// bench-links: client_app
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // maps in a ring, five gates each) against a memcpy of its 500 x 500
 // distance matrix, the copy every search of this kind starts from. Prints
 // the ratio only.
-// bench-links: client_map client_core_app
+// bench-links: client_map client_app
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The snow's two emitters of 500 particles each, updated and drawn every
 // frame, against drawing the same 1,000 scaled sprite frames directly with
 // the plain scaled blit. Printed as a ratio measured in the same run.
-// bench-links: client_core_app tools_sprite_writer
+// bench-links: client_app tools_sprite_writer
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

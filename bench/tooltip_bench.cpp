@@ -2,7 +2,7 @@
 // and demonized weapon of a suit with time limits, its text built (tooltip
 // made, text built, drawing pass applied, tooltip destroyed) against one
 // snprintf of the finished text into a buffer, in the same run.
-// bench-links: client_core_app
+// bench-links: client_app
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 
 #include "client/src/core/AppState.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/app/Console.h"
+#include "client/src/app/Console.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/PixelOps.h"
 

@@ -8,8 +8,8 @@
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/app/GameApp.h"
-#include "client/src/core/app/logo.h"
+#include "client/src/app/GameApp.h"
+#include "client/src/app/logo.h"
 #include "client/src/data/BaseColor.h"
 #include "client/src/data/ForbidBase.h"
 #include "client/src/data/GameConfig.h"

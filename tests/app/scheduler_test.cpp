@@ -5,7 +5,7 @@
 
 #include "client/src/core/AppState.h"
 #include "client/src/core/Stage.h"
-#include "client/src/core/app/FrameScheduler.h"
+#include "client/src/app/FrameScheduler.h"
 #include "platform/sys/clock.h"
 #include "tests/support/TempDir.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "client/src/core/AppState.h"
-#include "client/src/core/app/logo.h"
+#include "client/src/app/logo.h"
 #include "client/src/media/SoundManager.h"
 #include "platform/audio/audio.h"
 #include "tests/support/TempDir.h"

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "client/src/core/app/GameApp.h"
+#include "client/src/app/GameApp.h"
 #include "platform/window/window.h"
 #include "tests/support/Xvfb.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "client/src/core/InputDevice.h"
-#include "client/src/core/app/GameApp.h"
+#include "client/src/app/GameApp.h"
 #include "client/src/data/SmallTables.h"
 #include "client/src/map/GuideMap.h"
 #include "client/src/map/GuideMapWindow.h"

@@ -10,7 +10,7 @@
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/app/GameStage.h"
+#include "client/src/app/GameStage.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"
 #include "client/src/map/LayerSet.h"

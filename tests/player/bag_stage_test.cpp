@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/src/core/FileSystem.h"
-#include "client/src/core/app/GameApp.h"
+#include "client/src/app/GameApp.h"
 #include "client/src/map/DragItem.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"

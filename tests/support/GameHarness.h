@@ -2,7 +2,7 @@
 // sample run folder, with the fake clock: the stage's frames are stepped by
 // the test, the server's messages go over a real loopback connection and
 // the client's requests are read back from the peer. Header only: a test
-// that uses it links client_core_app and tools_gamepeer and defines
+// that uses it links client_app and tools_gamepeer and defines
 // SAMPLEDATA_PROGRAM (the sample data builder).
 #pragma once
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/ServiceCalls.h"
-#include "client/src/core/app/GameStage.h"
+#include "client/src/app/GameStage.h"
 #include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"

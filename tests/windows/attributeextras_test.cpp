@@ -3,7 +3,7 @@
 // scripted server, the window is opened by the server (64/28) and drawn.
 #include <gtest/gtest.h>
 
-#include "client/src/core/app/GameApp.h"
+#include "client/src/app/GameApp.h"
 #include "client/src/map/EffectStateTables.h"
 #include "client/src/map/map.h"
 #include "client/src/player/ItemTemplate.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "client/src/core/InputDevice.h"
-#include "client/src/core/app/GameStage.h"
+#include "client/src/app/GameStage.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/render/Font.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "client/src/core/Stage.h"
-#include "client/src/core/app/FrameScheduler.h"
+#include "client/src/app/FrameScheduler.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/net/GameMenu.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/src/core/app/GameApp.h"
+#include "client/src/app/GameApp.h"
 #include "client/src/map/DragItem.h"
 #include "client/src/player/FriendNoticeQueue.h"
 #include "client/src/player/ItemList.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/src/core/app/GameApp.h"
+#include "client/src/app/GameApp.h"
 #include "client/src/data/Cloth.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"

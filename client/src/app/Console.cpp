@@ -1,4 +1,4 @@
-#include "client/src/core/app/Console.h"
+#include "client/src/app/Console.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "client/src/core/app/logo.h"
+#include "client/src/app/logo.h"
 #include "client/src/data/Cloth.h"
 #include "client/src/map/TitleTable.h"
 

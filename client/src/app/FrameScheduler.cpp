@@ -1,4 +1,4 @@
-#include "client/src/core/app/FrameScheduler.h"
+#include "client/src/app/FrameScheduler.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "client/src/core/InputDevice.h"
 #include "client/src/ui/MouseCursor.h"
 #include "client/src/core/Stage.h"
-#include "client/src/core/app/Console.h"
-#include "client/src/core/app/logo.h"
+#include "client/src/app/Console.h"
+#include "client/src/app/logo.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Display.h"
 #include "client/src/windows/hud/ExitMenu.h"

@@ -1,4 +1,4 @@
-#include "client/src/core/app/GameApp.h"
+#include "client/src/app/GameApp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +16,8 @@
 #include "client/src/core/checksum.h"
 #include "client/src/core/crashHandler.h"
 #include "client/src/core/xnThread.h"
-#include "client/src/core/app/FrameScheduler.h"
-#include "client/src/core/app/logo.h"
+#include "client/src/app/FrameScheduler.h"
+#include "client/src/app/logo.h"
 #include "client/src/data/GameConfig.h"
 #include "client/src/data/Holders.h"
 #include "client/src/data/ItemConfig.h"

@@ -1,5 +1,5 @@
 // What the chat asks of the game: the hero, auto-play and speech bubbles.
-#include "client/src/core/app/GameStage.h"
+#include "client/src/app/GameStage.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/player/Character.h"

@@ -1,8 +1,8 @@
 // The game window's procedure and the message pump.
 #include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
-#include "client/src/core/app/FrameScheduler.h"
-#include "client/src/core/app/GameApp.h"
+#include "client/src/app/FrameScheduler.h"
+#include "client/src/app/GameApp.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/net/HeartBeat.h"
 #include "client/src/render/Display.h"

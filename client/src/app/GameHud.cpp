@@ -1,4 +1,4 @@
-#include "client/src/core/app/GameHud.h"
+#include "client/src/app/GameHud.h"
 
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/map/MapWindows.h"

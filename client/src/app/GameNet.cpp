@@ -1,5 +1,5 @@
-#include "client/src/core/app/GameNet.h"
-#include "client/src/core/app/GameHud.h"
+#include "client/src/app/GameNet.h"
+#include "client/src/app/GameHud.h"
 
 #include <cstdlib>
 
@@ -17,7 +17,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/BlinkOverlayList.h"
 #include "client/src/windows/hud/MsgBox.h"
-#include "client/src/core/app/GameStage.h"
+#include "client/src/app/GameStage.h"
 #include "client/src/map/map.h"
 #include "client/src/player/Character.h"
 #include "client/src/windows/chat/ChatSystem.h"
