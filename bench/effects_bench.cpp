@@ -16,7 +16,6 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/app/GameApp.h"
 #include "client/src/map/EffectTable.h"
 #include "client/src/map/MapObjPool.h"
 #include "client/src/map/ScreenEffect.h"

@@ -6,7 +6,6 @@
 
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/ServiceCalls.h"
-#include "client/src/app/GameStage.h"
 #include "client/src/data/GameConfig.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
