@@ -7,6 +7,7 @@
 #include "client/src/core/debug_def.h"
 #include "client/src/data/ForbidBase.h"
 #include "client/src/net/GameMenu.h"
+#include "client/src/windows/chat/ChatSystem.h"
 #include "tests/login/LoginFixture.h"
 #include "tools/gamepeer/AccountMessages.h"
 
@@ -338,7 +339,9 @@ TEST_F(SafeLockInGame, LockRowsPasswordPromptAndChange) {
   Click("anquansuo", "lock1");
   EXPECT_FALSE(g_character->safeLock.IsWanted(0));
   Click("anquansuo", "xiugai");
-  EXPECT_EQ(CountServiceCalls("ChatSystem::ShowSystemMessage 5,0,请先解开安全锁"), 1);
+  ASSERT_FALSE(ChatSystem::SystemLines().empty());
+  EXPECT_EQ(ChatSystem::SystemLines().back().kind, 5);
+  EXPECT_EQ(ChatSystem::SystemLines().back().text, "请先解开安全锁");
   EXPECT_FALSE(F("bankpassword1")->open);
   // Unlocking asks the warehouse password; the answer goes out as 145/0, then 74/1.
   Click("anquansuo", "key");

@@ -10,12 +10,28 @@
 #include "client/src/ui/GameEventBus.h"
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
+#include "client/src/net/GameMenu.h"
+#include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/ShortCutMenu.h"
+#include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/core/AppState.h"
 #include "platform/window/window.h"
 #include "tests/support/TempDir.h"
 #include "tests/scripting/KeyEvents.h"
 
 namespace {
+
+int g_gameMenuToggles = 0;
+void CountGameMenuToggle() { ++g_gameMenuToggles; }
+
+// How many system lines of this kind, force and text reached the chat.
+int SystemLinesOf(int kind, bool force, const std::string& text) {
+  int n = 0;
+  for (const SystemLine& l : ChatSystem::SystemLines()) n += l.kind == kind && l.force == force && l.text == text;
+  return n;
+}
 
 using testsupport::Press;
 using testsupport::Release;
@@ -29,8 +45,12 @@ class HotKeys : public ::testing::Test {
     InitInputDevices();
     g_keyboardDevice = CreateInputDevice(61, kKeyboardCodes, 0);
     ClearServiceCalls();
+    ChatSystem::ClearSystemLines();
+    g_gameMenuToggles = 0;
+    GameMenu::toggleHook = &CountGameMenuToggle;
   }
   void TearDown() override {
+    GameMenu::toggleHook = nullptr;
     FreeInputDevice(g_keyboardDevice);
     g_keyboardDevice = nullptr;
     Character::Destroy();
@@ -109,35 +129,57 @@ TEST_F(HotKeys, FileRulesAndDamagedFiles) {
   EXPECT_EQ(key, 317 & 0xFF);
 }
 
+// The HUD's shortcut bar and skills window, bare (no forms): the keys reach them.
+struct BareHud {
+  BareHud() {
+    g_mainMenu = &menu;
+    menu.shortCutMenu = &bar;
+    for (ShortcutEntry& e : bar.entries) e = {1, kShortcutTemplate};
+  }
+  ~BareHud() { g_mainMenu = nullptr; }
+  MainMenu menu;
+  ShortCutMenu bar;
+};
+
 TEST_F(HotKeys, PressAndReleaseRules) {
+  BareHud hud;
   // ESC fires on release only: the game menu toggles once per press-and-release.
   Press(kKeyEsc);
-  EXPECT_EQ(CountServiceCalls("GameMenu::Toggle"), 0);
+  EXPECT_EQ(g_gameMenuToggles, 0);
   Release(kKeyEsc);
-  EXPECT_EQ(CountServiceCalls("GameMenu::Toggle"), 1);
+  EXPECT_EQ(g_gameMenuToggles, 1);
   // Number keys fire on press; their release does nothing.
   Press(kKey1 + 2);
-  EXPECT_EQ(CountServiceCalls("ShortCutMenu::UseSlot 2,1,0"), 1);
+  EXPECT_EQ(hud.bar.lastUsed, 2);
+  hud.bar.lastUsed = -1;
   Release(kKey1 + 2);
-  EXPECT_EQ(CountServiceCalls("ShortCutMenu::UseSlot 2,1,0"), 1);
+  EXPECT_EQ(hud.bar.lastUsed, -1);
   Tap(kKeyF1 + 4);
-  EXPECT_EQ(CountServiceCalls("ShortCutMenu::UseSlot 4,1,1"), 1);
-  // Modifiers count: Alt+1 is the pet mode, not the shortcut.
+  EXPECT_EQ(hud.bar.lastUsed, 14);
+  // Modifiers count: Alt+2 is the pet mode, not the shortcut.
+  TeamPanel::PetRows().assign(1, PetRow{});
+  PetModeMenu::selectedRow = 0;
+  PetModeMenu::mode[0] = 0;
+  hud.bar.lastUsed = -1;
   Hold(kKeyAlt, true);
-  Tap(kKey1);
-  EXPECT_EQ(CountServiceCalls("TeamMenu::SetPetMode 0"), 1);
-  EXPECT_EQ(CountServiceCalls("ShortCutMenu::UseSlot 0,1,0"), 0);
+  Tap(kKey1 + 1);
+  EXPECT_EQ(PetModeMenu::mode[0], 1);
+  EXPECT_EQ(hud.bar.lastUsed, -1);
+  TeamPanel::PetRows().clear();
+  PetModeMenu::mode[0] = 0;
   // Alt+ENTER toggles the window mode instead of focusing the chat.
+  const int windowMode = SystemConfig::Instance()->windowModeIndex;
   Tap(kKeyEnter);
-  EXPECT_EQ(CountServiceCalls("SystemConfig::ToggleWindowMode"), 1);
+  EXPECT_NE(SystemConfig::Instance()->windowModeIndex, windowMode);
   EXPECT_EQ(CountServiceCalls("ChatSystem::FocusInput"), 0);
   Hold(kKeyAlt, false);
   Tap(kKeyEnter);
   EXPECT_EQ(CountServiceCalls("ChatSystem::FocusInput"), 1);
+  SystemConfig::Instance()->windowModeIndex = windowMode;
   // The modifiers, F11 and the side arrows are never dispatched, even when bound.
-  g_hotKeyManager->SetKey(34, kKeyLeft, 0, 0, 0);
+  g_hotKeyManager->SetKey(0, kKeyLeft, 0, 0, 0);
   Tap(kKeyLeft);
-  EXPECT_EQ(CountServiceCalls("SkillsMenu::Toggle"), 0);
+  EXPECT_EQ(hud.bar.lastUsed, -1);
 }
 
 class Recorder : public GameEventListener {
@@ -158,16 +200,17 @@ TEST_F(HotKeys, EveryKeyEventFiresEventZero) {
 TEST_F(HotKeys, LockedInterfaceLetsOnlyTheExemptKeysThrough) {
   g_backBuffer = CreateBitmap16(32, 32, 0);
   ResetScreenshotCounter();
+  BareHud hud;
   InterfaceManager::CreateEmpty()->Lock();
-  Tap(kKeyA + 18);  // S
-  EXPECT_EQ(CountServiceCalls("SkillsMenu::Toggle"), 0);
+  Tap(kKey1);
+  EXPECT_EQ(hud.bar.lastUsed, -1);
   Tap(kKeyEsc);
-  EXPECT_EQ(CountServiceCalls("GameMenu::Toggle"), 0);
+  EXPECT_EQ(g_gameMenuToggles, 0);
   Tap(kKeyPrintScreen);
   EXPECT_TRUE(dir_.Exists("Screen/SCREEN_0001.jpg"));
   InterfaceManager::Instance()->Unlock();
-  Tap(kKeyA + 18);
-  EXPECT_EQ(CountServiceCalls("SkillsMenu::Toggle"), 1);
+  Tap(kKey1);
+  EXPECT_EQ(hud.bar.lastUsed, 0);
   InterfaceManager::Destroy();
   FreeBitmap16(g_backBuffer);
   g_backBuffer = nullptr;
@@ -200,7 +243,7 @@ TEST_F(HotKeys, ScreenshotsNeverReplaceAFile) {
   EXPECT_TRUE(dir_.Exists("Screen/SCREEN_0001.jpg"));
   EXPECT_EQ(dir_.Read("Screen/SCREEN_0002.jpg"), "keep me");
   EXPECT_TRUE(dir_.Exists("Screen/SCREEN_0003.jpg"));
-  EXPECT_EQ(CountServiceCalls("ChatSystem::ShowSystemMessage 4,1,截图成功,保存于.\\Screen\\SCREEN_0003.jpg"), 1);
+  EXPECT_EQ(SystemLinesOf(4, true, "截图成功,保存于.\\Screen\\SCREEN_0003.jpg"), 1);
   Bitmap16* shot = LoadJpegPicture("Screen\\SCREEN_0003.jpg");
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->width, 64);

@@ -9,6 +9,8 @@
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
 #include "tests/scripting/ScriptFixture.h"
+#include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/ShortCutMenu.h"
 #include "tools/gamepeer/GamePeer.h"
 
 namespace {
@@ -48,6 +50,11 @@ Bytes Le32(int v) {
 }
 
 TEST_F(ScriptRequests, QuestValueScriptMessageShortcutAndMakingWindow) {
+  // The HUD's shortcut bar, bare (no forms), takes the scripts' shortcuts.
+  MainMenu menu;
+  ShortCutMenu bar;
+  menu.shortCutMenu = &bar;
+  g_mainMenu = &menu;
   std::string longName(40, 'n');
   ASSERT_EQ(Run("CharacterModule.SetQuestVal(1001, 'level10')\n"
                 "GameModule.SendToServer('" + longName + "', 'hello')\n"
@@ -73,8 +80,13 @@ TEST_F(ScriptRequests, QuestValueScriptMessageShortcutAndMakingWindow) {
   int shortcutMessages = 0;
   for (const gamepeer::Frame& f : peer_.Received()) shortcutMessages += f.main == 65 && f.sub == 76;
   EXPECT_EQ(shortcutMessages, 1);
-  EXPECT_EQ(CountServiceCalls("ShortCutMenu::UseShortcut 2,77,2"), 1);
-  EXPECT_EQ(CountServiceCalls("ShortCutMenu::UseShortcut 3,78,2"), 1);
+  // Slots 3 and 4 of the bar hold the skills, and the server is told of both (64/34).
+  EXPECT_EQ(bar.entries[2].id, 77u);
+  EXPECT_EQ(bar.entries[2].kind, kShortcutSkill);
+  EXPECT_EQ(bar.entries[3].id, 78u);
+  EXPECT_EQ(bar.entries[3].kind, kShortcutSkill);
+  EXPECT_EQ(Body(64, 34), (Bytes{2, 2, 77, 0, 0, 0}));
+  g_mainMenu = nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "client/src/map/GuideMapWindow.h"
 #include "client/src/ui/GameEventBus.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/chat/ChatSystem.h"
 #include "tests/scripting/ScriptFixture.h"
 #include "platform/sys/clock.h"
 
@@ -224,7 +225,10 @@ TEST_F(ScriptTest, GuideMapMarks) {
 TEST_F(ScriptTest, ScriptTextsAreShownUnchangedAndArgumentsChecked) {
   Start();
   EXPECT_EQ(Run("CommonModule.AddSystemMessage('100%d%s%n 完成', 4)"), "");
-  EXPECT_EQ(CountServiceCalls("ChatSystem::ShowSystemMessage 4,0,100%d%s%n 完成"), 1);
+  ASSERT_FALSE(ChatSystem::SystemLines().empty());
+  EXPECT_EQ(ChatSystem::SystemLines().back().kind, 4);
+  EXPECT_FALSE(ChatSystem::SystemLines().back().force);
+  EXPECT_EQ(ChatSystem::SystemLines().back().text, "100%d%s%n 完成");
   EXPECT_NE(Run("CommonModule.AddSystemMessage(5, 1)").find("bad argument"), std::string::npos);
   EXPECT_NE(Run("CharacterModule.RegLuaEvent('x', 'A')").find("bad argument"), std::string::npos);
   // The delimiter is never matched inside a double-byte character (0x81 0x5F).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,16 +78,21 @@ TEST_F(MainBar, TipButtonsToggleTheirWindowsOrRunTheirActions) {
   Component* hero = Part("static");
   ASSERT_NE(hero->tipCallback, nullptr) << "the hint of the interface data became the button's tip";
   EXPECT_EQ(hero->hint, nullptr);
+  auto open = [&](const char* form) { return [this, form] { return ui_->GetForm(form) && ui_->GetForm(form)->open; }; };
+  auto recorded = [](const char* call) { return [call] { return CountServiceCalls(call) == 1; }; };
   struct Case {
     const char* button;
-    const char* call;
-  } cases[] = {{"static", "InformationMenu::Toggle"}, {"skill", "SkillsMenu::Toggle"},
-               {"help", "ReadmeMenu::Toggle"},        {"cw", "SlaveTabs::ShowPage -1"},
-               {"bang", "PageSwitcher::Show -1"},     {"fabao", "FabaoMenu::Toggle"}};
+    std::function<bool()> done;
+  } cases[] = {{"static", open("information")},
+               {"skill", open("Skills")},
+               {"help", recorded("ReadmeMenu::Toggle")},
+               {"cw", recorded("SlaveTabs::ShowPage -1")},
+               {"bang", [&] { return open("family")() || open("master")() || open("friendList")(); }},
+               {"fabao", recorded("FabaoMenu::Toggle")}};
   for (const Case& c : cases) {
     ClearServiceCalls();
     Click(c.button);
-    EXPECT_EQ(CountServiceCalls(c.call), 1) << c.button;
+    EXPECT_TRUE(c.done()) << c.button;
   }
   ClearServiceCalls();
   Click("Shice");
@@ -119,14 +125,16 @@ TEST_F(MainBar, MakeAndSocialButtonsHideThemselvesOnceUsed) {
 
   struct Case {
     const char* button;
-    const char* call;
-  } cases[] = {{"family", "JoinfamilyMenu::Toggle"}, {"master", "MasterMenu::Toggle"}, {"friend", "FriendForm::Toggle"}};
+    std::function<bool()> done;
+  } cases[] = {{"family", [] { return CountServiceCalls("JoinfamilyMenu::Toggle") == 1; }},
+               {"master", [&] { return ui_->GetForm("master") && ui_->GetForm("master")->open; }},
+               {"friend", [&] { return ui_->GetForm("friendList") && ui_->GetForm("friendList")->open; }}};
   for (const Case& c : cases) {
     MainMenu::ShowSocialButtons();
     EXPECT_TRUE(g_mainMenu->socialButtons);
     ClearServiceCalls();
     Click(c.button);
-    EXPECT_EQ(CountServiceCalls(c.call), 1) << c.button;
+    EXPECT_TRUE(c.done()) << c.button;
     EXPECT_FALSE(g_mainMenu->socialButtons);
     for (const char* b : {"family", "master", "friend"}) EXPECT_FALSE(Shown(b)) << b;
   }
@@ -202,7 +210,8 @@ TEST_F(MainBar, TheIndicatorsFollowPointsAndGoods) {
   ASSERT_TRUE(FrameUntil([&] { return Shown("add"); }));
   ClearServiceCalls();
   Click("add");
-  EXPECT_EQ(CountServiceCalls("InformationMenu::Toggle"), 1) << "unspent attribute points open the attribute window";
+  EXPECT_TRUE(ui_->GetForm("information") && ui_->GetForm("information")->open)
+      << "unspent attribute points open the attribute window";
   ASSERT_TRUE(Deliver(64, 26, gp::Int16(0)));
   EXPECT_FALSE(Shown("add"));
   g_character->level = 49;  // below 50 attribute points do not count

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/src/core/DateTime.h"
 #include "client/src/ui/InertWindow.h"
+#include "client/src/windows/hud/ExitMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
+#include "client/src/windows/hud/helpsetting.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -28,10 +31,6 @@ class HudStage : public testsupport::GameHarness {
       if (s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0)
         out.push_back(s.substr(0, s.size() - suffix.size()));
     return out;
-  }
-  static bool Called(const std::string& line) {
-    const auto& c = ServiceCalls();
-    return std::find(c.begin(), c.end(), line) != c.end();
   }
   // The HUD made again, as the game stage makes it, for a hero of a level.
   void Reenter(int level) {
@@ -51,40 +50,58 @@ class HudStage : public testsupport::GameHarness {
 
 TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   ASSERT_NE(g_mainMenu, nullptr);
+  // The HUD holds every window built so far ...
+  const std::pair<const char*, const void*> held[] = {
+      {"InformationMenu", g_mainMenu->informationMenu}, {"SystemMenu", g_mainMenu->systemMenu},
+      {"SkillsMenu", g_mainMenu->skillsMenu},           {"ChatGroupList", g_mainMenu->chatGroupList},
+      {"ShortCutMenu", g_mainMenu->shortCutMenu},       {"TeamMenu", g_mainMenu->teamMenu},
+      {"HelpMenu", g_mainMenu->helpMenu},               {"ViewEquipMenu", g_mainMenu->viewEquipMenu},
+      {"TeamPanel", g_mainMenu->teamPanel},             {"FangchenmiMenu", g_mainMenu->fangchenmiMenu},
+      {"FamilyMenu", g_mainMenu->familyMenu},           {"FriendForm", g_mainMenu->friendForm},
+      {"PrivateChatWindow", g_mainMenu->privateChatWindow}, {"TakeGoodsMenu", g_mainMenu->takeGoodsMenu},
+      {"LootRollMenu", g_mainMenu->lootRollMenu},       {"QuestHelp", g_mainMenu->questHelp},
+      {"TipPopupList", g_mainMenu->tipPopupList},       {"TitleListMenu", g_mainMenu->titleListMenu},
+      {"DuiyousouxunMenu", g_mainMenu->duiyousouxunMenu}, {"FamilyJoinListMenu", g_mainMenu->joinfamilylistMenu},
+      {"JoinfamilyMenu", g_mainMenu->joinfamilyMenu},   {"LoveMenu", g_mainMenu->loveMenu},
+      {"BLChatInput", g_mainMenu->blChatInput},         {"MailMenu", g_mainMenu->mailMenu},
+      {"GetfaceMenu", g_mainMenu->getfaceMenu},         {"MasterMenu", g_mainMenu->masterMenu},
+      {"JiaoyichakanMenu", g_mainMenu->jiaoyichakanMenu}, {"GaijianMenu", g_mainMenu->gaijianMenu},
+      {"DengjifengdingMenu", g_mainMenu->dengjifengdingMenu}};
+  for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
+  // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
-      "InformationMenu", "SlaveTabs", "SlaveMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
-      "SlaveCompose", "SystemMenu", "NewQuestListMenu", "RankMenu", "Order2Menu", "WarjiangliMenu", "SkillsMenu",
-      "PaimaiMenu", "ChatGroupList", "WarbagMenu", "ShortCutMenu", "TeamMenu", "HelpMenu", "ViewEquipMenu",
-      "XinshoujiangliMenu", "TeamPanel", "StallageMenu", "ActivateMenu", "ShangchengMenu",
-      "FabaoMenu", "FangchenmiMenu", "FamilyMenu", "FriendForm", "PrivateChatWindow",
-      "TakeGoodsMenu", "LootRollMenu", "WarMenu", "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu",
-      "QuestHelp", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu", "TipPopupList", "TitleListMenu",
-      "CwskillMenu", "SlaveShowMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
-      "ExitMenu", "DuiyousouxunMenu", "WarphMenu", "FamilyJoinListMenu", "JoinfamilyMenu", "LoveMenu", "ActionMode",
-      "PaimaihangMenu", "BLChatInput", "ZhuangbeipaihangMenu", "LixianjingyanMenu", "BOSSshuaxinMenu",
-      "ZhaohuiMenu", "MailMenu", "GetfaceMenu", "MasterMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu",
-      "JiaoyichakanMenu", "CharTransferQuery", "GaijianMenu", "DengjifengdingMenu", "RenqibangMenu"};
+      "SlaveTabs", "SlaveMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "SlaveCompose",
+      "NewQuestListMenu", "RankMenu", "Order2Menu", "WarjiangliMenu", "PaimaiMenu", "WarbagMenu",
+      "XinshoujiangliMenu", "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu", "WarMenu",
+      "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
+      "CwbankMenu", "CwskillMenu", "SlaveShowMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
+      "WarphMenu", "ActionMode", "PaimaihangMenu", "ZhuangbeipaihangMenu", "LixianjingyanMenu",
+      "BOSSshuaxinMenu", "ZhaohuiMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu", "CharTransferQuery",
+      "RenqibangMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
+  // Freeing closes the built windows' open forms; the records go in order.
+  const char* const forms[] = {"information", "Skills", "master", "friendList"};
+  for (const char* name : forms) {
+    Form* f = ui_->GetForm(name);
+    ASSERT_NE(f, nullptr) << name;
+    f->Open(false);
+  }
   ClearServiceCalls();
   g_mainMenu->OpenRevive();  // a window that comes and goes is freed with the rest
   MainMenu::Destroy(g_mainMenu);
   g_mainMenu = nullptr;
+  for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
-      "TeamMenu", "ShortCutMenu", "PaimaiMenu", "ChatGroupList", "WarbagMenu", "SystemMenu",
-      "TeamPanel", "SlaveMenu", "SlaveTabs", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "BOSSshuaxinMenu",
-      "WarjiangliMenu", "ZhaohuiMenu", "SlaveCompose", "CwskillMenu", "GetfaceMenu", "HelpMenu", "InformationMenu",
-      "ReviveMenu", "ViewEquipMenu", "StallageMenu", "RankMenu", "Order2Menu", "SkillsMenu", "XinshoujiangliMenu",
-      "FamilyMenu", "FriendForm", "PrivateChatWindow", "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
-      "LootRollMenu", "TipPopupList", "WarphMenu", "MailMenu", "NewQuestListMenu", "WarMenu",
-      "PlayerSellBuyMenu", "ShangchengMenu", "TakeGoodsMenu", "FangchenmiMenu",
-      "FabaoMenu", "MasterMenu", "ActivityMenu", "QuestHelp", "ActivateMenu", "CheckNPCMenu", "CheckmonsterMenu",
-      "CwbankMenu", "TitleListMenu", "SlaveShowMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
-      "ExitMenu", "DuiyousouxunMenu", "FamilyJoinListMenu", "JoinfamilyMenu", "LoveMenu", "ActionMode",
-      "PaimaihangMenu", "ZhuangbeipaihangMenu", "BLChatInput", "LixianjingyanMenu", "WangzhiMenu",
-      "JiaoyichakanMenu", "CharTransferQuery", "GaijianMenu", "DengjifengdingMenu", "RenqibangMenu"};
+      "PaimaiMenu", "WarbagMenu", "SlaveMenu", "SlaveTabs", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
+      "BOSSshuaxinMenu", "WarjiangliMenu", "ZhaohuiMenu", "SlaveCompose", "CwskillMenu", "StallageMenu",
+      "RankMenu", "Order2Menu", "XinshoujiangliMenu", "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
+      "WarphMenu", "NewQuestListMenu", "WarMenu", "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
+      "ActivityMenu", "ActivateMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu", "SlaveShowMenu",
+      "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
+      "ZhuangbeipaihangMenu", "LixianjingyanMenu", "WangzhiMenu", "CharTransferQuery", "RenqibangMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
-  EXPECT_TRUE(Called("HelpSetting::Free"));
+  EXPECT_EQ(g_helpSetting, nullptr);
   // Without a HUD the chain takes nothing.
   uint8_t frame[kFrameOverhead] = {};
   WriteFrameHeader(frame, 0, 78, 56);
@@ -170,7 +187,9 @@ TEST_F(HudStage, EnteringTheWorldAsksForTheDayAtEveryLevel) {
     bool welcomed = !g_mainMenu->questLog->lines().empty() &&
                     g_mainMenu->questLog->lines()[0].text.rfind("欢迎进入游戏\n", 0) == 0;
     EXPECT_EQ(welcomed, c.welcome);
-    EXPECT_EQ(Called("ExitMenu::Open 3,0"), c.activities);
+    // The day's activities: the exit window opened in its schedule mode.
+    ASSERT_NE(ExitMenu::Current(), nullptr);
+    EXPECT_EQ(ExitMenu::Current()->mode == 3, c.activities);
   }
 }
 

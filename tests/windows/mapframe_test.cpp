@@ -165,20 +165,25 @@ TEST_F(HudMapFrame, TheGmProgramGetsOneEscapedArgumentAndIsThrottled) {
   unlink((dir_.path() + "/ostrel.txt").c_str());
   Press("gm", true);
   EXPECT_STREQ(MainMenu::SystemTip(), "您点击GM过于频繁。请5分钟后再试。谢谢！");
-  EXPECT_EQ(CountServiceCalls("MainMenu::LaunchOstrel 1"), 1);
+  EXPECT_EQ(ReadFile("ostrel.txt"), "");
 
   MsgBox::Destroy(g_mainMenu->systemTipBox);  // the tip box lies over the button
   g_mainMenu->systemTipBox = nullptr;
   clock_.Advance(300001);
   Press("gm", true);
-  EXPECT_EQ(CountServiceCalls("MainMenu::LaunchOstrel 1"), 2);
   ASSERT_TRUE(FrameUntil([&] { return ReadFile("ostrel.txt") == want; }, 20000));
+  unlink((dir_.path() + "/ostrel.txt").c_str());
 
-  // Without a first section "Main" nothing starts.
+  // Without a first section "Main" nothing starts: the press right after,
+  // with the section back, is not throttled and is the one that starts.
   clock_.Advance(300001);
+  const std::string good = dir_.Read("Servers.cfg");
   dir_.Write("Servers.cfg", "[Parent]\nCount=1\nParent0=one\n[Main]\nGmChatPrefix=gm:\n");
   Press("gm", true);
-  EXPECT_EQ(CountServiceCalls("MainMenu::LaunchOstrel 1"), 2);
+  EXPECT_EQ(ReadFile("ostrel.txt"), "");
+  dir_.Write("Servers.cfg", good);
+  Press("gm", true);
+  ASSERT_TRUE(FrameUntil([&] { return ReadFile("ostrel.txt") == want; }, 20000));
 }
 
 TEST_F(HudMapFrame, ExperienceTexts) {

@@ -13,6 +13,7 @@
 #include "client/src/windows/chat/ChatView.h"
 #include "client/src/windows/chat/PrivateChatMenu.h"
 #include "client/src/windows/social/ClientHome.h"
+#include "client/src/windows/social/MasterMenu.h"
 #include "client/src/windows/social/CommunityConnectionMenu.h"
 #include "tests/windows/SocialStage.h"
 
@@ -124,7 +125,7 @@ TEST_F(WhisperPopup, TheHubOpensTheFriendsMasterAndFamilyWindowsAndClosesItself)
   };
   const Case cases[] = {
       {"bt3", [&] { return ui_->GetForm("friendList")->open; }},
-      {"bt2", [&] { return CountServiceCalls("MasterMenu::Toggle") == 1; }},
+      {"bt2", [&] { return g_mainMenu->masterMenu->form->open; }},
       {"bt1", [&] { return g_mainMenu->familyMenu->form->open; }},
   };
   ClearServiceCalls();

@@ -101,7 +101,6 @@ class WeatherSystem {
   static void SetInstance(WeatherSystem* weather);
   // The server's switch (64/71) on the in-game stage's weather.
   static void SetWeather(int kind, int flag) {
-    RecordServiceCall("WeatherSystem::SetWeather %d,%d", kind, flag);
     if (WeatherSystem* w = Instance()) w->SetWeather(kind);
   }
 

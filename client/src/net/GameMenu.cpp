@@ -7,7 +7,6 @@ void (*GameMenu::toggleHook)() = nullptr;
 GameMenu* g_gameMenu = nullptr;
 
 void GameMenu::Toggle() {
-  RecordServiceCall("GameMenu::Toggle");
   if (toggleHook) toggleHook();
 }
 void SafeLockMenu::Toggle() {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/net/login/AccountWindows.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/CharacterPayload.h"
@@ -21,7 +20,6 @@ void LockInterface(bool on) {
 }  // namespace
 
 TakeGoodsMenu* TakeGoodsMenu::Create() {
-  RecordServiceCall("TakeGoodsMenu::Create");
   auto* w = new TakeGoodsMenu();
   InterfaceManager* ui = InterfaceManager::Instance();
   w->form = ui ? ui->GetForm("takegoods") : nullptr;
@@ -51,7 +49,6 @@ TakeGoodsMenu* TakeGoodsMenu::Create() {
 
 void TakeGoodsMenu::Destroy(TakeGoodsMenu* w) {
   if (!w) return;
-  RecordServiceCall("TakeGoodsMenu::Destroy");
   delete w;
 }
 
@@ -63,7 +60,6 @@ TakeGoodsMenu::~TakeGoodsMenu() {
 }
 
 void TakeGoodsMenu::Toggle() {
-  RecordServiceCall("TakeGoodsMenu::Toggle");
   if (open) {
     if (form) form->Close(false);
     open = 0;

@@ -111,11 +111,9 @@ void DrawBagLock(int x, int y) {
 BagMenu* BagMenu::Main() { return g_mainBag; }
 void BagMenu::SetMain(BagMenu* bag) { g_mainBag = bag; }
 void BagMenu::ToggleMain() {
-  RecordServiceCall("BagMenu::Toggle");
   if (g_mainBag) g_mainBag->Toggle();
 }
 void BagMenu::OpenMain() {
-  RecordServiceCall("BagMenu::Open");
   Open(g_mainBag);
 }
 void BagMenu::SetMoneyText(const char* text) { RecordServiceCall("BagMenu money %s", text); }

@@ -53,7 +53,6 @@ size_t ChatEffectTable::Count() { return Rows().size(); }
 // ---- the shout window ---------------------------------------------------------
 
 BLChatInput* BLChatInput::Create() {
-  RecordServiceCall("BLChatInput::Create");
   auto* w = new BLChatInput();
   InterfaceManager* ui = InterfaceManager::Instance();
   w->form_ = ui ? ui->GetForm("xuanyan") : nullptr;
@@ -70,7 +69,6 @@ BLChatInput* BLChatInput::Create() {
 
 void BLChatInput::Destroy(BLChatInput* w) {
   if (!w) return;
-  RecordServiceCall("BLChatInput::Destroy");
   ReleaseFormHooks(w->form_, w);
   if (w->form_) w->form_->Close(true);
   EmotePanel::Free(w->emotes_);
@@ -79,7 +77,6 @@ void BLChatInput::Destroy(BLChatInput* w) {
 }
 
 void BLChatInput::Open(const ChatEffect* row, uint32_t serial) {
-  RecordServiceCall("BLChatInput::Open %u,%u", row ? row->id : 0, serial);
   if (g_mainMenu && g_mainMenu->blChatInput) g_mainMenu->blChatInput->OpenRow(row, serial);
 }
 

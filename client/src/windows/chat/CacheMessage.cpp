@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "client/src/core/IniFile.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/windows/chat/ChatLine.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "platform/sys/clock.h"
@@ -55,6 +54,5 @@ void SystemNoticeLoop::Update() {
 }
 
 void SystemNoticeLoop::SetLevel(int level) {
-  RecordServiceCall("SystemNoticeLoop::SetLevel %d", level);
   if (g_chatSystem && g_chatSystem->levelNotices) g_chatSystem->levelNotices->OnLevel(level);
 }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/render/PixelOps.h"
@@ -71,7 +70,6 @@ void OnMemberItem(int index, void* user) { static_cast<ChatGroupMemberMenu*>(use
 ChatGroupList* ChatGroupList::Instance() { return g_mainMenu ? g_mainMenu->chatGroupList : nullptr; }
 
 ChatGroupList* ChatGroupList::Create() {
-  RecordServiceCall("ChatGroupList::Create");
   auto* l = new ChatGroupList();
   l->memberMenu = ChatGroupMemberMenu::Create();
   return l;
@@ -79,7 +77,6 @@ ChatGroupList* ChatGroupList::Create() {
 
 void ChatGroupList::Destroy(ChatGroupList* l) {
   if (!l) return;
-  RecordServiceCall("ChatGroupList::Destroy");
   for (ChatGroup* g : l->groups) l->RemoveGroup(g);
   l->groups.clear();
   ChatGroupMemberMenu::Destroy(l->memberMenu);

@@ -7,7 +7,6 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/DateTime.h"
 #include "client/src/core/InputDevice.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/ScrollBar.h"
@@ -44,7 +43,6 @@ bool AutoPlayRunning() { return g_chatGameHooks.autoPlayRunning && g_chatGameHoo
 void Keep(int kind, bool force, const char* text) {
   if (g_systemLines.size() >= kKeptLines) g_systemLines.erase(g_systemLines.begin());
   g_systemLines.push_back({kind, force, text});
-  RecordServiceCall("ChatSystem::ShowSystemMessage %d,%d,%s", kind, force ? 1 : 0, text);
 }
 
 // A HUD log's component centred on the screen against its form's x.

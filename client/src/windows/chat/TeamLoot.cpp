@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/player/Character.h"
@@ -171,7 +170,6 @@ void LootSettingPanel::OnClick(Component* c) {
 LootRollMenu* LootRollMenu::Instance() { return g_lootMenu; }
 
 LootRollMenu* LootRollMenu::Create() {
-  RecordServiceCall("LootRollMenu::Create");
   auto* m = new LootRollMenu();
   g_lootMenu = m;
   m->form = hud::FindForm("assign");
@@ -197,7 +195,6 @@ LootRollMenu* LootRollMenu::Create() {
 
 void LootRollMenu::Destroy(LootRollMenu* m) {
   if (!m) return;
-  RecordServiceCall("LootRollMenu::Destroy");
   for (ProgressBar* b : m->bars)
     if (b) b->Free();
   if (m->form) m->form->Close(true);

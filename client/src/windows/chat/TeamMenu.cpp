@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/MonBase.h"
 #include "client/src/data/StateList.h"
 #include "client/src/map/map.h"
@@ -129,7 +128,6 @@ void BindOwnControls(TeamMenu* t);  // TeamOwnControls.cpp
 void FreeOwnControls(TeamMenu* t);
 
 TeamMenu* TeamMenu::Create() {
-  RecordServiceCall("TeamMenu::Create");
   auto* t = new TeamMenu();
   g_team = t;
   Members().clear();
@@ -182,7 +180,6 @@ TeamMenu* TeamMenu::Create() {
 
 void TeamMenu::Destroy(TeamMenu* t) {
   if (!t) return;
-  RecordServiceCall("TeamMenu::Destroy");
   for (TeamMember& m : Members()) ForgetVoice(m);
   Members().clear();
   FreeVoiceRecorder(t->recorder);
@@ -314,7 +311,6 @@ void TeamMenu::SetOwnBars(int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp, 
 }
 
 void TeamMenu::RefreshSelf() {
-  RecordServiceCall("TeamMenu::RefreshSelf");
   Character* c = g_character;
   if (!c) return;
   TeamMember* m = AddMember(c->id, c->sex == 1 ? 1 : 0);

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapObj.h"
 #include "client/src/player/Character.h"
@@ -127,7 +126,6 @@ PetRow* TeamPanel::FindPetRow(uint32_t petId) {
 }
 
 TeamPanel* TeamPanel::Create() {
-  RecordServiceCall("TeamPanel::Create");
   auto* p = new TeamPanel();
   g_panel = p;
   PetModeMenu::selectedRow = 0;
@@ -160,7 +158,6 @@ TeamPanel* TeamPanel::Create() {
 
 void TeamPanel::Destroy(TeamPanel* p) {
   if (!p) return;
-  RecordServiceCall("TeamPanel::Destroy");
   if (p->modeForm) p->modeForm->Close(true);
   for (int r = 0; r < 2; ++r) {
     if (p->hpBars[r]) p->hpBars[r]->Free();
@@ -328,14 +325,11 @@ void PetModeMenu::AnnounceMode() {
 }
 
 void TeamMenu::SetPetMode(int mode) {
-  RecordServiceCall("TeamMenu::SetPetMode %d", mode);
   PetModeMenu::SetMode(mode);
 }
 void TeamMenu::PetAttackTarget() {
-  RecordServiceCall("TeamMenu::PetAttackTarget");
   PetModeMenu::OrderAttack();
 }
 void TeamMenu::NextPet() {
-  RecordServiceCall("TeamMenu::NextPet");
   PetModeMenu::SelectNextPet();
 }

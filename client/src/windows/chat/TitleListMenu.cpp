@@ -7,7 +7,6 @@
 
 #include "client/src/core/DateTime.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/helpers.h"
 #include "client/src/map/TitleTable.h"
 #include "client/src/map/mapPlayer.h"
@@ -66,7 +65,6 @@ int AfterRemoval(int index, int removed) {
 // ---- the title list ---------------------------------------------------------
 
 TitleListMenu* TitleListMenu::Create() {
-  RecordServiceCall("TitleListMenu::Create");
   auto* m = new TitleListMenu();
   m->form = hud::FindForm("chenghao");
   m->selectionBar = new SpriteHandle();
@@ -99,7 +97,6 @@ TitleListMenu* TitleListMenu::Create() {
 
 void TitleListMenu::Destroy(TitleListMenu* m) {
   if (!m) return;
-  RecordServiceCall("TitleListMenu::Destroy");
   for (TitleEntry* e : m->titles) FreeEntry(e);
   m->titles.clear();
   if (m->info) {

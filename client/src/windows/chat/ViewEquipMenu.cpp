@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/net/protocol.h"
@@ -74,7 +73,6 @@ std::string InspectionPortraitName(int sex, int job) {
 }
 
 ViewEquipMenu* ViewEquipMenu::Create() {
-  RecordServiceCall("ViewEquipMenu::Create");
   auto* w = new ViewEquipMenu();
   w->form = hud::FindForm("guancha");
   w->glow = new ActionSprite("Effect\\JIEMIAN.spr", "Effect\\JIEMIAN.ACT", "action", 0);
@@ -99,7 +97,6 @@ ViewEquipMenu* ViewEquipMenu::Create() {
 
 void ViewEquipMenu::Destroy(ViewEquipMenu* w) {
   if (!w) return;
-  RecordServiceCall("ViewEquipMenu::Destroy");
   w->Clear();
   delete w->glow;
   if (w->form) w->form->Close(true);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/bagMenu.h"
@@ -73,7 +72,6 @@ std::string WantedMenu::Detail(const WantedEntry& e) {
 }
 
 WantedMenu* WantedMenu::Create() {
-  RecordServiceCall("WantedMenu::Create");
   auto* w = new WantedMenu();
   InterfaceManager* ui = InterfaceManager::Instance();
   w->form_ = ui ? ui->GetForm("xuanshang") : nullptr;
@@ -101,7 +99,6 @@ WantedMenu* WantedMenu::Create() {
 
 void WantedMenu::Destroy(WantedMenu* w) {
   if (!w) return;
-  RecordServiceCall("WantedMenu::Destroy");
   InputDialog::Destroy(w->raiseInput_);
   MsgBox::Destroy(w->box_);
   ReleaseFormHooks(w->form_, w);

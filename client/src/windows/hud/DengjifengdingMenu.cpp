@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -14,7 +13,6 @@ DengjifengdingMenu* Hud() { return g_mainMenu ? g_mainMenu->dengjifengdingMenu :
 }  // namespace
 
 DengjifengdingMenu* DengjifengdingMenu::Create() {
-  RecordServiceCall("DengjifengdingMenu::Create");
   auto* w = new DengjifengdingMenu();
   w->form = hud::FindForm("dengjifengding");
   if (!w->form) return w;
@@ -30,7 +28,6 @@ DengjifengdingMenu* DengjifengdingMenu::Create() {
 
 void DengjifengdingMenu::Destroy(DengjifengdingMenu* w) {
   if (!w) return;
-  RecordServiceCall("DengjifengdingMenu::Destroy");
   w->Close();
   if (w->form)
     if (Component* c = w->form->GetComponent("close")) c->SetEventCallback(nullptr, nullptr);
@@ -38,7 +35,6 @@ void DengjifengdingMenu::Destroy(DengjifengdingMenu* w) {
 }
 
 void DengjifengdingMenu::SetValues(int32_t level, int32_t time, int playerLevel) {
-  RecordServiceCall("DengjifengdingMenu::SetValues %d,%d,%d", level, time, playerLevel);
   if (DengjifengdingMenu* w = Hud()) {
     w->SetCap(static_cast<uint32_t>(level), static_cast<uint32_t>(time));
     w->CheckLevel(playerLevel);
@@ -46,7 +42,6 @@ void DengjifengdingMenu::SetValues(int32_t level, int32_t time, int playerLevel)
 }
 
 void DengjifengdingMenu::SetLevel(int level) {
-  RecordServiceCall("DengjifengdingMenu::SetLevel %d", level);
   if (DengjifengdingMenu* w = Hud()) w->CheckLevel(level);
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "client/src/core/AppState.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/Stage.h"
 #include "client/src/core/debug_def.h"
 #include "client/src/map/mapPlayer.h"
@@ -48,7 +47,6 @@ uint8_t HeroState() {
 // ------------------------------------------------------------ lifetime
 
 ExitMenu* ExitMenu::Create() {
-  RecordServiceCall("ExitMenu::Create");
   Free();
   auto* w = new ExitMenu();
   g_exitMenu = w;
@@ -92,7 +90,6 @@ uint32_t ExitMenu::lastLeaveNotice = 0;
 void ExitMenu::Free() {
   ExitMenu* w = g_exitMenu;
   if (!w) return;
-  RecordServiceCall("ExitMenu::Destroy");
   g_exitMenu = nullptr;
   w->Destroy();
   delete w;
@@ -119,7 +116,6 @@ void ExitMenu::Destroy() {
 // ------------------------------------------------------------ opening
 
 void ExitMenu::Open(int mode, int tab) {
-  RecordServiceCall("ExitMenu::Open %d,%d", mode, tab);
   if (g_exitMenu && mode >= 0 && mode <= 3) g_exitMenu->OpenWindow(mode, tab);
 }
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "client/src/core/IniFile.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/ui/interface.h"
@@ -18,7 +17,6 @@ uint32_t Now() { return plat::TimeGetTime(); }
 }  // namespace
 
 FangchenmiMenu* FangchenmiMenu::Create() {
-  RecordServiceCall("FangchenmiMenu::Create");
   auto* w = new FangchenmiMenu();
   InterfaceManager* ui = InterfaceManager::Instance();
   w->form_ = ui ? ui->GetForm("fangchenmi") : nullptr;
@@ -43,7 +41,6 @@ FangchenmiMenu* FangchenmiMenu::Create() {
 
 void FangchenmiMenu::Destroy(FangchenmiMenu* w) {
   if (!w) return;
-  RecordServiceCall("FangchenmiMenu::Destroy");
   if (Form* f = w->form_) {
     f->Close(true);
     f->SetUpdateCallback(nullptr, nullptr);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "client/src/core/InputDevice.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
@@ -18,7 +17,6 @@ bool Held(int key) { return g_keyboardDevice && g_keyboardDevice->IsDown(key); }
 }  // namespace
 
 GaijianMenu* GaijianMenu::Create() {
-  RecordServiceCall("GaijianMenu::Create");
   return new GaijianMenu();
 }
 
@@ -52,7 +50,6 @@ bool GaijianMenu::Init() {
 
 void GaijianMenu::Destroy(GaijianMenu* w) {
   if (!w) return;
-  RecordServiceCall("GaijianMenu::Destroy");
   if (Form* f = w->form_) {
     if (f->keyUser == w) f->SetKeyHandler(nullptr, nullptr);
     for (int i = 0; i < f->ComponentCount(); ++i)

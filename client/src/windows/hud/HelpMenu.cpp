@@ -5,7 +5,6 @@
 
 #include "client/src/core/AppState.h"
 #include "client/src/core/IniFile.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/PixelOps.h"
@@ -38,7 +37,6 @@ struct FontState {
 }  // namespace
 
 HelpMenu* HelpMenu::Create() {
-  RecordServiceCall("HelpMenu::Create");
   auto* w = new HelpMenu();
   Form* f = w->form_ = FindForm("help");
   w->scrollBar_ = CreateScrollBar(f, "up", "down", "bar", "barlong", true, 0, 1);
@@ -66,7 +64,6 @@ HelpMenu* HelpMenu::Create() {
 
 void HelpMenu::Destroy(HelpMenu* w) {
   if (!w) return;
-  RecordServiceCall("HelpMenu::Destroy");
   if (Form* f = w->form_) {
     for (const char* n : {"close", "fanwei", "mk"})
       if (Component* c = Part(f, n)) c->SetEventCallback(nullptr, nullptr);

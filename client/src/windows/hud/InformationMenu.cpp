@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/StateList.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/net/protocol.h"
@@ -84,7 +83,6 @@ int AttributeSheet::Base(int index) {
 // ---------------------------------------------------------------- the window
 
 InformationMenu* InformationMenu::Create() {
-  RecordServiceCall("InformationMenu::Create");
   auto* w = new InformationMenu();
   Form* f = w->form = hud::FindForm("information");
   if (!f) return w;
@@ -143,7 +141,6 @@ InformationMenu* InformationMenu::Create() {
 
 void InformationMenu::Destroy(InformationMenu* w) {
   if (!w) return;
-  RecordServiceCall("InformationMenu::Destroy");
   for (ProgressBar*& b : w->bars)
     if (b) b->Free(), b = nullptr;
   w->CancelPoints();
@@ -157,7 +154,6 @@ void InformationMenu::Destroy(InformationMenu* w) {
 }
 
 void InformationMenu::Toggle() {
-  RecordServiceCall("InformationMenu::Toggle");
   InformationMenu* w = Hud();
   if (!w || !w->form) return;
   if (!w->form->open && g_character && g_character->id)
@@ -167,7 +163,6 @@ void InformationMenu::Toggle() {
 }
 
 void InformationMenu::Show(int open) {
-  RecordServiceCall("InformationMenu::Show %d", open);
   InformationMenu* w = Hud();
   if (!w) return;
   if (open && g_character && g_character->id)

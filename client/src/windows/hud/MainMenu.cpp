@@ -18,7 +18,6 @@ int MainMenu::autoSkill1 = 0;
 int MainMenu::autoSkill2 = 0;
 
 void MainMenu::SetCurrentSkill(int slot, int slot2) {
-  RecordServiceCall("MainMenu::SetCurrentSkill %d,%d", slot, slot2);
   SetCurrentSkill(slot);
 }
 void MainMenu::ShowRelationPage(int page) { SocialPages::Show(page); }
@@ -47,7 +46,6 @@ std::string& Tip() {
 uint8_t MainMenu::levelGoals[76] = {};
 void MainMenu::ShowSystemTip(const char* text) {
   Tip() = text ? text : "";
-  RecordServiceCall("MainMenu::ShowSystemTip %s", Tip().c_str());
   if (!g_mainMenu) return;
   MsgBox::Destroy(g_mainMenu->systemTipBox);
   g_mainMenu->systemTipBox = MsgBox::Create("系统提示", Tip().c_str(), 1, 0);
@@ -73,7 +71,6 @@ std::string MainMenu::Caption(const char* name) {
   return it == Captions().end() ? std::string() : it->second;
 }
 void MainMenu::OpenDoubleMountBox(const char* title, const char* text, uint32_t userValue) {
-  RecordServiceCall("MainMenu::OpenDoubleMountBox %s,%s,%u", title, text, userValue);
   if (!g_mainMenu) return;
   MsgBox::Destroy(g_mainMenu->rideBox);
   g_mainMenu->rideBox = MsgBox::Create(title, text, 2, 0);
@@ -94,7 +91,6 @@ void MainMenu::ResetState() {
 
 void HudFeeds::OnlineTime(int32_t a, int32_t b) { RecordServiceCall("HudFeeds::OnlineTime %d,%d", a, b); }
 void HudFeeds::TargetRecord(const uint8_t* payload, size_t size) {
-  RecordServiceCall("ObjInfoMenu::TakeRecord %zu", size);
   ObjInfoMenu::TakePetRecord(payload, size);
 }
 void HudFeeds::ClockStamp(uint32_t seconds) { RecordServiceCall("MainMenu::ClockStamp %u", seconds); }

@@ -205,8 +205,7 @@ void MainMenu::LaunchOstrel(ComponentEvent* e, void*) {
   // The program from the game folder with the text as its one argument;
   // no shell ever sees it.
   std::string program = plat::fs::ResolvePath("resource\\common\\Ostrel.bin");
-  int pid = plat::sys::StartProgram(program, {escaped ? escaped : ""});
-  RecordServiceCall("MainMenu::LaunchOstrel %d", pid >= 0 ? 1 : 0);
+  plat::sys::StartProgram(program, {escaped ? escaped : ""});
   delete[] escaped;
   g_lastGmStart = now;
   IniFile::Close(ini);

@@ -1,7 +1,6 @@
 #include "client/src/windows/hud/MessageLog.h"
 
 #include "client/src/core/AppState.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/PixelOps.h"
@@ -119,7 +118,6 @@ void MessageLog::Draw() {
 
 void MessageLog::AddQuestLine(const char* text, int colourIndex, int kind) {
   Lines().push_back(text ? text : "");
-  RecordServiceCall("MessageLog::AddLine %d,%s", kind, text ? text : "");
   if (g_mainMenu && g_mainMenu->questLog && text)
     g_mainMenu->questLog->AddLine(text, static_cast<uint8_t>(colourIndex), static_cast<uint8_t>(kind));
 }

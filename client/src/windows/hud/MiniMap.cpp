@@ -75,7 +75,6 @@ Map* MiniMap::ViewMap() const {
 }
 
 void MiniMap::SetRegion(int id) {
-  RecordServiceCall("MiniMap::SetRegion %d", id);
   if (g_panel) g_panel->ChangeRegion(id);
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "client/src/core/IniFile.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/interface.h"
 
@@ -24,7 +23,6 @@ void ReadSection(IniFile* ini, const char* name, std::vector<QuestHelp::Entry>* 
 }  // namespace
 
 QuestHelp* QuestHelp::Create() {
-  RecordServiceCall("QuestHelp::Create");
   auto* w = new QuestHelp();
   IniFile* ini = IniFile::Open("Data\\Interface\\questHelp.ini");
   ReadSection(ini, "ACCEPT", &w->accept_);
@@ -42,7 +40,6 @@ QuestHelp* QuestHelp::Create() {
 
 void QuestHelp::Destroy(QuestHelp* w) {
   if (!w) return;
-  RecordServiceCall("QuestHelp::Destroy");
   if (Form* f = w->form_) {
     f->Close(true);
     if (Component* yes = f->GetComponent("yes")) yes->SetEventCallback(nullptr, nullptr);

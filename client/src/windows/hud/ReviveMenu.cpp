@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/IniKeyMap.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemList.h"
@@ -15,7 +14,6 @@
 #include "platform/sys/clock.h"
 
 ReviveMenu* ReviveMenu::Create() {
-  RecordServiceCall("ReviveMenu::Create");
   auto* w = new ReviveMenu();
   w->form = hud::FindForm("siwangmsg");
   w->returnButton = hud::FindComponent(w->form, "bt1");
@@ -34,7 +32,6 @@ ReviveMenu* ReviveMenu::Create() {
 
 void ReviveMenu::Destroy(ReviveMenu* w) {
   if (!w) return;
-  RecordServiceCall("ReviveMenu::Destroy");
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   if (w->bar) w->bar->Free();
   MsgBox::Destroy(w->priceBox);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/DragItem.h"
 #include "client/src/data/skillList.h"
 #include "client/src/net/LatencyMeters.h"
@@ -57,7 +56,6 @@ static ShortCutMenu* CurrentBar() { return g_mainMenu ? g_mainMenu->shortCutMenu
 ShortCutMenu* ShortCutMenu::Current() { return CurrentBar(); }
 
 ShortCutMenu* ShortCutMenu::Create() {
-  RecordServiceCall("ShortCutMenu::Create");
   ShortCutMenu* bar = new ShortCutMenu();
   bar->form = hud::FindForm("main1");
   Form* f = bar->form;
@@ -91,7 +89,6 @@ ShortCutMenu* ShortCutMenu::Create() {
 
 void ShortCutMenu::Destroy(ShortCutMenu* bar) {
   if (!bar) return;
-  RecordServiceCall("ShortCutMenu::Destroy");
   if (bar->form) bar->form->Close(true);
   delete bar;
 }
@@ -430,11 +427,9 @@ bool ShortCutMenu::DrawLatencyTip(Component*, int x, int y, int, void*) {
 
 // The calls other parts make without holding the bar.
 void ShortCutMenu::UseSlot(int slot, int useNow, int secondRow) {
-  RecordServiceCall("ShortCutMenu::UseSlot %d,%d,%d", slot, useNow, secondRow);
   if (ShortCutMenu* bar = CurrentBar()) bar->Activate(slot, useNow, secondRow);
 }
 void ShortCutMenu::UseShortcut(int slot, int id, int kind) {
-  RecordServiceCall("ShortCutMenu::UseShortcut %d,%d,%d", slot, id, kind);
   if (ShortCutMenu* bar = CurrentBar()) bar->UseShortcut(slot, static_cast<uint32_t>(id), static_cast<uint8_t>(kind), 0);
 }
 void ShortCutMenu::OnPacket(const uint8_t* payload, size_t size) {

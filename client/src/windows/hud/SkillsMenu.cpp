@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/SmallTables.h"
 #include "client/src/data/skillList.h"
 #include "client/src/map/DragItem.h"
@@ -59,7 +58,6 @@ int ReadPoints(const Component* c) { return c ? std::atoi(c->Caption()) : 0; }
 // ---------------------------------------------------------------- the record
 
 SkillsMenu* SkillsMenu::Create() {
-  RecordServiceCall("SkillsMenu::Create");
   auto* w = new SkillsMenu();
   Form* f = hud::FindForm("Skills");
   w->form = f;
@@ -102,7 +100,6 @@ SkillsMenu* SkillsMenu::Create() {
 
 void SkillsMenu::Destroy(SkillsMenu* w) {
   if (!w) return;
-  RecordServiceCall("SkillsMenu::Destroy");
   for (Sprite*& s : w->arrowSprites) FreeSprite(s);
   for (Sprite** s : {&g_slotSprites.frame, &g_slotSprites.yellow, &g_slotSprites.green}) {
     FreeSprite(*s);
@@ -122,7 +119,6 @@ void SkillsMenu::Destroy(SkillsMenu* w) {
 SkillsMenu* SkillsMenu::Instance() { return g_mainMenu ? g_mainMenu->skillsMenu : nullptr; }
 
 void SkillsMenu::Toggle() {
-  RecordServiceCall("SkillsMenu::Toggle");
   if (SkillsMenu* w = Instance()) w->ToggleOpen();
 }
 void SkillsMenu::ShowPage(int page, int flag) {

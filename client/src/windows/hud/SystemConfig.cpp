@@ -9,7 +9,6 @@
 #include <string>
 
 #include "client/src/core/IniFile.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/Stage.h"
 #include "client/src/data/VideoModeConfig.h"
 #include "client/src/media/MusicPlayer.h"
@@ -453,7 +452,6 @@ bool SystemConfig::SetVideoMode(int index, bool save) {
 }
 
 void SystemConfig::ToggleWindowMode() {
-  RecordServiceCall("SystemConfig::ToggleWindowMode");
   // A mode the display does not take stays chosen, unapplied and unsaved.
   windowModeIndex = windowModeIndex == 0 ? 1 : 0;
   SetWindowMode(windowModeIndex, true);

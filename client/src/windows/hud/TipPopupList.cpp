@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/render/ActionSprite.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/CScript.h"
@@ -50,13 +49,11 @@ void TipPopup::Release() {
 }
 
 TipPopupList* TipPopupList::Create() {
-  RecordServiceCall("TipPopupList::Create");
   return new TipPopupList();
 }
 
 void TipPopupList::Destroy(TipPopupList* list) {
   if (!list) return;
-  RecordServiceCall("TipPopupList::Destroy");
   for (TipPopup* t : list->tips_) {
     t->Release();
     delete t;

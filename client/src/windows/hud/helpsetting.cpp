@@ -5,7 +5,6 @@
 #include <string>
 
 #include "client/src/core/IniFile.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/player/Character.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "platform/fs/path.h"
@@ -120,18 +119,15 @@ void HelpSetting::ShowTip(HelpSetting* s, int n) {
 }
 
 void HelpSetting::MarkShown(int n) {
-  RecordServiceCall("HelpSetting::MarkShown %d", n);
   MarkShown(g_helpSetting, n);
 }
 
 void HelpSetting::LoadFor(int characterId) {
   if (g_helpSetting) return;
-  RecordServiceCall("HelpSetting::Load %d", characterId);
   g_helpSetting = Load(characterId);
 }
 
 void HelpSetting::Free() {
-  RecordServiceCall("HelpSetting::Free");
   Free(g_helpSetting);
   g_helpSetting = nullptr;
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/Stage.h"
 #include "client/src/data/BaseColor.h"
 #include "client/src/data/VideoModeConfig.h"
@@ -180,7 +179,6 @@ void ColorMenu::DrawCell(Component* c, int formX, int formY, int, void* user) {
 // ---- the system settings
 
 SystemMenu* SystemMenu::Create() {
-  RecordServiceCall("SystemMenu::Create");
   InterfaceManager* ui = Ui();
   Form* form = ui ? ui->GetForm("systems") : nullptr;
   // Without its form the record still polls the colour chooser.
@@ -219,7 +217,6 @@ SystemMenu* SystemMenu::Create() {
 
 void SystemMenu::Destroy(SystemMenu* m) {
   if (!m) return;
-  RecordServiceCall("SystemMenu::Destroy");
   for (ScrollBar*& bar : m->bars) {
     if (bar) bar->Free();
     bar = nullptr;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Font.h"
@@ -52,7 +51,6 @@ int NumberAfter(const char* name, const char* prefix) {
 DuiyousouxunMenu* DuiyousouxunMenu::Instance() { return g_mainMenu ? g_mainMenu->duiyousouxunMenu : nullptr; }
 
 DuiyousouxunMenu* DuiyousouxunMenu::Create() {
-  RecordServiceCall("DuiyousouxunMenu::Create");
   auto* m = new DuiyousouxunMenu();
   m->form = hud::FindForm("duiyousouxun");
   Component* rows[kLines] = {};
@@ -90,7 +88,6 @@ DuiyousouxunMenu* DuiyousouxunMenu::Create() {
 
 void DuiyousouxunMenu::Destroy(DuiyousouxunMenu* m) {
   if (!m) return;
-  RecordServiceCall("DuiyousouxunMenu::Destroy");
   if (m->form) m->form->Close(true);
   delete m->list;
   if (m->scroll) m->scroll->Free();  // frees itself

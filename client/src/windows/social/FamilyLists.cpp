@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/render/Bitmap16.h"
@@ -81,7 +80,6 @@ void RelationRowDraw(Component* c, int fx, int fy, int, void* user) {
 // ---- the families to apply to
 
 JoinfamilyMenu* JoinfamilyMenu::Create() {
-  RecordServiceCall("JoinfamilyMenu::Create");
   auto* m = new JoinfamilyMenu();
   g_join = m;
   m->form = hud::FindForm("joinfamily");
@@ -93,7 +91,6 @@ JoinfamilyMenu* JoinfamilyMenu::Create() {
 
 void JoinfamilyMenu::Destroy(JoinfamilyMenu* m) {
   if (!m) return;
-  RecordServiceCall("JoinfamilyMenu::Destroy");
   if (m->form) m->form->Close(true);
   delete m->list;
   if (m->bar) m->bar->Free();
@@ -102,7 +99,6 @@ void JoinfamilyMenu::Destroy(JoinfamilyMenu* m) {
 }
 
 void JoinfamilyMenu::Open() {
-  RecordServiceCall("JoinfamilyMenu::Open");
   JoinfamilyMenu* m = g_join;
   if (!m || !m->form || m->form->open) return;
   m->form->Open(false);
@@ -117,7 +113,6 @@ void JoinfamilyMenu::Close() {
 }
 
 void JoinfamilyMenu::Toggle() {
-  RecordServiceCall("JoinfamilyMenu::Toggle");
   if (g_join && g_join->form && g_join->form->open)
     Close();
   else
@@ -176,7 +171,6 @@ void JoinfamilyMenu::OnButton(Component* c) {
 // ---- the applicants
 
 FamilyJoinListMenu* FamilyJoinListMenu::Create() {
-  RecordServiceCall("FamilyJoinListMenu::Create");
   auto* m = new FamilyJoinListMenu();
   g_applicants = m;
   m->form = hud::FindForm("joinfamilylist");
@@ -188,7 +182,6 @@ FamilyJoinListMenu* FamilyJoinListMenu::Create() {
 
 void FamilyJoinListMenu::Destroy(FamilyJoinListMenu* m) {
   if (!m) return;
-  RecordServiceCall("FamilyJoinListMenu::Destroy");
   if (m->form) m->form->Close(true);
   delete m->list;
   if (m->bar) m->bar->Free();

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Font.h"
@@ -76,7 +75,6 @@ void MenuSelect(int index, void* user) { static_cast<FamilyMenu*>(user)->OnMembe
 FamilyMenu* FamilyMenu::Instance() { return g_familyMenu; }
 
 FamilyMenu* FamilyMenu::Create() {
-  RecordServiceCall("FamilyMenu::Create");
   auto* m = new FamilyMenu();
   g_familyMenu = m;
   m->form = hud::FindForm("family");
@@ -102,7 +100,6 @@ FamilyMenu* FamilyMenu::Create() {
 
 void FamilyMenu::Destroy(FamilyMenu* m) {
   if (!m) return;
-  RecordServiceCall("FamilyMenu::Destroy");
   if (m->form) m->form->Close(true);
   InputDialog::Destroy(m->input);
   MsgBox::Destroy(m->confirm);
@@ -116,7 +113,6 @@ void FamilyMenu::Destroy(FamilyMenu* m) {
 }
 
 void FamilyMenu::SetFamily(ClientHome* record) {
-  RecordServiceCall("FamilyMenu::SetFamily %s", record ? "family" : "none");
   FamilyMenu* m = g_familyMenu;
   if (!m) return;
   m->family = record;
@@ -130,7 +126,6 @@ void FamilyMenu::SetFamily(ClientHome* record) {
 }
 
 void FamilyMenu::OpenNameInput(const char* prompt) {
-  RecordServiceCall("FamilyMenu::OpenNameInput %s", prompt);
   FamilyMenu* m = g_familyMenu;
   if (!m) return;
   InputDialog::Destroy(m->input);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/mapObj.h"
 #include "client/src/map/mapPlayer.h"
@@ -59,7 +58,6 @@ MapObj_Player* TargetPlayer() {
 }  // namespace
 
 FriendForm* FriendForm::Create() {
-  RecordServiceCall("FriendForm::Create");
   auto* w = new FriendForm();
   w->form = hud::FindForm("friendList");
   Form* f = w->form;
@@ -106,7 +104,6 @@ FriendForm* FriendForm::Create() {
 
 void FriendForm::Destroy(FriendForm* w) {
   if (!w) return;
-  RecordServiceCall("FriendForm::Destroy");
   if (w->scroll) w->scroll->Free();  // frees itself
   if (w->form) w->form->Close(true);
   delete w->pages;
@@ -132,7 +129,6 @@ void FriendForm::Toggle(FriendForm* w) {
 }
 
 void FriendForm::Toggle() {
-  RecordServiceCall("FriendForm::Toggle");
   Toggle(g_mainMenu ? g_mainMenu->friendForm : nullptr);
 }
 

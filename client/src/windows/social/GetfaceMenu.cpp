@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/PixelOps.h"
@@ -34,7 +33,6 @@ void CloseWhenEmpty(Form* f, int, int, void* user, InputEvent*) {
 }  // namespace
 
 GetfaceMenu* GetfaceMenu::Create() {
-  RecordServiceCall("GetfaceMenu::Create");
   NoteList::Create();
   auto* m = new GetfaceMenu();
   g_getface = m;
@@ -58,7 +56,6 @@ GetfaceMenu* GetfaceMenu::Create() {
 
 void GetfaceMenu::Destroy(GetfaceMenu* m) {
   if (!m) return;
-  RecordServiceCall("GetfaceMenu::Destroy");
   if (m->form) {
     m->form->SetUpdateCallback(nullptr, nullptr);
     m->form->Close(true);

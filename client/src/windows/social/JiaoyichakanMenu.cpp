@@ -6,7 +6,6 @@
 #include <string>
 
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/MonBase.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/net/protocol.h"
@@ -66,7 +65,6 @@ void DrawFrame0(SpriteHandle& h, const char* name, int x, int y, int alpha) {
 }  // namespace
 
 JiaoyichakanMenu* JiaoyichakanMenu::Create() {
-  RecordServiceCall("JiaoyichakanMenu::Create");
   auto* w = new JiaoyichakanMenu();
   w->glow = new ActionSprite("Effect\\JIEMIAN.spr", "Effect\\JIEMIAN.ACT", "action", 0);
   w->bag = ItemSlots::Create(kBagSlots, true);
@@ -124,7 +122,6 @@ JiaoyichakanMenu* JiaoyichakanMenu::Create() {
 
 void JiaoyichakanMenu::Destroy(JiaoyichakanMenu* w) {
   if (!w) return;
-  RecordServiceCall("JiaoyichakanMenu::Destroy");
   Clear(w);
   for (ProgressBar* b : {w->hpBar, w->mpBar, w->expBar})
     if (b) b->Free();

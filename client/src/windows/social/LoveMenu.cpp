@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/ui/ListBox.h"
 #include "client/src/ui/ScrollBar.h"
@@ -22,7 +21,6 @@ LoveMenu* Window() { return g_mainMenu ? g_mainMenu->loveMenu : nullptr; }
 }  // namespace
 
 LoveMenu* LoveMenu::Create() {
-  RecordServiceCall("LoveMenu::Create");
   auto* m = new LoveMenu();
   m->form = hud::FindForm("love");
   Component* rows[kRows] = {};
@@ -50,7 +48,6 @@ LoveMenu* LoveMenu::Create() {
 
 void LoveMenu::Destroy(LoveMenu* m) {
   if (!m) return;
-  RecordServiceCall("LoveMenu::Destroy");
   Close(m);
   delete m->list;
   if (m->scroll) m->scroll->Free();  // frees itself

@@ -7,7 +7,6 @@
 #include <ctime>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/DragItem.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ClientItemBase.h"
@@ -77,7 +76,6 @@ void WriterHook(Form*, int, int, void* user, InputEvent*) { static_cast<MailWrit
 MailMenu* MailMenu::Instance() { return g_mailMenu; }
 
 MailMenu* MailMenu::Create() {
-  RecordServiceCall("MailMenu::Create");
   auto* m = new MailMenu();
   g_mailMenu = m;
   MailBox::Instance(g_character ? g_character->id : 0, g_character ? g_character->name : "");
@@ -113,7 +111,6 @@ MailMenu* MailMenu::Create() {
 
 void MailMenu::Destroy(MailMenu* m) {
   if (!m) return;
-  RecordServiceCall("MailMenu::Destroy");
   m->writer.Close();
   if (m->list) m->list->Close(true);
   if (Form* main1 = Main1()) main1->SetUpdateCallback(nullptr, nullptr);

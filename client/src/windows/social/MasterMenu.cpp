@@ -199,7 +199,6 @@ void StartChatWhisper(const char* name) {
 }
 
 MasterMenu* MasterMenu::Create() {
-  RecordServiceCall("MasterMenu::Create");
   auto* m = new MasterMenu(hud::FindForm("master"));
   m->lineSprite = LoadSprite("MB_TASK_LINE.spr", false);
   Form* f = m->form;
@@ -226,7 +225,6 @@ MasterMenu::MasterMenu(Form* f) : SwitchPage(f) {}
 
 void MasterMenu::Destroy(MasterMenu* m) {
   if (!m) return;
-  RecordServiceCall("MasterMenu::Destroy");
   if (m->form) m->form->Close(true);
   MsgBox::Destroy(m->box);
   FreeSprite(m->lineSprite);
@@ -235,7 +233,6 @@ void MasterMenu::Destroy(MasterMenu* m) {
 }
 
 void MasterMenu::Toggle(MasterMenu* m) {
-  RecordServiceCall("MasterMenu::Toggle");
   if (!m && g_mainMenu) m = g_mainMenu->masterMenu;
   if (!m || !m->form) return;
   if (m->form->open)

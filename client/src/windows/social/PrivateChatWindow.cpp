@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/RichText.h"
 #include "client/src/render/Sprite.h"
@@ -57,7 +56,6 @@ char* TrimChatText(const char* text) {
 PrivateChatWindow* PrivateChatWindow::Instance() { return g_mainMenu ? g_mainMenu->privateChatWindow : nullptr; }
 
 PrivateChatWindow* PrivateChatWindow::Create() {
-  RecordServiceCall("PrivateChatWindow::Create");
   auto* w = new PrivateChatWindow();
   w->dialog = new DialogHelper("chatWindow", "input", nullptr, nullptr);
   w->form = w->dialog->form;
@@ -102,7 +100,6 @@ PrivateChatWindow* PrivateChatWindow::Create() {
 
 void PrivateChatWindow::Destroy(PrivateChatWindow* w) {
   if (!w) return;
-  RecordServiceCall("PrivateChatWindow::Destroy");
   for (ScrollBar* bar : {w->chatScroll, w->historyScroll})
     if (bar) bar->Free();  // frees itself
   EmotePanel::Free(w->emotePanel);

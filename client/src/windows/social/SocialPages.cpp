@@ -1,6 +1,5 @@
 #include "client/src/windows/social/SocialPages.h"
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/ui/PopupMenu.h"
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -26,7 +25,6 @@ void Free(PageSwitcher* switcher) {
 }
 
 void Show(int page) {
-  RecordServiceCall("PageSwitcher::Show %d", page);
   if (g_mainMenu && g_mainMenu->socialPages) g_mainMenu->socialPages->Show(page);
 }
 
