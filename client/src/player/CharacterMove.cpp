@@ -299,7 +299,6 @@ void Character::CheckNpcArrival() {
 // --- automatic paths
 
 int Character::AutoPathTo(int mapId, int tx, int ty, MapObj* object) {
-  RecordServiceCall("Character::AutoPathTo %d,%d,%d", mapId, tx, ty);
   if (!map || !MayMove() || guidedMove) return 0;
   // The NPC is remembered by name: the object itself may be gone by the
   // time the walk ends on another map.
@@ -407,7 +406,6 @@ void Character::SetGuidedMove(bool on) {
 // --- rides
 
 bool Character::ToggleRide(int mode, int message) {
-  RecordServiceCall("Character::ToggleRide %d,%d", mode, message);
   const uint32_t now = plat::TimeGetTime();
   if (g_rideRequested && now - g_rideRequestTime < 1000) return false;
   const bool rides = HeroRides(hero), carried = HeroCarried(hero);

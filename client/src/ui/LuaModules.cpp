@@ -83,7 +83,6 @@ int SetEventFlag(lua_State* L) {
 int Play3DSound(lua_State* L) {
   const char* file = Str(L, 1);
   int x = Int(L, 2), y = Int(L, 3);
-  RecordServiceCall("SoundManager::Play3D %s,%d,%d", file, x, y);
   return PushBool(L, SoundManager::GetInstance()->PlaySound(file, 255, x, y, 0));
 }
 int AddSystemMessage(lua_State* L) {
