@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace plat::sys {
 namespace {
@@ -25,8 +26,32 @@ bool IsPidName(const char* name) {
   return true;
 }
 
+constexpr char kScopeName[] = "PLAT_PROCESS_SCOPE";
+
+// True when the process's environment holds the entry exactly.
+bool EnvironHolds(long pid, const std::string& entry) {
+  std::string path = "/proc/" + std::to_string(pid) + "/environ";
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string current;
+  bool found = false;
+  int c;
+  while (!found && (c = std::fgetc(f)) != EOF) {
+    if (c == '\0') {
+      found = current == entry;
+      current.clear();
+    } else if (current.size() <= entry.size()) {
+      current.push_back(static_cast<char>(c));
+    }
+  }
+  std::fclose(f);
+  return found;
+}
+
 std::vector<ProcessInfo> ListFromProc() {
   std::vector<ProcessInfo> list;
+  const char* scope = std::getenv(kScopeName);
+  const std::string scopeEntry = scope && *scope ? std::string(kScopeName) + "=" + scope : std::string();
   DIR* dir = opendir("/proc");
   if (!dir) return list;
   while (dirent* entry = readdir(dir)) {
@@ -37,6 +62,7 @@ std::vector<ProcessInfo> ListFromProc() {
     // Kernel threads and other users' processes have no readable link.
     char target[PATH_MAX];
     if (readlink(exe.c_str(), target, sizeof target) < 0) continue;
+    if (!scopeEntry.empty() && !EnvironHolds(pid, scopeEntry)) continue;
     ProcessInfo info;
     info.pid = static_cast<int>(pid);
     info.exePath = std::move(exe);

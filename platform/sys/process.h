@@ -12,6 +12,9 @@ struct ProcessInfo {
 };
 
 // Every process whose executable can be reached, this process included.
+// When this process's environment sets PLAT_PROCESS_SCOPE (tests that run
+// several programs side by side), only the processes whose environment holds
+// the same setting are listed.
 std::vector<ProcessInfo> ListProcesses();
 
 // Replaces the process source (tests); an empty function restores /proc.

@@ -146,24 +146,45 @@ TEST(Client, OpensTheExitPageAfterShutdown) {
   EXPECT_EQ(ExitPageOpened("abcd"), "");
 }
 
+// The real instance limit: six clients in a PID namespace of their own, so
+// the count sees every client there, unscoped, and no client of another test.
+// Six starts take up to a minute under the sanitizers on two cores.
 TEST(Client, FiveCopiesRunTheSixthIsRefused) {
-  std::vector<std::unique_ptr<RunFolder>> runs;
-  std::vector<std::unique_ptr<ChildProcess>> clients;
-  for (int i = 0; i < 5; ++i) {
-    runs.push_back(std::make_unique<RunFolder>());
-    clients.push_back(StartClient(*runs.back(), "yes"));
-    // Each one counts the copies before it: it must start.
-    ASSERT_TRUE(clients.back()->WaitForText("system.log", "first frame presented.", 60000))
-        << "copy " << i + 1 << ": " << clients.back()->Stderr();
+  std::string unshare;
+  for (const char* form : {"unshare --pid --fork --mount-proc", "unshare --user --map-root-user --pid --fork --mount-proc"}) {
+    if (std::system((std::string(form) + " true >/dev/null 2>&1").c_str()) == 0) {
+      unshare = form;
+      break;
+    }
   }
-  RunFolder sixth;
-  auto refused = StartClient(sixth, "ok");
-  EXPECT_EQ(refused->Wait(30000), 1);
-  EXPECT_NE(refused->Stderr().find("message box: 提示: 游戏客户端打开过多，请关闭过多的客户端再重新开始游戏！ -> ok"),
+  if (unshare.empty()) GTEST_SKIP() << "no PID namespace can be made here (it needs root or user namespaces)";
+  std::vector<std::unique_ptr<RunFolder>> runs;
+  for (int i = 0; i < 6; ++i) runs.push_back(std::make_unique<RunFolder>());
+  const RunFolder& sixth = *runs.back();
+  // Each copy counts the copies before it: it must start. Then the sixth is
+  // refused, and the five end on SIGTERM.
+  std::string script = "client='" + std::string(CLIENT_PROGRAM) + "'\n";
+  for (int i = 0; i < 5; ++i) {
+    const std::string dir = runs[i]->path();
+    script += "(cd '" + dir + "' && PLAT_MESSAGEBOX_ANSWER=yes exec \"$client\" 2>stderr) &\n"
+              "pids=\"${pids:-} $!\"\n"
+              "t=0; until grep -q 'first frame presented.' '" + dir + "/system.log' 2>/dev/null; do\n"
+              "  t=$((t+1)); [ $t -le 1200 ] || { echo 'copy " + std::to_string(i + 1) + " did not start' >&2; kill $pids; exit 3; }\n"
+              "  sleep 0.05; done\n";
+  }
+  script += "(cd '" + sixth.path() + "' && PLAT_MESSAGEBOX_ANSWER=ok \"$client\" 2>stderr); echo $? > '" + sixth.path() +
+            "/code'\n"
+            "kill -TERM $pids; for p in $pids; do wait $p; echo $? >> '" + sixth.path() + "/codes'; done\n";
+  sixth.Write("five.sh", script);
+  sixth.Write("run.sh", "#!/bin/sh\nexec " + unshare + " /bin/sh \"$(dirname \"$0\")/five.sh\"\n");
+  fs::permissions(sixth.path() + "/run.sh", fs::perms::owner_all);
+  ChildProcess namespaced(sixth.path() + "/run.sh", sixth.path(), {"PLAT_PROCESS_SCOPE="});
+  ASSERT_EQ(namespaced.Wait(240000), 0) << namespaced.Stderr();
+  EXPECT_EQ(sixth.Read("code"), "1\n");
+  EXPECT_NE(sixth.Read("stderr").find("message box: 提示: 游戏客户端打开过多，请关闭过多的客户端再重新开始游戏！ -> ok"),
             std::string::npos)
-      << refused->Stderr();
-  for (auto& c : clients) c->Signal(SIGTERM);
-  for (auto& c : clients) EXPECT_EQ(c->Wait(30000), 0) << c->Stderr();
+      << sixth.Read("stderr");
+  EXPECT_EQ(sixth.Read("codes"), "0\n0\n0\n0\n0\n");
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ int FindChildIn(const std::string& folder) {
 }
 
 TEST(ClientStartTest, StartsTheBuiltClientFromTheBranchFolderOfASampleRunFolder) {
+  // The client started in process inherits this scope: it counts only the
+  // clients of this test as running copies.
+  setenv("PLAT_PROCESS_SCOPE", ("test-" + std::to_string(getpid())).c_str(), 0);
   char tmpl[] = "/tmp/tessaly-launch-XXXXXX";
   const std::string run = mkdtemp(tmpl);
   ASSERT_EQ(std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run).c_str()), 0);

@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -35,6 +39,50 @@ TEST(ProcessTest, SourceCanBeReplaced) {
 
   const auto real = plat::sys::ListProcesses();
   EXPECT_TRUE(std::any_of(real.begin(), real.end(), [](const auto& p) { return p.pid == getpid(); }));
+}
+
+// Programs started side by side by tests count only their own run's
+// processes: a scope set in the environment hides every process of another.
+TEST(ProcessTest, AScopeListsOnlyTheProcessesOfTheSameScope) {
+  auto start = [](const char* scope) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      char* argv[] = {const_cast<char*>("sleep"), const_cast<char*>("30"), nullptr};
+      char* envp[] = {const_cast<char*>(scope), nullptr};
+      execve("/bin/sleep", argv, envp);
+      _exit(127);
+    }
+    return pid;
+  };
+  const pid_t same = start("PLAT_PROCESS_SCOPE=scope-test");
+  const pid_t other = start("PLAT_PROCESS_SCOPE=scope-test-2");
+  const pid_t none = start("HOME=/");
+  ASSERT_GT(same, 0);
+  ASSERT_GT(other, 0);
+  ASSERT_GT(none, 0);
+  auto listed = [](const std::vector<plat::sys::ProcessInfo>& list, pid_t pid) {
+    return std::any_of(list.begin(), list.end(), [pid](const auto& p) { return p.pid == pid; });
+  };
+  // A child's environment is its own only once it has run execve.
+  auto execed = [](pid_t pid) {
+    char exe[256] = {};
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    return readlink(link.c_str(), exe, sizeof exe - 1) > 0 && std::string(exe).find("sleep") != std::string::npos;
+  };
+  for (int i = 0; i < 500 && !(execed(same) && execed(other) && execed(none)); ++i) usleep(10000);
+  setenv("PLAT_PROCESS_SCOPE", "scope-test", 1);
+  const auto scoped = plat::sys::ListProcesses();
+  unsetenv("PLAT_PROCESS_SCOPE");
+  const auto unscoped = plat::sys::ListProcesses();
+  for (pid_t pid : {same, other, none}) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  EXPECT_TRUE(listed(scoped, same));
+  EXPECT_FALSE(listed(scoped, other));
+  EXPECT_FALSE(listed(scoped, none));
+  EXPECT_FALSE(listed(scoped, getpid()));  // the test itself holds no scope in /proc
+  EXPECT_TRUE(listed(unscoped, same) && listed(unscoped, other) && listed(unscoped, none));
 }
 
 TEST(ProcessTest, DebuggerAttachedSeesATracer) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -37,6 +38,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::string& folder
     if (!replaced) envStrings.push_back(entry);
   }
   for (const std::string& e : env) envStrings.push_back(e);
+  // Programs of this test run count only each other as running copies, so
+  // whole-program tests can run side by side.
+  const std::string scope = "PLAT_PROCESS_SCOPE=";
+  if (std::none_of(envStrings.begin(), envStrings.end(), [&](const std::string& e) { return e.rfind(scope, 0) == 0; }))
+    envStrings.push_back(scope + "test-" + std::to_string(getpid()));
   std::vector<char*> envp;
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
