@@ -230,6 +230,11 @@ bool CDownLoadManage::SaveDownloadResult(const UpdateFileEntry* expected) {
     }
     placed = unpacked;
   }
+  // Only a file of the launcher's own is placed, never a link.
+  if (!plat::fs::HostInfo(plat::fs::ResolvePath(placed), false).regular) {
+    g_xDebugLog.Write("fetched %s is no file of its own", placed.c_str());
+    return false;
+  }
   // Nothing replaces an installed file before it is known to be the listed one.
   if (expected && !MatchesEntry(placed, *expected)) {
     ShowMessageBox(u"更新文件解压错误，请点击【游戏修复】按钮修复游戏！", u"更新文件失败");

@@ -363,6 +363,13 @@ bool WriteWholeFile(const char* path, const void* data, size_t size) {
   return ok;
 }
 
+FILE* OpenOwnFileToAppend(const char* path) {
+  if (!path || !*path) return nullptr;
+  const std::string host = Host(path);
+  if (InsideOwnFolder(path) && IsLink(host)) plat::fs::RemoveHostFile(host);
+  return plat::fs::OpenHostStream(host, plat::fs::HostOpen::kAppend);
+}
+
 void CopyAllFiles(const char* source, const char* target, bool overwrite, bool recursive, const char* ext) {
   WalkFolder(Walk::kCopy, DropTrailingSeparator(source), DropTrailingSeparator(target), overwrite, recursive,
              SkipDot(ext));

@@ -3,6 +3,7 @@
 // which the launcher never changes while it runs.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // CRC-32 (IEEE 802.3, as zip and PNG) of a whole file and its size.
@@ -40,6 +41,11 @@ void DeleteAllFiles(const char* folder, const char* ext, bool recursive, bool re
 void CopyAllFilesIfExists(const char* source, const char* target, const char* ext, bool overwrite, bool recursive);
 void MoveAllFilesIfExists(const char* source, const char* target, const char* ext, bool keep, bool recursive);
 void DeleteAllFilesIfExists(const char* folder, const char* ext, bool recursive, bool removeFolder);
+
+// Opens a file of the launcher's folder for appending (created when
+// missing); a link standing there is removed first, never written through.
+// Logs nothing: the launcher's log and its crash dumps open their files so.
+FILE* OpenOwnFileToAppend(const char* path);
 
 // Deletes a folder with everything in it. A file that cannot be deleted
 // keeps its folder and every folder above it. Links are removed as links and

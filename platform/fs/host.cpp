@@ -70,6 +70,18 @@ int OpenHostFile(const std::string& host, HostOpen how, unsigned mode) {
   return ::open(host.c_str(), flags, static_cast<mode_t>(mode));
 }
 
+FILE* OpenHostStream(const std::string& host, HostOpen how, unsigned mode) {
+  const int file = OpenHostFile(host, how, mode);
+  if (file < 0) return nullptr;
+  const char* kind = "wb";
+  if (how == HostOpen::kRead) kind = "rb";
+  if (how == HostOpen::kReadWrite) kind = "r+b";
+  if (how == HostOpen::kAppend) kind = "ab";
+  FILE* stream = fdopen(file, kind);
+  if (!stream) ::close(file);
+  return stream;
+}
+
 int CreateHostTemp(const std::string& target, std::string* tempPath, unsigned mode) {
   std::string name = target + ".XXXXXX";
   const int file = mkostemp(name.data(), O_CLOEXEC);

@@ -47,6 +47,8 @@ enum class HostOpen {
   kCreateTruncate,  // write only, emptied
 };
 int OpenHostFile(const std::string& host, HostOpen how, unsigned mode = 0644);
+// The same as a stdio stream (binary); null when it cannot be opened.
+FILE* OpenHostStream(const std::string& host, HostOpen how, unsigned mode = 0644);
 long ReadFile(int file, void* out, size_t n);           // read(2)
 long WriteFile(int file, const void* data, size_t n);   // write(2)
 bool WriteAt(int file, const void* data, size_t n, uint64_t at);

@@ -240,6 +240,14 @@ TEST(FileUtilTest, PlantedLinksAreNeverFollowed) {
        [&] { EXPECT_TRUE(WriteWholeFile("common\\keep.me", text.data(), text.size())); }, "common", nullptr},
       {"copy over a linked file", "copy.dat", "keep.me",
        [] { EXPECT_TRUE(CopyOneFile("source.dat", "copy.dat", false)); }, nullptr, nullptr},
+      {"log appended to over a linked file", "day.log", "keep.me",
+       [&] {
+         FILE* f = OpenOwnFileToAppend("day.log");
+         ASSERT_NE(f, nullptr);
+         fputs("a log line\n", f);
+         fclose(f);
+       },
+       nullptr, nullptr},
       {"folders made where a link stands", "made", "", [] { MakeFolderPath("made\\inner\\x"); }, "made", nullptr},
       {"parent folders of a file", "bak", "", [] { EXPECT_TRUE(MakeParentFolders("bak\\inner\\deep.dat")); }, "bak",
        nullptr},
