@@ -95,6 +95,13 @@ bool OwnParentFolders(const char* path, bool createMissing) {
 // The names in a folder other than "." and "..".
 bool ListFolder(const std::string& host, std::vector<std::string>* names) { return plat::fs::ListHostFolder(host, names); }
 
+// A file without its owner's write permission is read-only: like the
+// desktop's read-only attribute, it is neither replaced nor deleted.
+bool ReadOnlyFile(const std::string& host) {
+  const plat::fs::HostEntry e = plat::fs::HostInfo(host, false);
+  return e.regular && !e.ownerWritable;
+}
+
 bool CopyHost(const std::string& source, const std::string& target, bool failIfExists) {
   int in = plat::fs::OpenHostFile(source, plat::fs::HostOpen::kRead);
   if (in < 0) return false;
@@ -109,6 +116,10 @@ bool CopyHost(const std::string& source, const std::string& target, bool failIfE
   // A copy that may replace the target is written next to it and renamed
   // over it: a link at the target is replaced, never written through.
   const unsigned mode = plat::fs::HostInfo(source).mode & 0777;
+  if (!failIfExists && ReadOnlyFile(target)) {
+    plat::fs::CloseFile(in);
+    return false;
+  }
   std::string fresh;
   int out = failIfExists ? plat::fs::OpenHostFile(target, plat::fs::HostOpen::kCreateNew, mode)
                          : plat::fs::CreateHostTemp(target, &fresh, mode);
@@ -150,12 +161,10 @@ bool MoveHost(const std::string& source, const std::string& target, bool replace
   return plat::fs::RenameHost(source, target, replace);
 }
 
-// A file without its owner's write permission is read-only: like the
-// desktop's read-only attribute, it is not deleted.
 bool DeleteHost(const std::string& host) {
   const plat::fs::HostEntry e = plat::fs::HostInfo(host, false);
   if (!e.exists || e.folder) return false;
-  if (e.regular && !e.ownerWritable) return false;
+  if (ReadOnlyFile(host)) return false;
   return plat::fs::RemoveHostFile(host);
 }
 
@@ -342,6 +351,7 @@ bool OwnFileExists(const char* path) { return FileExists(path) && FirstLink(path
 bool WriteWholeFile(const char* path, const void* data, size_t size) {
   if (!path || !*path || !OwnParentFolders(path, false)) return false;
   const std::string host = Host(path);
+  if (ReadOnlyFile(host)) return false;
   if (InsideOwnFolder(path) && IsLink(host)) g_xDebugLog.Write("link %s replaced by the launcher's own file", path);
   std::string fresh;
   const int out = plat::fs::CreateHostTemp(host, &fresh, 0644);
