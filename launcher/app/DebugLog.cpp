@@ -27,7 +27,7 @@ void PurgeMonthly(const plat::LocalTime& now) {
   }
   char flag[260];
   snprintf(flag, sizeof flag, "log\\rmlogflag_%d_%d.txt", now.year, now.month);
-  if (FILE* f = plat::fs::OpenFile(flag, "ab")) fclose(f);
+  if (FILE* f = OpenOwnFileToAppend(flag)) fclose(f);
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ bool CDebugLog::OpenDayFile() {
   if (!FileExists("log")) MakeFolderPath("log");
   char path[600];
   snprintf(path, sizeof path, "log\\%s_%d_%d_%d.txt", name_.c_str(), year_, month_, day_);
-  file_ = plat::fs::OpenFile(path, "ab");
+  file_ = OpenOwnFileToAppend(path);
   return file_ != nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "launcher/app/Lzari.h"
 #include "launcher/app/ServerList.h"
 #include "launcher/app/UpdateFileList.h"
+#include "platform/fs/host.h"
 #include "platform/fs/path.h"
 #include "platform/sys/clock.h"
 
@@ -210,12 +211,17 @@ bool CDownLoadManage::SaveDownloadResult(const UpdateFileEntry* expected) {
     return false;
   }
   const std::string fetched = std::string(kTempFolder) + "\\" + name;
-  std::string target = name;
+  std::string leaf = name;
   std::string placed = fetched;
   if (name.find(".patch") != std::string::npos) {
-    CutAtPatch(&target);
-    if (target.empty()) return false;
-    const std::string unpacked = std::string(kTempFolder) + "\\" + target;
+    CutAtPatch(&leaf);
+    if (leaf.empty()) return false;
+    const std::string unpacked = std::string(kTempFolder) + "\\" + leaf;
+    // The unpacked file is written in place: nothing planted there is written through.
+    if (plat::fs::HostInfo(plat::fs::ResolvePath(unpacked), false).link) {
+      g_xDebugLog.Write("link %s removed before unpacking", unpacked.c_str());
+      plat::fs::RemoveHostFile(plat::fs::ResolvePath(unpacked));
+    }
     g_xDebugLog.Write("decompress %s", unpacked.c_str());
     if (!UnpackPatchFile(fetched.c_str(), unpacked.c_str())) {
       ShowMessageBox(u"更新文件解压错误，请点击【游戏修复】按钮修复游戏！", u"更新文件失败");
@@ -224,10 +230,29 @@ bool CDownLoadManage::SaveDownloadResult(const UpdateFileEntry* expected) {
     }
     placed = unpacked;
   }
+  // Only a file of the launcher's own is placed, never a link.
+  if (!plat::fs::HostInfo(plat::fs::ResolvePath(placed), false).regular) {
+    g_xDebugLog.Write("fetched %s is no file of its own", placed.c_str());
+    return false;
+  }
   // Nothing replaces an installed file before it is known to be the listed one.
   if (expected && !MatchesEntry(placed, *expected)) {
     ShowMessageBox(u"更新文件解压错误，请点击【游戏修复】按钮修复游戏！", u"更新文件失败");
     return false;
+  }
+  // A file of the list goes where its entry names it, folders included,
+  // where the comparison looks for it; without an entry, by its last part.
+  std::string target = leaf;
+  if (expected) {
+    target = expected->name;
+    CutAtPatch(&target);
+    for (char& c : target) {
+      if (c == '/') c = '\\';
+    }
+    if (target.empty() || !IsSafeServerPath(target)) {
+      g_xDebugLog.Write("refused target %s", expected->name.c_str());
+      return false;
+    }
   }
 
   if (plat::fs::EqualNoCase(target, "Corvane.exe")) {
@@ -260,7 +285,9 @@ bool CDownLoadManage::SaveDownloadResult(const UpdateFileEntry* expected) {
     BranchEntry* branch = list ? list->CurrentBranchFolder() : nullptr;
     const std::string folder = branch ? branch->folder : std::string();
     destination = folder + target;
-    if (!LiesInside(folder, destination)) {
+    // The entry's folders are made inside the branch folder (links planted
+    // on the way replaced by folders of our own) before the file goes there.
+    if (!MakeParentFolders(destination.c_str()) || !LiesInside(folder, destination)) {
       g_xDebugLog.Write("refused target %s outside %s", destination.c_str(), folder.c_str());
       return false;
     }
@@ -276,7 +303,7 @@ UpdateFileEntry* CDownLoadManage::EntryOfCurrentFile(UpdateFileList* newList) co
   if (!newList || !path) return nullptr;
   for (int i = 0; i < newList->Count(); ++i) {
     UpdateFileEntry* e = newList->At(i);
-    if (e->fetch && e->path == *path) return e;
+    if (e->fetch && (e->path.empty() ? e->name : e->path) == *path) return e;
   }
   return newList->Find(CurrentTargetName());
 }

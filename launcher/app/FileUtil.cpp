@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "launcher/app/DebugLog.h"
 #include "platform/fs/file.h"
 #include "platform/fs/host.h"
 #include "platform/fs/path.h"
@@ -22,8 +23,84 @@ std::string Host(const char* gamePath) { return plat::fs::ResolvePath(gamePath ?
 
 bool IsDir(const std::string& host) { return plat::fs::HostInfo(host).folder; }
 
+// Paths inside the launcher's folder are the relative ones; links there are
+// never followed. Absolute paths belong to the host and are used as given.
+bool InsideOwnFolder(const std::string& game) {
+  if (game.empty() || game[0] == '\\' || game[0] == '/') return false;
+  return !(game.size() >= 2 && game[1] == ':');
+}
+
+// The prefixes of a game path at each separator ('\\' or '/', never a trail
+// byte), the whole path last. "." parts are skipped.
+std::vector<std::string> Prefixes(const std::string& game) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i <= game.size(); ++i) {
+    const unsigned char c = i < game.size() ? static_cast<unsigned char>(game[i]) : 0;
+    if (c >= 0x81 && c <= 0xFE && i + 1 < game.size()) {
+      ++i;
+      continue;
+    }
+    if (i < game.size() && c != '\\' && c != '/') continue;
+    const std::string prefix = game.substr(0, i);
+    const size_t start = prefix.find_last_of("\\/") == std::string::npos ? 0 : prefix.find_last_of("\\/") + 1;
+    const std::string part = prefix.substr(start);
+    if (!part.empty() && part != ".") out.push_back(prefix);
+  }
+  return out;
+}
+
+bool IsLink(const std::string& host) { return plat::fs::HostInfo(host, false).link; }
+
+// Removes a link standing where the launcher wants a file or folder of its own.
+bool RemovePlantedLink(const std::string& game, const std::string& host) {
+  if (!IsLink(host)) return false;
+  const bool removed = plat::fs::RemoveHostFile(host);
+  g_xDebugLog.Write("link %s %s: the launcher puts its own file or folder there", game.c_str(),
+                    removed ? "removed" : "could not be removed");
+  plat::fs::ClearPathCache();
+  return removed;
+}
+
+// One folder of the launcher's own: a link there is replaced by a folder;
+// a missing one is made only when asked.
+void MakeOwnFolder(const std::string& game, bool createMissing = true) {
+  const bool replaced = InsideOwnFolder(game) && RemovePlantedLink(game, Host(game.c_str()));
+  if (replaced || createMissing) plat::fs::MakeDirectory(game);
+}
+
+
+// The first part of the path (the whole path included when withLast) that
+// is a link, or empty.
+std::string FirstLink(const std::string& game, bool withLast) {
+  if (!InsideOwnFolder(game)) return {};
+  const std::vector<std::string> prefixes = Prefixes(game);
+  for (size_t i = 0; i < prefixes.size(); ++i) {
+    if (!withLast && i + 1 == prefixes.size()) break;
+    if (IsLink(Host(prefixes[i].c_str()))) return prefixes[i];
+  }
+  return {};
+}
+
+// The folders above a file's path as MakeOwnFolder leaves them; true when
+// they all stand as folders of their own.
+bool OwnParentFolders(const char* path, bool createMissing) {
+  if (!path) return false;
+  const std::vector<std::string> prefixes = Prefixes(path);
+  if (prefixes.size() < 2) return true;
+  for (size_t i = 0; i + 1 < prefixes.size(); ++i) MakeOwnFolder(prefixes[i], createMissing);
+  const std::string& parent = prefixes[prefixes.size() - 2];
+  return FirstLink(parent, true).empty() && IsDir(Host(parent.c_str()));
+}
+
 // The names in a folder other than "." and "..".
 bool ListFolder(const std::string& host, std::vector<std::string>* names) { return plat::fs::ListHostFolder(host, names); }
+
+// A file without its owner's write permission is read-only: like the
+// desktop's read-only attribute, it is neither replaced nor deleted.
+bool ReadOnlyFile(const std::string& host) {
+  const plat::fs::HostEntry e = plat::fs::HostInfo(host, false);
+  return e.regular && !e.ownerWritable;
+}
 
 bool CopyHost(const std::string& source, const std::string& target, bool failIfExists) {
   int in = plat::fs::OpenHostFile(source, plat::fs::HostOpen::kRead);
@@ -36,8 +113,16 @@ bool CopyHost(const std::string& source, const std::string& target, bool failIfE
     plat::fs::CloseFile(in);  // copying a file onto itself would empty it
     return false;
   }
-  int out = plat::fs::OpenHostFile(target, failIfExists ? plat::fs::HostOpen::kCreateNew : plat::fs::HostOpen::kCreateTruncate,
-                                   plat::fs::HostInfo(source).mode & 0777);
+  // A copy that may replace the target is written next to it and renamed
+  // over it: a link at the target is replaced, never written through.
+  const unsigned mode = plat::fs::HostInfo(source).mode & 0777;
+  if (!failIfExists && ReadOnlyFile(target)) {
+    plat::fs::CloseFile(in);
+    return false;
+  }
+  std::string fresh;
+  int out = failIfExists ? plat::fs::OpenHostFile(target, plat::fs::HostOpen::kCreateNew, mode)
+                         : plat::fs::CreateHostTemp(target, &fresh, mode);
   if (out < 0) {
     plat::fs::CloseFile(in);
     return false;
@@ -65,6 +150,10 @@ bool CopyHost(const std::string& source, const std::string& target, bool failIfE
   }
   plat::fs::CloseFile(in);
   if (!plat::fs::CloseFileChecked(out)) ok = false;
+  if (!fresh.empty()) {
+    if (ok) ok = plat::fs::RenameHost(fresh, target, true);
+    if (!ok) plat::fs::RemoveHostFile(fresh);
+  }
   return ok;
 }
 
@@ -72,12 +161,10 @@ bool MoveHost(const std::string& source, const std::string& target, bool replace
   return plat::fs::RenameHost(source, target, replace);
 }
 
-// A file without its owner's write permission is read-only: like the
-// desktop's read-only attribute, it is not deleted.
 bool DeleteHost(const std::string& host) {
   const plat::fs::HostEntry e = plat::fs::HostInfo(host, false);
   if (!e.exists || e.folder) return false;
-  if (e.regular && !e.ownerWritable) return false;
+  if (ReadOnlyFile(host)) return false;
   return plat::fs::RemoveHostFile(host);
 }
 
@@ -143,7 +230,7 @@ void WalkFolder(Walk kind, const std::string& source, const std::string& target,
     if (!e.exists) continue;
     if (e.folder) {
       if (!recursive) continue;
-      if (kind != Walk::kDelete) plat::fs::MakeDirectory(to);
+      if (kind != Walk::kDelete) MakeOwnFolder(to);
       WalkFolder(kind, from, to, flag, recursive, ext);
       if (kind == Walk::kDelete && flag) plat::fs::RemoveHostFolder(fromHost);  // stays unless empty
       continue;
@@ -252,9 +339,45 @@ void MakeFolderPath(const char* path) {
     if (*p != '\\') continue;
     if (p == buf) continue;  // a path beginning with '\' has no first name
     *p = 0;
-    plat::fs::MakeDirectory(buf);
+    MakeOwnFolder(buf);
     *p = '\\';
   }
+}
+
+bool MakeParentFolders(const char* path) { return OwnParentFolders(path, true); }
+
+bool OwnFileExists(const char* path) { return FileExists(path) && FirstLink(path, true).empty(); }
+
+bool WriteWholeFile(const char* path, const void* data, size_t size) {
+  if (!path || !*path || !OwnParentFolders(path, false)) return false;
+  const std::string host = Host(path);
+  if (ReadOnlyFile(host)) return false;
+  if (InsideOwnFolder(path) && IsLink(host)) g_xDebugLog.Write("link %s replaced by the launcher's own file", path);
+  std::string fresh;
+  const int out = plat::fs::CreateHostTemp(host, &fresh, 0644);
+  if (out < 0) return false;
+  bool ok = true;
+  const char* bytes = static_cast<const char*>(data);
+  for (size_t done = 0; done < size;) {
+    const long w = plat::fs::WriteFile(out, bytes + done, size - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (!plat::fs::CloseFileChecked(out)) ok = false;
+  if (ok) ok = plat::fs::RenameHost(fresh, host, true);
+  if (!ok) plat::fs::RemoveHostFile(fresh);
+  return ok;
+}
+
+FILE* OpenOwnFileToAppend(const char* path) {
+  if (!path || !*path) return nullptr;
+  const std::string host = Host(path);
+  if (InsideOwnFolder(path) && IsLink(host)) plat::fs::RemoveHostFile(host);
+  return plat::fs::OpenHostStream(host, plat::fs::HostOpen::kAppend);
 }
 
 void CopyAllFiles(const char* source, const char* target, bool overwrite, bool recursive, const char* ext) {
@@ -269,19 +392,26 @@ void MoveAllFiles(const char* source, const char* target, bool keep, bool recurs
 
 void DeleteAllFiles(const char* folder, const char* ext, bool recursive, bool removeFolder) {
   const std::string dir = DropTrailingSeparator(folder);
+  const std::string link = FirstLink(dir, true);
+  if (!link.empty()) {
+    // What lies behind a link is not the launcher's: only a link standing
+    // for the folder itself goes, and only when the folder is to go.
+    if (link == dir && removeFolder) RemovePlantedLink(dir, Host(dir.c_str()));
+    return;
+  }
   WalkFolder(Walk::kDelete, dir, dir, removeFolder, recursive, SkipDot(ext));
   if (removeFolder) plat::fs::RemoveHostFolder(Host(dir.c_str()));
 }
 
 void CopyAllFilesIfExists(const char* source, const char* target, const char* ext, bool overwrite, bool recursive) {
   if (!FileExists(source)) return;
-  plat::fs::MakeDirectory(DropTrailingSeparator(target));
+  MakeOwnFolder(DropTrailingSeparator(target));
   CopyAllFiles(source, target, overwrite, recursive, ext);
 }
 
 void MoveAllFilesIfExists(const char* source, const char* target, const char* ext, bool keep, bool recursive) {
   if (!FileExists(source)) return;
-  plat::fs::MakeDirectory(DropTrailingSeparator(target));
+  MakeOwnFolder(DropTrailingSeparator(target));
   MoveAllFiles(source, target, keep, recursive, ext);
 }
 
@@ -293,8 +423,16 @@ void DeleteAllFilesIfExists(const char* folder, const char* ext, bool recursive,
 void RemoveWholeDir(const char* folder) {
   if (!folder || !*folder) return;
   std::lock_guard<std::recursive_mutex> hold(g_folderLock);
-  const std::string host = Host(folder);
-  if (IsDir(host)) DeleteTree(host);
+  const std::string game = DropTrailingSeparator(folder);
+  const std::string host = Host(game.c_str());
+  const std::string link = FirstLink(game, true);
+  if (link == game) {
+    RemovePlantedLink(game, host);  // the link goes, what it points at stays
+  } else if (!link.empty()) {
+    g_xDebugLog.Write("%s lies behind the link %s: left alone", game.c_str(), link.c_str());
+  } else if (plat::fs::HostInfo(host, false).folder) {
+    DeleteTree(host);
+  }
 }
 
 void CopyFolderTree(const char* source, const char* target, const char* skip) {

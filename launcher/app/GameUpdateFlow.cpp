@@ -159,15 +159,13 @@ bool CLauncherFlows::_GetUpdateGameInfo(bool repair) {
     manager_.AddServerUrl(reply->substr(at, comma - at).c_str());
     at = comma + 1;
   }
-  FILE* f = plat::fs::OpenFile(kNewListFile, "wb");
-  if (!f) {
+  std::string list = reply->substr(at);
+  list.push_back('\0');
+  if (!WriteWholeFile(kNewListFile, list.data(), list.size())) {
     view_->SetStatusText(false, u"打开文件失败!");
     view_->EnableButtons(true);
     return false;
   }
-  fwrite(reply->data() + at, 1, reply->size() - at, f);
-  fputc('\0', f);
-  fclose(f);
   return true;
 }
 
@@ -179,9 +177,13 @@ int CLauncherFlows::_LoadFilterUpdateFile(bool repair) {
   UpdateFileList* parsed = list.get();
   comparer->SetNewList(std::move(list));
   comparer->SetBranch(serverList_ ? serverList_->CurrentBranchFolder() : nullptr);
-  // A list without entries (a page in place of the list) or with refused
-  // entries cannot bring the branch to the new version: the update fails.
-  if (parsed->Parse(kNewListFile) && parsed->Count() > 0 && parsed->Refused() == 0) {
+  // A list without entries (a page in place of the list), with refused
+  // entries or with two entries for one file (names that differ only in
+  // case) cannot bring the branch to the new version: the update fails.
+  const bool read = parsed->Parse(kNewListFile);
+  const UpdateFileEntry* twice = read ? parsed->FirstCollision() : nullptr;
+  if (twice) g_xDebugLog.Write("list names the file [%s] twice", twice->name.c_str());
+  if (read && parsed->Count() > 0 && parsed->Refused() == 0 && !twice) {
     comparer->DropCommonFiles();
     comparer->MarkKnownFiles();
     return comparer->Compare(repair);

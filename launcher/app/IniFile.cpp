@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "launcher/app/DebugLog.h"
+#include "launcher/app/FileUtil.h"
 #include "launcher/download/DownloadLog.h"
 #include "platform/fs/path.h"
 
@@ -99,14 +100,12 @@ void CIniFile::ParseText(const char* text, size_t size) {
 
 bool CIniFile::Save(const char* path) const {
   if (!path) return false;
-  FILE* f = plat::fs::OpenFile(path, "wb");
-  if (!f) return false;
+  std::string text;
   for (const auto& section : sections_) {
-    fprintf(f, "[%s]\r\n", section->name.c_str());
-    for (const auto& key : section->keys) fprintf(f, "%s=%s\r\n", key->name.c_str(), key->value.c_str());
+    text += "[" + section->name + "]\r\n";
+    for (const auto& key : section->keys) text += key->name + "=" + key->value + "\r\n";
   }
-  fclose(f);
-  return true;
+  return WriteWholeFile(path, text.data(), text.size());
 }
 
 void CIniFile::Clear() {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "launcher/app/FileUtil.h"
 #include "platform/fs/path.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/process.h"
@@ -37,7 +38,7 @@ int WriteErrorDump(const void* bytes, size_t length, bool withTime) {
   const plat::LocalTime t = plat::LocalNow();
   char name[64];
   snprintf(name, sizeof name, "Corvane%02d%02d%02d.dump", t.year, t.month, t.day);
-  FILE* f = plat::fs::OpenFile(name, "ab");
+  FILE* f = OpenOwnFileToAppend(name);
   if (!f) return 0;
   if (withTime) {
     fprintf(f, "TIME%02d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);

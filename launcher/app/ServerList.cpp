@@ -39,18 +39,15 @@ bool ReadFirstWord(const std::string& path, std::string* word) {
 }
 
 bool WriteText(const std::string& path, const std::string& text) {
-  FILE* f = plat::fs::OpenFile(path, "wb");
-  if (!f) return false;
-  const bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-  return fclose(f) == 0 && ok;
+  return WriteWholeFile(path.c_str(), text.data(), text.size());
 }
 
-void AppendPacks(FILE* f, const BranchEntry& branch) {
+void AppendPacks(std::string* out, const BranchEntry& branch) {
   if (!branch.files) return;
   for (int i = 0; i < branch.files->Count(); ++i) {
     const UpdateFileEntry* e = branch.files->At(i);
     if (e->type == kUpdateFileNotCompared || e->name.find(".pak") == std::string::npos) continue;
-    fprintf(f, "%s%s\r\n", branch.folder.c_str(), e->name.c_str());
+    *out += branch.folder + e->name + "\r\n";
   }
 }
 
@@ -308,16 +305,14 @@ bool CServerList::SaveDxxLm() {
 }
 
 void CServerList::SaveDataPakList(const BranchEntry* branch) {
-  FILE* f = plat::fs::OpenFile("datapak.lst", "wb");
-  if (!f) return;
-  fprintf(f, "resource\\common\\data.pak\r\n");
+  std::string text = "resource\\common\\data.pak\r\n";
   char pack[64];
   for (int n = 0;; ++n) {
     snprintf(pack, sizeof pack, "resource\\common\\data%d.pak", n);
     if (!FileExists(pack)) break;
-    fprintf(f, "%s\r\n", pack);
+    text += std::string(pack) + "\r\n";
   }
-  AppendPacks(f, common_);
-  if (branch && !branch->common) AppendPacks(f, *branch);
-  fclose(f);
+  AppendPacks(&text, common_);
+  if (branch && !branch->common) AppendPacks(&text, *branch);
+  WriteText("datapak.lst", text);
 }

@@ -174,11 +174,7 @@ void CLauncherFlows::_ThreadProc_CheckUpdateServer() {
   if (reply->compare(0, 4, "gm01") != 0) return;
   const std::string address = reply->substr(4);
   if (address == current) return;
-  FILE* f = plat::fs::OpenFile("UpdateUrl.upd", "wb");
-  if (f) {
-    fwrite(address.data(), 1, address.size(), f);
-    fclose(f);
-  }
+  WriteWholeFile("UpdateUrl.upd", address.data(), address.size());
   StartLauncher();
   g_xDebugLog.Write("OnCancel");
   view_->CloseWindow();

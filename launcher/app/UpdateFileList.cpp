@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "launcher/app/DebugLog.h"
 #include "launcher/app/FileUtil.h"
@@ -74,13 +75,42 @@ void UpdateFileList::AddEntries(CIniFile& ini) {
 }
 
 bool UpdateFileList::Save() const {
-  FILE* f = plat::fs::OpenFile(fileName_, "wb");
-  if (!f) return false;
+  std::string text;
   for (int i = 0; i < entries_.Count(); ++i) {
     const UpdateFileEntry* e = entries_.At(i);
-    fprintf(f, "[%s]\r\nsize=%d\r\ncrc=%s\r\ntype=%d\r\n", e->name.c_str(), e->size, e->crc.c_str(), e->type);
+    text += "[" + e->name + "]\r\nsize=" + std::to_string(e->size) + "\r\ncrc=" + e->crc +
+            "\r\ntype=" + std::to_string(e->type) + "\r\n";
   }
-  return fclose(f) == 0;
+  return WriteWholeFile(fileName_.c_str(), text.data(), text.size());
+}
+
+namespace {
+
+// The file an entry name stands for, as the game resolves it.
+std::string FileKey(const std::string& name) {
+  std::string key = name;
+  CutAtPatch(&key);
+  for (size_t i = 0; i < key.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(key[i]);
+    if (c >= 0x81 && c <= 0xFE && i + 1 < key.size()) {
+      ++i;  // a double-byte character is matched as it is
+    } else if (c == '\\') {
+      key[i] = '/';
+    } else if (c >= 'A' && c <= 'Z') {
+      key[i] = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
+const UpdateFileEntry* UpdateFileList::FirstCollision() const {
+  std::set<std::string> seen;
+  for (int i = 0; i < entries_.Count(); ++i) {
+    if (!seen.insert(FileKey(entries_.At(i)->name)).second) return entries_.At(i);
+  }
+  return nullptr;
 }
 
 int UpdateFileList::IndexOf(const std::string& name) const {
@@ -161,7 +191,9 @@ int CUpdateListComparer::Compare(bool repair) {
     UpdateFileEntry* e = entries.At(i);
     CutAtPatch(&e->name);
     const std::string local = branch_->folder + e->name;
-    if (e->type != kUpdateFileNotCompared && !FileExists(local.c_str())) {
+    // A file reached through a link is not the branch's own: it is fetched
+    // and placed in its own right.
+    if (e->type != kUpdateFileNotCompared && !OwnFileExists(local.c_str())) {
       e->fetch = true;
       ++count;
       ++i;
@@ -174,7 +206,7 @@ int CUpdateListComparer::Compare(bool repair) {
     }
     if (repair) {
       uint32_t crc = 1, size = 0;
-      FileCrc32(local.c_str(), &crc, &size);
+      if (OwnFileExists(local.c_str())) FileCrc32(local.c_str(), &crc, &size);
       if (r && CrcNumber(r->crc) != crc) {
         e->fetch = true;
         ++count;

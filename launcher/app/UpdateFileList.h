@@ -55,6 +55,10 @@ class UpdateFileList {
   int Count() const { return entries_.Count(); }
   // Entries of the file that were refused (their name or path would leave the folder).
   int Refused() const { return refused_; }
+  // The first entry whose file is another entry's too: names equal without
+  // regard to case, with a trailing ".patch" cut and '\\' taken as '/'
+  // (the names the game resolves to one file); null when there is none.
+  const UpdateFileEntry* FirstCollision() const;
   UpdateFileEntry* At(int index) const { return entries_.At(index); }
   GrowArray<UpdateFileEntry>& entries() { return entries_; }
   const std::string& fileName() const { return fileName_; }

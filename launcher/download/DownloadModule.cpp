@@ -199,6 +199,14 @@ int CDownloadModule::StartFile() {
   const std::string hostTarget = ToHostPath(m_targetPath);
   const std::string hostTemp = ToHostPath(temp);
   const bool ranges = m_info->RangeSupported();
+  // The engine writes only files of its own: a link standing for the file
+  // or its temporary file is removed, never written through or renamed.
+  for (const std::string* host : {&hostTarget, &hostTemp}) {
+    if (plat::fs::HostInfo(*host, false).link) {
+      DownloadLogGeneral(LOG_WARNING, "link [%s] removed", host->c_str());
+      plat::fs::RemoveHostFile(*host);
+    }
+  }
   // An empty file needs no connection; a small one needs only one.
   if (size == 0 && m_info->RemoteSizeStated()) {
     if (!CreateFileOfLength(temp, 0)) return 0;

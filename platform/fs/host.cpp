@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/fs/file.h"
@@ -20,6 +21,7 @@ HostEntry HostInfo(const std::string& host, bool followLinks) {
   e.exists = true;
   e.folder = S_ISDIR(st.st_mode);
   e.regular = S_ISREG(st.st_mode);
+  e.link = S_ISLNK(st.st_mode);
   e.ownerWritable = (st.st_mode & S_IWUSR) != 0;
   e.size = static_cast<int64_t>(st.st_size);
   e.modified = static_cast<int64_t>(st.st_mtime);
@@ -60,12 +62,33 @@ int OpenHostFile(const std::string& host, HostOpen how, unsigned mode) {
   int flags = O_CLOEXEC;
   switch (how) {
     case HostOpen::kRead: flags |= O_RDONLY; break;
-    case HostOpen::kReadWrite: flags |= O_RDWR | O_CREAT; break;
-    case HostOpen::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    case HostOpen::kReadWrite: flags |= O_RDWR | O_CREAT | O_NOFOLLOW; break;
+    case HostOpen::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW; break;
     case HostOpen::kCreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
-    case HostOpen::kCreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case HostOpen::kCreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW; break;
   }
   return ::open(host.c_str(), flags, static_cast<mode_t>(mode));
+}
+
+FILE* OpenHostStream(const std::string& host, HostOpen how, unsigned mode) {
+  const int file = OpenHostFile(host, how, mode);
+  if (file < 0) return nullptr;
+  const char* kind = "wb";
+  if (how == HostOpen::kRead) kind = "rb";
+  if (how == HostOpen::kReadWrite) kind = "r+b";
+  if (how == HostOpen::kAppend) kind = "ab";
+  FILE* stream = fdopen(file, kind);
+  if (!stream) ::close(file);
+  return stream;
+}
+
+int CreateHostTemp(const std::string& target, std::string* tempPath, unsigned mode) {
+  std::string name = target + ".XXXXXX";
+  const int file = mkostemp(name.data(), O_CLOEXEC);
+  if (file < 0) return -1;
+  fchmod(file, static_cast<mode_t>(mode & 0777));
+  if (tempPath) *tempPath = name;
+  return file;
 }
 
 long ReadFile(int file, void* out, size_t n) { return static_cast<long>(::read(file, out, n)); }

@@ -13,6 +13,7 @@ struct HostEntry {
   bool exists = false;
   bool folder = false;
   bool regular = false;
+  bool link = false;  // only seen with followLinks false
   bool ownerWritable = false;
   int64_t size = 0;
   int64_t modified = 0;  // seconds since 1970
@@ -31,7 +32,13 @@ bool SetHostMode(const std::string& host, unsigned mode);
 bool SetHostModified(const std::string& host, int64_t seconds);
 bool HostReadable(const std::string& host);
 
-// Handles of host files. Opening gives -1 (with errno) on failure.
+// Creates a new, empty file next to target (its name followed by a dot and
+// a unique ending), exclusively and never through a link; the handle, with
+// its path in *tempPath, or -1.
+int CreateHostTemp(const std::string& target, std::string* tempPath, unsigned mode = 0644);
+
+// Handles of host files. Opening gives -1 (with errno) on failure. Opening
+// for writing never follows a link in the last part of the path.
 enum class HostOpen {
   kRead,            // an existing file
   kReadWrite,       // created when missing
@@ -40,6 +47,8 @@ enum class HostOpen {
   kCreateTruncate,  // write only, emptied
 };
 int OpenHostFile(const std::string& host, HostOpen how, unsigned mode = 0644);
+// The same as a stdio stream (binary); null when it cannot be opened.
+FILE* OpenHostStream(const std::string& host, HostOpen how, unsigned mode = 0644);
 long ReadFile(int file, void* out, size_t n);           // read(2)
 long WriteFile(int file, const void* data, size_t n);   // write(2)
 bool WriteAt(int file, const void* data, size_t n, uint64_t at);

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "tests/support/TempDir.h"
@@ -164,3 +167,112 @@ TEST(FileUtilTest, SingleFileCopyNeverEmptiesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder outside the install folder with a file in it, and its contents.
+struct Outside {
+  Outside() {
+    char name[] = "/tmp/tessaly-outside-XXXXXX";
+    path = mkdtemp(name) ? name : "";
+    Put("keep.me", "outside file");
+    mkdir((path + "/inner").c_str(), 0777);
+    Put("inner/deep.dat", "outside deep");
+  }
+  ~Outside() {
+    unlink((path + "/inner/deep.dat").c_str());
+    rmdir((path + "/inner").c_str());
+    unlink((path + "/keep.me").c_str());
+    rmdir(path.c_str());
+  }
+  void Put(const std::string& rel, const std::string& bytes) const {
+    FILE* f = fopen((path + "/" + rel).c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+  std::string Get(const std::string& rel) const {
+    std::string out;
+    if (FILE* f = fopen((path + "/" + rel).c_str(), "rb")) {
+      char buf[256];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+      fclose(f);
+    }
+    return out;
+  }
+  bool Intact() const { return Get("keep.me") == "outside file" && Get("inner/deep.dat") == "outside deep"; }
+  std::string path;
+};
+
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+// Links planted in the install folder lead nowhere outside it: what the
+// utilities delete, write, copy or make stays inside.
+TEST(FileUtilTest, PlantedLinksAreNeverFollowed) {
+  struct Case {
+    const char* name;
+    const char* link;    // planted at, relative to the install folder
+    const char* target;  // "" the outside folder, else a file in it
+    std::function<void()> act;
+    const char* ownFolder;  // a folder of the launcher's own stands at the link afterwards
+    const char* gone;       // nothing stands there afterwards
+  };
+  const std::string text = "written by the launcher";
+  const Case cases[] = {
+      {"tree delete of a linked folder", "temp", "", [] { RemoveWholeDir("temp"); }, nullptr, "temp"},
+      {"tree delete below a linked folder", "res", "", [] { RemoveWholeDir("res\\inner"); }, nullptr, nullptr},
+      {"tree delete holding a link", "tree/link", "", [] { RemoveWholeDir("tree"); }, nullptr, "tree"},
+      {"walk delete of a linked folder", "data1", "",
+       [] { DeleteAllFilesIfExists("data1\\", nullptr, true, true); }, nullptr, "data1"},
+      {"whole file over a linked file", "list.cfg", "keep.me",
+       [&] { EXPECT_TRUE(WriteWholeFile("list.cfg", text.data(), text.size())); }, nullptr, nullptr},
+      {"whole file below a linked folder", "common", "",
+       [&] { EXPECT_TRUE(WriteWholeFile("common\\keep.me", text.data(), text.size())); }, "common", nullptr},
+      {"copy over a linked file", "copy.dat", "keep.me",
+       [] { EXPECT_TRUE(CopyOneFile("source.dat", "copy.dat", false)); }, nullptr, nullptr},
+      {"log appended to over a linked file", "day.log", "keep.me",
+       [&] {
+         FILE* f = OpenOwnFileToAppend("day.log");
+         ASSERT_NE(f, nullptr);
+         fputs("a log line\n", f);
+         fclose(f);
+       },
+       nullptr, nullptr},
+      {"folders made where a link stands", "made", "", [] { MakeFolderPath("made\\inner\\x"); }, "made", nullptr},
+      {"parent folders of a file", "bak", "", [] { EXPECT_TRUE(MakeParentFolders("bak\\inner\\deep.dat")); }, "bak",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    Outside outside;
+    dir.Write("source.dat", "source bytes");
+    const std::string link = dir.path() + "/" + c.link;
+    mkdir(link.substr(0, link.rfind('/')).c_str(), 0777);
+    const std::string to = *c.target ? outside.path + "/" + c.target : outside.path;
+    ASSERT_EQ(symlink(to.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(OwnFileExists(c.link));
+    c.act();
+    EXPECT_TRUE(outside.Intact());
+    EXPECT_TRUE(IsFolder(outside.path + "/inner"));
+    if (c.ownFolder) {
+      EXPECT_TRUE(IsFolder(dir.path() + "/" + c.ownFolder));
+    }
+    if (c.gone) {
+      EXPECT_FALSE(dir.Exists(c.gone));
+    }
+    if (*c.target) {
+      EXPECT_FALSE(IsLink(link));  // the launcher's own file replaced the link
+    }
+  }
+}

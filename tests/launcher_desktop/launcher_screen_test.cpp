@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,59 @@ TEST(LauncherScreen, AKilledUpdateResumesWhereItStopped) {
   // second's worth and what was still under way in the sockets.
   const int64_t fetchedAgain = BytesSent(r.nginx->AccessLog(), "/music.dat") - kBig;
   EXPECT_LT(fetchedAgain, 3 << 20) << "record said " << atKill << " of " << firstRun << " received";
+}
+
+}  // namespace
+
+namespace {
+
+// Every file and folder below a folder (links as links), with the files' bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string rel = fs::relative(e.path(), folder).string();
+    out[rel] = e.is_symlink() ? "link" : e.is_directory() ? "folder" : ReadFile(e.path());
+  }
+  return out;
+}
+
+// The whole launcher on Xvfb: its start-up, the update and the client's
+// start take about ten seconds.
+TEST(LauncherScreen, StartWithLinksPlantedInTheFolderWritesNothingOutsideIt) {
+  LauncherRun r;
+  ASSERT_TRUE(r.ok && r.xvfb.ok());
+  r.InstallRecorder();
+  localservers::ScratchDir outside("tessaly-outside");
+  const fs::path out(outside.path());
+  fs::create_directories(out / "stash");
+  std::ofstream(out / "stash" / "keep.me") << "outside file";
+  std::ofstream(out / "list.cfg") << "[data.pak]\r\nsize=1\r\ncrc=1\r\ntype=0\r\n";
+  std::ofstream(out / "version.cfg") << "1.0.0";
+  const auto before = Snapshot(out);
+  // The download folder, the branch's list and its version lead outside.
+  const fs::path common = r.run / "resource" / "common";
+  fs::remove_all(r.run / "resource" / "temp");
+  fs::remove(common / "UpdateFile.cfg");
+  fs::remove(common / "GameVersion.cfg");
+  fs::create_directory_symlink(out / "stash", r.run / "resource" / "temp");
+  fs::create_symlink(out / "list.cfg", common / "UpdateFile.cfg");
+  fs::create_symlink(out / "version.cfg", common / "GameVersion.cfg");
+
+  auto launcher = r.Start();
+  plat::Canvas shot;
+  plat::Rect green;
+  ASSERT_TRUE(r.WaitForWindow(&shot, &green)) << launcher->Stderr();
+  ASSERT_TRUE(r.ClickStart());
+  // The launcher closes itself once the update is placed and the client started.
+  ASSERT_EQ(launcher->Wait(60000), 0) << launcher->Stderr();
+  size_t count = 0;
+  const launcherdemo::UpdateFile* files = launcherdemo::SampleUpdate(300000, &count);
+  for (size_t i = 0; i < count; ++i) EXPECT_EQ(ReadFile(common / files[i].name), files[i].bytes) << files[i].name;
+  EXPECT_EQ(ReadFile(common / "GameVersion.cfg"), "1.0.1");
+  EXPECT_FALSE(fs::is_symlink(common / "GameVersion.cfg"));
+  EXPECT_FALSE(fs::is_symlink(common / "UpdateFile.cfg"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(r.run / "resource" / "temp")));
+  EXPECT_EQ(Snapshot(out), before);
 }
 
 }  // namespace

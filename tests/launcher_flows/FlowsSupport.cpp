@@ -80,6 +80,12 @@ bool RecordingView::ShowBox(const char16_t* text, const char16_t* caption, bool 
   return answer;
 }
 
+void RecordingView::Clear() {
+  std::lock_guard<std::mutex> hold(lock_);
+  events_.clear();
+  progress_.clear();
+}
+
 void RecordingView::AnswerRetry(std::vector<bool> answers) {
   std::lock_guard<std::mutex> guard(lock_);
   retry_.assign(answers.begin(), answers.end());

@@ -29,6 +29,8 @@ class RecordingView : public LauncherView {
   void ShowVoiceSwitch(bool on) override;
   bool ShowBox(const char16_t* text, const char16_t* caption, bool retryCancel) override;
 
+  // Forgets everything recorded (a later run of the launcher).
+  void Clear();
   // Answers of the next Retry/Cancel boxes (true = Retry); Cancel when none is left.
   void AnswerRetry(std::vector<bool> answers);
 

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,14 +322,17 @@ TEST(StartGameTest, NoAreaChosenAsksForOne) {
   EXPECT_EQ(f.view.Events(), std::vector<std::string>{BoxEvent(u"提示", u"请选择服务器!")});
 }
 
-TEST(UpdateGameTest, AListWithoutEntriesOrWithRefusedOnesFailsAndRecordsNoVersion) {
+TEST(UpdateGameTest, AListWithoutEntriesWithRefusedOnesOrNamingAFileTwiceFailsAndRecordsNoVersion) {
   localservers::ScratchDir www("tessaly-www");
   localservers::NginxServer nginx(www.path());
   ASSERT_TRUE(nginx.ok());
   const std::string good = Entry("good.dat", "good bytes", 0, "v2/good.dat");
   for (const std::string& list :
        {std::string("<html><body>Service temporarily unavailable</body></html>"), std::string(""),
-        good + Entry("../evil.dat", "evil", 0, "v2/evil.dat"), Entry("bad.dat", "bad", 0, "../../bad.dat") + good}) {
+        good + Entry("../evil.dat", "evil", 0, "v2/evil.dat"), Entry("bad.dat", "bad", 0, "../../bad.dat") + good,
+        // Names the game resolves to one file: the second would replace the first.
+        good + Entry("Case.dat", "upper", 0, "v2/Case.dat") + Entry("case.dat", "lower", 0, "v2/case.dat"),
+        Entry("Sub/x.dat", "one", 0, "v2/Sub/x.dat") + good + Entry("sub\\X.dat.patch", "two", 0, "v2/x.dat.patch")}) {
     SCOPED_TRACE(list);
     GameFixture f("result" + nginx.Url("/") + "," + list);
     f.InstallClient(Client("installed"));
@@ -339,6 +344,8 @@ TEST(UpdateGameTest, AListWithoutEntriesOrWithRefusedOnesFailsAndRecordsNoVersio
     EXPECT_EQ(f.view.Events().back(), "enable:1");
     EXPECT_EQ(f.dir.Read("resource/common/GameVersion.cfg"), "1.0");
     EXPECT_FALSE(f.dir.Exists("resource/common/good.dat"));
+    EXPECT_FALSE(f.dir.Exists("resource/common/Case.dat") || f.dir.Exists("resource/common/case.dat"));
+    EXPECT_FALSE(f.dir.Exists("resource/common/UpdateFile.cfg"));
   }
 }
 
@@ -394,3 +401,144 @@ TEST(UpdateGameTest, AScrambledPatchLeavesTheInstalledFileUntouched) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file and folder below a folder (links as links), with the files' bytes.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string rel = fs::relative(e.path(), folder).string();
+    out[rel] = e.is_symlink() ? "link" : e.is_directory() ? "folder" : flowtest::ReadFile(e.path().string());
+  }
+  return out;
+}
+
+}  // namespace
+
+// Links planted in the install folder that point outside it: the update and
+// the repair write their own files and folders where the links stood and
+// leave everything outside as it was.
+TEST(PlantedLinkTest, StartAndRepairLeaveEverythingOutsideTheFolderAsItWas) {
+  localservers::ScratchDir www("tessaly-www");
+  localservers::NginxServer nginx(www.path());
+  ASSERT_TRUE(nginx.ok());
+  const std::string dat = "the data file of 2.0";
+  const std::string x = "a file in a folder of its own";
+  const std::string list = Entry("c.dat", dat, 0, "v2/c.dat") + Entry("sub/x.dat", x, 0, "v2/sub/x.dat");
+  mkdir((www.path() + "/v2").c_str(), 0777);
+  mkdir((www.path() + "/v2/sub").c_str(), 0777);
+  std::ofstream(www.path() + "/v2/c.dat", std::ios::binary) << dat;
+  std::ofstream(www.path() + "/v2/sub/x.dat", std::ios::binary) << x;
+  const std::string reply = "result" + nginx.Url("/") + "," + list;
+
+  struct Case {
+    const char* at;    // the link, inside the install folder
+    const char* to;    // what it points at, inside the outside folder
+    bool folder;       // the target is a folder
+  };
+  const Case cases[] = {
+      {"resource/temp", "stash", true},                         // the download folder
+      {"resource/common/UpdateFile.cfg", "list.cfg", false},    // the branch's file list
+      {"resource/common/GameVersion.cfg", "version.cfg", false},// the branch's version
+      {"resource/common/c.dat", "c.dat", false},                // an installed file of the update
+      {"resource/common/sub", "stash", true},                   // a folder of an entry's path
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    localservers::ScratchDir outside("tessaly-outside");
+    mkdir((outside.path() + "/stash").c_str(), 0777);
+    std::ofstream(outside.path() + "/stash/x.dat", std::ios::binary) << "outside x";
+    std::ofstream(outside.path() + "/stash/keep.me", std::ios::binary) << "outside file";
+    std::ofstream(outside.path() + "/list.cfg", std::ios::binary) << "[c.dat]\r\nsize=3\r\ncrc=1\r\ntype=0\r\n";
+    std::ofstream(outside.path() + "/version.cfg", std::ios::binary) << "1.0";
+    std::ofstream(outside.path() + "/c.dat", std::ios::binary) << "outside c";
+    const auto before = Snapshot(outside.path());
+
+    GameFixture f(std::vector<std::pair<std::string, std::string>>{
+        {"gv=1.0&sv=2.0", reply}, {"gv=2.0&sv=2.0", reply}, {"gv=1.0&sv=1.0", reply}});
+    f.InstallClient(Client("installed"));
+    const std::string link = f.Path(c.at);
+    auto plant = [&] {
+      std::error_code ec;
+      fs::remove_all(link, ec);
+      fs::create_directories(fs::path(link).parent_path());
+      ASSERT_EQ(symlink((outside.path() + "/" + c.to).c_str(), link.c_str()), 0);
+    };
+    plant();
+
+    // START: the update completes and the client starts.
+    f.Open();
+    f.flows->OnBtnStart();
+    ASSERT_TRUE(f.view.WaitFor("run", 20000));
+    f.flows->WaitForFlows();
+    ASSERT_TRUE(flowtest::RunDownloads(*f.flows, f.view));
+    EXPECT_FALSE(flowtest::WaitForRecord(f.record, 10000).empty());
+    EXPECT_EQ(f.dir.Read("resource/common/c.dat"), dat);
+    EXPECT_EQ(f.dir.Read("resource/common/sub/x.dat"), x);
+    EXPECT_EQ(f.dir.Read("resource/common/GameVersion.cfg"), "2.0");
+    EXPECT_NE(f.dir.Read("resource/common/UpdateFile.cfg").find("[sub/x.dat]"), std::string::npos);
+    EXPECT_FALSE(f.dir.Exists("resource/temp"));
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(Snapshot(outside.path()), before);
+
+    // A later run finds the link planted again; its repair puts the
+    // launcher's own file or folder there and fetches what it must.
+    f.flows.reset();
+    plant();
+    f.view.Clear();
+    f.Open();
+    f.flows->OnBtnClickedBtnRepair();
+    f.flows->WaitForFlows();
+    if (f.view.Has("run")) {
+      ASSERT_TRUE(flowtest::RunDownloads(*f.flows, f.view));
+    } else {
+      EXPECT_TRUE(f.view.Has(StatusEvent(u"修复完成")));
+    }
+    for (const std::string& event : f.view.Events()) EXPECT_EQ(event.find("box:"), std::string::npos) << event;
+    EXPECT_EQ(f.dir.Read("resource/common/c.dat"), dat);
+    EXPECT_EQ(f.dir.Read("resource/common/sub/x.dat"), x);
+    f.flows.reset();
+    EXPECT_EQ(Snapshot(outside.path()), before);
+  }
+}
+
+// An entry in a folder is placed in that folder of the branch, and the next
+// run finds it there: nothing is fetched again.
+TEST(StartGameTest, AnEntryInAFolderIsPlacedThereAndNotFetchedAgain) {
+  localservers::ScratchDir www("tessaly-www");
+  localservers::NginxOptions options;
+  options.accessLog = true;
+  localservers::NginxServer nginx(www.path(), options);
+  ASSERT_TRUE(nginx.ok());
+  const std::string x = "a file in a folder of its own";
+  mkdir((www.path() + "/v2").c_str(), 0777);
+  std::ofstream(www.path() + "/v2/x.dat", std::ios::binary) << x;
+  const std::string reply = "result" + nginx.Url("/") + "," + Entry("sub/x.dat", x, 0, "v2/x.dat");
+  GameFixture f(std::vector<std::pair<std::string, std::string>>{{"gv=1.0&sv=2.0", reply}, {"gv=2.0&sv=2.0", reply}});
+  f.InstallClient(Client("installed"));
+  f.Open();
+  f.flows->OnBtnStart();
+  ASSERT_TRUE(f.view.WaitFor("run", 20000));
+  f.flows->WaitForFlows();
+  ASSERT_TRUE(flowtest::RunDownloads(*f.flows, f.view));
+  EXPECT_EQ(f.dir.Read("resource/common/sub/x.dat"), x);
+  EXPECT_FALSE(f.dir.Exists("resource/common/x.dat"));
+  EXPECT_EQ(f.dir.Read("resource/common/GameVersion.cfg"), "2.0");
+  ASSERT_FALSE(flowtest::WaitForRecord(f.record, 10000).empty());
+  fs::remove(f.record);
+
+  // The next run: the client starts at once, with no download.
+  f.flows.reset();
+  f.view.Clear();
+  f.Open();
+  f.flows->OnBtnStart();
+  f.flows->WaitForFlows();
+  EXPECT_FALSE(flowtest::WaitForRecord(f.record, 10000).empty());
+  EXPECT_FALSE(f.view.Has("run"));
+  EXPECT_EQ(f.flows->filesQueued(), 0);
+  const std::string log = nginx.AccessLog();
+  EXPECT_EQ(log.find("GET //v2/x.dat"), log.rfind("GET //v2/x.dat")) << log;  // the first run's only
+}

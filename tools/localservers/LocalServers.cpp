@@ -274,7 +274,16 @@ std::string BigFile(uint64_t size) {
     left -= n;
   }
   fclose(f);
-  rename(temp.c_str(), path.c_str());
+  // Tests in other processes may be serving the file already, or have set
+  // its time: once made, the file is never replaced by another copy (a new
+  // file there would carry the time it was written).
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+    if (stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) == size) {
+      unlink(temp.c_str());
+    } else {
+      rename(temp.c_str(), path.c_str());
+    }
+  }
   return path;
 }
 
