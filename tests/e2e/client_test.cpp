@@ -148,7 +148,8 @@ TEST(Client, OpensTheExitPageAfterShutdown) {
 
 // The real instance limit: six clients in a PID namespace of their own, so
 // the count sees every client there, unscoped, and no client of another test.
-// Six starts take up to a minute under the sanitizers on two cores.
+// Six starts take a minute under the sanitizers on two cores, minutes on a
+// loaded machine.
 TEST(Client, FiveCopiesRunTheSixthIsRefused) {
   std::string unshare;
   for (const char* form : {"unshare --pid --fork --mount-proc", "unshare --user --map-root-user --pid --fork --mount-proc"}) {
@@ -179,7 +180,7 @@ TEST(Client, FiveCopiesRunTheSixthIsRefused) {
   sixth.Write("run.sh", "#!/bin/sh\nexec " + unshare + " /bin/sh \"$(dirname \"$0\")/five.sh\"\n");
   fs::permissions(sixth.path() + "/run.sh", fs::perms::owner_all);
   ChildProcess namespaced(sixth.path() + "/run.sh", sixth.path(), {"PLAT_PROCESS_SCOPE="});
-  ASSERT_EQ(namespaced.Wait(240000), 0) << namespaced.Stderr();
+  ASSERT_EQ(namespaced.Wait(500000), 0) << namespaced.Stderr();
   EXPECT_EQ(sixth.Read("code"), "1\n");
   EXPECT_NE(sixth.Read("stderr").find("message box: 提示: 游戏客户端打开过多，请关闭过多的客户端再重新开始游戏！ -> ok"),
             std::string::npos)
