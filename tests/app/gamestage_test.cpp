@@ -325,13 +325,6 @@ TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
 // A latency request left unanswered on the dropped connection must not
 // stop the meters: the new connection is asked again.
 TEST_F(InGame, AfterAReconnectTheLatencyRequestsContinue) {
-  gamepeer::WorldPeer world(&oldLine_);
-  world.AddAccount({"demo", "demo1234", 1001, {{8, "乙", 0, 0, 25, 2, 4, 9000, 0}}});
-  volatile bool stop = false;
-  std::thread server([&] { world.Run(&stop); });
-  g_reconnector->SetLine("127.0.0.1", oldLine_.port());
-  g_reconnector->SetAccount("demo", "demo1234");
-  g_reconnector->SetCharacter(1001, 8);
   auto echoes = [&] {
     int n = 0;
     for (const gamepeer::Frame& r : oldLine_.Received()) n += r.main == 64 && r.sub == 25;
@@ -340,14 +333,28 @@ TEST_F(InGame, AfterAReconnectTheLatencyRequestsContinue) {
   LatencyMeters::Instance().Reset();  // as entering the game does
   clock_.Advance(1001);
   ASSERT_TRUE(StepUntil([&] { return echoes() == 1; }));  // asked, and never answered
+  // Then the old line serves the world (it greets each connection with a key of its own).
+  gamepeer::WorldPeer world(&oldLine_);
+  world.AddAccount({"demo", "demo1234", 1001, {{8, "乙", 0, 0, 25, 2, 4, 9000, 0}}});
+  volatile bool stop = false;
+  std::thread server([&] { world.Run(&stop); });
+  struct Join {
+    volatile bool* stop;
+    std::thread* server;
+    ~Join() {
+      *stop = true;
+      server->join();
+    }
+  } join{&stop, &server};
+  g_reconnector->SetLine("127.0.0.1", oldLine_.port());
+  g_reconnector->SetAccount("demo", "demo1234");
+  g_reconnector->SetCharacter(1001, 8);
   ITCPClient* dropped = g_tcpClient;
   oldLine_.CloseConnection();
   ASSERT_TRUE(StepUntil([&] { return g_tcpClient != dropped; }, 8000));
   ASSERT_TRUE(StepUntil([&] { return g_reconnector->GetState() == Reconnector::kIdle; }));
   clock_.Advance(1001);
   EXPECT_TRUE(StepUntil([&] { return echoes() == 2; })) << "the meters asked again on the new connection";
-  stop = true;
-  server.join();
 }
 
 TEST_F(InGame, WithNoLineRememberedADroppedConnectionFailsAtOnce) {

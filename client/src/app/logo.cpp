@@ -234,8 +234,9 @@ void LoadGameData() {
   }
   if (InterfaceManager* ui = LoadInterface("Interface.IFP")) {
     ui->SetResolution(LayoutIndexOf(g_screenWidth, g_screenHeight));
-    // Without the login screen's form there is nothing to play on.
-    if (!ui->GetForm("land")) ReportDamagedFile("Interface.IFP");
+    // A file that is there but gives no form at all is no interface file
+    // (empty or garbled); the game would show nothing to play on.
+    if (ui->FormCount() == 0 && FileExists("Interface.IFP")) ReportDamagedFile("Interface.IFP");
   }
   if (g_pathWorld) g_pathWorld->Load("PosConfig.ini", "DistConfig.ini");
   ChatEffectTable::Load("xuanyan.ini");
