@@ -38,8 +38,8 @@ TEST_F(HostileFrames, ValuesFromTheWireAreClampedWhereTheyAreStored) {
   ASSERT_NE(mob, nullptr);
   gamepeer::PetDetails bigger;
   bigger.id = pet, bigger.maxHp = 100, bigger.hp = 4000;
-  Bytes cooldown65 = {1};
-  for (uint8_t b : U32s({0x80000000u})) cooldown65.push_back(b);
+  Bytes cooldown65 = {2};
+  for (uint8_t b : U32s({0x7FFFFFFFu})) cooldown65.push_back(b);
   MasterMenu::Toggle();
   MasterMenu* master = g_mainMenu ? g_mainMenu->masterMenu : nullptr;
 
@@ -51,13 +51,13 @@ TEST_F(HostileFrames, ValuesFromTheWireAreClampedWhereTheyAreStored) {
   } cases[] = {
       {"a forced move to the far end of the value range", 64, 44, U32s({0x7FFFFFFFu, 0xFFFFFFFBu}),
        [] {}},  // the move order's pixels are kept inside 65,535 tiles
-      {"cooldown tenths of the whole unsigned range", 64, 69, U32s({0xFFFFFFFFu, 0x7FFFFFFFu}),
+      {"cooldown tenths at both ends of the range", 64, 69, U32s({0x80000000u, 0x7FFFFFFFu}),
        [] {
-         EXPECT_EQ(g_character->cooldowns[0].duration, static_cast<uint32_t>(INT32_MAX));
+         EXPECT_EQ(g_character->cooldowns[0].duration, 0u);
          EXPECT_EQ(g_character->cooldowns[1].duration, static_cast<uint32_t>(INT32_MAX));
        }},
-      {"a hero cooldown read as unsigned", 65, 35, cooldown65,
-       [] { EXPECT_EQ(g_character->cooldowns[1].duration, static_cast<uint32_t>(INT32_MAX)); }},
+      {"a hero cooldown at the top of the range", 65, 35, cooldown65,
+       [] { EXPECT_EQ(g_character->cooldowns[2].duration, static_cast<uint32_t>(INT32_MAX)); }},
       {"money at the bottom of the range", 73, 5, U32s({0x80000001u}),
        [] { EXPECT_EQ(g_character->bag->m_money, -INT32_MAX); }},
       {"money gained from the bottom to the top", 73, 5, U32s({0x7FFFFFFFu}),

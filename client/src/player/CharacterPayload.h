@@ -37,8 +37,12 @@ struct CharacterPayload {
     if (tile > kMaxTile) tile = kMaxTile;
     return static_cast<int32_t>(tile * 64);
   }
-  // A time in tenths of a second (unsigned) as milliseconds.
-  int32_t TenthsAsMs(size_t at) const { return ClampToI32(static_cast<int64_t>(U32(at)) * 100); }
+  // A time in tenths of a second (signed) as milliseconds; a negative time
+  // is none.
+  int32_t TenthsAsMs(size_t at) const {
+    int64_t tenths = I32(at);
+    return tenths <= 0 ? 0 : ClampToI32(tenths * 100);
+  }
   // A count (signed on the wire) kept within 0..max.
   int32_t Count(size_t at, int32_t max) const {
     int32_t n = I32(at);
