@@ -16,6 +16,7 @@
 #include "client/src/net/GameMenu.h"
 #include "client/src/net/HeartBeat.h"
 #include "client/src/net/INetClientMgr.h"
+#include "client/src/net/LatencyMeters.h"
 #include "client/src/net/ServerList.h"
 #include "client/src/net/login/LineChangeMenu.h"
 #include "client/src/net/login/loginMenu.h"
@@ -246,7 +247,12 @@ TEST_F(InGame, LineChangeMovesToTheSecondServerThroughItsQueue) {
   EXPECT_TRUE(lines->swapped());
   EXPECT_NE(g_tcpClient, oldClient);
   EXPECT_TRUE(F("waitface")->open);
-  // The new line's queue, then the way in.
+  // The new line's queue, then the way in. A place is unsigned: the
+  // largest one shows as it is, never as -1.
+  newLine_.Send(64, 43, gamepeer::QueuePlace(0xFFFFFFFFu, false));
+  ASSERT_TRUE(
+      StepUntil([&] { return std::string(C("waitface", "text2")->Caption()) == "列队位置: 4294967295"; }));
+  EXPECT_STREQ(C("waitface", "text3")->Caption(), "预计时间: 2147483647 秒");
   newLine_.Send(64, 43, gamepeer::QueuePlace(4, false));
   ASSERT_TRUE(StepUntil([&] { return std::string(C("waitface", "text2")->Caption()) == "列队位置: 4"; }));
   newLine_.Send(64, 43, gamepeer::QueuePlace(0, true));
@@ -314,6 +320,41 @@ TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
   EXPECT_EQ(g_stageSwitch.nextParameter, 1);
   stop = true;
   server.join();
+}
+
+// A latency request left unanswered on the dropped connection must not
+// stop the meters: the new connection is asked again.
+TEST_F(InGame, AfterAReconnectTheLatencyRequestsContinue) {
+  auto echoes = [&] {
+    int n = 0;
+    for (const gamepeer::Frame& r : oldLine_.Received()) n += r.main == 64 && r.sub == 25;
+    return n;
+  };
+  LatencyMeters::Instance().Reset();  // as entering the game does
+  clock_.Advance(1001);
+  ASSERT_TRUE(StepUntil([&] { return echoes() == 1; }));  // asked, and never answered
+  // Then the old line serves the world (it greets each connection with a key of its own).
+  gamepeer::WorldPeer world(&oldLine_);
+  world.AddAccount({"demo", "demo1234", 1001, {{8, "乙", 0, 0, 25, 2, 4, 9000, 0}}});
+  volatile bool stop = false;
+  std::thread server([&] { world.Run(&stop); });
+  struct Join {
+    volatile bool* stop;
+    std::thread* server;
+    ~Join() {
+      *stop = true;
+      server->join();
+    }
+  } join{&stop, &server};
+  g_reconnector->SetLine("127.0.0.1", oldLine_.port());
+  g_reconnector->SetAccount("demo", "demo1234");
+  g_reconnector->SetCharacter(1001, 8);
+  ITCPClient* dropped = g_tcpClient;
+  oldLine_.CloseConnection();
+  ASSERT_TRUE(StepUntil([&] { return g_tcpClient != dropped; }, 8000));
+  ASSERT_TRUE(StepUntil([&] { return g_reconnector->GetState() == Reconnector::kIdle; }));
+  clock_.Advance(1001);
+  EXPECT_TRUE(StepUntil([&] { return echoes() == 2; })) << "the meters asked again on the new connection";
 }
 
 TEST_F(InGame, WithNoLineRememberedADroppedConnectionFailsAtOnce) {

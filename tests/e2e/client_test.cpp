@@ -231,3 +231,69 @@ TEST(Client, DamagedPackStopsTheStartWithItsOwnReport) {
     EXPECT_EQ(run.Read("opened"), c.opened);
   }
 }
+
+// Damaged data files of the start-up: each is refused with one message that
+// names it (and never shows its bytes), or the game starts normally; none
+// crashes. A client start a case, four at a time (the instance limit is
+// five), several seconds each.
+TEST(Client, DamagedDataFilesAreRefusedByNameOrStartNormally) {
+  const std::string garbage("\x01\xFF\x7F garbage \xFE\x80\x9A\x02\x03 \x1B[2J", 24);
+  std::string randomBytes;
+  for (int i = 0; i < 4096; ++i) randomBytes.push_back(static_cast<char>((i * 2654435761u) >> 13));
+  // A chunk list entry whose box values overflow any sum of them.
+  std::string chunks(4, '\0');
+  for (int i = 0; i < 11; ++i) chunks += std::string(i == 0 ? "\x01\0\0\0" : "\xFF\xFF\xFF\x7F", 4);
+  chunks += std::string("\x01\0\0\0\x01\0\0\0\x10\0\0\0\x10\0\0\0", 16);
+  struct Case {
+    const char* file;  // relative to the run folder
+    std::string contents;
+    const char* refusal;  // the message box, or null when the game starts
+  } cases[] = {
+      {"ChunkList.lst", chunks, "文件ChunkList.lst已损坏, 请重新安装客户端！"},
+      {"ChunkList.lst", randomBytes, "文件ChunkList.lst已损坏, 请重新安装客户端！"},
+      {"Interface.IFP", "", "文件Interface.IFP已损坏, 请重新安装客户端！"},
+      {"Interface.IFP", randomBytes, "文件Interface.IFP已损坏, 请重新安装客户端！"},
+      {"data/videomodeconfig.ini", randomBytes, "文件videomodeconfig.ini已损坏, 请重新安装客户端！"},
+      {"data/videomodeconfig.ini", "[VideoMode1]\nWidth=-800\nHeight=99999999\n",
+       "文件videomodeconfig.ini已损坏, 请重新安装客户端！"},
+      {"datapak.lst", garbage + "\n", "文件datapak.lst已损坏, 请重新安装客户端！"},
+      {"datapak.lst", "data.pak\n..\\..\\elsewhere.pak\n", "文件datapak.lst已损坏, 请重新安装客户端！"},
+      {"object/objlist.lst", randomBytes, nullptr},
+      {"Tile/TileInfo.lst", randomBytes, nullptr},
+      {"middle.fnt", randomBytes, nullptr},
+      {"title/logo.jpg", randomBytes, nullptr},
+      {"data/logo_pic/LoadingBar.spr", randomBytes, nullptr},
+      {"config/CFG.ini", randomBytes, nullptr},
+  };
+  constexpr size_t kAtOnce = 4;
+  for (size_t first = 0; first < std::size(cases); first += kAtOnce) {
+    std::vector<std::unique_ptr<RunFolder>> runs;
+    std::vector<std::unique_ptr<ChildProcess>> clients;
+    size_t end = std::min(first + kAtOnce, std::size(cases));
+    for (size_t i = first; i < end; ++i) {
+      const Case& c = cases[i];
+      runs.push_back(std::make_unique<RunFolder>());
+      const std::string path = runs.back()->path() + "/" + c.file;
+      fs::create_directories(fs::path(path).parent_path());
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << c.contents;
+      clients.push_back(StartClient(*runs.back(), c.refusal ? "ok" : "yes"));
+    }
+    for (size_t i = first; i < end; ++i) {
+      const Case& c = cases[i];
+      ChildProcess& client = *clients[i - first];
+      SCOPED_TRACE(c.file);
+      if (c.refusal) {
+        int code = client.Wait(60000);
+        EXPECT_TRUE(code == 0 || code == 1) << "exit " << code << "\n" << client.Stderr();
+        std::string err = client.Stderr();
+        EXPECT_NE(err.find(std::string("message box: 错误: ") + c.refusal + " -> ok\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find("garbage"), std::string::npos) << "the file's bytes were shown";
+      } else {
+        EXPECT_TRUE(client.WaitForText("system.log", "first frame presented.", 60000)) << client.Stderr();
+        client.Signal(SIGTERM);
+        EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
+        EXPECT_EQ(client.Stderr().find("已损坏"), std::string::npos) << client.Stderr();
+      }
+    }
+  }
+}

@@ -2,6 +2,7 @@
 // through the SOCKS5 relay; line pings end to end.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -128,6 +129,51 @@ TEST_F(Udp, PingRepliesGoToThePingQueueOnlyAndOnlyFromPingedPeers) {
   EXPECT_EQ(GetU32(f.data() + 8), 4242u);
   EXPECT_EQ(f[8 + 4], 6);
   EXPECT_EQ(client->popPacket(), nullptr);
+}
+
+long ResidentKb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// 300,000 ping replies: the size of a flood that once queued 21 MB. They go
+// in bursts of 150 that fit the socket's receive buffer, each closed by a
+// marker, which takes a few seconds.
+TEST_F(Udp, PingRepliesOutsideARoundAreDroppedAndARoundHoldsAFixedNumber) {
+  ASSERT_TRUE(client->open(0, false));
+  client->addPeer(Peer(peer.udpPort()), 4);
+  Bytes reply(17, 0);
+  // The marker goes through the game's queue after the flood: once it is
+  // out, the notify thread has read everything sent before it.
+  auto flood = [&](int count) {
+    for (int sent = 0; sent < count;) {
+      for (int i = 0; i < 150 && sent < count; ++i, ++sent)
+        peer.SendDatagram("127.0.0.1", client->localPort(), 1, 4, reply);
+      ASSERT_TRUE(peer.SendDatagram("127.0.0.1", client->localPort(), 4, 7, {1}));
+      ASSERT_FALSE(Pop(false, 5000).empty()) << "the marker after " << sent;
+    }
+  };
+  flood(1000);  // the first reads grow the heap to its working size
+  long before = ResidentKb();
+  flood(300000);
+  EXPECT_EQ(client->pingQueueCount(), 0) << "no ping round runs";
+  EXPECT_LE(ResidentKb() - before, 1024);
+
+  // While a round runs, replies from the pinged address wait, up to the bound.
+  peer.SetLineLoad(1);
+  ASSERT_TRUE(Ping());
+  ASSERT_TRUE(WaitFor([&] { return client->pingQueueCount() == 1; }, 2000));  // the peer's own answer
+  flood(2000);
+  EXPECT_EQ(client->pingQueueCount(), UDPClient::kPingQueueLimit);
+  // The round's end drops them and closes the address again.
+  client->endPingRound();
+  EXPECT_EQ(client->popPacket2(), nullptr);
+  flood(10);
+  EXPECT_EQ(client->pingQueueCount(), 0);
 }
 
 TEST_F(Udp, SizeLimitsHold) {

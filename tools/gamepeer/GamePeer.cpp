@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -237,7 +239,25 @@ bool GamePeer::SendUnderKey(uint8_t main, uint8_t sub, const std::vector<uint8_t
   return SendRaw(BuildFrame(main, sub, body, key));
 }
 
+// With GAMEPEER_FRAME_DIR set, every game frame sent is also written there as
+// one file ("<main>_<sub>_<crc>": main, sub, the body's length in two bytes,
+// the body): the in-game fuzz harness's corpus comes from a session of the
+// sample world recorded this way.
+static void RecordSentFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body) {
+  const char* dir = std::getenv("GAMEPEER_FRAME_DIR");
+  if (!dir || !*dir || body.size() > 0xFFFF) return;
+  std::vector<uint8_t> record{main, sub, static_cast<uint8_t>(body.size()), static_cast<uint8_t>(body.size() >> 8)};
+  record.insert(record.end(), body.begin(), body.end());
+  char path[4096];
+  std::snprintf(path, sizeof path, "%s/%u_%u_%08x", dir, main, sub, Crc32Update(0, record.data(), record.size()));
+  if (FILE* f = std::fopen(path, "wb")) {
+    std::fwrite(record.data(), 1, record.size(), f);
+    std::fclose(f);
+  }
+}
+
 bool GamePeer::Send(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble) {
+  RecordSentFrame(main, sub, body);
   return SendRaw(BuildFrame(main, sub, body, key_.load(), scramble, scramble ? 0x5A5A : 0));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/src/core/AppState.h"
+#include "client/src/core/DamagedFiles.h"
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/IniFile.h"
 #include "client/src/core/InputDevice.h"
@@ -75,6 +76,20 @@ std::string ServersCfgValue(const char* key, const char* defaultValue) {
 
 void OpenWebPage(const std::string& address) { plat::sys::OpenUrl(address); }
 
+// A line of "datapak.lst" names a pack file inside the game folder:
+// printable characters, no drive, no leading separator, no "..".
+bool PlausiblePackName(const char* line) {
+  if (line[0] == '\\' || line[0] == '/' || std::strchr(line, ':')) return false;
+  for (const char* p = line; *p; ++p)
+    if (static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) > 0x7E) return false;
+  for (const char* p = line; (p = std::strstr(p, "..")); p += 2) {
+    bool startsPart = p == line || p[-1] == '\\' || p[-1] == '/';
+    bool endsPart = p[2] == '\0' || p[2] == '\\' || p[2] == '/';
+    if (startsPart && endsPart) return false;
+  }
+  return true;
+}
+
 // Mounts the packs of "datapak.lst"; false stops the start.
 bool MountListedPacks() {
   const std::string cwd = plat::fs::CurrentFolder();
@@ -91,6 +106,14 @@ bool MountListedPacks() {
     }
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
     if (n == 0) continue;
+    if (!PlausiblePackName(line)) {
+      // Not a pack name: the list itself is damaged, and its bytes are no text to show.
+      std::fclose(list);
+      plat::MessageBox(nullptr, DamagedFileMessage("datapak.lst").c_str(), "错误", plat::MsgBoxButtons::kOk);
+      ShutdownFileSystem();
+      SystemLog("load 'datapak.lst' failed.");
+      return false;
+    }
     std::string path = cwd + "\\" + line;
     if (MountPack(path.c_str(), false)) continue;
     char text[512];
@@ -305,6 +328,10 @@ bool InitGame() {
   SystemLog("load itemexpextendconfig end.");
   if (!VideoModeConfig::Instance()->Load("data\\videomodeconfig.ini")) {
     plat::MessageBox(g_window.window, "videomodeconfig.ini not found.", "error", plat::MsgBoxButtons::kOk);
+    return false;
+  }
+  if (!VideoModeConfig::Instance()->Usable()) {
+    plat::MessageBox(g_window.window, DamagedFileMessage("videomodeconfig.ini").c_str(), "错误", plat::MsgBoxButtons::kOk);
     return false;
   }
   SystemLog("load videomodeconfig end.");

@@ -101,6 +101,8 @@ bool GameNetUpdate() {
     case Reconnector::kReconnected:
       INetClientMgr::getInstance().releaseTCPClient(g_tcpClient);
       g_tcpClient = g_reconnector->TakeClient();
+      // A request left unanswered on the dropped connection never will be.
+      LatencyMeters::Instance().Reset();
       break;
     case Reconnector::kGivenUp:
       ShowLostConnectionBox();

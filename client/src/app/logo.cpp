@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "client/src/core/AppState.h"
+#include "client/src/core/DamagedFiles.h"
 #include "client/src/core/IniFile.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/helpers.h"
@@ -138,6 +139,7 @@ void ApplyPendingTitle() {
 }
 
 void LoaderThreadProc() {
+  ClearDamagedFiles();
   LoadGameData();
   g_loaderDone = true;
 }
@@ -230,7 +232,12 @@ void LoadGameData() {
     Font* published[4] = {fonts->Get(0), fonts->Get(1), fonts->Get(2), fonts->Get(3)};
     if (GetDataServices().publishFonts) GetDataServices().publishFonts(published);
   }
-  if (InterfaceManager* ui = LoadInterface("Interface.IFP")) ui->SetResolution(LayoutIndexOf(g_screenWidth, g_screenHeight));
+  if (InterfaceManager* ui = LoadInterface("Interface.IFP")) {
+    ui->SetResolution(LayoutIndexOf(g_screenWidth, g_screenHeight));
+    // A file that is there but gives no form at all is no interface file
+    // (empty or garbled); the game would show nothing to play on.
+    if (ui->FormCount() == 0 && FileExists("Interface.IFP")) ReportDamagedFile("Interface.IFP");
+  }
   if (g_pathWorld) g_pathWorld->Load("PosConfig.ini", "DistConfig.ini");
   ChatEffectTable::Load("xuanyan.ini");
   ScrollBanner::CreateBoth();
@@ -492,6 +499,11 @@ void Update() {
         }
         DebugPrintf("bActive=%d\n", g_window.active ? 1 : 0);
         JoinLoaderThread();
+        if (std::string damaged = FirstDamagedFile(); !damaged.empty()) {
+          plat::MessageBox(g_window.window, DamagedFileMessage(damaged).c_str(), "错误", plat::MsgBoxButtons::kOk);
+          g_kind = 3;
+          break;
+        }
         RequestStage(&g_loginStage, 0);
       }
       break;

@@ -33,6 +33,17 @@ bool VideoModeConfig::Load(const char* file) {
   return true;
 }
 
+bool VideoModeConfig::Usable() const {
+  constexpr int kMaxSide = 16384;
+  if (modes.empty()) return false;
+  for (const VideoMode& m : modes) {
+    if (m.width <= 0 || m.width > kMaxSide || m.height <= 0 || m.height > kMaxSide) return false;
+    for (const auto& s : m.scales)
+      if (s[0] <= 0 || s[0] > kMaxSide || s[1] <= 0 || s[1] > kMaxSide) return false;
+  }
+  return true;
+}
+
 const VideoMode* VideoModeConfig::Get(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
   return &modes[static_cast<size_t>(index)];

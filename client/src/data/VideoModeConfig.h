@@ -18,6 +18,8 @@ class VideoModeConfig : public Singleton<VideoModeConfig> {
   // False when the file cannot be opened (start-up then stops).
   bool Load(const char* file);
   int Count() const { return static_cast<int>(modes.size()); }
+  // At least one mode, and every mode a picture a display can show.
+  bool Usable() const;
   const VideoMode* Get(int index) const;
   // Section "BlankBmp" key "File": the blank background picture.
   const std::string& GetBlankBmp() const { return blankBmp; }

@@ -24,6 +24,7 @@
 #include "client/src/map/mapPlayer.h"
 #include "client/src/map/tilepak.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/CharacterPayload.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Primitives.h"
 #include "client/src/render/Sprite.h"
@@ -735,8 +736,17 @@ MapObj* Map::FindObjectById(uint32_t id) const {
 
 void Map::AddObject(MapObj* object) {
   if (!object) return;
-  PtrArray::Add(m_objects, object);
-  PtrArray::Sort(m_objects, CompareObjects);
+  // Into its place in the sorted list: after every object whose key is not
+  // above its own, so a burst of new objects never sorts the whole list.
+  int lo = 0, hi = m_objects->count;
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (CompareObjects(&m_objects->items[mid], &object) <= 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  PtrArray::Insert(m_objects, lo, object);
   if (object->m_kind == 1 && object != Hero()) DuiyousouxunMenu::AddPlayer(object);
 }
 
@@ -799,7 +809,7 @@ MapObj_Mob* Map::CreatePet(Map* map, uint32_t id, int typeIndex) {
     o->m_mp = row->mp;
     o->m_maxMp = row->maxMp;
     o->m_level = row->level;
-    o->m_hpPercent = row->maxHp == 0 ? 100 : static_cast<int>(static_cast<int64_t>(row->hp) * 100 / row->maxHp);
+    o->m_hpPercent = row->maxHp <= 0 ? 100 : row->hp <= 0 ? 0 : CappedPercent(row->hp, row->maxHp);
   }
   if (map) map->AddObject(o);
   return o;

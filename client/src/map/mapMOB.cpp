@@ -16,6 +16,7 @@
 #include "client/src/map/map.h"
 #include "client/src/map/mapObjMisc.h"
 #include "client/src/map/mapObjtype.h"
+#include "client/src/player/CharacterPayload.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/net/protocol.h"
@@ -105,10 +106,7 @@ void SendMapRequest(uint8_t main, uint8_t sub, const void* payload, size_t lengt
   if (g_tcpClient) g_tcpClient->sendPacket(frame, true, true);
 }
 
-int HitPercent(uint32_t hp, uint32_t max) {
-  if (max == 0) return 100;
-  return static_cast<int>(static_cast<uint64_t>(hp) * 100 / max);
-}
+int HitPercent(uint32_t hp, uint32_t max) { return CappedPercent(hp, max); }
 
 void RequestMissingMonster(uint32_t id) { SendIdRequest(67, 7, id); }
 void RequestMissingPet(uint32_t id) { SendIdRequest(78, 5, id); }

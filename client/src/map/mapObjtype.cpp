@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/src/core/DamagedFiles.h"
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/IniFile.h"
 #include "client/src/core/PtrArray.h"
@@ -151,6 +152,20 @@ ObjectTypeList* ParseCreatureList(const uint8_t* data, size_t size) {
   return list;
 }
 
+namespace {
+// A plot's stage count fits its byte; its box and corner values are pixel
+// offsets on a map. Anything else is no chunk list.
+constexpr int32_t kMaxChunkStages = 255;
+constexpr int32_t kMaxChunkOffset = 1 << 20;
+
+bool PlausibleChunkHeader(const int32_t (&header)[11]) {
+  if (header[0] < 0 || header[0] > kMaxChunkStages) return false;
+  for (int i = 1; i < 11; ++i)
+    if (header[i] < -kMaxChunkOffset || header[i] > kMaxChunkOffset) return false;
+  return true;
+}
+}  // namespace
+
 ObjectTypeList* ParseChunkList(const uint8_t* data, size_t size) {
   ObjectTypeList* list = NewList(ObjectTypeList::kChunks);
   RecordCursor c(data, size, size < 4 ? size : 4);
@@ -158,6 +173,10 @@ ObjectTypeList* ParseChunkList(const uint8_t* data, size_t size) {
     int32_t header[11];
     for (int32_t& v : header) v = c.I32();
     if (!c.ok()) break;  // a header cut by the end of the file is dropped
+    if (!PlausibleChunkHeader(header)) {
+      list->damaged = true;
+      break;
+    }
     ChunkType* t = static_cast<ChunkType*>(MemAlloc(sizeof(ChunkType)));
     if (!t) break;
     std::memcpy(t->header, header, sizeof header);
@@ -166,6 +185,11 @@ ObjectTypeList* ParseChunkList(const uint8_t* data, size_t size) {
     for (int32_t s = 0; s < header[0] && !c.atEnd() && !cut; ++s) {
       int32_t count = c.I32();
       if (!c.ok()) break;
+      if (count < 0 || count > kMaxChunkOffset) {
+        list->damaged = true;
+        cut = true;
+        break;
+      }
       PtrArray* stage = PtrArray::Create();
       PtrArray::Add(t->stages, stage);
       for (int32_t e = 0; e < count && !cut; ++e) {
@@ -189,7 +213,11 @@ ObjectTypeList* ParseChunkList(const uint8_t* data, size_t size) {
 
 ObjectTypeList* LoadObjectList(const char* path) { return LoadWith(path, ParseObjectList); }
 ObjectTypeList* LoadCreatureList(const char* path) { return LoadWith(path, ParseCreatureList); }
-ObjectTypeList* LoadChunkList(const char* path) { return LoadWith(path, ParseChunkList); }
+ObjectTypeList* LoadChunkList(const char* path) {
+  ObjectTypeList* list = LoadWith(path, ParseChunkList);
+  if (list && list->damaged) ReportDamagedFile(path);
+  return list;
+}
 
 void FreeObjectList(ObjectTypeList* list) {
   FreeList(list, [](void* e) { FreeObjectType(static_cast<ObjectType*>(e)); });

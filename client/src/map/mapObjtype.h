@@ -55,6 +55,7 @@ struct ObjectTypeList {
   PtrArray* entries;
   void* Find(int32_t id) const;     // object, monster and NPC lists
   void* GetAt(int32_t index) const; // chunk list
+  bool damaged = false;             // the file held values no list can have
 };
 
 ObjectTypeList* LoadObjectList(const char* path);

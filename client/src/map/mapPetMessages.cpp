@@ -28,8 +28,8 @@ constexpr size_t kPetNameSize = 20;
 bool IsOwnPet(uint32_t petId) { return g_character && (petId & 0x0FFFFFFF) == g_character->id; }
 
 int32_t Percent(int32_t hp, int32_t maxHp) {
-  return maxHp == 0 ? 100 : static_cast<int32_t>(static_cast<uint64_t>(static_cast<uint32_t>(hp)) * 100u /
-                                                 static_cast<uint32_t>(maxHp));
+  if (maxHp <= 0) return 100;
+  return hp <= 0 ? 0 : CappedPercent(static_cast<uint64_t>(hp), static_cast<uint64_t>(maxHp));
 }
 
 uint8_t* PetEntry(uint32_t petId) {

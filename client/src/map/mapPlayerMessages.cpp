@@ -200,7 +200,7 @@ bool Map::OnPlayerPacket(const uint8_t* frame, size_t size) {
       if (c) c->castRequested = c->castPending = 0;
       return true;
     case 35:
-      if (c) c->SetCooldown(p.U8(0), static_cast<int32_t>(p.U32(1)) * 100);
+      if (c) c->SetCooldown(p.U8(0), p.TenthsAsMs(1));
       return true;
     case 36: {
       const uint32_t id = p.U32(0);

@@ -45,4 +45,8 @@ class IUDPClient {
   virtual void addPeer(const PeerInfo& peer, uint8_t mainCmd) = 0;
   virtual void removePeer(const PeerInfo& peer) = 0;
   virtual void clearPeers() = 0;
+
+  // Line pings: a probe sent opens the ping queue to replies from its
+  // address; the end of the round closes it again and drops what is left.
+  virtual void endPingRound() {}
 };

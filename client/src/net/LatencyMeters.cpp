@@ -58,13 +58,15 @@ void LatencyMeter::AddSample(uint32_t ms) {
     runSum_ = 0;
     count_ = 0;
   }
-  state_ = state_ == 0 ? 1 : 0;
+  // A reply ends the wait; one nobody asked for does not start another.
+  state_ = 0;
   last_ = now;
 }
 
 void LatencyMeter::Reset() {
   average_ = 0;
   state_ = 0;
+  waited_ = 0;
   last_ = plat::TimeGetTime();
 }
 

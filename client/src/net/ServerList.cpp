@@ -284,6 +284,8 @@ void ServerList::PingLines() {
       l->pingLoad = -1;
     }
     pending_.clear();
+    // Late replies and anything else sent to the probes' ports are not kept.
+    if (g_udpClient) g_udpClient->endPingRound();
     area->RunCallback();
   }
   ++g_cycle;

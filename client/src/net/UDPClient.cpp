@@ -13,6 +13,7 @@
 #include "client/src/net/protocol.h"
 #include "platform/net/notify.h"
 #include "platform/net/socket.h"
+#include "platform/sys/clock.h"
 
 int SocksRelay::timeoutMs = 2000;
 
@@ -156,8 +157,13 @@ bool UDPClient::sendPacket(const PeerInfo& peer, uint8_t* frame, bool scramble) 
   if (FrameMain(frame) == static_cast<uint8_t>(MainCmd::Login) && FrameSub(frame) == kSubLatency) {
     // The peer may answer this probe.
     std::lock_guard<std::mutex> g(peersLock_);
-    std::pair<uint32_t, uint16_t> p{PeerAddress(peer), peer.port};
-    if (std::find(pinged_.begin(), pinged_.end(), p) == pinged_.end()) pinged_.push_back(p);
+    uint32_t address = PeerAddress(peer), until = plat::TimeGetTime() + kPingWindowMs;
+    auto it = std::find_if(pinged_.begin(), pinged_.end(),
+                           [&](const Pinged& e) { return e.address == address && e.port == peer.port; });
+    if (it != pinged_.end())
+      it->until = until;
+    else
+      pinged_.push_back({address, peer.port, until});
   }
   if (scramble) ScrambleUdpFrame(frame);
   bool ok = sendTo(peer, frame, length + kFrameOverhead);
@@ -242,6 +248,10 @@ long UDPClient::ParseDatagram(const PeerInfo& sender, const uint8_t* bytes, size
     return static_cast<long>(n + 6);
   }
   std::lock_guard<std::mutex> g(queueLock_);
+  if (ping && pingQueue_->count >= kPingQueueLimit) {
+    std::free(record);
+    return static_cast<long>(n + 6);
+  }
   PtrArray::Add(ping ? pingQueue_ : recvQueue_, record);
   return static_cast<long>(n + 6);
 }
@@ -255,8 +265,26 @@ bool UDPClient::Allowed(const PeerInfo& peer, uint8_t main) {
 }
 
 bool UDPClient::WasPinged(const PeerInfo& peer) {
+  uint32_t address = PeerAddress(peer), now = plat::TimeGetTime();
   std::lock_guard<std::mutex> g(peersLock_);
-  return std::find(pinged_.begin(), pinged_.end(), std::make_pair(PeerAddress(peer), peer.port)) != pinged_.end();
+  for (const Pinged& e : pinged_)
+    if (e.address == address && e.port == peer.port && static_cast<int32_t>(e.until - now) > 0) return true;
+  return false;
+}
+
+void UDPClient::endPingRound() {
+  {
+    std::lock_guard<std::mutex> g(peersLock_);
+    pinged_.clear();
+  }
+  std::lock_guard<std::mutex> g(queueLock_);
+  for (int i = 0; i < pingQueue_->count; ++i) std::free(pingQueue_->items[i]);
+  PtrArray::Clear(pingQueue_);
+}
+
+int UDPClient::pingQueueCount() {
+  std::lock_guard<std::mutex> g(queueLock_);
+  return pingQueue_->count;
 }
 
 void UDPClient::addPeer(const PeerInfo& peer, uint8_t main) {

@@ -51,6 +51,13 @@ class UDPClient : public IUDPClient {
   void addPeer(const PeerInfo& peer, uint8_t mainCmd) override;
   void removePeer(const PeerInfo& peer) override;
   void clearPeers() override;
+  void endPingRound() override;
+
+  // Replies the ping queue holds at most; a probe keeps its address open
+  // this long if the round is never ended.
+  static constexpr int kPingQueueLimit = 64;
+  static constexpr uint32_t kPingWindowMs = 15000;
+  int pingQueueCount();
 
   uint16_t localPort() const;
   bool relayActive() const { return relay_.active; }
@@ -84,5 +91,10 @@ class UDPClient : public IUDPClient {
   };
   std::mutex peersLock_;
   std::vector<Known> peers_;
-  std::vector<std::pair<uint32_t, uint16_t>> pinged_;
+  struct Pinged {
+    uint32_t address;
+    uint16_t port;
+    uint32_t until;  // the time the reply window closes
+  };
+  std::vector<Pinged> pinged_;
 };

@@ -33,6 +33,9 @@ const char* const kUseResults[16] = {
     "物品已过期",       "性别不符",         "职业不符",         "处于不可使用物品状态",
     "处于物品冷却时间", "游戏世界不存在此类物品", "包裹中无此物品", "物品不在包裹内"};
 
+// Capacities come in rows of seven cells; no list holds more than its cells.
+constexpr int32_t kMaxCapacityRows = ItemList::kMaxCells / 7;
+
 bool IsPile(uint8_t place) { return place == 245 || place == 255; }
 
 // The windows an item change refreshes, until they exist.
@@ -163,7 +166,7 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
     }
     case 5: {
       int32_t money = p.I32(0);
-      if (bag->m_money != -1 && cache) cache->Add(1, money - bag->m_money, 0);
+      if (bag->m_money != -1 && cache) cache->Add(1, WireDifference(money, bag->m_money), 0);
       char text[16];
       std::snprintf(text, sizeof text, "%d", money);
       BagMenu::SetMoneyText(text);
@@ -202,10 +205,10 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
       return true;
     }
     case 50:
-      bag->SetCapacity(p.I32(0) * 7);
+      bag->SetCapacity(p.Count(0, kMaxCapacityRows) * 7);
       return true;
     case 51:
-      warehouse->SetCapacity(p.I32(0) * 7);
+      warehouse->SetCapacity(p.Count(0, kMaxCapacityRows) * 7);
       return true;
     case 8: {
       Item* item = activeList->FindBySerial(p.U32(0));

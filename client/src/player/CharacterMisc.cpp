@@ -211,7 +211,7 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
     case 44:
       ClearSkillTarget();
       ClearAttackTarget();
-      MoveTo(p.I32(0) * 64, p.I32(4) * 64, IsRunning(), true);
+      MoveTo(p.TilePixels(0), p.TilePixels(4), IsRunning(), true);
       return true;
     case 50: {
       int32_t value = p.I32(4);
@@ -241,7 +241,7 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
     case 69:
       // Tenths of a second per group, in group order; only the values present.
       for (int group = 0; group < kCooldownGroups && p.Left(4 * group) >= 4; ++group)
-        SetCooldown(group, p.I32(4 * group) * 100);
+        SetCooldown(group, p.TenthsAsMs(4 * group));
       return true;
     case 71:
       WeatherSystem::SetWeather(p.U8(0), 1);

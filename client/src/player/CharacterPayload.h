@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "client/src/net/protocol.h"
@@ -26,6 +27,34 @@ struct CharacterPayload {
   uint16_t U16(size_t at) const { return at + 2 <= size ? GetU16(bytes + at) : 0; }
   uint32_t U32(size_t at) const { return at + 4 <= size ? GetU32(bytes + at) : 0; }
   int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
+
+  // Fields that take part in arithmetic, read in a wider type and clamped
+  // where they are stored, so no value from the wire can overflow.
+  // A tile coordinate as pixels (64 to a tile): no map reaches past 65,535 tiles.
+  int32_t TilePixels(size_t at) const {
+    int64_t tile = I32(at);
+    if (tile < 0) tile = 0;
+    if (tile > kMaxTile) tile = kMaxTile;
+    return static_cast<int32_t>(tile * 64);
+  }
+  // A time in tenths of a second (signed) as milliseconds; a negative time
+  // is none.
+  int32_t TenthsAsMs(size_t at) const {
+    int64_t tenths = I32(at);
+    return tenths <= 0 ? 0 : ClampToI32(tenths * 100);
+  }
+  // A count (signed on the wire) kept within 0..max.
+  int32_t Count(size_t at, int32_t max) const {
+    int32_t n = I32(at);
+    return n < 0 ? 0 : n > max ? max : n;
+  }
+
+  static constexpr int64_t kMaxTile = 65535;
+  static int32_t ClampToI32(int64_t v) {
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+  }
   // The bytes from `at` on (none past the end) and how many there are.
   const uint8_t* At(size_t at) const { return at < size ? bytes + at : nullptr; }
   size_t Left(size_t at) const { return at < size ? size - at : 0; }
@@ -46,6 +75,18 @@ struct CharacterPayload {
     if (left) std::memcpy(out, bytes + at, left < count ? left : count);
   }
 };
+
+// The change between two values of the wire (money, points), clamped.
+inline int32_t WireDifference(int32_t now, int32_t before) {
+  return CharacterPayload::ClampToI32(static_cast<int64_t>(now) - before);
+}
+
+// part / whole in percent, capped at 100 (a part above its whole is full);
+// a whole of 0 counts as full.
+inline int CappedPercent(uint64_t part, uint64_t whole) {
+  if (whole == 0 || part >= whole) return 100;
+  return static_cast<int>(part * 100 / whole);
+}
 
 // Builds a request in a zeroed 1,024-byte buffer and sends it over the game
 // connection: the payload's `length` bytes as written by `fill`.

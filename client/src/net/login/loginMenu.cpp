@@ -504,9 +504,9 @@ void LoginQueueMenu::Refresh() {
   char line[64];
   if (active_) {
     set("text1", "正在排队进入游戏，请稍候");
-    std::snprintf(line, sizeof line, "列队位置: %d", static_cast<int>(place_));
+    std::snprintf(line, sizeof line, "列队位置: %u", static_cast<unsigned>(place_));
     set("text2", line);
-    std::snprintf(line, sizeof line, "预计时间: %d 秒", static_cast<int>(seconds_));
+    std::snprintf(line, sizeof line, "预计时间: %u 秒", static_cast<unsigned>(seconds_));
     set("text3", line);
   } else {
     set("text1", "正在检测您在队列中的位置");

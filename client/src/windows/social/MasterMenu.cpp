@@ -436,7 +436,7 @@ bool MasterMenu::OnPacket(const uint8_t* frame) {
       return true;
     case 25: {
       int32_t amount = p.I32(4);
-      points -= amount * 100;
+      points = CharacterPayload::ClampToI32(static_cast<int64_t>(points) - static_cast<int64_t>(amount) * 100);
       ChatSystem::ShowSystemMessage("你兑换了%d金元宝", 1, 0, amount);
       return true;
     }
