@@ -171,6 +171,9 @@ class Actions : public testsupport::GameHarness {
   void ClickOn(MapObj* o) {
     int sx = 0, sy = 0;
     ASSERT_TRUE(PointOver(o, &sx, &sy));
+    ClickAt(sx, sy);
+  }
+  void ClickAt(int sx, int sy) {
     desk_.Move(sx, sy);
     for (bool down : {true, false}) {
       desk_.Button(sx, sy, down);
@@ -212,7 +215,6 @@ TEST_F(Actions, AttacksOnAMonsterKeepTheClassInterval) {
     std::vector<uint32_t> times;
     uint32_t seen = g_character->nextAttackTime;
     ASSERT_TRUE(RunUntil([&] {
-      Hero()->m_attackLock = 0;  // the sample swing has no "unlock" frame
       if (g_character->nextAttackTime != seen) {
         seen = g_character->nextAttackTime;
         times.push_back(seen - interval);
@@ -222,6 +224,13 @@ TEST_F(Actions, AttacksOnAMonsterKeepTheClassInterval) {
     for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], interval);
     g_character->ClearAttackTarget();
     ASSERT_TRUE(Settle());
+    // The sample swing has no "unlock" event: its end frees the hero, and a
+    // click on open ground walks it.
+    const int startX = Hero()->m_posX;
+    Map* map = CurrentMap();
+    ClickAt(startX - 150 - map->m_cameraX, Hero()->m_posY - map->m_cameraY);
+    ASSERT_TRUE(RunUntil([&] { return Hero()->m_posX < startX - 20; }, 10000)) << "the hero stays frozen";
+    ASSERT_TRUE(RunUntil([&] { return Hero()->m_state == 0; }));
   }
 }
 
@@ -274,6 +283,42 @@ TEST_F(Actions, ACastGoesOutOnceAndIsReleasedByTheAnimation) {
   ASSERT_TRUE(Deliver(77, 5, gp::CastAnnouncementBody(b)));
   EXPECT_EQ(g_character->castRecord.target, 4242);
   EXPECT_EQ(g_character->castRecord.skillId, kBolt);
+}
+
+TEST_F(Actions, ACastTheServerRefusesIsNotSentAgain) {
+  Learn(1, kBolt);
+  PlaceMonster(950, 1300, 900);
+  MapObj* m = CurrentMap()->FindObject(2, 950);
+  static MonTemplate ghoul{};
+  if (!static_cast<MapObj_Mob*>(m)->m_template) static_cast<MapObj_Mob*>(m)->m_template = &ghoul;
+  MainMenu::SetCurrentSkill(1, 1);
+  g_character->SelectObject(m);
+  gp::SkillResult failed;
+  failed.casterId = kHeroId, failed.target = 950, failed.targetKind = 2, failed.skillId = kBolt, failed.failureCode = 3;
+  struct Case {
+    const char* what;
+    uint8_t main, sub;
+    std::vector<uint8_t> body;
+  } cases[] = {
+      {"65/24 refusal", 65, 24, {}},
+      {"77/6 with a failure code", 77, 6, gp::SkillResultBody(failed)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = Casts().size();
+    g_character->UseSkill(1, 0, 0, 0);
+    ASSERT_TRUE(FrameUntil([&] { return Casts().size() == before + 1; }));
+    ASSERT_TRUE(Deliver(c.main, c.sub, c.body));
+    // Three seconds of frames: the refused cast stays refused.
+    for (int i = 0; i < 60; ++i) {
+      clock_.Advance(50);
+      Frame();
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Casts().size(), before + 1);
+    EXPECT_EQ(g_character->castRequested, 0);
+    EXPECT_EQ(g_character->skillTarget, nullptr);
+  }
 }
 
 TEST_F(Actions, SkillLevelsRaiseGatheringAndRefuseUnknownUpgrades) {
@@ -361,7 +406,6 @@ TEST_F(Actions, ClicksOnAnNpcTalkAndOnAMonsterAttack) {
   ASSERT_TRUE(FrameUntil([&] { return g_character->selectedObject == m; }));
   ClickOn(m);
   ASSERT_TRUE(RunUntil([&] {
-    Hero()->m_attackLock = 0;  // the sample swing has no "unlock" frame
     return !Attacks().empty();
   }));
   EXPECT_EQ(Attacks()[0].action, 4);

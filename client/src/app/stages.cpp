@@ -276,6 +276,8 @@ void Update() {
   uint8_t press[2] = {event.key, 0};
   const bool mapClick =
       e && !event.released && !chatTook && !(g_interfaceManager && g_interfaceManager->formUnderMouse);
+  // A press that began on a window (or a chat link) never walks the hero.
+  if (g_character && e && !event.released && !mapClick) g_character->heldMoveActive = 0;
   if (g_character) g_character->Update(g_map, x, y, mapClick ? press : nullptr);
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Update();

@@ -197,7 +197,7 @@ bool Map::OnPlayerPacket(const uint8_t* frame, size_t size) {
       return true;
     }
     case 24:
-      if (c) c->castRequested = c->castPending = 0;
+      if (c) c->OnCastRefused();
       return true;
     case 35:
       if (c) c->SetCooldown(p.U8(0), static_cast<int32_t>(p.U32(1)) * 100);

@@ -149,6 +149,8 @@ class Character {
   bool UpdateSkillCast();  // per frame: false when there is nothing to do
   void AutoRepeatSkill();  // per frame
   void ReleaseCast();      // 65/23, from the hero's frame events
+  // The server refused the own cast: no marker or repeat casts it again.
+  void OnCastRefused();
   int GetSkillRange(const MapObj* target, int skillId) const;
   bool IsInAttackRange(const MapObj* target) const;
   static bool IsSkillAllowedOnTarget(const SkillRecord* record, int kind, uint8_t relation);
