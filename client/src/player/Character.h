@@ -324,6 +324,9 @@ class Character {
   PtrArray* pets = nullptr;           // pet records (C allocator)
   uint8_t activeSet = 0;
   PtrArray* learnedSkills = nullptr;
+  // The learned skill of type 13 the skill list reported last (0: none).
+  uint32_t specialSkillId = 0;
+  int32_t specialSkillLevel = 0;
   int32_t skillSlotInCast = 0;
   MouseTarget* attackTarget = nullptr;
   MouseTarget* skillTarget = nullptr;
