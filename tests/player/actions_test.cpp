@@ -22,6 +22,7 @@
 #include "client/src/player/SkillCast.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/TimeBar.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
@@ -319,6 +320,63 @@ TEST_F(Actions, ACastTheServerRefusesIsNotSentAgain) {
     EXPECT_EQ(g_character->castRequested, 0);
     EXPECT_EQ(g_character->skillTarget, nullptr);
   }
+}
+
+// 65/36..38 for a player: id, cast kind at 4, skill at 5, target at 10.
+std::vector<uint8_t> CastBody(uint32_t id, uint8_t kind, uint32_t skill, uint32_t target) {
+  std::vector<uint8_t> b(19, 0);
+  PutU32(b.data(), id);
+  b[4] = kind;
+  PutU32(b.data() + 5, skill);
+  PutU32(b.data() + 10, target);
+  return b;
+}
+
+TEST_F(Actions, TheServersCastMessagesDriveTheHerosBarAndItsFinishGrantsTheUses) {
+  Learn(1, kBolt);
+  SkillRecord* bolt = FindSkill(g_skillTable, kBolt);
+  bolt->castTime = 1500;
+  bolt->castEffect = -1;
+  bolt->param7 = 3;     // uses a finished cast grants
+  bolt->param8 = 5000;  // for five seconds
+  ASSERT_NE(g_mainMenu, nullptr);
+  TimeBar* bar = g_mainMenu->timeBar;
+  ASSERT_NE(bar, nullptr);
+  // Begun (36), cancelled (37): the bar stops and the request is over.
+  g_character->castRequested = 1;
+  ASSERT_TRUE(Deliver(65, 36, CastBody(kHeroId, 0, kBolt, 0)));
+  EXPECT_EQ(Hero()->m_casting, 1);
+  EXPECT_TRUE(g_mainMenu->casting);
+  EXPECT_EQ(bar->duration, 1500);
+  EXPECT_NE(bar->start, 0u);
+  ASSERT_TRUE(Deliver(65, 37, CastBody(kHeroId, 0, kBolt, 0)));
+  EXPECT_EQ(Hero()->m_casting, 0);
+  EXPECT_FALSE(g_mainMenu->casting);
+  EXPECT_EQ(bar->start, 0u);
+  EXPECT_EQ(g_character->castRequested, 0);
+  // Begun again and finished (38): the learned entry gets its three uses.
+  ASSERT_TRUE(Deliver(65, 36, CastBody(kHeroId, 0, kBolt, 0)));
+  EXPECT_TRUE(g_mainMenu->casting);
+  const uint32_t now = plat::TimeGetTime();
+  ASSERT_TRUE(Deliver(65, 38, CastBody(kHeroId, 0, 0, 0)));
+  EXPECT_FALSE(g_mainMenu->casting);
+  EXPECT_EQ(bar->start, 0u);
+  EXPECT_EQ(Hero()->m_casting, 0);
+  const LearnedSkill* entry = FindLearnedSkill(g_character->learnedSkills, kBolt);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->unread[0] | entry->unread[1] << 8, 3);
+  const uint32_t expiry = static_cast<uint32_t>(entry->unread[2]) | entry->unread[3] << 8 | entry->unread[4] << 16 |
+                          static_cast<uint32_t>(entry->unread[5]) << 24;
+  EXPECT_GE(expiry, now + 5000);
+  EXPECT_LE(expiry, plat::TimeGetTime() + 5000);
+  EXPECT_EQ(Hero()->m_state, 0);
+  // Another player's cast shows on its object only.
+  gp::PlayerRecord other;
+  other.id = 31, other.x = 1250, other.y = 950;
+  ASSERT_TRUE(Deliver(65, 0, gp::PlayerRecordBody(other)));
+  ASSERT_TRUE(Deliver(65, 36, CastBody(31, 0, kBolt, 0)));
+  EXPECT_EQ(CurrentMap()->FindObject(1, 31)->m_casting, 1);
+  EXPECT_FALSE(g_mainMenu->casting);
 }
 
 TEST_F(Actions, SkillLevelsRaiseGatheringAndRefuseUnknownUpgrades) {
