@@ -23,6 +23,7 @@
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/TimeBar.h"
+#include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
@@ -377,6 +378,32 @@ TEST_F(Actions, TheServersCastMessagesDriveTheHerosBarAndItsFinishGrantsTheUses)
   ASSERT_TRUE(Deliver(65, 36, CastBody(31, 0, kBolt, 0)));
   EXPECT_EQ(CurrentMap()->FindObject(1, 31)->m_casting, 1);
   EXPECT_FALSE(g_mainMenu->casting);
+}
+
+TEST_F(Actions, TheSitKeySitsAndStandsAndTheHideKeyHidesOtherPlayers) {
+  auto lastAction = [&] {
+    gp::ActionRequest a;
+    return !Sent(65, 12).empty() && gp::ReadActionRequest(Sent(65, 12).back(), &a) ? a.action : -1;
+  };
+  g_character->ToggleSit();
+  ASSERT_TRUE(AwaitFrame(65, 12, 5000));
+  EXPECT_EQ(lastAction(), 3) << "a standing hero sits";
+  gp::PlayerAction sitting;
+  sitting.id = kHeroId, sitting.actionState = 3, sitting.x = 1200, sitting.y = 900;
+  ASSERT_TRUE(Deliver(65, 11, gp::PlayerActionBody(sitting)));
+  ASSERT_EQ(Hero()->m_state, 3);
+  const size_t before = Sent(65, 12).size();
+  g_character->ToggleSit();
+  ASSERT_TRUE(FrameUntil([&] { return Sent(65, 12).size() > before; }));
+  EXPECT_EQ(lastAction(), 0) << "a sitting hero stands up";
+
+  for (int on : {1, 0}) {
+    g_character->ToggleHidePlayers();
+    EXPECT_EQ(g_character->hideOtherPlayers, on);
+    EXPECT_EQ(g_optionSwitches[13], on);
+    ASSERT_FALSE(SystemTexts().empty());
+    EXPECT_EQ(SystemTexts().back(), on ? "屏蔽玩家与宠物模式已开启" : "屏蔽玩家与宠物模式已取消");
+  }
 }
 
 TEST_F(Actions, SkillLevelsRaiseGatheringAndRefuseUnknownUpgrades) {

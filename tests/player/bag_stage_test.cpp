@@ -415,6 +415,14 @@ TEST_F(BagStage, DraggingInTheBagAfterAGroundClickLeavesTheHeroWhereItIs) {
   EXPECT_EQ(g_character->bag->FindBySerial(gp::kWorldPotionSerial)->m_slot, 19) << "the drag moved the item";
 }
 
+TEST_F(BagStage, MoneyGainedInABurstPrintsOneLineOnceTheFramesGoQuiet) {
+  ASSERT_TRUE(Deliver(73, 5, gp::Money(100)));
+  ASSERT_TRUE(Deliver(73, 5, gp::Money(160)));
+  ASSERT_TRUE(Deliver(73, 5, gp::Money(250)));
+  EXPECT_FALSE(Printed("你得到金钱150。"));
+  EXPECT_TRUE(FrameUntil([&] { return Printed("你得到金钱150。"); })) << "the frames never tick the cache";
+}
+
 TEST_F(BagStage, ASplitCountTheStackOrOneByteCannotHoldIsRefused) {
   Give(gp::WorldItems());
   ClickCell(2);  // 强化石, ten of them

@@ -12,6 +12,7 @@
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
+#include "client/src/player/CacheMessage.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/FriendNoticeQueue.h"
 #include "client/src/player/ItemList.h"
@@ -80,6 +81,7 @@ void Character::Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click)
   if (friendNotices) friendNotices->Update();
   ExpireCooldowns();
   if (itemTimers) itemTimers->Tick();
+  if (cache) cache->Add(0, 0, 0);  // a quiet burst of gains prints its lines
   if (!onMap) {
     hero = nullptr;
     PollPrompts();  // the boxes are answered without a map too
