@@ -111,6 +111,8 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     })) << "no character list";
     s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
     ASSERT_TRUE(peer.WaitForFrame(64, 0, 15000)) << "not entered\n" << client.Stderr();
+    // The game stage checks the data tables' hooks as it starts: every one has its owner.
+    EXPECT_TRUE(client.WaitForText("", "data hooks filled", 15000)) << client.Stderr();
 
     // Map 1 centred on (1200, 900): the road's column 16 (x 1024..1088) at
     // window x 224..288 and its row 18 (y 1152..1216) from window y 552 on.

@@ -426,6 +426,12 @@ TEST_F(BigMapTest, ASearchResultNamesTheMapFromTheGuideMap) {
   ASSERT_TRUE(Deliver(64, 123, gamepeer::SearchResult(0, 9, 5, 6, "target")));
   ASSERT_NE(MsgBox::Current(), nullptr);
   EXPECT_NE(std::strstr(MsgBox::Current()->text(), "未知地图"), nullptr) << "map 9 is not listed";
+  ClickBox("queding");
+  // Line -1: nothing found, and the box saying so stays on show.
+  ASSERT_TRUE(Deliver(64, 123, gamepeer::SearchResult(-1, 0, 0, 0, "")));
+  ASSERT_NE(MsgBox::Current(), nullptr);
+  EXPECT_STREQ(MsgBox::Current()->text(), "未查到目标：您所查找的目标暂时无法查询");
+  EXPECT_STREQ(MsgBox::Current()->title(), "查找目标");
 }
 
 }  // namespace

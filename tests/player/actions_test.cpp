@@ -22,6 +22,8 @@
 #include "client/src/player/SkillCast.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/TimeBar.h"
+#include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
@@ -171,6 +173,9 @@ class Actions : public testsupport::GameHarness {
   void ClickOn(MapObj* o) {
     int sx = 0, sy = 0;
     ASSERT_TRUE(PointOver(o, &sx, &sy));
+    ClickAt(sx, sy);
+  }
+  void ClickAt(int sx, int sy) {
     desk_.Move(sx, sy);
     for (bool down : {true, false}) {
       desk_.Button(sx, sy, down);
@@ -212,7 +217,6 @@ TEST_F(Actions, AttacksOnAMonsterKeepTheClassInterval) {
     std::vector<uint32_t> times;
     uint32_t seen = g_character->nextAttackTime;
     ASSERT_TRUE(RunUntil([&] {
-      Hero()->m_attackLock = 0;  // the sample swing has no "unlock" frame
       if (g_character->nextAttackTime != seen) {
         seen = g_character->nextAttackTime;
         times.push_back(seen - interval);
@@ -222,6 +226,13 @@ TEST_F(Actions, AttacksOnAMonsterKeepTheClassInterval) {
     for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], interval);
     g_character->ClearAttackTarget();
     ASSERT_TRUE(Settle());
+    // The sample swing has no "unlock" event: its end frees the hero, and a
+    // click on open ground walks it.
+    const int startX = Hero()->m_posX;
+    Map* map = CurrentMap();
+    ClickAt(startX - 150 - map->m_cameraX, Hero()->m_posY - map->m_cameraY);
+    ASSERT_TRUE(RunUntil([&] { return Hero()->m_posX < startX - 20; }, 10000)) << "the hero stays frozen";
+    ASSERT_TRUE(RunUntil([&] { return Hero()->m_state == 0; }));
   }
 }
 
@@ -274,6 +285,125 @@ TEST_F(Actions, ACastGoesOutOnceAndIsReleasedByTheAnimation) {
   ASSERT_TRUE(Deliver(77, 5, gp::CastAnnouncementBody(b)));
   EXPECT_EQ(g_character->castRecord.target, 4242);
   EXPECT_EQ(g_character->castRecord.skillId, kBolt);
+}
+
+TEST_F(Actions, ACastTheServerRefusesIsNotSentAgain) {
+  Learn(1, kBolt);
+  PlaceMonster(950, 1300, 900);
+  MapObj* m = CurrentMap()->FindObject(2, 950);
+  static MonTemplate ghoul{};
+  if (!static_cast<MapObj_Mob*>(m)->m_template) static_cast<MapObj_Mob*>(m)->m_template = &ghoul;
+  MainMenu::SetCurrentSkill(1, 1);
+  g_character->SelectObject(m);
+  gp::SkillResult failed;
+  failed.casterId = kHeroId, failed.target = 950, failed.targetKind = 2, failed.skillId = kBolt, failed.failureCode = 3;
+  struct Case {
+    const char* what;
+    uint8_t main, sub;
+    std::vector<uint8_t> body;
+  } cases[] = {
+      {"65/24 refusal", 65, 24, {}},
+      {"77/6 with a failure code", 77, 6, gp::SkillResultBody(failed)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = Casts().size();
+    g_character->UseSkill(1, 0, 0, 0);
+    ASSERT_TRUE(FrameUntil([&] { return Casts().size() == before + 1; }));
+    ASSERT_TRUE(Deliver(c.main, c.sub, c.body));
+    // Three seconds of frames: the refused cast stays refused.
+    for (int i = 0; i < 60; ++i) {
+      clock_.Advance(50);
+      Frame();
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Casts().size(), before + 1);
+    EXPECT_EQ(g_character->castRequested, 0);
+    EXPECT_EQ(g_character->skillTarget, nullptr);
+  }
+}
+
+// 65/36..38 for a player: id, cast kind at 4, skill at 5, target at 10.
+std::vector<uint8_t> CastBody(uint32_t id, uint8_t kind, uint32_t skill, uint32_t target) {
+  std::vector<uint8_t> b(19, 0);
+  PutU32(b.data(), id);
+  b[4] = kind;
+  PutU32(b.data() + 5, skill);
+  PutU32(b.data() + 10, target);
+  return b;
+}
+
+TEST_F(Actions, TheServersCastMessagesDriveTheHerosBarAndItsFinishGrantsTheUses) {
+  Learn(1, kBolt);
+  SkillRecord* bolt = FindSkill(g_skillTable, kBolt);
+  bolt->castTime = 1500;
+  bolt->castEffect = -1;
+  bolt->param7 = 3;     // uses a finished cast grants
+  bolt->param8 = 5000;  // for five seconds
+  ASSERT_NE(g_mainMenu, nullptr);
+  TimeBar* bar = g_mainMenu->timeBar;
+  ASSERT_NE(bar, nullptr);
+  // Begun (36), cancelled (37): the bar stops and the request is over.
+  g_character->castRequested = 1;
+  ASSERT_TRUE(Deliver(65, 36, CastBody(kHeroId, 0, kBolt, 0)));
+  EXPECT_EQ(Hero()->m_casting, 1);
+  EXPECT_TRUE(g_mainMenu->casting);
+  EXPECT_EQ(bar->duration, 1500);
+  EXPECT_NE(bar->start, 0u);
+  ASSERT_TRUE(Deliver(65, 37, CastBody(kHeroId, 0, kBolt, 0)));
+  EXPECT_EQ(Hero()->m_casting, 0);
+  EXPECT_FALSE(g_mainMenu->casting);
+  EXPECT_EQ(bar->start, 0u);
+  EXPECT_EQ(g_character->castRequested, 0);
+  // Begun again and finished (38): the learned entry gets its three uses.
+  ASSERT_TRUE(Deliver(65, 36, CastBody(kHeroId, 0, kBolt, 0)));
+  EXPECT_TRUE(g_mainMenu->casting);
+  const uint32_t now = plat::TimeGetTime();
+  ASSERT_TRUE(Deliver(65, 38, CastBody(kHeroId, 0, 0, 0)));
+  EXPECT_FALSE(g_mainMenu->casting);
+  EXPECT_EQ(bar->start, 0u);
+  EXPECT_EQ(Hero()->m_casting, 0);
+  const LearnedSkill* entry = FindLearnedSkill(g_character->learnedSkills, kBolt);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->unread[0] | entry->unread[1] << 8, 3);
+  const uint32_t expiry = static_cast<uint32_t>(entry->unread[2]) | entry->unread[3] << 8 | entry->unread[4] << 16 |
+                          static_cast<uint32_t>(entry->unread[5]) << 24;
+  EXPECT_GE(expiry, now + 5000);
+  EXPECT_LE(expiry, plat::TimeGetTime() + 5000);
+  EXPECT_EQ(Hero()->m_state, 0);
+  // Another player's cast shows on its object only.
+  gp::PlayerRecord other;
+  other.id = 31, other.x = 1250, other.y = 950;
+  ASSERT_TRUE(Deliver(65, 0, gp::PlayerRecordBody(other)));
+  ASSERT_TRUE(Deliver(65, 36, CastBody(31, 0, kBolt, 0)));
+  EXPECT_EQ(CurrentMap()->FindObject(1, 31)->m_casting, 1);
+  EXPECT_FALSE(g_mainMenu->casting);
+}
+
+TEST_F(Actions, TheSitKeySitsAndStandsAndTheHideKeyHidesOtherPlayers) {
+  auto lastAction = [&] {
+    gp::ActionRequest a;
+    return !Sent(65, 12).empty() && gp::ReadActionRequest(Sent(65, 12).back(), &a) ? a.action : -1;
+  };
+  g_character->ToggleSit();
+  ASSERT_TRUE(AwaitFrame(65, 12, 5000));
+  EXPECT_EQ(lastAction(), 3) << "a standing hero sits";
+  gp::PlayerAction sitting;
+  sitting.id = kHeroId, sitting.actionState = 3, sitting.x = 1200, sitting.y = 900;
+  ASSERT_TRUE(Deliver(65, 11, gp::PlayerActionBody(sitting)));
+  ASSERT_EQ(Hero()->m_state, 3);
+  const size_t before = Sent(65, 12).size();
+  g_character->ToggleSit();
+  ASSERT_TRUE(FrameUntil([&] { return Sent(65, 12).size() > before; }));
+  EXPECT_EQ(lastAction(), 0) << "a sitting hero stands up";
+
+  for (int on : {1, 0}) {
+    g_character->ToggleHidePlayers();
+    EXPECT_EQ(g_character->hideOtherPlayers, on);
+    EXPECT_EQ(g_optionSwitches[13], on);
+    ASSERT_FALSE(SystemTexts().empty());
+    EXPECT_EQ(SystemTexts().back(), on ? "屏蔽玩家与宠物模式已开启" : "屏蔽玩家与宠物模式已取消");
+  }
 }
 
 TEST_F(Actions, SkillLevelsRaiseGatheringAndRefuseUnknownUpgrades) {
@@ -361,7 +491,6 @@ TEST_F(Actions, ClicksOnAnNpcTalkAndOnAMonsterAttack) {
   ASSERT_TRUE(FrameUntil([&] { return g_character->selectedObject == m; }));
   ClickOn(m);
   ASSERT_TRUE(RunUntil([&] {
-    Hero()->m_attackLock = 0;  // the sample swing has no "unlock" frame
     return !Attacks().empty();
   }));
   EXPECT_EQ(Attacks()[0].action, 4);

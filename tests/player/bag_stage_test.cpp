@@ -27,6 +27,7 @@
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 #include "client/src/windows/hud/ShortCutMenu.h"
 #include "tools/gamepeer/HudMessages.h"
 
@@ -354,6 +355,72 @@ TEST_F(BagStage, DraggingMovesToAnEmptyCellAndSwapsWithAnItem) {
   EXPECT_EQ(swap.body[4], 245);
   EXPECT_EQ(GetU32(swap.body.data() + 5), 9004u);
   EXPECT_EQ(swap.body[9], 245);
+}
+
+TEST_F(BagStage, DraggingInTheBagAfterAGroundClickLeavesTheHeroWhereItIs) {
+  Give(gp::WorldItems());
+  gp::PlayerRecord record;  // a walking pace for the hero
+  record.id = kHeroId, record.x = 1200, record.y = 900, record.rate = 25;
+  ASSERT_TRUE(Deliver(65, 0, gp::PlayerRecordBody(record)));
+  auto run = [&](auto cond) {
+    return FrameUntil([&] {
+      clock_.Advance(40);
+      return cond();
+    }, 10000);
+  };
+  ASSERT_TRUE(run([] { return g_character->hero != nullptr; }));
+  MapObj_Player* hero = g_character->hero;
+  Map* map = GameStage::CurrentMap();
+  // Each mouse step is one frame of the game stage, as in the running game.
+  auto step = [&](int x, int y, int button) {
+    if (button < 0)
+      desk_.Move(x, y);
+    else
+      desk_.Button(x, y, button != 0);
+    desk_.Pump();
+    PollInput();
+    GameStage::Update();
+  };
+  // A click on open ground right of the hero walks it there.
+  const int sx = hero->m_x + 120 - map->m_cameraX, sy = hero->m_y + 60 - map->m_cameraY;
+  step(sx, sy, -1);
+  ASSERT_EQ(ui_->formUnderMouse, nullptr) << "the ground point is under " << ui_->formUnderMouse->name;
+  const int startX = hero->m_posX;
+  step(sx, sy, 1);
+  step(sx, sy, 0);
+  ASSERT_TRUE(run([&] { return hero->m_posX > startX + 60 && hero->m_state == 0; })) << "the ground click walks";
+  ASSERT_TRUE(FlushSent());
+  const size_t walks = Sent(65, 4).size();
+  const int x = hero->m_posX, y = hero->m_posY;
+  // A drag inside the bag, held over several frames with the clock running.
+  int x0, y0, x1, y1;
+  CellPoint(1, &x0, &y0);
+  CellPoint(20, &x1, &y1);
+  step(x0, y0, -1);
+  step(x0, y0, 1);
+  for (int i = 1; i <= 5; ++i) {
+    clock_.Advance(250);
+    step(x0 + (x1 - x0) * i / 5, y0 + (y1 - y0) * i / 5, -1);
+  }
+  step(x1, y1, 0);
+  for (int i = 0; i < 10; ++i) {
+    clock_.Advance(100);
+    Frame();
+  }
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(Sent(65, 4).size(), walks) << "the drag sent a walk";
+  EXPECT_EQ(hero->m_posX, x);
+  EXPECT_EQ(hero->m_posY, y);
+  EXPECT_EQ(hero->m_state, 0);
+  EXPECT_EQ(g_character->bag->FindBySerial(gp::kWorldPotionSerial)->m_slot, 19) << "the drag moved the item";
+}
+
+TEST_F(BagStage, MoneyGainedInABurstPrintsOneLineOnceTheFramesGoQuiet) {
+  ASSERT_TRUE(Deliver(73, 5, gp::Money(100)));
+  ASSERT_TRUE(Deliver(73, 5, gp::Money(160)));
+  ASSERT_TRUE(Deliver(73, 5, gp::Money(250)));
+  EXPECT_FALSE(Printed("你得到金钱150。"));
+  EXPECT_TRUE(FrameUntil([&] { return Printed("你得到金钱150。"); })) << "the frames never tick the cache";
 }
 
 TEST_F(BagStage, ASplitCountTheStackOrOneByteCannotHoldIsRefused) {

@@ -194,6 +194,12 @@ TEST_F(Movement, RidesAreAskedOncePerSecondAndLongWalksMountFirst) {
   ASSERT_TRUE(Settle());
   FrameUntil([&] { return Sent(65, 20).size() >= 2; }, 3000);
   EXPECT_EQ(Sent(65, 20).size(), 2u);
+  // The mount is there (73/23 with a ride byte): the waiting walk goes on.
+  const size_t walks = Walks().size();
+  ASSERT_TRUE(Deliver(73, 23, {1}));
+  EXPECT_EQ(g_character->pendingAutoPath[0], -1);
+  ASSERT_TRUE(RunUntil([&] { return Walks().size() > walks; }, 10000)) << "the walk did not resume";
+  EXPECT_LT(Walks().back().toY, 900) << "towards (1200, 400)";
 }
 
 TEST_F(Movement, WithoutAMountTheMessageIsShownOnlyWhenAsked) {

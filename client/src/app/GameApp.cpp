@@ -1,4 +1,5 @@
 #include "client/src/app/GameApp.h"
+#include "client/src/app/DataHooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -378,7 +379,7 @@ bool InitGame() {
   new PathWorldRead();
   SystemLog("init pathworldread end.");
   new FontConfig();
-  UseRendererFonts();
+  InstallDataServices();
   g_countedSpriteCache = new CountedSpriteCache();
   new Reconnector();
   return true;

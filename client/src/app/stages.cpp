@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "client/src/data/DataServices.h"
 #include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/Stage.h"
@@ -156,6 +157,12 @@ bool Init(int) {
   Character::chosenEntryLevelHook = &SetEnteredCharacterLevel;
   g_privateMessageLogOn = false;
   DebugPrintf("game stage entered\n");
+  // Every hook of the data tables has its owner by now.
+  const std::string emptyHooks = EmptyDataServices();
+  if (emptyHooks.empty())
+    DebugPrintf("data hooks filled\n");
+  else
+    DebugPrintf("data hooks empty: %s\n", emptyHooks.c_str());
   FreeBitmap16(g_tileCache);
   g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
   InitGameAccountWindows();
@@ -276,6 +283,8 @@ void Update() {
   uint8_t press[2] = {event.key, 0};
   const bool mapClick =
       e && !event.released && !chatTook && !(g_interfaceManager && g_interfaceManager->formUnderMouse);
+  // A press that began on a window (or a chat link) never walks the hero.
+  if (g_character && e && !event.released && !mapClick) g_character->heldMoveActive = 0;
   if (g_character) g_character->Update(g_map, x, y, mapClick ? press : nullptr);
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Update();

@@ -4,6 +4,7 @@
 // neutral answer, so the tables work on their own.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct Font;
 struct PtrArray;
@@ -40,3 +41,5 @@ struct DataServices {
 };
 
 DataServices& GetDataServices();
+// The names of the hooks still empty, separated by spaces (empty when all are filled).
+std::string EmptyDataServices();

@@ -84,6 +84,8 @@ struct SkillRecord {
   uint32_t RangePixels() const { return param5; }
   uint32_t MinDistance() const { return param6; }
   uint32_t InstantValue() const { return param7; }       // non-zero: may also go with 65/39
+  uint32_t UseCount() const { return param7; }           // uses a finished cast grants (0: none)
+  uint32_t UsePeriod() const { return param8; }          // ms those uses last
   bool IgnoresBarriers() const { return param9 != 0; }
   uint32_t AreaValue() const { return param10; }
   uint32_t MaxProficiency() const { return param11; }

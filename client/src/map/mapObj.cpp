@@ -7,6 +7,8 @@
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/StateList.h"
+#include "client/src/data/skillList.h"
+#include "client/src/media/SoundManager.h"
 #include "client/src/map/EffectTable.h"
 #include "client/src/map/MapSprite.h"
 #include "client/src/map/ScreenEffect.h"
@@ -68,6 +70,9 @@ void MapObj::ResetFields() {
   m_level = 60;
   m_camp = 0;
   m_castEffect = nullptr;
+  // A cast sound loops until released: an object leaving mid-cast ends it.
+  if (m_castSound)
+    if (SoundManager* sounds = SoundManager::GetInstance()) sounds->ReleaseSound(m_castSound);
   m_castSound = nullptr;
   m_frameCount = 0;
   m_casting = 0;
@@ -360,19 +365,72 @@ bool MapObj::IntersectsRect(int x, int y, int w, int h) const {
   return m_boxX + m_boxW >= x && m_boxY + m_boxH >= y && x + w >= m_boxX && y + h >= m_boxY;
 }
 
-void MapObj::BeginCast(int skillId, int castKind, uint32_t) {
-  // Without the skill and effect tables a cast only records itself.
+namespace {
+
+// An effect attached to owner that stays until the cast ends.
+MapObj* KeptEffect(Map* map, int effectId, MapObj* owner, MapObj* target, uint32_t ownerId) {
+  if (!map || !owner || !target || effectId < 0 || effectId > 0xFFFF) return nullptr;
+  const GeoPoint at{target->m_x, target->m_y};
+  MapObj_SkillEffect* e = map->CreateEffect(static_cast<uint16_t>(effectId), at, at, owner, target, ownerId, -1);
+  if (e) e->MarkKept();
+  return e;
+}
+
+Map* CharacterMap() { return g_character ? g_character->map : nullptr; }
+MapObj* LocalHero() { return g_character ? g_character->hero : nullptr; }
+
+// A monster's cast mark belongs to the local player's object.
+void StopTargetMark(MapObj* monster) {
+  if (MapObj* hero = LocalHero(); hero && monster->m_castEffect) hero->StopMisc(monster->m_castEffect);
+  monster->m_castEffect = nullptr;
+}
+
+}  // namespace
+
+void MapObj::BeginCast(int skillId, int castKind, uint32_t targetId) {
   m_casting = 1;
   m_castSkill = skillId;
   m_castKind = static_cast<uint8_t>(castKind);
+  Map* map = CharacterMap();
+  if (castKind == 0 || castKind == 2) {
+    const SkillRecord* skill = g_skillTable ? FindSkill(g_skillTable, static_cast<uint16_t>(skillId)) : nullptr;
+    if (!skill) return;
+    if (m_castEffect) StopMisc(m_castEffect);
+    m_castEffect = skill->castEffect >= 0 ? KeptEffect(map, skill->castEffect, this, this, m_id) : nullptr;
+    SoundManager* sounds = SoundManager::GetInstance();
+    if (skill->castSound && skill->castSound[0] && sounds) {
+      const MapObj* followed = map ? map->m_followed : nullptr;
+      const int dx = followed ? m_x - followed->m_x : 0, dy = followed ? m_y - followed->m_y : 0;
+      if (m_castSound) sounds->ReleaseSound(m_castSound);
+      m_castSound = sounds->PlayStreamAt(skill->castSound, dx, dy, 255, 0, 0);
+    }
+    if (castKind == 2 && targetId != 0 && map) {
+      MapObj* monster = map->FindObject(2, targetId);
+      if (monster && LocalHero()) {
+        StopTargetMark(monster);
+        monster->m_castEffect = KeptEffect(map, skill->hitEffect, LocalHero(), monster, m_id);
+      }
+    }
+  } else if (castKind == 4 || castKind == 5) {
+    const bool local = m_kind == 1 && static_cast<MapObj_Player*>(this)->IsLocal();
+    if (m_castEffect) StopMisc(m_castEffect);
+    m_castEffect = KeptEffect(map, !local && m_relation == 1 ? 278 : 277, this, this, m_id);
+  }
 }
 
-void MapObj::EndCast(int, int, uint32_t) { CancelCast(); }
+void MapObj::EndCast(int skillId, int castKind, uint32_t targetId) {
+  CancelCast();
+  if (targetId == 0 || castKind != 2 || !g_skillTable || !FindSkill(g_skillTable, static_cast<uint16_t>(skillId))) return;
+  Map* map = CharacterMap();
+  if (MapObj* monster = map ? map->FindObject(2, targetId) : nullptr) StopTargetMark(monster);
+}
 
 void MapObj::CancelCast() {
   m_casting = 0;
   if (m_castEffect) StopMisc(m_castEffect);
   m_castEffect = nullptr;
+  if (m_castSound)
+    if (SoundManager* sounds = SoundManager::GetInstance()) sounds->ReleaseSound(m_castSound);
   m_castSound = nullptr;
 }
 

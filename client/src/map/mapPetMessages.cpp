@@ -278,7 +278,10 @@ bool Map::OnSkillResultPacket(const uint8_t* frame, size_t size) {
       const uint16_t skillId = p.U16(9);
       if (const uint8_t code = p.U8(11)) {
         if (hero) ShowSkillFailure(code, skillId);
-        if (c) c->castPending = 0;
+        if (hero)
+          c->OnCastRefused();
+        else if (c)
+          c->castPending = 0;
         return true;
       }
       if (hero) c->ClearSkillTarget();

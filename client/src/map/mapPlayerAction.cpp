@@ -134,6 +134,9 @@ void MapObj_Player::SetAction(int state) {
 void MapObj_Player::PlayAction(int actionIndex, bool useSkillNames) {
   if (actionIndex == m_actionIndex && m_state != 8) return;
   if ((m_actionIndex == 10 && actionIndex == 11) || (m_actionIndex == 11 && actionIndex == 10)) return;
+  // A new action ends the strike that set the lock, whether or not its
+  // animation carried an "unlock" event.
+  m_attackLock = 0;
   m_actionIndex = actionIndex;
   m_avatar->SetAction(actionIndex);
   if (m_shape.Worn()) {
@@ -151,6 +154,7 @@ void MapObj_Player::PlayAction(int actionIndex, bool useSkillNames) {
 }
 
 void MapObj_Player::NextAttackSwing() {
+  m_attackLock = 0;
   int index = PoseIndex(m_looks, 10 + std::rand() % 2);
   m_actionIndex = index;
   m_avatar->SetAction(index);
@@ -181,6 +185,7 @@ void MapObj_Player::SelectSkillAction(int skillId) {
   }
   if (index == m_actionIndex && m_state != 8) return;
   if (!mounted && c < 2 && ((index == 10 && m_actionIndex == 11) || (index == 11 && m_actionIndex == 10))) return;
+  m_attackLock = 0;
   m_actionIndex = index;
   m_avatar->SetAction(index);
   if (m_shape.Worn())
@@ -340,6 +345,7 @@ void MapObj_Player::UpdateMovement(uint32_t now) {
   }
   if (local && m_state != 4) g_character->heroReady = 1;
   if (m_actionPlayer && m_actionPlayer->Update() == ActionPlayer::kFinished) {
+    m_attackLock = 0;  // the swing is over, "unlock" event or not
     switch (m_state) {
       case 4:
         NextAttackSwing();

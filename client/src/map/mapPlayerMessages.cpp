@@ -197,7 +197,7 @@ bool Map::OnPlayerPacket(const uint8_t* frame, size_t size) {
       return true;
     }
     case 24:
-      if (c) c->castRequested = c->castPending = 0;
+      if (c) c->OnCastRefused();
       return true;
     case 35:
       if (c) c->SetCooldown(p.U8(0), p.TenthsAsMs(1));
@@ -208,7 +208,7 @@ bool Map::OnPlayerPacket(const uint8_t* frame, size_t size) {
       if (IsHeroId(id) && kind == 0) c->AddCastRecord(skill, p.U32(14), p.U8(18));
       if (MapObj_Player* o = player(id)) {
         o->BeginCast(skill, kind, p.U32(10));
-        if (IsHeroId(id)) RecordServiceCall("MainMenu::BeginCast %d %d", skill, kind);
+        if (IsHeroId(id)) MainMenu::BeginCast(skill, kind);
       }
       return true;
     }
@@ -217,7 +217,7 @@ bool Map::OnPlayerPacket(const uint8_t* frame, size_t size) {
       if (MapObj_Player* o = player(id)) {
         o->EndCast(static_cast<int>(p.U32(5)), p.U8(4), p.U32(10));
         if (IsHeroId(id)) {
-          RecordServiceCall("MainMenu::CancelCast");
+          MainMenu::CancelCast();
           c->castRequested = 0;
         }
       }
@@ -225,7 +225,7 @@ bool Map::OnPlayerPacket(const uint8_t* frame, size_t size) {
     }
     case 38: {
       const uint32_t id = p.U32(0);
-      if (IsHeroId(id)) RecordServiceCall("MainMenu::EndCast");
+      if (IsHeroId(id)) MainMenu::EndCast();
       if (MapObj_Player* o = player(id)) o->CancelCast();
       return true;
     }

@@ -12,6 +12,10 @@
 #include "client/src/data/skillList.h"
 #include "client/src/map/MoveTarget.h"
 #include "client/src/player/ItemList.h"
+#include "client/src/player/ItemTemplate.h"
+#include "client/src/map/mapPlayer.h"
+#include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/player/ItemTimers.h"
 #include "client/src/player/SkillCast.h"
 #include "client/src/render/Sprite.h"
@@ -243,8 +247,18 @@ void Character::WriteBaseRecord(uint8_t* r) const {
   r[51] = experienceHigh;
 }
 
-void Character::ToggleSit() { RecordServiceCall("Character::ToggleSit"); }
-void Character::ToggleHidePlayers() { RecordServiceCall("Character::ToggleHidePlayers"); }
+// Sits down from standing or walking, stands up from a sit.
+void Character::ToggleSit() {
+  if (!hero || hero->m_state > 3 || !CheckCanAct(0)) return;
+  SendHeroAction(hero->m_state == 3 ? 0 : 3, hero->m_dir, 0);
+}
+
+// The display switch that hides other players and their pets.
+void Character::ToggleHidePlayers() {
+  hideOtherPlayers = hideOtherPlayers ? 0 : 1;
+  ChatSystem::ShowSystemMessage("%s", 4, 0, hideOtherPlayers ? "屏蔽玩家与宠物模式已开启" : "屏蔽玩家与宠物模式已取消");
+  g_optionSwitches[13] = static_cast<uint8_t>(hideOtherPlayers);
+}
 bool Character::UseItemByTemplate(int templateId) {
   Item* item = activeList ? activeList->FindByTemplate(static_cast<uint32_t>(templateId)) : nullptr;
   return item && UseItem(item->m_serial, 0);
@@ -262,4 +276,9 @@ int Character::BagSlotOfTemplate(int templateId) const {
 void Character::SetTraceTarget(int playerId) { RecordServiceCall("Character::SetTraceTarget %d", playerId); }
 
 
-bool ItemIconOf(int, int*) { return false; }
+bool ItemIconOf(int templateId, int* icon) {
+  const ItemTemplate* t = templateId >= 0 && templateId <= 0xFFFF ? FindItemTemplate(static_cast<uint16_t>(templateId)) : nullptr;
+  if (!t || !icon) return false;
+  *icon = t->ItemIcon;
+  return true;
+}

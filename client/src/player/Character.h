@@ -149,6 +149,8 @@ class Character {
   bool UpdateSkillCast();  // per frame: false when there is nothing to do
   void AutoRepeatSkill();  // per frame
   void ReleaseCast();      // 65/23, from the hero's frame events
+  // The server refused the own cast: no marker or repeat casts it again.
+  void OnCastRefused();
   int GetSkillRange(const MapObj* target, int skillId) const;
   bool IsInAttackRange(const MapObj* target) const;
   static bool IsSkillAllowedOnTarget(const SkillRecord* record, int kind, uint8_t relation);
@@ -322,6 +324,9 @@ class Character {
   PtrArray* pets = nullptr;           // pet records (C allocator)
   uint8_t activeSet = 0;
   PtrArray* learnedSkills = nullptr;
+  // The learned skill of type 13 the skill list reported last (0: none).
+  uint32_t specialSkillId = 0;
+  int32_t specialSkillLevel = 0;
   int32_t skillSlotInCast = 0;
   MouseTarget* attackTarget = nullptr;
   MouseTarget* skillTarget = nullptr;

@@ -423,7 +423,7 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
     case 23: {
       if (!activeList->m_equip[11]) return false;
       rideByte = p.U8(0);
-      if (rideByte) RecordServiceCall("Character::ResumeAutoPath");
+      if (rideByte) ResumeAutoPath();
       return true;
     }
     case 94:

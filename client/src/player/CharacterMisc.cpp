@@ -478,8 +478,7 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
     }
     case 123: {
       if (p.I32(8) == -1) {
-        MsgBox::Destroy(MsgBox::Create("查找目标", "未查到目标：您所查找的目标暂时无法查询", 1, 0));
-        RecordServiceCall("Character::SearchResult 未查到目标：您所查找的目标暂时无法查询");
+        MsgBox::Create("查找目标", "未查到目标：您所查找的目标暂时无法查询", 1, 0);
         return true;
       }
       const ServerLine* line = g_serverList ? g_serverList->FindLineById(p.I32(8)) : nullptr;

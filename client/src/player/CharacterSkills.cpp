@@ -548,6 +548,13 @@ void Character::ReleaseCast() {
   SendCharacterRequest(65, 23, payload, sizeof payload);
 }
 
+void Character::OnCastRefused() {
+  castRequested = 0;
+  ClearSkillTarget();
+  autoRepeatTarget = nullptr;
+  autoRepeatSlot = -1;
+}
+
 void Character::RaiseGatherLevel(int skillNumber, int level) {
   int which = -1;  // 0 mining, 1 herbs, 2 wood
   if (skillNumber >= 31 && skillNumber <= 36) which = 2;

@@ -3,6 +3,7 @@
 // automatic item use and the prompts; and the hero's state icons on the HUD.
 #include <cstdio>
 
+#include "client/src/core/InputDevice.h"
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/data/StateList.h"
 #include "client/src/map/MoveTarget.h"
@@ -11,6 +12,7 @@
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
+#include "client/src/player/CacheMessage.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/FriendNoticeQueue.h"
 #include "client/src/player/ItemList.h"
@@ -73,10 +75,13 @@ void OnStateIconEvent(ComponentEvent* e, void*) {
 void Character::Update() { Update(map, -1, -1, nullptr); }
 
 void Character::Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click) {
+  // A walk held on the left button ends when it is let go.
+  if (heldMoveActive && !(g_mouseDevice && g_mouseDevice->IsDown(kMouseLeft))) heldMoveActive = 0;
   SendLatencyProbes();
   if (friendNotices) friendNotices->Update();
   ExpireCooldowns();
   if (itemTimers) itemTimers->Tick();
+  if (cache) cache->Add(0, 0, 0);  // a quiet burst of gains prints its lines
   if (!onMap) {
     hero = nullptr;
     PollPrompts();  // the boxes are answered without a map too

@@ -1,9 +1,10 @@
 #include "client/src/windows/hud/TimeBar.h"
 
 #include "client/src/core/AppState.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/skillList.h"
+#include "client/src/map/mapPlayer.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/ItemTemplate.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/Sprite.h"
@@ -52,6 +53,7 @@ void TimeBar::Start(const char* caption, int32_t durationMs, int32_t castId, int
 }
 
 void TimeBar::Stop() {
+  if (g_character) g_character->castLock = 0;
   if (bar) bar->SetVisible(false);
   if (bar1) bar1->SetVisible(true);
   Hook(this, false);
@@ -61,15 +63,27 @@ void TimeBar::Stop() {
 }
 
 void TimeBar::Finish() {
+  Character* c = g_character;
   if (kind == 0) {
     // A skill with a use count gets its uses and their period again.
     SkillRecord* skill = g_skillTable ? FindSkill(g_skillTable, static_cast<uint16_t>(id)) : nullptr;
     LearnedSkill* learned =
-        g_character && g_character->learnedSkills ? FindLearnedSkill(g_character->learnedSkills, static_cast<uint16_t>(id))
-                                                  : nullptr;
-    if (skill && learned) RecordServiceCall("TimeBar::Finish skill %d", id);
+        c && c->learnedSkills ? FindLearnedSkill(c->learnedSkills, static_cast<uint16_t>(id)) : nullptr;
+    if (skill && learned) {
+      if (const uint32_t uses = skill->UseCount(); uses > 0) {
+        const uint32_t expiry = plat::TimeGetTime() + skill->UsePeriod();
+        learned->unread[0] = static_cast<uint8_t>(uses), learned->unread[1] = static_cast<uint8_t>(uses >> 8);
+        for (int i = 0; i < 4; ++i) learned->unread[2 + i] = static_cast<uint8_t>(expiry >> (8 * i));
+        delete c->movePath;
+        c->movePath = nullptr;
+      }
+      // The casting flag goes first: while it is set the hero keeps its action.
+      c->castLock = 0;
+      if (c->hero) c->hero->SetAction(0);
+    }
+  } else if (c && c->hero) {
+    c->hero->SetAction(0);
   }
-  RecordServiceCall("MapObj_Player::SetAction 0");
   start = 0;
   duration = 0;
   id = 0;
@@ -118,9 +132,15 @@ void MainMenu::BeginCast(int castId, int castKind) {
       break;
     }
     case 1:
-    case 3:
-      // Item templates come with the items; until then no bar.
+    case 3: {
+      // An item's cast time is its template's plain ReadyTime value.
+      const ItemTemplate* item = castId >= 0 && castId <= 0xFFFF ? FindItemTemplate(static_cast<uint16_t>(castId)) : nullptr;
+      if (item) {
+        caption = item->Name;
+        ms = castKind == 3 ? 2000 : (item->ReadyTime > 0 ? item->ReadyTime : -1);
+      }
       break;
+    }
     case 4: caption = "", ms = 2000; break;
     case 5: caption = "", ms = 10000; break;
     case 6: caption = "复活宠物", ms = 3000; break;
