@@ -60,8 +60,16 @@ struct GlyphPixel {
   uint8_t count;
   uint8_t ops[5];
 };
+// A row run of pixels that one full-coverage draw of one colour settles
+// (with a solid alpha nothing else shows there).
+struct GlyphRun {
+  int16_t dx, dy;
+  int16_t length;
+  uint8_t colour;  // 0 ink, 1 edge
+};
 struct GlyphForm {
-  std::vector<GlyphPixel> pixels;
+  std::vector<GlyphRun> runs;
+  std::vector<GlyphPixel> pixels;  // the others
   int left = 0, top = 0, right = -1, bottom = -1;  // bounds of dx, dy
 };
 constexpr uint8_t kEdgeDraw = 8;
@@ -152,14 +160,23 @@ GlyphForm BuildForm(const Font* font, const uint8_t* bits, int w, int h, FormKin
       GlyphPixel px{static_cast<int16_t>(bx - 2), static_cast<int16_t>(by - 2),
                     static_cast<uint8_t>(counts[cell] - first), {}};
       std::memcpy(px.ops, cellOps + first, px.count);
-      if (form.pixels.empty()) {
+      if (form.pixels.empty() && form.runs.empty()) {
         form.left = form.right = px.dx;
         form.top = form.bottom = px.dy;
       }
       if (px.dx < form.left) form.left = px.dx;
       if (px.dx > form.right) form.right = px.dx;
       if (px.dy > form.bottom) form.bottom = px.dy;
-      form.pixels.push_back(px);
+      if (solid && px.count == 1 && (px.ops[0] & 7) == 4) {
+        const uint8_t colour = px.ops[0] >> 3;
+        GlyphRun* last = form.runs.empty() ? nullptr : &form.runs.back();
+        if (last && last->dy == px.dy && last->dx + last->length == px.dx && last->colour == colour)
+          ++last->length;
+        else
+          form.runs.push_back({px.dx, px.dy, 1, colour});
+      } else {
+        form.pixels.push_back(px);
+      }
     }
   }
   return form;
@@ -175,9 +192,10 @@ const GlyphForm& FindForm(Font* font, const uint8_t* bits, int w, int h, FormKin
 }
 
 // Draws a form with its pen at (x, y), clipped; the clip is tested per pixel
-// only when the form crosses the clip rectangle's edge.
-void DrawForm(const Font* font, const GlyphForm& form, int x, int y) {
-  if (!g_backBuffer || form.pixels.empty()) return;
+// only when the form crosses the clip rectangle's edge. blend(dst, colour,
+// alpha) is the pixel table's colour blend.
+template <typename Blend>
+[[gnu::always_inline]] inline void DrawFormWith(const Font* font, const GlyphForm& form, int x, int y, Blend blend) {
   const ClipRect& clip = g_clipRect;
   if (x + form.left > clip.right || x + form.right < clip.left || y + form.top > clip.bottom ||
       y + form.bottom < clip.top)
@@ -187,8 +205,19 @@ void DrawForm(const Font* font, const GlyphForm& form, int x, int y) {
   int alphas[5];
   for (int q = 0; q < 5; ++q) alphas[q] = font->alpha * q / 4;
   const uint16_t colours[2] = {font->color, font->edgeColor};
-  uint16_t (*blend)(uint16_t, uint16_t, int) = g_pixelOps->BlendColor;
   uint16_t* const* rows = g_backBuffer->rows;
+  // Runs exist only in the solid forms, where alpha is at least 248.
+  for (const GlyphRun& run : form.runs) {
+    int from = x + run.dx, to = from + run.length;
+    const int py = y + run.dy;
+    if (!inside) {
+      if (py < clip.top || py > clip.bottom) continue;
+      if (from < clip.left) from = clip.left;
+      if (to > clip.right + 1) to = clip.right + 1;
+    }
+    const uint16_t colour = colours[run.colour];
+    for (uint16_t *p = rows[py] + from, *end = rows[py] + to; p < end; ++p) *p = colour;
+  }
   for (const GlyphPixel& px : form.pixels) {
     const int px_x = x + px.dx, px_y = y + px.dy;
     if (!inside && (px_x < clip.left || px_x > clip.right || px_y < clip.top || px_y > clip.bottom)) continue;
@@ -201,6 +230,21 @@ void DrawForm(const Font* font, const GlyphForm& form, int x, int y) {
       *p = alpha >= 248 ? colour : blend(*p, colour, alpha);
     }
   }
+}
+
+// The reference blend of a format, inline (the table's BlendColor does the same).
+template <bool k565>
+uint16_t InlineBlend(uint16_t dst, uint16_t colour, int alpha) {
+  int a = alpha >> 3;
+  return RefBlendPixel<k565>(dst, colour, static_cast<uint32_t>(a < 0 ? 0 : a > 32 ? 32 : a));
+}
+
+void DrawForm(const Font* font, const GlyphForm& form, int x, int y) {
+  if (!g_backBuffer || (form.pixels.empty() && form.runs.empty())) return;
+  uint16_t (*blend)(uint16_t, uint16_t, int) = g_pixelOps->BlendColor;
+  if (blend == g_pixelOps565.BlendColor) DrawFormWith(font, form, x, y, InlineBlend<true>);
+  else if (blend == g_pixelOps555.BlendColor) DrawFormWith(font, form, x, y, InlineBlend<false>);
+  else DrawFormWith(font, form, x, y, blend);
 }
 
 // The bitmap and stored size of a code; false when the font has none. A
