@@ -179,9 +179,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e9;
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0) seconds[r.benchmark_name()] = r.GetAdjustedCPUTime() / 1e9;
   }
-  std::map<std::string, double> seconds;  // per iteration
+  std::map<std::string, double> seconds;  // CPU time per iteration (steadier than wall time on a shared machine)
 };
 
 }  // namespace

@@ -161,13 +161,14 @@ def start_client(display, fps):
         text = f.read()
     with open(cfg, "wb") as f:
         f.write(text.replace(b"Port0=17301", b"Port0=" + port.encode()))
-    os.makedirs(os.path.join(folder, "config"), exist_ok=True)
-    with open(os.path.join(folder, "config", "CFG.ini"), "w") as f:
-        f.write(f"[SYSTEM]\r\nFPS={fps}\r\n")
+    if fps != 50:  # 50 is the default
+        os.makedirs(os.path.join(folder, "config"), exist_ok=True)
+        with open(os.path.join(folder, "config", "CFG.ini"), "w") as f:
+            f.write(f"[SYSTEM]\r\nFPS={fps}\r\n")
     counter = Counter(folder)
     log = open(os.path.join(folder, "client.log"), "w")
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
-               PLAT_MESSAGEBOX_ANSWER="yes", LD_PRELOAD=SHIM, IDLE_FRAME_COUNT=counter.path, LOGO_HOLD_MS="0")
+               PLAT_MESSAGEBOX_ANSWER="yes", LD_PRELOAD=SHIM, IDLE_FRAME_COUNT=counter.path)
     client = subprocess.Popen([CLIENT], cwd=folder, env=env, stdout=log, stderr=log)
     end = time.monotonic() + 60
     while time.monotonic() < end and "bActive=1" not in open(os.path.join(folder, "client.log")).read():
@@ -181,12 +182,15 @@ def start_client(display, fps):
     def lit(x0, y0):
         return sum(s.mean(x0, y0, 16, 16)) > 30
 
+    step = "the line list"
     ok = s.wait_for(lambda: lit(40 + 12, 60 + 328))
     if ok:
+        step = "the login panel"
         before = s.mean(120 + 8, 60 + 28, 200, 50)
         s.click(40 + 12 + 20, 60 + 328 + 10)
         ok = s.wait_for(lambda: lit(20 + 60, 440 + 10))
     if ok:
+        step = "the character list"
         s.click(20 + 60 + 20, 440 + 10 + 8)
         s.run("xdotool", "type", "--delay", "40", "demo")
         s.click(20 + 60 + 20, 440 + 34 + 8)
@@ -194,10 +198,17 @@ def start_client(display, fps):
         s.click(20 + 222 + 20, 440 + 10 + 10)
         ok = s.wait_for(lambda: s.mean(120 + 8, 60 + 28, 200, 50) != before)
     if ok:
-        s.click(120 + 8 + 100, 60 + 28 + 30, 2)
-        ok = s.wait_for(lambda: s.grass() > 500, 30)
+        step = "the world"
+        # The character, then the enter button below the list; again while
+        # the world does not show.
+        for _ in range(3):
+            s.click(120 + 8 + 100, 60 + 28 + 30)
+            s.click(120 + 8 + 40, 60 + 295)
+            ok = s.wait_for(lambda: s.grass() > 500, 15)
+            if ok:
+                break
     if not ok:
-        print("idle: the client did not reach the world; its log:\n" + open(os.path.join(folder, "client.log")).read()[-2000:])
+        print(f"idle: the client did not reach {step} (window at {s.wx}, {s.wy}); its log:\n" + open(os.path.join(folder, "client.log")).read()[-2000:])
         stop(client, server, folder)
         return None
     # Let the entering's loads and the server's first announcements settle.
