@@ -1,4 +1,4 @@
-// A console reporter that keeps each benchmark's rate (iterations a second)
+// A console reporter that keeps each benchmark's rate (iterations a CPU second)
 // so a program can print ratios between runs of the same process.
 #pragma once
 #include <benchmark/benchmark.h>
@@ -13,7 +13,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      double seconds = r.GetAdjustedRealTime() / 1e9;  // per iteration, in ns by default
+      // CPU time: on a machine shared with other work the wall time also
+      // counts the waits for a core, which differ from one benchmark to the next.
+      double seconds = r.GetAdjustedCPUTime() / 1e9;  // per iteration, in ns by default
       rates[r.benchmark_name()] = seconds > 0 ? 1.0 / seconds : 0;
     }
   }

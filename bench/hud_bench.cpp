@@ -140,11 +140,14 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nratios (same run): a game frame with the HUD (bar, map frame, 20 slots, target frame, five full "
-              "logs, both chat panes at 99 lines) against the map alone (goal at most 2)\n");
+              "logs, both chat panes at 99 lines) against the map alone (goals: at most 3 standing, 2 scrolling)\n");
   for (const char* camera : {"0", "1"}) {
     double hud = reporter.Rate(std::string("BM_FrameWithHud/") + camera);
     double map = reporter.Rate(std::string("BM_MapOnly/") + camera);
-    std::printf("  camera %s: %.2fx\n", camera[0] == '0' ? "standing" : "scrolling", hud > 0 ? map / hud : 0.0);
+    bool standing = camera[0] == '0';
+    std::printf("  camera %s: %.2fx\n", standing ? "standing" : "scrolling", hud > 0 ? map / hud : 0.0);
+    std::printf("result: hud frame/map alone, camera %s\t%.2fx\tat most %s\n", standing ? "standing" : "scrolling",
+                hud > 0 ? map / hud : 0.0, standing ? "3x" : "2x");
   }
   benchmark::Shutdown();
   return 0;

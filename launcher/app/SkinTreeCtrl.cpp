@@ -241,11 +241,10 @@ void CSkinTreeCtrl::PaintDefault(plat::Canvas& mem) const {
   }
 }
 
-void CSkinTreeCtrl::PaintOutlined(plat::Canvas& mem) {
+void CSkinTreeCtrl::PaintOutlined(plat::Canvas& mem) const {
   const plat::Font font = TreeFont();
-  StatusMarks* marks = StatusMarks::Instance();
   for (int n = 0; n < infos_.Count(); ++n) {
-    TreeItemInfo* info = infos_[n];
+    const TreeItemInfo* info = infos_[n];
     plat::Rect r;
     if (!GetItemRect(info->item, &r)) continue;
     for (int i = 0; i < 3; ++i) {
@@ -254,6 +253,15 @@ void CSkinTreeCtrl::PaintOutlined(plat::Canvas& mem) {
     const bool selected = info->item == selected_;
     plat::TextOut(mem, r.left + 3, r.top + 2, info->item->text, selected || info->colour == 0 ? kSelectedText : info->colour,
                   font);
+  }
+}
+
+void CSkinTreeCtrl::PaintMarks(plat::Canvas& mem) {
+  StatusMarks* marks = StatusMarks::Instance();
+  for (int n = 0; n < infos_.Count(); ++n) {
+    TreeItemInfo* info = infos_[n];
+    plat::Rect r;
+    if (!GetItemRect(info->item, &r)) continue;
     int x = r.right + 3;
     int bottom = r.top;
     if (marks && info->firstMark) {
@@ -272,11 +280,39 @@ void CSkinTreeCtrl::PaintOutlined(plat::Canvas& mem) {
   }
 }
 
+std::string CSkinTreeCtrl::CaptionKey(int width, int height) const {
+  std::string key;
+  auto add = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+  const int head[] = {width, height, scroll_, itemHeight_};
+  add(head, sizeof head);
+  add(&selected_, sizeof selected_);
+  for (HTREEITEM item : VisibleRows()) {
+    plat::Rect r;
+    if (!GetItemRect(item, &r)) continue;
+    add(&item, sizeof item);
+    add(&r, sizeof r);
+    key += item->text;
+    key += '\0';
+  }
+  for (int n = 0; n < infos_.Count(); ++n) {
+    const TreeItemInfo* info = infos_[n];
+    add(&info->item, sizeof info->item);
+    add(&info->colour, sizeof info->colour);
+  }
+  return key;
+}
+
 void CSkinTreeCtrl::Paint(plat::Canvas& face) {
   const int w = face.width(), h = face.height();
-  plat::Canvas mem(w, h);
-  PaintDefault(mem);
-  PaintOutlined(mem);
+  std::string key = CaptionKey(w, h);
+  if (captions_.width() != w || captions_.height() != h || key != captionKey_) {
+    captions_.Reset(w, h);
+    PaintDefault(captions_);
+    PaintOutlined(captions_);
+    captionKey_ = std::move(key);
+  }
+  plat::Canvas mem = captions_;
+  PaintMarks(mem);
   plat::Canvas mask = mem.MakeMask(plat::kWhite);
   mask.Invert();
   mem.Blt(0, 0, w, h, mask, 0, 0, plat::Rop::kAnd);
@@ -323,10 +359,23 @@ void CSkinTreeCtrl::OnMouse(uint32_t message, int x, int y, int delta) {
 }
 
 void CSkinTreeCtrl::OnTimer(uint32_t id) {
-  for (int i = 0; i < infos_.Count(); ++i) {
+  // The marks animate; a repaint is due only where a shown mark changed frame.
+  StatusMarks* marks = StatusMarks::Instance();
+  if (!marks) return;
+  bool shown = false;
+  for (int i = 0; i < infos_.Count() && !shown; ++i) {
     plat::Rect r;
-    if (!GetItemRect(infos_[i]->item, &r)) continue;
-    if (StatusMarks* marks = StatusMarks::Instance()) marks->Tick();
-    if (infos_[i]->marksValid) InvalidateLocal(infos_[i]->marks);
+    shown = GetItemRect(infos_[i]->item, &r);
+  }
+  if (!shown) return;
+  const int first = marks->first.current, second = marks->second.current;
+  marks->Tick();
+  const bool firstChanged = marks->first.current != first, secondChanged = marks->second.current != second;
+  if (!firstChanged && !secondChanged) return;
+  for (int i = 0; i < infos_.Count(); ++i) {
+    const TreeItemInfo* info = infos_[i];
+    plat::Rect r;
+    if (!info->marksValid || !GetItemRect(info->item, &r)) continue;
+    if ((info->firstMark && firstChanged) || (info->secondMark && secondChanged)) InvalidateLocal(info->marks);
   }
 }

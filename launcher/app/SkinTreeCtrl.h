@@ -114,7 +114,11 @@ class CSkinTreeCtrl : public CWndCtrl {
   void Flatten(HTREEITEM item, std::vector<HTREEITEM>* out) const;
   int Level(HTREEITEM item) const;
   void PaintDefault(plat::Canvas& mem) const;
-  void PaintOutlined(plat::Canvas& mem);
+  void PaintOutlined(plat::Canvas& mem) const;
+  void PaintMarks(plat::Canvas& mem);
+  // What the captions' layer depends on: size, rows, texts, colours,
+  // selection and scrolling.
+  std::string CaptionKey(int width, int height) const;
   void PaintScrollBar(plat::Canvas& face) const;
   void ScrollTo(int row);
   void EnsureVisible(HTREEITEM item);
@@ -129,4 +133,8 @@ class CSkinTreeCtrl : public CWndCtrl {
   int itemHeight_ = 20;
   int scroll_ = 0;  // first shown row
   SelChanged selChanged_;
+  // The captions as last drawn (white where nothing is), redrawn only when
+  // their key changes: the marks' animation repaints without laying out text.
+  plat::Canvas captions_;
+  std::string captionKey_;
 };

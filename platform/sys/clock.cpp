@@ -79,6 +79,7 @@ std::atomic<Clock*> g_clock{&g_systemClock};
 uint32_t TimeGetTime() { return g_clock.load()->Milliseconds(); }
 LocalTime LocalNow() { return g_clock.load()->Now(); }
 void Sleep(uint32_t ms) { g_clock.load()->Sleep(ms); }
+bool SystemClockInstalled() { return g_clock.load() == &g_systemClock; }
 void WallTime(int64_t* seconds, int32_t* microseconds) {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);

@@ -34,6 +34,9 @@ class Clock {
 uint32_t TimeGetTime();
 LocalTime LocalNow();
 void Sleep(uint32_t ms);
+// True while the system clock runs (no test clock installed): waits may
+// block on real time.
+bool SystemClockInstalled();
 
 // The system's calendar time as seconds and microseconds since 1970 (UTC),
 // whatever clock is installed.

@@ -421,6 +421,31 @@ bool GetMessage(Message* message) {
   }
 }
 
+void WaitMessage(uint32_t timeoutMs) {
+  if (!SystemClockInstalled()) {
+    Sleep(timeoutMs);
+    return;
+  }
+  Message waiting;
+  if (PeekMessage(&waiting, false)) return;
+  Queue& q = TheQueue();
+  uint32_t wait = timeoutMs;
+  {
+    std::unique_lock<std::mutex> guard(q.lock);
+    uint32_t now = TimeGetTime();
+    for (const Timer& t : q.timers) {
+      int32_t left = static_cast<int32_t>(t.due - now);
+      if (left < static_cast<int32_t>(wait)) wait = left < 0 ? 0 : static_cast<uint32_t>(left);
+    }
+    if (wait == 0) return;
+    if (!VideoReady()) {
+      q.posted.wait_for(guard, std::chrono::milliseconds(wait), [&] { return !q.messages.empty(); });
+      return;
+    }
+  }
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+}
+
 intptr_t SendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (!window || !window->procedure()) return DefaultWindowProc(window, message, wParam, lParam);
   return window->procedure()(window, message, wParam, lParam);

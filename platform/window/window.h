@@ -138,6 +138,10 @@ class Window {
 bool PeekMessage(Message* message, bool remove);
 // Waits for a message; false for the quit message.
 bool GetMessage(Message* message);
+// Waits until a message is queued, a timer is due or timeoutMs has passed,
+// without taking anything from the queue. Under a test clock it sleeps the
+// time on that clock instead.
+void WaitMessage(uint32_t timeoutMs);
 // Calls the window's procedure (the queue's "translate" step is folded into
 // event reading: typed text arrives as kMsgChar).
 intptr_t DispatchMessage(const Message& message);

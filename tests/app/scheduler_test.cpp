@@ -95,7 +95,7 @@ TEST_F(SchedulerTest, Mode3RunsLogicAtTheFrameTimeAndSleepsBetween) {
   g_frameScheduler.lastTime = clock_.Milliseconds();
   // The scheduler starts with 20 ms intervals and 40 ms targets: the frame
   // time of 40 ms changes nothing; each change of the frame time does.
-  while (clock_.Milliseconds() < 1500) ASSERT_TRUE(RunFrame());  // idle passes sleep 1 ms
+  while (clock_.Milliseconds() < 1500) ASSERT_TRUE(RunFrame());  // idle passes wait for the next step
   EXPECT_NEAR(CountUpdates(), 25, 1);
   EXPECT_EQ(g_frameScheduler.logicInterval, 20u);
   g_calls.clear();
@@ -140,8 +140,9 @@ TEST_F(SchedulerTest, PassLongerThan50msIsLoggedWithTheStatusText) {
   RequestStage(&stageA_, 0);
   g_frameScheduler.lastTime = clock_.Milliseconds();
   SetFrameRate(50);
-  ASSERT_TRUE(RunFrame());  // nothing due: sleeps 1 ms
-  clock_.Advance(49);       // the next pass starts 50 ms after this one did
+  ASSERT_TRUE(RunFrame());  // nothing due: waits the 20 ms until the step is due
+  EXPECT_EQ(clock_.Milliseconds() - g_frameScheduler.lastTime, 20u);
+  clock_.Advance(30);       // the next pass starts 50 ms after this one did
   ASSERT_TRUE(RunFrame());  // runs a step, no sleep
   EXPECT_EQ(dir.Read("system.log").find("更新方式"), std::string::npos);  // no slow pass yet
   clock_.Advance(51);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/src/core/FileSystem.h"
@@ -250,6 +251,96 @@ TEST_F(FontTest, ShadowOutlineClipAndIcons) {
   DrawText(font, 0, 0, 0, "\x04\x05x");
   EXPECT_EQ(s4.At(5, 0), font->color);
   FreeFont(font);
+}
+
+// The drawing of a glyph as a plain bitmap walk: every stored bit looked at,
+// the shadow or outline drawn as whole passes of the glyph in the edge
+// colour before the ink, each pixel clipped on its own. The font's drawing
+// must leave exactly these pixels.
+void ReferenceBitmap(const Font* font, const uint8_t* bits, int w, int h, int x, int y, uint16_t colour) {
+  const int stride = (w + 7) / 8;
+  auto put = [&](int px, int py, int alpha) {
+    if (px < g_clipRect.left || px > g_clipRect.right || py < g_clipRect.top || py > g_clipRect.bottom || alpha <= 0)
+      return;
+    uint16_t* p = &g_backBuffer->rows[py][px];
+    *p = alpha >= 248 ? colour : g_pixelOps->BlendColor(*p, colour, alpha);
+  };
+  if (!font->antialiased) {
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c)
+        if (bits[r * stride + c / 8] & (1 << (c % 8))) put(x + c, y + r, font->alpha);
+    return;
+  }
+  for (int r = 0; r < h / 2; ++r)
+    for (int c = 0; c < w / 2; ++c) {
+      auto bit = [&](int row, int col) { return (bits[row * stride + col / 8] >> (col % 8)) & 1; };
+      int ink = bit(2 * r, 2 * c) + bit(2 * r, 2 * c + 1) + bit(2 * r + 1, 2 * c) + bit(2 * r + 1, 2 * c + 1);
+      if (ink) put(x + c, y + r, font->alpha * (ink + 1 < 4 ? ink + 1 : 4) / 4);
+    }
+}
+
+void ReferenceGlyph(const Font* font, const uint8_t* bits, int w, int h, int x, int y) {
+  if (font->shadow == 1) {
+    for (auto [dx, dy] : {std::pair{1, 2}, {2, 1}, {2, 2}}) ReferenceBitmap(font, bits, w, h, x + dx, y + dy, font->edgeColor);
+  } else if (font->outline) {
+    for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+      ReferenceBitmap(font, bits, w, h, x + dx, y + dy, font->edgeColor);
+  }
+  ReferenceBitmap(font, bits, w, h, x, y, font->color);
+}
+
+TEST_F(FontTest, CachedGlyphFormsLeaveThePixelsOfThePlainBitmapWalk) {
+  // Random glyphs of odd and even sizes over a patterned background, drawn
+  // close enough to overlap, in every form, at solid and blending alphas,
+  // with the clip rectangle cutting through them.
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (bool antialiased : {false, true}) {
+    const int w = antialiased ? 22 : 11, h = antialiased ? 18 : 9;
+    fontwriter::FontFile f = TestFontFile(1, 0, 3, h, 16);
+    std::vector<std::vector<uint8_t>> inks;
+    for (char c : std::string("abcd")) {
+      std::vector<uint8_t> ink(w * h);
+      for (uint8_t& b : ink) b = next() % 3 != 0;
+      f.single[c - 32] = fontwriter::MakeGlyph(w, h, ink);
+    }
+    Font* font = MakeFont(f, antialiased);
+    ASSERT_NE(font, nullptr);
+    Font::SetColor(font, 250, 220, 40);
+    Font::SetEdgeColor(font, 10, 20, 200);
+    struct Case {
+      int shadow, outline, alpha;
+    };
+    for (Case c : {Case{0, 0, 255}, {1, 0, 255}, {0, 1, 255}, {0, 1, 250}, {0, 1, 200}, {1, 0, 120}, {0, 0, 0}}) {
+      for (int clipped = 0; clipped < 2; ++clipped) {
+        std::vector<uint16_t> expected, actual;
+        for (int pass = 0; pass < 2; ++pass) {
+          Screen screen(48, 32);
+          for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 48; ++x) screen.bitmap()->rows[y][x] = static_cast<uint16_t>((x * 37 + y * 101) * 577);
+          if (clipped) SetClipRect(5, 4, 30, 20);
+          font->shadow = static_cast<uint8_t>(c.shadow);
+          font->outline = static_cast<uint8_t>(c.outline);
+          font->alpha = c.alpha;
+          int x = 2;
+          for (char ch : std::string("abcdab")) {
+            const uint8_t* bits = font->singleGlyphs[ch - 32] + 4;
+            if (pass == 0) ReferenceGlyph(font, bits, w, h, x, 3);
+            else DrawGlyph(font, ch, x, 3);
+            x += (antialiased ? w / 2 : w) - 2;  // neighbours overlap
+          }
+          std::vector<uint16_t>& out = pass == 0 ? expected : actual;
+          for (int y = 0; y < 32; ++y) {
+            std::vector<uint16_t> row = screen.Row(y);
+            out.insert(out.end(), row.begin(), row.end());
+          }
+        }
+        EXPECT_EQ(actual, expected) << "antialiased " << antialiased << " shadow " << c.shadow << " outline "
+                                    << c.outline << " alpha " << c.alpha << " clipped " << clipped;
+      }
+    }
+    FreeFont(font);
+  }
 }
 
 TEST_F(FontTest, LongTextsAreCutNotOverrun) {

@@ -29,6 +29,15 @@ bool SwitchStage() {
   return s.current->Init ? s.current->Init(s.nextParameter) : true;
 }
 
+// Sleeps until the next step is due or a message arrives, whichever comes
+// first. Inside a host window the host's own loop must keep running, so the
+// wait stays at 1 ms there.
+void WaitForStep(uint32_t dueInMs) {
+  if (dueInMs == 0) return;
+  if (g_window.parent) dueInMs = 1;
+  plat::WaitMessage(dueInMs);
+}
+
 void Append(char* status, const char* format, uint32_t value) {
   size_t used = std::strlen(status);
   std::snprintf(status + used, 1024 - used, format, value);
@@ -143,7 +152,7 @@ bool FrameScheduler::RunMode3() {
   logicAccumulator %= logicInterval;
   if (!ran) {
     std::snprintf(status, sizeof status, "更新方式3：%04d 休息", windowTime);
-    plat::Sleep(1);
+    WaitForStep(logicInterval - logicAccumulator);
     Append(status, "(%04d)", plat::TimeGetTime() - start);
   }
   return true;
@@ -174,7 +183,8 @@ bool FrameScheduler::RunMode2() {
   logicAccumulator %= logicInterval;
   if (!logic && !render) {
     std::snprintf(status, sizeof status, "更新方式2：%04d 休息", windowTime);
-    plat::Sleep(1);
+    uint32_t logicDue = logicInterval - logicAccumulator, renderDue = renderInterval - renderAccumulator;
+    WaitForStep(logicDue < renderDue ? logicDue : renderDue);
     Append(status, "(%04d)", plat::TimeGetTime() - start);
   }
   return true;

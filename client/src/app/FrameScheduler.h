@@ -1,6 +1,7 @@
 // The frame scheduler: each idle pass of the message pump runs a logic step
-// (the stage's update), a render step (its draw and the present) or sleeps
-// 1 ms, adapting its intervals to the machine's speed.
+// (the stage's update), a render step (its draw and the present) or waits
+// until the next step is due or a message arrives, adapting its intervals to
+// the machine's speed.
 #pragma once
 #include <cstdint>
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/render/Bitmap16.h"
@@ -47,38 +49,60 @@ bool IsLeadByte(int charset, int c) {
   return charset == 3 && (c < 0xA0 || c > 0xDF);
 }
 
-inline void BlendInk(int x, int y, uint16_t colour, int alpha) {
-  if (x < g_clipRect.left || x > g_clipRect.right || alpha <= 0) return;
-  uint16_t* p = &g_backBuffer->rows[y][x];
-  *p = alpha >= 248 ? colour : g_pixelOps->BlendColor(*p, colour, alpha);
-}
+// A glyph's drawn form: every pixel it touches, from the pen, with the
+// draws that land there in the order they are made. A draw is a colour
+// (bit 3: the edge colour, else the ink) and a coverage in quarters of the
+// font's alpha (bits 0..2: 2..4 for an antialiased glyph's 1..4 inked
+// sub-pixels, 4 for a plain bitmap's pixel). The shadow and outline draw
+// the glyph's mask several times over in the edge colour before the ink.
+struct GlyphPixel {
+  int16_t dx, dy;
+  uint8_t count;
+  uint8_t ops[5];
+};
+// A row run of pixels that one full-coverage draw of one colour settles
+// (with a solid alpha nothing else shows there).
+struct GlyphRun {
+  int16_t dx, dy;
+  int16_t length;
+  uint8_t colour;  // 0 ink, 1 edge
+};
+struct GlyphForm {
+  std::vector<GlyphRun> runs;
+  std::vector<GlyphPixel> pixels;  // the others
+  int left = 0, top = 0, right = -1, bottom = -1;  // bounds of dx, dy
+};
+constexpr uint8_t kEdgeDraw = 8;
 
-// One bitmap of w x h stored pixels at (x, y), clipped.
-void DrawBitmap(const Font* font, const uint8_t* bits, int w, int h, int x, int y, uint16_t colour) {
-  if (!g_backBuffer) return;
+enum FormKind { kPlainForm, kShadowForm, kOutlineForm };
+
+}  // namespace
+
+struct FontGlyphCache {
+  std::unordered_map<uint64_t, GlyphForm> forms;
+};
+
+namespace {
+
+// The coverage of each drawn pixel of a w x h stored bitmap, in quarters.
+std::vector<uint8_t> GlyphMask(const Font* font, const uint8_t* bits, int w, int h, int* drawnW, int* drawnH) {
   const int stride = (w + 7) / 8;
-  // A glyph wholly outside the clip rectangle draws nothing.
-  const int drawnW = font->antialiased ? w / 2 : w, drawnH = font->antialiased ? h / 2 : h;
-  if (x > g_clipRect.right || x + drawnW <= g_clipRect.left || y > g_clipRect.bottom || y + drawnH <= g_clipRect.top)
-    return;
+  std::vector<uint8_t> mask;
   if (!font->antialiased) {
+    *drawnW = w;
+    *drawnH = h;
+    mask.assign(static_cast<size_t>(w) * h, 0);
     for (int r = 0; r < h; ++r) {
-      int py = y + r;
-      if (py < g_clipRect.top || py > g_clipRect.bottom) continue;
       const uint8_t* row = bits + r * stride;
-      for (int c = 0; c < w; ++c) {
-        if (!row[c >> 3]) {  // eight clear pixels
-          c |= 7;
-          continue;
-        }
-        if (row[c >> 3] & (1 << (c & 7))) BlendInk(x + c, py, colour, font->alpha);
-      }
+      for (int c = 0; c < w; ++c)
+        if (row[c >> 3] & (1 << (c & 7))) mask[static_cast<size_t>(r) * w + c] = 4;
     }
-    return;
+    return mask;
   }
+  *drawnW = w / 2;
+  *drawnH = h / 2;
+  mask.assign(static_cast<size_t>(*drawnW) * *drawnH, 0);
   for (int r = 0; r < h / 2; ++r) {
-    int py = y + r;
-    if (py < g_clipRect.top || py > g_clipRect.bottom) continue;
     const uint8_t* top = bits + 2 * r * stride;
     const uint8_t* bottom = top + stride;
     for (int c = 0; c < w / 2; ++c) {
@@ -86,9 +110,141 @@ void DrawBitmap(const Font* font, const uint8_t* bits, int w, int h, int x, int 
       int pair = (b & 7);  // both bits sit in one byte: b is even
       int ink = ((top[b >> 3] >> pair) & 1) + ((top[b >> 3] >> (pair + 1)) & 1) + ((bottom[b >> 3] >> pair) & 1) +
                 ((bottom[b >> 3] >> (pair + 1)) & 1);
-      if (ink) BlendInk(x + c, py, colour, font->alpha * (ink + 1 < 4 ? ink + 1 : 4) / 4);
+      if (ink) mask[static_cast<size_t>(r) * *drawnW + c] = static_cast<uint8_t>(ink + 1 < 4 ? ink + 1 : 4);
     }
   }
+  return mask;
+}
+
+// Builds a form. With a solid alpha (248..255) a full-coverage draw
+// replaces the pixel whatever lay below, so the draws before the last such
+// one are left out; the pixels come out as drawing them all would leave them.
+GlyphForm BuildForm(const Font* font, const uint8_t* bits, int w, int h, FormKind kind, bool solid) {
+  struct Pass {
+    int dx, dy;
+    uint8_t colour;
+  };
+  static const Pass kPlain[] = {{0, 0, 0}};
+  static const Pass kShadow[] = {{1, 2, kEdgeDraw}, {2, 1, kEdgeDraw}, {2, 2, kEdgeDraw}, {0, 0, 0}};
+  static const Pass kOutline[] = {{-1, 0, kEdgeDraw}, {1, 0, kEdgeDraw}, {0, -1, kEdgeDraw}, {0, 1, kEdgeDraw}, {0, 0, 0}};
+  const Pass* passes = kind == kShadowForm ? kShadow : kind == kOutlineForm ? kOutline : kPlain;
+  const int passCount = kind == kShadowForm ? 4 : kind == kOutlineForm ? 5 : 1;
+
+  int dw = 0, dh = 0;
+  std::vector<uint8_t> mask = GlyphMask(font, bits, w, h, &dw, &dh);
+  GlyphForm form;
+  if (dw <= 0 || dh <= 0) return form;
+  // Every pass lies within two pixels of the glyph's box.
+  const int boxW = dw + 4, boxH = dh + 4;
+  std::vector<uint8_t> counts(static_cast<size_t>(boxW) * boxH, 0);
+  std::vector<uint8_t> ops(static_cast<size_t>(boxW) * boxH * 5, 0);
+  for (int p = 0; p < passCount; ++p) {
+    for (int r = 0; r < dh; ++r) {
+      for (int c = 0; c < dw; ++c) {
+        uint8_t quarters = mask[static_cast<size_t>(r) * dw + c];
+        if (!quarters) continue;
+        size_t cell = static_cast<size_t>(r + passes[p].dy + 2) * boxW + (c + passes[p].dx + 2);
+        ops[cell * 5 + counts[cell]++] = static_cast<uint8_t>(passes[p].colour | quarters);
+      }
+    }
+  }
+  for (int by = 0; by < boxH; ++by) {
+    for (int bx = 0; bx < boxW; ++bx) {
+      size_t cell = static_cast<size_t>(by) * boxW + bx;
+      if (!counts[cell]) continue;
+      const uint8_t* cellOps = &ops[cell * 5];
+      int first = 0;
+      if (solid)
+        for (int k = 0; k < counts[cell]; ++k)
+          if ((cellOps[k] & 7) == 4) first = k;
+      GlyphPixel px{static_cast<int16_t>(bx - 2), static_cast<int16_t>(by - 2),
+                    static_cast<uint8_t>(counts[cell] - first), {}};
+      std::memcpy(px.ops, cellOps + first, px.count);
+      if (form.pixels.empty() && form.runs.empty()) {
+        form.left = form.right = px.dx;
+        form.top = form.bottom = px.dy;
+      }
+      if (px.dx < form.left) form.left = px.dx;
+      if (px.dx > form.right) form.right = px.dx;
+      if (px.dy > form.bottom) form.bottom = px.dy;
+      if (solid && px.count == 1 && (px.ops[0] & 7) == 4) {
+        const uint8_t colour = px.ops[0] >> 3;
+        GlyphRun* last = form.runs.empty() ? nullptr : &form.runs.back();
+        if (last && last->dy == px.dy && last->dx + last->length == px.dx && last->colour == colour)
+          ++last->length;
+        else
+          form.runs.push_back({px.dx, px.dy, 1, colour});
+      } else {
+        form.pixels.push_back(px);
+      }
+    }
+  }
+  return form;
+}
+
+const GlyphForm& FindForm(Font* font, const uint8_t* bits, int w, int h, FormKind kind, bool solid) {
+  if (!font->glyphCache) font->glyphCache = new FontGlyphCache();
+  uint64_t key = (static_cast<uint64_t>(bits - font->data) << 4) | (static_cast<uint64_t>(kind) << 2) |
+                 (solid ? 2u : 0u) | (font->antialiased ? 1u : 0u);
+  auto found = font->glyphCache->forms.find(key);
+  if (found != font->glyphCache->forms.end()) return found->second;
+  return font->glyphCache->forms.emplace(key, BuildForm(font, bits, w, h, kind, solid)).first->second;
+}
+
+// Draws a form with its pen at (x, y), clipped; the clip is tested per pixel
+// only when the form crosses the clip rectangle's edge. blend(dst, colour,
+// alpha) is the pixel table's colour blend.
+template <typename Blend>
+[[gnu::always_inline]] inline void DrawFormWith(const Font* font, const GlyphForm& form, int x, int y, Blend blend) {
+  const ClipRect& clip = g_clipRect;
+  if (x + form.left > clip.right || x + form.right < clip.left || y + form.top > clip.bottom ||
+      y + form.bottom < clip.top)
+    return;
+  const bool inside = x + form.left >= clip.left && x + form.right <= clip.right && y + form.top >= clip.top &&
+                      y + form.bottom <= clip.bottom;
+  int alphas[5];
+  for (int q = 0; q < 5; ++q) alphas[q] = font->alpha * q / 4;
+  const uint16_t colours[2] = {font->color, font->edgeColor};
+  uint16_t* const* rows = g_backBuffer->rows;
+  // Runs exist only in the solid forms, where alpha is at least 248.
+  for (const GlyphRun& run : form.runs) {
+    int from = x + run.dx, to = from + run.length;
+    const int py = y + run.dy;
+    if (!inside) {
+      if (py < clip.top || py > clip.bottom) continue;
+      if (from < clip.left) from = clip.left;
+      if (to > clip.right + 1) to = clip.right + 1;
+    }
+    const uint16_t colour = colours[run.colour];
+    for (uint16_t *p = rows[py] + from, *end = rows[py] + to; p < end; ++p) *p = colour;
+  }
+  for (const GlyphPixel& px : form.pixels) {
+    const int px_x = x + px.dx, px_y = y + px.dy;
+    if (!inside && (px_x < clip.left || px_x > clip.right || px_y < clip.top || px_y > clip.bottom)) continue;
+    uint16_t* p = &rows[px_y][px_x];
+    for (int k = 0; k < px.count; ++k) {
+      const uint8_t op = px.ops[k];
+      const int alpha = alphas[op & 7];
+      if (alpha <= 0) continue;
+      const uint16_t colour = colours[op >> 3];
+      *p = alpha >= 248 ? colour : blend(*p, colour, alpha);
+    }
+  }
+}
+
+// The reference blend of a format, inline (the table's BlendColor does the same).
+template <bool k565>
+uint16_t InlineBlend(uint16_t dst, uint16_t colour, int alpha) {
+  int a = alpha >> 3;
+  return RefBlendPixel<k565>(dst, colour, static_cast<uint32_t>(a < 0 ? 0 : a > 32 ? 32 : a));
+}
+
+void DrawForm(const Font* font, const GlyphForm& form, int x, int y) {
+  if (!g_backBuffer || (form.pixels.empty() && form.runs.empty())) return;
+  uint16_t (*blend)(uint16_t, uint16_t, int) = g_pixelOps->BlendColor;
+  if (blend == g_pixelOps565.BlendColor) DrawFormWith(font, form, x, y, InlineBlend<true>);
+  else if (blend == g_pixelOps555.BlendColor) DrawFormWith(font, form, x, y, InlineBlend<false>);
+  else DrawFormWith(font, form, x, y, blend);
 }
 
 // The bitmap and stored size of a code; false when the font has none. A
@@ -354,6 +510,7 @@ Font* LoadFont(const char* fileName) {
 void FreeFont(Font* font) {
   if (!font) return;
   std::free(font->data);
+  delete font->glyphCache;
   delete font;
 }
 
@@ -365,18 +522,9 @@ int DrawGlyph(Font* font, int code, int x, int y) {
   int w, h;
   if (!FindGlyph(font, code, &bits, &w, &h)) return 0;
   font->currentGlyph = bits;
-  if (bits) {
-    if (font->shadow == 1) {
-      DrawBitmap(font, bits, w, h, x + 1, y + 2, font->edgeColor);
-      DrawBitmap(font, bits, w, h, x + 2, y + 1, font->edgeColor);
-      DrawBitmap(font, bits, w, h, x + 2, y + 2, font->edgeColor);
-    } else if (font->outline) {
-      DrawBitmap(font, bits, w, h, x - 1, y, font->edgeColor);
-      DrawBitmap(font, bits, w, h, x + 1, y, font->edgeColor);
-      DrawBitmap(font, bits, w, h, x, y - 1, font->edgeColor);
-      DrawBitmap(font, bits, w, h, x, y + 1, font->edgeColor);
-    }
-    DrawBitmap(font, bits, w, h, x, y, font->color);
+  if (bits && g_backBuffer) {
+    FormKind kind = font->shadow == 1 ? kShadowForm : font->outline ? kOutlineForm : kPlainForm;
+    DrawForm(font, FindForm(font, bits, w, h, kind, font->alpha >= 248 && font->alpha <= 255), x, y);
   }
   return Drawn(font, w);
 }

@@ -26,6 +26,7 @@
 #include <cstdint>
 
 struct Font;
+struct FontGlyphCache;
 
 using FontIconCallback = int (*)(int x, int y, int iconId);         // returns the width drawn
 using FontIconWidthCallback = int (*)(int iconId);
@@ -57,6 +58,9 @@ struct Font {
   int singleCount = 0;
   const uint8_t* doubleBlock = nullptr;
   int doubleCount = 0;
+  // Each glyph's drawn forms (plain, shadowed, outlined) worked out from its
+  // bitmap on first use; owned, freed with the font.
+  FontGlyphCache* glyphCache = nullptr;
 
   static void SetColor(Font* font, int red, int green, int blue);
   static void SetEdgeColor(Font* font, int red, int green, int blue);

@@ -71,7 +71,12 @@ void MessageLog::Trim() {
   int rows = 0;
   uint32_t now = plat::TimeGetTime();
   for (size_t i = 0; i < lines_.size(); ++i) {
-    int w = measure ? MeasureTextWidth(measure, "%s", lines_[i].text.c_str()) : 0;
+    const Line& line = lines_[i];
+    if (measure && line.trimFont != measure) {
+      line.trimFont = measure;
+      line.trimWidth = MeasureTextWidth(measure, "%s", line.text.c_str());
+    }
+    int w = measure ? line.trimWidth : 0;
     rows += (width > 0 ? w / width : 0) + 1;
     // A line below the first rows starts its lifetime again.
     if (rows > maxRows_) times_[i] = now;
@@ -100,14 +105,21 @@ void MessageLog::Draw() {
       if (y > y0 + h) break;  // the rest lies below the log
       font->color = line.colour;
       const char* text = line.text.c_str();
-      int tw = MeasureTextWidth(font, "%s", text);
+      if (line.drawFont != font || line.drawWrap != w || line.drawLineHeight != FontLineHeight(font)) {
+        line.drawFont = font;
+        line.drawWrap = w;
+        line.drawLineHeight = FontLineHeight(font);
+        line.drawWidth = MeasureTextWidth(font, "%s", text);
+        line.drawHeight = MeasureTextHeight(font, w, "%s", text);
+      }
+      int tw = line.drawWidth;
       int x = x0 + 1;
       if (alignment_ == 1 && tw <= w)
         x = x0 + (w - tw) / 2;
       else if (alignment_ != 0 && tw <= w)
         x = x0 + w - tw;
       DrawText(font, x, y, w, "%s", text);
-      y += MeasureTextHeight(font, w, "%s", text);
+      y += line.drawHeight;
     }
     font->color = colour;
     font->edgeColor = edge;

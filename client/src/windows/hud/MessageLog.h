@@ -21,6 +21,13 @@ class MessageLog {
   struct Line {
     std::string text;
     uint16_t colour;
+    // The line's measures, kept with it: width and height as drawn with
+    // drawFont wrapping at drawWrap, and the width trimming measured with
+    // trimFont.
+    mutable const Font* drawFont = nullptr;
+    mutable int drawWrap = 0, drawLineHeight = 0, drawWidth = 0, drawHeight = 0;
+    mutable const Font* trimFont = nullptr;
+    mutable int trimWidth = 0;
   };
   // fontIndex 0 small, 1 middle, 2 middle-ex, 3 big (another value: 1);
   // alignment 0 left, 1 centred, other right.
