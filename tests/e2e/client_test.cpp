@@ -237,7 +237,8 @@ TEST(Client, DamagedPackStopsTheStartWithItsOwnReport) {
 // crashes. A client start a case, four at a time (the instance limit is
 // five), several seconds each.
 TEST(Client, DamagedDataFilesAreRefusedByNameOrStartNormally) {
-  const std::string garbage("\x01\xFF\x7F garbage \xFE\x80\x9A\x02\x03 \x1B[2J", 24);
+  static const char kGarbage[] = "\x01\xFF\x7F garbage \xFE\x80\x9A\x02\x03 \x1B[2J";
+  const std::string garbage(kGarbage, sizeof kGarbage - 1);
   std::string randomBytes;
   for (int i = 0; i < 4096; ++i) randomBytes.push_back(static_cast<char>((i * 2654435761u) >> 13));
   // A chunk list entry whose box values overflow any sum of them.

@@ -161,7 +161,14 @@ TEST_F(Udp, PingRepliesOutsideARoundAreDroppedAndARoundHoldsAFixedNumber) {
   long before = ResidentKb();
   flood(300000);
   EXPECT_EQ(client->pingQueueCount(), 0) << "no ping round runs";
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps freed blocks in its quarantine, so the resident
+  // size grows with every datagram read; the queue's count above is the
+  // check in that build.
+  (void)before;
+#else
   EXPECT_LE(ResidentKb() - before, 1024);
+#endif
 
   // While a round runs, replies from the pinged address wait, up to the bound.
   peer.SetLineLoad(1);
