@@ -82,7 +82,7 @@ TEST(CutScene, PlaysAndPrintScreenSavesTheWindow) {
       std::system((env + "xdotool mousemove 700 100 click 1 >/dev/null 2>&1").c_str());
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       std::system((env + "xdotool key Print >/dev/null 2>&1").c_str());
-      for (int i = 0; i < 100 && !fs::exists(shot); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      client.WaitForText("Screen/SCREEN_0001.jpg", "\xFF\xD8", 10000);  // the picture's first bytes
     }
     ASSERT_TRUE(fs::exists(shot)) << client.Stderr();
     // The name is claimed before the picture is written: wait until it reads whole.

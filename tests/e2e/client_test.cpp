@@ -169,15 +169,14 @@ TEST(Client, FiveCopiesRunTheSixthIsRefused) {
     const std::string dir = runs[i]->path();
     script += "(cd '" + dir + "' && PLAT_MESSAGEBOX_ANSWER=yes exec \"$client\" 2>stderr) &\n"
               "pids=\"${pids:-} $!\"\n"
-              "t=0; until grep -q 'first frame presented.' '" + dir + "/system.log' 2>/dev/null; do\n"
-              "  t=$((t+1)); [ $t -le 1200 ] || { echo 'copy " + std::to_string(i + 1) + " did not start' >&2; kill $pids; exit 3; }\n"
-              "  sleep 0.05; done\n";
+              "grep -q -m1 'first frame presented.' <(timeout 60 tail -n +1 -F '" + dir + "/system.log' 2>/dev/null) ||\n"
+              "  { echo 'copy " + std::to_string(i + 1) + " did not start' >&2; kill $pids; exit 3; }\n";
   }
   script += "(cd '" + sixth.path() + "' && PLAT_MESSAGEBOX_ANSWER=ok \"$client\" 2>stderr); echo $? > '" + sixth.path() +
             "/code'\n"
             "kill -TERM $pids; for p in $pids; do wait $p; echo $? >> '" + sixth.path() + "/codes'; done\n";
   sixth.Write("five.sh", script);
-  sixth.Write("run.sh", "#!/bin/sh\nexec " + unshare + " /bin/sh \"$(dirname \"$0\")/five.sh\"\n");
+  sixth.Write("run.sh", "#!/bin/sh\nexec " + unshare + " /bin/bash \"$(dirname \"$0\")/five.sh\"\n");
   fs::permissions(sixth.path() + "/run.sh", fs::perms::owner_all);
   ChildProcess namespaced(sixth.path() + "/run.sh", sixth.path(), {"PLAT_PROCESS_SCOPE="});
   ASSERT_EQ(namespaced.Wait(500000), 0) << namespaced.Stderr();

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -44,7 +46,11 @@ TEST(ProcessTest, SourceCanBeReplaced) {
 // Programs started side by side by tests count only their own run's
 // processes: a scope set in the environment hides every process of another.
 TEST(ProcessTest, AScopeListsOnlyTheProcessesOfTheSameScope) {
+  // Each start returns once the child has run execve (its end of the pipe
+  // closes then): only from there is the environment the child's own.
   auto start = [](const char* scope) {
+    int execed[2];
+    if (pipe2(execed, O_CLOEXEC) != 0) return pid_t(-1);
     const pid_t pid = fork();
     if (pid == 0) {
       char* argv[] = {const_cast<char*>("sleep"), const_cast<char*>("30"), nullptr};
@@ -52,6 +58,11 @@ TEST(ProcessTest, AScopeListsOnlyTheProcessesOfTheSameScope) {
       execve("/bin/sleep", argv, envp);
       _exit(127);
     }
+    close(execed[1]);
+    char byte;
+    while (pid > 0 && read(execed[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(execed[0]);
     return pid;
   };
   const pid_t same = start("PLAT_PROCESS_SCOPE=scope-test");
@@ -63,13 +74,6 @@ TEST(ProcessTest, AScopeListsOnlyTheProcessesOfTheSameScope) {
   auto listed = [](const std::vector<plat::sys::ProcessInfo>& list, pid_t pid) {
     return std::any_of(list.begin(), list.end(), [pid](const auto& p) { return p.pid == pid; });
   };
-  // A child's environment is its own only once it has run execve.
-  auto execed = [](pid_t pid) {
-    char exe[256] = {};
-    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-    return readlink(link.c_str(), exe, sizeof exe - 1) > 0 && std::string(exe).find("sleep") != std::string::npos;
-  };
-  for (int i = 0; i < 500 && !(execed(same) && execed(other) && execed(none)); ++i) usleep(10000);
   setenv("PLAT_PROCESS_SCOPE", "scope-test", 1);
   const auto scoped = plat::sys::ListProcesses();
   unsetenv("PLAT_PROCESS_SCOPE");
