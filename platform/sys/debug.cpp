@@ -3,6 +3,7 @@
 #include <sys/sysinfo.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace plat::sys {
@@ -29,8 +30,12 @@ bool ReadMemAvailable(uint64_t* bytes) {
 
 }  // namespace
 
+// Debug output is for a developer watching the process, as a debugger would:
+// it reaches standard error only when PLAT_DEBUG_OUTPUT is set, so a player's
+// terminal stays quiet.
 void DebugOutput(const char* text) {
-  if (!text) return;
+  const char* watched = std::getenv("PLAT_DEBUG_OUTPUT");
+  if (!text || !watched || !*watched || std::strcmp(watched, "0") == 0) return;
   std::fputs(text, stderr);
   std::fflush(stderr);
 }

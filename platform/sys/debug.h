@@ -4,7 +4,8 @@
 
 namespace plat::sys {
 
-// Text for a developer watching the process (standard error).
+// Text for a developer watching the process: standard error when the
+// environment sets PLAT_DEBUG_OUTPUT (not "0"), nothing otherwise.
 void DebugOutput(const char* text);
 
 struct MemoryStatus {

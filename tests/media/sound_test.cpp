@@ -128,6 +128,14 @@ TEST_F(SoundPool, EntriesByExactPathAndChannel) {
   EXPECT_EQ(loads, 4u);
   EXPECT_NE(log.find("LoadFile file: missing.wav, data: 0\n"), std::string::npos);
   EXPECT_NE(log.find("_Play file: LONG.WAV, channel: 0, volume: 255, mainvolume: 100\n"), std::string::npos);
+  // A sound played again is not logged again.
+  EXPECT_NE(m->PlaySound("long.wav", 255, 0, 0, 0), nullptr);
+  const std::string again = SystemLog();
+  size_t plays = 0;
+  for (size_t at = again.find("_Play file: long.wav, channel: 0"); at != std::string::npos;
+       at = again.find("_Play file: long.wav, channel: 0", at + 1))
+    ++plays;
+  EXPECT_EQ(plays, 1u);
 }
 
 TEST_F(SoundPool, MixesVolumePlacementAndChannelVolume) {

@@ -2,9 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
-TEST(DebugOutputTest, WritesTheTextAsItIs) {
+TEST(DebugOutputTest, WritesTheTextAsItIsOnlyWhenWatched) {
+  for (const char* watched : {"", "0"}) {
+    setenv("PLAT_DEBUG_OUTPUT", watched, 1);
+    ::testing::internal::CaptureStderr();
+    plat::sys::DebugOutput("quiet\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << watched;
+  }
+  unsetenv("PLAT_DEBUG_OUTPUT");
+  ::testing::internal::CaptureStderr();
+  plat::sys::DebugOutput("quiet\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  setenv("PLAT_DEBUG_OUTPUT", "1", 1);
   ::testing::internal::CaptureStderr();
   plat::sys::DebugOutput("100% %s %n done\n");
   plat::sys::DebugOutput(nullptr);

@@ -43,6 +43,10 @@ ChildProcess::ChildProcess(const std::string& program, const std::string& folder
   const std::string scope = "PLAT_PROCESS_SCOPE=";
   if (std::none_of(envStrings.begin(), envStrings.end(), [&](const std::string& e) { return e.rfind(scope, 0) == 0; }))
     envStrings.push_back(scope + "test-" + std::to_string(getpid()));
+  // The programs' debug lines are what many tests wait for.
+  const std::string debug = "PLAT_DEBUG_OUTPUT=";
+  if (std::none_of(envStrings.begin(), envStrings.end(), [&](const std::string& e) { return e.rfind(debug, 0) == 0; }))
+    envStrings.push_back(debug + "1");
   std::vector<char*> envp;
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -56,8 +56,12 @@ void SendCharacterWindows(GamePeer* peer, uint8_t level) {
   for (int k = 0; k < 5; ++k) PutU16(sheet.data() + 2 + 2 * k, base[k]);
   for (int k = 0; k < 10; ++k) PutU32(sheet.data() + 12 + 4 * k, static_cast<uint32_t>(40 + 7 * k));
   peer->Send(64, 19, sheet);
+  std::printf("skills, points and attributes sent\n");
+}
+
+void SendLevelCap(GamePeer* peer, uint8_t level) {
   peer->Send(64, 124, LevelCapBody(level, 1900000000));
-  std::printf("skills, points, attributes and the level cap sent\n");
+  std::printf("the level cap sent\n");
 }
 
 bool DescribeCharacterWindowRequest(const Frame& f) {

@@ -29,8 +29,10 @@ ReviveRequest ReadReviveRequest(const Frame& f);
 
 // The sample world's character windows on entering: learned skills (77/0)
 // with two cultivation skills, 5 skill points (64/73), an attribute record
-// (64/19) and a level cap at the hero's level (64/124).
+// (64/19).
 void SendCharacterWindows(GamePeer* peer, uint8_t level);
+// The level cap (64/124): its notice opens at once.
+void SendLevelCap(GamePeer* peer, uint8_t level);
 // Prints the character windows' requests ("skill upgrade 1061", ...); false
 // for any other frame.
 bool DescribeCharacterWindowRequest(const Frame& f);

@@ -10,6 +10,7 @@
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/CharacterWindowMessages.h"
+#include "tools/gamepeer/DemoRequests.h"
 #include "tools/gamepeer/ExitWindowMessages.h"
 #include "tools/gamepeer/LineMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
@@ -127,8 +128,10 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     peer_->Send(64, 18, MapChangeBody(m));
     std::printf("base record and map 1 at (1200, 900) sent\n");
     heroId_ = c.id;
+    heroName_ = c.name;
     players_.Enter(c.id, c.name, c.sex);
     chat_.SetHero(c.id, c.name);
+    heroLevel_ = c.level;
     if (announce_) social_.Enter(c.id, c.name);
     moves_.Enter(1);
     casts_.Enter(peer_, c.id);
@@ -139,16 +142,26 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}, {CastWorld::kFireball, 2}}));
     std::printf("shortcuts sent\n");
     if (announce_) {
-      // The demo's windows: bar notices, announcements, the team and family,
-      // the character windows and the friends. The screen tests go without.
+      // What a server sends at login: the bar's notices, the skills and
+      // attributes, titles and friends. The windows that open by themselves
+      // wait for the player to ask (DemoRequests.h). The screen tests go without.
       SendMainBarNotices(peer_);
-      notices_.Enter(c.id, c.name, NowMs());
-      SendTeamWorld(peer_, c.id, c.name);
       SendCharacterWindows(peer_, c.level);
       SendAttributeExtras(peer_, c.id);
       SendTitles(peer_, c.id);
-      SendInspectionScene(peer_);
     }
+  }
+}
+
+void WorldPeer::PlayDemo(Demo demo) {
+  std::printf("demonstration %d\n", static_cast<int>(demo));
+  switch (demo) {
+    case Demo::kList: SendDemoList(peer_); break;
+    case Demo::kTeam: SendTeamWorld(peer_, heroId_, heroName_); break;
+    case Demo::kSocial: social_.SendNoteAndPartners(); break;
+    case Demo::kNotices: notices_.Enter(heroId_, heroName_, NowMs()); break;
+    case Demo::kInspection: SendInspectionScene(peer_); break;
+    case Demo::kLevelCap: SendLevelCap(peer_, heroLevel_); break;
   }
 }
 
@@ -225,6 +238,8 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (DescribeExitRequest(f)) {
       } else if (AnswerTitleRequest(peer_, f, heroId_)) {
       } else if (AnswerEquipmentView(peer_, f)) {
+      } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
+        PlayDemo(demo);
       } else if (chat_.Handle(f)) {
       } else if (announce_ && notices_.Handle(peer_, f)) {
       } else if (social_.Handle(f)) {

@@ -8,6 +8,7 @@
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/SocialMessages.h"
+#include "tools/gamepeer/DemoRequests.h"
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/NoticeMessages.h"
@@ -88,6 +89,8 @@ class WorldPeer {
   // Creation, the country choice, the matrix card and the safe lock; true
   // when the frame was one of theirs.
   bool HandleAccountFrame(const Frame& f, Account*& account, uint16_t key);
+  // Plays the demonstration the hero asked for in the chat.
+  void PlayDemo(Demo demo);
   GamePeer* peer_;
   std::vector<Account> accounts_;
   uint32_t nextCharacterId_ = 100;
@@ -105,6 +108,8 @@ class WorldPeer {
   NoticeScene notices_;
   bool announce_ = false;
   uint32_t heroId_ = 0;  // the character in the world
+  std::string heroName_;
+  uint8_t heroLevel_ = 0;
 };
 
 }  // namespace gamepeer

@@ -305,11 +305,7 @@ void SocialPeer::Enter(uint32_t heroId, const std::string& heroName) {
   group.name = "Travellers";
   group.members = {{kChatPlayerId, "Ann", 1}, {heroId, heroName, 1}, {5003, "Cyd", 1}};
   peer_->Send(153, 0, ChatGroupBody(group));
-  Note note;
-  note.id = 1, note.templateId = 1001, note.text = "Ann asks: may I borrow your sword?";
-  peer_->Send(64, 94, NoteBody(note));
-  peer_->Send(65, 86, PartnerListBody({{25, 2, 0, "Iris"}, {31, 3, 1, "Jon"}, {28, 5, 0, "Kay"}}));
-  std::printf("friends, a chat group, a note and partners sent\n");
+  std::printf("friends and a chat group sent\n");
   // Nearby: Ann stands beside the hero (a friend: her row has no add
   // button); a carrier pigeon in the bag writes a mail to attach items to.
   PlayerRecord ann;
@@ -323,6 +319,14 @@ void SocialPeer::Enter(uint32_t heroId, const std::string& heroName) {
   pigeon.serial = 9120, pigeon.templateId = 1120, pigeon.cell = 40;
   peer_->Send(73, 1, ItemRecords({pigeon}));
   std::printf("Ann nearby and a carrier pigeon sent\n");
+}
+
+void SocialPeer::SendNoteAndPartners() {
+  Note note;
+  note.id = 1, note.templateId = 1001, note.text = "Ann asks: may I borrow your sword?";
+  peer_->Send(64, 94, NoteBody(note));
+  peer_->Send(65, 86, PartnerListBody({{25, 2, 0, "Iris"}, {31, 3, 1, "Jon"}, {28, 5, 0, "Kay"}}));
+  std::printf("a note and partners sent\n");
 }
 
 bool SocialPeer::Handle(const Frame& f) {

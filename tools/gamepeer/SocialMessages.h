@@ -132,6 +132,8 @@ class SocialPeer {
   explicit SocialPeer(GamePeer* peer) : peer_(peer) {}
   // What the hero finds on entering: friends, one group, a partner list, a note.
   void Enter(uint32_t heroId, const std::string& heroName);
+  // The note from Ann and the partner list: both open their windows.
+  void SendNoteAndPartners();
   // Answers 64/36, 64/37, 64/123, 153/9..12 and 64/95; true when it was one.
   bool Handle(const Frame& f);
   // The seven mails of the hero's box.

@@ -141,6 +141,11 @@ bool SoundManager::WorkerProc(void*, const xnMessage& m) {
   }
 }
 
+bool SoundManager::FirstUse(const char* path, int channel) const {
+  if (!path || !*path || channel < 0 || channel >= kChannels) return true;
+  return channels_[channel].find(path) == channels_[channel].end();
+}
+
 SoundEntry* SoundManager::GetEntry(const char* path, int multithread, int channel) {
   if (channel < 0 || channel >= kChannels) return nullptr;
   auto& map = channels_[channel];
@@ -160,17 +165,22 @@ SoundEntry* SoundManager::Preload(const char* path, int multithread, int channel
 
 Sound* SoundManager::_GetSound(const char* path, bool usebuffer, int multithread, int channel) {
   if (!ready_) return nullptr;
-  LogFile::Printf(g_systemLog, "_GetSound file: %s, usebuffer: %d, multithread: %d, channel: %d", Text(path),
-                  usebuffer ? 1 : 0, multithread, channel);
+  // A sound is logged the first time it is asked for: the interface's clicks
+  // and the footsteps repeat every second or so.
+  if (FirstUse(path, channel))
+    LogFile::Printf(g_systemLog, "_GetSound file: %s, usebuffer: %d, multithread: %d, channel: %d", Text(path),
+                    usebuffer ? 1 : 0, multithread, channel);
   if (!path || !*path) return nullptr;
   SoundEntry* entry = GetEntry(path, multithread, channel);
   return entry ? entry->GetInstance(usebuffer) : nullptr;
 }
 
 Sound* SoundManager::_Play(const char* path, int x, int y, int volume, bool loop, int multithread, int channel) {
+  bool first = FirstUse(path, channel);
   Sound* s = _GetSound(path, !loop, multithread, channel);
-  LogFile::Printf(g_systemLog, "_Play file: %s, channel: %d, volume: %d, mainvolume: %d", Text(path), channel, volume,
-                  GetChannelVolume(channel));
+  if (first)
+    LogFile::Printf(g_systemLog, "_Play file: %s, channel: %d, volume: %d, mainvolume: %d", Text(path), channel,
+                    volume, GetChannelVolume(channel));
   if (s && s->SetVolume(volume) && s->SetPosition(x, y) && s->Play(loop)) return s;
   return nullptr;
 }

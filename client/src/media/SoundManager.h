@@ -89,6 +89,8 @@ class SoundManager {
   Sound* _GetSound(const char* path, bool usebuffer, int multithread, int channel);
   Sound* _Play(const char* path, int x, int y, int volume, bool loop, int multithread, int channel);
   SoundEntry* GetEntry(const char* path, int multithread, int channel);
+  // No entry exists yet for this sound on this channel.
+  bool FirstUse(const char* path, int channel) const;
   void TrackRecent(Sound* sound);
   void ReleaseInstance(Sound* sound, bool pooled);
 

@@ -1,0 +1,29 @@
+// The sample world's demonstrations on demand: the hero says "演示" and a
+// topic in the chat ("演示 组队", or "/演示 组队"), and the world-mode peer
+// plays that scene instead of echoing the line.
+#pragma once
+#include <string>
+
+#include "tools/gamepeer/GamePeer.h"
+
+namespace gamepeer {
+
+enum class Demo {
+  kList,        // "演示" alone or an unknown topic: the list of topics
+  kTeam,        // "组队": the team, its loot rolls and the family question
+  kSocial,      // "社交": the note from Ann and the partner list
+  kNotices,     // "公告": banners, broadcasts, the bounty board
+  kInspection,  // "查看": the inspection sheet of another player
+  kLevelCap,    // "等级": the level-cap notice
+};
+
+// A 68/1 chat line of the hero asking for a demonstration: true, with the
+// demonstration asked for.
+bool ReadDemoRequest(const Frame& f, Demo* demo);
+// The topic word of a demonstration (GBK).
+const char* DemoWord(Demo demo);
+
+// 68/2 on the system channel: how to ask, and every topic.
+void SendDemoList(GamePeer* peer);
+
+}  // namespace gamepeer
