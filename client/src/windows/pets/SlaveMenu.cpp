@@ -117,6 +117,10 @@ SlaveMenu* SlaveMenu::Create(const char* formName, int full) {
       }
       hook("pointyes", OnPointButton);
       hook("pointno", OnPointButton);
+      // The team form's quick summon and recall.
+      if (Form* team = FindSlaveForm("team"))
+        for (const char* n : {"KSZH", "KSXX"})
+          if (Component* c = team->GetComponent(n); c && !c->eventCallback) c->SetEventCallback(OnButton, w);
       // The page tabs of the five pet forms.
       for (const char* formName2 : {"suicong", "cwqh", "cwlvlup", "cwchongsheng", "cwrongxue"}) {
         Form* pf = FindSlaveForm(formName2);
@@ -173,6 +177,11 @@ void SlaveMenu::Destroy(SlaveMenu* w) {
   if (w->expBar_) w->expBar_->Free();
   if (w->loyaltyBar_) w->loyaltyBar_->Free();
   CwzhuangbeiMenu::Destroy(w->equip_);
+  for (const char* other : {"team", "cwqh", "cwlvlup", "cwchongsheng", "cwrongxue"}) {
+    Form* f = FindSlaveForm(other);
+    for (int i = 0; f && f != w->form_ && i < f->ComponentCount(); ++i)
+      if (f->ComponentAt(i)->eventUser == w) f->ComponentAt(i)->SetEventCallback(nullptr, nullptr);
+  }
   if (Form* f = w->form_) {
     for (int i = 0; i < f->ComponentCount(); ++i) {
       Component* c = f->ComponentAt(i);
@@ -768,8 +777,8 @@ void SlaveMenu::OnButton(ComponentEvent* e, void* user) {
   auto* w = static_cast<SlaveMenu*>(user);
   if (!IsClick(e)) return;
   const char* n = NameOf(e->component);
-  if (!std::strcmp(n, "canzhan")) return w->SendIntoBattle();
-  if (!std::strcmp(n, "xiuxi")) {
+  if (!std::strcmp(n, "canzhan") || !std::strcmp(n, "KSZH")) return w->SendIntoBattle();
+  if (!std::strcmp(n, "xiuxi") || !std::strcmp(n, "KSXX")) {
     RecallPet(0, 1);
     return;
   }
