@@ -86,7 +86,7 @@ TEST_F(MainBar, TipButtonsToggleTheirWindowsOrRunTheirActions) {
   } cases[] = {{"static", open("information")},
                {"skill", open("Skills")},
                {"help", recorded("ReadmeMenu::Toggle")},
-               {"cw", recorded("SlaveTabs::ShowPage -1")},
+               {"cw", open("suicong")},
                {"bang", [&] { return open("family")() || open("master")() || open("friendList")(); }},
                {"fabao", recorded("FabaoMenu::Toggle")}};
   for (const Case& c : cases) {

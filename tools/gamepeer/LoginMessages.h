@@ -12,6 +12,7 @@
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/NoticeMessages.h"
+#include "tools/gamepeer/PetMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 
@@ -106,6 +107,7 @@ class WorldPeer {
   MoveWorld moves_;
   CastWorld casts_;
   NoticeScene notices_;
+  PetScene pets_;
   bool announce_ = false;
   uint32_t heroId_ = 0;  // the character in the world
   std::string heroName_;

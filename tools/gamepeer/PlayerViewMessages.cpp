@@ -118,10 +118,11 @@ Body InspectionPetsBody(const std::vector<InspectedPet>& pets, int claimedCount)
   Body b;
   U32(&b, static_cast<uint32_t>(CountOf(claimedCount, pets.size())));
   for (const InspectedPet& p : pets) {
+    // The pet record: type id at 8, name at 24.
     size_t at = b.size();
-    Field(&b, p.name, 32);
-    U32(&b, p.monsterId);
     b.resize(at + 376, 0);
+    b[at + 8] = static_cast<uint8_t>(p.monsterId), b[at + 9] = static_cast<uint8_t>(p.monsterId >> 8);
+    for (size_t i = 0; i < p.name.size() && i < 19; ++i) b[at + 24 + i] = static_cast<uint8_t>(p.name[i]);
   }
   return b;
 }

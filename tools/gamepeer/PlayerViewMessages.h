@@ -60,7 +60,7 @@ Body InspectionPageBody(const InspectionPage& p);
 // 148/1: {uint32 count, count x the 43-byte item record}.
 Body InspectionItemsBody(const std::vector<WireItem>& items, int claimedCount = -1);
 // 148/2: {uint32 count, count x the 376-byte pet record}; the record holds
-// the pet's name (char[32]) and its monster template id (uint32 at 32).
+// the pet's monster template id (uint16 at 8) and its name (char[20] at 24).
 struct InspectedPet {
   std::string name;
   uint32_t monsterId = 0;

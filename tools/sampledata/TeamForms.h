@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/PetForms.h"
 
 namespace sampledata {
 
@@ -92,6 +93,7 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
   box("team_icoexp", 404, 76, 16, 16);
 
   // The member popup and the loot rules beside it.
+  AddPetSkillIcons(f, sprites);
   f.Form("pop2", spr("CHAT_MENU_BG.spr")).Pos(kPop2X, kPop2Y);
   const char* items[8][2] = {{"leave", "离开队伍"}, {"my", "密语"},    {"trade", "交易"},    {"kick", "踢出队伍"},
                              {"frider", "加为好友"}, {"exit", "关闭"},  {"assign", "拾取设置"}, {"leader", "提升队长"}};

@@ -86,6 +86,9 @@ bool WritePlayerFiles(const std::filesystem::path& root);
 bool WriteMapWindowFiles(const std::filesystem::path& root);
 // "PosConfig.ini", "DistConfig.ini" and the move marker.
 bool WriteRouteFiles(const std::filesystem::path& root);
+// The pets' sprites (interface folder), tables, items and "SlaveEquipCfg.txt" (petforms.cpp).
+bool WritePetSprites(const std::filesystem::path& ui);
+bool WritePetFiles(const std::filesystem::path& root);
 
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);

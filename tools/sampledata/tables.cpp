@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 
 namespace sampledata {
 std::vector<recordwriter::Skill> CharacterWindowSkills();  // characterwindows.cpp
+std::vector<recordwriter::Skill> PetSkills();              // petforms.cpp
 namespace {
 
 bool WriteBytes(const fs::path& root, const std::string& rel, const std::vector<uint8_t>& bytes) {
@@ -66,6 +67,7 @@ std::vector<recordwriter::Skill> Skills() {
   heal.hpEffect = 0.25f;
   std::vector<recordwriter::Skill> all = {slash, fire, heal};
   for (recordwriter::Skill& s : CharacterWindowSkills()) all.push_back(s);
+  for (recordwriter::Skill& s : PetSkills()) all.push_back(s);
   return all;
 }
 

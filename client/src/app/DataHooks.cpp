@@ -13,6 +13,8 @@
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/render/ActionPlayer.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/pets/CwskillMenu.h"
+#include "client/src/windows/pets/SlaveRecord.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -45,10 +47,14 @@ bool CharacterSkillBlocked(uint8_t group) {
   return c->castStartTime && plat::TimeGetTime() - c->castStartTime < 150;
 }
 
-// Pet records keep no cooldown groups of their own: a pet's icon is never
-// dimmed for one.
-bool PetCooldownRunning(const SlaveRecord*, uint8_t) { return false; }
-void DrawPetCooldown(const SlaveRecord*, uint8_t, int, int, int, int) {}
+// A pet's cooldowns run in the pet skill bar, by the pet's id.
+bool PetCooldownRunning(const SlaveRecord* pet, uint8_t group) {
+  const CwskillMenu* bar = CwskillMenu::Instance();
+  return pet && bar && bar->IsCooling(pet->Id(), group);
+}
+void DrawPetCooldown(const SlaveRecord* pet, uint8_t group, int x, int y, int w, int h) {
+  if (const CwskillMenu* bar = CwskillMenu::Instance(); pet && bar) bar->DrawCooldown(pet->Id(), group, x, y, w, h);
+}
 
 const char* ItemTemplateName(uint32_t id) {
   const ItemTemplate* t = id <= 0xFFFF ? FindItemTemplate(static_cast<uint16_t>(id)) : nullptr;

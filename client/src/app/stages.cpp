@@ -18,6 +18,7 @@
 #include "client/src/net/LatencyMeters.h"
 #include "client/src/net/login/SafeLockWindows.h"
 #include "client/src/net/login/loginMenu.h"
+#include "client/src/windows/pets/SlaveSlots.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/app/GameStage.h"
 #include "client/src/map/DragItem.h"
@@ -154,6 +155,7 @@ bool Init(int) {
   InstallChatHooks();
   g_chatSystem = ChatSystem::Create();
   g_mainMenu = MainMenu::Create();
+  if (CwlistMenu* chooser = CwlistMenu::Instance()) chooser->Create();
   Character::chosenEntryLevelHook = &SetEnteredCharacterLevel;
   g_privateMessageLogOn = false;
   DebugPrintf("game stage entered\n");
@@ -181,6 +183,7 @@ void Exit() {
   g_privateMessageLog = nullptr;
   ChatSystem::Destroy(g_chatSystem);
   g_chatSystem = nullptr;
+  if (CwlistMenu* chooser = CwlistMenu::Instance()) chooser->Release();
   MainMenu::Destroy(g_mainMenu);
   g_mainMenu = nullptr;
   FreeHudWindows();

@@ -14,6 +14,7 @@
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/map/mapPlayer.h"
+#include "client/src/windows/pets/CwskillMenu.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/player/ItemTimers.h"
@@ -193,6 +194,8 @@ void* Character::TakePet(int32_t petId) {
 }
 
 void Character::ClearPets() {
+  if (CwskillMenu* bar = CwskillMenu::Instance())
+    while (bar->PetCount() > 0) bar->RemovePet(bar->PetId(0));
   for (int i = 0; pets && i < pets->count; ++i) std::free(pets->items[i]);
   PtrArray::Clear(pets);
   TeamPanel::PetRows().clear();

@@ -1,9 +1,11 @@
 // The pet windows the main HUD owns: binding, unbinding, taking back,
-// pet skills, composition, the pet bank, showing, extension, phase-up,
-// revival and the global blood-fusion window. Records until the pets issue
-// builds them (they take no message yet).
+// composition, the pet bank, extension, phase-up, revival and the global
+// blood-fusion window: records until their windows are built (they take no
+// message yet). The skill bar and the info panel are real.
 #pragma once
 #include "client/src/ui/InertWindow.h"
+#include "client/src/windows/pets/CwskillMenu.h"
+#include "client/src/windows/pets/SlaveShowMenu.h"
 
 class CwbangdingMenu {
   INERT_WINDOW(CwbangdingMenu)
@@ -17,10 +19,6 @@ class CwqubangMenu {
   INERT_WINDOW(CwqubangMenu)
   INERT_TOGGLE(CwqubangMenu, "cwqubang")
 };
-class CwskillMenu {
-  INERT_WINDOW(CwskillMenu)
-  INERT_TOGGLE(CwskillMenu, "cwskill")
-};
 class SlaveCompose {
   INERT_WINDOW(SlaveCompose)
   INERT_TOGGLE(SlaveCompose, "slavecompose")
@@ -28,10 +26,6 @@ class SlaveCompose {
 class CwbankMenu {
   INERT_WINDOW(CwbankMenu)
   INERT_TOGGLE(CwbankMenu, "cwbank")
-};
-class SlaveShowMenu {
-  INERT_WINDOW(SlaveShowMenu)
-  INERT_TOGGLE(SlaveShowMenu, "slaveshow")
 };
 class SlaveExtendMenu {
   INERT_WINDOW(SlaveExtendMenu)

@@ -395,7 +395,7 @@ bool JiaoyichakanMenu::PetTip(Component* c, int rightX, int topY, int, void* use
   const int n = IndexIn(w->petSlots_, kPetSlots, c);
   const uint8_t* pet = n >= 0 && n < static_cast<int64_t>(w->unlockedPets) ? w->Pet(n) : nullptr;
   if (!pet) return false;
-  char text[1024];
+  char text[1024] = {};
   BuildSlaveTooltip(pet, text, sizeof text);
   ShowItemTip(rightX, topY, text, 0, true);
   return true;

@@ -1,0 +1,23 @@
+// The pet info panel "cwshow" that the improvement windows show beside
+// themselves: a pet window without buttons.
+#pragma once
+#include <cstdint>
+
+class SlaveMenu;
+struct SlaveRecord;
+struct Form;
+
+class SlaveShowMenu {
+ public:
+  static SlaveShowMenu* Create();
+  static void Destroy(SlaveShowMenu* w);
+  void Update(int = 0, int = 0) {}
+  bool OnPacket(const uint8_t*) { return false; }
+  void Show(const SlaveRecord* record);
+  void Hide();
+  SlaveMenu* inner() const { return inner_; }
+
+ private:
+  SlaveMenu* inner_ = nullptr;
+  Form* form_ = nullptr;
+};

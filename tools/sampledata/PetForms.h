@@ -1,0 +1,146 @@
+// The pet windows' forms as "Interface.IFP" sections: the pet window
+// "suicong" (the list, the buttons and, right of "close", the attribute
+// panel), the info panel "cwshow", the chooser "cwlist", the equipment
+// window "cwzhuangbei", the skill bar "cwskill" and the nine pet skill icons
+// "CWJN0".."CWJN8" of the team form (AddPetSkillIcons, called while "team"
+// is the current form).
+#pragma once
+#include <string>
+
+#include "tools/formats/ifp/IfpWriter.h"
+
+namespace sampledata {
+
+inline constexpr int kSuicongX = 120, kSuicongY = 60;
+inline constexpr int kCwshowX = 520, kCwshowY = 60;
+inline constexpr int kCwlistX = 300, kCwlistY = 120;
+inline constexpr int kCwskillX = 250, kCwskillY = 440;
+// List entry n (1..14) of "suicong": two rows of seven 32-pixel cells.
+inline constexpr int SuicongEntryX(int n) { return 10 + 36 * ((n - 1) % 7); }
+inline constexpr int SuicongEntryY(int n) { return 30 + 36 * ((n - 1) / 7); }
+// The team form's pet skill icons, below its member slots.
+inline constexpr int kPetSkillIconsX = 4, kPetSkillIconsY = 300;
+
+inline void AddPetSkillIcons(ifpwriter::File& f, bool) {
+  for (int i = 0; i < 9; ++i)
+    f.Component("team_CWJN" + std::to_string(i), 3).Pos(kPetSkillIconsX + 26 * i, kPetSkillIconsY).Size(24, 24);
+}
+
+inline void AddPetForms(ifpwriter::File& f, bool sprites) {
+  auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
+  std::string p;
+  auto text = [&](const std::string& name, int x, int y, int w, const char* caption = "") {
+    f.Component(p + name, 2).Pos(x, y).Size(w, 14).Color(255, 255, 255).Caption(0, caption);
+  };
+  auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
+    auto& c = f.Component(p + name, 1).Pos(x, y).Size(w, 18).Color(255, 255, 255).Caption(1, caption);
+    if (sprites) c.Sprite("UI_BTN.spr");
+  };
+  auto box = [&](const std::string& name, int x, int y, int w, int h) { f.Component(p + name, 3).Pos(x, y).Size(w, h); };
+
+  // The pet window: 290 pixels of list and buttons, the attribute panel right of "close".
+  f.Form("suicong", spr("PET_MAIN_BG.spr")).Pos(kSuicongX, kSuicongY);
+  p = "suicong_";
+  text("title", 10, 8, 120);
+  for (int n = 1; n <= 14; ++n) box("name" + std::to_string(n), SuicongEntryX(n), SuicongEntryY(n), 32, 32);
+  text("name", 10, 106, 120);
+  text("xiedailvl", 140, 106, 40);
+  box("petshow", 190, 100, 90, 80);
+  box("cwbangding", 10, 124, 16, 16);
+  text("lvl", 10, 144, 80);
+  text("change", 100, 144, 30);
+  text("hp", 10, 160, 120);
+  text("mp", 10, 176, 120);
+  box("cwexptiao", 10, 194, 180, 8);
+  for (int i = 1; i <= 9; ++i) box("Skill" + std::to_string(i), 10 + 30 * (i - 1), 210, 28, 28);
+  const char* buttons[6][2] = {{"canzhan", "参战"}, {"xiuxi", "休息"}, {"fangsheng", "放生"},
+                               {"fuhuo", "复活"},   {"rename", "改名"}, {"pack", "封印"}};
+  for (int i = 0; i < 6; ++i) button(buttons[i][0], 10 + 46 * i, 246, 44, buttons[i][1]);
+  button("shuxing", 10, 270, 60, "属性");
+  button("cwitem", 74, 270, 60, "装备");
+  button("gua", 138, 270, 60, "卦象");
+  text("shiwu", 10, 294, 60);
+  text("jiacheng", 80, 294, 60);
+  for (int i = 1; i <= 5; ++i) button("page" + std::to_string(i) + "b", 10 + 50 * (i - 1), 312, 48, "页");
+  box("dasuo", 260, 294, 16, 16);
+  f.Component("suicong_close", 1).Pos(274, 4).Size(14, 14).Color(240, 220, 150).Caption(1, "x");
+  // The attribute panel.
+  const int ax = 300;
+  const char* captions[] = {"atkw", "atkn", "defw", "defn", "apn", "dwp", "wsgj", "yyatk", "yydef", "chengzhang",
+                            "age", "xuemai", "guaxiang", "baby", "evolutiontime", "fushentype", "fushenpow",
+                            "fushenzhi"};
+  int y = 8;
+  for (const char* c : captions) text(c, ax, y, 80), y += 16;
+  const char* aptitudes[8] = {"tz", "js", "wg", "fg", "hj", "fk", "mz", "sb"};
+  for (int i = 0; i < 8; ++i) {
+    const std::string a = aptitudes[i];
+    text(a + "zz", ax + 90, 8 + 18 * i, 60);
+    text(a + "jj", ax + 154, 8 + 18 * i, 40);
+    text(a + "qh", ax + 198, 8 + 18 * i, 30);
+    box("top" + std::to_string(i + 1), ax + 90 + 16 * i, 156, 14, 8);
+  }
+  box("zhuzizhi", ax + 90, 166, 14, 8);
+  const char* attributes[5] = {"str", "wis", "ing", "dex", "con"};
+  for (int i = 0; i < 5; ++i) {
+    const int ay = 180 + 20 * i;
+    text(attributes[i], ax + 90, ay, 40);
+    button("add" + std::to_string(i + 1), ax + 134, ay, 18, "+");
+    button("sub" + std::to_string(i + 1), ax + 156, ay, 18, "-");
+  }
+  text("point", ax + 90, 282, 40);
+  button("pointyes", ax + 90, 300, 44, "确定");
+  button("pointno", ax + 138, 300, 44, "取消");
+  button("auto", ax + 186, 300, 44, "自动");
+  box("gbshuxing", ax, 308, 80, 12);
+  box("zhongchengdu", ax, 360, 120, 8);
+
+  // The info panel: a pet window without buttons.
+  f.Form("cwshow", spr("PET_SHOW_BG.spr")).Pos(kCwshowX, kCwshowY);
+  p = "cwshow_";
+  text("name", 10, 8, 120);
+  text("lvl", 10, 26, 80);
+  text("hp", 10, 42, 120);
+  text("mp", 10, 58, 120);
+  text("xuemai", 10, 74, 80);
+  text("evolutiontime", 10, 90, 80);
+  f.Component("cwshow_close", 1).Pos(180, 4).Size(14, 14).Color(240, 220, 150).Caption(1, "x");
+
+  // The chooser.
+  f.Form("cwlist", spr("PET_LIST_BG.spr")).Pos(kCwlistX, kCwlistY);
+  p = "cwlist_";
+  for (int n = 1; n <= 14; ++n) box("name" + std::to_string(n), 10 + 36 * ((n - 1) % 7), 10 + 36 * ((n - 1) / 7), 32, 32);
+  box("tx", 10, 90, 32, 32);
+  box("dasuo", 60, 90, 16, 16);
+  button("yes", 100, 100, 50, "确定");
+  button("no", 160, 100, 50, "取消");
+
+  // The equipment window.
+  f.Form("cwzhuangbei", spr("PET_EQUIP_BG.spr")).Pos(kSuicongX + 304, kSuicongY + 6);
+  p = "cwzhuangbei_";
+  for (int i = 1; i <= 4; ++i) box("ico" + std::to_string(i), 10 + 40 * (i - 1), 10, 32, 32);
+  box("ico5", 10, 60, 32, 32);
+  box("ico6", 60, 60, 32, 32);
+  f.Component("cwzhuangbei_num", 0).Pos(100, 66).Size(30, 16).Color(255, 255, 255);
+  button("shengxing", 140, 64, 50, "升星");
+  button("stop", 140, 64, 50, "停止");
+  box("timebar", 10, 100, 160, 10);
+  box("bar", 10, 100, 160, 10);
+
+  // The skill bar.
+  f.Form("cwskill").Pos(kCwskillX, kCwskillY);
+  p = "cwskill_";
+  box("cwskill1", 0, 0, 40, 40);
+  box("cwskill2", 0, 0, 40, 80);
+  box("look1", 4, 4, 32, 32);
+  box("look2", 4, 4, 32, 32);
+  box("look3", 4, 44, 32, 32);
+  box("hide", 40, 0, 8, 8);
+  box("hide1", 40, 10, 8, 8);
+  for (int i = 1; i <= 9; ++i) {
+    box("a" + std::to_string(i), 50 + 26 * (i - 1), 4, 24, 24);
+    box("x" + std::to_string(i), 50 + 26 * (i - 1), 30, 24, 6);
+  }
+  box("right", 50, 4, 6, 30);
+}
+
+}  // namespace sampledata
