@@ -55,7 +55,7 @@ void RenqibangMenu::Destroy(RenqibangMenu* w) {
   if (!w) return;
   if (w->list) {
     for (Component* c : w->list->rowComponents)
-      if (c) c->SetEventCallback(nullptr, nullptr), c->SetDrawCallback(nullptr, nullptr);
+      if (c) c->SetEventCallback(nullptr, nullptr), c->SetDrawCallback(nullptr, nullptr), c->SetWheelTarget(nullptr);
     delete w->list;
   }
   if (w->form)
