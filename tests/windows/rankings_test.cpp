@@ -128,6 +128,32 @@ TEST_F(Rankings, OpeningAsksForListZeroAndTheStoreFillsTheRows) {
   EXPECT_EQ(Caption("order", "show"), "您目前还未能进排行榜 ，请继续努力！");
 }
 
+// The map frame's three ranking buttons (hidden in the sample HUD) open their
+// windows, each asking the server for its first page.
+TEST_F(Rankings, TheMapFramesRankingButtonsOpenTheirWindows) {
+  Form* map = FormNamed("map");
+  ASSERT_NE(map, nullptr);
+  const struct {
+    const char* button;
+    const char* form;
+    uint8_t main, sub;
+  } buttons[] = {{"shili", "order", 82, 2}, {"zhuangbei", "zhuangbeipaihang", 82, 2}, {"meili", "order2", 82, 4}};
+  for (const auto& b : buttons) {
+    Component* c = map->GetComponent(b.button);
+    ASSERT_NE(c, nullptr) << b.button;
+    ASSERT_NE(c->eventCallback, nullptr) << b.button;
+    size_t before = Sent(b.main, b.sub).size();
+    ComponentEvent e;
+    e.type = COMPONENT_EVENT_TYPE_LEFT_DOWN, e.form = map, e.component = c;
+    c->eventCallback(&e, c->eventUser);
+    EXPECT_TRUE(FormNamed(b.form)->open) << b.button;
+    ASSERT_TRUE(FlushSent());
+    EXPECT_EQ(Sent(b.main, b.sub).size(), before + 1) << b.button;
+  }
+  EXPECT_EQ(Sent(82, 4).back().body, (std::vector<uint8_t>{kHeroId, 0, 0, 0, 15, 0, 0, 1, 12}));
+  EXPECT_EQ(Sent(82, 2).back().body, RankRequest(kHeroId, 17, 0));
+}
+
 TEST_F(Rankings, ListsOutsideTheStoreAreIgnoredAndTheCountryListKeepsFour) {
   RankMenu* w = RankMenu::Current();
   SendList(13, 0, 6);
