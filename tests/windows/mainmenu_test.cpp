@@ -68,18 +68,19 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"JiaoyichakanMenu", g_mainMenu->jiaoyichakanMenu}, {"GaijianMenu", g_mainMenu->gaijianMenu},
       {"DengjifengdingMenu", g_mainMenu->dengjifengdingMenu}, {"SlaveTabs", g_mainMenu->slaveTabs},
       {"SlaveMenu", g_mainMenu->slaveMenu},             {"CwskillMenu", g_mainMenu->cwskillMenu},
-      {"SlaveShowMenu", g_mainMenu->slaveShowMenu}};
+      {"SlaveShowMenu", g_mainMenu->slaveShowMenu},
+      {"RankMenu", g_mainMenu->rankMenu}, {"Order2Menu", g_mainMenu->order2Menu},
+      {"ZhuangbeipaihangMenu", g_mainMenu->zhuangbeipaihangMenu}, {"RenqibangMenu", g_mainMenu->renqibangMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "SlaveCompose",
-      "NewQuestListMenu", "RankMenu", "Order2Menu", "WarjiangliMenu", "PaimaiMenu", "WarbagMenu",
+      "NewQuestListMenu", "WarjiangliMenu", "PaimaiMenu", "WarbagMenu",
       "XinshoujiangliMenu", "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu", "WarMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "CwbankMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
-      "WarphMenu", "ActionMode", "PaimaihangMenu", "ZhuangbeipaihangMenu", "LixianjingyanMenu",
-      "BOSSshuaxinMenu", "ZhaohuiMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu", "CharTransferQuery",
-      "RenqibangMenu"};
+      "WarphMenu", "ActionMode", "PaimaihangMenu", "LixianjingyanMenu",
+      "BOSSshuaxinMenu", "ZhaohuiMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu", "CharTransferQuery"};
   EXPECT_EQ(Calls("::Create"), made);
 
   // Freeing closes the built windows' open forms; the records go in order.
@@ -97,11 +98,11 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   const std::vector<std::string> freed = {
       "PaimaiMenu", "WarbagMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
       "BOSSshuaxinMenu", "WarjiangliMenu", "ZhaohuiMenu", "SlaveCompose", "StallageMenu",
-      "RankMenu", "Order2Menu", "XinshoujiangliMenu", "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
+      "XinshoujiangliMenu", "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
       "WarphMenu", "NewQuestListMenu", "WarMenu", "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
       "ActivityMenu", "ActivateMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu",
       "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
-      "ZhuangbeipaihangMenu", "LixianjingyanMenu", "WangzhiMenu", "CharTransferQuery", "RenqibangMenu"};
+      "LixianjingyanMenu", "WangzhiMenu", "CharTransferQuery"};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);
   // Without a HUD the chain takes nothing.
@@ -119,7 +120,7 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
   const std::vector<std::string> chain = {
       "ShangchengMenu::OnPacket", "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket", "StallageMenu::OnPacket",
       "WarbagMenu::OnPacket", "WarMenu::OnPacket", "SlaveCompose::OnPacket",
-      "SlaveExtendMenu::OnPacket", "ZhuangbeipaihangMenu::OnPacket", "PaimaihangMenu::OnPacket",
+      "SlaveExtendMenu::OnPacket", "PaimaihangMenu::OnPacket",
       "SlavePhaseUpMenu::OnPacket", "SlaveNewRevive::OnPacket", "PlayerSellBuyMenu::OnPacket",
       "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "CwrongxueMenu::OnPacket", "JiaoyichakanMenu::OnPacket",
       "CharTransferQuery::OnPacket", "Map::OnPacket"};

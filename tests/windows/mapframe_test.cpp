@@ -134,10 +134,13 @@ TEST_F(HudMapFrame, TheRankingOpensFromLevelTwenty) {
   ASSERT_TRUE(Settle());
   ASSERT_FALSE(SystemTexts().empty());
   EXPECT_EQ(SystemTexts().back(), "等级达到20级才能打开排行榜");
-  EXPECT_EQ(CountServiceCalls("RankMenu::Toggle"), 0);
+  Form* ranking = ui_->GetForm("order");
+  ASSERT_NE(ranking, nullptr);
+  EXPECT_FALSE(ranking->open);
   g_character->level = 20;
   Press("order", true);
-  EXPECT_EQ(CountServiceCalls("RankMenu::Toggle"), 1);
+  EXPECT_TRUE(ranking->open);
+  ASSERT_TRUE(AwaitFrame(82, 2, 3000));
 }
 
 TEST_F(HudMapFrame, BossHidesTheGameAndTheTrayClickBringsItBack) {

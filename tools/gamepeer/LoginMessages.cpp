@@ -239,6 +239,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (AnswerTitleRequest(peer_, f, heroId_)) {
       } else if (AnswerEquipmentView(peer_, f)) {
       } else if (pets_.Handle(peer_, f, heroId_)) {
+      } else if (rankings_.Handle(peer_, f, heroId_)) {
       } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
         PlayDemo(demo);
       } else if (chat_.Handle(f)) {

@@ -15,6 +15,7 @@
 #include "tools/gamepeer/PetMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
+#include "tools/gamepeer/RankingMessages.h"
 
 namespace gamepeer {
 
@@ -112,6 +113,7 @@ class WorldPeer {
   uint32_t heroId_ = 0;  // the character in the world
   std::string heroName_;
   uint8_t heroLevel_ = 0;
+  RankingScene rankings_;
 };
 
 }  // namespace gamepeer

@@ -53,7 +53,8 @@ inline void AddMapButtonComponents(ifpwriter::File& f, bool sprites) {
   const char* const buttons[][2] = {{"bthuanxian", "换线"}, {"order", "排行"}, {"opensc", "商城"},
                                     {"activity", "活动"},   {"gm", "GM"},       {"ride", "坐骑"},
                                     {"auto", "挂机"},       {"boss", "老板"},   {"talk", "论坛"},
-                                    {"help", "帮助"},       {"search", "BOSS"}, {"jiangli", "奖励"}};
+                                    {"help", "帮助"},       {"search", "BOSS"}, {"jiangli", "奖励"},
+                                    {"renqi", "人气"}};
   int i = 0;
   for (const auto& b : buttons) {
     f.Component(std::string("map_") + b[0], 1).Pos(4 + 38 * (i % 4), 186 + 18 * (i / 4)).Size(36, 16)

@@ -28,6 +28,7 @@
 #include "tools/sampledata/MapForms.h"
 #include "tools/sampledata/TeamForms.h"
 #include "tools/sampledata/PetForms.h"
+#include "tools/sampledata/RankingForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -166,6 +167,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WriteTitleSprites(ui);
   sampledata::AddPetForms(f, true);
   ok = ok && WritePetSprites(ui);
+  sampledata::AddRankingForms(f, true);
+  ok = ok && WriteRankingSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

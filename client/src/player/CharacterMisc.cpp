@@ -26,6 +26,7 @@
 #include "client/src/ui/CScript.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/activities/ActivityMenus.h"
+#include "client/src/windows/activities/RenqibangMenu.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/TeamMenu.h"
@@ -632,7 +633,7 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
       if (p.U8(0) < 76) MainMenu::levelGoals[p.U8(0)] = p.U8(1);
       return true;
     case 157:
-      RankMenu::TakeValue(p.I32(0));
+      RenqibangMenu::SetOwnPopularity(p.I32(0));
       return true;
     case 158:
       RecordServiceCall("CountrySelectMenu::Refresh %u", p.U32(4));

@@ -51,4 +51,3 @@ void XinshoujiangliMenu::ResetGift() {
 void SupportRequest::Prompt(const uint8_t*, size_t size) { RecordServiceCall("SupportRequest::Prompt %zu", size); }
 void SupportRequest::Clear() { RecordServiceCall("SupportRequest::Clear"); }
 void SupportRequest::SendRequest() { RecordServiceCall("SupportRequest::SendRequest"); }
-void RankMenu::TakeValue(int32_t value) { RecordServiceCall("RankMenu::TakeValue %d", value); }

@@ -3,6 +3,7 @@
 // the activities issue: they record what they were given.
 #pragma once
 #include "client/src/ui/InertWindow.h"
+#include "client/src/windows/activities/RankMenu.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -40,10 +41,4 @@ class SupportRequest {
   static void Clear();
   // A support token was used: the stored call is offered to the player.
   static void SendRequest();
-};
-class RankMenu {
-  INERT_WINDOW(RankMenu)
-
- public:
-  static void TakeValue(int32_t value);
 };

@@ -2,6 +2,9 @@
 // activities issue builds them (they take no message yet).
 #pragma once
 #include "client/src/ui/InertWindow.h"
+#include "client/src/windows/activities/ContestMenus.h"
+#include "client/src/windows/activities/RenqibangMenu.h"
+#include "client/src/windows/activities/ZhuangbeipaihangMenu.h"
 
 #define ACTIVITY_WINDOW(Name, FormName) \
   class Name {                          \
@@ -9,17 +12,14 @@
     INERT_TOGGLE(Name, FormName)        \
   };
 ACTIVITY_WINDOW(PaimaiMenu, "paimai")
-ACTIVITY_WINDOW(Order2Menu, "order2")
 ACTIVITY_WINDOW(ActivityMenu, "activity")
 ACTIVITY_WINDOW(CheckNPCMenu, "checknpc")
 ACTIVITY_WINDOW(CheckmonsterMenu, "checkmonster")
-ACTIVITY_WINDOW(ZhuangbeipaihangMenu, "zhuangbeipaihang")
 ACTIVITY_WINDOW(LixianjingyanMenu, "lixianjingyan")
 ACTIVITY_WINDOW(ZhaohuiMenu, "zhaohui")
 ACTIVITY_WINDOW(WarjiangliMenu, "warjiangli")
 ACTIVITY_WINDOW(WangzhiMenu, "wangzhi")
 ACTIVITY_WINDOW(CharTransferQuery, "chartransfer")
-ACTIVITY_WINDOW(RenqibangMenu, "renqibang")
 #undef ACTIVITY_WINDOW
 
 // The battle windows: the battle notices drawn over the map.

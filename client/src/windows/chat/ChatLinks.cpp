@@ -17,6 +17,7 @@
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/UiAdapter.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/activities/ContestMenus.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ChatView.h"
 #include "client/src/windows/chat/ChatTraffic.h"
@@ -112,7 +113,7 @@ void ChatTraffic::OnNameMenuItem(int index) {
     PutU32(body, static_cast<uint32_t>(nameMenuId));
     SendFrame(frame, 4, 73, 31);
   } else if (item == "see2") {
-    RecordServiceCall("Order2Menu::ViewPlayer %d", nameMenuId);
+    Order2Menu::ViewPlayer(nameMenuId);
   } else if (item == "enemy") {
     RecordServiceCall("FriendForm::SendAddRelation 3,%s", nameMenuName.c_str());
   } else if (item == "quxiao") {

@@ -14,6 +14,8 @@
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/InertWindow.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/activities/ActivityMenus.h"
+#include "client/src/windows/activities/ActivityWindows.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/HudCommon.h"
@@ -64,7 +66,7 @@ void OnLineChange(ComponentEvent* e, void*) {
   if (MainMenu::toggleLineChange) MainMenu::toggleLineChange();
 }
 void OnRenqi(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) Toggle("RenqibangMenu", "renqibang");
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RenqibangMenu::Toggle();
 }
 void DrawRenqi(Component* c, int formX, int formY, int, void*) {
   if (!c->sprite) return;
@@ -100,12 +102,18 @@ void OnOrder(ComponentEvent* e, void*) {
     return;
   }
   hud::PlaySound(hud::kClickSound);
-  Toggle("RankMenu", "paihang");
+  RankMenu::Toggle();
 }
 void OnRankButton(ComponentEvent* e, void* user) {
   if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
   hud::PlaySound(hud::kClickSound);
-  Toggle(static_cast<const char*>(user), nullptr);
+  std::string window = static_cast<const char*>(user);
+  if (window == "RankMenu")
+    RankMenu::Toggle();
+  else if (window == "Order2Menu")
+    Order2Menu::Open(0);
+  else if (window == "ZhuangbeipaihangMenu")
+    ZhuangbeipaihangMenu::Open();
   if (MiniMap* m = MiniMap::Current()) m->ToggleRankButtons();
 }
 void OnMission(ComponentEvent* e, void*) {

@@ -1,3 +1,4 @@
+#include "client/src/windows/activities/ContestMenus.h"
 #include "client/src/windows/social/ContextMenu.h"
 
 #include <cstring>
@@ -174,7 +175,7 @@ void ContextMenu::OnItemClick(int index, ContextMenu* m) {
     }
     case 6:  // view contest entry
       if (!m->targetId) return;
-      RecordServiceCall("Order2Menu::ViewPlayer %u", m->targetId);
+      Order2Menu::ViewPlayer(static_cast<int32_t>(m->targetId));
       break;
     case 7:  // family invitation
       if (!g_character || !g_character->family) return;
