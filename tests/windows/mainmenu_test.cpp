@@ -66,18 +66,18 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"BLChatInput", g_mainMenu->blChatInput},         {"MailMenu", g_mainMenu->mailMenu},
       {"GetfaceMenu", g_mainMenu->getfaceMenu},         {"MasterMenu", g_mainMenu->masterMenu},
       {"JiaoyichakanMenu", g_mainMenu->jiaoyichakanMenu}, {"GaijianMenu", g_mainMenu->gaijianMenu},
-      {"DengjifengdingMenu", g_mainMenu->dengjifengdingMenu}};
+      {"DengjifengdingMenu", g_mainMenu->dengjifengdingMenu},
+      {"XinshoujiangliMenu", g_mainMenu->xinshoujiangliMenu}, {"LixianjingyanMenu", g_mainMenu->lixianjingyanMenu},
+      {"ZhaohuiMenu", g_mainMenu->zhaohuiMenu},         {"CharTransferQuery", g_mainMenu->charTransferQuery}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "SlaveTabs", "SlaveMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "SlaveCompose",
       "NewQuestListMenu", "RankMenu", "Order2Menu", "WarjiangliMenu", "PaimaiMenu", "WarbagMenu",
-      "XinshoujiangliMenu", "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu", "WarMenu",
+      "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu", "WarMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "CwbankMenu", "CwskillMenu", "SlaveShowMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
-      "WarphMenu", "ActionMode", "PaimaihangMenu", "ZhuangbeipaihangMenu", "LixianjingyanMenu",
-      "BOSSshuaxinMenu", "ZhaohuiMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu", "CharTransferQuery",
-      "RenqibangMenu"};
+      "WarphMenu", "ActionMode", "PaimaihangMenu", "ZhuangbeipaihangMenu", "BOSSshuaxinMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu", "RenqibangMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
   // Freeing closes the built windows' open forms; the records go in order.
@@ -94,12 +94,12 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
       "PaimaiMenu", "WarbagMenu", "SlaveMenu", "SlaveTabs", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
-      "BOSSshuaxinMenu", "WarjiangliMenu", "ZhaohuiMenu", "SlaveCompose", "CwskillMenu", "StallageMenu",
-      "RankMenu", "Order2Menu", "XinshoujiangliMenu", "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
+      "BOSSshuaxinMenu", "WarjiangliMenu", "SlaveCompose", "CwskillMenu", "StallageMenu",
+      "RankMenu", "Order2Menu", "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
       "WarphMenu", "NewQuestListMenu", "WarMenu", "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
       "ActivityMenu", "ActivateMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu", "SlaveShowMenu",
       "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
-      "ZhuangbeipaihangMenu", "LixianjingyanMenu", "WangzhiMenu", "CharTransferQuery", "RenqibangMenu"};
+      "ZhuangbeipaihangMenu", "WangzhiMenu", "RenqibangMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);
   // Without a HUD the chain takes nothing.
@@ -120,7 +120,7 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
       "SlaveExtendMenu::OnPacket", "ZhuangbeipaihangMenu::OnPacket", "PaimaihangMenu::OnPacket",
       "SlavePhaseUpMenu::OnPacket", "SlaveNewRevive::OnPacket", "PlayerSellBuyMenu::OnPacket",
       "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "CwrongxueMenu::OnPacket", "JiaoyichakanMenu::OnPacket",
-      "CharTransferQuery::OnPacket", "Map::OnPacket"};
+      "Map::OnPacket"};
   EXPECT_EQ(offered, chain);
 }
 

@@ -11,6 +11,7 @@
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/NoticeMessages.h"
+#include "tools/gamepeer/RewardMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 
@@ -103,6 +104,7 @@ class WorldPeer {
   MoveWorld moves_;
   CastWorld casts_;
   NoticeScene notices_;
+  RewardScene rewards_;
   bool announce_ = false;
   uint32_t heroId_ = 0;  // the character in the world
 };
