@@ -105,12 +105,13 @@ bool RewardScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       w.serial = serial, w.templateId = templateId, w.place = 245, w.cell = cell, w.count = count;
       peer->Send(73, 4, WireItemBytes(w));
     };
-    give(7001, kRenewMount, 20, 1);
-    give(7002, kRenewFashion, 21, 1);
-    give(7003, kPermanentMount, 22, 1);
-    give(7004, kTimeStone, 23, 3);
-    give(7005, kSupportToken, 24, 1);
-    give(7006, kFirstOfflinePill, 25, 3);
+    // On the bag's first columns, clear of the renewal window beside it.
+    give(7001, kRenewMount, 14, 1);
+    give(7002, kRenewFashion, 15, 1);
+    give(7003, kPermanentMount, 16, 1);
+    give(7004, kTimeStone, 17, 3);
+    give(7005, kSupportToken, 21, 1);
+    give(7006, kFirstOfflinePill, 22, 3);
     giftIndex_ = 1;
     peer->Send(64, 135, NewbieGiftBody({giftIndex_, 1080, 5}));
     readyAt_ = now_ + 5000;

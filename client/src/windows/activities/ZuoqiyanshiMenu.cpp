@@ -249,6 +249,13 @@ void ZuoqiyanshiMenu::StartTimer(int p) {
 void ZuoqiyanshiMenu::Recount() { owned[0] = owned[1] = StonesInBag(); }
 
 void ZuoqiyanshiMenu::Update() {
+  // An item the server took away meanwhile is no longer held.
+  if (held) {
+    ItemList* bag = Bag();
+    bool present = false;
+    for (Item* i = bag ? bag->First() : nullptr; i && !present; i = bag->Next()) present = i == held;
+    if (!present) held = nullptr;
+  }
   if (confirmBox && confirmBox->GetResult() != -1) {
     int result = confirmBox->GetResult();
     MsgBox::Destroy(confirmBox);
