@@ -190,9 +190,8 @@ TEST_F(MainBar, TheOfflineAdvertQueuesItsIconAndTheRowClosesUp) {
   Frame();
   EXPECT_EQ(Part("guanggao")->x, friendX) << "the icons close up once the friend icon goes";
 
-  ClearServiceCalls();
   Click("guanggao");
-  EXPECT_EQ(CountServiceCalls("LixianjingyanMenu::Refresh"), 1);
+  EXPECT_TRUE(ui_->GetForm("lixianjingyan")->open) << "the advert's first notice opens the offline window";
   Frame();
   EXPECT_FALSE(Shown("guanggao")) << "the queue is empty";
   Form* pets = ui_->GetForm("cwguanggao");
@@ -251,15 +250,19 @@ TEST_F(MainBar, TheNewbieGiftCountsDownAndStopsAtZero) {
   Component* info = Part("xinshoujianginfo", gift);
   GameStage::Draw();
   EXPECT_STREQ(info->Caption(), "01:02:05您将获得礼物:新手礼包");
-  // Past the end the time left is none, not the wrapped difference.
-  clock_.Advance(3725000 + 5000);
-  EXPECT_EQ(NewbieGiftButton::Remaining(plat::TimeGetTime()), 0u);
+  // At the end the reward window is marked ready.
+  clock_.Advance(3725000);
   GameStage::Draw();
   EXPECT_STREQ(info->Caption(), "点击宝箱, 可领取礼物:新手礼包");
   EXPECT_TRUE(XinshoujiangliMenu::ready);
-  ClearServiceCalls();
+  // Past the end the time left is none, not the wrapped difference.
+  clock_.Advance(5000);
+  EXPECT_EQ(NewbieGiftButton::Remaining(plat::TimeGetTime()), 0u);
+  Form* reward = ui_->GetForm("xinshoujiangli");
+  ASSERT_NE(reward, nullptr);
+  EXPECT_FALSE(reward->open);
   Click("xinshoujiang", gift);
-  EXPECT_EQ(CountServiceCalls("XinshoujiangliMenu::Toggle"), 1);
+  EXPECT_TRUE(reward->open) << "the chest opens the reward window";
 }
 
 TEST_F(MainBar, APotionDroppedOnItsBoxStaysThereAndARightPressUsesIt) {

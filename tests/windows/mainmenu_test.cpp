@@ -70,17 +70,19 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"SlaveMenu", g_mainMenu->slaveMenu},             {"CwskillMenu", g_mainMenu->cwskillMenu},
       {"SlaveShowMenu", g_mainMenu->slaveShowMenu},
       {"RankMenu", g_mainMenu->rankMenu}, {"Order2Menu", g_mainMenu->order2Menu},
-      {"ZhuangbeipaihangMenu", g_mainMenu->zhuangbeipaihangMenu}, {"RenqibangMenu", g_mainMenu->renqibangMenu}};
+      {"ZhuangbeipaihangMenu", g_mainMenu->zhuangbeipaihangMenu}, {"RenqibangMenu", g_mainMenu->renqibangMenu},
+      {"XinshoujiangliMenu", g_mainMenu->xinshoujiangliMenu}, {"LixianjingyanMenu", g_mainMenu->lixianjingyanMenu},
+      {"ZhaohuiMenu", g_mainMenu->zhaohuiMenu},         {"CharTransferQuery", g_mainMenu->charTransferQuery}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "SlaveCompose",
       "NewQuestListMenu", "WarjiangliMenu", "PaimaiMenu", "WarbagMenu",
-      "XinshoujiangliMenu", "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu", "WarMenu",
+      "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu", "WarMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "CwbankMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
-      "WarphMenu", "ActionMode", "PaimaihangMenu", "LixianjingyanMenu",
-      "BOSSshuaxinMenu", "ZhaohuiMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu", "CharTransferQuery"};
+      "WarphMenu", "ActionMode", "PaimaihangMenu",
+      "BOSSshuaxinMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
   // Freeing closes the built windows' open forms; the records go in order.
@@ -97,12 +99,12 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
       "PaimaiMenu", "WarbagMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
-      "BOSSshuaxinMenu", "WarjiangliMenu", "ZhaohuiMenu", "SlaveCompose", "StallageMenu",
-      "XinshoujiangliMenu", "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
+      "BOSSshuaxinMenu", "WarjiangliMenu", "SlaveCompose", "StallageMenu",
+      "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
       "WarphMenu", "NewQuestListMenu", "WarMenu", "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
       "ActivityMenu", "ActivateMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu",
       "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
-      "LixianjingyanMenu", "WangzhiMenu", "CharTransferQuery"};
+      "WangzhiMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);
   // Without a HUD the chain takes nothing.
@@ -123,7 +125,7 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
       "SlaveExtendMenu::OnPacket", "PaimaihangMenu::OnPacket",
       "SlavePhaseUpMenu::OnPacket", "SlaveNewRevive::OnPacket", "PlayerSellBuyMenu::OnPacket",
       "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "CwrongxueMenu::OnPacket", "JiaoyichakanMenu::OnPacket",
-      "CharTransferQuery::OnPacket", "Map::OnPacket"};
+      "Map::OnPacket"};
   EXPECT_EQ(offered, chain);
 }
 

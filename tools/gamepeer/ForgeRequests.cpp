@@ -44,6 +44,11 @@ bool ReadRenewalRequest(const Frame& f, RenewalRequest* out) {
 bool AnswerForgeOpenRequest(GamePeer* peer, const Frame& f) {
   ForgeOpenRequest open;
   uint8_t main = 0, sub = 0;
+  if (RenewalRequest renewal; ReadRenewalRequest(f, &renewal)) {
+    // The renewal window: opened or closed as the client asks.
+    peer->Send(146, static_cast<uint8_t>(renewal.sub), {});
+    return true;
+  }
   if (!ReadForgeOpenRequest(f, &open) || ForgeOpenGoesThroughOpener(open.tab)) return false;
   if (!ForgeOpenMessage(open.tab, &main, &sub)) return false;
   peer->Send(main, sub, {});

@@ -13,6 +13,7 @@
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/NoticeMessages.h"
 #include "tools/gamepeer/PetMessages.h"
+#include "tools/gamepeer/RewardMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 #include "tools/gamepeer/RankingMessages.h"
@@ -109,6 +110,7 @@ class WorldPeer {
   CastWorld casts_;
   NoticeScene notices_;
   PetScene pets_;
+  RewardScene rewards_;
   bool announce_ = false;
   uint32_t heroId_ = 0;  // the character in the world
   std::string heroName_;

@@ -93,4 +93,8 @@ bool WritePetFiles(const std::filesystem::path& root);
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);
 
+// The timed and item windows' data: "NewBeGift.ini", the renewal goods, the
+// offline pills, the dream states and the windows' pictures.
+bool WriteRewardFiles(const std::filesystem::path& root);
+
 }  // namespace sampledata

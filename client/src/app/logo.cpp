@@ -55,6 +55,7 @@
 #include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/BLChatInput.h"
+#include "client/src/windows/activities/NewbieGiftTable.h"
 #include "client/src/windows/chat/ScrollBanner.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "platform/window/window.h"
@@ -287,6 +288,9 @@ void LoadGameData() {
   QuestIndex::Load("Data\\Quest\\Questlist.txt");
   done();
   begin(90);
+  NewbieGiftTable::Free(g_newbieGiftTable);
+  g_newbieGiftTable = NewbieGiftTable::Create();
+  g_newbieGiftTable->Load("data\\NewBeGift.ini");
   ItemTemplateTable::Free(g_itemTemplates);
   g_itemTemplates = ItemTemplateTable::Load("ItemClient.txt");
   ItemTrumpTable::Load("ItemTrump.txt");
@@ -360,6 +364,8 @@ void FreeLoadedData() {
   g_baseColor = nullptr;
   BattleInfo::Free(g_battleInfo);
   g_battleInfo = nullptr;
+  NewbieGiftTable::Free(g_newbieGiftTable);
+  g_newbieGiftTable = nullptr;
   delete g_titleTable;
   g_titleTable = nullptr;
   QuestIndex::Free();

@@ -283,7 +283,7 @@ bool Map::OnPlayerPacket(const uint8_t* frame, size_t size) {
       MainMenu::OpenSwornTitleEntry();
       return true;
     case 113:
-      ZhaohuiMenu::Open();
+      if (g_mainMenu && g_mainMenu->zhaohuiMenu) g_mainMenu->zhaohuiMenu->Show();
       return true;
     case 158:
       // The login screens' country window lies above the map's library.

@@ -27,6 +27,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/activities/ActivityMenus.h"
 #include "client/src/windows/activities/RenqibangMenu.h"
+#include "client/src/windows/activities/LixianjingyanMenu.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/TeamMenu.h"
@@ -576,32 +577,36 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
       ActionMode::SetRemainingTime(p.I32(0), p.I32(4));
       return true;
     case 122: {
-      int32_t first = p.I32(0);
-      HudFeeds::OnlineTime(first, p.I32(4));
+      // A message without both times changes nothing.
+      if (p.size < 8) return true;
+      uint32_t first = p.U32(0);
+      LixianjingyanMenu* offline = g_mainMenu ? g_mainMenu->lixianjingyanMenu : nullptr;
+      if (offline) offline->SetTimes(first, p.U32(4));
       std::vector<int>& reminders = MainMenu::Reminders();
       bool listed = false;
       for (int r : reminders) listed = listed || r == 1;
-      if (level > 24 && level != 255 && first >= 18000 && !listed) reminders.push_back(1);
+      bool shown = offline && offline->IsOpen();
+      if (level > 24 && level != 255 && first >= 18000 && !listed && !shown) reminders.push_back(1);
       return true;
     }
     case 124:
       DengjifengdingMenu::SetValues(p.I32(0), p.I32(4), level);
       return true;
     case 128:
-      SupportRequest::Prompt(p.bytes, p.size);
+      SupportRequest::SetNotice(p.bytes, p.size);
       return true;
     case 134:
       HudFeeds::TargetRecord(p.bytes, p.size);
       return true;
     case 135:
-      XinshoujiangliMenu::Open(p.U8(0), p.I32(1), p.I32(5));
+      // A gift message shorter than its fields changes nothing.
+      if (p.size >= 9) XinshoujiangliMenu::Open(p.U8(0), p.I32(1), p.I32(5));
       return true;
     case 136:
-      XinshoujiangliMenu::EnableButtons(true);
+      XinshoujiangliMenu::MakeReady();
       return true;
     case 138:
-      XinshoujiangliMenu::EnableButtons(false);
-      XinshoujiangliMenu::Take(p.U8(0), p.I32(1), p.I32(5));
+      if (p.size >= 9) XinshoujiangliMenu::Take(p.U8(0), p.I32(1), p.I32(5));
       return true;
     case 146: {
       YinluMenu::Clear();

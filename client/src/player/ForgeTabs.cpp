@@ -87,7 +87,7 @@ void BindAllForgeTabs() {
 void OpenRenewalMenu() {
   if (!g_mainMenu) return;
   if (!g_mainMenu->zuoqiyanshiMenu) g_mainMenu->zuoqiyanshiMenu = ZuoqiyanshiMenu::Create();
-  if (g_mainMenu->zuoqiyanshiMenu->HoldsItem())
+  if (g_mainMenu->zuoqiyanshiMenu->IsOpen())
     SendCommand(static_cast<uint8_t>(MainCmd::Renewal), 1);
   else if (!InWorkStance())
     SendCommand(static_cast<uint8_t>(MainCmd::Renewal), 0);

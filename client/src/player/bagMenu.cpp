@@ -30,6 +30,7 @@
 #include "client/src/ui/Widgets.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/activities/ZuoqiyanshiMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/social/MailBox.h"
@@ -379,6 +380,13 @@ void BagMenu::DropOnCell(int listIndex, int slot) {
       }
     } else if (d.source == 7) {
       g_character->MoveItem(kWarehousePlace, d.slot, kBagPlace, slot);
+    } else if (d.source == 21) {
+      // The item held by the renewal window goes back to the cell it fell on.
+      ZuoqiyanshiMenu* renewal = g_mainMenu ? g_mainMenu->zuoqiyanshiMenu : nullptr;
+      if (renewal && renewal->held) {
+        renewal->held->m_slot = static_cast<uint16_t>(slot);
+        renewal->ReturnItem();
+      }
     }
   }
   DragItem::Clear();

@@ -18,6 +18,8 @@
 #include "client/src/ui/Widgets.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/BlinkOverlayList.h"
+#include "client/src/windows/activities/ZuoqiyanshiMenu.h"
+#include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "platform/sys/clock.h"
 
@@ -346,7 +348,7 @@ void LineChangeMenu::QueueBack() {
 void LineChangeMenu::QueueDone() {
   if (g_serverList && target_) g_serverList->SelectLineById(target_->id);
   if (ServerLine* line = SelectedLine()) selected_ = line->position;
-  RecordServiceCall("ZuoqiyanshiMenu::ReturnItem");
+  if (g_mainMenu && g_mainMenu->zuoqiyanshiMenu) g_mainMenu->zuoqiyanshiMenu->ReturnItem();
   Refresh();
   if (second_) {
     second_->sendCommand(111, 3, false, false);

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "client/src/windows/activities/SupportRequest.h"
+#include "client/src/windows/activities/XinshoujiangliMenu.h"
+
 class BOSSshuaxinMenu {
   INERT_WINDOW(BOSSshuaxinMenu)
 
@@ -18,27 +21,4 @@ class WarphMenu {
 
  public:
   static void SetScore(int score);
-};
-class XinshoujiangliMenu {
-  INERT_WINDOW(XinshoujiangliMenu)
-  INERT_TOGGLE(XinshoujiangliMenu, "xinshoujiangli")
-
- public:
-  // The gift in hand (index, item template, seconds to wait): the window
-  // opens with the HUD's countdown button; ready once it may be taken.
-  static void Open(uint8_t index, int32_t item, int32_t seconds);
-  static void EnableButtons(bool enabled);
-  static void Take(uint8_t index, int32_t item, int32_t seconds);
-  static void ResetGift();
-  static uint8_t giftIndex;
-  static int32_t giftItem, waitSeconds;
-  static uint32_t startTime;  // the clock's milliseconds
-  static bool ready;
-};
-class SupportRequest {
- public:
-  static void Prompt(const uint8_t* payload, size_t size);
-  static void Clear();
-  // A support token was used: the stored call is offered to the player.
-  static void SendRequest();
 };

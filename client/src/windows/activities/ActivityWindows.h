@@ -5,6 +5,9 @@
 #include "client/src/windows/activities/ContestMenus.h"
 #include "client/src/windows/activities/RenqibangMenu.h"
 #include "client/src/windows/activities/ZhuangbeipaihangMenu.h"
+#include "client/src/windows/activities/LixianjingyanMenu.h"
+#include "client/src/windows/activities/ZhaohuiMenu.h"
+#include "client/src/windows/activities/ZuoqiyanshiMenu.h"
 
 #define ACTIVITY_WINDOW(Name, FormName) \
   class Name {                          \
@@ -15,11 +18,8 @@ ACTIVITY_WINDOW(PaimaiMenu, "paimai")
 ACTIVITY_WINDOW(ActivityMenu, "activity")
 ACTIVITY_WINDOW(CheckNPCMenu, "checknpc")
 ACTIVITY_WINDOW(CheckmonsterMenu, "checkmonster")
-ACTIVITY_WINDOW(LixianjingyanMenu, "lixianjingyan")
-ACTIVITY_WINDOW(ZhaohuiMenu, "zhaohui")
 ACTIVITY_WINDOW(WarjiangliMenu, "warjiangli")
 ACTIVITY_WINDOW(WangzhiMenu, "wangzhi")
-ACTIVITY_WINDOW(CharTransferQuery, "chartransfer")
 #undef ACTIVITY_WINDOW
 
 // The battle windows: the battle notices drawn over the map.
@@ -29,16 +29,4 @@ class WarMenu {
 
  public:
   void Draw() {}
-};
-
-// The mount renewal window: made by its owner on first use.
-class ZuoqiyanshiMenu {
-  INERT_WINDOW(ZuoqiyanshiMenu)
-  INERT_TOGGLE(ZuoqiyanshiMenu, "zuoqiyanshi")
-
- public:
-  void ReturnItem() { RecordServiceCall("ZuoqiyanshiMenu::ReturnItem"); }
-  void Close() { RecordServiceCall("ZuoqiyanshiMenu::Close"); }
-  // Whether an item waits in the window for its renewal.
-  bool HoldsItem() const { return false; }
 };

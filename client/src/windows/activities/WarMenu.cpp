@@ -3,5 +3,3 @@
 #include "client/src/core/ServiceCalls.h"
 
 int WarMenu::pendingBanner = -1;
-
-void ZhaohuiMenu::Open() { RecordServiceCall("ZhaohuiMenu::Open"); }

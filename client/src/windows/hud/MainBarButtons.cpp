@@ -148,9 +148,7 @@ void OnFriendIcon(ComponentEvent* e, void*) {
 
 // The offline-experience window, shown with its counts brought up to date.
 void OpenOfflineWindow() {
-  RecordServiceCall("LixianjingyanMenu::Refresh");
-  if (Form* f = hud::FindForm("lixianjingyan"))
-    if (!f->open) f->Open(false);
+  if (g_mainMenu && g_mainMenu->lixianjingyanMenu) g_mainMenu->lixianjingyanMenu->Show();
 }
 
 void OnOfflineBar(ComponentEvent* e, void*) {

@@ -89,7 +89,6 @@ void MainMenu::ResetState() {
   MessageLog::Lines().clear();
 }
 
-void HudFeeds::OnlineTime(int32_t a, int32_t b) { RecordServiceCall("HudFeeds::OnlineTime %d,%d", a, b); }
 void HudFeeds::TargetRecord(const uint8_t* payload, size_t size) {
   ObjInfoMenu::TakePetRecord(payload, size);
 }

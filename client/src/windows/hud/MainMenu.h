@@ -338,7 +338,6 @@ extern MainMenu* g_mainMenu;
 // The HUD's windows that take a message's values (64/122, 64/134).
 class HudFeeds {
  public:
-  static void OnlineTime(int32_t a, int32_t b);
   static void TargetRecord(const uint8_t* payload, size_t size);
   static void ClockStamp(uint32_t seconds);
 };

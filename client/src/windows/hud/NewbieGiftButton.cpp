@@ -50,7 +50,9 @@ std::string NewbieGiftButton::InfoText(uint32_t now) {
                               : nullptr;
   if (!g_mainMenu || !g_mainMenu->xinshoujiangliMenu || !g_character || !t) return "无奖励信息";
   uint32_t left = Remaining(now);
-  if (left == 0) XinshoujiangliMenu::ready = true;
+  // The window is marked ready when the countdown meets its end exactly;
+  // past it only the server's ready message makes the gift claimable.
+  if (!XinshoujiangliMenu::ready && XinshoujiangliMenu::RemainingMs(now) == 0) XinshoujiangliMenu::ready = true;
   char text[256];
   const char* name = t->Name ? t->Name : "";
   if (left > 0) {

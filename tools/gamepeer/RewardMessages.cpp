@@ -1,0 +1,171 @@
+#include "tools/gamepeer/RewardMessages.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/HudMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
+
+namespace gamepeer {
+
+bool ReadRenewItem(const Frame& f, RenewItem* out) {
+  if (f.main != 146 || f.sub != 2 || f.body.size() != 12) return false;
+  out->serial = GetU32(f.body.data());
+  out->days = GetU32(f.body.data() + 4);
+  out->stones = GetU32(f.body.data() + 8);
+  return true;
+}
+
+std::vector<uint8_t> KillNoticeBody(const KillNotice& k) {
+  std::vector<uint8_t> b;
+  body::I32(&b, k.mapId);
+  body::I32(&b, k.x);
+  body::I32(&b, k.y);
+  body::I32(&b, k.killerCountry);
+  body::I32(&b, k.target);
+  size_t at = b.size();
+  b.resize(at + 20);
+  std::memcpy(b.data() + at, k.victim.data(), k.victim.size() < 20 ? k.victim.size() : 20);
+  b.insert(b.end(), k.killer.begin(), k.killer.end());
+  b.push_back(0);
+  return b;
+}
+
+bool ReadSupportRequest(const Frame& f, int32_t* target) {
+  if (f.main != 64 || f.sub != 129 || f.body.size() != 4) return false;
+  *target = static_cast<int32_t>(GetU32(f.body.data()));
+  return true;
+}
+
+bool ReadStateCancel(const Frame& f, StateCancel* out) {
+  if (f.main != 101 || f.sub != 4 || f.body.size() != 7) return false;
+  out->stateId = GetU16(f.body.data());
+  out->playerId = GetU32(f.body.data() + 2);
+  out->kind = f.body[6];
+  return true;
+}
+
+bool ReadRecallRequest(const Frame& f, RecallRequest* out) {
+  if (f.main != 65 || f.sub != 112 || f.body.size() != 6) return false;
+  out->serial = GetU32(f.body.data());
+  out->page = f.body[4];
+  out->number = f.body[5];
+  return true;
+}
+
+bool ReadGiftAnswer(const Frame& f, GiftAnswer* out) {
+  if (f.main != 64 || (f.sub != 136 && f.sub != 137) || f.body.size() != 5) return false;
+  out->claim = f.sub == 136;
+  out->index = f.body[0];
+  out->item = static_cast<int32_t>(GetU32(f.body.data() + 1));
+  return true;
+}
+
+bool ReadPillUse(const Frame& f, PillUse* out) {
+  if (f.main != 73 || f.sub != 95 || f.body.size() != 3) return false;
+  out->templateId = GetU16(f.body.data());
+  out->count = f.body[2];
+  return true;
+}
+
+bool ReadPillPurchase(const Frame& f, PillPurchase* out) {
+  if (f.main != 65 || f.sub != 55 || f.body.size() < 18) return false;
+  const uint8_t* b = f.body.data();
+  out->head = GetU32(b);
+  out->templateId = GetU32(b + 4);
+  out->count = GetU32(b + 9);
+  const char* text = reinterpret_cast<const char*>(b + 17);
+  size_t length = strnlen(text, f.body.size() - 17);
+  out->playerText.assign(text, length);
+  out->laidOut = b[8] == 1 && GetU32(b + 13) == 0 && f.body.size() == 18 + length;
+  return true;
+}
+
+bool ReadTransferId(const Frame& f, int32_t* id) {
+  if (f.main != 148 || f.sub != 5 || f.body.size() != 4) return false;
+  *id = static_cast<int32_t>(GetU32(f.body.data()));
+  return true;
+}
+
+std::vector<uint8_t> TransferResultBody(int32_t result) {
+  std::vector<uint8_t> b;
+  body::I32(&b, result);
+  return b;
+}
+
+bool RewardScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
+  ChatRequest say;
+  if (ReadChatRequest(f, &say) && say.text.find("演示 奖励") != std::string::npos) {
+    // The goods the windows need: a mount and a fashion with hold days, a
+    // permanent mount, three time stones, a support token and pills.
+    auto give = [&](uint32_t serial, uint32_t templateId, uint16_t cell, uint16_t count) {
+      WireItem w;
+      w.serial = serial, w.templateId = templateId, w.place = 245, w.cell = cell, w.count = count;
+      peer->Send(73, 4, WireItemBytes(w));
+    };
+    // On the bag's first columns, clear of the renewal window beside it.
+    give(7001, kRenewMount, 14, 1);
+    give(7002, kRenewFashion, 15, 1);
+    give(7003, kPermanentMount, 16, 1);
+    give(7004, kTimeStone, 17, 3);
+    give(7005, kSupportToken, 21, 1);
+    give(7006, kFirstOfflinePill, 22, 3);
+    giftIndex_ = 1;
+    peer->Send(64, 135, NewbieGiftBody({giftIndex_, 1080, 5}));
+    readyAt_ = now_ + 5000;
+    peer->Send(64, 122, OnlineSecondsBody(36000, 90000));
+    peer->Send(146, 0, {});
+    std::printf("reward demo: gift, offline time and renewal sent to %u\n", heroId);
+    return true;
+  }
+  if (RenewItem r; ReadRenewItem(f, &r)) {
+    std::printf("renewal of %u by %u days for %u stones\n", r.serial, r.days, r.stones);
+    return true;
+  }
+  if (GiftAnswer a; ReadGiftAnswer(f, &a)) {
+    std::printf("gift %u (item %d) %s\n", a.index, a.item, a.claim ? "claimed" : "discarded");
+    // The next gift, or the end of the gifts after the second.
+    ++giftIndex_;
+    NewbieGift next{giftIndex_, giftIndex_ <= 2 ? 1081 : 0, giftIndex_ <= 2 ? 10 : 0};
+    if (giftIndex_ > 2) next.index = 0;
+    peer->Send(64, 138, NewbieGiftBody(next));
+    readyAt_ = next.seconds ? now_ + static_cast<uint32_t>(next.seconds) * 1000 : 0;
+    return true;
+  }
+  if (PillUse u; ReadPillUse(f, &u)) {
+    std::printf("offline pills %u used: %u\n", u.templateId, u.count);
+    return true;
+  }
+  if (PillPurchase p; ReadPillPurchase(f, &p) && p.templateId >= kFirstOfflinePill &&
+                      p.templateId < kFirstOfflinePill + 4) {
+    std::printf("offline pills %u bought: %u\n", p.templateId, p.count);
+    return true;
+  }
+  if (int32_t target; ReadSupportRequest(f, &target)) {
+    std::printf("support for %d asked\n", target);
+    return true;
+  }
+  if (RecallRequest r; ReadRecallRequest(f, &r)) {
+    std::printf("recall of %u, page %u, number %u\n", r.serial, r.page, r.number);
+    return true;
+  }
+  if (int32_t id; ReadTransferId(f, &id)) {
+    peer->Send(148, 6, TransferResultBody(id == 12345 ? 0 : -1));
+    std::printf("transfer query for %d\n", id);
+    return true;
+  }
+  return false;
+}
+
+void RewardScene::Tick(GamePeer* peer, uint32_t now) {
+  now_ = now;
+  if (readyAt_ && static_cast<int32_t>(now_ - readyAt_) >= 0) {
+    readyAt_ = 0;
+    peer->Send(64, 136, {});
+    std::printf("newbie gift ready\n");
+  }
+}
+
+}  // namespace gamepeer
