@@ -66,16 +66,18 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"BLChatInput", g_mainMenu->blChatInput},         {"MailMenu", g_mainMenu->mailMenu},
       {"GetfaceMenu", g_mainMenu->getfaceMenu},         {"MasterMenu", g_mainMenu->masterMenu},
       {"JiaoyichakanMenu", g_mainMenu->jiaoyichakanMenu}, {"GaijianMenu", g_mainMenu->gaijianMenu},
-      {"DengjifengdingMenu", g_mainMenu->dengjifengdingMenu}};
+      {"DengjifengdingMenu", g_mainMenu->dengjifengdingMenu}, {"WarMenu", g_mainMenu->warMenu},
+      {"WarbagMenu", g_mainMenu->warbagMenu},           {"WarjiangliMenu", g_mainMenu->warjiangliMenu},
+      {"WarphMenu", g_mainMenu->warphMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "SlaveTabs", "SlaveMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "SlaveCompose",
-      "NewQuestListMenu", "RankMenu", "Order2Menu", "WarjiangliMenu", "PaimaiMenu", "WarbagMenu",
-      "XinshoujiangliMenu", "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu", "WarMenu",
+      "NewQuestListMenu", "RankMenu", "Order2Menu", "PaimaiMenu",
+      "XinshoujiangliMenu", "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "CwbankMenu", "CwskillMenu", "SlaveShowMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
-      "WarphMenu", "ActionMode", "PaimaihangMenu", "ZhuangbeipaihangMenu", "LixianjingyanMenu",
+      "ActionMode", "PaimaihangMenu", "ZhuangbeipaihangMenu", "LixianjingyanMenu",
       "BOSSshuaxinMenu", "ZhaohuiMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu", "CharTransferQuery",
       "RenqibangMenu"};
   EXPECT_EQ(Calls("::Create"), made);
@@ -93,10 +95,10 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   g_mainMenu = nullptr;
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
-      "PaimaiMenu", "WarbagMenu", "SlaveMenu", "SlaveTabs", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
-      "BOSSshuaxinMenu", "WarjiangliMenu", "ZhaohuiMenu", "SlaveCompose", "CwskillMenu", "StallageMenu",
+      "PaimaiMenu", "SlaveMenu", "SlaveTabs", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
+      "BOSSshuaxinMenu", "ZhaohuiMenu", "SlaveCompose", "CwskillMenu", "StallageMenu",
       "RankMenu", "Order2Menu", "XinshoujiangliMenu", "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
-      "WarphMenu", "NewQuestListMenu", "WarMenu", "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
+      "NewQuestListMenu", "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
       "ActivityMenu", "ActivateMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu", "SlaveShowMenu",
       "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
       "ZhuangbeipaihangMenu", "LixianjingyanMenu", "WangzhiMenu", "CharTransferQuery", "RenqibangMenu"};
@@ -116,7 +118,7 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
   for (const std::string& s : Calls(" 78/56")) offered.push_back(s);
   const std::vector<std::string> chain = {
       "ShangchengMenu::OnPacket", "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket", "StallageMenu::OnPacket",
-      "WarbagMenu::OnPacket", "WarMenu::OnPacket", "SlaveMenu::OnPacket", "SlaveCompose::OnPacket",
+      "SlaveMenu::OnPacket", "SlaveCompose::OnPacket",
       "SlaveExtendMenu::OnPacket", "ZhuangbeipaihangMenu::OnPacket", "PaimaihangMenu::OnPacket",
       "SlavePhaseUpMenu::OnPacket", "SlaveNewRevive::OnPacket", "PlayerSellBuyMenu::OnPacket",
       "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "CwrongxueMenu::OnPacket", "JiaoyichakanMenu::OnPacket",

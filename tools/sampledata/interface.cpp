@@ -27,6 +27,7 @@
 #include "tools/sampledata/LoginForms.h"
 #include "tools/sampledata/MapForms.h"
 #include "tools/sampledata/TeamForms.h"
+#include "tools/sampledata/WarForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -163,6 +164,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WriteSettingsSprites(ui);
   sampledata::AddTitleForms(f, true);
   ok = ok && WriteTitleSprites(ui);
+  sampledata::AddWarForms(f, true);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

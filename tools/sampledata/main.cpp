@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   ok = sampledata::WriteRouteFiles(root) && ok;
   ok = ok && sampledata::WriteLauncherSkins(root) && sampledata::WriteLauncherList(root);
   ok = sampledata::WriteSoundFiles(root) && ok;
+  ok = sampledata::WriteWarFiles(root) && ok;
   ok = ok && sampledata::BuildDataPack(root);  // keep last: packs what the writers above wrote
   if (!ok) {
     std::fprintf(stderr, "sampledata: cannot write %s\n", argv[1]);

@@ -8,7 +8,6 @@ bool BOSSshuaxinMenu::OnPacket(const uint8_t* frame, size_t) {
   RecordServiceCall("BOSSshuaxinMenu::OnPacket %d/%d", frame[6], frame[7]);
   return false;
 }
-void WarphMenu::SetScore(int score) { RecordServiceCall("WarphMenu::SetScore %d", score); }
 uint8_t XinshoujiangliMenu::giftIndex = 0;
 int32_t XinshoujiangliMenu::giftItem = 0, XinshoujiangliMenu::waitSeconds = 0;
 uint32_t XinshoujiangliMenu::startTime = 0;

@@ -16,20 +16,13 @@ ACTIVITY_WINDOW(CheckmonsterMenu, "checkmonster")
 ACTIVITY_WINDOW(ZhuangbeipaihangMenu, "zhuangbeipaihang")
 ACTIVITY_WINDOW(LixianjingyanMenu, "lixianjingyan")
 ACTIVITY_WINDOW(ZhaohuiMenu, "zhaohui")
-ACTIVITY_WINDOW(WarjiangliMenu, "warjiangli")
 ACTIVITY_WINDOW(WangzhiMenu, "wangzhi")
 ACTIVITY_WINDOW(CharTransferQuery, "chartransfer")
 ACTIVITY_WINDOW(RenqibangMenu, "renqibang")
 #undef ACTIVITY_WINDOW
 
-// The battle windows: the battle notices drawn over the map.
-class WarMenu {
-  INERT_WINDOW(WarMenu)
-  INERT_TOGGLE(WarMenu, "war")
-
- public:
-  void Draw() {}
-};
+#include "client/src/windows/activities/WarMenu.h"
+#include "client/src/windows/activities/WarphMenu.h"
 
 // The mount renewal window: made by its owner on first use.
 class ZuoqiyanshiMenu {

@@ -1,0 +1,5 @@
+#include "client/src/windows/activities/ZhaohuiOpen.h"
+
+#include "client/src/core/ServiceCalls.h"
+
+void ZhaohuiMenu::Open() { RecordServiceCall("ZhaohuiMenu::Open"); }
