@@ -23,6 +23,7 @@ bool Gold(Rgb m) { return m.r > 170 && m.g > 130 && m.g < 190 && m.b > 50 && m.b
 // A panel's gold top edge along the form's first rows.
 bool PanelAt(const worldrun::Screen& s, int x, int y, int w) { return Gold(s.Mean(x + 10, y, w - 20, 2)); }
 
+// One client start and login (some 15 seconds under Xvfb) serves every step.
 TEST(Battlefield, SignUpCountdownTableErrorAndChatComeOnScreen) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
