@@ -94,7 +94,7 @@ TEST_F(Loader, FillsEveryTableFromThePackAndFreesThem) {
   EXPECT_EQ(ItemSkillConfig::Instance()->GetSkill(3301), 1003);
   EXPECT_EQ(ClientSkillLimit::Instance()->rows.size(), 1u);
   EXPECT_TRUE(BabyIdList::Instance()->Contains(1));
-  EXPECT_EQ(WarAwardConfig::Instance()->AwardFor(60), 3002);
+  EXPECT_EQ(WarAwardConfig::Instance()->AwardFor(600), 3002);
   EXPECT_EQ(AdvExpConfig::Instance()->GetBall(10), 2);
   ASSERT_NE(g_classSkillTables, nullptr);
   EXPECT_EQ(g_classSkillTables->GetSkillList(1)->at(1), 1002);
@@ -146,7 +146,7 @@ TEST_F(Loader, WithoutTheOptionalFilesEveryLookupReportsAbsence) {
   EXPECT_EQ(ItemSkillConfig::Instance()->GetSkill(3301), -1);
   EXPECT_TRUE(ClientSkillLimit::Instance()->IsAllowed(1002));
   EXPECT_FALSE(BabyIdList::Instance()->Contains(1));
-  EXPECT_EQ(WarAwardConfig::Instance()->AwardFor(60), 0);
+  EXPECT_EQ(WarAwardConfig::Instance()->AwardFor(600), 0);
   EXPECT_EQ(AdvExpConfig::Instance()->GetBall(10), 0);
   ASSERT_NE(g_classSkillTables, nullptr);
   EXPECT_TRUE(g_classSkillTables->GetSkillList(1)->empty());

@@ -72,16 +72,18 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"RankMenu", g_mainMenu->rankMenu}, {"Order2Menu", g_mainMenu->order2Menu},
       {"ZhuangbeipaihangMenu", g_mainMenu->zhuangbeipaihangMenu}, {"RenqibangMenu", g_mainMenu->renqibangMenu},
       {"XinshoujiangliMenu", g_mainMenu->xinshoujiangliMenu}, {"LixianjingyanMenu", g_mainMenu->lixianjingyanMenu},
-      {"ZhaohuiMenu", g_mainMenu->zhaohuiMenu},         {"CharTransferQuery", g_mainMenu->charTransferQuery}};
+      {"ZhaohuiMenu", g_mainMenu->zhaohuiMenu},         {"CharTransferQuery", g_mainMenu->charTransferQuery},
+      {"WarMenu", g_mainMenu->warMenu},                 {"WarbagMenu", g_mainMenu->warbagMenu},
+      {"WarjiangliMenu", g_mainMenu->warjiangliMenu},   {"WarphMenu", g_mainMenu->warphMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "SlaveCompose",
-      "NewQuestListMenu", "WarjiangliMenu", "PaimaiMenu", "WarbagMenu",
-      "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu", "WarMenu",
+      "NewQuestListMenu", "PaimaiMenu",
+      "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "CwbankMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
-      "WarphMenu", "ActionMode", "PaimaihangMenu",
+      "ActionMode", "PaimaihangMenu",
       "BOSSshuaxinMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
@@ -98,10 +100,10 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   g_mainMenu = nullptr;
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
-      "PaimaiMenu", "WarbagMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
-      "BOSSshuaxinMenu", "WarjiangliMenu", "SlaveCompose", "StallageMenu",
+      "PaimaiMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
+      "BOSSshuaxinMenu", "SlaveCompose", "StallageMenu",
       "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
-      "WarphMenu", "NewQuestListMenu", "WarMenu", "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
+      "NewQuestListMenu", "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
       "ActivityMenu", "ActivateMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu",
       "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
       "WangzhiMenu"};
@@ -121,7 +123,7 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
   for (const std::string& s : Calls(" 78/56")) offered.push_back(s);
   const std::vector<std::string> chain = {
       "ShangchengMenu::OnPacket", "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket", "StallageMenu::OnPacket",
-      "WarbagMenu::OnPacket", "WarMenu::OnPacket", "SlaveCompose::OnPacket",
+      "SlaveCompose::OnPacket",
       "SlaveExtendMenu::OnPacket", "PaimaihangMenu::OnPacket",
       "SlavePhaseUpMenu::OnPacket", "SlaveNewRevive::OnPacket", "PlayerSellBuyMenu::OnPacket",
       "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "CwrongxueMenu::OnPacket", "JiaoyichakanMenu::OnPacket",

@@ -241,6 +241,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (pets_.Handle(peer_, f, heroId_)) {
       } else if (rankings_.Handle(peer_, f, heroId_)) {
       } else if (rewards_.Handle(peer_, f, heroId_)) {
+      } else if (war_.Handle(peer_, f, heroId_)) {
       } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
         PlayDemo(demo);
       } else if (chat_.Handle(f)) {
@@ -252,6 +253,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       std::fflush(stdout);
     }
     creatures_.Tick(peer_);
+    war_.Tick(peer_);
     if (announce_) notices_.Tick(peer_, NowMs());
     rewards_.Tick(peer_, NowMs());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

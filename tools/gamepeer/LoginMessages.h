@@ -17,6 +17,7 @@
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 #include "tools/gamepeer/RankingMessages.h"
+#include "tools/gamepeer/WarMessages.h"
 
 namespace gamepeer {
 
@@ -116,6 +117,7 @@ class WorldPeer {
   std::string heroName_;
   uint8_t heroLevel_ = 0;
   RankingScene rankings_;
+  WarScene war_;
 };
 
 }  // namespace gamepeer

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/WarForms.h"
 
 namespace sampledata {
 
@@ -89,13 +90,7 @@ inline void AddSettingsForms(ifpwriter::File& f, bool sprites) {
   f.Form("mengban").Pos(0, 0);
   f.Component("mengban_ok", 3).Pos(0, 0).Size(800, 600);
 
-  f.Form("war", spr("OPTION_BG.spr")).Pos(220, 120);
-  label("war_title", 12, 6, 200, "战场报名");
-  f.Component("war_close", 1).Pos(kOptionWidth - 22, 6).Size(16, 16).Color(255, 255, 255).Caption(1, "x");
-  button("war_left", 90, 300, 40, "<");
-  f.Component("war_page", 2).Pos(140, 304).Size(80, 16).Color(255, 255, 255).Caption(1, "1/1");
-  button("war_right", 230, 300, 40, ">");
-  button("war_enter", 280, 300, 60, "进入");
+  AddWarSignUpForm(f, sprites);
 }
 
 }  // namespace sampledata

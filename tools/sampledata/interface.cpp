@@ -30,6 +30,7 @@
 #include "tools/sampledata/PetForms.h"
 #include "tools/sampledata/RankingForms.h"
 #include "tools/sampledata/RewardForms.h"
+#include "tools/sampledata/WarForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -171,6 +172,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddRankingForms(f, true);
   ok = ok && WriteRankingSprites(ui);
   sampledata::AddRewardForms(f, true);
+  sampledata::AddWarForms(f, true);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

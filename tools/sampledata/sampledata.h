@@ -74,6 +74,9 @@ bool WriteSettingsSprites(const std::filesystem::path& ui);
 // The title windows' panels and selection bar.
 bool WriteTitleSprites(const std::filesystem::path& ui);
 
+// The battlefield windows' panels, the sample battlefield's logo, the battle banners.
+bool WriteWarFiles(const std::filesystem::path& root);
+
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).
 bool WriteScriptFiles(const std::filesystem::path& root);

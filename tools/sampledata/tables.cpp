@@ -172,7 +172,7 @@ bool WriteDataTables(const fs::path& root) {
   ok = ok && WriteBytes(root, "data/itemexpextendconfig.dat", recordwriter::ItemExpExtendFile({aura}));
   WriteText(root, "data/other2player.txt", "[bandit]\nweapon=1\nhand=1\ndress=2\nsex=1\n");
   WriteText(root, "data/babyid.ini", "[1]\n");
-  WriteText(root, "data/WarAwardConfig.ini", "[10]\nitemid=3001\n[50]\nitemid=3002\n[100]\nitemid=3003\n");
+  WriteText(root, "data/WarAwardConfig.ini", "[100]\nitemid=3001\n[500]\nitemid=3002\n[1000]\nitemid=3003\n");
   WriteText(root, "data/AdvExpConfig.txt", "[1]\nball=1\n[10]\nball=2\n");
   WriteText(root, "data/fontconfig.ini", "[SmallFont]\n[MiddleFont]\n[MiddleExFont]\n[BigFont]\n");
   WriteText(root, "data/Item/MakeItem.txt",
@@ -204,7 +204,13 @@ bool WriteDataTables(const fs::path& root) {
             "[1]\nBattleID=1\nBattleName=古战场\nMapIndex=2\nBattleText=两军对垒。\\n先夺旗者胜。\nForceNum=2\n"
             "ForceName1=红方\nForceIndex1=1\nForceMin1=1\nForceMax1=20\nForcePoint1=100,200\n"
             "ForceName2=蓝方\nForceIndex2=2\nForceMin2=1\nForceMax2=20\nForcePoint2=900,200\nTime=30,60\n"
-            "WinText=胜利！\nFailedText=失败。\nWinnerExp=500\nWinnerGold=20\nWinnerItemID=3001,1,0,0,0,0\n");
+            "WinText=胜利！\nFailedText=失败。\nWinnerExp=500\nWinnerGold=20\nWinnerItemID=3001,1,0,0,0,0\n"
+            "[2]\nBattleID=2\nBattleName=龙城之战\nMapIndex=2\nBattleText=三方争夺龙城。\\n守住资源点。\nForceNum=3\n"
+            "ForceName1=赤焰\nForceMin1=1\nForceMax1=30\nForceLvlMin1=1\nForceLvlMax1=100\n"
+            "ForceName2=金甲\nForceMin2=1\nForceMax2=30\nForceLvlMin2=1\nForceLvlMax2=100\n"
+            "ForceName3=苍龙\nForceMin3=1\nForceMax3=30\nForceLvlMin3=10\nForceLvlMax3=20\n"
+            "WinText=占领龙城。\nFailedText=全军覆没。\nEncourageText=勇往直前！\n"
+            "ResourceName1=粮草\nResourceName3=军旗\nLogoName=Interface\\warlogo%d.spr\n");
   WriteText(root, "data/MapObjIconList.txt", "[icons]\nmon_boss=7\n");
   WriteText(root, "data/slavesystem/babylevelupconfig.ini", "[1]\nlevel=30\nnewslaveindex=2\n");
   WriteText(root, "data/spitemcfg.txt", "[sp]\ncnt=1\nitem1=4001\ndesc1=可以成长的法宝。\n");

@@ -547,7 +547,7 @@ void BigMapMenu::DrawBigView(Component* c, int formX, int formY, int, void* self
   int skipMode = -1;
   if (g_character && m->map && m->map == g_character->map) {
     if (WarListMenu::IsActive()) {
-      WarListMenu::DrawComrades(rx - m->scrollX, ry - m->scrollY, mx, my);
+      WarListMenu::DrawComrades(m, rx, ry, &text);
       skipMode = 0;
     } else {
       m->DrawTeamMarkers(rx, ry, mx, my, &text);

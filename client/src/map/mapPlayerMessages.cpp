@@ -21,6 +21,7 @@
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/windows/activities/WarMenu.h"
+#include "client/src/windows/activities/ZhaohuiMenu.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/chat/TitleListMenu.h"

@@ -23,6 +23,7 @@
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/social/MailBox.h"
+#include "client/src/windows/activities/WarbagMenu.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -200,6 +201,8 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
           for (int i = 0; i < 16; ++i) alternateList->m_equip[i] = bag->m_equip[i];
           activeList = alternateList;
         }
+        if (set <= 1) bagMode = set;
+        WarbagMenu::CloseCurrent();
       }
       RecordServiceCall("close equipment windows");
       return true;

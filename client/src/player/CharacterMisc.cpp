@@ -549,7 +549,7 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
       if (p.I32(0) != mapIndex) return true;
       std::string key = p.Text(4, 32), value = p.Text(36, p.size);
       if (key == "score")
-        WarphMenu::SetScore(std::atoi(value.c_str()));
+        WarjiangliMenu::SetScore(std::atoi(value.c_str()));
       else
         CScript::Instance()->OnRevMapValue(key.c_str(), value.c_str());
       return true;

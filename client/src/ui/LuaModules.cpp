@@ -201,15 +201,15 @@ int Unlock(lua_State*) {
 }
 int DeleteBattlePlayer(lua_State* L) {
   int id = Int(L, 1);
-  BattleList* list = BattleList::Instance();
-  return PushInt(L, list ? list->Delete(id) : 0);
+  WarphMenu* list = WarphMenu::Instance();
+  return PushInt(L, list ? list->DeletePlayer(id) : 0);
 }
 int InsertBattlePlayer(lua_State* L) {
   int id = Int(L, 1);
   const char* text = Str(L, 2);
   int a = Int(L, 3), b = Int(L, 4), c = Int(L, 5);
-  BattleList* list = BattleList::Instance();
-  return PushInt(L, list ? list->Insert(id, text, a, b, c) : -1);
+  WarphMenu* list = WarphMenu::Instance();
+  return PushInt(L, list ? list->InsertPlayer(id, text, a, b, c) : -1);
 }
 int InsertGuideMapTempElm(lua_State* L) {
   const char* name = Str(L, 1);

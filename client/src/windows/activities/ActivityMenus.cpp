@@ -6,4 +6,3 @@ bool BOSSshuaxinMenu::OnPacket(const uint8_t* frame, size_t) {
   RecordServiceCall("BOSSshuaxinMenu::OnPacket %d/%d", frame[6], frame[7]);
   return false;
 }
-void WarphMenu::SetScore(int score) { RecordServiceCall("WarphMenu::SetScore %d", score); }

@@ -16,9 +16,4 @@ class BOSSshuaxinMenu {
  public:
   static bool OnPacket(const uint8_t* frame, size_t size);  // main 149
 };
-class WarphMenu {
-  INERT_WINDOW(WarphMenu)
-
- public:
-  static void SetScore(int score);
-};
+#include "client/src/windows/activities/WarphMenu.h"

@@ -18,15 +18,8 @@ ACTIVITY_WINDOW(PaimaiMenu, "paimai")
 ACTIVITY_WINDOW(ActivityMenu, "activity")
 ACTIVITY_WINDOW(CheckNPCMenu, "checknpc")
 ACTIVITY_WINDOW(CheckmonsterMenu, "checkmonster")
-ACTIVITY_WINDOW(WarjiangliMenu, "warjiangli")
 ACTIVITY_WINDOW(WangzhiMenu, "wangzhi")
 #undef ACTIVITY_WINDOW
 
-// The battle windows: the battle notices drawn over the map.
-class WarMenu {
-  INERT_WINDOW(WarMenu)
-  INERT_TOGGLE(WarMenu, "war")
-
- public:
-  void Draw() {}
-};
+#include "client/src/windows/activities/WarMenu.h"
+#include "client/src/windows/activities/WarphMenu.h"

@@ -11,11 +11,4 @@ class CheckNPCMenu {
   static int selectedMap;
 };
 
-class WarListMenu {
- public:
-  static bool IsActive() { return false; }
-  // Draws the hero's comrades on a view (nothing while not active).
-  static void DrawComrades(int, int, int, int) {}
-  // Whether an object id is one of the comrades (never the hero).
-  static bool IsComrade(uint32_t) { return false; }
-};
+#include "client/src/windows/activities/WarListMenu.h"

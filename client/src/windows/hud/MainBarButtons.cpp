@@ -338,7 +338,7 @@ void OnAutoPlay(ComponentEvent* e, void*) {
 void OnCountry(ComponentEvent* e, void*) {
   if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
   hud::PlaySound(hud::kClickSound);
-  InertWindowToggle("WarSystemMenu", "warsystem");
+  WarSystemMenu::Toggle();
 }
 void OnSocial(ComponentEvent* e, void* user) {
   if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;

@@ -8,6 +8,7 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/IniFile.h"
 #include "client/src/core/ServiceCalls.h"
+#include "client/src/windows/activities/WarphMenu.h"
 #include "client/src/core/UrlText.h"
 #include "client/src/net/ServerList.h"
 #include "client/src/player/Character.h"
@@ -135,10 +136,10 @@ void OnRide(ComponentEvent* e, void*) {
   if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN) && g_character) g_character->ToggleRide(0, 1);
 }
 void OnLeft(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RecordServiceCall("WarjiangliMenu::Show");
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) if (WarjiangliMenu* w = WarjiangliMenu::Instance()) w->Open();
 }
 void OnMore(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RecordServiceCall("WarphMenu::Open");
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) if (WarphMenu* w = WarphMenu::Instance()) w->Open();
 }
 void OnHelpMarks(ComponentEvent* e, void*) {
   if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;

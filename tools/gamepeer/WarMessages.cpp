@@ -1,0 +1,164 @@
+#include "tools/gamepeer/WarMessages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
+#include "tools/gamepeer/SettingsMessages.h"
+#include "platform/sys/clock.h"
+
+namespace gamepeer {
+
+using body::I32;
+using body::U16;
+using body::U32;
+using body::U8;
+
+namespace {
+void Fixed(std::vector<uint8_t>* b, const std::string& text, size_t size) {
+  const size_t at = b->size();
+  b->resize(at + size, 0);
+  std::memcpy(b->data() + at, text.data(), std::min(text.size(), size - 1));
+}
+void Terminated(std::vector<uint8_t>* b, const std::string& text) {
+  b->insert(b->end(), text.begin(), text.end());
+  b->push_back(0);
+}
+uint32_t WarNowMs() { return plat::TimeGetTime(); }
+constexpr uint32_t kComradeA = 9101, kComradeB = 9102, kRival = 9103;
+}  // namespace
+
+std::vector<uint8_t> BattleChatBody(const std::string& sender, const std::string& text) {
+  std::vector<uint8_t> b;
+  Fixed(&b, sender, 40);
+  Terminated(&b, text);
+  return b;
+}
+
+std::vector<uint8_t> WarLogBody(const std::string& text) {
+  std::vector<uint8_t> b;
+  Terminated(&b, text);
+  return b;
+}
+
+std::vector<uint8_t> BattleBannerBody(uint8_t code) { return {code}; }
+
+std::vector<uint8_t> BattleCountdownBody(uint16_t battlefield, uint8_t kind, uint32_t seconds) {
+  std::vector<uint8_t> b;
+  U16(&b, battlefield);
+  U8(&b, kind);
+  U32(&b, seconds);
+  return b;
+}
+
+std::vector<uint8_t> ParticipantsBody(const std::vector<Participant>& players) {
+  std::vector<uint8_t> b;
+  U32(&b, static_cast<uint32_t>(players.size()));
+  for (const Participant& p : players) {
+    U32(&b, p.id);
+    Fixed(&b, p.name, 64);
+    U8(&b, p.level);
+    U8(&b, p.force);
+  }
+  return b;
+}
+
+std::vector<uint8_t> ParticipantLeftBody(uint32_t id) {
+  std::vector<uint8_t> b;
+  U32(&b, id);
+  return b;
+}
+
+std::vector<uint8_t> ResourceCountsBody(const int32_t counts[5]) {
+  std::vector<uint8_t> b;
+  for (int i = 0; i < 5; ++i) I32(&b, counts[i]);
+  return b;
+}
+
+std::vector<uint8_t> ComradePositionsBody(const std::vector<ComradePosition>& positions) {
+  std::vector<uint8_t> b;
+  U32(&b, static_cast<uint32_t>(positions.size()));
+  for (const ComradePosition& p : positions) {
+    U32(&b, p.id);
+    I32(&b, p.x);
+    I32(&b, p.y);
+  }
+  return b;
+}
+
+std::vector<uint8_t> BattleInvitationBody(uint16_t sequence, uint16_t battlefield, uint8_t side) {
+  std::vector<uint8_t> b;
+  U16(&b, sequence);
+  U16(&b, battlefield);
+  U8(&b, side);
+  return b;
+}
+
+bool ReadSignUp(const Frame& f, SignUp* out) {
+  if (f.main != 108 || f.sub != 6 || f.body.size() < 9) return false;
+  out->characterId = GetU32(f.body.data());
+  out->sequence = GetU16(f.body.data() + 4);
+  out->battlefield = GetU16(f.body.data() + 6);
+  out->side = f.body[8];
+  return true;
+}
+
+bool WarScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
+  heroId_ = heroId;
+  if (ChatRequest chat; ReadChatRequest(f, &chat) && chat.text.find("演示 战场") != std::string::npos) {
+    BattlefieldEntry entry;
+    entry.sequence = 1, entry.battlefieldId = 2, entry.creator = "系统";
+    peer->Send(108, 7, BattlefieldListBody({entry}));
+    std::printf("war demo: sign-up list sent\n");
+    return true;
+  }
+  SignUp s;
+  if (!ReadSignUp(f, &s)) return false;
+  std::printf("war sign-up: battlefield %u, sequence %u, side %u\n", s.battlefield, s.sequence, s.side);
+  side_ = s.side >= 7 && s.side <= 9 ? s.side : 7;
+  const uint8_t force = static_cast<uint8_t>(side_ - 7);
+  // The hero joins its side on the map; the battle opens with its preparation.
+  PlayerRecord hero;
+  hero.id = heroId_, hero.x = 1200, hero.y = 900, hero.direction = 4, hero.camp = side_;
+  hero.looks[1] = 1, hero.looks[4] = 1;
+  peer->Send(65, 0, PlayerRecordBody(hero));
+  peer->Send(108, 5, BattleCountdownBody(2, 1, 20));
+  std::vector<Participant> players = {{heroId_, "勇者", 12, force},
+                                      {kComradeA, "铁壁", 15, force},
+                                      {kComradeB, "长风", 14, force},
+                                      {kRival, "敌将", 16, static_cast<uint8_t>((force + 1) % 3)}};
+  peer->Send(108, 9, ParticipantsBody(players));
+  peer->Send(108, 18, ComradePositionsBody({{heroId_, 1200, 900}, {kComradeA, 1500, 700}, {kComradeB, 900, 1100}}));
+  const int32_t counts[5] = {12, 3, 0, 0, 0};
+  peer->Send(108, 11, ResourceCountsBody(counts));
+  peer->Send(108, 2, WarLogBody("龙城之战即将开始，请做好准备。"));
+  peer->Send(108, 1, BattleChatBody("指挥官", "各就各位，守住粮草！"));
+  peer->Send(108, 3, BattleBannerBody(0));
+  // The banner shows with the next player the map creates.
+  PlayerRecord comrade;
+  comrade.id = kComradeA, comrade.x = 1300, comrade.y = 880, comrade.direction = 2, comrade.camp = side_;
+  peer->Send(65, 0, PlayerRecordBody(comrade));
+  step_ = 1;
+  startedMs_ = WarNowMs();
+  return true;
+}
+
+void WarScene::Tick(GamePeer* peer) {
+  if (step_ != 1 || static_cast<uint32_t>(WarNowMs() - startedMs_) < 20000) return;
+  step_ = 2;
+  peer->Send(108, 3, BattleBannerBody(2));
+  peer->Send(108, 2, WarLogBody("我方占领龙城，战斗胜利！"));
+  // The score: key "score" of the map's value message (target: map 1).
+  std::vector<uint8_t> score;
+  U32(&score, 1);
+  Fixed(&score, "score", 32);
+  Terminated(&score, "500");
+  peer->Send(64, 93, score);
+  peer->Send(108, 8, {});
+  std::printf("war demo: battle won and ended\n");
+}
+
+}  // namespace gamepeer

@@ -1,0 +1,55 @@
+// The battlefield windows' panels, the logo of the sample battlefield and
+// the five battle banners shown over the map.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/formats/act/ActWriter.h"
+#include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/sampledata.h"
+
+namespace fs = std::filesystem;
+
+namespace sampledata {
+
+bool WriteWarFiles(const fs::path& root) {
+  using pictures::Panel;
+  using pictures::Picture;
+  using pictures::Rgb;
+  const fs::path ui = root / "data" / "Interface";
+  bool ok = pictures::Write(ui, "WAR_MENU_BG.spr", {Panel(140, 112)}) &&
+            pictures::Write(ui, "WAR_TIME_BG.spr", {Panel(180, 150)}) &&
+            pictures::Write(ui, "WAR_ROW.spr", {Picture(164, 18, 0, 0, [](int, int y) { return Rgb(60, 40 + y * 2, 30); })}) &&
+            pictures::Write(ui, "WAR_LIST_BG.spr", {Panel(228, 350)}) &&
+            pictures::Write(ui, "WAR_CHAT_BG.spr", {Panel(308, 184)}) &&
+            pictures::Write(ui, "WAR_EXPLAIN_BG.spr", {Panel(408, 390)}) &&
+            pictures::Write(ui, "WAR_RANK_BG.spr", {Panel(680, 270)}) &&
+            pictures::Write(ui, "WAR_REWARD_BG.spr", {Panel(280, 116)}) &&
+            pictures::Write(ui, "WAR_BAG_BG.spr", {Panel(184, 184)});
+  // The logo of battlefield 2: a red and gold banner.
+  ok = ok && pictures::Write(ui, "warlogo2.spr", {Picture(40, 40, 0, 0, [](int x, int y) {
+                               return (x / 8 + y / 8) % 2 ? Rgb(220, 40, 40) : Rgb(240, 200, 60);
+                             })});
+  // The banners: start, over, victory, defeat, draw; four frames each, played once.
+  const fs::path effect = root / "data" / "Effect";
+  const struct {
+    const char* name;
+    int r, g, b;
+  } banners[] = {{"battle_START", 240, 200, 60},
+                 {"battle_OVER", 200, 200, 200},
+                 {"battle_SHENG", 250, 80, 40},
+                 {"battle_BAI", 80, 80, 200},
+                 {"battle_HE", 90, 200, 90}};
+  for (const auto& b : banners) {
+    std::vector<spritewriter::Frame> frames;
+    for (int f = 0; f < 4; ++f)
+      frames.push_back(Picture(200, 60, 100, 30, [&, f](int x, int y) {
+        return (x + y + f) % 9 == 0 ? pictures::kClear : Rgb(b.r, b.g, b.b);
+      }));
+    ok = ok && pictures::Write(effect, std::string(b.name) + ".spr", frames) &&
+         actwriter::ActFile::OneClip("Action", 4, 400, false).WriteFile((effect / (std::string(b.name) + ".ACT")).string());
+  }
+  return ok;
+}
+
+}  // namespace sampledata
