@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/gamepeer/NpcMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/SocialMessages.h"
@@ -105,6 +106,7 @@ class WorldPeer {
   NoticeScene notices_;
   bool announce_ = false;
   uint32_t heroId_ = 0;  // the character in the world
+  NpcScene npcs_;
 };
 
 }  // namespace gamepeer

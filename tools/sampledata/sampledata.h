@@ -73,6 +73,8 @@ bool WriteSocialSprites(const std::filesystem::path& ui);
 bool WriteSettingsSprites(const std::filesystem::path& ui);
 // The title windows' panels and selection bar.
 bool WriteTitleSprites(const std::filesystem::path& ui);
+// The NPC and quest windows' panels, item cell and link icons.
+bool WriteNpcFormSprites(const std::filesystem::path& ui);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).
