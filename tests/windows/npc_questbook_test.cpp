@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "client/src/map/map.h"
+#include "client/src/render/Bitmap16.h"
+#include "client/src/render/Font.h"
+#include "client/src/render/PixelOps.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/windows/npc/HyperTextBox.h"
 #include "client/src/windows/npc/QuestMenu.h"
@@ -216,6 +219,46 @@ TEST_F(QuestStage, TheListBarAndTheRowClicks) {
   EXPECT_EQ(GetU32(sent[0].body.data()), kHeroId);
   EXPECT_EQ(GetU16(sent[0].body.data() + 4), book_->acceptedOther[2]->record->id);
   EXPECT_EQ(GetU32(sent[0].body.data() + 6), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Marker links draw in 0xFB20 while their count is short, cyan once it is full.
+TEST_F(QuestStage, MarkerLinksColourByTheirProgress) {
+  SetGlobalFonts(LoadFont("small.fnt"), LoadFont("smallb.fnt"), LoadFont("middle.fnt"), LoadFont("BigFont.fnt"));
+  ASSERT_NE(g_smallFont, nullptr);
+  struct Case {
+    const char* text;
+    bool cyan;
+  } cases[] = {{"/*13_Wolf:5/10<1_Wolf>*/", false}, {"/*13_Wolf:10/10<1_Wolf>*/", true}, {"/*13_Elder<0_Elder>*/", true}};
+  // The ink is blended with the ground: 0xFB20 keeps red and no blue, cyan the opposite.
+  auto orange = [](uint16_t p) { return (p >> 11) > 0 && (p & 0x1F) == 0; };
+  auto cyan = [](uint16_t p) { return (p >> 11) == 0 && (p & 0x1F) > 0; };
+  for (const Case& c : cases) {
+    // Away from the mouse, which would highlight the link.
+    for (int y = 300; y < 360; ++y)
+      for (int x = 0; x < 300; ++x) screen_.bitmap()->rows[y][x] = 0;
+    SetClipRect(0, 0, 799, 599);
+    HyperTextBox* box = HyperTextBox::Create(nullptr, false, 0xFFFF);
+    box->SetView(300, 60);
+    box->Parse(c.text);
+    desk_.Move(700, 50);
+    Frame();
+    box->Draw(0, 300);
+    int ink = 0, lit = 0;
+    for (int y = 300; y < 360; ++y)
+      for (int x = 0; x < 300; ++x) {
+        uint16_t p = screen_.At(x, y);
+        if (p) ++lit, ink += c.cyan ? cyan(p) : orange(p);
+      }
+    EXPECT_GT(lit, 20) << c.text;
+    EXPECT_EQ(ink, lit) << c.text;
+    HyperTextBox::Free(box);
+  }
+  for (Font* f : {g_smallFont, g_middleFont, g_middleExFont, g_bigFont}) FreeFont(f);
+  SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace

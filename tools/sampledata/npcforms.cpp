@@ -41,3 +41,43 @@ bool WriteNpcFormSprites(const fs::path& ui) {
 }
 
 }  // namespace sampledata
+
+namespace sampledata {
+
+std::vector<recordwriter::Quest> NpcQuests() {
+  struct Row {
+    uint32_t id;
+    const char* title;
+    uint32_t type;  // 0 main, 1 side, 11 special
+    uint8_t minLevel, timed;
+    uint32_t allOf;
+  };
+  const Row rows[] = {
+      {25, "讨伐野狼", 1, 1, 0, 0},  {26, "村长的嘱托", 0, 1, 0, 0}, {27, "采集草药", 1, 5, 0, 0},
+      {28, "限时送货", 1, 8, 1, 0},  {29, "护送商人", 3, 10, 0, 0}, {30, "国家使命", 4, 12, 0, 0},
+      {31, "连环任务", 12, 12, 0, 0}, {32, "进阶试炼", 0, 13, 0, 26}, {33, "铁匠的请求", 1, 30, 0, 0},
+      {34, "每日功课", 12, 1, 0, 0},  {950, "特殊试炼", 11, 1, 0, 0}, {951, "特殊试炼二", 11, 1, 0, 950},
+  };
+  std::vector<recordwriter::Quest> out;
+  for (const Row& r : rows) {
+    recordwriter::Quest q;
+    q.id = r.id;
+    q.title = r.title;
+    q.headInt = r.type;
+    q.headByte = r.timed;
+    q.minLevel = r.minLevel;
+    q.allOf[0] = r.allOf;
+    q.giver = "演示";
+    q.turnIn = "演示";
+    q.v13Text1 = "村外的野狼越来越多了，请帮忙驱赶。";
+    q.v13Text2 = "多谢你的帮助！";
+    q.description = "演示任务。";
+    q.rewardExp = 100;
+    q.rewardMoney = 1000;
+    q.restrictValue = 2;
+    out.push_back(q);
+  }
+  return out;
+}
+
+}  // namespace sampledata
