@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "client/src/map/map.h"
+#include "client/src/player/ItemList.h"
+#include "client/src/player/ItemTemplate.h"
+#include "tools/gamepeer/ItemMessages.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/PixelOps.h"
@@ -259,6 +262,39 @@ TEST_F(QuestStage, MarkerLinksColourByTheirProgress) {
   }
   for (Font* f : {g_smallFont, g_middleFont, g_middleExFont, g_bigFont}) FreeFont(f);
   SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A gathering goal counts the bag's stack and never shows more than it needs.
+TEST_F(QuestStage, GatherGoalsCountTheBag) {
+  g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt");
+  ASSERT_NE(g_itemTemplates, nullptr);
+  npctest::SetQuests({{31, "Stones", "Elder", "Smith", 1, 5, 0, 0, 0, 0, 1002, 3}});
+  ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(31, false, false)));
+  Quest* q = book_->FindEntry(31);
+  ASSERT_NE(q, nullptr);
+  static char text[8191];
+  struct Case {
+    uint16_t count;
+    const char* shown;
+    int progress;
+  } cases[] = {{2, "强化石:2/3", 0}, {5, "强化石:3/3", 1}};
+  uint32_t serial = 9100;
+  for (const Case& c : cases) {
+    gamepeer::WireItem stones;
+    stones.serial = serial++, stones.templateId = 1002, stones.count = c.count, stones.cell = 0;
+    ASSERT_TRUE(Deliver(73, 1, gamepeer::ItemRecords({stones})));
+    ASSERT_EQ(g_character->CountByTemplate(1002), c.count) << "the stack replaced";
+    ASSERT_TRUE(QuestText::Objectives(q, text, sizeof text));
+    EXPECT_NE(std::strstr(text, c.shown), nullptr) << text;
+    EXPECT_EQ(q->GetProgress(), c.progress) << c.count;
+    g_character->bag->Detach(g_character->bag->FindBySerial(stones.serial), true);
+  }
+  ItemTemplateTable::Free(g_itemTemplates);
+  g_itemTemplates = nullptr;
 }
 
 }  // namespace
