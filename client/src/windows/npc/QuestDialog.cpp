@@ -45,11 +45,6 @@ void ShowFigure(const char* npcName, int kind) {
   MapObj_NPC* npc = map && npcName ? map->GetNpcByName(npcName) : nullptr;
   s->OnShowNpcFigure(npc ? npc->m_typeIndex : -1, static_cast<uint8_t>(kind));
 }
-QuestDialog*& Slot0() {
-  static void* none[NpcMenuHolder::kSlots] = {};
-  void** slots = g_character ? g_character->npcMenus : none;
-  return reinterpret_cast<QuestDialog*&>(slots[NpcMenuHolder::kDialogSlot]);
-}
 }  // namespace
 
 void SendDialogAnswer(uint8_t value) { SendCharacterRequest(74, 1, &value, 1); }
