@@ -34,6 +34,23 @@ bool WriteNpcFormSprites(const fs::path& ui) {
   ok = ok && pictures::Write(ui, "MB_ITEM_XUAN.spr", {Picture(46, 46, 0, 0, [](int x, int y) {
                                return pictures::Edge(x, y, 46, 46) ? Rgb(255, 230, 0) : pictures::kClear;
                              })});
+  // The quest marks over the NPCs besides the yellow one of a quest to hand
+  // in: "!" for a quest to take (grey: at the next level, yellow: now, blue:
+  // a special quest), "?" for one in progress (grey) or a special one ready (blue).
+  const fs::path root = ui.parent_path().parent_path();
+  auto mark = [](bool question, int r, int g, int b) {
+    return std::vector<spritewriter::Frame>{Picture(12, 24, 6, 24, [=](int x, int y) {
+      bool ink = question ? ((y < 4 && x > 1 && x < 10) || (y >= 4 && y < 10 && x > 6 && x < 10) ||
+                             (y >= 10 && y < 16 && x > 3 && x < 7) || (y > 18 && x > 3 && x < 7))
+                          : (x > 2 && x < 9 && (y < 16 || y > 18));
+      return ink ? Rgb(r, g, b) : pictures::kClear;
+    })};
+  };
+  ok = ok && pictures::Write(root, "data/QUEST_BZ_BUKEJIE.spr", mark(false, 150, 150, 150));
+  ok = ok && pictures::Write(root, "data/QUEST_BZ_HUI.spr", mark(true, 150, 150, 150));
+  ok = ok && pictures::Write(root, "data/QUEST_BZ_GREEN.spr", mark(false, 255, 215, 20));
+  ok = ok && pictures::Write(root, "data/QUEST_BZ_BLUE1.spr", mark(false, 60, 140, 255));
+  ok = ok && pictures::Write(root, "data/QUEST_BZ_BLUE2.spr", mark(true, 60, 140, 255));
   ok = ok && pictures::Write(ui, "BT3_SEARCH1.spr",
                              {Picture(14, 14, 0, 0, [](int, int) { return Rgb(90, 160, 230); }),
                               Picture(14, 14, 0, 0, [](int, int) { return Rgb(160, 220, 255); })});
