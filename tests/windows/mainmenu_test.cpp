@@ -71,7 +71,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "SlaveTabs", "SlaveMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "SlaveCompose",
-      "NewQuestListMenu", "RankMenu", "Order2Menu", "WarjiangliMenu", "PaimaiMenu", "WarbagMenu",
+      "RankMenu", "Order2Menu", "WarjiangliMenu", "PaimaiMenu", "WarbagMenu",
       "XinshoujiangliMenu", "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu", "WarMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "CwbankMenu", "CwskillMenu", "SlaveShowMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
@@ -96,7 +96,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       "PaimaiMenu", "WarbagMenu", "SlaveMenu", "SlaveTabs", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
       "BOSSshuaxinMenu", "WarjiangliMenu", "ZhaohuiMenu", "SlaveCompose", "CwskillMenu", "StallageMenu",
       "RankMenu", "Order2Menu", "XinshoujiangliMenu", "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
-      "WarphMenu", "NewQuestListMenu", "WarMenu", "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
+      "WarphMenu", "WarMenu", "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
       "ActivityMenu", "ActivateMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu", "SlaveShowMenu",
       "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
       "ZhuangbeipaihangMenu", "LixianjingyanMenu", "WangzhiMenu", "CharTransferQuery", "RenqibangMenu"};
@@ -120,7 +120,8 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
       "SlaveExtendMenu::OnPacket", "ZhuangbeipaihangMenu::OnPacket", "PaimaihangMenu::OnPacket",
       "SlavePhaseUpMenu::OnPacket", "SlaveNewRevive::OnPacket", "PlayerSellBuyMenu::OnPacket",
       "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "CwrongxueMenu::OnPacket", "JiaoyichakanMenu::OnPacket",
-      "CharTransferQuery::OnPacket", "Map::OnPacket"};
+      // The character's NPC-service holder offers it to the auction window too.
+      "CharTransferQuery::OnPacket", "PaimaiMenu::OnPacket", "Map::OnPacket"};
   EXPECT_EQ(offered, chain);
 }
 
