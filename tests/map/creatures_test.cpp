@@ -412,7 +412,10 @@ TEST_F(Creatures, NpcSpeechQuestMarksAndRecordUpdates) {
   ASSERT_NE(a, nullptr);
   ASSERT_NE(a->m_speech, nullptr);
   npc(1, "Elder");
-  EXPECT_EQ(CountServiceCalls("NewQuestListMenu::UpdateNpcMarks Elder"), 2) << "asked once per NPC";
+  // Each NPC asked the quest book for its mark once (no book here: no mark).
+  EXPECT_EQ(a->m_marksAsked, 1);
+  EXPECT_EQ(b->m_marksAsked, 1);
+  EXPECT_EQ(a->m_questMark, 0);
   // Lines 1, 2, 3, 1, 2 shared by the two NPCs of one name.
   a->m_bubbleTime = b->m_bubbleTime = plat::TimeGetTime();  // pooled NPCs were made before the fake clock
   std::vector<std::string> said;

@@ -3,6 +3,8 @@
 // the answers are read back from the server's side.
 #include <gtest/gtest.h>
 
+#include "client/src/windows/npc/QuestMenu.h"
+
 #include "client/src/windows/social/ClientHome.h"
 
 #include <fstream>
@@ -338,7 +340,9 @@ TEST_F(CharacterStage, ShortAndLyingCountsAreBoundedByThePayload) {
   Enter();
   // 64/80 claims 5,000 quest ids but carries three.
   ASSERT_TRUE(Deliver(64, 80, gp::AcceptedQuests({1, 2, 3}, 5000)));
-  EXPECT_TRUE(Called("NewQuestListMenu::AcceptedQuests 3"));
+  ASSERT_NE(NewQuestListMenu::Instance(), nullptr);
+  EXPECT_EQ(NewQuestListMenu::Instance()->done[2], 3);
+  EXPECT_EQ(NewQuestListMenu::Instance()->done[3], 0);
   // 64/114 claims 200 counters but carries one.
   ASSERT_TRUE(Deliver(64, 114, gp::MallCounters({{7, 3}}, 200)));
   EXPECT_EQ(g_character->mallCounters.size(), 1u);

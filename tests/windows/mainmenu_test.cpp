@@ -74,12 +74,13 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"XinshoujiangliMenu", g_mainMenu->xinshoujiangliMenu}, {"LixianjingyanMenu", g_mainMenu->lixianjingyanMenu},
       {"ZhaohuiMenu", g_mainMenu->zhaohuiMenu},         {"CharTransferQuery", g_mainMenu->charTransferQuery},
       {"WarMenu", g_mainMenu->warMenu},                 {"WarbagMenu", g_mainMenu->warbagMenu},
-      {"WarjiangliMenu", g_mainMenu->warjiangliMenu},   {"WarphMenu", g_mainMenu->warphMenu}};
+      {"WarjiangliMenu", g_mainMenu->warjiangliMenu},   {"WarphMenu", g_mainMenu->warphMenu},
+      {"NewQuestListMenu", g_mainMenu->newQuestListMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "SlaveCompose",
-      "NewQuestListMenu", "PaimaiMenu",
+      "PaimaiMenu",
       "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "CwbankMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
@@ -103,7 +104,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       "PaimaiMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
       "BOSSshuaxinMenu", "SlaveCompose", "StallageMenu",
       "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
-      "NewQuestListMenu", "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
+      "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
       "ActivityMenu", "ActivateMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu",
       "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
       "WangzhiMenu"};
@@ -127,7 +128,8 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
       "SlaveExtendMenu::OnPacket", "PaimaihangMenu::OnPacket",
       "SlavePhaseUpMenu::OnPacket", "SlaveNewRevive::OnPacket", "PlayerSellBuyMenu::OnPacket",
       "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "CwrongxueMenu::OnPacket", "JiaoyichakanMenu::OnPacket",
-      "Map::OnPacket"};
+      // The character's NPC-service holder offers it to the auction window too.
+      "PaimaiMenu::OnPacket", "Map::OnPacket"};
   EXPECT_EQ(offered, chain);
 }
 

@@ -242,6 +242,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (rankings_.Handle(peer_, f, heroId_)) {
       } else if (rewards_.Handle(peer_, f, heroId_)) {
       } else if (war_.Handle(peer_, f, heroId_)) {
+      } else if (npcs_.Handle(peer_, f, heroId_)) {
       } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
         PlayDemo(demo);
       } else if (chat_.Handle(f)) {
@@ -254,6 +255,7 @@ void WorldPeer::Run(const volatile bool* stop) {
     }
     creatures_.Tick(peer_);
     war_.Tick(peer_);
+    npcs_.Tick(peer_, heroId_);
     if (announce_) notices_.Tick(peer_, NowMs());
     rewards_.Tick(peer_, NowMs());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

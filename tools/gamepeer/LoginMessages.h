@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/gamepeer/NpcMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/SocialMessages.h"
@@ -118,6 +119,7 @@ class WorldPeer {
   uint8_t heroLevel_ = 0;
   RankingScene rankings_;
   WarScene war_;
+  NpcScene npcs_;
 };
 
 }  // namespace gamepeer

@@ -24,6 +24,7 @@
 #include "tools/sampledata/PanelForms.h"
 #include "tools/sampledata/SocialForms.h"
 #include "tools/sampledata/TitleForms.h"
+#include "tools/sampledata/NpcForms.h"
 #include "tools/sampledata/LoginForms.h"
 #include "tools/sampledata/MapForms.h"
 #include "tools/sampledata/TeamForms.h"
@@ -173,6 +174,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WriteRankingSprites(ui);
   sampledata::AddRewardForms(f, true);
   sampledata::AddWarForms(f, true);
+  sampledata::AddNpcForms(f, true);
+  ok = ok && WriteNpcFormSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
       if (Edge(x, y, w, h) || Edge(x - 1, y - 1, w - 2, h - 2)) return C(150, 120, 200);

@@ -73,6 +73,8 @@ bool WriteSocialSprites(const std::filesystem::path& ui);
 bool WriteSettingsSprites(const std::filesystem::path& ui);
 // The title windows' panels and selection bar.
 bool WriteTitleSprites(const std::filesystem::path& ui);
+// The NPC and quest windows' panels, item cell and link icons.
+bool WriteNpcFormSprites(const std::filesystem::path& ui);
 
 // The battlefield windows' panels, the sample battlefield's logo, the battle banners.
 bool WriteWarFiles(const std::filesystem::path& root);

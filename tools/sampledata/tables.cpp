@@ -7,6 +7,7 @@
 
 #include "tools/formats/records/RecordWriter.h"
 #include "tools/formats/sprite/SpriteWriter.h"
+#include "tools/sampledata/NpcForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -93,7 +94,9 @@ std::vector<recordwriter::Quest> Quests() {
   wolves.allOf[0] = 1;
   wolves.choice[0][0] = 3001;
   wolves.choice[0][1] = 1;
-  return {letter, wolves};
+  std::vector<recordwriter::Quest> all = {letter, wolves};
+  for (const recordwriter::Quest& q : NpcQuests()) all.push_back(q);
+  return all;
 }
 
 // Three 32 x 32 icons (red, orange, green) with a lighter rim; the small set 24 x 24.

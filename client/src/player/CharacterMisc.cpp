@@ -531,7 +531,7 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
       return true;
     }
     case 81:
-      QuestFeeds::RefreshQuestList();
+      QuestFeeds::ClearQuests();
       return true;
     case 82:
       QuestFeeds::ShowRewardChoice(p.U16(4), p.I32(6), 1);

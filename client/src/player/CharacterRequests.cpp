@@ -101,5 +101,5 @@ bool Character::RemoveScriptListener(int eventId, const char* functionName) {
 
 void Character::RefreshLevelGoals() {
   // The quest window keeps no quest lists yet, so no level goal to update.
-  QuestTrackPanel::Refresh(255);
+  QuestTrackPanel::Refresh255();
 }

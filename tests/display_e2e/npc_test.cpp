@@ -1,0 +1,116 @@
+// The NPC dialog and the quests in the real client under Xvfb, against the
+// sample world's server: a masked NPC dialog is shown unmasked, its second
+// option (after a place link) answers 74/1 {3} and the server closes it
+// (74/2); a quest offer's "jieshou" accepts quest 25 (64/89), the server's
+// 64/75 puts its title on the tracking panel, and the quest list's "exit"
+// with OK abandons it (64/87). Clicks go to the sample forms' places.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/src/net/protocol.h"
+#include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/NpcMessages.h"
+#include "tools/sampledata/NpcForms.h"
+
+namespace {
+
+namespace gp = gamepeer;
+using worldrun::Rgb;
+
+struct Place {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// A component's rectangle on the game picture.
+Place At(const char* form, const char* component) {
+  Place p;
+  for (const sampledata::FormLayout& l : sampledata::NpcFormLayouts())
+    if (l.name == form && sampledata::NpcComponentRect(form, component, &p.x, &p.y, &p.w, &p.h)) p.x += l.x, p.y += l.y;
+  return p;
+}
+bool White(Rgb p) { return p.r > 230 && p.g > 230 && p.b > 230; }
+bool Warm(Rgb p) { return p.r > 200 && p.g > 60 && p.b < 90; }  // the orange and yellow titles
+int CountIn(const worldrun::Screen& s, const Place& p, bool (*test)(Rgb)) {
+  int n = 0;
+  for (int y = p.y; y < p.y + p.h; ++y)
+    for (int x = p.x; x < p.x + p.w; ++x) n += test(s.At(x, y));
+  return n;
+}
+
+TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  // Lines of 12-pixel text 4 apart: the greeting, the place link, two options.
+  Place box = At("dialog", "dialogbox");
+  Place firstLine{box.x, box.y, box.w, 14};
+  ASSERT_TRUE(s.Shot());
+  const int before = CountIn(s, firstLine, White);
+  ASSERT_TRUE(w.peer.Send(74, 0, gp::NpcDialogBody(0x5A, 0, "Elder", "HELLO THERE/*12_Gate<1_1200_900>*//*2_Yes*//*2_No*/")));
+  ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, firstLine, White) > before + 30; })) << "no unmasked text";
+
+  s.Click(box.x + 30, box.y + 58);
+  gp::Frame answer;
+  ASSERT_TRUE(w.peer.WaitForFrame(74, 1, 15000, &answer)) << w.client->Stderr();
+  EXPECT_EQ(answer.body, std::vector<uint8_t>{3});
+  // The sample server answers the goodbye option with 74/2: the dialog goes.
+  ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, firstLine, White) <= before + 5; })) << "the dialog stayed";
+
+  // The quest offer: "jieshou" accepts it for the character.
+  ASSERT_TRUE(w.peer.Send(64, 82, gp::QuestOfferBody(25, 0)));
+  Place accept = At("taskchose", "jieshou");
+  Place quyu = At("taskchose", "quyu");
+  ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, {quyu.x, quyu.y, quyu.w, 40}, White) > 30; })) << "no quest dialog";
+  Place panel = At("questtrack", "db");
+  Place title{panel.x + 10, panel.y + 10, 150, 16};
+  const int untracked = CountIn(s, title, Warm);
+  gp::QuestAccept accepted;
+  bool sent = false;
+  for (int attempt = 0; attempt < 3 && !sent; ++attempt) {
+    s.Click(accept.x + accept.w / 2, accept.y + accept.h / 2);
+    sent = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) { return gp::ReadQuestAccept(f, &accepted); }, 8000);
+  }
+  ASSERT_TRUE(sent) << w.client->Stderr();
+  EXPECT_EQ(accepted.characterId, 7u);
+  EXPECT_EQ(accepted.quest, 25);
+  EXPECT_EQ(accepted.ring, 0u);
+
+  // The server's 64/75 tracks the quest: its title on the panel.
+  ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, title, Warm) > untracked + 20; })) << "no title on the panel";
+
+  // The panel's "quest" button opens the list (on the available main quest
+  // at first), its second tab shows the accepted quest; "exit" and OK abandon it.
+  Place quest = At("questtrack", "quest");
+  Place exit = At("mission2", "exit");
+  Place otherTab = At("mission2", "btn2");  // the accepted side quests
+  Place ok{250 + 110, 230 + 100, 80, 18};  // the message box's "queding"
+  bool abandoned = false;
+  gp::Frame abandon;
+  for (int attempt = 0; attempt < 3 && !abandoned; ++attempt) {
+    s.Click(quest.x + quest.w / 2, quest.y + quest.h / 2);
+    s.Run("xdotool sleep 0.5");
+    s.Click(otherTab.x + otherTab.w / 2, otherTab.y + otherTab.h / 2);
+    s.Run("xdotool sleep 0.5");
+    s.Click(exit.x + exit.w / 2, exit.y + exit.h / 2);
+    s.Run("xdotool sleep 0.5");
+    s.Click(ok.x + 20, ok.y + 8);
+    abandoned = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) {
+      if (f.main != 64 || f.sub != 87) return false;
+      abandon = f;
+      return true;
+    }, 8000);
+  }
+  ASSERT_TRUE(abandoned) << w.client->Stderr();
+  ASSERT_EQ(abandon.body.size(), 10u);
+  EXPECT_EQ(GetU32(abandon.body.data()), 7u);
+  EXPECT_EQ(GetU16(abandon.body.data() + 4), 25);
+  EXPECT_EQ(GetU32(abandon.body.data() + 6), 0u);
+  EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
+}
+
+}  // namespace

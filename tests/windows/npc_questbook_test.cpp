@@ -1,0 +1,300 @@
+// The quest book as the server's quest messages fill it, the NPC marks, the
+// quest texts, the quest list window and the tracking panels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/src/map/map.h"
+#include "client/src/player/ItemList.h"
+#include "client/src/player/ItemTemplate.h"
+#include "tools/gamepeer/ItemMessages.h"
+#include "client/src/render/Bitmap16.h"
+#include "client/src/render/Font.h"
+#include "client/src/render/PixelOps.h"
+#include "client/src/ui/ScrollBar.h"
+#include "client/src/windows/npc/HyperTextBox.h"
+#include "client/src/windows/npc/QuestMenu.h"
+#include "tests/support/GameHarness.h"
+#include "tests/windows/NpcQuestFixture.h"
+#include "tools/gamepeer/NpcMessages.h"
+
+namespace {
+
+using npctest::QuestSpec;
+
+class QuestStage : public testsupport::GameHarness {
+ protected:
+  void SetUp() override {
+    GameHarness::SetUp();
+    if (HasFatalFailure()) return;
+    EnterMapOne();  // level 12
+    // The objective and tracking texts need the hero on the map.
+    ASSERT_NE(Map::CreatePlayer(GameStage::CurrentMap(), kHeroId, 0), nullptr);
+    ASSERT_TRUE(FrameUntil([] { return g_character->hero != nullptr; }));
+    book_ = NewQuestListMenu::Instance();
+    ASSERT_NE(book_, nullptr);
+  }
+  void TearDown() override {
+    QuestIndex::Free();
+    GameHarness::TearDown();
+  }
+  bool HasText(const std::string& text) {
+    for (const std::string& t : SystemTexts())
+      if (t.find(text) != std::string::npos) return true;
+    return false;
+  }
+  NewQuestListMenu* book_ = nullptr;
+};
+
+TEST_F(QuestStage, TheDoneListTakesAtMost2048Ids) {
+  std::vector<uint16_t> ids;
+  for (int i = 1; i <= 3000; ++i) ids.push_back(static_cast<uint16_t>(i));
+  ASSERT_TRUE(Deliver(64, 80, gamepeer::DoneListBody(3000, ids)));
+  EXPECT_EQ(book_->done[2047], 2048);
+  EXPECT_EQ(book_->QuestState(2048), 1);
+  EXPECT_EQ(book_->QuestState(2049), 0);
+  // A count the message cannot hold reads only the ids it carries.
+  ASSERT_TRUE(Deliver(64, 80, gamepeer::DoneListBody(500, {7, 8})));
+  EXPECT_EQ(book_->QuestState(8), 1);
+  EXPECT_EQ(book_->QuestState(9), 0);
+}
+
+TEST_F(QuestStage, ASpecialQuestChangesOnlyItsSpecialEntry) {
+  npctest::SetQuests({{950, "Trial", "Elder", "Elder", 11, 1}, {951, "Trial II", "Elder", "Elder", 11, 1, 0, 950}});
+  ASSERT_TRUE(Deliver(64, 81, {}));
+  ASSERT_EQ(book_->special[0].size(), 2u);
+  ASSERT_TRUE(Deliver(64, 80, gamepeer::DoneListBody(0, {})));
+  // 951 waits for 950.
+  ASSERT_EQ(book_->special[0].size(), 1u);
+  EXPECT_EQ(book_->pending[0].size(), 1u);
+  EXPECT_EQ(book_->QuestState(950), 0) << "not taken";
+  ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(950, true, false)));
+  EXPECT_EQ(book_->special[0][0]->state, 1u);
+  EXPECT_TRUE(book_->acceptedMain.empty());
+  EXPECT_TRUE(book_->acceptedOther.empty());
+  EXPECT_EQ(book_->QuestState(950), 2);
+  // Completing it brings 951 back.
+  ASSERT_TRUE(Deliver(64, 76, gamepeer::QuestRemovedBody(950, 0)));
+  EXPECT_EQ(book_->QuestState(950), 1);
+  EXPECT_EQ(book_->special[0].size(), 2u);
+  EXPECT_TRUE(book_->pending[0].empty());
+  // A second clear splits anew from empty pending lists.
+  ASSERT_TRUE(Deliver(64, 81, {}));
+  EXPECT_TRUE(book_->pending[0].empty());
+  EXPECT_EQ(book_->splitDone, 0);
+  // A special quest without an entry counts as neither accepted nor done.
+  EXPECT_EQ(book_->QuestState(960), 0);
+}
+
+TEST_F(QuestStage, NpcMarksFollowTheBook) {
+  npctest::SetQuests({{30, "Hand in", "Elder", "Elder", 1, 5},
+                      {31, "Take", "Elder", "Smith", 1, 5},
+                      {40, "Later", "Sage", "Smith", 1, 30}});
+  ASSERT_TRUE(Deliver(64, 80, gamepeer::DoneListBody(0, {})));
+  EXPECT_EQ(book_->NpcMark("Elder"), 3) << "a quest to take";
+  ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(30, false, false)));
+  EXPECT_EQ(book_->NpcMark("Elder"), 4) << "ready to hand in beats a quest to take";
+  struct Case {
+    int level;
+    int mark;
+  } cases[] = {{29, 1}, {28, 0}, {30, 3}};
+  for (const Case& c : cases) {
+    g_character->level = c.level;
+    EXPECT_EQ(book_->NpcMark("Sage"), c.mark) << c.level;
+  }
+}
+
+TEST_F(QuestStage, RemovalSaysWhetherTheQuestWasAbandonedOrDone) {
+  npctest::SetQuests({{30, "Hunt", "Elder", "Smith", 1, 5}});
+  struct Case {
+    uint16_t result;
+    const char* text;
+  } cases[] = {{1, "你已放弃任务 Hunt!"}, {0, "任务 Hunt 已完成!"}, {2, "任务 Hunt 已完成!"}};
+  for (const Case& c : cases) {
+    ChatSystem::ClearSystemLines();
+    ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(30, false, false)));
+    ASSERT_EQ(book_->QuestState(30), 2);
+    ASSERT_TRUE(Deliver(64, 76, gamepeer::QuestRemovedBody(30, c.result)));
+    EXPECT_EQ(book_->QuestState(30), 0) << c.result;
+    EXPECT_TRUE(HasText(c.text)) << c.result;
+  }
+}
+
+TEST_F(QuestStage, TitlesAndObjectiveCounts) {
+  npctest::SetQuests({{30, "Hunt", "Elder", "Smith", 1, 5}, {950, "Trial", "Elder", "Elder", 11, 1}});
+  ASSERT_TRUE(Deliver(64, 81, {}));
+  ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(30, false, false)));
+  ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(950, false, false)));
+  char title[100];
+  ASSERT_TRUE(book_->FindEntry(30)->GetTitle(0, title, sizeof title));
+  EXPECT_STREQ(title, "\x01(255,255,0)[5]Hunt(可提交)");
+  ASSERT_TRUE(book_->special[0][0]->GetTitle(3, title, sizeof title));
+  EXPECT_STREQ(title, "\x01(255,255,0)[1]Trial (可提交)");
+
+  // An objective format is no printf format: two numbers, "%%", other "%" as they stand.
+  char out[64];
+  FormatObjective(out, sizeof out, "Kill %d/%d %s %% %n", 2, 5);
+  EXPECT_STREQ(out, "Kill 2/5 %s % %n");
+  ASSERT_TRUE(Deliver(64, 79, gamepeer::ObjectiveBody(30, "1001", "Wolves %d/%d %s", 1, 3, -1)));
+  Quest* q = book_->FindEntry(30);
+  ASSERT_EQ(q->objectives.size(), 1u);
+  ASSERT_TRUE(Deliver(64, 77, gamepeer::ObjectiveValueBody(30, "1001", 1)));
+  EXPECT_EQ(q->objectives[0]->current, 2);
+  EXPECT_TRUE(HasText("[Hunt](\tWolves 2/3 %s)"));
+  EXPECT_EQ(q->GetProgress(), 0);
+  ASSERT_TRUE(Deliver(64, 78, gamepeer::ObjectiveValueBody(30, "1001", 3)));
+  EXPECT_EQ(q->GetProgress(), 1);
+  // An objective for a quest not accepted changes nothing.
+  ASSERT_TRUE(Deliver(64, 79, gamepeer::ObjectiveBody(99, "1001", "x", 0, 1, -1)));
+  // A short 64/79 is dropped.
+  ASSERT_TRUE(Deliver(64, 79, std::vector<uint8_t>(20, 0)));
+  EXPECT_EQ(q->objectives.size(), 1u);
+}
+
+TEST_F(QuestStage, TheListBarAndTheRowClicks) {
+  auto** records = new QuestRecord*[20];
+  for (int i = 0; i < 20; ++i) {
+    QuestSpec s{static_cast<uint32_t>(100 + i), "Q" + std::to_string(i), "Elder", "Nobody", 1, 5};
+    records[i] = npctest::MakeQuest(s);
+  }
+  QuestIndex::Set(records, 20);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(static_cast<uint16_t>(100 + i), false, false)));
+  book_->SelectTab(2);
+  ASSERT_NE(book_->listBar, nullptr);
+  EXPECT_EQ(book_->listBar->maximum, 2);
+
+  // Seven tracked quests: the panel shows five.
+  QuestTrackPanel* panel = book_->questPanel;
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->lists[0].size(), 20u);
+  int titles = 0;
+  for (const HyperTextSegment* s : panel->box->segments()) titles += s->kind == 99;
+  EXPECT_EQ(titles, 5);
+
+  // Row 5 at position 10 of 12 entries selects the 12th.
+  while (book_->acceptedOther.size() > 12) {
+    uint16_t id = static_cast<uint16_t>(book_->acceptedOther.back()->record->id);
+    ASSERT_TRUE(Deliver(64, 76, gamepeer::QuestRemovedBody(id, 1)));
+  }
+  book_->SelectTab(2);
+  NewQuestListMenu::Toggle();
+  Form* f = ui_->GetForm("mission2");
+  ASSERT_TRUE(f->open);
+  book_->listBar->position = 10;
+  Component* row5 = f->GetComponent("5");
+  ASSERT_NE(row5, nullptr);
+  desk_.Click(f->x + row5->x + 3, f->y + row5->y + 3);
+  Frame();
+  EXPECT_EQ(book_->selected, 12);
+  EXPECT_EQ(book_->lastRowClick, 0u);
+
+  // Two clicks on the selected row: 600 ms apart only note the time, 400 ms apart walk.
+  book_->listBar->position = 0;
+  Component* row3 = f->GetComponent("3");
+  auto click = [&] {
+    desk_.Click(f->x + row3->x + 3, f->y + row3->y + 3);
+    Frame();
+  };
+  click();
+  ASSERT_EQ(book_->selected, 3);
+  ChatSystem::ClearSystemLines();
+  clock_.Advance(600);
+  click();
+  clock_.Advance(600);
+  click();
+  EXPECT_FALSE(HasText("找不到Nobody"));
+  clock_.Advance(400);
+  click();
+  EXPECT_TRUE(HasText("找不到Nobody")) << "the walk looked the NPC up";
+
+  // "exit" and OK: 64/87 of ten bytes ending in four zeros.
+  Component* exit = f->GetComponent("exit");
+  ASSERT_TRUE(exit->visible);
+  desk_.Click(f->x + exit->x + 3, f->y + exit->y + 3);
+  Frame();
+  ClickBox("queding");
+  ASSERT_TRUE(AwaitFrame(64, 87, 3000));
+  std::vector<gamepeer::Frame> sent = Sent(64, 87);
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0].body.size(), 10u);
+  EXPECT_EQ(GetU32(sent[0].body.data()), kHeroId);
+  EXPECT_EQ(GetU16(sent[0].body.data() + 4), book_->acceptedOther[2]->record->id);
+  EXPECT_EQ(GetU32(sent[0].body.data() + 6), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Marker links draw in 0xFB20 while their count is short, cyan once it is full.
+TEST_F(QuestStage, MarkerLinksColourByTheirProgress) {
+  SetGlobalFonts(LoadFont("small.fnt"), LoadFont("smallb.fnt"), LoadFont("middle.fnt"), LoadFont("BigFont.fnt"));
+  ASSERT_NE(g_smallFont, nullptr);
+  struct Case {
+    const char* text;
+    bool cyan;
+  } cases[] = {{"/*13_Wolf:5/10<1_Wolf>*/", false}, {"/*13_Wolf:10/10<1_Wolf>*/", true}, {"/*13_Elder<0_Elder>*/", true}};
+  // The ink is blended with the ground: 0xFB20 keeps red and no blue, cyan the opposite.
+  auto orange = [](uint16_t p) { return (p >> 11) > 0 && (p & 0x1F) == 0; };
+  auto cyan = [](uint16_t p) { return (p >> 11) == 0 && (p & 0x1F) > 0; };
+  for (const Case& c : cases) {
+    // Away from the mouse, which would highlight the link.
+    for (int y = 300; y < 360; ++y)
+      for (int x = 0; x < 300; ++x) screen_.bitmap()->rows[y][x] = 0;
+    SetClipRect(0, 0, 799, 599);
+    HyperTextBox* box = HyperTextBox::Create(nullptr, false, 0xFFFF);
+    box->SetView(300, 60);
+    box->Parse(c.text);
+    desk_.Move(700, 50);
+    Frame();
+    box->Draw(0, 300);
+    int ink = 0, lit = 0;
+    for (int y = 300; y < 360; ++y)
+      for (int x = 0; x < 300; ++x) {
+        uint16_t p = screen_.At(x, y);
+        if (p) ++lit, ink += c.cyan ? cyan(p) : orange(p);
+      }
+    EXPECT_GT(lit, 20) << c.text;
+    EXPECT_EQ(ink, lit) << c.text;
+    HyperTextBox::Free(box);
+  }
+  for (Font* f : {g_smallFont, g_middleFont, g_middleExFont, g_bigFont}) FreeFont(f);
+  SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A gathering goal counts the bag's stack and never shows more than it needs.
+TEST_F(QuestStage, GatherGoalsCountTheBag) {
+  g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt");
+  ASSERT_NE(g_itemTemplates, nullptr);
+  npctest::SetQuests({{31, "Stones", "Elder", "Smith", 1, 5, 0, 0, 0, 0, 1002, 3}});
+  ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(31, false, false)));
+  Quest* q = book_->FindEntry(31);
+  ASSERT_NE(q, nullptr);
+  static char text[8191];
+  struct Case {
+    uint16_t count;
+    const char* shown;
+    int progress;
+  } cases[] = {{2, "强化石:2/3", 0}, {5, "强化石:3/3", 1}};
+  uint32_t serial = 9100;
+  for (const Case& c : cases) {
+    gamepeer::WireItem stones;
+    stones.serial = serial++, stones.templateId = 1002, stones.count = c.count, stones.cell = 0;
+    ASSERT_TRUE(Deliver(73, 1, gamepeer::ItemRecords({stones})));
+    ASSERT_EQ(g_character->CountByTemplate(1002), c.count) << "the stack replaced";
+    ASSERT_TRUE(QuestText::Objectives(q, text, sizeof text));
+    EXPECT_NE(std::strstr(text, c.shown), nullptr) << text;
+    EXPECT_EQ(q->GetProgress(), c.progress) << c.count;
+    g_character->bag->Detach(g_character->bag->FindBySerial(stones.serial), true);
+  }
+  ItemTemplateTable::Free(g_itemTemplates);
+  g_itemTemplates = nullptr;
+}
+
+}  // namespace
