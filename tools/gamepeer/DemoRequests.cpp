@@ -41,11 +41,38 @@ const char* DemoWord(Demo demo) {
   return "";
 }
 
+const std::vector<DemoMenuEntry>& DemoMenu() {
+  // The demonstrations other scenes play on their own chat words come first.
+  static const std::vector<DemoMenuEntry> menu = [] {
+    std::vector<DemoMenuEntry> m = {
+        {"战场", "演示 战场"}, {"宠物", "演示 宠物"}, {"排行", "演示 排行"},
+        {"奖励", "演示 奖励"}, {"挂机", "演示 挂机"},
+    };
+    static std::vector<std::string> lines;
+    lines.reserve(sizeof kTopics / sizeof kTopics[0]);
+    for (const Topic& t : kTopics) {
+      lines.push_back(std::string("演示 ") + t.word);
+      m.push_back({t.word, lines.back().c_str()});
+    }
+    return m;
+  }();
+  return menu;
+}
+
+Frame ChatRequestFrame(const std::string& text) {
+  Frame f;
+  f.main = 68, f.sub = 1;
+  f.body.push_back(4);
+  f.body.insert(f.body.end(), text.begin(), text.end());
+  f.body.push_back(0);
+  return f;
+}
+
 void SendDemoList(GamePeer* peer) {
   ChatLine line;
   line.channel = 8;
   line.text = "演示:";
-  for (const Topic& t : kTopics) line.text += std::string(" \"演示 ") + t.word + "\"";
+  for (const DemoMenuEntry& e : DemoMenu()) line.text += std::string(" \"") + e.chatLine + "\"";
   peer->Send(68, 2, ChatLineBody(line));
   std::printf("demonstrations listed\n");
 }

@@ -3,6 +3,7 @@
 // plays that scene instead of echoing the line.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "tools/gamepeer/GamePeer.h"
 
@@ -25,5 +26,14 @@ const char* DemoWord(Demo demo);
 
 // 68/2 on the system channel: how to ask, and every topic.
 void SendDemoList(GamePeer* peer);
+
+// The "演示" NPC's menu: an option's caption and the chat line it stands for.
+struct DemoMenuEntry {
+  const char* caption;
+  const char* chatLine;
+};
+const std::vector<DemoMenuEntry>& DemoMenu();
+// 68/1 as the client sends a line on the say channel.
+Frame ChatRequestFrame(const std::string& text);
 
 }  // namespace gamepeer

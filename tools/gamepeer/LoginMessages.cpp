@@ -184,74 +184,80 @@ void WorldPeer::Run(const volatile bool* stop) {
     std::vector<Frame> got = peer_->Received();
     if (got.size() < seen_) seen_ = 0;
     for (; seen_ < got.size(); ++seen_) {
-      const Frame& f = got[seen_];
-      LoginRequest login;
-      EnterRequest enter;
-      if (ReadLoginRequest(f, &login)) {
-        account = nullptr;
-        for (Account& a : accounts_)
-          if (a.name == login.account && a.password == login.password) account = &a;
-        if (account) peer_->Send(1, 8, CountryFlags(1, 1, 1, 1));
-        cardPending_ = account && account->matrixCard ? account : nullptr;
-        peer_->Send(1, 2, LoginResult(account ? (account->matrixCard ? 18 : 9) : 1, 0));
-        std::printf("login %s: %s\n", login.account.c_str(),
-                    account ? (account->matrixCard ? "matrix card asked" : "accepted") : "refused");
-        if (cardPending_) account = nullptr;
-      } else if (HandleAccountFrame(f, account, key)) {
-      } else if (moves_.OnFrame(peer_, f)) {
-      } else if (casts_.OnFrame(peer_, f)) {
-      } else if (players_.Handle(f)) {
-      } else if (f.main == 64 && f.sub == 4 && account) {
-        peer_->Send(64, 33, CharacterList(account->id, account->characters));
-        std::printf("characters listed\n");
-      } else if (ReadEnterRequest(f, &enter) && account) {
-        if (queuePlace_) peer_->Send(64, 43, QueuePlace(queuePlace_, false));
-        peer_->Send(64, 43, QueuePlace(0, true));
-        std::printf("entered %u\n", enter.characterId);
-        EnterWorld(*account, enter.characterId);
-      } else if (MoveLineRequest move; ReadMoveLineRequest(f, &move)) {
-        peer_->Send(64, 46, MoveLineAccepted());
-        std::printf("move to line %u accepted\n", move.lineId);
-      } else if (LineEnterRequest arrive; ReadLineEnterRequest(f, &arrive)) {
-        // The old line agreed to the transfer: the character comes in through the queue.
-        if (queuePlace_) peer_->Send(64, 43, QueuePlace(queuePlace_, false));
-        peer_->Send(64, 43, QueuePlace(0, true));
-        std::printf("arriving %u from line %u\n", arrive.characterId, arrive.leftLineId);
-      } else if (IsLeftOldLine(f)) {
-        std::printf("left for another line\n");
-      } else if (IsArrivedOnNewLine(f)) {
-        std::printf("arrived from another line\n");
-      } else if (creatures_.OnFrame(peer_, f)) {
-      } else if (IsBackToCharacters(f)) {
-        std::printf("back to the character list\n");
-        if (account) peer_->Send(64, 33, CharacterList(account->id, account->characters));
-      } else if (OpenWarehouseOnTalk(peer_, f, kWarehouseKeeperId)) {
-      } else if (DescribeItemRequest(f)) {
-        if (UseItemRequest use; ReadUseItem(f, &use)) peer_->Send(73, 97, UseDone());
-      } else if (std::string bag = DescribeBagRequest(f); !bag.empty()) {
-        std::printf("%s\n", bag.c_str());
-      } else if (DescribeForgeRequest(f)) {
-        AnswerForgeOpenRequest(peer_, f);
-      } else if (DescribeTeamRequest(f)) {
-      } else if (DescribeCharacterWindowRequest(f)) {
-      } else if (DescribeSettingsRequest(f)) {
-      } else if (DescribeExitRequest(f)) {
-      } else if (AnswerTitleRequest(peer_, f, heroId_)) {
-      } else if (AnswerEquipmentView(peer_, f)) {
-      } else if (pets_.Handle(peer_, f, heroId_)) {
-      } else if (rankings_.Handle(peer_, f, heroId_)) {
-      } else if (rewards_.Handle(peer_, f, heroId_)) {
-      } else if (war_.Handle(peer_, f, heroId_)) {
-      } else if (npcs_.Handle(peer_, f, heroId_)) {
-      } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
-        PlayDemo(demo);
-      } else if (chat_.Handle(f)) {
-      } else if (announce_ && notices_.Handle(peer_, f)) {
-      } else if (social_.Handle(f)) {
-      } else if (InvitationAnswer a; ReadInvitationAnswer(f, &a)) {
-        std::printf("invitation %d answered %d\n", a.kind, a.answer);
+      // A choice in the "演示" NPC's dialog comes back as the chat line that
+      // asks for that demonstration, and goes through the same answers.
+      std::vector<Frame> todo = {got[seen_]};
+      for (size_t q = 0; q < todo.size(); ++q) {
+        const Frame& f = todo[q];
+        LoginRequest login;
+        EnterRequest enter;
+        if (ReadLoginRequest(f, &login)) {
+          account = nullptr;
+          for (Account& a : accounts_)
+            if (a.name == login.account && a.password == login.password) account = &a;
+          if (account) peer_->Send(1, 8, CountryFlags(1, 1, 1, 1));
+          cardPending_ = account && account->matrixCard ? account : nullptr;
+          peer_->Send(1, 2, LoginResult(account ? (account->matrixCard ? 18 : 9) : 1, 0));
+          std::printf("login %s: %s\n", login.account.c_str(),
+                      account ? (account->matrixCard ? "matrix card asked" : "accepted") : "refused");
+          if (cardPending_) account = nullptr;
+        } else if (HandleAccountFrame(f, account, key)) {
+        } else if (moves_.OnFrame(peer_, f)) {
+        } else if (casts_.OnFrame(peer_, f)) {
+        } else if (players_.Handle(f)) {
+        } else if (f.main == 64 && f.sub == 4 && account) {
+          peer_->Send(64, 33, CharacterList(account->id, account->characters));
+          std::printf("characters listed\n");
+        } else if (ReadEnterRequest(f, &enter) && account) {
+          if (queuePlace_) peer_->Send(64, 43, QueuePlace(queuePlace_, false));
+          peer_->Send(64, 43, QueuePlace(0, true));
+          std::printf("entered %u\n", enter.characterId);
+          EnterWorld(*account, enter.characterId);
+        } else if (MoveLineRequest move; ReadMoveLineRequest(f, &move)) {
+          peer_->Send(64, 46, MoveLineAccepted());
+          std::printf("move to line %u accepted\n", move.lineId);
+        } else if (LineEnterRequest arrive; ReadLineEnterRequest(f, &arrive)) {
+          // The old line agreed to the transfer: the character comes in through the queue.
+          if (queuePlace_) peer_->Send(64, 43, QueuePlace(queuePlace_, false));
+          peer_->Send(64, 43, QueuePlace(0, true));
+          std::printf("arriving %u from line %u\n", arrive.characterId, arrive.leftLineId);
+        } else if (IsLeftOldLine(f)) {
+          std::printf("left for another line\n");
+        } else if (IsArrivedOnNewLine(f)) {
+          std::printf("arrived from another line\n");
+        } else if (creatures_.OnFrame(peer_, f)) {
+        } else if (IsBackToCharacters(f)) {
+          std::printf("back to the character list\n");
+          if (account) peer_->Send(64, 33, CharacterList(account->id, account->characters));
+        } else if (OpenWarehouseOnTalk(peer_, f, kWarehouseKeeperId)) {
+        } else if (DescribeItemRequest(f)) {
+          if (UseItemRequest use; ReadUseItem(f, &use)) peer_->Send(73, 97, UseDone());
+        } else if (std::string bag = DescribeBagRequest(f); !bag.empty()) {
+          std::printf("%s\n", bag.c_str());
+        } else if (DescribeForgeRequest(f)) {
+          AnswerForgeOpenRequest(peer_, f);
+        } else if (DescribeTeamRequest(f)) {
+        } else if (DescribeCharacterWindowRequest(f)) {
+        } else if (DescribeSettingsRequest(f)) {
+        } else if (DescribeExitRequest(f)) {
+        } else if (AnswerTitleRequest(peer_, f, heroId_)) {
+        } else if (AnswerEquipmentView(peer_, f)) {
+        } else if (pets_.Handle(peer_, f, heroId_)) {
+        } else if (rankings_.Handle(peer_, f, heroId_)) {
+        } else if (rewards_.Handle(peer_, f, heroId_)) {
+        } else if (war_.Handle(peer_, f, heroId_)) {
+        } else if (npcs_.Handle(peer_, f, heroId_)) {
+        } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
+          PlayDemo(demo);
+        } else if (chat_.Handle(f)) {
+        } else if (announce_ && notices_.Handle(peer_, f)) {
+        } else if (social_.Handle(f)) {
+        } else if (InvitationAnswer a; ReadInvitationAnswer(f, &a)) {
+          std::printf("invitation %d answered %d\n", a.kind, a.answer);
+        }
+        std::fflush(stdout);
+        if (std::string word = npcs_.TakeChatWord(); !word.empty()) todo.push_back(ChatRequestFrame(word));
       }
-      std::fflush(stdout);
     }
     creatures_.Tick(peer_);
     war_.Tick(peer_);

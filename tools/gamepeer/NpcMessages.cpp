@@ -6,6 +6,7 @@
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
+#include "tools/gamepeer/DemoRequests.h"
 
 namespace gamepeer {
 
@@ -139,10 +140,12 @@ bool ReadQuestAbandon(const Frame& f, uint32_t* characterId, uint16_t* quest) {
 
 const std::vector<NpcScene::Option>& NpcScene::Options() {
   // One line per demo; a chat word hands the choice to that demo's scene.
-  static const std::vector<Option> options = {
-      {"\xC8\xCE\xCE\xF1\xD1\xDD\xCA\xBE", nullptr},  // the quest demo
-      {"\xD4\xD9\xBC\xFB", nullptr},                  // goodbye: the dialog closes
-  };
+  static const std::vector<Option> options = [] {
+    std::vector<Option> o = {{"\xC8\xCE\xCE\xF1\xD1\xDD\xCA\xBE", nullptr}};  // the quest demo
+    for (const DemoMenuEntry& e : DemoMenu()) o.push_back({e.caption, e.chatLine});
+    o.push_back({"\xD4\xD9\xBC\xFB", nullptr});  // goodbye: the dialog closes
+    return o;
+  }();
   return options;
 }
 
@@ -179,6 +182,8 @@ bool NpcScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       peer->Send(64, 82, QuestOfferBody(kDemoQuest, 0));
     } else if (index < Options().size() && Options()[index].chatWord) {
       std::printf("demo asked: %s\n", Options()[index].chatWord);
+      chatWord_ = Options()[index].chatWord;
+      peer->Send(74, 2, {});
     } else if (option != 254) {
       peer->Send(74, 2, {});
     }

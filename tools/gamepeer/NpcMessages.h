@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/gamepeer/GamePeer.h"
@@ -68,9 +69,12 @@ class NpcScene {
   void Tick(GamePeer* peer, uint32_t heroId);
   // Talks, answers and quest requests; true when the frame was one of them.
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
+  // The chat line of the demonstration chosen last in the dialog (once).
+  std::string TakeChatWord() { return std::exchange(chatWord_, std::string()); }
 
  private:
   bool placed_ = false;
+  std::string chatWord_;
 };
 
 }  // namespace gamepeer

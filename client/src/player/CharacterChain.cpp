@@ -32,7 +32,6 @@ void SendCharacterRequest(uint8_t main, uint8_t sub, const void* payload, size_t
 bool Character::OnPacket(const uint8_t* frame, size_t size) {
   if (size < kFrameHeaderSize) return false;
   if (NpcMenuHolder::OnPacket(npcMenus, frame, size)) return true;
-  if (FrameMain(frame) == 82 && RankMenu::OnPacket(frame, size)) return true;
   if (OnPingPacket(frame, size)) return true;
   if (OnSkillPacket(frame, size)) return true;
   if (OnItemPacket(frame, size)) {

@@ -288,8 +288,7 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
         Least(slots, kGambleSlot) = Gamblememu::Create(frame, size);
       return true;
     case 82:
-      if (g_mainMenu && g_mainMenu->rankMenu) return g_mainMenu->rankMenu->OnPacket(frame);
-      return true;
+      return g_mainMenu && g_mainMenu->rankMenu ? RankMenu::OnPacket(frame, size) : true;
     case 84:
       if (sub == 7) {
         HuntedNotice(p);
