@@ -29,6 +29,15 @@ bool CloseFrontForm() {
   return ui && ui->CloseFrontForm();
 }
 void ClearMoveAndAttackTargets() { RecordServiceCall("Character::ClearTargets"); }
+namespace {
+bool g_enterEndedInput = false;
+}
+void SetEnterEndedInput(bool ended) { g_enterEndedInput = ended; }
+bool TakeEnterThatEndedInput() {
+  const bool ended = g_enterEndedInput;
+  g_enterEndedInput = false;
+  return ended;
+}
 // The chat's input "chatArea" of "Chat1" takes the focus and the form opens.
 void FocusChatInput(bool) {
   RecordServiceCall("ChatSystem::FocusInput");

@@ -390,8 +390,12 @@ bool HotKeyManager::OnKey(const InputEvent* event) {
   }
   if (key == kKeyEnter) {
     if (!released) return true;
+    // The Enter that sent a chat line closed the input; its release leaves
+    // the keyboard to the hot keys.
+    const bool endedInput = ui::TakeEnterThatEndedInput();
     if (alt) {
       SystemConfig::Instance()->ToggleWindowMode();
+    } else if (endedInput) {
     } else if (!ui::EditBoxFocused()) {
       if (PrivateChatWindow::IsOpen())
         PrivateChatWindow::FocusEdit();
