@@ -177,8 +177,13 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
         << "no character selection" << client.Stderr();
     EXPECT_GT(TextPixels(px, ox, oy, 120 + 72, 60 + 28 + 6, 120, 16), 10) << "no level text in row 1";
     // Row 1's portrait (a face over a robe) and the gold frame of the chosen row.
-    EXPECT_GT(Count(px, ox, oy, 120 + 12, 60 + 28 + 4, 50, 50, {240, 210, 180}), 10) << "no portrait in row 1";
-    EXPECT_GT(Count(px, ox, oy, 120 + 8, 60 + 28, 380, 2, {255, 220, 120}), 300) << "no frame round the chosen row";
+    EXPECT_TRUE(s.WaitFor(
+        [&](const Shot& p) {
+          return Count(p, ox, oy, 120 + 12, 60 + 28 + 4, 50, 50, {240, 210, 180}) > 10 &&
+                 Count(p, ox, oy, 120 + 8, 60 + 28, 380, 2, {255, 220, 120}) > 300;
+        },
+        &px))
+        << "no portrait or no frame round the chosen row 1";
     // A double click on the row enters the (empty) world.
     click(120 + 8 + 300, 60 + 28 + 20, 2);
     ASSERT_TRUE(client.WaitForText("", "game stage entered", 15000)) << client.Stderr();
