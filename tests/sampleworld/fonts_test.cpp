@@ -50,7 +50,7 @@ Ink Crop(int w, int h, const std::vector<bool>& on) {
 // FreeType's monochrome bitmap of a character at `pixels`, and its advance.
 Ink FreeTypeInk(FT_Face face, int pixels, uint32_t ch, int* advance) {
   FT_Set_Pixel_Sizes(face, 0, pixels);
-  if (FT_Load_Char(face, ch, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) return {};
+  if (FT_Load_Char(face, ch, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME | FT_LOAD_FORCE_AUTOHINT)) return {};
   const FT_Bitmap& bm = face->glyph->bitmap;
   *advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
   std::vector<bool> on(bm.width * bm.rows);

@@ -43,7 +43,7 @@ struct Shape {
 // A bold shape is the plain one drawn again one pixel to the right.
 Shape Load(FT_Face face, uint32_t ch, bool bold) {
   Shape s;
-  if (!ch || FT_Load_Char(face, ch, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) return s;
+  if (!ch || FT_Load_Char(face, ch, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME | FT_LOAD_FORCE_AUTOHINT)) return s;
   const FT_GlyphSlot g = face->glyph;
   const FT_Bitmap& bm = g->bitmap;
   s.advance = static_cast<int>((g->advance.x + 32) >> 6);

@@ -38,7 +38,7 @@ std::vector<uint8_t> TextInk(const std::string& gbk, int pixels, int* width, int
   std::vector<uint8_t> ink(static_cast<size_t>(w) * h, 0);
   int pen = 0;
   for (uint32_t c : chars) {
-    if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) continue;
+    if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME | FT_LOAD_FORCE_AUTOHINT)) continue;
     const FT_Bitmap& bm = face->glyph->bitmap;
     for (unsigned r = 0; r < bm.rows; ++r)
       for (unsigned col = 0; col < bm.width; ++col) {
