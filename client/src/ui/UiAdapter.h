@@ -18,6 +18,8 @@ void ClearMoveAndAttackTargets();
 // takes the focus) and its release has not been seen yet: that release must
 // not open the chat input again. Taking it answers once per release.
 void SetEnterEndedInput(bool ended);
+// Every Enter press: a second one before a release means a new Enter.
+void NoteEnterPress();
 bool TakeEnterThatEndedInput();
 // ENTER outside an edit box: the chat input takes the focus.
 void FocusChatInput(bool fromEnterKey);
