@@ -91,10 +91,11 @@ bool CLauncherDlg::OnInitDialog() {
   SetBackgroundBitmap(131);
   LayoutControls();
   SetRegionFromMask(150, plat::kBlack);
+  // Both bars start empty: nothing has been downloaded before START.
   SetFileBarRange(100);
-  SetFileBarPos(100);
+  SetFileBarPos(0);
   SetTotalBarRange(100);
-  SetTotalBarPos(100);
+  SetTotalBarPos(0);
   m_tree.ShowWindow(false);
   window()->CreateWebView(plat::Rect::Xywh(296, 234, 480, 302));
   window()->ShowWebView(false);

@@ -80,6 +80,14 @@ bool FormShown(const Shot& px, int ox, int oy, int x, int y, int w, Rgb frame) {
   return Near(at(x, y), frame) && Near(at(x + w - 1, y), frame) && Near(at(x + 1, y + 1), frame);
 }
 
+// Pixels near a colour in a rectangle of the game picture.
+int Count(const Shot& px, int ox, int oy, int x, int y, int w, int h, Rgb colour) {
+  int n = 0;
+  for (int yy = y; yy < y + h; ++yy)
+    for (int xx = x; xx < x + w; ++xx) n += Near(px[static_cast<size_t>(oy + yy) * kW + (ox + xx)], colour, 12);
+  return n;
+}
+
 // Bright text pixels in a rectangle of the game picture.
 int TextPixels(const Shot& px, int ox, int oy, int x, int y, int w, int h) {
   int n = 0;
@@ -97,6 +105,9 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
   // The sample world's first line, served from here.
   gamepeer::GamePeer peer;
   ASSERT_TRUE(peer.Start());
+  // The line list's probe goes to the port + 1 over UDP; the line answers "正常".
+  peer.SetLineLoad(1);
+  ASSERT_TRUE(peer.StartUdp(static_cast<uint16_t>(peer.port() + 1)));
   gamepeer::WorldPeer world(&peer);
   world.AddAccount({"demo", "demo1234", 1001, {{7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0}}});
   volatile bool stop = false;
@@ -147,6 +158,10 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
     ASSERT_TRUE(s.WaitFor([&](const Shot& p) { return FormShown(p, ox, oy, 40, 60, 440, panel); }, &px))
         << "no line list; window at " << ox << "," << oy;
     EXPECT_GT(TextPixels(px, ox, oy, 40 + 212, 60 + 32, 100, 16), 10) << "no line name";
+    // The line's load after the probe: "(正常)" in its yellow, not the grey "(未开放)".
+    EXPECT_TRUE(s.WaitFor([&](const Shot& p) { return Count(p, ox, oy, 40 + 212, 60 + 32, 210, 16, {255, 216, 0}) > 10; },
+                          &px))
+        << "no load on the line";
     // The login screen: "开始" opens the account panel.
     click(40 + 12 + 20, 60 + 328 + 8);
     ASSERT_TRUE(s.WaitFor([&](const Shot& p) { return FormShown(p, ox, oy, 20, 440, 304, panel); }, &px))
@@ -161,6 +176,14 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
     ASSERT_TRUE(s.WaitFor([&](const Shot& p) { return FormShown(p, ox, oy, 120, 60, 396, panel); }, &px))
         << "no character selection" << client.Stderr();
     EXPECT_GT(TextPixels(px, ox, oy, 120 + 72, 60 + 28 + 6, 120, 16), 10) << "no level text in row 1";
+    // Row 1's portrait (a face over a robe) and the gold frame of the chosen row.
+    EXPECT_TRUE(s.WaitFor(
+        [&](const Shot& p) {
+          return Count(p, ox, oy, 120 + 12, 60 + 28 + 4, 50, 50, {240, 210, 180}) > 10 &&
+                 Count(p, ox, oy, 120 + 8, 60 + 28, 380, 2, {255, 220, 120}) > 300;
+        },
+        &px))
+        << "no portrait or no frame round the chosen row 1";
     // A double click on the row enters the (empty) world.
     click(120 + 8 + 300, 60 + 28 + 20, 2);
     ASSERT_TRUE(client.WaitForText("", "game stage entered", 15000)) << client.Stderr();

@@ -41,10 +41,12 @@ TEST(LauncherScreen, ShapedWindowWithSkinsTreeAndHomePage) {
   const int ox = green.left - 296, oy = green.top - 234;
   EXPECT_EQ(ox, kLeft);
   EXPECT_EQ(oy, kTop);
-  // The window's shape: the sample mask cuts a notch at the top left and
-  // rounds the corners; there the screen's own black shows.
-  EXPECT_EQ(shot.Pixel(ox + 20, oy + 20), plat::kBlack);
+  // The window's shape: the sample mask rounds the corners; there the
+  // screen's own black shows. The top left is a corner like the others, no
+  // black notch.
+  EXPECT_EQ(shot.Pixel(ox + 2, oy + 2), plat::kBlack);
   EXPECT_EQ(shot.Pixel(ox + 2, oy + 653), plat::kBlack);
+  EXPECT_NE(shot.Pixel(ox + 60, oy + 40), plat::kBlack);
   EXPECT_NE(shot.Pixel(ox + 200, oy + 100), plat::kBlack);  // the background skin
   // The START button's orange face and the tree's dark panel with a caption.
   const plat::Color start = shot.Pixel(ox + 615 + 20, oy + 558 + 32);

@@ -237,7 +237,8 @@ TEST(MainWindow, StatusTextFillAndTimer) {
   plat::ScopedFakeClock clock(1000);
   CLauncherDlg dlg;
   ASSERT_TRUE(dlg.Create());
-  EXPECT_EQ(dlg.m_fileBar.GetPos(), 100);
+  EXPECT_EQ(dlg.m_fileBar.GetPos(), 0) << "empty before anything is downloaded";
+  EXPECT_EQ(dlg.m_totalBar.GetPos(), 0);
   dlg.SetStatusText(true, u"");
   EXPECT_EQ(dlg.m_fileBar.GetPos(), 100);
   EXPECT_FALSE(Headless(dlg)->TimerRunning(2));

@@ -435,3 +435,50 @@ TEST_F(BigMapTest, ASearchResultNamesTheMapFromTheGuideMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chat line sent with Enter gives the keyboard back: the Enter's release
+// does not open the input again, so the map key opens the map instead of
+// typing "m" into the chat. Twice, so a release left over from the first
+// line would show.
+TEST_F(BigMapTest, AfterAChatLineIsSentTheMapKeyOpensTheMap) {
+  Enter(1, 1200, 900);
+  Component* input = ui_->GetForm("Chat1")->GetComponent("chatArea");
+  for (const char* line : {"hi", "again"}) {
+    SCOPED_TRACE(line);
+    Key(SDLK_RETURN);
+    ASSERT_EQ(ui_->focusedEdit, input) << "Enter opens the chat input";
+    desk_.Type(line);
+    Step();
+    const size_t sent = Sent(68, 1).size();
+    Key(SDLK_RETURN);
+    ASSERT_TRUE(FrameUntil([&] { return Sent(68, 1).size() > sent; }));
+    EXPECT_EQ(ui_->focusedEdit, nullptr);
+    EXPECT_FALSE(Open("Chat1")) << "the input forms close with the line";
+
+    Key(SDLK_m);
+    EXPECT_TRUE(Open("bigmap"));
+    EXPECT_EQ(std::strchr(input->editBuffer, 'm'), nullptr);
+    Key(SDLK_m);
+    EXPECT_FALSE(Open("bigmap"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The safe-lock key toggles its window: X opens it, X again closes it.
+TEST_F(BigMapTest, TheSafeLockKeyOpensAndClosesItsWindow) {
+  Enter(1, 1200, 900);
+  ASSERT_NE(ui_->GetForm("anquansuo"), nullptr);
+  for (int round = 0; round < 2; ++round) {
+    Key(SDLK_x);
+    EXPECT_TRUE(Open("anquansuo")) << "round " << round;
+    Key(SDLK_x);
+    EXPECT_FALSE(Open("anquansuo")) << "round " << round;
+  }
+}
+
+}  // namespace

@@ -88,6 +88,26 @@ TEST_F(ItemsStage, LimitsReportAtTheFirstCheckAndEverySixtyFirstAfter) {
   EXPECT_EQ(item->Limit1Left(), -1);  // reported: no time shown
 }
 
+// The sample server answers the report by marking the item expired (73/48):
+// the client reports it once, not again every 61 checks.
+TEST_F(ItemsStage, TheSampleServersMarkEndsTheRepeatedReports) {
+  ItemTimers* timers = g_character->itemTimers;
+  Item* item = g_character->bag->FindBySerial(gp::kWorldExpiredSerial);
+  ASSERT_NE(item, nullptr);
+  timers->m_tick = 24;
+  timers->Tick();  // a check
+  gp::Frame f;
+  ASSERT_TRUE(AwaitFrame(73, 55, 20000, &f));
+  ASSERT_TRUE(gp::AnswerItemExpired(&peer_, f));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(item->m_expired, 1);
+  const size_t reports = Sent(73, 55).size();
+  for (int check = 1; check <= 130; ++check)
+    for (int i = 0; i < 25; ++i) timers->Tick();
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(Sent(73, 55).size(), reports) << "reported again after the mark";
+}
+
 TEST_F(ItemsStage, CellsReportTheirMovesUnlessQuiet) {
   // Two records for one cell: the second goes to the next free cell.
   gp::WireItem a, b;

@@ -70,10 +70,11 @@ void GamePeer::Stop() {
   udp_ = -1;
 }
 
-bool GamePeer::StartUdp() {
+bool GamePeer::StartUdp(uint16_t port) {
   udp_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
+  a.sin_port = htons(port);
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (udp_ < 0 || bind(udp_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
   udpPort_ = plat::net::LocalPort(udp_);

@@ -71,7 +71,7 @@ class GamePeer {
   // Datagrams: a UDP socket on 127.0.0.1 that records the frames the client
   // sends and answers line pings (1/4) with the line's load, scrambled, as
   // a line does. A load of -1 leaves the pings unanswered.
-  bool StartUdp();
+  bool StartUdp(uint16_t port = 0);  // 0: a free port
   uint16_t udpPort() const { return udpPort_; }
   void SetLineLoad(int load) { lineLoad_ = load; }
   // A datagram with one frame (trailer = UDP key) to address:port; a bad

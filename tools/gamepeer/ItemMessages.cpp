@@ -184,6 +184,22 @@ void SendWorldItems(GamePeer* peer, uint32_t characterId) {
   std::printf("items, money and HP 40 sent\n");
 }
 
+std::vector<uint8_t> ItemExpiredMark(uint32_t serial, uint8_t place) {
+  std::vector<uint8_t> body(9, 0);
+  PutU32(body.data(), serial);
+  body[4] = place;
+  PutU32(body.data() + 5, 1);
+  return body;
+}
+
+bool AnswerItemExpired(GamePeer* peer, const Frame& f) {
+  ItemExpiredReport expired;
+  if (!ReadItemExpired(f, &expired)) return false;
+  std::printf("item %u at place %u expired\n", expired.serial, expired.place);
+  peer->Send(73, 48, ItemExpiredMark(expired.serial, expired.place));
+  return true;
+}
+
 bool DescribeItemRequest(const Frame& f) {
   UseItemRequest use;
   ItemMoveReport move;

@@ -81,5 +81,10 @@ constexpr uint32_t kWorldHornSerial = 9040;
 void SendWorldItems(GamePeer* peer, uint32_t characterId);
 // Prints the client's item requests 73/2, 73/46 and 73/55; false for any other frame.
 bool DescribeItemRequest(const Frame& f);
+// The server's answer to an expiry report (73/55): the item is marked expired
+// (73/48 {serial, place, 1}), which ends the client's repeated reports; the
+// report is printed. False for any other frame.
+bool AnswerItemExpired(GamePeer* peer, const Frame& f);
+std::vector<uint8_t> ItemExpiredMark(uint32_t serial, uint8_t place);
 
 }  // namespace gamepeer

@@ -230,6 +230,7 @@ void WorldPeer::Run(const volatile bool* stop) {
           std::printf("back to the character list\n");
           if (account) peer_->Send(64, 33, CharacterList(account->id, account->characters));
         } else if (OpenWarehouseOnTalk(peer_, f, kWarehouseKeeperId)) {
+        } else if (AnswerItemExpired(peer_, f)) {
         } else if (DescribeItemRequest(f)) {
           if (UseItemRequest use; ReadUseItem(f, &use)) peer_->Send(73, 97, UseDone());
         } else if (std::string bag = DescribeBagRequest(f); !bag.empty()) {

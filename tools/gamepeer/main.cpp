@@ -25,6 +25,12 @@ int RunWorld(uint16_t port) {
     std::fprintf(stderr, "cannot listen\n");
     return 1;
   }
+  // The line list's probe goes to the line's port + 1 over UDP; the answer
+  // carries the line's load (1 "正常" on odd ports, 0 "空闲" on even ones, so
+  // the sample's two lines differ).
+  peer.SetLineLoad(peer.port() % 2);
+  if (!peer.StartUdp(static_cast<uint16_t>(peer.port() + 1)))
+    std::fprintf(stderr, "no line probe: UDP port %u is taken\n", peer.port() + 1);
   std::printf("port %u\n", peer.port());
   std::fflush(stdout);
   std::signal(SIGTERM, OnSignal);

@@ -25,6 +25,9 @@ inline void AddCharacterForms(ifpwriter::File& f, bool sprites) {
   auto text = [&](const std::string& name, int x, int y, int w) {
     f.Component(name, 2).Pos(x, y).Size(w, 16).Color(240, 240, 240);
   };
+  auto label = [&](const std::string& name, int x, int y, int w, const char* caption) {
+    f.Component(name, 2).Pos(x, y).Size(w, 16).Color(gold[0], gold[1], gold[2]).Caption(0, caption);
+  };
   static const char* const kTabs[5] = {"技能", "辅助", "经脉", "修炼", "其他"};
   auto tabs = [&](const std::string& form, bool marks) {
     for (int n = 1; n <= 5; ++n) {
@@ -70,23 +73,28 @@ inline void AddCharacterForms(ifpwriter::File& f, bool sprites) {
   text("information_zy", 240, 24, 40);
   text("information_lv", 290, 24, 30);
   static const char* const kBase[5] = {"str", "con", "ing", "wis", "dex"};
+  static const char* const kBaseNames[5] = {"力量", "体质", "悟性", "精神", "敏捷"};
   for (int k = 0; k < 5; ++k) {
-    text(std::string("information_") + kBase[k], 130, 50 + 20 * k, 50);
+    label(std::string("information_l") + kBase[k], 130, 50 + 20 * k, 28, kBaseNames[k]);
+    text(std::string("information_") + kBase[k], 158, 50 + 20 * k, 26);
     button("information_add" + std::to_string(k + 1), 184, 50 + 20 * k, 16, "+");
     button("information_sub" + std::to_string(k + 1), 204, 50 + 20 * k, 16, "-");
   }
-  text("information_point", 130, 152, 50);
+  label("information_lpoint", 130, 152, 28, "点数");
+  text("information_point", 158, 152, 26);
   button("information_auto", 184, 152, 40, "自动");
   button("information_yes", 130, 176, 50, "确定");
   button("information_no", 190, 176, 50, "取消");
   static const char* const kCombat[10] = {"atkw", "atkn", "defw", "defn", "apw", "apn", "dpw", "dpn", "ppw", "ppn"};
-  for (int k = 0; k < 10; ++k) text(std::string("information_") + kCombat[k], 240 + 40 * (k % 2), 50 + 20 * (k / 2), 36);
+  static const char* const kCombatNames[5] = {"攻击", "防御", "命中", "闪避", "穿透"};
+  for (int k = 0; k < 5; ++k) label(std::string("information_l") + kCombat[2 * k], 240, 50 + 20 * k, 28, kCombatNames[k]);
+  for (int k = 0; k < 10; ++k) text(std::string("information_") + kCombat[k], 272 + 40 * (k % 2), 50 + 20 * (k / 2), 36);
   f.Component("information_hp", 3).Pos(12, 230).Size(150, 8);
   f.Component("information_mp", 3).Pos(12, 242).Size(150, 8);
   f.Component("information_exp", 3).Pos(12, 254).Size(150, 8);
   text("information_time", 170, 230, 140);
   for (int n = 1; n <= 3; ++n) button("information_dengjizhu" + std::to_string(n), 170 + 24 * (n - 1), 250, 20, "珠");
-  button("information_close", 304, 4, 16, "x");
+  button("information_close", 340, 4, 16, "x");
   f.Component("information_headico", 3).Pos(280, 176).Size(40, 40);
   f.Component("information_vip", 3).Pos(254, 180).Size(20, 20);
   f.Component("information_infor", 3).Pos(130, 200).Size(40, 24);

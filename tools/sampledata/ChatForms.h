@@ -8,6 +8,8 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
+#include "tools/sampledata/ScreenAnchors.h"
 
 namespace sampledata {
 
@@ -24,10 +26,10 @@ inline void AddChatForms(ifpwriter::File& f, bool sprites) {
   const int gold[3] = {219, 201, 141};
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 16).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 16));
   };
 
-  f.Form("chat").Pos(kChatFormX, kChatFormY);
+  Anchor(f.Form("chat").Pos(kChatFormX, kChatFormY), kChatFormX, kChatFormY, ScreenEdge::kBottomLeft);
   f.Component("chat_mb", 3).Pos(0, 0).Size(390, 200);
   // The system pane's scroll bar, then the main pane's.
   auto bar = [&](const std::string& suffix, int top, int length) {
@@ -71,7 +73,7 @@ inline void AddChatForms(ifpwriter::File& f, bool sprites) {
   }
 
   // The channel chooser over the channel button of "Chat1".
-  f.Form("chats1", spr("CHAT_MENU_BG.spr")).Pos(0, 420);
+  Anchor(f.Form("chats1", spr("CHAT_MENU_BG.spr")).Pos(0, 420), 0, 420, ScreenEdge::kBottomLeft);
   const char* channels[8] = {"国家", "家族", "组队", "密语", "说话", "战场", "世界", "堂口"};
   for (int i = 1; i <= 8; ++i)
     f.Component("chats1_channle" + std::to_string(i), 1).Pos(4, 4 + 17 * (i - 1)).Size(52, 16).Color(255, 255, 255)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ScreenAnchors.h"
 #include "tools/sampledata/HudButtonForms.h"
 
 namespace sampledata {
@@ -71,7 +72,7 @@ inline void AddMapButtonComponents(ifpwriter::File& f, bool sprites) {
 inline void AddTargetForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   const int gold[3] = {219, 201, 141};
-  f.Form("monster", spr("HUD_TARGET_BG.spr")).Pos(240, 4);
+  Anchor(f.Form("monster", spr("HUD_TARGET_BG.spr")).Pos(240, 4), 240, 4, ScreenEdge::kTopCentre);
   f.Component("monster_head", 3).Pos(4, 4).Size(48, 48);
   f.Component("monster_quan", 3).Pos(0, 0).Size(4, 4);
   f.Component("monster_name", 2).Pos(58, 4).Size(120, 14).Color(255, 255, 255);

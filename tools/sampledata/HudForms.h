@@ -10,6 +10,7 @@
 #include "tools/sampledata/TeamForms.h"
 #include "tools/sampledata/HudBarForms.h"
 #include "tools/sampledata/MapForms.h"
+#include "tools/sampledata/ScreenAnchors.h"
 
 namespace sampledata {
 
@@ -17,14 +18,14 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   const int gold[3] = {219, 201, 141};
 
-  f.Form("Main1", spr("HUD_MAIN1_BG.spr")).Pos(100, 536);
+  Anchor(f.Form("Main1", spr("HUD_MAIN1_BG.spr")).Pos(100, 536), 100, 536, ScreenEdge::kBottomCentre);
   f.Component("Main1_EXP", 3).Pos(8, 4).Size(584, 6);
   f.Component("Main1_bp", 2).Pos(12, 14).Size(160, 14).Color(gold[0], gold[1], gold[2]).Caption(0, "主界面");
   f.Component("Main1_sysmsg", 3).Pos(100, -150).Size(400, 40);
   AddMain1BarComponents(f, sprites);
   AddTeamMain1Components(f, sprites);
 
-  f.Form("map", spr("HUD_MAP_BG.spr")).Pos(kMiniMapX, kMiniMapY);
+  Anchor(f.Form("map", spr("HUD_MAP_BG.spr")).Pos(kMiniMapX, kMiniMapY), kMiniMapX, kMiniMapY, ScreenEdge::kTopRight);
   // The round mini-map and its zoom buttons.
   f.Component("map_view", 3).Pos(5, 5).Size(140, 140);
   f.Component("map_add", 1).Pos(120, 130).Size(14, 14).Color(255, 255, 255).Caption(1, "+");

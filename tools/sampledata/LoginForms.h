@@ -55,8 +55,9 @@ inline void AddLoginForms(ifpwriter::File& f, bool sprites) {
   for (int i = 1; i <= 4; ++i) {
     int y = 28 + 62 * (i - 1);
     std::string n = std::to_string(i);
-    f.Component("chooseCharacter_choose" + n, 3).Pos(8, y).Size(380, 58);
-    f.Component("chooseCharacter_cha" + n, 3).Pos(12, y + 4).Size(50, 50);
+    // The row frame and the portrait are buttons: their frame index (1 for the chosen row) is drawn.
+    f.Component("chooseCharacter_choose" + n, 1).Pos(8, y).Size(380, 58).Sprite(spr("LOGIN_CHAR_ROW.spr"));
+    f.Component("chooseCharacter_cha" + n, 1).Pos(12, y + 4).Size(50, 50);
     f.Component("chooseCharacter_lvl" + n, 2).Pos(72, y + 6).Size(120, 16).Color(240, 240, 240);
     f.Component("chooseCharacter_name" + n, 2).Pos(72, y + 30).Size(120, 16).Color(gold[0], gold[1], gold[2]);
     f.Component("chooseCharacter_country" + n, 3).Pos(200, y + 8).Size(32, 32);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ScreenAnchors.h"
 #include "tools/sampledata/ChatForms.h"
 
 namespace sampledata {
@@ -71,7 +72,7 @@ inline void AddMapForms(ifpwriter::File& f, bool sprites) {
   // The mini-map's "view", "add" and "minus" lie on the HUD's "map" form
   // (AddHudForms), at (kMiniMapX, kMiniMapY).
 
-  f.Form("Chat1", spr("CHAT_BG.spr")).Pos(0, 500);
+  Anchor(f.Form("Chat1", spr("CHAT_BG.spr")).Pos(0, 500), 0, 500, ScreenEdge::kBottomLeft);
   f.Component("Chat1_chatArea", 0).Pos(48, 8).Size(260, 18).Color(255, 255, 255).Set("EditType", 0).Set(
       "CaptionMaxLength", 100);
   AddChatInputForm(f, sprites);

@@ -12,6 +12,7 @@
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/sampledata/PetForms.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -42,7 +43,7 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
   };
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 16).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 16));
   };
   auto box = [&](const std::string& name, int x, int y, int w, int h) { f.Component(name, 3).Pos(x, y).Size(w, h); };
 

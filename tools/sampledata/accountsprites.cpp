@@ -97,7 +97,20 @@ bool WriteAccountSprites(const fs::path& ui) {
     ok = ok && Save(ui, "DB_PBD2_MAN" + n + ".spr", {Figure(46, 46, j, true, false), Figure(46, 46, j, true, true)});
     ok = ok && Save(ui, "DB_PBD2_WOMAN" + n + ".spr", {Figure(46, 46, j, false, false), Figure(46, 46, j, false, true)});
     ok = ok && Save(ui, "DB_PBD_JOBTIP" + n + ".spr", {Figure(108, 164, j, true, true)});
+    // The character list's portraits (plain, and lit while the row is chosen).
+    ok = ok && Save(ui, "DB_PBD_MAN" + n + ".spr", {Figure(50, 50, j, true, false), Figure(50, 50, j, true, true)});
+    ok = ok && Save(ui, "DB_PBD_WOMAN" + n + ".spr", {Figure(50, 50, j, false, false), Figure(50, 50, j, false, true)});
   }
+  // The character list's row (opaque, so all of it takes clicks): a dim
+  // edge, then a lit face in a double gold frame while the row is chosen.
+  auto row = [](bool chosen) {
+    return Draw(380, 58, [chosen](int x, int y) {
+      if (Border(x, y, 380, 58)) return chosen ? Rgb(255, 220, 120) : Rgb(60, 70, 100);
+      if (chosen && Border(x - 1, y - 1, 378, 56)) return Rgb(255, 220, 120);
+      return chosen ? Rgb(44, 56, 90) : Rgb(28, 34, 48);
+    });
+  };
+  ok = ok && Save(ui, "LOGIN_CHAR_ROW.spr", {row(false), row(true)});
   // The key faces: frame 2 x slot plain, 2 x slot + 1 pressed; slots 0..9
   // are "1".."9","0", then "A".."Z".
   std::vector<spritewriter::Frame> keys;

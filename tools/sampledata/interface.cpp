@@ -75,8 +75,7 @@ uint16_t Panel(int x, int y) {
   return C(34, 42, 56);
 }
 
-uint16_t Button(int x, int y, bool pressed) {
-  const int w = 80, h = 24;
+uint16_t Button(int x, int y, bool pressed, int w = 80, int h = 24) {
   if (Edge(x, y, w, h)) return pressed ? C(240, 220, 120) : C(200, 160, 80);
   int shade = pressed ? 50 : 90 - y;
   return C(shade + 30, shade + 50, shade + 90);
@@ -197,6 +196,11 @@ bool WriteInterfaceFiles(const fs::path& root) {
                      bool pillar = (x / 40) % 5 == 0;
                      return pillar ? C(70, 70, 110) : C(20 + y / 20, 24 + y / 16, 60 + y / 10);
                    })});
+  // The small buttons' faces, each the size of its buttons.
+  for (const auto& [w, h] : ButtonSizes())
+    ok = ok && Write(ui, ButtonSprite(w, h),
+                     {Picture(w, h, [w = w, h = h](int x, int y) { return Button(x, y, false, w, h); }),
+                      Picture(w, h, [w = w, h = h](int x, int y) { return Button(x, y, true, w, h); })});
   WriteText(root, "Data/Interface.IFP", f.Text());
 
   WriteText(root, "Data/lua_script/componentscript.ini",

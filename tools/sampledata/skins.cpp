@@ -98,12 +98,8 @@ Canvas MainBackground() {
   return c;
 }
 
-// Black where the window is: a rounded panel with a notch at the top left.
-Canvas MainMask() {
-  Canvas c = Rounded(874, 656, 40, plat::kBlack, plat::kWhite);
-  c.Fill(Rect{0, 0, 90, 60}, plat::kWhite);
-  return c;
-}
+// Black where the window is: a panel with rounded corners.
+Canvas MainMask() { return Rounded(874, 656, 40, plat::kBlack, plat::kWhite); }
 
 bool Marks(const fs::path& root) {
   bool ok = true;
@@ -125,7 +121,8 @@ bool SettingSkins(const fs::path& root) {
   for (int y = 0; y < 319; ++y) back.Fill(Rect{0, y, 248, y + 1}, Rgb(50 + y / 8, 30 + y / 12, 20));
   plat::TextOut(back, 20, 20, "游戏设置", Rgb(255, 220, 120), Song(16));
   plat::TextOut(back, 20, 71, "分辨率", Rgb(255, 240, 200), Song(12));
-  plat::TextOut(back, 20, 111, "窗口模式", Rgb(255, 240, 200), Song(12));
+  // WindowModeIndex 1 is the client's full screen: the question is "full screen?".
+  plat::TextOut(back, 20, 111, "全屏模式", Rgb(255, 240, 200), Song(12));
   plat::TextOut(back, 20, 151, "刷新", Rgb(255, 240, 200), Song(12));
   plat::TextOut(back, 20, 217, "音效", Rgb(255, 240, 200), Song(12));
   plat::TextOut(back, 20, 250, "音乐", Rgb(255, 240, 200), Song(12));

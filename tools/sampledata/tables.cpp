@@ -8,6 +8,7 @@
 #include "tools/formats/records/RecordWriter.h"
 #include "tools/formats/sprite/SpriteWriter.h"
 #include "tools/sampledata/NpcForms.h"
+#include "tools/sampledata/TextInk.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -99,17 +100,34 @@ std::vector<recordwriter::Quest> Quests() {
   return all;
 }
 
-// Three 32 x 32 icons (red, orange, green) with a lighter rim; the small set 24 x 24.
+// The skill icons by icon number, 32 x 32 (the small set 24 x 24): a
+// coloured face with a lighter rim and the skill's first character on it.
 spritewriter::SpriteFile Icons(int size) {
-  const int colours[3][3] = {{190, 40, 40}, {230, 120, 30}, {50, 170, 70}};
+  struct Icon {
+    int r, g, b;
+    const char* name;
+  };
+  static const Icon kIcons[] = {{190, 40, 40, "重击"},  {230, 120, 30, "火球术"}, {50, 170, 70, "治疗术"},
+                                {160, 30, 90, "怒气斩"}, {120, 60, 170, "破军"},  {120, 100, 40, "采集"},
+                                {40, 110, 170, "金刚诀"}, {40, 150, 150, "御风诀"}};
   spritewriter::SpriteFile file;
-  for (const auto& c : colours) {
+  for (const Icon& c : kIcons) {
+    int tw = 0, th = 0;
+    std::vector<uint8_t> ink = TextInk(std::string(c.name, 2), size * 2 / 3, &tw, &th);
+    const int ox = (size - tw) / 2, oy = (size - th) / 2;
+    auto inked = [&](int x, int y) {
+      x -= ox, y -= oy;
+      return x >= 0 && y >= 0 && x < tw && y < th && ink[static_cast<size_t>(y) * tw + x];
+    };
     std::vector<uint16_t> px(static_cast<size_t>(size * size));
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) {
         bool rim = x < 2 || y < 2 || x >= size - 2 || y >= size - 2;
-        px[static_cast<size_t>(y * size + x)] = rim ? spritewriter::Rgb565(240, 220, 160)
-                                                    : spritewriter::Rgb565(c[0], c[1], c[2]);
+        bool shade = !inked(x, y) && (inked(x - 1, y - 1) || inked(x - 1, y));
+        px[static_cast<size_t>(y * size + x)] = rim              ? spritewriter::Rgb565(240, 220, 160)
+                                                : inked(x, y)    ? spritewriter::Rgb565(255, 250, 230)
+                                                : shade          ? spritewriter::Rgb565(20, 16, 10)
+                                                                 : spritewriter::Rgb565(c.r, c.g, c.b);
       }
     file.frames.push_back(spritewriter::FrameFromPicture(size, size, px, 0x0001, 0, 0));
   }

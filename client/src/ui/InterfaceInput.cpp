@@ -13,6 +13,7 @@
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/PopupMenu.h"
 #include "client/src/ui/ScrollBar.h"
+#include "client/src/ui/UiAdapter.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "platform/text/codepage.h"
@@ -158,6 +159,7 @@ bool InterfaceManager::OnMouse(int mx, int my, InputEvent* ev) {
       if (box == ChatSystem::InputBox()) ChatSystem::Show(false);
       ShowSoftKeyboard(nullptr);
       SetFocus(nullptr);
+      ui::SetEnterEndedInput(true);
       PostEvent(COMPONENT_EVENT_TYPE_ENTER, -1, -1, nullptr, box);
     }
   }

@@ -29,6 +29,23 @@ bool CloseFrontForm() {
   return ui && ui->CloseFrontForm();
 }
 void ClearMoveAndAttackTargets() { RecordServiceCall("Character::ClearTargets"); }
+namespace {
+bool g_enterEndedInput = false;
+bool g_enterPressSeen = false;
+}
+void SetEnterEndedInput(bool ended) { g_enterEndedInput = ended, g_enterPressSeen = false; }
+void NoteEnterPress() {
+  if (!g_enterEndedInput) return;
+  // A second press: the ending Enter's release was never reported (the
+  // device saw it up and down again within one poll); this Enter is new.
+  if (g_enterPressSeen) g_enterEndedInput = false;
+  g_enterPressSeen = true;
+}
+bool TakeEnterThatEndedInput() {
+  const bool ended = g_enterEndedInput;
+  g_enterEndedInput = g_enterPressSeen = false;
+  return ended;
+}
 // The chat's input "chatArea" of "Chat1" takes the focus and the form opens.
 void FocusChatInput(bool) {
   RecordServiceCall("ChatSystem::FocusInput");

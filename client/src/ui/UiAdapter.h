@@ -14,6 +14,13 @@ void ClearFocusAndHideChat();
 // Clicks the "close" component of the front-most open form that has one.
 bool CloseFrontForm();
 void ClearMoveAndAttackTargets();
+// Enter ended a text input (set by the toolkit, cleared when an edit box
+// takes the focus) and its release has not been seen yet: that release must
+// not open the chat input again. Taking it answers once per release.
+void SetEnterEndedInput(bool ended);
+// Every Enter press: a second one before a release means a new Enter.
+void NoteEnterPress();
+bool TakeEnterThatEndedInput();
 // ENTER outside an edit box: the chat input takes the focus.
 void FocusChatInput(bool fromEnterKey);
 // The chat input's history: -1 previous line, +1 next line.

@@ -389,9 +389,16 @@ bool HotKeyManager::OnKey(const InputEvent* event) {
     return true;
   }
   if (key == kKeyEnter) {
-    if (!released) return true;
+    if (!released) {
+      ui::NoteEnterPress();
+      return true;
+    }
+    // The Enter that sent a chat line closed the input; its release leaves
+    // the keyboard to the hot keys.
+    const bool endedInput = ui::TakeEnterThatEndedInput();
     if (alt) {
       SystemConfig::Instance()->ToggleWindowMode();
+    } else if (endedInput) {
     } else if (!ui::EditBoxFocused()) {
       if (PrivateChatWindow::IsOpen())
         PrivateChatWindow::FocusEdit();

@@ -11,6 +11,7 @@
 #include "client/src/core/debug_def.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Sprite.h"
+#include "client/src/ui/UiAdapter.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "platform/sys/clock.h"
 #include "platform/fs/path.h"
@@ -376,6 +377,7 @@ void InterfaceManager::SetFocus(Component* edit) {
     focusedEdit = nullptr;
   }
   if (!edit) return;
+  ui::SetEnterEndedInput(false);
   EditKind k = EditKindOf(edit);
   if (k.starts) {
     edit->numeric = static_cast<uint8_t>(k.numeric);

@@ -39,6 +39,16 @@ int RowOf(const char* name, const char* part) {
   return name[n + 1] == 0 && row >= 1 && row <= 4 ? row : 0;
 }
 
+// The portraits belong to the menu: a row shows one without owning it, so
+// the component lets go of it unfreed before it takes another sprite or
+// none (freeing it there freed it twice when the menu went).
+void ShowSprite(Component* c, Sprite* const (&portraits)[2][5], Sprite* s) {
+  for (const auto& row : portraits)
+    for (Sprite* p : row)
+      if (p && c->sprite == p) c->sprite = nullptr;
+  c->SetSpriteObject(s);
+}
+
 void Send(uint8_t sub, const uint8_t* body, uint16_t length) {
   if (!g_tcpClient) return;
   uint8_t frame[kSendBufferSize] = {};
@@ -72,19 +82,21 @@ CharInfoMenu::CharInfoMenu(LoginMenu* owner) : owner_(owner) {
 }
 
 CharInfoMenu::~CharInfoMenu() {
-  for (auto& row : portraits_)
-    for (Sprite*& s : row) FreeSprite(s), s = nullptr;
   MsgBox::Destroy(msgBox_);
   MsgBox::Destroy(lostBox_);
   InputDialog::Destroy(inputBox_);
-  if (!form_) return;
-  for (int i = 0; i < form_->ComponentCount(); ++i) {
-    Component* c = form_->ComponentAt(i);
-    if (c->eventUser == this) c->SetEventCallback(nullptr, nullptr);
-    if (c->drawUser == this) c->SetDrawCallback(nullptr, nullptr);
-    if (RowOf(c->name, "cha")) c->SetSpriteObject(nullptr);
+  if (form_) {
+    for (int i = 0; i < form_->ComponentCount(); ++i) {
+      Component* c = form_->ComponentAt(i);
+      if (c->eventUser == this) c->SetEventCallback(nullptr, nullptr);
+      if (c->drawUser == this) c->SetDrawCallback(nullptr, nullptr);
+      if (RowOf(c->name, "cha")) ShowSprite(c, portraits_, nullptr);
+    }
+    form_->Close(true);
   }
-  form_->Close(true);
+  // Last: the rows have let go of them.
+  for (auto& row : portraits_)
+    for (Sprite*& s : row) FreeSprite(s), s = nullptr;
 }
 
 void CharInfoMenu::ShowMessage(const char* title, const char* text) {
@@ -313,7 +325,7 @@ void CharInfoMenu::OnDraw(Component* c, int, int, int, void* user) {
     return;
   }
   if (index >= g_charCount) {
-    c->SetSpriteObject(nullptr);
+    ShowSprite(c, self->portraits_, nullptr);
     c->SetEnable(false);
     return;
   }
@@ -322,7 +334,7 @@ void CharInfoMenu::OnDraw(Component* c, int, int, int, void* user) {
   if (!std::strcmp(part, "cha")) {
     if (self->selection_ == -1) self->Select(0);
     int job = e.job == 0 ? 1 : e.job;
-    if (job >= 1 && job <= 5) c->SetSpriteObject(self->portraits_[e.sex ? 1 : 0][job - 1]);
+    if (job >= 1 && job <= 5) ShowSprite(c, self->portraits_, self->portraits_[e.sex ? 1 : 0][job - 1]);
   }
   c->frameIndex = index == self->selection_ ? 1 : 0;
 }
