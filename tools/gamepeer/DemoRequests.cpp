@@ -71,7 +71,7 @@ Frame ChatRequestFrame(const std::string& text) {
 void SendDemoList(GamePeer* peer) {
   ChatLine line;
   line.channel = 8;
-  line.text = "演示:";
+  line.text = "演示: \"演示 任务\"";
   for (const DemoMenuEntry& e : DemoMenu()) line.text += std::string(" \"") + e.chatLine + "\"";
   peer->Send(68, 2, ChatLineBody(line));
   std::printf("demonstrations listed\n");
