@@ -147,25 +147,28 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
 
   // SHIFT and a left press on Ann's name in her answer: "/Ann " in the input.
   int annX = 0, annY = 0;
-  size_t whispers = 0;
   ASSERT_TRUE(s.WaitFor([&] {
     auto names = Senders(s);
     if (names.empty()) return false;
-    whispers = names.size();
     std::tie(annX, annY) = names[0];
     return true;
   })) << "no name in the main pane";
   s.Run("xdotool mousemove " + std::to_string(s.wx + annX) + " " + std::to_string(s.wy + annY) +
         " sleep 0.4 keydown shift sleep 0.3 click 1 sleep 0.3 keyup shift");
+  const worldrun::Rgb paneBefore = s.Mean(kPaneX, kPaneY, 366, 94);
   s.Run("xdotool sleep 0.3 type --delay 60 yo");
   s.Run("xdotool sleep 0.2 keydown Return sleep 0.4 keyup Return");
   ASSERT_NO_FATAL_FAILURE(ExpectWhisper(w, 3, "Ann yo"));
 
   // The hero's whisper is the last line now, hers the one above: a right
   // press on her name opens the name menu at the mouse, kept on the screen.
+  // The pane shows the echo once its pixels change (a full pane scrolls, so
+  // the number of badges it shows need not grow).
   ASSERT_TRUE(s.WaitFor([&] {
+    worldrun::Rgb now = s.Mean(kPaneX, kPaneY, 366, 94);
+    if (now.r == paneBefore.r && now.g == paneBefore.g && now.b == paneBefore.b) return false;
     auto names = Senders(s);
-    if (names.size() <= whispers) return false;
+    if (names.size() < 2) return false;
     std::tie(annX, annY) = names[1];
     return true;
   })) << "no whisper line after hers";
