@@ -66,17 +66,18 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"BLChatInput", g_mainMenu->blChatInput},         {"MailMenu", g_mainMenu->mailMenu},
       {"GetfaceMenu", g_mainMenu->getfaceMenu},         {"MasterMenu", g_mainMenu->masterMenu},
       {"JiaoyichakanMenu", g_mainMenu->jiaoyichakanMenu}, {"GaijianMenu", g_mainMenu->gaijianMenu},
-      {"DengjifengdingMenu", g_mainMenu->dengjifengdingMenu}};
+      {"DengjifengdingMenu", g_mainMenu->dengjifengdingMenu}, {"AutoFightMenu", g_mainMenu->autoFightMenu},
+      {"ActivateMenu", g_mainMenu->activateMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "SlaveTabs", "SlaveMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "SlaveCompose",
       "NewQuestListMenu", "RankMenu", "Order2Menu", "WarjiangliMenu", "PaimaiMenu", "WarbagMenu",
-      "XinshoujiangliMenu", "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu", "WarMenu",
+      "XinshoujiangliMenu", "StallageMenu", "ShangchengMenu", "FabaoMenu", "WarMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "CwbankMenu", "CwskillMenu", "SlaveShowMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
       "WarphMenu", "ActionMode", "PaimaihangMenu", "ZhuangbeipaihangMenu", "LixianjingyanMenu",
-      "BOSSshuaxinMenu", "ZhaohuiMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu", "CharTransferQuery",
+      "BOSSshuaxinMenu", "ZhaohuiMenu", "ActivityMenu", "WangzhiMenu", "CharTransferQuery",
       "RenqibangMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
@@ -95,9 +96,9 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   const std::vector<std::string> freed = {
       "PaimaiMenu", "WarbagMenu", "SlaveMenu", "SlaveTabs", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
       "BOSSshuaxinMenu", "WarjiangliMenu", "ZhaohuiMenu", "SlaveCompose", "CwskillMenu", "StallageMenu",
-      "RankMenu", "Order2Menu", "XinshoujiangliMenu", "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
+      "RankMenu", "Order2Menu", "XinshoujiangliMenu", "ShouChongJiangLiMenu", "TopUpMenu",
       "WarphMenu", "NewQuestListMenu", "WarMenu", "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
-      "ActivityMenu", "ActivateMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu", "SlaveShowMenu",
+      "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu", "SlaveShowMenu",
       "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
       "ZhuangbeipaihangMenu", "LixianjingyanMenu", "WangzhiMenu", "CharTransferQuery", "RenqibangMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);

@@ -225,6 +225,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       } else if (DescribeExitRequest(f)) {
       } else if (AnswerTitleRequest(peer_, f, heroId_)) {
       } else if (AnswerEquipmentView(peer_, f)) {
+      } else if (autoplay_.Handle(peer_, f, heroId_)) {
       } else if (chat_.Handle(f)) {
       } else if (announce_ && notices_.Handle(peer_, f)) {
       } else if (social_.Handle(f)) {
@@ -234,6 +235,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       std::fflush(stdout);
     }
     creatures_.Tick(peer_);
+    autoplay_.Tick(peer_);
     if (announce_) notices_.Tick(peer_, NowMs());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -13,6 +13,7 @@
 #include "tools/gamepeer/NoticeMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
+#include "tools/gamepeer/AutoplayMessages.h"
 
 namespace gamepeer {
 
@@ -105,6 +106,7 @@ class WorldPeer {
   NoticeScene notices_;
   bool announce_ = false;
   uint32_t heroId_ = 0;  // the character in the world
+  AutoplayScene autoplay_;
 };
 
 }  // namespace gamepeer

@@ -15,6 +15,7 @@
 #include "tools/sampledata/NoticeForms.h"
 #include "tools/sampledata/CharacterForms.h"
 #include "tools/sampledata/ExitForms.h"
+#include "tools/sampledata/AutoplayForms.h"
 #include "tools/sampledata/PlayerViewForms.h"
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/SettingsForms.h"
@@ -162,6 +163,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddSettingsForms(f, true);
   ok = ok && WriteSettingsSprites(ui);
   sampledata::AddTitleForms(f, true);
+  sampledata::AddAutoplayForms(f, true);
+  ok = ok && sampledata::WriteAutoplaySprites(ui);
   ok = ok && WriteTitleSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {
