@@ -15,6 +15,7 @@ namespace gamepeer {
 namespace {
 constexpr uint16_t kHomeX = 1200, kHomeY = 900;
 constexpr uint8_t kDeadState = 5;
+constexpr uint8_t kSayChannel = 4;
 const char kDemoWord[] = "演示 挂机";
 const char kMonsterName[] = "稻草人";
 // The village's own monsters (CreatureScene): they fall when the demonstration
@@ -113,7 +114,7 @@ bool AutoplayScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   uint8_t advance = 0;
   uint16_t bits = 0;
   uint32_t id = 0;
-  if (ReadChatRequest(f, &chat) && chat.channel == 0 && chat.text == kDemoWord) {
+  if (ReadChatRequest(f, &chat) && chat.channel == kSayChannel && chat.text == kDemoWord) {
     Spawn(peer);
   } else if (ReadAutoplayStart(f, &advance)) {
     std::printf("auto-play started (advance %d)\n", advance);

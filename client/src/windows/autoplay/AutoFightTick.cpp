@@ -88,7 +88,9 @@ void AutoFight::AcquireTarget(uint32_t excludedId) {
   Character* c = g_character;
   if (!c || !c->map) return;
   MapObj* target = c->selectedObject;
-  if (target && target != c->hero && target->m_id != excludedId) return;
+  // A fallen target is given up too: the hero would otherwise wait on it
+  // until the server takes the body away.
+  if (target && target != c->hero && target->m_id != excludedId && target->m_hp > 0) return;
   target = c->map->FindNearestEnemy(excludedId);
   c->selectedObject = target;
   if (target)
