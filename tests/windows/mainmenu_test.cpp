@@ -75,17 +75,18 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"ZhaohuiMenu", g_mainMenu->zhaohuiMenu},         {"CharTransferQuery", g_mainMenu->charTransferQuery},
       {"WarMenu", g_mainMenu->warMenu},                 {"WarbagMenu", g_mainMenu->warbagMenu},
       {"WarjiangliMenu", g_mainMenu->warjiangliMenu},   {"WarphMenu", g_mainMenu->warphMenu},
-      {"NewQuestListMenu", g_mainMenu->newQuestListMenu}};
+      {"NewQuestListMenu", g_mainMenu->newQuestListMenu}, {"AutoFightMenu", g_mainMenu->autoFightMenu},
+      {"ActivateMenu", g_mainMenu->activateMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "SlaveCompose",
       "PaimaiMenu",
-      "StallageMenu", "ActivateMenu", "ShangchengMenu", "FabaoMenu",
+      "StallageMenu", "ShangchengMenu", "FabaoMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "CwbankMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
       "ActionMode", "PaimaihangMenu",
-      "BOSSshuaxinMenu", "ActivityMenu", "AutoFightMenu", "WangzhiMenu"};
+      "BOSSshuaxinMenu", "ActivityMenu", "WangzhiMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
   // Freeing closes the built windows' open forms; the records go in order.
@@ -103,9 +104,9 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   const std::vector<std::string> freed = {
       "PaimaiMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
       "BOSSshuaxinMenu", "SlaveCompose", "StallageMenu",
-      "AutoFightMenu", "ShouChongJiangLiMenu", "TopUpMenu",
+      "ShouChongJiangLiMenu", "TopUpMenu",
       "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
-      "ActivityMenu", "ActivateMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu",
+      "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu",
       "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
       "WangzhiMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);

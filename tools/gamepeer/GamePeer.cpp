@@ -307,8 +307,12 @@ bool ParseHex(const std::string& text, std::vector<uint8_t>* out) {
 
 void GamePeer::AddRule(uint8_t main, uint8_t sub, uint8_t replyMain, uint8_t replySub,
                        const std::vector<uint8_t>& body) {
+  AddRule(main, sub, replyMain, replySub, ReplyTemplate::Literal(body));
+}
+
+void GamePeer::AddRule(uint8_t main, uint8_t sub, uint8_t replyMain, uint8_t replySub, const ReplyTemplate& reply) {
   std::lock_guard<std::mutex> g(lock_);
-  rules_.push_back({main, sub, replyMain, replySub, body});
+  rules_.push_back({main, sub, replyMain, replySub, reply});
 }
 
 void GamePeer::ApplyRules(const Frame& f) {
@@ -318,7 +322,7 @@ void GamePeer::ApplyRules(const Frame& f) {
     for (const Rule& r : rules_)
       if (r.main == f.main && r.sub == f.sub) matched.push_back(r);
   }
-  for (const Rule& r : matched) Send(r.replyMain, r.replySub, r.body);
+  for (const Rule& r : matched) Send(r.replyMain, r.replySub, r.reply.Build(f.body));
   if (hook_) hook_(f);
 }
 
@@ -385,10 +389,11 @@ bool GamePeer::RunScript(const std::string& script, std::string* error) {
       in >> main >> sub >> replyMain >> replySub;
       std::string rest;
       std::getline(in, rest);
-      std::vector<uint8_t> body;
-      if (main < 0 || sub < 0 || replyMain < 0 || replySub < 0 || !ParseHex(rest, &body)) return fail("bad rule");
+      ReplyTemplate reply;
+      if (main < 0 || sub < 0 || replyMain < 0 || replySub < 0 || !ParseReplyTemplate(rest, &reply))
+        return fail("bad rule");
       AddRule(static_cast<uint8_t>(main), static_cast<uint8_t>(sub), static_cast<uint8_t>(replyMain),
-              static_cast<uint8_t>(replySub), body);
+              static_cast<uint8_t>(replySub), reply);
     } else {
       return fail("unknown command " + cmd);
     }

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/gamepeer/ReactiveRules.h"
+
 namespace gamepeer {
 
 struct Frame {
@@ -93,12 +95,16 @@ class GamePeer {
   //   close                            drops the connection
   //   on <main> <sub> <rmain> <rsub> [hex body]
   //                                    from now on answers every <main>/<sub>
-  //                                    of the client, whenever it comes
+  //                                    of the client, whenever it comes; the
+  //                                    body may copy fields of the request:
+  //                                    "{offset:length}" (ReactiveRules.h)
   // Returns false at the first step that fails, with a message in *error.
   bool RunScript(const std::string& script, std::string* error);
   // A standing answer: each frame main/sub from the client is answered with
   // reply main/sub and the body (from the reading thread, as it arrives).
   void AddRule(uint8_t main, uint8_t sub, uint8_t replyMain, uint8_t replySub, const std::vector<uint8_t>& body);
+  // The same with a body built from the request's fields.
+  void AddRule(uint8_t main, uint8_t sub, uint8_t replyMain, uint8_t replySub, const ReplyTemplate& reply);
   // Called on the reading thread with every frame received (after the
   // rules); set it before the client connects.
   void SetFrameHook(std::function<void(const Frame&)> hook) { hook_ = std::move(hook); }
@@ -133,7 +139,7 @@ class GamePeer {
   std::vector<Frame> datagrams_;
   struct Rule {
     uint8_t main, sub, replyMain, replySub;
-    std::vector<uint8_t> body;
+    ReplyTemplate reply;
   };
   std::vector<Rule> rules_;  // under lock_
   std::function<void(const Frame&)> hook_;

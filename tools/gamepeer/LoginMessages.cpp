@@ -248,6 +248,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (rewards_.Handle(peer_, f, heroId_)) {
         } else if (war_.Handle(peer_, f, heroId_)) {
         } else if (npcs_.Handle(peer_, f, heroId_)) {
+        } else if (autoplay_.Handle(peer_, f, heroId_)) {
         } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
           PlayDemo(demo);
         } else if (chat_.Handle(f)) {
@@ -261,6 +262,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       }
     }
     creatures_.Tick(peer_);
+    autoplay_.Tick(peer_);
     war_.Tick(peer_);
     npcs_.Tick(peer_, heroId_);
     if (announce_) notices_.Tick(peer_, NowMs());

@@ -19,6 +19,7 @@
 #include "tools/gamepeer/SkillMessages.h"
 #include "tools/gamepeer/RankingMessages.h"
 #include "tools/gamepeer/WarMessages.h"
+#include "tools/gamepeer/AutoplayMessages.h"
 
 namespace gamepeer {
 
@@ -120,6 +121,7 @@ class WorldPeer {
   RankingScene rankings_;
   WarScene war_;
   NpcScene npcs_;
+  AutoplayScene autoplay_;
 };
 
 }  // namespace gamepeer

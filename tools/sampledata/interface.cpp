@@ -15,6 +15,7 @@
 #include "tools/sampledata/NoticeForms.h"
 #include "tools/sampledata/CharacterForms.h"
 #include "tools/sampledata/ExitForms.h"
+#include "tools/sampledata/AutoplayForms.h"
 #include "tools/sampledata/PlayerViewForms.h"
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/SettingsForms.h"
@@ -166,6 +167,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddSettingsForms(f, true);
   ok = ok && WriteSettingsSprites(ui);
   sampledata::AddTitleForms(f, true);
+  sampledata::AddAutoplayForms(f, true);
+  ok = ok && sampledata::WriteAutoplaySprites(ui);
   ok = ok && WriteTitleSprites(ui);
   sampledata::AddPetForms(f, true);
   ok = ok && WritePetSprites(ui);

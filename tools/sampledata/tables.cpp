@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 namespace sampledata {
 std::vector<recordwriter::Skill> CharacterWindowSkills();  // characterwindows.cpp
 std::vector<recordwriter::Skill> PetSkills();              // petforms.cpp
+std::vector<recordwriter::Skill> AutoplaySkills();        // autoplayforms.cpp
 namespace {
 
 bool WriteBytes(const fs::path& root, const std::string& rel, const std::vector<uint8_t>& bytes) {
@@ -70,6 +71,7 @@ std::vector<recordwriter::Skill> Skills() {
   std::vector<recordwriter::Skill> all = {slash, fire, heal};
   for (recordwriter::Skill& s : CharacterWindowSkills()) all.push_back(s);
   for (recordwriter::Skill& s : PetSkills()) all.push_back(s);
+  for (recordwriter::Skill& s : AutoplaySkills()) all.push_back(s);
   return all;
 }
 
@@ -215,7 +217,7 @@ bool WriteDataTables(const fs::path& root) {
     WriteText(root, "data/effect/BaseColor.txt", colours);
   }
   WriteText(root, "data/Text/TextConfig.ini",
-            "[0]\ntext=欢迎来到Tessaly。\n[1]\ntext=背包已满。\n[2]\n[3]\n[4]\n[5]\ntext=自动战斗已停止。\n");
+            "[0]\ntext=本地图不可使用挂机！\n[1]\ntext=背包已满。\n[2]\n[3]\n[4]\n[5]\ntext=自动战斗已停止。\n");
   WriteText(root, "data/PullulateCig.ini", "[Score]\nScore1=100\nScore2=300\nScore3=600\n[PullulateTool]\nItemId1=3101\nScore1=10\n");
   WriteText(root, "data/pathconfig.txt", "[path]\ncnt=2\nptx1=10\npty1=12\nptx2=14\npty2=12\n");
   WriteText(root, "data/tianmaicfg.txt", "[冲脉]\nstate=1\nspr=meridian1.spr\ncnt=2\ncore1=气海\nitemid1=3201\npos1=40,60\n"

@@ -231,14 +231,15 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
     case 58:
       PutU32(attributeBlock2 + 9, p.U32(0));
       return true;
+    // Auto-play's server values: a message too short for its value changes nothing.
     case 59:
-      AutoFight::SetServerLevel(p.I32(0));
+      if (p.size >= 4) AutoFight::SetServerLevel(p.I32(0));
       return true;
     case 60:
-      AutoFight::SetServerAllowed(p.I32(0));
+      if (p.size >= 4) AutoFight::SetServerAllowed(p.I32(0));
       return true;
     case 61:
-      AutoFight::SetServerFlag(p.I32(0));
+      if (p.size >= 4) AutoFight::SetServerFlag(p.I32(0));
       return true;
     case 69:
       // Tenths of a second per group, in group order; only the values present.

@@ -105,7 +105,7 @@ bool Character::OnSkillPacket(const uint8_t* frame, size_t size) {
       return true;
     }
     case 3:
-      RecordServiceCall("AutoFight::ClearSkills");
+      AutoFight::Instance()->combo.clear();
       RecordServiceCall("ShortCutMenu::ResetSkills");
       SkillsMenu::Refresh();
       return true;

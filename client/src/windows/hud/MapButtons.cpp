@@ -18,6 +18,7 @@
 #include "client/src/windows/activities/ActivityMenus.h"
 #include "client/src/windows/activities/ActivityWindows.h"
 #include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/autoplay/AutoplayWindows.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -121,7 +122,7 @@ void OnMission(ComponentEvent* e, void*) {
   if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) NewQuestListMenu::Toggle();
 }
 void OnAuto(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RecordServiceCall("AutoFightMenu::Toggle");
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) AutoFightMenu::Toggle();
 }
 void OnNewAuto(ComponentEvent* e, void*) {
   if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN) || !g_mainMenu) return;

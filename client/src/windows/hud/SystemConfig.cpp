@@ -19,8 +19,10 @@
 #include "client/src/render/PixelOps.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/autoplay/AutoplayWindows.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/HudCommon.h"
+#include "client/src/windows/hud/MainMenu.h"
 #include "platform/fs/path.h"
 
 SystemConfig* g_systemConfig = nullptr;
@@ -298,6 +300,7 @@ void SystemConfig::LoadCharacter(int id) {
     }
   }
   if (src) IniFile::Close(src);
+  if (g_mainMenu && g_mainMenu->autoFightMenu) g_mainMenu->autoFightMenu->TakeSettings();
 }
 
 void SystemConfig::SaveCharacter(int id) {

@@ -15,6 +15,8 @@
 #include "client/src/windows/chat/ChatTraffic.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/HudCommon.h"
+#include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/autoplay/AutoplayWindows.h"
 
 namespace {
 
@@ -184,7 +186,7 @@ void ContextMenu::OnItemClick(int index, ContextMenu* m) {
     case 8:  // follow
       if (g_character) {
         g_character->SetTraceTarget(static_cast<int>(currentTargetId ? currentTargetId() : 0));
-        RecordServiceCall("ActivateMenu::SetMode %d", 1);
+        if (g_mainMenu) ActivateMenu::SetMode(g_mainMenu->activateMenu, 1);
       }
       ShowButtons(m, false);
       hud::PlaySound(hud::kCloseSound);

@@ -1,0 +1,151 @@
+#include "tools/gamepeer/AutoplayMessages.h"
+
+#include <cstdio>
+
+#include "client/src/net/protocol.h"
+#include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/CreatureMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/SkillMessages.h"
+
+namespace gamepeer {
+
+namespace {
+constexpr uint16_t kHomeX = 1200, kHomeY = 900;
+constexpr uint8_t kDeadState = 5;
+constexpr uint8_t kSayChannel = 4;
+const char kDemoWord[] = "演示 挂机";
+const char kMonsterName[] = "稻草人";
+// The village's own monsters (CreatureScene): they fall when the demonstration
+// starts, so that auto-play fights only the scarecrows.
+constexpr uint32_t kVillageMonsters[] = {501, 502, 503};
+
+bool Is(const Frame& f, uint8_t main, uint8_t sub, size_t size) {
+  return f.main == main && f.sub == sub && f.body.size() >= size;
+}
+}  // namespace
+
+std::vector<uint8_t> AutoplayValue(int32_t value) {
+  std::vector<uint8_t> b;
+  body::I32(&b, value);
+  return b;
+}
+
+bool ReadAutoplayStart(const Frame& f, uint8_t* advance) {
+  if (!Is(f, 64, 62, 1)) return false;
+  *advance = f.body[0];
+  return true;
+}
+
+bool IsAutoplayStop(const Frame& f) { return f.main == 64 && f.sub == 63; }
+
+bool ReadPickupFilters(const Frame& f, uint16_t* bits) {
+  if (!Is(f, 64, 72, 2)) return false;
+  *bits = static_cast<uint16_t>(f.body[0] | f.body[1] << 8);
+  return true;
+}
+
+bool ReadMonsterHit(const Frame& f, uint32_t* monsterId) {
+  CastRequest cast;
+  if (ReadCastRequest(f, &cast)) {
+    if (cast.targetKind != 2) return false;
+    *monsterId = cast.target;
+    return true;
+  }
+  if (!Is(f, 65, 15, 4)) return false;
+  *monsterId = GetU32(f.body.data());
+  return true;
+}
+
+void AutoplayScene::Spawn(GamePeer* peer) {
+  monsters_.clear();
+  const struct {
+    int dx, dy;
+  } places[] = {{180, 40}, {-220, 100}, {60, 240}};
+  uint32_t id = kFirstMonster;
+  for (const auto& p : places) {
+    ScriptedMonster m;
+    m.id = id++;
+    m.x = static_cast<uint16_t>(kHomeX + p.dx), m.y = static_cast<uint16_t>(kHomeY + p.dy);
+    monsters_.push_back(m);
+    MonsterRecord r;
+    r.id = m.id, r.x = m.x, r.y = m.y, r.typeId = 3, r.fps = 8;
+    peer->Send(67, 0, MonsterBody(r));
+    MonsterDetails d;
+    d.id = m.id, d.hp = static_cast<uint32_t>(m.maxHp), d.maxHp = static_cast<uint32_t>(m.maxHp), d.level = 10;
+    d.templateId = 3001, d.name = kMonsterName;
+    peer->Send(67, 2, MonsterDetailsBody(d));
+  }
+  for (uint32_t village : kVillageMonsters) peer->Send(67, 6, MonsterHp(village, 0));
+  // The potions the demonstration's settings name: 金创药 and 回气散.
+  std::vector<WireItem> potions(2);
+  potions[0].serial = kHpPotionSerial, potions[0].templateId = 32001, potions[0].cell = 30, potions[0].count = 20;
+  potions[1].serial = kMpPotionSerial, potions[1].templateId = 32051, potions[1].cell = 31, potions[1].count = 20;
+  peer->Send(73, 1, ItemRecords(potions));
+  wounded_ = false;
+  std::printf("auto-play monsters %u %u %u appear\n", kFirstMonster, kFirstMonster + 1, kFirstMonster + 2);
+}
+
+void AutoplayScene::Hit(GamePeer* peer, uint32_t id) {
+  for (ScriptedMonster& m : monsters_) {
+    if (m.id != id || !m.Alive()) continue;
+    ++m.taken;
+    peer->Send(67, 6, MonsterHp(m.id, static_cast<uint32_t>(m.Hp())));
+    std::printf("monster %u hit, %d HP left\n", m.id, m.Hp());
+    if (!m.Alive()) {
+      peer->Send(67, 4, MonsterStateMove(m.id, kDeadState, 4, m.x, m.y));
+      std::printf("monster %u dies\n", m.id);
+    }
+    if (!wounded_ && heroId_) {
+      // The monster strikes back once: the hero drops below the potion threshold.
+      wounded_ = true;
+      peer->Send(64, 12, Vitals(heroId_, kWoundedHp, kHeroMaxHp, 100, 100));
+      std::printf("hero wounded to %d HP\n", kWoundedHp);
+    }
+    return;
+  }
+}
+
+bool AutoplayScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
+  heroId_ = heroId;
+  ChatRequest chat;
+  uint8_t advance = 0;
+  uint16_t bits = 0;
+  uint32_t id = 0;
+  if (ReadChatRequest(f, &chat) && chat.channel == kSayChannel && chat.text == kDemoWord) {
+    Spawn(peer);
+  } else if (ReadAutoplayStart(f, &advance)) {
+    std::printf("auto-play started (advance %d)\n", advance);
+  } else if (IsAutoplayStop(f)) {
+    std::printf("auto-play stopped\n");
+  } else if (ReadPickupFilters(f, &bits)) {
+    std::printf("pet pick-up filters %02x\n", bits);
+  } else if (ReadIdRequest(f, 78, 14, &id)) {
+    std::printf("pet %u called into battle\n", id);
+  } else if (ReadIdRequest(f, 78, 28, &id)) {
+    std::printf("pet %u revival asked\n", id);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void AutoplayScene::Tick(GamePeer* peer) {
+  std::vector<Frame> got = peer->Received();
+  if (got.size() < seen_) seen_ = 0;
+  for (; seen_ < got.size(); ++seen_) {
+    const Frame& f = got[seen_];
+    uint32_t id = 0;
+    if (ReadMonsterHit(f, &id)) {
+      Hit(peer, id);
+    } else if (Is(f, 73, 2, 4) && wounded_ && heroId_) {
+      // The potion heals the hero whole again.
+      peer->Send(64, 12, Vitals(heroId_, kHeroMaxHp, kHeroMaxHp, 100, 100));
+      std::printf("potion used: hero healed\n");
+    }
+  }
+}
+
+}  // namespace gamepeer

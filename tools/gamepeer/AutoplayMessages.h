@@ -1,0 +1,61 @@
+// Auto-play's messages as the server speaks them and the world mode's
+// fight for it: on the chat word "演示 挂机" (say channel) three scripted
+// monsters appear near the hero's home point (the village's own monsters
+// fall, and the hero gets an HP and an MP potion); each loses HP per attack or
+// cast aimed at it and dies after a set number of hits; the first hit of
+// a run wounds the hero so that its HP potion is used, and a used potion
+// heals it again.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "tools/gamepeer/GamePeer.h"
+
+namespace gamepeer {
+
+// 64/59, 64/60, 64/61: one 32-bit value.
+std::vector<uint8_t> AutoplayValue(int32_t value);
+// 64/62 {u8 advance} from the client: true and the byte when it is one.
+bool ReadAutoplayStart(const Frame& f, uint8_t* advance);
+bool IsAutoplayStop(const Frame& f);  // 64/63
+// 64/72 {u16 pick-up filter bits}.
+bool ReadPickupFilters(const Frame& f, uint16_t* bits);
+// The target of a hero's attack on a monster (65/15) or of a cast at one (65/?).
+bool ReadMonsterHit(const Frame& f, uint32_t* monsterId);
+
+// One scripted monster: where it stands and how many hits it takes.
+struct ScriptedMonster {
+  uint32_t id = 0;
+  uint16_t x = 0, y = 0;
+  int hits = 3;        // hits to die
+  int32_t maxHp = 90;  // lost evenly per hit
+  int taken = 0;
+  bool Alive() const { return taken < hits; }
+  int32_t Hp() const { return Alive() ? maxHp - maxHp * taken / hits : 0; }
+};
+
+class AutoplayScene {
+ public:
+  static constexpr uint32_t kFirstMonster = 7001;
+  static constexpr uint32_t kHpPotionSerial = 9101, kMpPotionSerial = 9102;
+  static constexpr int32_t kHeroMaxHp = 1000, kWoundedHp = 300;
+  // The chat word and the auto-play requests (64/62, 64/63, 64/72, 78/14,
+  // 78/28, printed); true when the frame was one of them.
+  bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
+  // Once a loop turn: the hits on the monsters and the potions used, read
+  // from everything the client sent since the last turn.
+  void Tick(GamePeer* peer);
+  // The three monsters, sent as new (67/0, 67/2).
+  void Spawn(GamePeer* peer);
+  const std::vector<ScriptedMonster>& monsters() const { return monsters_; }
+  // A monster taking one hit: its HP (67/6), at 0 its death (67/4 state 5).
+  void Hit(GamePeer* peer, uint32_t id);
+
+ private:
+  std::vector<ScriptedMonster> monsters_;
+  uint32_t heroId_ = 0;
+  size_t seen_ = 0;
+  bool wounded_ = false;
+};
+
+}  // namespace gamepeer

@@ -1,0 +1,113 @@
+// The auto-play windows as "Interface.IFP" sections: the basic settings
+// window's player page "auto" (skill combination, HP and MP recovery with
+// their sliders, rest, options, range, fixed item, reply text, skill
+// delays) and pet page "autocw", and the status window "guaji" with its
+// animated titles and "exit".
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/formats/ifp/IfpWriter.h"
+#include "tools/formats/records/RecordWriter.h"
+
+namespace sampledata {
+
+constexpr int kAutoX = 420, kAutoY = 90;
+constexpr uint32_t kRestSkillId = 3;
+
+// The rest skill of the skill table and the item templates (autoplayforms.cpp).
+std::vector<recordwriter::Skill> AutoplaySkills();
+std::string AutoplayItemTemplates();
+// The forms' sprites under the interface folder.
+bool WriteAutoplaySprites(const std::filesystem::path& ui);
+
+inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
+  auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
+    f.Component(name, 1).Pos(x, y).Size(w, 18).Color(219, 201, 141).Caption(1, caption);
+  };
+  // Radios and check boxes: frame 2 of their sprite when chosen, else frame 0.
+  auto box = [&](const std::string& name, int x, int y, const char* caption) {
+    ifpwriter::Section& s = f.Component(name, 1).Pos(x, y).Size(14, 14).Color(255, 255, 255).Caption(0, caption);
+    if (sprites) s.Sprite("BT_AUTO_BOX.spr");
+  };
+  auto slot = [&](const std::string& name, int x, int y) { f.Component(name, 3).Pos(x, y).Size(32, 32); };
+  auto text = [&](const std::string& name, int x, int y, int w) {
+    f.Component(name, 2).Pos(x, y).Size(w, 16).Color(240, 240, 240);
+  };
+  auto slider = [&](const std::string& form, const std::string& suffix, int y) {
+    button(form + "_z" + suffix, 70, y, 14, "<");
+    f.Component(form + "_barlong" + suffix, 3).Pos(86, y + 4).Size(120, 10);
+    f.Component(form + "_glide" + suffix, 1).Pos(86, y).Size(10, 18);
+    button(form + "_y" + suffix, 208, y, 14, ">");
+  };
+  auto common = [&](const std::string& form) {
+    button(form + "_close", 300, 4, 16, "x");
+    button(form + "_bt1", 20, 380, 60, "确定");
+    button(form + "_bt2", 90, 380, 60, "取消");
+    button(form + "_start", 170, 380, 60, "开始");
+    button(form + "_cancel", 170, 380, 60, "停止");
+  };
+  const std::string bg = sprites ? "AUTO_BG.spr" : "";
+
+  f.Form("auto", bg).Pos(kAutoX, kAutoY);
+  f.Component("auto_bg", 2).Pos(0, 0).Size(320, 410);
+  common("auto");
+  button("auto_btn22", 10, 24, 70, "人物");
+  button("auto_btn2", 90, 24, 70, "宠物");
+  for (int n = 0; n < 6; ++n) {
+    slot("auto_skill" + std::to_string(n), 16 + 48 * n, 56);
+    f.Component("auto_time" + std::to_string(n), 0).Pos(16 + 48 * n, 92).Size(32, 16).Color(255, 255, 255)
+        .Set("EditType", 2).Set("CaptionMaxLength", 3);
+  }
+  slot("auto_red", 20, 120);
+  slider("auto", "1", 126);
+  text("auto_hp", 230, 126, 40);
+  slot("auto_blue", 20, 160);
+  slider("auto", "2", 166);
+  text("auto_mp", 230, 166, 40);
+  box("auto_rest1", 20, 204, "");
+  box("auto_rest2", 80, 204, "");
+  box("auto_rest3", 140, 204, "");
+  box("auto_auto0", 20, 228, "");
+  box("auto_auto1", 80, 228, "");
+  box("auto_auto2", 140, 228, "");
+  box("auto_auto3", 200, 228, "");
+  box("auto_auto4", 260, 228, "");
+  box("auto_choose1", 20, 252, "");
+  box("auto_choose2", 80, 252, "");
+  slot("auto_goods", 260, 120);
+  box("auto_mode1", 20, 276, "");
+  box("auto_mode2", 80, 276, "");
+  box("auto_mode3", 140, 276, "");
+  f.Component("auto_msg", 0).Pos(20, 300).Size(280, 18).Color(255, 255, 255).Set("EditType", 0)
+      .Set("CaptionMaxLength", 250);
+
+  f.Form("autocw", bg).Pos(kAutoX, kAutoY);
+  f.Component("autocw_bg", 2).Pos(0, 0).Size(320, 410);
+  common("autocw");
+  button("autocw_btn1", 10, 24, 70, "人物");
+  button("autocw_btn12", 90, 24, 70, "宠物");
+  box("autocw_auto1", 20, 56, "");
+  box("autocw_auto2", 80, 56, "");
+  for (int n = 1; n <= 3; ++n) box("autocw_choose" + std::to_string(n), 20 + 60 * (n - 1), 80, "");
+  for (int n = 1; n <= 5; ++n) box("autocw_color" + std::to_string(n), 20 + 50 * (n - 1), 104, "");
+  for (int n = 1; n <= 3; ++n) box("autocw_mode" + std::to_string(n), 20 + 60 * (n - 1), 128, "");
+  slot("autocw_goods", 20, 160);
+  slider("autocw", "", 166);
+  text("autocw_hp", 230, 166, 40);
+  slot("autocw_goods1", 20, 200);
+  slider("autocw", "1", 206);
+  text("autocw_mp", 230, 206, 40);
+  slot("autocw_skill", 260, 240);
+
+  f.Form("guaji").Pos(340, 60);
+  // The titles are animated: four frames each.
+  ifpwriter::Section& title = f.Component("guaji_title", 2).Pos(0, 0).Size(100, 20);
+  ifpwriter::Section& title2 = f.Component("guaji_title2", 2).Pos(0, 0).Size(100, 20);
+  if (sprites) title.Sprite("GUAJI_TITLE.spr"), title2.Sprite("GUAJI_TITLE2.spr");
+  button("guaji_exit", 104, 0, 40, "退出");
+}
+
+}  // namespace sampledata

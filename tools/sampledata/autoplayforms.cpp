@@ -1,0 +1,74 @@
+// Auto-play's data: the rest skill (id 3, "调息") and the item templates
+// its windows use: the HP potion 32001, the MP potion 32051, the default
+// HP potion container 32602 and the rest pills 35101 and 35102 (cooldown
+// group 6).
+#include <string>
+#include <vector>
+
+#include "tools/formats/records/RecordWriter.h"
+#include "tools/sampledata/AutoplayForms.h"
+#include "tools/sampledata/SpritePictures.h"
+
+namespace sampledata {
+
+std::vector<recordwriter::Skill> AutoplaySkills() {
+  recordwriter::Skill rest;
+  rest.name = "调息";
+  rest.id = kRestSkillId;
+  rest.level = 1;
+  rest.icon = 2;
+  rest.description = "坐下调息，恢复生命和内力。";
+  rest.action = "magic";
+  rest.cooldownGroup = 4;
+  rest.params[21] = 1;  // on foot
+  rest.params[32] = 1;  // a tab of its own: no class needs to offer it
+  rest.hpEffect = 0.1f;
+  return {rest};
+}
+
+std::string AutoplayItemTemplates() {
+  return "[金创药]\nName=金创药\nDesc=恢复生命。\nID=32001\nType=13\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nCanDup=1\nDupNum=50\nDelayType=1\n"
+         "[回气散]\nName=回气散\nDesc=恢复内力。\nID=32051\nType=13\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nCanDup=1\nDupNum=50\nDelayType=3\n"
+         "[大还丹]\nName=大还丹\nDesc=装满药力的药瓶。\nID=32602\nType=28\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nDelayType=1\n"
+         "[调息丹]\nName=调息丹\nDesc=挂机时自动调息。\nID=35101\nType=13\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nCanDup=1\nDupNum=20\nDelayType=7\n"
+         "[大调息丹]\nName=大调息丹\nDesc=挂机时自动调息。\nID=35102\nType=13\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nCanDup=1\nDupNum=20\nDelayType=7\n";
+}
+
+bool WriteAutoplaySprites(const std::filesystem::path& ui) {
+  using pictures::Picture;
+  using pictures::Rgb;
+  // A box: frame 0 empty, 1 lit, 2 chosen (a filled square).
+  auto box = [](int fill) {
+    return Picture(14, 14, 0, 0, [fill](int x, int y) {
+      if (pictures::Edge(x, y, 14, 14)) return Rgb(220, 200, 140);
+      if (fill && x > 3 && y > 3 && x < 10 && y < 10) return Rgb(250, 220, 60);
+      return fill == 1 ? Rgb(60, 60, 80) : Rgb(30, 30, 40);
+    });
+  };
+  // A title of four frames: a light band that moves along the bar.
+  auto title = [](int r, int g, int b) {
+    std::vector<spritewriter::Frame> frames;
+    for (int n = 0; n < 4; ++n)
+      frames.push_back(Picture(100, 20, 0, 0, [=](int x, int) {
+        const bool lit = x / 25 == n;
+        return lit ? Rgb(250, 240, 160) : Rgb(r, g, b);
+      }));
+    return frames;
+  };
+  return pictures::Write(ui, "AUTO_BG.spr", {pictures::Panel(320, 410)}) &&
+         pictures::Write(ui, "BT_AUTO_BOX.spr", {box(0), box(1), box(2)}) &&
+         pictures::Write(ui, "BOX_AUTO_SKILL.spr", {Picture(32, 32, 0, 0, [](int x, int y) {
+                           return (x + y) % 6 < 2 ? Rgb(90, 90, 90) : Rgb(40, 40, 40);
+                         })}) &&
+         pictures::Write(ui, "BT3_GOUXUAN1B.spr", {Picture(14, 14, 0, 0, [](int x, int y) {
+                           return (x == y || x == 13 - y) ? Rgb(250, 250, 250) : pictures::kClear;
+                         })}) &&
+         pictures::Write(ui, "GUAJI_TITLE.spr", title(40, 110, 60)) && pictures::Write(ui, "GUAJI_TITLE2.spr", title(40, 70, 130));
+}
+
+}  // namespace sampledata
