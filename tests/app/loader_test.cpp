@@ -63,7 +63,7 @@ TEST_F(Loader, FillsEveryTableFromThePackAndFreesThem) {
   ASSERT_NE(g_chunkTypes, nullptr);
   EXPECT_EQ(static_cast<ChunkType*>(g_chunkTypes->GetAt(0))->stages->count, 3);
   ASSERT_NE(g_skillTable, nullptr);
-  EXPECT_EQ(g_skillTable->count, 13);  // three to cast, the skill tree's four and six cultivation skills
+  EXPECT_EQ(g_skillTable->count, 18);  // to cast, the skill tree, cultivation, the pets' skills and the rest skill
   ASSERT_NE(FindSkill(g_skillTable, 1002), nullptr);
   EXPECT_STREQ(FindSkill(g_skillTable, 1002)->GetName(), "火球术");
   EXPECT_EQ(FindSkill(g_skillTable, 1002)->v19Byte, 0);

@@ -1,5 +1,6 @@
 // Streamed MP3 instances: the refill thread keeps the 32 KB ring fed while
 // the offline mixer plays it.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -67,6 +68,9 @@ TEST_F(Mp3Stream, BytesThatAreNoMp3AreRefused) {
 class RealDevice : public soundtest::SoundFixture {
  protected:
   RealDevice() : SoundFixture(true, false) {}
+  // SDL's dummy driver still runs the audio thread that calls back; on a
+  // machine without a sound server it is the only device there is.
+  static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
 };
 
 // The same streams in SDL's audio thread: the callback notifies, the refill

@@ -107,6 +107,7 @@ TEST_F(Deframe, ShortLatencyReplyIsQueuedUnchanged) {
 
 TEST_F(Deframe, RoundTripReportIsNeverQueued) {
   plat::ScopedFakeClock clock(1000);
+  setenv("PLAT_DEBUG_OUTPUT", "1", 1);  // the report is a debug line
   struct Case {
     uint32_t sent;
     const char* output;
