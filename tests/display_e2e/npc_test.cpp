@@ -4,6 +4,7 @@
 // (74/2); a quest offer's "jieshou" accepts quest 25 (64/89), the server's
 // 64/75 puts its title on the tracking panel, and the quest list's "exit"
 // with OK abandons it (64/87). Clicks go to the sample forms' places.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,7 +47,7 @@ TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
   worldrun::Screen& s = *w.screen;
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
-  // Lines of 12-pixel text 4 apart: the greeting, the place link, two options.
+  // The greeting, the place link, two options.
   Place box = At("dialog", "dialogbox");
   Place firstLine{box.x, box.y, box.w, 14};
   ASSERT_TRUE(s.Shot());
@@ -54,7 +55,26 @@ TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
   ASSERT_TRUE(w.peer.Send(74, 0, gp::NpcDialogBody(0x5A, 0, "Elder", "HELLO THERE/*12_Gate<1_1200_900>*//*2_Yes*//*2_No*/")));
   ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, firstLine, White) > before + 30; })) << "no unmasked text";
 
-  s.Click(box.x + 30, box.y + 58);
+  // The lines' rows as drawn (their pitch follows the sample font): the
+  // fourth is the second option.
+  std::vector<std::pair<int, int>> rows;
+  for (int y = box.y, start = -1; y <= box.y + box.h; ++y) {
+    bool ink = false;
+    for (int x = box.x; x < box.x + box.w && !ink && y < box.y + box.h; ++x) {
+      Rgb p = s.At(x, y);
+      ink = std::max({p.r, p.g, p.b}) > 150;
+    }
+    if (ink && start < 0) start = y;
+    if (!ink && start >= 0) {
+      if (!rows.empty() && start - rows.back().second < 3)
+        rows.back().second = y;
+      else
+        rows.push_back({start, y});
+      start = -1;
+    }
+  }
+  ASSERT_GE(rows.size(), 4u) << "the dialog's lines";
+  s.Click(box.x + 30, (rows[3].first + rows[3].second) / 2);
   gp::Frame answer;
   ASSERT_TRUE(w.peer.WaitForFrame(74, 1, 15000, &answer)) << w.client->Stderr();
   EXPECT_EQ(answer.body, std::vector<uint8_t>{3});

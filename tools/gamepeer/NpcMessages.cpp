@@ -170,11 +170,13 @@ bool NpcScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
                (ReadChatRequest(f, &chat) && chat.text == kChatWord);
   if (asked) {
     peer->Send(74, 0, NpcDialogBody(kKey, 0, kNpcName, DialogText()));
+    dialogOpen_ = true;
     std::printf("NPC dialog shown\n");
     return true;
   }
   uint8_t option = 0;
-  if (ReadDialogAnswer(f, &option)) {
+  if (dialogOpen_ && ReadDialogAnswer(f, &option)) {
+    dialogOpen_ = false;
     // Link 1 is the place link; the options follow it.
     size_t index = option >= 2 ? option - 2u : Options().size();
     std::printf("NPC dialog answered %u\n", option);

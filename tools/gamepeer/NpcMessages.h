@@ -74,6 +74,9 @@ class NpcScene {
 
  private:
   bool placed_ = false;
+  // Answers count only while this scene's own dialog is open: a test's
+  // dialog of another NPC gets answers the scene must leave alone.
+  bool dialogOpen_ = false;
   std::string chatWord_;
 };
 

@@ -18,12 +18,13 @@ inline constexpr int kCwskillX = 250, kCwskillY = 440;
 // List entry n (1..14) of "suicong": two rows of seven 32-pixel cells.
 inline constexpr int SuicongEntryX(int n) { return 10 + 36 * ((n - 1) % 7); }
 inline constexpr int SuicongEntryY(int n) { return 30 + 36 * ((n - 1) / 7); }
-// The team form's pet skill icons, below its member slots.
-inline constexpr int kPetSkillIconsX = 4, kPetSkillIconsY = 300;
+// The team form's pet skill icons: three rows of three right of the pet panel.
+inline constexpr int kPetSkillIconsX = 424, kPetSkillIconsY = 2;
 
 inline void AddPetSkillIcons(ifpwriter::File& f, bool) {
   for (int i = 0; i < 9; ++i)
-    f.Component("team_CWJN" + std::to_string(i), 3).Pos(kPetSkillIconsX + 26 * i, kPetSkillIconsY).Size(24, 24);
+    f.Component("team_CWJN" + std::to_string(i), 3).Pos(kPetSkillIconsX + 26 * (i % 3), kPetSkillIconsY + 26 * (i / 3))
+        .Size(24, 24);
 }
 
 inline void AddPetForms(ifpwriter::File& f, bool sprites) {
