@@ -26,7 +26,8 @@ namespace {
 // The invitation box "tishikuang" and its "yes" button (the sample forms).
 constexpr int kBoxX = 280, kBoxY = 220, kYesX = 40, kYesY = 64;
 // The main pane: right of the main scroll bar of "chat", 94 pixels high.
-constexpr int kPaneX = sampledata::kChatFormX + 19, kPaneY = sampledata::kChatFormY + sampledata::kChatUpY - 3;
+constexpr int kPaneX = sampledata::kChatFormX + 19,
+              kPaneY = sampledata::kChatFormY + sampledata::kChatOneRowShift + sampledata::kChatUpY - 3;
 bool Whisper(worldrun::Rgb m) { return m.r > 200 && m.g > 90 && m.g < 170 && m.b > 200; }  // (255,130,255)
 // The name menu "pop3": 60 x 142, dark inside, its last item "fuzhi" at (4, 123).
 constexpr int kMenuH = 142, kFuzhiX = 30, kFuzhiY = 4 + 17 * 7 + 8;
@@ -160,18 +161,19 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   s.Run("xdotool sleep 0.2 keydown Return sleep 0.4 keyup Return");
   ASSERT_NO_FATAL_FAILURE(ExpectWhisper(w, 3, "Ann yo"));
 
-  // The hero's whisper is the last line now, hers the one above: a right
-  // press on her name opens the name menu at the mouse, kept on the screen.
-  // The pane shows the echo once its pixels change (a full pane scrolls, so
-  // the number of badges it shows need not grow).
+  // Ann answers this whisper too (the fourth entry of her file): her answer
+  // is the last line now, and a right press on her name opens the name menu
+  // at the mouse, kept on the screen.
+  for (int i = 0; i < 150 && ReadFile(file).find("[4]") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(s.WaitFor([&] {
     worldrun::Rgb now = s.Mean(kPaneX, kPaneY, 366, 94);
     if (now.r == paneBefore.r && now.g == paneBefore.g && now.b == paneBefore.b) return false;
     auto names = Senders(s);
-    if (names.size() < 2) return false;
-    std::tie(annX, annY) = names[1];
+    if (names.empty()) return false;
+    std::tie(annX, annY) = names[0];
     return true;
-  })) << "no whisper line after hers";
+  })) << "no answer to the whisper";
   s.Run("xdotool mousemove " + std::to_string(s.wx + annX) + " " + std::to_string(s.wy + annY) +
         " sleep 0.5 click 3 sleep 0.5");
   // Its top at the mouse, or higher where the menu would leave the screen:

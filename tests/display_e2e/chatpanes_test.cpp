@@ -18,8 +18,8 @@ using worldrun::Rgb;
 // The panes on the screen: right of the scroll bars, the main pane from the
 // top of "up" less 3, the system pane 93 pixels higher.
 constexpr int kPaneLeft = sampledata::kChatFormX + 2 + 12 + 5;
-constexpr int kMainTop = sampledata::kChatFormY + sampledata::kChatUpY - 3;
-constexpr int kSystemTop = sampledata::kChatFormY + sampledata::kChatUpY - 93;
+constexpr int kMainTop = sampledata::kChatFormY + sampledata::kChatOneRowShift + sampledata::kChatUpY - 3;
+constexpr int kSystemTop = kMainTop - 90;
 
 bool Near(Rgb p, int r, int g, int b) { return std::abs(p.r - r) < 14 && std::abs(p.g - g) < 14 && std::abs(p.b - b) < 14; }
 

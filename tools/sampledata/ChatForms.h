@@ -18,6 +18,9 @@ namespace sampledata {
 // the top of "up" less 3, the system pane 93 pixels higher.
 inline constexpr int kChatFormX = 0, kChatFormY = 300;
 inline constexpr int kChatUpY = 104, kChatUp1Y = 11;
+// The shortcut bar starts with one row, which moves the chat form this much
+// lower than its place above.
+inline constexpr int kChatOneRowShift = 38;
 // The invitation box "tishikuang".
 inline constexpr int kInviteBoxX = 280, kInviteBoxY = 220;
 
