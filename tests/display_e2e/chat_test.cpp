@@ -20,6 +20,7 @@
 #include "tests/display_e2e/WorldRun.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/sampledata/ChatForms.h"
+#include "tools/sampledata/MapForms.h"
 
 namespace {
 
@@ -200,6 +201,15 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   s.Run("xdotool sleep 0.2 keydown ctrl sleep 0.3 keydown v sleep 0.3 keyup v sleep 0.2 keyup ctrl sleep 0.2 type --delay 60 ' ok'");
   s.Run("xdotool sleep 0.2 keydown Return sleep 0.4 keyup Return");
   ASSERT_NO_FATAL_FAILURE(ExpectWhisper(w, 4, "Ann ok"));
+
+  // The Enter that sent the line gave the keyboard back: M opens the big map.
+  s.Run("xdotool sleep 0.3 keydown m sleep 0.5 keyup m");
+  EXPECT_TRUE(s.WaitFor([&] {
+    worldrun::Rgb m = s.Mean(sampledata::kBigMapX + sampledata::kBigViewX + 10,
+                             sampledata::kBigMapY + sampledata::kBigViewY + 10, 40, 30);
+    return m.r + m.g + m.b < 30;
+  })) << "no big map after a chat line";
+  EXPECT_EQ(ChatLines(w.peer).size(), 4u) << "the key went into the chat";
   EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
 }
 
