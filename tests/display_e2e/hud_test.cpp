@@ -5,6 +5,8 @@
 // back from screenshots.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -85,6 +87,29 @@ TEST(Hud, BarShortcutsRegionTargetFrameAndPlayerMenuComeOnScreen) {
   ASSERT_TRUE(s.WaitFor([&] { return Gold(s.Mean(kMenuX + 4, kMenuY, 72, 2)); })) << "no player menu";
   EXPECT_TRUE(Gold(s.Mean(kMenuX, kMenuY + 10, 2, 180)));
   EXPECT_GT(white(kMenuX + 2, kMenuY + 2, 76, 198), 100) << "the menu's items have no captions";
+  EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
+}
+
+// Entering shows the map, the hero and the HUD: the hero at the window's
+// centre is drawn whole: its blue coat (about 680 pixels) shows, which a
+// window over it would hide.
+TEST(Hud, EnteringLeavesTheHeroInTheClear) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // the HUD's forms fade in
+  ASSERT_TRUE(s.Shot());
+  auto count = [&](int x0, int y0, int w0, int h0, const std::function<bool(Rgb)>& test) {
+    int n = 0;
+    for (int y = y0; y < y0 + h0; ++y)
+      for (int x = x0; x < x0 + w0; ++x) n += test(s.At(x, y));
+    return n;
+  };
+  auto coat = [](Rgb p) { return p.b > 170 && p.r < 110 && p.g < 120; };
+  EXPECT_GT(count(370, 215, 60, 90, coat), 600) << "the hero is covered";
   EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
 }
 
