@@ -460,6 +460,8 @@ void CwrongxueMenu::Create() {
     if (Component* c = f->GetComponent(n)) c->SetEventCallback(OnMode, this);
   }
   bag = BagMenu::Create("cwrongxue", nullptr);
+  // "gold" is the cost of the operation here, not the bag's money.
+  if (Component* c = f->GetComponent("gold"); c && c->drawUser == bag) c->SetDrawCallback(nullptr, nullptr);
   ShowSlaveComponent(f, "kongbai", false);
   ShowSlaveComponent(f, "yaopin", false);
   for (const char* n : {"close", "before", "start", "esc"})
