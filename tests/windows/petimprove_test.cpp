@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/ItemConfig.h"
 #include "client/src/data/MonBase.h"
@@ -17,12 +18,15 @@
 #include "client/src/player/bagMenu.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/MsgBox.h"
+#include "client/src/windows/npc/NpcMenuHolder.h"
 #include "client/src/windows/pets/CwbangdingMenu.h"
 #include "client/src/windows/pets/CwbankMenu.h"
 #include "client/src/windows/pets/CwguaMenu.h"
 #include "client/src/windows/pets/CwrongxueMenu.h"
 #include "client/src/windows/pets/SlaveCompose.h"
+#include "client/src/windows/pets/SlaveCommon.h"
 #include "client/src/windows/pets/SlaveConfigs.h"
+#include "client/src/windows/pets/SlaveImprove.h"
 #include "client/src/windows/pets/SlaveExtendMenu.h"
 #include "client/src/windows/pets/SlaveMenu.h"
 #include "client/src/windows/pets/SlavePhaseUpMenu.h"
@@ -46,6 +50,7 @@ class PetImprove : public testsupport::GameHarness {
     if (HasFatalFailure()) return;
     if (!g_monBase) g_monBase = MonBase::Load("data\\monster\\Mon.clt"), ownMonBase_ = true;
     if (!g_itemTemplates) g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt"), ownItems_ = true;
+    AddSearchPath("Data\\", false);  // as the program adds it: the tables name "slavesystem\..."
     LoadSlaveTables();
     ASSERT_TRUE(Deliver(78, 48, gp::PetCapacityBody(0, 8)));
     ASSERT_TRUE(Deliver(78, 48, gp::PetCapacityBody(1, 4)));
@@ -160,8 +165,8 @@ TEST_F(PetImprove, BankMovesPetsOnlyWhenTheServerAnswers) {
   EXPECT_TRUE(bank->IsOpen());
   ASSERT_EQ(SlaveMenu::Main()->bankMode, 1);
 
-  // The pet window in bank mode: a double click on a carried pet asks to deposit it.
-  SlaveTabs::ShowPage(0);
+  // The bank's "cw" opens the pet window in bank mode: a double click on a carried pet asks to deposit it.
+  ClickOn(bank->form, "cw");
   Form* f = SlaveMenu::Main()->form();
   ASSERT_TRUE(f && f->open);
   ClickOn(f, "name1");
@@ -217,7 +222,11 @@ TEST_F(PetImprove, ReviveListsDeadFollowersAndAsksForTheChosenOne) {
   w->ClickRevive();
   ASSERT_TRUE(FrameUntil([&] { return MsgBox::Current() != nullptr; }));
   ClickBox("queding");
-  ASSERT_TRUE(AwaitFrame(79, 1, 2000));
+  // Without a hero on a map the character's step does not poll the holder: the test does.
+  ASSERT_TRUE(FrameUntil([&] {
+    NpcMenuHolder::Update(g_character->npcMenus);
+    return !Sent(79, 1).empty();
+  }));
   const gp::Frame sent = Sent(79, 1)[0];
   ASSERT_EQ(sent.body.size(), 4u);
   EXPECT_EQ(U32(sent, 0), 7001u);
@@ -500,6 +509,7 @@ TEST_F(PetImprove, RebirthNeedsTwoMedicinesForASecondGenerationPetAndHearsItsAns
 // ---- binding ----
 
 TEST_F(PetImprove, BindingCountsRopesAndSendsAfterFiveSeconds) {
+  EnterMapOne();  // the map's handler of main 78 opens the binding windows
   CwbangdingMenu* bind = CwbangdingMenu::Instance();
   ASSERT_NE(bind, nullptr);
   Give(Pet(kFox, 3100, 20));

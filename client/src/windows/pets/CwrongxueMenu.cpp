@@ -228,13 +228,13 @@ class SlaveEvolutionFusion : public SlaveFusionRule {
 class Slave3rdEvolutionFusion : public SlaveFusionRule {
  public:
   explicit Slave3rdEvolutionFusion(CwrongxueMenu* window) : SlaveFusionRule(window) {}
-  static const Slave3rdEvolutionConfig& Config() {
-    static const Slave3rdEvolutionConfig kEmpty;
+  static const Slave3rdEvolutionRule* Find(uint32_t type) {
     const Slave3rdEvolutionConfig* c = Slave3rdEvolutionConfig::Instance();
-    return c ? *c : kEmpty;
+    return c ? c->Find(type) : nullptr;
   }
   void Describe() override {
-    w->description = Config().text;
+    const Slave3rdEvolutionConfig* c = Slave3rdEvolutionConfig::Instance();
+    w->description = c ? c->text : std::string();
     ShowSlaveComponent(w->form, "kongbai", true);
     ShowSlaveComponent(w->form, "yaopin", true);
   }
@@ -254,7 +254,7 @@ class Slave3rdEvolutionFusion : public SlaveFusionRule {
     const MonTemplate* t = si::MonsterOf(r);
     if (!r || !t) return false;
     if (t->evolutionTimes != 1) return Refuse("非二代宠物无法进行宠物融血");
-    rule_ = Config().Find(r->TypeId());
+    rule_ = Find(r->TypeId());
     if (!rule_) return Refuse("该宠物无法进行进化");
     int sum = 0;
     for (int i = 0; i < 6; ++i) sum += r->StrengthenLevel(i);

@@ -184,9 +184,6 @@ void SlaveCompose::ClickClose() {
 
 void SlaveCompose::Update(int, int) {
   if (!form) return;
-  if (list && list->form()) {
-    // the list's lock indicator follows the safe lock
-  }
   if (running) {
     elapsed = si::Now() - startTime;
     if (elapsed != 0 && slots[0] && slots[1]) {
