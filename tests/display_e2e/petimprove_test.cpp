@@ -2,7 +2,7 @@
 // server: the improvement scene gives pets and stores two in the bank, 78/46
 // opens the bank, its "cw" button shows the pet window beside it, and a
 // double click on a carried pet asks to deposit it (78/45 of 10 bytes); the
-// pet leaves the pet window only when the server's 78/45 comes back.
+// pet enters the bank's list only when the server's 78/45 comes back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,14 +42,12 @@ TEST(PetImprove, TheBankDepositsACarriedPetWhenTheServerAnswers) {
     first = GetU32(f.body.data());
     return true;
   }, 5000)) << w.client->Stderr();
-  // Still carried: the icon stays until the server moves it.
+  // Nothing moves until the server answers: the bank's third place stays empty, then takes the fox.
+  const int tx = bx + 10 + 36 * 2 + 16, ty = by + 24 + 16;
   ASSERT_TRUE(s.Shot());
-  EXPECT_TRUE(Near(s.At(ex, ey), 220, 60, 60));
+  EXPECT_FALSE(Near(s.At(tx, ty), 220, 60, 60));
   w.peer.Send(78, 45, gamepeer::BankTransferBody(first, 0, 1, first));
-  // The list closes up: the fourth place (a phoenix before) empties.
-  const int fx = x0 + sampledata::SuicongEntryX(4) + 16, fy = y0 + sampledata::SuicongEntryY(4) + 16;
-  EXPECT_TRUE(Near(s.At(fx, fy), 60, 200, 80));
-  EXPECT_TRUE(s.WaitFor([&] { return !Near(s.At(fx, fy), 60, 200, 80); }, 5000));
+  EXPECT_TRUE(s.WaitFor([&] { return Near(s.At(tx, ty), 220, 60, 60); }, 5000)) << w.client->Stderr();
 }
 
 }  // namespace
