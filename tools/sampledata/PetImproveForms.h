@@ -13,6 +13,7 @@ namespace sampledata {
 
 inline constexpr int kPetPageX = kSuicongX, kPetPageY = kSuicongY;
 inline constexpr int kCwbankX = 430, kCwbankY = 60;
+inline constexpr int kCwchangeX = 430, kCwchangeY = 200;
 inline constexpr int kScfuhuoX = 200, kScfuhuoY = 80;
 inline constexpr int kCwguaX = 200, kCwguaY = 80;
 inline constexpr int kBindX = 260, kBindY = 140;
@@ -140,7 +141,7 @@ inline void AddPetImproveForms(ifpwriter::File& f, bool sprites) {
   close(274);
 
   // Compose: the pet list of the pet window's shape and two slots.
-  f.Form("cwchange", spr("PET_MAIN_BG.spr")).Pos(kPetPageX, kPetPageY);
+  f.Form("cwchange", spr("PET_MAIN_BG.spr")).Pos(kCwchangeX, kCwchangeY);
   p = "cwchange_";
   for (int n = 1; n <= 14; ++n) box("name" + std::to_string(n), SuicongEntryX(n), SuicongEntryY(n), 32, 32);
   box("up1", 20, 120, 46, 46);
