@@ -272,6 +272,11 @@ bool Slave3rdEvolutionConfig::Load(const char* path) {
 }
 
 void LoadSlaveTables() {
+  // A second load (a new start of the data) begins from empty tables.
+  SlaveDivinatoryArrayConfig::Instance()->Clear();
+  SlaveEvolutionConfig::Instance()->Clear();
+  for (int kind = 0; kind < 3; ++kind) SlaveSyncretizeConfig::Instance(kind)->Clear();
+  if (Slave3rdEvolutionConfig* t = Slave3rdEvolutionConfig::Instance()) t->Clear();
   SlaveDivinatoryArrayConfig::Instance()->Load("slavesystem\\SlaveDivinatoryArray.ini");
   SlaveEvolutionConfig::Instance()->Load("slavesystem\\SlaveEvolution.ini");
   SlaveSyncretizeConfig::Instance(0)->Load("slavesystem\\SlaveMainAttribSyncretize.ini");
