@@ -2,7 +2,10 @@
 // server: the improvement scene gives pets and stores two in the bank, 78/46
 // opens the bank, its "cw" button shows the pet window beside it, and a
 // double click on a carried pet asks to deposit it (78/45 of 10 bytes); the
-// pet enters the bank's list only when the server's 78/45 comes back.
+// pet enters the bank's list only when the server's 78/45 comes back. Then
+// the fusion page (135/0): mode 2, two pets from the chooser, "start" and the
+// box's OK send 135/3 {main, second, 0}; leaving the page had sent 135/1.
+// One client start for both: the fusion needs the scene's pets and money.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,7 +22,7 @@ bool Near(worldrun::Rgb m, int r, int g, int b) {
   return std::abs(m.r - r) < 16 && std::abs(m.g - g) < 16 && std::abs(m.b - b) < 16;
 }
 
-TEST(PetImprove, TheBankDepositsACarriedPetWhenTheServerAnswers) {
+TEST(PetImprove, TheBankDepositsOnTheServersWordAndFusionSendsItsRequest) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
@@ -48,6 +51,48 @@ TEST(PetImprove, TheBankDepositsACarriedPetWhenTheServerAnswers) {
   EXPECT_FALSE(Near(s.At(tx, ty), 220, 60, 60));
   w.peer.Send(78, 45, gamepeer::BankTransferBody(first, 0, 1, first));
   EXPECT_TRUE(s.WaitFor([&] { return Near(s.At(tx, ty), 220, 60, 60); }, 5000)) << w.client->Stderr();
+  // The fusion page the scene opened was left for the pet window: the server heard 135/1.
+  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) { return f.main == 135 && f.sub == 1; }, 2000));
+
+  // Fusion, mode 2 ("btn3"): the two phoenixes of one bloodline; OK sends 135/3 {main, second, 0}.
+  s.Click(bx + 250 + 7, by + 4 + 7);  // the bank's "close"
+  const int fx = sampledata::kPetPageX, fy = sampledata::kPetPageY;
+  // The fusion page takes the pet window's place: its first entry (the fox) goes.
+  const int e1x = fx + sampledata::SuicongEntryX(1) + 16, e1y = fy + sampledata::SuicongEntryY(1) + 16;
+  ASSERT_TRUE(s.WaitFor([&] { return Near(s.At(e1x, e1y), 220, 60, 60); }, 5000)) << "no pet window";
+  w.peer.Send(135, 0, {});
+  ASSERT_TRUE(s.WaitFor([&] { return !Near(s.At(e1x, e1y), 220, 60, 60); }, 5000)) << "no fusion page";
+  s.Click(fx + 10 + 54 * 2 + 26, fy + 24 + 9);
+  const uint32_t base = 7 | 0x20000000;
+  auto choose = [&](int slotX, int entry) {
+    s.Click(fx + slotX + 16, fy + 50 + 16);
+    const int cx = sampledata::kCwlistX + 10 + 36 * (entry - 1) + 16, cy = sampledata::kCwlistY + 10 + 16;
+    ASSERT_TRUE(s.WaitFor([&] { return Near(s.At(cx, cy), 60, 200, 80); }, 5000)) << "no chooser";
+    s.Click(cx, cy);
+    s.Click(sampledata::kCwlistX + 100 + 25, sampledata::kCwlistY + 100 + 9);
+  };
+  choose(20, 2);  // 火凤, the main pet
+  // The main pet sits in its slot (the pointer is away at the chooser's "yes").
+  ASSERT_TRUE(s.WaitFor([&] { return Near(s.At(fx + 20 + 16, fy + 50 + 16), 60, 200, 80); }, 5000)) << "no main pet";
+  choose(80, 3);  // 亡凤, the second
+  ASSERT_TRUE(s.WaitFor([&] { return Near(s.At(fx + 80 + 16, fy + 50 + 16), 60, 200, 80); }, 5000)) << "no second pet";
+  s.Click(fx + 80 + 30, fy + 280 + 9);  // "start"
+  // The confirmation box's "确定", pressed until the box has come up and answered.
+  gamepeer::Frame fusion;
+  bool sent = false;
+  for (int i = 0; i < 10 && !sent; ++i) {
+    s.Click(250 + 51 + 40, 230 + 100 + 9);  // style 2 moves "确定" to 51
+    sent = worldrun::ReceivedWithin(w.peer, [&](const gamepeer::Frame& f) {
+      if (f.main != 135 || f.sub != 3) return false;
+      fusion = f;
+      return true;
+    }, 500);
+  }
+  ASSERT_TRUE(sent) << w.client->Stderr();
+  ASSERT_EQ(fusion.body.size(), 12u);
+  EXPECT_EQ(GetU32(fusion.body.data()), base + 3);
+  EXPECT_EQ(GetU32(fusion.body.data() + 4), base + 4);
+  EXPECT_EQ(GetU32(fusion.body.data() + 8), 0u);
 }
 
 }  // namespace
