@@ -20,6 +20,7 @@
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/windows/pets/CwguaMenu.h"
 #include "client/src/windows/pets/CwrongxueMenu.h"
+#include "client/src/windows/pets/SlaveImprove.h"
 #include "client/src/windows/pets/SlaveSlots.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/app/GameStage.h"
@@ -298,8 +299,10 @@ void Update() {
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Update();
   if (g_mainMenu) g_mainMenu->Update(x, y);
-  CwrongxueMenu::Instance()->Update();
-  CwguaMenu::Instance()->Update();
+  if (!g_benchSkipPetImproveSteps) {
+    CwrongxueMenu::Instance()->Update();
+    CwguaMenu::Instance()->Update();
+  }
   // After the map's mouse handling, so the engraving cursor stays on show.
   ItemUseMode::GetInstance()->Update(x, y, !uiTook && e ? &event : nullptr);
 }

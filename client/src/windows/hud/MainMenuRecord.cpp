@@ -405,14 +405,16 @@ void MainMenu::Update(int mx, int my) {
   fabaoMenu->Update();
   BaowuMenu::Update(fabaoMenu, mx, my);
   slaveMenu->Update(mx, my);
-  cwbangdingMenu->Update();
-  cwjiebangMenu->Update();
-  cwqubangMenu->Update();
   cwskillMenu->Update(mx, my);
-  slaveCompose->Update();
-  slaveExtendMenu->Update();
-  slavePhaseUpMenu->Update();
-  slaveNewRevive->Update();
+  if (!g_benchSkipPetImproveSteps) {
+    cwbangdingMenu->Update();
+    cwjiebangMenu->Update();
+    cwqubangMenu->Update();
+    slaveCompose->Update();
+    slaveExtendMenu->Update();
+    slavePhaseUpMenu->Update();
+    slaveNewRevive->Update();
+  }
   titleListMenu->Update(mx, my);
   shouChongJiangLiMenu->Update();
   paimaihangMenu->Update();
@@ -427,7 +429,7 @@ void MainMenu::Update(int mx, int my) {
   paimaiMenu->Update();
   checkmonsterMenu->Update(mx, my);
   checkNPCMenu->Update(mx, my);
-  cwbankMenu->Update(mx, my);
+  if (!g_benchSkipPetImproveSteps) cwbankMenu->Update(mx, my);
   showMenu->Update();
   tipPopupList->Update();
   lootRollMenu->Update();

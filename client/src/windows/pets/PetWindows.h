@@ -10,5 +10,6 @@
 #include "client/src/windows/pets/CwskillMenu.h"
 #include "client/src/windows/pets/SlaveCompose.h"
 #include "client/src/windows/pets/SlaveExtendMenu.h"
+#include "client/src/windows/pets/SlaveImprove.h"
 #include "client/src/windows/pets/SlavePhaseUpMenu.h"
 #include "client/src/windows/pets/SlaveShowMenu.h"
