@@ -217,9 +217,9 @@ TEST_F(PetImprove, ReviveListsDeadFollowersAndAsksForTheChosenOne) {
   EXPECT_EQ(w->listed[0], 7001u);
   EXPECT_EQ(std::string(w->form->GetComponent("page")->caption), "1/1");
   EXPECT_FALSE(w->form->GetComponent("left")->visible);
-  w->ClickCell(1);
+  ClickOn(w->form, "1");
   EXPECT_EQ(std::string(w->form->GetComponent("money")->caption), "5000");  // 100 x 5000 / 100 at rate 100
-  w->ClickRevive();
+  ClickOn(w->form, "fuhuo");
   ASSERT_TRUE(FrameUntil([&] { return MsgBox::Current() != nullptr; }));
   ClickBox("queding");
   // Without a hero on a map the character's step does not poll the holder: the test does.
@@ -460,6 +460,14 @@ TEST_F(PetImprove, StrengtheningCostsRatesAndResults) {
   w->ChooseAttribute(1);
   EXPECT_FALSE(w->Evaluate());
   EXPECT_EQ(LastText(), "该属性强化已经满级");
+  // Materials of GroupID 5 work below level 5 only.
+  for (int skin = 1; skin <= 4; ++skin)
+    const_cast<ItemTemplate*>(FindItemTemplate(static_cast<uint16_t>(35110 + skin)))->GroupID = 5;
+  a.strengthen[2] = 5;
+  Give(a);
+  w->ChooseAttribute(2);
+  EXPECT_FALSE(w->Evaluate());
+  EXPECT_EQ(LastText(), "强化材料等级过低");
 }
 
 // ---- advancement and rebirth ----
