@@ -10,7 +10,6 @@
 
 #include "client/src/core/DateTime.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/TextInput.h"
 #include "client/src/core/helpers.h"
 #include "client/src/data/ForbidBase.h"

@@ -7,7 +7,6 @@
 
 #include "client/src/core/DateTime.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
 #include "client/src/net/protocol.h"
