@@ -21,6 +21,7 @@
 #include "client/src/data/skillList.h"
 #include "client/src/map/mapObjtype.h"
 #include "client/src/windows/npc/QuestIndex.h"
+#include "client/src/windows/pets/SlaveConfigs.h"
 #include "tests/support/TempDir.h"
 
 namespace {

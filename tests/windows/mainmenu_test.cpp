@@ -69,6 +69,10 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"DengjifengdingMenu", g_mainMenu->dengjifengdingMenu}, {"SlaveTabs", g_mainMenu->slaveTabs},
       {"SlaveMenu", g_mainMenu->slaveMenu},             {"CwskillMenu", g_mainMenu->cwskillMenu},
       {"SlaveShowMenu", g_mainMenu->slaveShowMenu},
+      {"CwbangdingMenu", g_mainMenu->cwbangdingMenu}, {"CwjiebangMenu", g_mainMenu->cwjiebangMenu},
+      {"CwqubangMenu", g_mainMenu->cwqubangMenu},     {"SlaveCompose", g_mainMenu->slaveCompose},
+      {"CwbankMenu", g_mainMenu->cwbankMenu},         {"SlaveExtendMenu", g_mainMenu->slaveExtendMenu},
+      {"SlavePhaseUpMenu", g_mainMenu->slavePhaseUpMenu}, {"SlaveNewRevive", g_mainMenu->slaveNewRevive},
       {"RankMenu", g_mainMenu->rankMenu}, {"Order2Menu", g_mainMenu->order2Menu},
       {"ZhuangbeipaihangMenu", g_mainMenu->zhuangbeipaihangMenu}, {"RenqibangMenu", g_mainMenu->renqibangMenu},
       {"XinshoujiangliMenu", g_mainMenu->xinshoujiangliMenu}, {"LixianjingyanMenu", g_mainMenu->lixianjingyanMenu},
@@ -80,11 +84,9 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
-      "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "SlaveCompose",
       "PaimaiMenu",
       "StallageMenu", "ShangchengMenu", "FabaoMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
-      "CwbankMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
       "ActionMode", "PaimaihangMenu",
       "BOSSshuaxinMenu", "ActivityMenu", "WangzhiMenu"};
   EXPECT_EQ(Calls("::Create"), made);
@@ -102,12 +104,12 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   g_mainMenu = nullptr;
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
-      "PaimaiMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
-      "BOSSshuaxinMenu", "SlaveCompose", "StallageMenu",
+      "PaimaiMenu",
+      "BOSSshuaxinMenu", "StallageMenu",
       "ShouChongJiangLiMenu", "TopUpMenu",
       "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
-      "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu",
-      "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
+      "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu",
+      "ActionMode", "PaimaihangMenu",
       "WangzhiMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);
@@ -120,15 +122,14 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
 TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
   g_recordInertPackets = true;
   ClearServiceCalls();
-  ASSERT_TRUE(Deliver(78, 56, {1, 2, 3, 4}));
+  // 78/99: a sub no pet window takes (78/56 is the advancement page's).
+  ASSERT_TRUE(Deliver(78, 99, {1, 2, 3, 4}));
   std::vector<std::string> offered;
-  for (const std::string& s : Calls(" 78/56")) offered.push_back(s);
+  for (const std::string& s : Calls(" 78/99")) offered.push_back(s);
   const std::vector<std::string> chain = {
       "ShangchengMenu::OnPacket", "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket", "StallageMenu::OnPacket",
-      "SlaveCompose::OnPacket",
-      "SlaveExtendMenu::OnPacket", "PaimaihangMenu::OnPacket",
-      "SlavePhaseUpMenu::OnPacket", "SlaveNewRevive::OnPacket", "PlayerSellBuyMenu::OnPacket",
-      "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "CwrongxueMenu::OnPacket", "JiaoyichakanMenu::OnPacket",
+      "PaimaihangMenu::OnPacket", "PlayerSellBuyMenu::OnPacket",
+      "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "JiaoyichakanMenu::OnPacket",
       // The character's NPC-service holder offers it to the auction window too.
       "PaimaiMenu::OnPacket", "Map::OnPacket"};
   EXPECT_EQ(offered, chain);

@@ -243,6 +243,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (DescribeExitRequest(f)) {
         } else if (AnswerTitleRequest(peer_, f, heroId_)) {
         } else if (AnswerEquipmentView(peer_, f)) {
+        } else if (petImprove_.Handle(peer_, f, heroId_)) {
         } else if (pets_.Handle(peer_, f, heroId_)) {
         } else if (rankings_.Handle(peer_, f, heroId_)) {
         } else if (rewards_.Handle(peer_, f, heroId_)) {

@@ -13,6 +13,7 @@
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/NoticeMessages.h"
+#include "tools/gamepeer/PetImproveMessages.h"
 #include "tools/gamepeer/PetMessages.h"
 #include "tools/gamepeer/RewardMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
@@ -112,6 +113,7 @@ class WorldPeer {
   MoveWorld moves_;
   CastWorld casts_;
   NoticeScene notices_;
+  PetImproveScene petImprove_;
   PetScene pets_;
   RewardScene rewards_;
   bool announce_ = false;

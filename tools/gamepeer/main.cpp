@@ -43,6 +43,8 @@ int RunWorld(uint16_t port) {
   // "勇者" and "药师" in GBK.
   demo.characters.push_back({7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0});
   demo.characters.push_back({8, "\xD2\xA9\xCA\xA6", 0, 0, 25, 2, 4, 9000, 0});
+  // A tamer of level 50: the pet improvement pages open from level 50.
+  demo.characters.push_back({10, "\xD1\xB1\xCA\xDE\xCA\xA6", 1, 0, 50, 1, 1, 20000, 0});
   world.AddAccount(demo);
   // An account behind the sample matrix card, whose character has no country yet ("新人").
   gamepeer::WorldPeer::Account card;

@@ -30,6 +30,7 @@
 #include "tools/sampledata/MapForms.h"
 #include "tools/sampledata/TeamForms.h"
 #include "tools/sampledata/PetForms.h"
+#include "tools/sampledata/PetImproveForms.h"
 #include "tools/sampledata/RankingForms.h"
 #include "tools/sampledata/RewardForms.h"
 #include "tools/sampledata/WarForms.h"
@@ -171,6 +172,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && sampledata::WriteAutoplaySprites(ui);
   ok = ok && WriteTitleSprites(ui);
   sampledata::AddPetForms(f, true);
+  sampledata::AddPetImproveForms(f, true);
   ok = ok && WritePetSprites(ui);
   sampledata::AddRankingForms(f, true);
   ok = ok && WriteRankingSprites(ui);

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   ok = ok && sampledata::WriteLauncherSkins(root) && sampledata::WriteLauncherList(root);
   ok = sampledata::WriteSoundFiles(root) && ok;
   ok = sampledata::WritePetFiles(root) && ok;
+  ok = sampledata::WritePetImproveFiles(root) && ok;
   ok = sampledata::WriteRewardFiles(root) && ok;
   ok = sampledata::WriteWarFiles(root) && ok;
   ok = ok && sampledata::BuildDataPack(root);  // keep last: packs what the writers above wrote

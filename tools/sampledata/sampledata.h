@@ -94,6 +94,7 @@ bool WriteRouteFiles(const std::filesystem::path& root);
 // The pets' sprites (interface folder), tables, items and "SlaveEquipCfg.txt" (petforms.cpp).
 bool WritePetSprites(const std::filesystem::path& ui);
 bool WritePetFiles(const std::filesystem::path& root);
+bool WritePetImproveFiles(const std::filesystem::path& root);
 
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);

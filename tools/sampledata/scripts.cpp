@@ -152,6 +152,8 @@ bool WriteScriptFiles(const fs::path& root) {
             "  end\n"
             "end\n"
             "function OnAddItem(script, item)\n"
+            "  -- The advancement jade comes with the pet improvement: the compose window opens by name.\n"
+            "  if item == 34901 then InterfaceModule.OpenForm('cwchange') end\n"
             "  if CharacterModule.GetItemCountByItemID(item) >= 10 then\n"
             "    InterfaceModule.InsertGuideMapTempElm('商人', 120, 80, 1)\n"
             "  end\n"

@@ -58,6 +58,7 @@
 #include "client/src/windows/activities/NewbieGiftTable.h"
 #include "client/src/windows/chat/ScrollBanner.h"
 #include "client/src/windows/hud/SystemConfig.h"
+#include "client/src/windows/pets/SlaveConfigs.h"
 #include "platform/window/window.h"
 #include "platform/sys/clock.h"
 
@@ -319,7 +320,7 @@ void LoadGameData() {
     FreeActionPlayer(CreateActionPlayer(ring));
   done();
   begin(99);
-  BabyLevelUpConfig::Instance()->Load("slavesystem\\babylevelupconfig.ini");
+  LoadSlaveTables();
   done();
   begin(100);
   SpItemConfig::Instance()->Load("data\\spitemcfg.txt");

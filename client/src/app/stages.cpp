@@ -18,6 +18,9 @@
 #include "client/src/net/LatencyMeters.h"
 #include "client/src/net/login/SafeLockWindows.h"
 #include "client/src/net/login/loginMenu.h"
+#include "client/src/windows/pets/CwguaMenu.h"
+#include "client/src/windows/pets/CwrongxueMenu.h"
+#include "client/src/windows/pets/SlaveImprove.h"
 #include "client/src/windows/pets/SlaveSlots.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/app/GameStage.h"
@@ -156,6 +159,8 @@ bool Init(int) {
   g_chatSystem = ChatSystem::Create();
   g_mainMenu = MainMenu::Create();
   if (CwlistMenu* chooser = CwlistMenu::Instance()) chooser->Create();
+  CwrongxueMenu::Instance()->Create();
+  CwguaMenu::Instance()->Create();
   Character::chosenEntryLevelHook = &SetEnteredCharacterLevel;
   g_privateMessageLogOn = false;
   DebugPrintf("game stage entered\n");
@@ -184,6 +189,8 @@ void Exit() {
   ChatSystem::Destroy(g_chatSystem);
   g_chatSystem = nullptr;
   if (CwlistMenu* chooser = CwlistMenu::Instance()) chooser->Release();
+  CwguaMenu::Instance()->Destroy();
+  CwrongxueMenu::Instance()->Destroy();
   MainMenu::Destroy(g_mainMenu);
   g_mainMenu = nullptr;
   FreeHudWindows();
@@ -292,6 +299,10 @@ void Update() {
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Update();
   if (g_mainMenu) g_mainMenu->Update(x, y);
+  if (!g_benchSkipPetImproveSteps) {
+    CwrongxueMenu::Instance()->Update();
+    CwguaMenu::Instance()->Update();
+  }
   // After the map's mouse handling, so the engraving cursor stays on show.
   ItemUseMode::GetInstance()->Update(x, y, !uiTook && e ? &event : nullptr);
 }

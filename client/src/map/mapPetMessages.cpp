@@ -18,6 +18,7 @@
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/pets/CwbangdingMenu.h"
 #include "client/src/windows/pets/SlaveMenu.h"
 
 namespace {
@@ -252,9 +253,15 @@ bool Map::OnPetPacket(const uint8_t* frame, size_t size) {
     case 59:
       if (uint8_t* entry = PetEntry(petId)) entry[333] = p.U8(4);
       return true;
-    case 63: RecordServiceCall("CwbangdingMenu::Open 0"); return true;
-    case 64: RecordServiceCall("CwjiebangMenu::Open 0"); return true;
-    case 65: RecordServiceCall("CwqubangMenu::Open 0"); return true;
+    case 63:
+      if (CwbangdingMenu* w = CwbangdingMenu::Instance()) w->Show();
+      return true;
+    case 64:
+      if (CwjiebangMenu* w = CwjiebangMenu::Instance()) w->Show();
+      return true;
+    case 65:
+      if (CwqubangMenu* w = CwqubangMenu::Instance()) w->Show();
+      return true;
     case 72:
       if (m_otherDetailRequests > 0) --m_otherDetailRequests;
       return true;

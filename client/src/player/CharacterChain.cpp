@@ -16,6 +16,7 @@
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "client/src/windows/pets/SlaveMenu.h"
+#include "client/src/windows/pets/CwguaMenu.h"
 #include "client/src/windows/social/ClientHome.h"
 #include "client/src/windows/social/MailBox.h"
 #include "client/src/windows/social/RelationList.h"
@@ -142,13 +143,13 @@ bool Character::OnPetBattlePacket(const uint8_t* frame, size_t size) {
   CharacterPayload p = CharacterPayload::Of(frame, size);
   switch (FrameSub(frame)) {
     case 0:
-      CwguaMenu::TakeValue(p.U32(0));
+      CwguaMenu::Instance()->SetPoints(p.U32(0));
       break;
     case 1:
-      CwguaMenu::RefreshList();
+      CwguaMenu::Instance()->OnOpened();
       break;
     case 2:
-      CwguaMenu::RefreshSlots();
+      CwguaMenu::Instance()->OnClosed();
       break;
     default:
       break;

@@ -95,7 +95,7 @@ void ResetListClickRecord();
 class ComboBox : public WidgetBase {
  public:
   struct Item {
-    char name[20];
+    char name[32];  // room for ten double-byte characters
     char text[20];
     int value;
   };

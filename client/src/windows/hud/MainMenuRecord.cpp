@@ -405,14 +405,16 @@ void MainMenu::Update(int mx, int my) {
   fabaoMenu->Update();
   BaowuMenu::Update(fabaoMenu, mx, my);
   slaveMenu->Update(mx, my);
-  cwbangdingMenu->Update();
-  cwjiebangMenu->Update();
-  cwqubangMenu->Update();
   cwskillMenu->Update(mx, my);
-  slaveCompose->Update();
-  slaveExtendMenu->Update();
-  slavePhaseUpMenu->Update();
-  slaveNewRevive->Update();
+  if (!g_benchSkipPetImproveSteps) {
+    cwbangdingMenu->Update();
+    cwjiebangMenu->Update();
+    cwqubangMenu->Update();
+    slaveCompose->Update();
+    slaveExtendMenu->Update();
+    slavePhaseUpMenu->Update();
+    slaveNewRevive->Update();
+  }
   titleListMenu->Update(mx, my);
   shouChongJiangLiMenu->Update();
   paimaihangMenu->Update();
@@ -427,7 +429,7 @@ void MainMenu::Update(int mx, int my) {
   paimaiMenu->Update();
   checkmonsterMenu->Update(mx, my);
   checkNPCMenu->Update(mx, my);
-  cwbankMenu->Update(mx, my);
+  if (!g_benchSkipPetImproveSteps) cwbankMenu->Update(mx, my);
   showMenu->Update();
   tipPopupList->Update();
   lootRollMenu->Update();
@@ -462,7 +464,7 @@ bool MainMenu::OnPacket(const uint8_t* frame, size_t size) {
          m->zhuangbeipaihangMenu->OnPacket(frame, size) || m->paimaihangMenu->OnPacket(frame) ||
          m->slavePhaseUpMenu->OnPacket(frame) || m->slaveNewRevive->OnPacket(frame) ||
          m->playerSellBuyMenu->OnPacket(frame) || m->masterMenu->OnPacket(frame) || m->lootRollMenu->OnPacket(frame) ||
-         g_cwrongxueMenu.OnPacket(frame) || ZuoqiyanshiMenu::OnHudPacket(&m->zuoqiyanshiMenu, frame) ||
+         CwrongxueMenu::Instance()->OnPacket(frame) || ZuoqiyanshiMenu::OnHudPacket(&m->zuoqiyanshiMenu, frame) ||
          m->jiaoyichakanMenu->OnPacket(frame, size) || m->charTransferQuery->OnPacket(frame);
 }
 

@@ -33,6 +33,7 @@
 #include "client/src/windows/npc/NpcServiceWindows.h"
 #include "client/src/windows/npc/QuestDialog.h"
 #include "client/src/windows/npc/QuestMenu.h"
+#include "client/src/windows/pets/slaveReviveMenu.h"
 
 namespace {
 template <typename T>
@@ -45,6 +46,11 @@ JoinWarMenu*& JoinWar(void** slots) { return At<JoinWarMenu>(slots, NpcMenuHolde
 WantedMenu*& Wanted(void** slots) { return At<WantedMenu>(slots, NpcMenuHolder::kWantedSlot); }
 QuestDialog*& Dialog(void** slots) { return At<QuestDialog>(slots, NpcMenuHolder::kDialogSlot); }
 HolderWindow*& Least(void** slots, int slot) { return At<HolderWindow>(slots, slot); }
+SlaveReviveMenu*& Revive(void** slots) { return At<SlaveReviveMenu>(slots, NpcMenuHolder::kReviveSlot); }
+void FreeRevive(void** slots) {
+  SlaveReviveMenu::Destroy(Revive(slots));
+  Revive(slots) = nullptr;
+}
 
 std::vector<QuestDialog*> g_retired;
 
@@ -265,19 +271,20 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
       if (sub == 0) {
         // A new repair or revive window takes the place of one still open.
         FreeLeast(slots, kRepairSlot);
-        FreeLeast(slots, kReviveSlot);
+        FreeRevive(slots);
         if (p.U8(0) == 2)
-          Least(slots, kReviveSlot) = SlaveReviveMenu::Create(2);
+          Revive(slots) = SlaveReviveMenu::Create(2);
         else
           Least(slots, kRepairSlot) = RepairMenu::Create(p.U8(0));
         return true;
       }
       if (sub == 4) {
         FreeLeast(slots, kRepairSlot);
-        FreeLeast(slots, kReviveSlot);
+        FreeRevive(slots);
         return true;
       }
-      return Feed(slots, Least(slots, kReviveSlot) ? kReviveSlot : kRepairSlot, frame, size);
+      if (Revive(slots)) return Revive(slots)->OnPacket(frame, size);
+      return Feed(slots, kRepairSlot, frame, size);
     case 80:
       if (sub == 0) return Replace<MakeMenu>(slots, kMakeSlot), true;
       return Feed(slots, kMakeSlot, frame, size);
@@ -383,6 +390,7 @@ void NpcMenuHolder::CloseAll(void** slots) {
         JoinWar(slots) = nullptr;
         break;
       case kInputSlot: FreeInput(slots); break;
+      case kReviveSlot: FreeRevive(slots); break;
       case kBoxSlot: FreeBox(slots); break;
       case kCountrySelectSlot:
         if (CountrySelectMenu::Existing()) CountrySelectMenu::Destroy();
@@ -432,7 +440,10 @@ void NpcMenuHolder::Update(void** slots) {
   if (Least(slots, kXingyunSlot)) Least(slots, kXingyunSlot)->Update();
   if (Least(slots, kJiangliSlot)) Least(slots, kJiangliSlot)->Update();
   Poll(slots, kRepairSlot, Closing::kWork);
-  Poll(slots, kReviveSlot, Closing::kWork);
+  if (Revive(slots) && !Revive(slots)->Update()) {
+    FreeRevive(slots);
+    SendWorkClosed();
+  }
   Poll(slots, kMakeSlot, Closing::kWork);
   Poll(slots, kArenaSlot, Closing::kWork);
   Poll(slots, kGambleSlot, Closing::kNotice);

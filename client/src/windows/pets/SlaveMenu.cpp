@@ -1,11 +1,15 @@
 #include "client/src/windows/pets/SlaveMenu.h"
+#include "client/src/windows/pets/CwbankMenu.h"
+#include "client/src/windows/pets/CwguaMenu.h"
+#include "client/src/windows/pets/CwrongxueMenu.h"
+#include "client/src/windows/pets/SlaveExtendMenu.h"
+#include "client/src/windows/pets/SlavePhaseUpMenu.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "client/src/core/DateTime.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/TextInput.h"
 #include "client/src/core/helpers.h"
 #include "client/src/data/ForbidBase.h"
@@ -247,6 +251,9 @@ void SlaveMenu::Close() {
   if (form_) form_->Close(false);
   if (equip_) equip_->CloseForm();
   viewOnly_ = 0;
+  // Leaving the pet window while the bank is in use returns to the bank.
+  if (full_ && bankMode)
+    if (CwbankMenu* bank = CwbankMenu::Instance()) bank->Open();
 }
 
 void SlaveMenu::SetPet(const SlaveRecord* r, int force) {
@@ -694,11 +701,12 @@ void SlaveMenu::ClickEntry(int n) {
   SlaveRecord* r = SlaveAt(n - 1);
   if (n == selected_ && g_listDeadline && now < g_listDeadline) {
     g_listDeadline = 0;
+    picked = n - 1;
     if (bankMode) {
       if (r->InBattle())
         ChatSystem::ShowSystemMessage("%s", 5, 0, "请先确保宠物不在战斗状态!");
       else
-        RecordServiceCall("CwbankMenu::Transfer %u,0,1", r->Id());
+        CwbankMenu::Transfer(r->Id(), 0, 1);
     }
     return;
   }
@@ -786,7 +794,7 @@ void SlaveMenu::OnButton(ComponentEvent* e, void* user) {
   if (!std::strcmp(n, "fuhuo")) return w->AskRevive();
   if (!std::strcmp(n, "rename")) return w->AskRename();
   if (!std::strcmp(n, "pack")) return w->AskSeal();
-  if (!std::strcmp(n, "gua")) return (void)RecordServiceCall("CwguaMenu::Toggle");
+  if (!std::strcmp(n, "gua")) return CwguaMenu::Toggle();
   if (!std::strcmp(n, "shuxing")) return w->ToggleAttributes();
   if (!std::strcmp(n, "cwitem")) return w->ToggleEquipment();
   if (!std::strcmp(n, "auto")) return w->AssignPointsByBloodline();
@@ -1012,6 +1020,47 @@ const char* PageForm(int page) {
 }
 }  // namespace
 
+namespace {
+// Closes page p of the switcher (the blood-fusion page reports 135/1, the
+// others 78/38).
+void ClosePage(int p) {
+  switch (p) {
+    case 0:
+      if (g_main) g_main->Close();
+      break;
+    case 1: CwrongxueMenu::Instance()->Close(); break;
+    case 2:
+      if (SlaveExtendMenu* w = SlaveExtendMenu::Instance()) w->Close();
+      break;
+    case 3:
+      if (SlavePhaseUpMenu* w = SlavePhaseUpMenu::Instance()) w->Close();
+      break;
+    case 4:
+      if (SlaveNewRevive* w = SlaveNewRevive::Instance()) w->Close();
+      break;
+    default: break;
+  }
+}
+void OpenPage(int p, int x, int y) {
+  switch (p) {
+    case 0:
+      if (g_main) g_main->Open(0, x, y);
+      break;
+    case 1: CwrongxueMenu::Instance()->Show(x, y); break;
+    case 2:
+      if (SlaveExtendMenu* w = SlaveExtendMenu::Instance()) w->Show(x, y);
+      break;
+    case 3:
+      if (SlavePhaseUpMenu* w = SlavePhaseUpMenu::Instance()) w->Show(x, y);
+      break;
+    case 4:
+      if (SlaveNewRevive* w = SlaveNewRevive::Instance()) w->Show(x, y);
+      break;
+    default: break;
+  }
+}
+}  // namespace
+
 void SlaveTabs::ShowPage(int page) {
   SlaveTabs* t = g_tabs;
   if (!t) return;
@@ -1020,12 +1069,7 @@ void SlaveTabs::ShowPage(int page) {
   if (wasOpen) {
     Form* f = FindSlaveForm(PageForm(t->page));
     if (f) t->x = f->x, t->y = f->y;
-    if (t->page == 0) {
-      if (g_main) g_main->Close();
-    } else if (f) {
-      // The improvement pages are their own windows, still to come: their forms close here.
-      f->Close(false);
-    }
+    ClosePage(t->page);
     if (page == -1) {
       t->open = 0;
       return;
@@ -1034,15 +1078,6 @@ void SlaveTabs::ShowPage(int page) {
   } else if (page != -1) {
     t->page = page;
   }
-  if (t->page == 0) {
-    if (g_main) g_main->Open(0, t->x, t->y);
-  } else if (Form* f = FindSlaveForm(PageForm(t->page))) {
-    if (t->x && t->y) f->SetPosition(t->x, t->y);
-    f->Open(false);
-  }
+  OpenPage(t->page, t->x, t->y);
   t->open = 1;
 }
-
-void CwguaMenu::TakeValue(uint32_t value) { RecordServiceCall("CwguaMenu::TakeValue %u", value); }
-void CwguaMenu::RefreshList() { RecordServiceCall("CwguaMenu::RefreshList"); }
-void CwguaMenu::RefreshSlots() { RecordServiceCall("CwguaMenu::RefreshSlots"); }

@@ -106,6 +106,7 @@ class SlaveMenu {
 
  public:
   uint8_t bankMode = 0;  // set by the pet bank
+  int picked = -1;       // the list index of the pet double-clicked last, -1 none (the compose window reads it)
 
  private:
   uint32_t shownId_ = 0;
@@ -150,12 +151,4 @@ class SlaveTabs {
   int page = 0;
   uint8_t open = 0;
   int x = 0, y = 0;
-};
-
-// The pet formation window (main 136): left to the formation issue.
-class CwguaMenu {
- public:
-  static void TakeValue(uint32_t value);
-  static void RefreshList();
-  static void RefreshSlots();
 };

@@ -7,7 +7,6 @@
 
 #include "client/src/core/DateTime.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
 #include "client/src/net/protocol.h"
@@ -16,6 +15,7 @@
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
+#include "client/src/windows/pets/CwbankMenu.h"
 #include "client/src/windows/pets/CwskillMenu.h"
 #include "client/src/windows/pets/CwzhuangbeiMenu.h"
 #include "client/src/windows/pets/SlaveCommon.h"
@@ -78,9 +78,10 @@ struct SlavePacketHandler {
     if (destination == 1) {
       if (SlaveRecord* r = SlaveRecord::FromWire(bytes, appearance)) {
         if (r->BindKind() == 2) r->SetUnbindEnd(r->UnbindEnd() + Now());
-        // The pet bank keeps its own list; until it is built the entry is not kept.
-        RecordServiceCall("CwbankMenu::Add %u", r->Id());
-        std::free(r);
+        if (CwbankMenu* bank = CwbankMenu::Instance())
+          bank->Add(r);
+        else
+          std::free(r);
       }
       return false;
     }
@@ -157,28 +158,35 @@ struct SlavePacketHandler {
         return false;
       case 45: {
         const uint8_t source = p.U8(4), destination = p.U8(5);
-        if (source != 0) {
-          if (source == 1) RecordServiceCall("CwbankMenu::Take %u", id);
+        CwbankMenu* bank = CwbankMenu::Instance();
+        if (source == 0) {
+          if (!g_character || !(r = static_cast<SlaveRecord*>(g_character->TakePet(static_cast<int32_t>(id)))))
+            return false;
+          if (bar) bar->RemovePet(id);
+        } else if (source == 1) {
+          if (!bank || !(r = bank->Take(id))) return false;
+        } else {
           return false;
         }
-        if (!g_character || !(r = static_cast<SlaveRecord*>(g_character->TakePet(static_cast<int32_t>(id)))))
-          return false;
-        if (bar) bar->RemovePet(id);
         r->SetId(p.U32(6));
         r->SetLocation(destination);
-        if (destination == 0) {
+        if (destination == 0 && g_character) {
+          if (!g_character->pets) g_character->pets = PtrArray::Create();
           PtrArray::Add(g_character->pets, r);
           if (SlaveCount() == 1) {
             r->selected = 1;
             w->SetPet(r, 0);
           }
+        } else if (destination == 1 && bank) {
+          bank->Add(r);
         } else {
-          if (destination == 1) RecordServiceCall("CwbankMenu::Add %u", r->Id());
           std::free(r);
         }
         return false;
       }
-      case 46: RecordServiceCall("CwbankMenu::Open"); return false;
+      case 46:
+        if (CwbankMenu* bank = CwbankMenu::Instance()) bank->Open();
+        return false;
       case 47:
         if (r) r->SetLifespan(static_cast<int16_t>(p.U8(4)));
         return false;
@@ -190,6 +198,7 @@ struct SlavePacketHandler {
         if (bar)
           while (bar->PetCount() > 0) bar->RemovePet(bar->PetId(0));
         if (g_character) g_character->ClearPets();
+        if (CwbankMenu* bank = CwbankMenu::Instance()) bank->Clear();
         w->SetPet(nullptr, 0);
         return false;
       case 57: {

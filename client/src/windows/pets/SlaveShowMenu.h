@@ -15,6 +15,10 @@ class SlaveShowMenu {
   bool OnPacket(const uint8_t*) { return false; }
   void Show(const SlaveRecord* record);
   void Hide();
+  bool IsOpen() const;
+  static SlaveShowMenu* Instance();
+  // The improvement pages' "cwshow" button: the panel for the pet, or hidden when open.
+  static void ToggleFor(uint32_t petId);
   SlaveMenu* inner() const { return inner_; }
 
  private:

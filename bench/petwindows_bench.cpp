@@ -1,0 +1,118 @@
+// In-game frames on sample map 1 with every window of the NPC services,
+// forging and pets created (the HUD's and the game stage's) and the pet
+// improvement windows each opened and closed once, against the same frames
+// with the pet improvement windows' per-frame steps skipped by the bench-only
+// switch. Printed as a ratio measured in the same run.
+// bench-links: client_app
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/RatioReporter.h"
+#include "bench/SampleRun.h"
+#include "client/src/app/GameApp.h"
+#include "client/src/app/GameStage.h"
+#include "client/src/core/PtrArray.h"
+#include "client/src/data/MonBase.h"
+#include "client/src/map/MapList.h"
+#include "client/src/map/MapObjPool.h"
+#include "client/src/map/map.h"
+#include "client/src/map/mapPlayer.h"
+#include "client/src/map/tilepak.h"
+#include "client/src/player/Character.h"
+#include "client/src/player/ItemTemplate.h"
+#include "client/src/render/Bitmap16.h"
+#include "client/src/render/Font.h"
+#include "client/src/ui/ScriptState.h"
+#include "client/src/ui/interface.h"
+#include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/pets/PetWindows.h"
+#include "client/src/windows/pets/SlaveConfigs.h"
+#include "client/src/windows/pets/SlaveMenu.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+
+bool MakeScene(const char* argv0) {
+  char dir[64];
+  if (!MakeSampleRun(argv0, "petwindows_bench", kW, kH, dir)) return false;
+  AddGameSearchPaths();
+  LoadTilePacks("Tile\\TileInfo.lst");
+  ReloadMapList();
+  MapObjPool::Instance();
+  new ScriptStateManager();
+  g_backBuffer = g_defaultBackBuffer = CreateBitmap16(kW, kH, 0);
+  if (!LoadInterface("Data\\Interface.IFP")) return false;
+  SetGlobalFonts(LoadFont("small.fnt"), LoadFont("smallb.fnt"), LoadFont("middle.fnt"), LoadFont("BigFont.fnt"));
+  g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt");
+  g_monBase = MonBase::Load("data\\monster\\Mon.clt");
+  LoadSlaveTables();
+  Character::Create();
+  g_character->id = 7;
+  g_character->level = 60;
+  g_character->x = 1200, g_character->y = 900;
+  g_character->mapIndex = 1;
+  if (!GameStage::Init(0) || !g_mainMenu) return false;
+  if (!GameStage::ChangeMap(1)) return false;
+  g_character->hero = Map::CreatePlayer(GameStage::CurrentMap(), 7, 1);
+  if (!g_character->hero) return false;
+  // Every improvement window opened and closed once.
+  for (int page : {1, 2, 3, 4, -1}) SlaveTabs::ShowPage(page);
+  CwguaMenu::Toggle();
+  CwguaMenu::Toggle();
+  if (CwbankMenu* bank = CwbankMenu::Instance()) bank->Open(), bank->Close();
+  for (auto* w : {static_cast<SlaveBindWindow*>(CwbangdingMenu::Instance()),
+                  static_cast<SlaveBindWindow*>(CwjiebangMenu::Instance()),
+                  static_cast<SlaveBindWindow*>(CwqubangMenu::Instance())})
+    if (w) w->Show(), w->Hide();
+  SlaveCompose::Toggle();
+  SlaveCompose::Toggle();
+  std::filesystem::remove_all(dir);
+  return true;
+}
+
+// One frame's steps and drawing as the game stage makes them (without input).
+void Step() {
+  if (g_mainMenu) g_mainMenu->Update(400, 300);
+  if (!g_benchSkipPetImproveSteps) {
+    CwrongxueMenu::Instance()->Update();
+    CwguaMenu::Instance()->Update();
+  }
+  GameStage::Draw();
+}
+
+void BM_FramesWithPetWindows(benchmark::State& state) {
+  g_benchSkipPetImproveSteps = false;
+  for (auto _ : state) Step();
+}
+BENCHMARK(BM_FramesWithPetWindows);
+
+void BM_FramesWithoutPetSteps(benchmark::State& state) {
+  g_benchSkipPetImproveSteps = true;
+  for (auto _ : state) Step();
+  g_benchSkipPetImproveSteps = false;
+}
+BENCHMARK(BM_FramesWithoutPetSteps);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (!MakeScene(argv[0])) {
+    std::fprintf(stderr, "petwindows_bench: the game frame cannot be set up\n");
+    return 1;
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double with = reporter.Rate("BM_FramesWithPetWindows");
+  const double without = reporter.Rate("BM_FramesWithoutPetSteps");
+  std::printf("\nratio (same run): game frames with the pet improvement windows' steps against the same frames "
+              "without them (goal: at most 1.05x)\n");
+  std::printf("result: pet windows frame/frame without their steps\t%.3fx\tat most 1.05x\n",
+              with > 0 ? without / with : 0.0);
+  benchmark::Shutdown();
+  return 0;
+}

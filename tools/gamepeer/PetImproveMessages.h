@@ -1,0 +1,55 @@
+// The world's pet improvement scene. "演示 宠物强化" gives the hero pets fit
+// for every improvement page, their materials and money, stores two pets in
+// the bank and opens the blood-fusion page (135/0); "演示 宠物仓库" opens the
+// bank (78/46), "演示 随从" the follower revive (79/0 kind 2), "演示 宠物绑定"
+// the three binding windows in turn (78/63, 78/64, 78/65). The scene then
+// answers the improvement requests as the server would.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/PetMessages.h"
+
+namespace gamepeer {
+
+// Named requests of the improvement windows.
+struct FusionRequest {  // 135/2..5 {main, second, item}; 150/6 {main, item}
+  uint8_t main = 0, sub = 0;
+  uint32_t mainPet = 0, secondPet = 0, itemSerial = 0;
+};
+bool ReadFusionRequest(const Frame& f, FusionRequest* out);
+struct StrengthenRequest {  // 78/53
+  uint32_t petId = 0;
+  uint32_t materials[4] = {};
+  uint8_t attribute = 0;
+};
+bool ReadStrengthenRequest(const Frame& f, StrengthenRequest* out);
+struct BankTransfer {  // 78/45
+  uint32_t petId = 0;
+  uint8_t source = 0, destination = 0;
+};
+bool ReadBankTransfer(const Frame& f, BankTransfer* out);
+// 78/45 from the server: the move done, with the pet's new id.
+std::vector<uint8_t> BankTransferBody(uint32_t petId, uint8_t source, uint8_t destination, uint32_t newId);
+// 136/0: the formation points.
+std::vector<uint8_t> FormationPointsBody(uint32_t points);
+
+class PetImproveScene {
+ public:
+  static constexpr uint32_t kFollowerSerial = 9601;
+  void Give(GamePeer* peer, uint32_t heroId);
+  // The chat words and the improvement requests; true when the frame was one of them.
+  bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
+
+ private:
+  PetRecord* Find(uint32_t id);
+  void Update(GamePeer* peer, const PetRecord& r);
+  void Remove(GamePeer* peer, uint32_t id);
+  std::vector<PetRecord> pets_, bank_;
+  uint32_t points_ = 100;
+  uint32_t nextId_ = 0;
+  int bindStep_ = 0;
+};
+
+}  // namespace gamepeer
