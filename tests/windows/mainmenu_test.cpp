@@ -76,7 +76,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"WarMenu", g_mainMenu->warMenu},                 {"WarbagMenu", g_mainMenu->warbagMenu},
       {"WarjiangliMenu", g_mainMenu->warjiangliMenu},   {"WarphMenu", g_mainMenu->warphMenu},
       {"NewQuestListMenu", g_mainMenu->newQuestListMenu}, {"AutoFightMenu", g_mainMenu->autoFightMenu},
-      {"ActivateMenu", g_mainMenu->activateMenu}};
+      {"ActivateMenu", g_mainMenu->activateMenu},       {"ActionMode", g_mainMenu->actionMode}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
@@ -85,7 +85,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       "StallageMenu", "ShangchengMenu", "FabaoMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "CwbankMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
-      "ActionMode", "PaimaihangMenu",
+      "PaimaihangMenu",
       "BOSSshuaxinMenu", "ActivityMenu", "WangzhiMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
@@ -107,7 +107,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       "ShouChongJiangLiMenu", "TopUpMenu",
       "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
       "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu",
-      "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
+      "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "PaimaihangMenu",
       "WangzhiMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);
