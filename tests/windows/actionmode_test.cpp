@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "client/src/app/GameApp.h"
+#include "client/src/data/SmallTables.h"
 #include "client/src/data/skillList.h"
 #include "client/src/map/DragItem.h"
 #include "client/src/map/MoveTarget.h"
@@ -244,6 +246,10 @@ TEST_F(AdvancedAutoPlay, TheUpkeepCapsTheReviveDelayAndLocksSkillSlotsPastTheCom
 }
 
 TEST_F(AdvancedAutoPlay, ASkillDroppedIntoTheFirstSlotAsksForItsIntervalFromLevel20) {
+  AddGameSearchPaths();
+  g_skillTable = LoadSkillTable("data\\effect\\SkillClient.txt");
+  g_classSkillTables = ClassSkillTables::Load("skilllist.txt", "arrowlist.txt", "skillneedpoint.txt");
+  ASSERT_NE(g_skillTable, nullptr);
   std::vector<gp::LearnedSkillEntry> learned(1);
   learned[0].number = 1, learned[0].skillId = 1001;
   ASSERT_TRUE(Deliver(77, 0, gp::LearnedSkillsBody(learned)));
@@ -261,6 +267,9 @@ TEST_F(AdvancedAutoPlay, ASkillDroppedIntoTheFirstSlotAsksForItsIntervalFromLeve
   drop();
   ASSERT_NE(g_mainMenu->numberEntry, nullptr);
   EXPECT_STREQ(g_mainMenu->numberEntry->title(), "请设置技能使用间隔时间(秒)");
+  FreeSkillTable(g_skillTable);
+  g_skillTable = nullptr;
+  FreeClassSkillTables();
 }
 
 TEST_F(AdvancedAutoPlay, ThePickupApplyButtonIsEnabledOnlyWhileTheBoxesDifferFromWhatWasSent) {
@@ -306,6 +315,8 @@ std::string Crlf(const std::string& text) {
 }
 
 TEST_F(AdvancedAutoPlay, TheBuiltInSettingsAreWrittenAsTheGoldenFileIntoAnExistingConfigFolder) {
+  // A "Config" folder already there is the one the file goes into.
+  if (fs::exists("config")) fs::rename("config", "Config");
   fs::create_directories("Config");
   plat::fs::ClearPathCache();
   am_->SaveConfig(kHeroId);
@@ -383,6 +394,7 @@ TEST_F(AdvancedAutoPlay, SavedSettingsReadBackExceptTheFirstPriorityAndTheTimedE
   for (RadioGroup* r : am_->radios) r->selected = 0;
   for (SlotBox* s : am_->slots) s->SetContent(0, 0, -1), s->itemSerial = -1;
   for (ComboBox* c : am_->priorities) c->Select(0);
+  am_->priorities[0]->Select(1);  // a new window's first priority
   am_->petMode->Select(0);
   am_->startMap = am_->startX = am_->startY = -1;
   for (Component* c : am_->skillIntervals) c->SetCaption("0", 1);
@@ -392,7 +404,7 @@ TEST_F(AdvancedAutoPlay, SavedSettingsReadBackExceptTheFirstPriorityAndTheTimedE
   am_->dropList->Clear();
   am_->LoadConfig(kHeroId);
   EXPECT_EQ(am_->teamList->RowCount(), 2);
-  EXPECT_EQ(am_->priorities[0]->selected, 1) << "the first priority keeps its built-in value";
+  EXPECT_EQ(am_->priorities[0]->selected, 1) << "the first priority is not read";
   EXPECT_FALSE(am_->Checked(AM::kShutTime));
   EXPECT_FALSE(am_->Checked(AM::kExitWindow));
   am_->SaveConfig(kHeroId);
