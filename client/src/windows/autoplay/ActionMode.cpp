@@ -122,6 +122,11 @@ void ActionMode::SetChecked(Check id, bool on) {
   if (b->changeCallback) b->changeCallback(b);
 }
 
+void ActionMode::RaiseManualAction(uint8_t level) {
+  ActionMode* m = Instance();
+  if (m && AutoFight::Instance()->running && m->manualAction < level) m->manualAction = level;
+}
+
 uint8_t ActionMode::AdvanceChecked() const { return Checked(kAdvance) ? 1 : 0; }
 
 bool ActionMode::IsTeamLootAuto() const { return Checked(kUseTeamItemGetWay); }

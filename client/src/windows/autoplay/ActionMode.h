@@ -77,6 +77,9 @@ class ActionMode {
   bool CanUseSkill(const SkillRecord* skill) const;
   bool IsTeamLootAuto() const;
   uint8_t AdvanceChecked() const;
+  // The player acted by hand while auto-play runs: 1 an item or a skill,
+  // 2 a walk or a travel; the level only rises.
+  static void RaiseManualAction(uint8_t level);
   // A slot's automatic use (the skill rotation marks its slot).
   void MarkSkillSlotUsed(int slot, uint32_t when) { skillTimes[slot] = when; }
 
