@@ -89,6 +89,14 @@ ActionMode* ActionMode::Create() {
 void ActionMode::Destroy(ActionMode* m) {
   if (!m) return;
   m->ClosePage();
+  // The forms outlive the controller: none of their hooks may reach it.
+  for (Form* f : m->pages)
+    for (int i = 0; f && i < f->ComponentCount(); ++i) {
+      Component* c = f->ComponentAt(i);
+      c->SetEventCallback(nullptr, nullptr);
+      c->SetDrawCallback(nullptr, nullptr);
+      c->SetTipCallback(nullptr, nullptr);
+    }
   for (CheckButton*& c : m->checks) delete c, c = nullptr;
   for (SlotBox*& s : m->slots) delete s, s = nullptr;
   for (SliderBar*& s : m->sliders) delete s, s = nullptr;
