@@ -531,7 +531,9 @@ TEST_F(Actions, TheHpSliderSetsTheThresholdsAndSavesOnce) {
   std::remove(file.c_str());
   fight->hpSlider = 60;
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(list->m_rules[2]->m_threshold, 740u);
+  // Rules 2 and 0 follow the advanced window's first HP and MP thresholds
+  // every frame (50 % here); the basic slider keeps rules 3 and 1.
+  EXPECT_EQ(list->m_rules[2]->m_threshold, 617u);
   EXPECT_EQ(list->m_rules[3]->m_threshold, 740u);
   EXPECT_NE(ReadFile(file).find("AutoRedPos = 60"), std::string::npos) << ReadFile(file);
   // Nothing changes any more: the settings are not written again.
@@ -542,7 +544,7 @@ TEST_F(Actions, TheHpSliderSetsTheThresholdsAndSavesOnce) {
   // The MP slider takes the maximum MP and rules 0 and 1.
   fight->mpSlider = 25;
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(list->m_rules[0]->m_threshold, 100u);
+  EXPECT_EQ(list->m_rules[0]->m_threshold, 200u);
   EXPECT_EQ(list->m_rules[1]->m_threshold, 100u);
   fight->hpSlider = fight->mpSlider = -1;
 }

@@ -80,14 +80,14 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"WarMenu", g_mainMenu->warMenu},                 {"WarbagMenu", g_mainMenu->warbagMenu},
       {"WarjiangliMenu", g_mainMenu->warjiangliMenu},   {"WarphMenu", g_mainMenu->warphMenu},
       {"NewQuestListMenu", g_mainMenu->newQuestListMenu}, {"AutoFightMenu", g_mainMenu->autoFightMenu},
-      {"ActivateMenu", g_mainMenu->activateMenu}};
+      {"ActivateMenu", g_mainMenu->activateMenu},       {"ActionMode", g_mainMenu->actionMode}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "PaimaiMenu",
       "StallageMenu", "ShangchengMenu", "FabaoMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
-      "ActionMode", "PaimaihangMenu",
+      "PaimaihangMenu",
       "BOSSshuaxinMenu", "ActivityMenu", "WangzhiMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
@@ -108,8 +108,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       "BOSSshuaxinMenu", "StallageMenu",
       "ShouChongJiangLiMenu", "TopUpMenu",
       "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
-      "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu",
-      "ActionMode", "PaimaihangMenu",
+      "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "PaimaihangMenu",
       "WangzhiMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);

@@ -15,6 +15,7 @@
 #include "client/src/windows/hud/ObjInfoMenu.h"
 #include "client/src/windows/social/ContextMenu.h"
 #include "client/src/windows/social/DuiyousouxunMenu.h"
+#include "client/src/windows/autoplay/ActionMode.h"
 #include "tests/windows/SocialStage.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SocialMessages.h"
@@ -144,9 +145,11 @@ TEST_F(Nearby, AFriendsRowHasNoAddButtonAndARowPressOpensThePlayerMenu) {
   EXPECT_EQ(menu->form->x, form_->x + row->x - 90);
   EXPECT_EQ(menu->form->y, form_->y + row->y);
 
-  ClearServiceCalls();
   ClickOn("duiyousouxun", "autoteam");
-  EXPECT_EQ(CountServiceCalls("ActionMode::ShowPage 2"), 1);
+  ActionMode* autoplay = ActionMode::Instance();
+  ASSERT_NE(autoplay, nullptr);
+  EXPECT_EQ(autoplay->currentPage, 2);
+  EXPECT_TRUE(ui_->GetForm("auto3")->open) << "the team page of the advanced auto-play window";
 }
 
 }  // namespace

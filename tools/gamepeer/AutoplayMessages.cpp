@@ -17,6 +17,7 @@ constexpr uint16_t kHomeX = 1200, kHomeY = 900;
 constexpr uint8_t kDeadState = 5;
 constexpr uint8_t kSayChannel = 4;
 const char kDemoWord[] = "演示 挂机";
+const char kAdvancedDemoWord[] = "演示 高级挂机";
 const char kMonsterName[] = "稻草人";
 // The village's own monsters (CreatureScene): they fall when the demonstration
 // starts, so that auto-play fights only the scarecrows.
@@ -31,6 +32,20 @@ std::vector<uint8_t> AutoplayValue(int32_t value) {
   std::vector<uint8_t> b;
   body::I32(&b, value);
   return b;
+}
+
+std::vector<uint8_t> RemainingTimeBody(const RemainingTime& t) {
+  std::vector<uint8_t> b;
+  body::U32(&b, t.time1);
+  body::U32(&b, t.time2);
+  return b;
+}
+
+bool ReadAutoplaySettings(const Frame& f, AutoplaySettings* out) {
+  if (!Is(f, 64, 121, 5)) return false;
+  out->mode = f.body[0];
+  out->map = static_cast<int32_t>(GetU32(f.body.data() + 1));
+  return true;
 }
 
 bool ReadAutoplayStart(const Frame& f, uint8_t* advance) {
@@ -114,14 +129,25 @@ bool AutoplayScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   uint8_t advance = 0;
   uint16_t bits = 0;
   uint32_t id = 0;
+  AutoplaySettings settings;
   if (ReadChatRequest(f, &chat) && chat.channel == kSayChannel && chat.text == kDemoWord) {
     Spawn(peer);
+  } else if (ReadChatRequest(f, &chat) && chat.channel == kSayChannel && chat.text == kAdvancedDemoWord) {
+    RemainingTime t{7200, 1800};
+    peer->Send(64, 118, RemainingTimeBody(t));
+    ChatLine line;
+    line.channel = 8;
+    line.text = "高级挂机剩余时间已增加,打开挂机设置(高级)即可勾选高级挂机";
+    peer->Send(68, 2, ChatLineBody(line));
+    std::printf("advanced auto-play time %u + %u s sent\n", t.time1, t.time2);
+  } else if (ReadAutoplaySettings(f, &settings)) {
+    std::printf("auto-play settings mode %d map %d\n", settings.mode, settings.map);
   } else if (ReadAutoplayStart(f, &advance)) {
     std::printf("auto-play started (advance %d)\n", advance);
   } else if (IsAutoplayStop(f)) {
     std::printf("auto-play stopped\n");
   } else if (ReadPickupFilters(f, &bits)) {
-    std::printf("pet pick-up filters %02x\n", bits);
+    std::printf("pick-up filters %04x\n", bits);
   } else if (ReadIdRequest(f, 78, 14, &id)) {
     std::printf("pet %u called into battle\n", id);
   } else if (ReadIdRequest(f, 78, 28, &id)) {

@@ -1,5 +1,6 @@
 // Auto-play's messages as the server speaks them and the world mode's
-// fight for it: on the chat word "演示 挂机" (say channel) three scripted
+// fight for it, and the advanced auto-play time: on "演示 高级挂机" the
+// time left grows to two hours and a half (64/118). On the chat word "演示 挂机" (say channel) three scripted
 // monsters appear near the hero's home point (the village's own monsters
 // fall, and the hero gets an HP and an MP potion); each loses HP per attack or
 // cast aimed at it and dies after a set number of hits; the first hit of
@@ -20,6 +21,19 @@ bool ReadAutoplayStart(const Frame& f, uint8_t* advance);
 bool IsAutoplayStop(const Frame& f);  // 64/63
 // 64/72 {u16 pick-up filter bits}.
 bool ReadPickupFilters(const Frame& f, uint16_t* bits);
+// 64/118 {u32 time 1, u32 time 2}: the advanced auto-play time left, in seconds.
+struct RemainingTime {
+  uint32_t time1 = 0, time2 = 0;
+};
+std::vector<uint8_t> RemainingTimeBody(const RemainingTime& t);
+constexpr RemainingTime kWorldRemainingTime{3600, 0};  // what the world sends on entry
+// 64/121 from the client: the advanced settings {u8 mode, i32 effective map};
+// mode 1 following the team leader, 2 travelling back to the start map, 0 neither.
+struct AutoplaySettings {
+  uint8_t mode = 0;
+  int32_t map = -1;
+};
+bool ReadAutoplaySettings(const Frame& f, AutoplaySettings* out);
 // The target of a hero's attack on a monster (65/15) or of a cast at one (65/?).
 bool ReadMonsterHit(const Frame& f, uint32_t* monsterId);
 

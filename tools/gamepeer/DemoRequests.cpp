@@ -46,7 +46,7 @@ const std::vector<DemoMenuEntry>& DemoMenu() {
   static const std::vector<DemoMenuEntry> menu = [] {
     std::vector<DemoMenuEntry> m = {
         {"战场", "演示 战场"}, {"宠物", "演示 宠物"}, {"排行", "演示 排行"},
-        {"奖励", "演示 奖励"}, {"挂机", "演示 挂机"},
+        {"奖励", "演示 奖励"}, {"挂机", "演示 挂机"}, {"高级挂机", "演示 高级挂机"},
         {"宠物强化", "演示 宠物强化"},
     };
     static std::vector<std::string> lines;

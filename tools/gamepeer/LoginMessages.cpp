@@ -138,6 +138,8 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     creatures_.Enter(peer_);
     SendWorldItems(peer_, c.id);
     SendForgeItems(peer_);
+    peer_->Send(64, 118, RemainingTimeBody(kWorldRemainingTime));
+    std::printf("advanced auto-play time sent\n");
     // The shortcut bar: potions and stones by template, the worn sword by serial.
     peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}, {CastWorld::kFireball, 2}}));
     std::printf("shortcuts sent\n");

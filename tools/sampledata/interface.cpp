@@ -16,6 +16,7 @@
 #include "tools/sampledata/CharacterForms.h"
 #include "tools/sampledata/ExitForms.h"
 #include "tools/sampledata/AutoplayForms.h"
+#include "tools/sampledata/AutoplayPageForms.h"
 #include "tools/sampledata/PlayerViewForms.h"
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/SettingsForms.h"
@@ -170,6 +171,8 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddTitleForms(f, true);
   sampledata::AddAutoplayForms(f, true);
   ok = ok && sampledata::WriteAutoplaySprites(ui);
+  sampledata::AddAutoplayPageForms(f, true);
+  ok = ok && sampledata::WriteAutoplayPageFiles(root, ui);
   ok = ok && WriteTitleSprites(ui);
   sampledata::AddPetForms(f, true);
   sampledata::AddPetImproveForms(f, true);

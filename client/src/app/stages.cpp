@@ -29,6 +29,7 @@
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ScrollBanner.h"
 #include "client/src/windows/hud/ShortCutMenu.h"
+#include "client/src/windows/autoplay/ActionMode.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapWindows.h"
@@ -181,6 +182,9 @@ bool Init(int) {
 void Exit() {
   // The character's settings and counters are written on leaving the game.
   if (g_systemConfig && g_character && g_character->id) g_systemConfig->Save(true);
+  // The advanced auto-play settings of the character whose file was read.
+  if (ActionMode* a = ActionMode::Instance(); a && g_character && g_character->id && a->loadedId == g_character->id)
+    a->SaveConfig(g_character->id);
   delete WeatherSystem::Instance();
   FreeGameAccountWindows();
   HeartBeat::Free();

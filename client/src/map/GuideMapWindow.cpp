@@ -98,6 +98,7 @@ void NoteManualMove() {
   if (!AutoFight::IsRunning()) return;
   AutoFight* fight = AutoFight::Instance();
   if (fight->manualMoveMark < 2) fight->manualMoveMark = 2;
+  ActionMode::RaiseManualAction(2);
 }
 
 void ClearTargets() {

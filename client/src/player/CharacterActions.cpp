@@ -410,6 +410,7 @@ void Character::OnMapClick(Map* onMap, int mouseX, int mouseY, const uint8_t* cl
   MapObj* hovered = onMap->m_highlighted;
   AutoFight* autoplay = AutoFight::Instance();
   if (autoplay->running && autoplay->manualMoveMark < 1) autoplay->manualMoveMark = 1;
+  ActionMode::RaiseManualAction(1);
   const uint8_t button = click[0];
   const bool selectable = hovered && hovered != hero &&
                           (hovered->m_kind == 1 || hovered->m_kind == 3 || hovered->m_kind == 16 ||
@@ -422,6 +423,7 @@ void Character::OnMapClick(Map* onMap, int mouseX, int mouseY, const uint8_t* cl
     } else {
       ClickObject(nullptr);
       if (autoplay->running) autoplay->manualMoveMark = 2;
+      ActionMode::RaiseManualAction(2);
     }
     return;
   }

@@ -575,7 +575,9 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
       SetMallCounter(p.I32(0), p.U16(4));
       return true;
     case 118:
-      ActionMode::SetRemainingTime(p.I32(0), p.I32(4));
+      // A message without both times changes nothing.
+      if (p.size < 8) return true;
+      if (ActionMode* a = ActionMode::Instance()) a->SetRemainingTime(p.U32(0), p.U32(4));
       return true;
     case 122: {
       // A message without both times changes nothing.

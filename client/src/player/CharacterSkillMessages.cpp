@@ -215,6 +215,7 @@ bool Character::OnSkillLevel(const CharacterPayload& p) {
     if (next->skillPoints == 0) RecordServiceCall("SkillsMenu::AddFreePoints %u", next->ProficiencyGranted());
     RecordServiceCall("ShortCutMenu::ReplaceEntry %u,2,%u,2", skillId, static_cast<unsigned>(next->id));
     AutoFight::ReplaceSkill(skillId, static_cast<int>(next->id));
+    if (ActionMode* a = ActionMode::Instance()) a->ReplaceSkill(skillId, static_cast<int>(next->id));
     if (entry) RaiseGatherLevel(entry->slot, next->level);
     record = next;
   }

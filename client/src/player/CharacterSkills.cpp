@@ -235,6 +235,8 @@ void Character::UseSkill(int slot, int instant, int automatic, int item) {
     ChatSystem::ShowSystemMessage("当前状态无法行动", 5, 1);
     return;
   }
+  // Advanced auto-play holds a slotted skill back against players.
+  if (ActionMode* autoplay = ActionMode::Instance(); autoplay && !autoplay->CanUseSkill(record)) return;
   if (item && skillId == 6056) {
     const auto* mob = selectedObject && selectedObject->m_kind == 2 ? static_cast<MapObj_Mob*>(selectedObject) : nullptr;
     const int type = mob && mob->m_template ? mob->m_template->id : -1;

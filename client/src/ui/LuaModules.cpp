@@ -228,7 +228,10 @@ int ShowSkillTab(lua_State* L) {
   return 0;
 }
 int OpenAutoMenu(lua_State* L) {
-  ActionMode::ShowPage(Int(L, 1));
+  if (ActionMode* a = ActionMode::Instance()) {
+    a->ShowPage(Int(L, 1));
+    a->OpenPage();
+  }
   return 0;
 }
 int OpenMallMenu(lua_State* L) {
@@ -281,6 +284,8 @@ int SetShortCur(lua_State* L) {
   } else {
     if (notify & 0xFF) g_character->SendShortcutId(id);
     ShortCutMenu::UseShortcut(slot - 1, id, 2);
+    // The advanced auto-play window takes the skill into its slot of that number.
+    if (ActionMode* a = ActionMode::Instance()) a->PutShortcutSkill(slot, id);
   }
   return 0;
 }

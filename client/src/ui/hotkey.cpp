@@ -341,7 +341,9 @@ void HotKeyManager::RunAction(int action) {
     case kActQuests: return NewQuestListMenu::Toggle();
     case kActSkills: return SkillsMenu::Toggle();
     case kActPets: return SlaveTabs::ShowPage(-1);
-    case kActAutoPlaySettings: return ActionMode::TogglePage();
+    case kActAutoPlaySettings:
+      if (ActionMode* a = ActionMode::Instance()) a->TogglePage();
+      return;
     case kActGameMenu: return GameMenu::Toggle();
     case kActSafeLock: return SafeLockMenu::Toggle();
     case kActTreasure: return FabaoMenu::Toggle();

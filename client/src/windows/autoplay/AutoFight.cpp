@@ -80,7 +80,8 @@ void AutoFight::Free() {
 }
 
 void AutoFight::SendStart() {
-  uint8_t advance = ActionMode::AdvanceChecked();
+  ActionMode* a = ActionMode::Instance();
+  uint8_t advance = a ? a->AdvanceChecked() : 0;
   hud::Send(64, 62, &advance, 1);
 }
 
@@ -97,7 +98,7 @@ void AutoFight::Start(int mode) {
     }
     f->running = true;
     SendStart();
-    ActionMode::Start();
+    if (ActionMode* a = ActionMode::Instance()) a->Start();
   } else {
     AutoFightMenu* menu = Menu();
     if (f->combo.empty()) {
@@ -158,7 +159,7 @@ void AutoFight::Update() {
     EnableComponent("autocw", "start", true);
     EnableSkillSlots(true);
   } else if (f->advanced) {
-    ActionMode::Tick();
+    if (ActionMode* a = ActionMode::Instance()) a->Tick();
   } else {
     AutoFightMenu* menu = Menu();
     if (!menu || menu->mpPotionTemplate == -1 || menu->hpPotionTemplate == -1) {
@@ -170,7 +171,7 @@ void AutoFight::Update() {
     }
     f->Tick();
   }
-  if (g_mainMenu && g_mainMenu->actionMode) ActionMode::UpdateWindow();
+  if (ActionMode* a = ActionMode::Instance()) a->UpdateWindow();
 }
 
 int AutoFight::FindSkillTab() {
@@ -335,7 +336,3 @@ void AutoFight::ResetSettings() {
   petAttack = 0;
   autoReply_[0] = 0;
 }
-
-void ActionMode::TogglePage() { RecordServiceCall("ActionMode::TogglePage"); }
-void ActionMode::ShowPage(int page) { RecordServiceCall("ActionMode::ShowPage %d", page); }
-void ActionMode::SetRemainingTime(int32_t a, int32_t b) { RecordServiceCall("ActionMode::SetRemainingTime %d,%d", a, b); }

@@ -2,7 +2,6 @@
 // basic mode's skill combination, timers and settings, the values the
 // server sends for auto-play, and the pet calls of both settings windows.
 #pragma once
-#include "client/src/ui/InertWindow.h"
 #include <cstdint>
 #include <vector>
 
@@ -119,23 +118,4 @@ class AutoFight {
   char autoReply_[kAutoReplyMax + 1] = {};
 };
 
-// The advanced controller: its least form until the advanced auto-play
-// issue builds it.
-class ActionMode {
-  INERT_WINDOW(ActionMode)
-
- public:
-  static void TogglePage();
-  static void ShowPage(int page);
-  static void SetRemainingTime(int32_t a, int32_t b);  // 64/118
-  // Whether a template serves as an HP (or mana) potion of the auto-play tables.
-  static bool IsHpItem(int templateId, int type);
-  static bool IsMpItem(int templateId, int type);
-  // Whether the team page answers team loot rolls by itself (not kept yet: no).
-  static bool IsTeamLootAuto() { return false; }
-  // The "advance" check box of the advanced settings (not kept yet: 0).
-  static uint8_t AdvanceChecked() { return 0; }
-  static void Start() {}
-  static void Tick() {}
-  static void UpdateWindow() {}
-};
+#include "client/src/windows/autoplay/ActionMode.h"

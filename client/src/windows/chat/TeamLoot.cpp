@@ -241,7 +241,7 @@ void LootRollMenu::BindRows() {
     if (q.kind == 1)
       for (const char* fmt : {"want%d", "need%d", "masterassign%d"}) Show(f, Name(fmt, n).c_str(), false);
     if (q.kind == 2) Show(f, Name("masterassign%d", n).c_str(), false);
-    if (q.kind == 2 && !q.answered && ActionMode::IsTeamLootAuto()) Answer(q, 1);
+    if (q.kind == 2 && !q.answered && ActionMode::Instance() && ActionMode::Instance()->IsTeamLootAuto()) Answer(q, 1);
   }
   assignIds.clear();
   assignOwner = -1;

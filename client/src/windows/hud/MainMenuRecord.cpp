@@ -357,7 +357,7 @@ void MainMenu::Update(int mx, int my) {
     if (r == 0)
       AutoFight::Start(1);
     else if (r == 1)
-      ActionMode::TogglePage();
+      if (actionMode) actionMode->TogglePage();
     MsgBox::Destroy(autoQuestion);
     autoQuestion = nullptr;
   }

@@ -129,8 +129,8 @@ void OnNewAuto(ComponentEvent* e, void*) {
   if (g_character && g_character->level < 30 && !AutoFight::IsRunning()) {
     MsgBox::Destroy(g_mainMenu->autoQuestion);
     g_mainMenu->autoQuestion = MsgBox::Create("提示", "是否使用默认设置直接开始挂机", 2, 0);
-  } else {
-    ActionMode::TogglePage();
+  } else if (ActionMode* a = ActionMode::Instance()) {
+    a->TogglePage();
   }
 }
 void OnRide(ComponentEvent* e, void*) {

@@ -210,7 +210,7 @@ void DuiyousouxunMenu::OnEvent(ComponentEvent* e, void* user) {
     if (m->down3) m->down3->SetVisible(false);
     if (m->form) m->form->Open(false);
   } else if (std::strcmp(name, "autoteam") == 0) {
-    ActionMode::ShowPage(2);
+    if (ActionMode* a = ActionMode::Instance()) a->ShowPage(2);
   }
 }
 
