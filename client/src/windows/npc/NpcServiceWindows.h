@@ -1,13 +1,13 @@
 // The NPC-service windows the holder keeps in its slots whose own work is
-// still to come: the shop, trade, repair, the follower revive, the second
+// still to come: trade, the follower revive, the second
 // storage, another player's stall, the lucky wheel and dice, and the
 // forging windows of slots 22 and 28 to 31. Least forms (HolderWindow).
 #pragma once
 #include "client/src/windows/npc/HolderWindow.h"
+#include "client/src/windows/npc/repairMenu.h"
+#include "client/src/windows/npc/sellbuyMenu.h"
 
-HOLDER_WINDOW(SellBuyMenu)
 HOLDER_WINDOW(TradeMenu)
-HOLDER_WINDOW(RepairMenu)
 HOLDER_WINDOW(SlaveReviveMenu)
 HOLDER_WINDOW(ConfStorageMenu)
 HOLDER_WINDOW(StallageSellBuyMenu)
