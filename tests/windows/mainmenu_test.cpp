@@ -76,13 +76,13 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"WarMenu", g_mainMenu->warMenu},                 {"WarbagMenu", g_mainMenu->warbagMenu},
       {"WarjiangliMenu", g_mainMenu->warjiangliMenu},   {"WarphMenu", g_mainMenu->warphMenu},
       {"NewQuestListMenu", g_mainMenu->newQuestListMenu}, {"AutoFightMenu", g_mainMenu->autoFightMenu},
-      {"ActivateMenu", g_mainMenu->activateMenu}};
+      {"ActivateMenu", g_mainMenu->activateMenu}, {"ShangchengMenu", g_mainMenu->shangchengMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu", "SlaveCompose",
       "PaimaiMenu",
-      "StallageMenu", "ShangchengMenu", "FabaoMenu",
+      "StallageMenu", "FabaoMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "CwbankMenu", "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive",
       "ActionMode", "PaimaihangMenu",
@@ -105,7 +105,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       "PaimaiMenu", "CwbangdingMenu", "CwjiebangMenu", "CwqubangMenu",
       "BOSSshuaxinMenu", "SlaveCompose", "StallageMenu",
       "ShouChongJiangLiMenu", "TopUpMenu",
-      "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
+      "PlayerSellBuyMenu", "FabaoMenu",
       "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "CwbankMenu",
       "SlaveExtendMenu", "SlavePhaseUpMenu", "SlaveNewRevive", "ActionMode", "PaimaihangMenu",
       "WangzhiMenu"};
@@ -124,7 +124,7 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
   std::vector<std::string> offered;
   for (const std::string& s : Calls(" 78/56")) offered.push_back(s);
   const std::vector<std::string> chain = {
-      "ShangchengMenu::OnPacket", "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket", "StallageMenu::OnPacket",
+      "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket", "StallageMenu::OnPacket",
       "SlaveCompose::OnPacket",
       "SlaveExtendMenu::OnPacket", "PaimaihangMenu::OnPacket",
       "SlavePhaseUpMenu::OnPacket", "SlaveNewRevive::OnPacket", "PlayerSellBuyMenu::OnPacket",

@@ -40,6 +40,7 @@
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "client/src/windows/npc/NpcWindows.h"
 #include "client/src/windows/npc/QuestMenu.h"
+#include "client/src/windows/npc/ShangchengMenu.h"
 #include "client/src/windows/pets/PetWindows.h"
 #include "client/src/windows/pets/SlaveMenu.h"
 #include "client/src/windows/social/ClientHome.h"
@@ -454,7 +455,7 @@ void MainMenu::Draw() {
 bool MainMenu::OnPacket(const uint8_t* frame, size_t size) {
   MainMenu* m = g_mainMenu;
   if (!m) return false;
-  return m->shangchengMenu->OnPacket(frame) || m->takeGoodsMenu->OnPacket(frame, size) || m->teamMenu->OnPacket(frame) ||
+  return m->shangchengMenu->OnPacket(frame, size) || m->takeGoodsMenu->OnPacket(frame, size) || m->teamMenu->OnPacket(frame) ||
          m->stallageMenu->OnPacket(frame) || BagMenu::OnPacket(m->bagMenu, frame, size) ||
          m->warbagMenu->OnPacket(frame) || m->warMenu->OnPacket(frame) ||
          (lineChangeOnPacket && lineChangeOnPacket(frame)) || m->slaveMenu->OnPacket(frame) ||

@@ -24,6 +24,7 @@
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/npc/QuestMenu.h"
+#include "client/src/windows/npc/ShangchengMenu.h"
 #include "platform/fs/path.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/spawn.h"
