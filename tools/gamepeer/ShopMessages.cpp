@@ -88,4 +88,40 @@ bool ReadMallPurchase(const Frame& f, MallPurchase* out) {
   return true;
 }
 
+Body TeleportRecordBytes(const TeleportRecordEntry& r) {
+  Body b(33, 0);
+  for (size_t i = 0; i < r.description.size() && i < 32; ++i) b[i] = static_cast<uint8_t>(r.description[i]);
+  I32(&b, r.mapId);
+  I32(&b, r.x);
+  I32(&b, r.y);
+  return b;
+}
+
+Body TeleportRecordsBody(const std::vector<TeleportRecordEntry>& records, int claimedCount) {
+  Body b;
+  I32(&b, claimedCount >= 0 ? claimedCount : static_cast<int32_t>(records.size()));
+  for (const TeleportRecordEntry& r : records) {
+    Body one = TeleportRecordBytes(r);
+    b.insert(b.end(), one.begin(), one.end());
+  }
+  return b;
+}
+
+Body TeleportRowBody(int32_t row, const TeleportRecordEntry& r) {
+  Body b;
+  I32(&b, row);
+  Body one = TeleportRecordBytes(r);
+  b.insert(b.end(), one.begin(), one.end());
+  return b;
+}
+
+bool ReadTeleportDescribe(const Frame& f, TeleportDescribe* out) {
+  if (f.body.size() < 41) return false;
+  out->flag = GetU32(f.body.data());
+  out->text.clear();
+  for (size_t i = 4; i < 37 && f.body[i]; ++i) out->text.push_back(static_cast<char>(f.body[i]));
+  out->row = GetU32(f.body.data() + 37);
+  return true;
+}
+
 }  // namespace gamepeer

@@ -67,4 +67,22 @@ struct MallPurchase {
 };
 bool ReadMallPurchase(const Frame& f, MallPurchase* out);
 
+// Teleport records: {char[33] description, s32 map, s32 x, s32 y}; 64/146
+// {s32 count, records} (`claimedCount` overrides), 64/150 one record, 64/151
+// {s32 row, record}.
+struct TeleportRecordEntry {
+  std::string description;
+  int32_t mapId = -1;
+  int32_t x = 0, y = 0;
+};
+Body TeleportRecordBytes(const TeleportRecordEntry& r);
+Body TeleportRecordsBody(const std::vector<TeleportRecordEntry>& records, int claimedCount = -1);
+Body TeleportRowBody(int32_t row, const TeleportRecordEntry& r);
+// 64/147 {u32 flag (1 describe, 0 record), char[33] text, u32 row}.
+struct TeleportDescribe {
+  uint32_t flag = 0, row = 0;
+  std::string text;
+};
+bool ReadTeleportDescribe(const Frame& f, TeleportDescribe* out);
+
 }  // namespace gamepeer

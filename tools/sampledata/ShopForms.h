@@ -121,6 +121,20 @@ inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   button("scbox3_ok", 60, 100, 80, "确定");
   button("scbox3_cancel", 160, 100, 80, "取消");
   button("scbox3_close", 270, 2, 24, "X");
+
+  // Teleport records: ten rows, the scroll kinds and the buttons.
+  f.Form("yinlu", spr("YINLU_BG.spr")).Pos(300, 100);
+  f.Component("yinlu_title", 2).Pos(10, 4).Size(120, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "传送记录");
+  button("yinlu_close", 236, 4, 18, "x");
+  for (int r = 1; r <= 10; ++r)
+    f.Component("yinlu_y" + std::to_string(r), 1).Pos(10, 26 + (r - 1) * 26).Size(240, 24).Color(0, 0, 0).Caption(1, "");
+  f.Component("yinlu_yl1", 1).Pos(10, 290).Size(60, 18).Color(255, 255, 255).Caption(1, "传送卷轴");
+  f.Component("yinlu_yl2", 1).Pos(76, 290).Size(80, 18).Color(255, 255, 255).Caption(1, "高级传送卷轴");
+  f.Component("yinlu_ico", 3).Pos(210, 284).Size(32, 32);
+  button("yinlu_jilu", 10, 322, 44, "记录");
+  button("yinlu_bianji", 60, 322, 44, "编辑");
+  button("yinlu_qingchu", 110, 322, 44, "清除");
+  button("yinlu_chuansong", 160, 322, 44, "传送");
 }
 
 }  // namespace sampledata

@@ -62,6 +62,16 @@ bool WriteShopFiles(const fs::path& root) {
                                if (x < 2 || y < 2 || x >= 618 || y >= 414) return Rgb(200, 160, 80);
                                return y < 22 ? Rgb(70, 40, 30) : Rgb(36, 26, 24);
                              })});
+  ok = ok && pictures::Write(ui, "YINLU_BG.spr", {Picture(260, 350, 0, 0, [](int x, int y) {
+                               if (x < 2 || y < 2 || x >= 258 || y >= 348) return Rgb(120, 150, 200);
+                               return y < 22 ? Rgb(40, 56, 90) : Rgb(22, 28, 46);
+                             })});
+  ok = ok && pictures::Write(ui, "P_YLF_MULU2.spr", {Picture(240, 24, 0, 0, [](int x, int y) {
+                               return (x + y) % 8 < 2 ? Rgb(70, 70, 80) : Rgb(40, 40, 48);
+                             })});
+  ok = ok && pictures::Write(ui, "BOX_YLF_XZ.spr", {Picture(240, 24, 0, 0, [](int x, int y) {
+                               return x < 2 || y < 2 || x >= 238 || y >= 22 ? Rgb(255, 230, 0) : pictures::kClear;
+                             })});
   return ok;
 }
 

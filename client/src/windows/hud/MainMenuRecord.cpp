@@ -41,6 +41,7 @@
 #include "client/src/windows/npc/NpcWindows.h"
 #include "client/src/windows/npc/QuestMenu.h"
 #include "client/src/windows/npc/ShangchengMenu.h"
+#include "client/src/windows/npc/YinluMenu.h"
 #include "client/src/windows/pets/PetWindows.h"
 #include "client/src/windows/pets/SlaveMenu.h"
 #include "client/src/windows/social/ClientHome.h"
@@ -131,6 +132,7 @@ MainMenu* MainMenu::Create() {
   m->stallageMenu = StallageMenu::Create();
   m->activateMenu = ActivateMenu::Create();
   m->shangchengMenu = ShangchengMenu::Create();
+  m->yinluMenu = YinluMenu::Create();
   m->readmeMenu = ReadmeMenu::Create();
   m->fabaoMenu = FabaoMenu::Create();
   m->sysxiaoxiMenu = SysxiaoxiMenu::Create();
@@ -303,6 +305,7 @@ void MainMenu::Destroy(MainMenu* m) {
   FreeSprite(m->sprites[2]);
   m->sprites[2] = nullptr;
   Free(m->shangchengMenu);
+  Free(m->yinluMenu);
   Free(m->takeGoodsMenu);
   BagMenu::Destroy(m->bagMenu);
   m->bagMenu = nullptr;
@@ -423,6 +426,7 @@ void MainMenu::Update(int mx, int my) {
   if (renqibangMenu) renqibangMenu->Update();
   if (reviveMenu) reviveMenu->Update();
   shangchengMenu->Update();
+  yinluMenu->Update();
   PollRename();
   masterMenu->Update(mx, my);
   paimaiMenu->Update();

@@ -488,8 +488,3 @@ void QuestFeeds::OpenQuestDialog(const char* npcName, const char* text) {
   g_character->npcMenus[NpcMenuHolder::kDialogSlot] = QuestDialog::Create(copy.data(), copy.size() - 1, 0, 0);
 }
 void ShouChongJiangLiMenu::Refresh() { RecordServiceCall("ShouChongJiangLiMenu::Refresh"); }
-void YinluMenu::Clear() { RecordServiceCall("YinluMenu::Clear"); }
-void YinluMenu::AddRecord(const uint8_t*) { RecordServiceCall("YinluMenu::AddRecord"); }
-void YinluMenu::TakeValue(int32_t value, const uint8_t*, size_t size) {
-  RecordServiceCall("YinluMenu::TakeValue %d,%zu", value, size);
-}
