@@ -47,6 +47,7 @@ const std::vector<DemoMenuEntry>& DemoMenu() {
     std::vector<DemoMenuEntry> m = {
         {"战场", "演示 战场"}, {"宠物", "演示 宠物"}, {"排行", "演示 排行"},
         {"奖励", "演示 奖励"}, {"挂机", "演示 挂机"},
+        {"商店", "演示 商店"}, {"修理", "演示 修理"}, {"商城", "演示 商城"}, {"传送", "演示 传送"},
     };
     static std::vector<std::string> lines;
     lines.reserve(sizeof kTopics / sizeof kTopics[0]);

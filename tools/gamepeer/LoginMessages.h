@@ -15,6 +15,7 @@
 #include "tools/gamepeer/NoticeMessages.h"
 #include "tools/gamepeer/PetMessages.h"
 #include "tools/gamepeer/RewardMessages.h"
+#include "tools/gamepeer/ShopMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 #include "tools/gamepeer/RankingMessages.h"
@@ -114,6 +115,7 @@ class WorldPeer {
   NoticeScene notices_;
   PetScene pets_;
   RewardScene rewards_;
+  ShopScene shops_;
   bool announce_ = false;
   uint32_t heroId_ = 0;  // the character in the world
   std::string heroName_;

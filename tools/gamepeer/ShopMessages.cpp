@@ -1,6 +1,11 @@
 #include "tools/gamepeer/ShopMessages.h"
 
+#include <cstdio>
+
 #include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
 
@@ -122,6 +127,93 @@ bool ReadTeleportDescribe(const Frame& f, TeleportDescribe* out) {
   for (size_t i = 4; i < 37 && f.body[i]; ++i) out->text.push_back(static_cast<char>(f.body[i]));
   out->row = GetU32(f.body.data() + 37);
   return true;
+}
+
+bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
+  ChatRequest say;
+  if (ReadChatRequest(f, &say)) {
+    if (say.text.find("演示 商店") != std::string::npos) {
+      // The marked goods 60145 stand fourth, so they are bought as 60148.
+      goods_ = {{1100, -1, 255}, {1101, 3, 255}, {1103, -1, 255}, {60145, 5, 255}, {1102, -1, 255}, {1001, -1, 0}};
+      peer->Send(73, 5, Money(100000));
+      peer->Send(75, 0, ShopOpenBody(0, "杂货店"));
+      peer->Send(75, 2, ShopGoodsBody(goods_));
+      std::printf("shop demo: the grocer's goods sent to %u\n", heroId);
+      return true;
+    }
+    if (say.text.find("演示 修理") != std::string::npos) {
+      auto give = [&](uint32_t serial, uint32_t templateId, uint16_t cell, uint16_t dura, uint16_t maxDura) {
+        WireItem w;
+        w.serial = serial, w.templateId = templateId, w.place = 245, w.cell = cell;
+        w.durability = dura, w.maxDurability = maxDura;
+        peer->Send(73, 4, WireItemBytes(w));
+      };
+      give(7101, 1001, 30, 1000, 5000);
+      give(7102, 1101, 31, 2000, 3000);
+      give(7103, 1103, 32, 1500, 2000);
+      peer->Send(73, 5, Money(100000));
+      peer->Send(79, 0, RepairOpenBody(0));
+      std::printf("repair demo: three worn items and the smith sent to %u\n", heroId);
+      return true;
+    }
+    if (say.text.find("演示 商城") != std::string::npos) {
+      peer->Send(64, 31, Ingots(goldIngots_, 200, 0, 0, 2));
+      std::printf("mall demo: ingots sent to %u; the mall button opens it\n", heroId);
+      return true;
+    }
+    if (say.text.find("演示 传送") != std::string::npos) {
+      peer->Send(64, 146, TeleportRecordsBody({{"新手村", 1, 1200, 900}, {"矿洞入口", -1, 0, 0}, {"河边", 1, 640, 640}}));
+      std::printf("teleport demo: three records sent to %u; the map frame's button opens them\n", heroId);
+      return true;
+    }
+    return false;
+  }
+  if (f.main == 75 && f.sub == 6) {
+    ShopBuy b;
+    if (!ReadShopBuy(f, &b)) return true;
+    std::printf("shop: %u x %u bought\n", b.goodsId, b.count);
+    for (ShopGoodsEntry& g : goods_)
+      if (g.templateId == b.goodsId && g.stock > 0) {
+        g.stock = g.stock > b.count ? g.stock - b.count : 0;
+        peer->Send(75, 4, ShopStockBody(g.templateId, g.stock));
+      }
+    return true;
+  }
+  if (f.main == 75 && f.sub == 5) {
+    uint32_t serial = 0;
+    if (ReadSerialRequest(f, &serial)) peer->Send(73, 3, ItemSerial(serial));
+    return true;
+  }
+  if (f.main == 79 && (f.sub == 1 || f.sub == 4)) {
+    uint32_t serial = 0;
+    if (f.sub == 1 && ReadSerialRequest(f, &serial)) {
+      std::printf("repair of %u\n", serial);
+      peer->Send(79, 3, RepairResultBody(0));
+    }
+    return true;
+  }
+  if (MallOpen o; f.main == 65 && f.sub == 60 && ReadMallOpen(f, &o)) {
+    if (o.stamp == stamp_) {
+      peer->Send(65, 61, MallVerdictBody(1));
+      return true;
+    }
+    peer->Send(65, 61, MallVerdictBody(0));
+    std::vector<MallEntry> gold, silver;
+    for (uint32_t id : {1100u, 1101u, 1102u, 1103u, 60145u, 60146u, 36166u, 36167u})
+      gold.push_back({id, 0, id == 36166 ? 40u : 10u, 1, 1, 1, static_cast<uint16_t>(id == 60145 ? 5 : 0)});
+    gold.push_back({1104, 0, 0, 1, 0, 1, 0});  // shown only
+    for (uint32_t id : {37169u, 37164u}) silver.push_back({id, 15, 20, 0, 1, 0, 0});
+    peer->Send(65, 62, MallGoodsBody(stamp_, gold));
+    peer->Send(65, 62, MallGoodsBody(stamp_, silver));
+    peer->Send(65, 63, {});
+    return true;
+  }
+  if (MallPurchase p; f.main == 65 && f.sub == 55 && ReadMallPurchase(f, &p)) {
+    std::printf("mall: %u x %u for %s ingots\n", p.itemId, p.count, p.goldType == 1 ? "gold" : "silver");
+    peer->Send(65, 56, MallResultBody(6));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace gamepeer

@@ -85,4 +85,17 @@ struct TeleportDescribe {
 };
 bool ReadTeleportDescribe(const Frame& f, TeleportDescribe* out);
 
+// The world's shop, repair, mall and teleport records on the chat words
+// "演示 商店", "演示 修理", "演示 商城" and "演示 传送", and the answers to
+// the requests those windows send.
+class ShopScene {
+ public:
+  bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
+
+ private:
+  int32_t goldIngots_ = 500;
+  uint32_t stamp_ = 20261215;
+  std::vector<ShopGoodsEntry> goods_;
+};
+
 }  // namespace gamepeer
