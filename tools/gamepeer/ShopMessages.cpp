@@ -161,6 +161,25 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       std::printf("mall demo: ingots sent to %u; the mall button opens it\n", heroId);
       return true;
     }
+    if (say.text.find("演示 转盘") != std::string::npos || say.text.find("演示 骰子") != std::string::npos) {
+      bool wheel = say.text.find("转盘") != std::string::npos;
+      int cells = wheel ? 25 : 12;
+      Body b(4, 0);
+      b[0] = wheel ? 0 : 2;
+      for (int i = 0; i < cells; ++i) {
+        // Items, experience, money and merit by turns.
+        static const uint16_t kinds[4] = {1, 2, 4, 6};
+        uint16_t kind = kinds[i % 4];
+        U16(&b, kind);
+        U16(&b, 0);
+        U32(&b, kind == 1 ? (i % 8 < 4 ? 1100u : 1103u) : 100u * (i + 1));
+        U32(&b, 100);
+      }
+      peer->Send(64, 31, Ingots(goldIngots_, 200, 0, 0, 2));
+      peer->Send(126, wheel ? 4 : 0, b);
+      std::printf("%s demo sent to %u\n", wheel ? "wheel" : "dice", heroId);
+      return true;
+    }
     if (say.text.find("演示 传送") != std::string::npos) {
       peer->Send(64, 146, TeleportRecordsBody({{"新手村", 1, 1200, 900}, {"矿洞入口", -1, 0, 0}, {"河边", 1, 640, 640}}));
       std::printf("teleport demo: three records sent to %u; the map frame's button opens them\n", heroId);
@@ -189,6 +208,21 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     if (f.sub == 1 && ReadSerialRequest(f, &serial)) {
       std::printf("repair of %u\n", serial);
       peer->Send(79, 3, RepairResultBody(0));
+    }
+    return true;
+  }
+  if (f.main == 126) {
+    Body b;
+    if (f.sub == 8) {
+      peer->Send(126, 9, {1});
+    } else if (f.sub == 5) {
+      I32(&b, 7);  // the wheel stops on cell 7
+      peer->Send(126, 5, b);
+    } else if (f.sub == 1) {
+      I32(&b, 4);  // the dice's runner stops on cell 4
+      peer->Send(126, 1, b);
+    } else {
+      std::printf("lottery: 126/%d\n", f.sub);
     }
     return true;
   }

@@ -135,6 +135,34 @@ inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   button("yinlu_bianji", 60, 322, 44, "编辑");
   button("yinlu_qingchu", 110, 322, 44, "清除");
   button("yinlu_chuansong", 160, 322, 44, "传送");
+
+  // The lucky wheel: 25 cells round a 7 x 7 square, their labels inside.
+  f.Form("jiangli", spr("YINLU_BG.spr")).Pos(260, 90);
+  f.Component("jiangli_title", 2).Pos(10, 4).Size(120, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "幸运转盘");
+  for (int n = 1; n <= 25; ++n) {
+    int i = n - 1, cx = 0, cy = 0;
+    if (i < 7) cx = i, cy = 0;
+    else if (i < 13) cx = 6, cy = i - 6;
+    else if (i < 19) cx = 6 - (i - 12), cy = 6;
+    else cx = 0, cy = 6 - (i - 18);
+    f.Component("jiangli_" + std::to_string(n), 3).Pos(10 + cx * 34, 26 + cy * 34).Size(32, 32);
+    f.Component("jiangli_p" + std::to_string(n), 2).Pos(44 + (i % 5) * 34, 70 + (i / 5) * 14).Size(32, 12)
+        .Color(0, 255, 0).Caption(1, "");
+  }
+  button("jiangli_start", 10, 270, 44, "开始");
+  button("jiangli_yes", 10, 270, 44, "停止");
+  button("jiangli_close", 60, 270, 44, "关闭");
+  button("jiangli_quchu", 110, 270, 44, "去除");
+  button("jiangli_chongzhi", 160, 270, 44, "重置");
+  f.Component("jiangli_yuanbao", 2).Pos(210, 272).Size(40, 16).Color(255, 230, 80).Caption(1, "0");
+
+  // The dice: twelve reward cells and the roll.
+  f.Form("xingyun", spr("YINLU_BG.spr")).Pos(300, 120);
+  f.Component("xingyun_title", 2).Pos(10, 4).Size(120, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "幸运骰子");
+  for (int n = 21; n <= 32; ++n)
+    f.Component("xingyun_" + std::to_string(n), 3).Pos(10 + ((n - 21) % 6) * 40, 30 + ((n - 21) / 6) * 40).Size(32, 32);
+  button("xingyun_touzi", 10, 120, 44, "掷骰");
+  button("xingyun_close", 236, 4, 18, "x");
 }
 
 }  // namespace sampledata

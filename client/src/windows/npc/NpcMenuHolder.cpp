@@ -342,8 +342,17 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
       if (sub == 23) return Replace<CountryDecreeMenu>(slots, kCountrySlot), true;
       return false;
     case 126:
-      if (sub == 0) return Replace<XingyunMenu>(slots, kXingyunSlot), false;
-      if (sub == 4) return Replace<JiangliMenu>(slots, kJiangliSlot), false;
+      // An opening replaces the window of its kind, built from the message.
+      if (sub == 0) {
+        FreeLeast(slots, kXingyunSlot);
+        Least(slots, kXingyunSlot) = XingyunMenu::Create(p.bytes, p.size);
+        return false;
+      }
+      if (sub == 4) {
+        FreeLeast(slots, kJiangliSlot);
+        Least(slots, kJiangliSlot) = JiangliMenu::Create(p.bytes, p.size);
+        return false;
+      }
       return Feed(slots, kJiangliSlot, frame, size);
     case 147:
       CreateIfEmpty<CropMenu>(slots, kCropSlot);

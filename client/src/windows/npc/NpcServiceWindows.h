@@ -1,9 +1,10 @@
 // The NPC-service windows the holder keeps in its slots whose own work is
 // still to come: trade, the follower revive, the second
-// storage, another player's stall, the lucky wheel and dice, and the
+// storage, another player's stall, and the
 // forging windows of slots 22 and 28 to 31. Least forms (HolderWindow).
 #pragma once
 #include "client/src/windows/npc/HolderWindow.h"
+#include "client/src/windows/npc/LotteryMenus.h"
 #include "client/src/windows/npc/repairMenu.h"
 #include "client/src/windows/npc/sellbuyMenu.h"
 
@@ -11,8 +12,6 @@ HOLDER_WINDOW(TradeMenu)
 HOLDER_WINDOW(SlaveReviveMenu)
 HOLDER_WINDOW(ConfStorageMenu)
 HOLDER_WINDOW(StallageSellBuyMenu)
-HOLDER_WINDOW(JiangliMenu)
-HOLDER_WINDOW(XingyunMenu)
 HOLDER_WINDOW(RemakeMenu)
 HOLDER_WINDOW(MingkeMenu)
 HOLDER_WINDOW(PanduolaMenu)
