@@ -163,6 +163,25 @@ inline void AddShopForms(ifpwriter::File& f, bool sprites) {
     f.Component("xingyun_" + std::to_string(n), 3).Pos(10 + ((n - 21) % 6) * 40, 30 + ((n - 21) / 6) * 40).Size(32, 32);
   button("xingyun_touzi", 10, 120, 44, "掷骰");
   button("xingyun_close", 236, 4, 18, "x");
+
+  // The NPC search beside the big map: three tabs, 14 rows of two names, a scroll bar.
+  f.Form("searchNPC", spr("YINLU_BG.spr")).Pos(560, 80);
+  for (int k = 1; k <= 3; ++k) {
+    static const char* const kTypes[3] = {"全部", "怪物", "NPC"};
+    f.Component("searchNPC_type" + std::to_string(k), 1).Pos(10 + (k - 1) * 60, 4).Size(56, 18).Color(200, 200, 200)
+        .Caption(1, kTypes[k - 1]);
+    f.Component("searchNPC_type" + std::to_string(k) + "2", 2).Pos(10 + (k - 1) * 60, 22).Size(56, 3).Color(255, 230, 0)
+        .Caption(1, "");
+  }
+  for (int n = 1; n <= 28; ++n)
+    f.Component("searchNPC_" + std::to_string(n), 1).Pos(10 + ((n - 1) % 2) * 110, 30 + ((n - 1) / 2) * 20).Size(106, 18)
+        .Color(255, 255, 255).Caption(1, "");
+  f.Component("searchNPC_up", 1).Pos(236, 30).Size(12, 12);
+  f.Component("searchNPC_area", 3).Pos(236, 42).Size(12, 256);
+  f.Component("searchNPC_bar", 1).Pos(236, 42).Size(12, 12);
+  f.Component("searchNPC_down", 1).Pos(236, 298).Size(12, 12);
+  button("searchNPC_btgo", 10, 320, 44, "前往");
+  button("searchNPC_close", 236, 4, 18, "x");
 }
 
 }  // namespace sampledata
