@@ -80,12 +80,13 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"WarMenu", g_mainMenu->warMenu},                 {"WarbagMenu", g_mainMenu->warbagMenu},
       {"WarjiangliMenu", g_mainMenu->warjiangliMenu},   {"WarphMenu", g_mainMenu->warphMenu},
       {"NewQuestListMenu", g_mainMenu->newQuestListMenu}, {"AutoFightMenu", g_mainMenu->autoFightMenu},
-      {"ActivateMenu", g_mainMenu->activateMenu},       {"ActionMode", g_mainMenu->actionMode}};
+      {"ActivateMenu", g_mainMenu->activateMenu},       {"ActionMode", g_mainMenu->actionMode},
+      {"ShangchengMenu", g_mainMenu->shangchengMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "PaimaiMenu",
-      "StallageMenu", "ShangchengMenu", "FabaoMenu",
+      "StallageMenu", "FabaoMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "PaimaihangMenu",
       "BOSSshuaxinMenu", "ActivityMenu", "WangzhiMenu"};
@@ -107,7 +108,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       "PaimaiMenu",
       "BOSSshuaxinMenu", "StallageMenu",
       "ShouChongJiangLiMenu", "TopUpMenu",
-      "PlayerSellBuyMenu", "ShangchengMenu", "FabaoMenu",
+      "PlayerSellBuyMenu", "FabaoMenu",
       "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "PaimaihangMenu",
       "WangzhiMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
@@ -126,7 +127,7 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
   std::vector<std::string> offered;
   for (const std::string& s : Calls(" 78/99")) offered.push_back(s);
   const std::vector<std::string> chain = {
-      "ShangchengMenu::OnPacket", "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket", "StallageMenu::OnPacket",
+      "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket", "StallageMenu::OnPacket",
       "PaimaihangMenu::OnPacket", "PlayerSellBuyMenu::OnPacket",
       "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "JiaoyichakanMenu::OnPacket",
       // The character's NPC-service holder offers it to the auction window too.

@@ -14,6 +14,7 @@
 #include "client/src/windows/hud/systemMenu.h"
 #include "client/src/windows/npc/HolderWindow.h"
 #include "client/src/windows/npc/HyperTextBox.h"
+#include "client/src/windows/npc/LotteryMenus.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "client/src/windows/npc/QuestDialog.h"
 #include "tests/support/GameHarness.h"
@@ -122,8 +123,9 @@ TEST_F(HolderStage, ThePreChainAndCloseAllKeepTheirOrders) {
   Offer(99, 0, {});      // stall, 19
   Offer(147, 0, {});     // crop, 36
   Offer(125, 23, {});    // country, 38
-  Offer(126, 0, {});     // dice, 37
   Offer(126, 4, {});     // wheel, 32
+  // The wheel takes every 126 (so would the dice): the dice are put in their slot, 37.
+  Slots()[NpcMenuHolder::kXingyunSlot] = XingyunMenu::Create(nullptr, 0);
   Offer(124, 0, {});     // stone, 31
   log.clear();
   EXPECT_FALSE(Offer(200, 0, {}));

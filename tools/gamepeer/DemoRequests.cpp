@@ -48,6 +48,8 @@ const std::vector<DemoMenuEntry>& DemoMenu() {
         {"战场", "演示 战场"}, {"宠物", "演示 宠物"}, {"排行", "演示 排行"},
         {"奖励", "演示 奖励"}, {"挂机", "演示 挂机"}, {"高级挂机", "演示 高级挂机"},
         {"宠物强化", "演示 宠物强化"},
+        {"商店", "演示 商店"}, {"修理", "演示 修理"}, {"商城", "演示 商城"}, {"传送", "演示 传送"},
+        {"转盘", "演示 转盘"}, {"骰子", "演示 骰子"},
     };
     static std::vector<std::string> lines;
     lines.reserve(sizeof kTopics / sizeof kTopics[0]);

@@ -249,6 +249,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (pets_.Handle(peer_, f, heroId_)) {
         } else if (rankings_.Handle(peer_, f, heroId_)) {
         } else if (rewards_.Handle(peer_, f, heroId_)) {
+        } else if (shops_.Handle(peer_, f, heroId_)) {
         } else if (war_.Handle(peer_, f, heroId_)) {
         } else if (npcs_.Handle(peer_, f, heroId_)) {
         } else if (autoplay_.Handle(peer_, f, heroId_)) {

@@ -16,6 +16,7 @@
 #include "tools/gamepeer/PetImproveMessages.h"
 #include "tools/gamepeer/PetMessages.h"
 #include "tools/gamepeer/RewardMessages.h"
+#include "tools/gamepeer/ShopMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 #include "tools/gamepeer/RankingMessages.h"
@@ -116,6 +117,7 @@ class WorldPeer {
   PetImproveScene petImprove_;
   PetScene pets_;
   RewardScene rewards_;
+  ShopScene shops_;
   bool announce_ = false;
   uint32_t heroId_ = 0;  // the character in the world
   std::string heroName_;

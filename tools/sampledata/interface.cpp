@@ -27,6 +27,7 @@
 #include "tools/sampledata/SocialForms.h"
 #include "tools/sampledata/TitleForms.h"
 #include "tools/sampledata/NpcForms.h"
+#include "tools/sampledata/ShopForms.h"
 #include "tools/sampledata/LoginForms.h"
 #include "tools/sampledata/MapForms.h"
 #include "tools/sampledata/TeamForms.h"
@@ -182,6 +183,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddRewardForms(f, true);
   sampledata::AddWarForms(f, true);
   sampledata::AddNpcForms(f, true);
+  sampledata::AddShopForms(f, true);
   ok = ok && WriteNpcFormSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {

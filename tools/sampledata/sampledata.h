@@ -102,5 +102,7 @@ bool BuildDataPack(const std::filesystem::path& root);
 // The timed and item windows' data: "NewBeGift.ini", the renewal goods, the
 // offline pills, the dream states and the windows' pictures.
 bool WriteRewardFiles(const std::filesystem::path& root);
+// The shop, repair and mall goods, the mall's advertisement and panel.
+bool WriteShopFiles(const std::filesystem::path& root);
 
 }  // namespace sampledata

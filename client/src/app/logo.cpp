@@ -36,6 +36,7 @@
 #include "client/src/map/EffectStateTables.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/map/mapObjtype.h"
+#include "client/src/windows/npc/ShangchengMenu.h"
 #include "client/src/windows/npc/QuestIndex.h"
 #include "client/src/map/GuideMap.h"
 #include "client/src/map/PathWorldRead.h"
@@ -292,6 +293,7 @@ void LoadGameData() {
   NewbieGiftTable::Free(g_newbieGiftTable);
   g_newbieGiftTable = NewbieGiftTable::Create();
   g_newbieGiftTable->Load("data\\NewBeGift.ini");
+  MallAdvert::Instance().Load();
   ItemTemplateTable::Free(g_itemTemplates);
   g_itemTemplates = ItemTemplateTable::Load("ItemClient.txt");
   ItemTrumpTable::Load("ItemTrump.txt");

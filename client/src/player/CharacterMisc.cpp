@@ -612,17 +612,20 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
       if (p.size >= 9) XinshoujiangliMenu::Take(p.U8(0), p.I32(1), p.I32(5));
       return true;
     case 146: {
-      YinluMenu::Clear();
+      YinluMenu::ClearRecords();
+      // At most the ten rows, and no more than the records present.
       uint32_t count = p.U32(0);
       if (count > p.Left(4) / 45) count = static_cast<uint32_t>(p.Left(4) / 45);
+      if (count > YinluMenu::kRows) count = YinluMenu::kRows;
       for (uint32_t i = 0; i < count; ++i) YinluMenu::AddRecord(p.At(4 + 45 * i));
+      if (YinluMenu* y = YinluMenu::Instance()) y->RefreshRows();
       return true;
     }
     case 150:
       if (p.Left(0) >= 45) YinluMenu::AddRecord(p.At(0));
       return true;
     case 151:
-      YinluMenu::TakeValue(p.I32(0), p.At(4), p.Left(4));
+      YinluMenu::ReplaceRecord(p.I32(0), p.At(4), p.Left(4));
       return true;
     case 153: {
       uint8_t flags[76];

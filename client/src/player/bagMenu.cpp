@@ -23,6 +23,7 @@
 #include "client/src/player/ItemUseMode.h"
 #include "client/src/core/TextInput.h"
 #include "client/src/windows/npc/QuestMenu.h"
+#include "client/src/windows/npc/ShangchengMenu.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/sprCache.h"
 #include "client/src/render/SpriteResource.h"

@@ -26,6 +26,7 @@
 #include "client/src/windows/hud/TipPopupList.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/npc/QuestMenu.h"
+#include "client/src/windows/npc/ShangchengMenu.h"
 #include "client/src/windows/pets/SlaveMenu.h"
 #include "platform/text/codepage.h"
 

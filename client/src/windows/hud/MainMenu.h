@@ -54,6 +54,7 @@ class XinshoujiangliMenu;
 class TopUpMenu;
 class ShouChongJiangLiMenu;
 class ShangchengMenu;
+class YinluMenu;
 class NewQuestListMenu;
 class ReadmeMenu;
 class SysxiaoxiMenu;
@@ -258,6 +259,7 @@ class MainMenu {
   TopUpMenu* topUpMenu = nullptr;
   ShouChongJiangLiMenu* shouChongJiangLiMenu = nullptr;
   ShangchengMenu* shangchengMenu = nullptr;
+  YinluMenu* yinluMenu = nullptr;
   NewQuestListMenu* newQuestListMenu = nullptr;
   ReadmeMenu* readmeMenu = nullptr;
   SysxiaoxiMenu* sysxiaoxiMenu = nullptr;

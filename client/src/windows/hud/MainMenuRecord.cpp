@@ -40,6 +40,8 @@
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "client/src/windows/npc/NpcWindows.h"
 #include "client/src/windows/npc/QuestMenu.h"
+#include "client/src/windows/npc/ShangchengMenu.h"
+#include "client/src/windows/npc/YinluMenu.h"
 #include "client/src/windows/pets/PetWindows.h"
 #include "client/src/windows/pets/SlaveMenu.h"
 #include "client/src/windows/social/ClientHome.h"
@@ -130,6 +132,7 @@ MainMenu* MainMenu::Create() {
   m->stallageMenu = StallageMenu::Create();
   m->activateMenu = ActivateMenu::Create();
   m->shangchengMenu = ShangchengMenu::Create();
+  m->yinluMenu = YinluMenu::Create();
   m->readmeMenu = ReadmeMenu::Create();
   m->fabaoMenu = FabaoMenu::Create();
   m->sysxiaoxiMenu = SysxiaoxiMenu::Create();
@@ -302,6 +305,7 @@ void MainMenu::Destroy(MainMenu* m) {
   FreeSprite(m->sprites[2]);
   m->sprites[2] = nullptr;
   Free(m->shangchengMenu);
+  Free(m->yinluMenu);
   Free(m->takeGoodsMenu);
   BagMenu::Destroy(m->bagMenu);
   m->bagMenu = nullptr;
@@ -424,6 +428,7 @@ void MainMenu::Update(int mx, int my) {
   if (renqibangMenu) renqibangMenu->Update();
   if (reviveMenu) reviveMenu->Update();
   shangchengMenu->Update();
+  yinluMenu->Update();
   PollRename();
   masterMenu->Update(mx, my);
   paimaiMenu->Update();
@@ -456,7 +461,7 @@ void MainMenu::Draw() {
 bool MainMenu::OnPacket(const uint8_t* frame, size_t size) {
   MainMenu* m = g_mainMenu;
   if (!m) return false;
-  return m->shangchengMenu->OnPacket(frame) || m->takeGoodsMenu->OnPacket(frame, size) || m->teamMenu->OnPacket(frame) ||
+  return m->shangchengMenu->OnPacket(frame, size) || m->takeGoodsMenu->OnPacket(frame, size) || m->teamMenu->OnPacket(frame) ||
          m->stallageMenu->OnPacket(frame) || BagMenu::OnPacket(m->bagMenu, frame, size) ||
          m->warbagMenu->OnPacket(frame) || m->warMenu->OnPacket(frame) ||
          (lineChangeOnPacket && lineChangeOnPacket(frame)) || m->slaveMenu->OnPacket(frame) ||

@@ -24,6 +24,8 @@
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/npc/QuestMenu.h"
+#include "client/src/windows/npc/ShangchengMenu.h"
+#include "client/src/windows/npc/YinluMenu.h"
 #include "platform/fs/path.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/spawn.h"
@@ -76,7 +78,7 @@ void DrawRenqi(Component* c, int formX, int formY, int, void*) {
   if (frame < c->sprite->frameCount) DrawSpriteFrame(c->sprite, frame, formX + c->x, formY + c->y, 256, 0);
 }
 void OnChuan(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RecordServiceCall("YinluMenu::Open");
+  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) YinluMenu::Open();
 }
 void OnSearch(ComponentEvent* e, void*) {
   if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;

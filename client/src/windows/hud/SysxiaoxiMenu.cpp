@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/src/core/IniFile.h"
+#include "client/src/windows/npc/SearchNPCMenu.h"
 #include "client/src/render/Font.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/HelpMenu.h"
@@ -111,6 +112,7 @@ void ReadmeMenu::OnButton(ComponentEvent* e, void* user) {
   hud::PlaySound(hud::kClickSound);
   if (std::strcmp(tail, "bt1") == 0) HelpMenu::Toggle();
   if (std::strcmp(tail, "bt2") == 0 && g_mainMenu && g_mainMenu->sysxiaoxiMenu) g_mainMenu->sysxiaoxiMenu->Toggle();
+  if (std::strcmp(tail, "bt3") == 0) SearchNPCMenu::Toggle();
   ToggleForm(w->form_);
 }
 

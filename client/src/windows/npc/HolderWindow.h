@@ -1,8 +1,9 @@
-// The least form of a window that the NPC-service holder keeps in a slot
-// while its own work is still to come: it takes no message (OnPacket answers
-// false, also for an empty slot) and reports itself closed on the first
-// poll, so the holder answers the server and frees it. A test may watch the
-// holder's calls through the log.
+// A window the NPC-service holder keeps in a slot: the holder offers it
+// messages (OnPacket, false for an empty slot), polls it each frame (Update,
+// false once it closed, so the holder answers the server and frees it) and
+// destroys it. The least form of a window whose own work is still to come
+// takes no message and reports itself closed on the first poll. A test may
+// watch the holder's calls through the log.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +14,12 @@ class HolderWindow {
  public:
   explicit HolderWindow(const char* windowName) : name(windowName) {}
   virtual ~HolderWindow() = default;
-  bool Update() { return false; }
-  static bool OnPacket(HolderWindow* w, const uint8_t*, size_t) {
+  virtual bool Update() { return false; }
+  // The window's own message handling; true when it consumed the message.
+  virtual bool Take(const uint8_t*, size_t) { return false; }
+  static bool OnPacket(HolderWindow* w, const uint8_t* frame, size_t size) {
     if (w && log) log->push_back(std::string(w->name) + "::OnPacket");
-    return false;
+    return w && frame && w->Take(frame, size);
   }
   static void Destroy(HolderWindow* w) {
     if (!w) return;

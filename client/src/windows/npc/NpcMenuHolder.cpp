@@ -349,8 +349,17 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
       if (sub == 23) return Replace<CountryDecreeMenu>(slots, kCountrySlot), true;
       return false;
     case 126:
-      if (sub == 0) return Replace<XingyunMenu>(slots, kXingyunSlot), false;
-      if (sub == 4) return Replace<JiangliMenu>(slots, kJiangliSlot), false;
+      // An opening replaces the window of its kind, built from the message.
+      if (sub == 0) {
+        FreeLeast(slots, kXingyunSlot);
+        Least(slots, kXingyunSlot) = XingyunMenu::Create(p.bytes, p.size);
+        return false;
+      }
+      if (sub == 4) {
+        FreeLeast(slots, kJiangliSlot);
+        Least(slots, kJiangliSlot) = JiangliMenu::Create(p.bytes, p.size);
+        return false;
+      }
       return Feed(slots, kJiangliSlot, frame, size);
     case 147:
       CreateIfEmpty<CropMenu>(slots, kCropSlot);
@@ -499,8 +508,3 @@ void QuestFeeds::OpenQuestDialog(const char* npcName, const char* text) {
   g_character->npcMenus[NpcMenuHolder::kDialogSlot] = QuestDialog::Create(copy.data(), copy.size() - 1, 0, 0);
 }
 void ShouChongJiangLiMenu::Refresh() { RecordServiceCall("ShouChongJiangLiMenu::Refresh"); }
-void YinluMenu::Clear() { RecordServiceCall("YinluMenu::Clear"); }
-void YinluMenu::AddRecord(const uint8_t*) { RecordServiceCall("YinluMenu::AddRecord"); }
-void YinluMenu::TakeValue(int32_t value, const uint8_t*, size_t size) {
-  RecordServiceCall("YinluMenu::TakeValue %d,%zu", value, size);
-}

@@ -6,6 +6,7 @@
 // the quest, reward and teleport windows the character's messages feed.
 #pragma once
 #include "client/src/ui/InertWindow.h"
+#include "client/src/windows/npc/YinluMenu.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -62,18 +63,11 @@ class QuestFeeds {
   static void OpenQuestDialog(const char* npcName, const char* text);    // 64/84
 };
 
-// The recharge reward window, the teleport record window and the item mall.
+// The recharge reward window.
 class ShouChongJiangLiMenu {
   INERT_WINDOW(ShouChongJiangLiMenu)
 
  public:
   static void Refresh();
 };
-class YinluMenu {
-  INERT_WINDOW(YinluMenu)
 
- public:
-  static void Clear();
-  static void AddRecord(const uint8_t record[45]);
-  static void TakeValue(int32_t value, const uint8_t* data, size_t size);
-};

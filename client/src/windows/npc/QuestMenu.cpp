@@ -29,8 +29,6 @@
 int QuestTrackPanel::page = 0;
 int QuestTrackPanel::pageCount = 2;
 int NewQuestListMenu::currentTab = 1;
-int ShangchengMenu::selection1 = 0;
-int ShangchengMenu::selection2 = 0;
 
 namespace {
 Component* Find(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
@@ -45,7 +43,6 @@ bool Clicked(const ComponentEvent* e) { return e->type == COMPONENT_EVENT_TYPE_C
 }  // namespace
 
 void QuestMenu::Open() { NewQuestListMenu::Open(); }
-void ShangchengMenu::Toggle() { RecordServiceCall("ShangchengMenu::Toggle"); }
 
 // ---- tracking panels ----
 

@@ -180,11 +180,3 @@ class NewQuestListMenu {
   static void DrawBox(struct Component* c, int formX, int formY, int alpha, void* user);
 };
 
-class ShangchengMenu {
-  INERT_WINDOW(ShangchengMenu)
-
- public:
-  static void Toggle();
-  static int selection1;
-  static int selection2;
-};

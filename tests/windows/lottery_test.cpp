@@ -1,0 +1,135 @@
+// The lucky wheel and the dice against the scripted server with the fake
+// clock: the costs of closing cells, the wheel's slowing down onto the cell
+// of 126/5 and its 126/6, the dice run's steps and its 126/2 and 126/3.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "client/src/map/map.h"
+#include "client/src/player/Character.h"
+#include "client/src/windows/npc/LotteryMenus.h"
+#include "client/src/windows/npc/NpcMenuHolder.h"
+#include "tests/support/GameHarness.h"
+#include "tools/gamepeer/CharacterMessages.h"
+
+namespace {
+
+namespace gp = gamepeer;
+
+class LotteryStage : public testsupport::GameHarness {
+ protected:
+  void SetUp() override {
+    GameHarness::SetUp();
+    if (HasFatalFailure()) return;
+    EnterMapOne();
+    // The holder's windows are stepped with the hero on the map.
+    ASSERT_NE(Map::CreatePlayer(GameStage::CurrentMap(), kHeroId, 0), nullptr);
+    ASSERT_TRUE(FrameUntil([] { return g_character->hero != nullptr; }));
+  }
+  JiangliMenu* Wheel() { return static_cast<JiangliMenu*>(g_character->npcMenus[NpcMenuHolder::kJiangliSlot]); }
+  XingyunMenu* Dice() { return static_cast<XingyunMenu*>(g_character->npcMenus[NpcMenuHolder::kXingyunSlot]); }
+  bool Printed(const std::string& text) {
+    for (const std::string& s : SystemTexts())
+      if (s == text) return true;
+    return false;
+  }
+  static std::vector<uint8_t> Payload(size_t size, uint8_t first) {
+    std::vector<uint8_t> b(size, 0);
+    b[0] = first;
+    return b;
+  }
+};
+
+TEST_F(LotteryStage, ClosingCellsCostsMoreEachTimeAndStopsAtSixteen) {
+  ASSERT_TRUE(Deliver(64, 31, gp::Ingots(100000, 0, 0, 0, 0)));
+  ASSERT_TRUE(Deliver(126, 4, Payload(304, 0)));
+  JiangliMenu* w = Wheel();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(ui_->GetForm("jiangli")->open);
+  Component* yuanbao = ui_->GetForm("jiangli")->GetComponent("yuanbao");
+  std::vector<std::string> shown;
+  for (int n = 1; n <= 17; ++n) {
+    w->selected = n;
+    w->OnCloseCell();
+    shown.push_back(yuanbao->Caption());
+  }
+  EXPECT_EQ(shown[0], "15");
+  EXPECT_EQ(shown[1], "35");
+  EXPECT_EQ(shown[2], "60");
+  EXPECT_EQ(shown[15], "840");
+  EXPECT_EQ(shown[16], "840");  // the 17th is refused
+  EXPECT_TRUE(Printed("最多只能关闭16格"));
+  EXPECT_EQ(w->ClosedCount(), 16);
+  // Too few ingots for the next cell: refused too.
+  w->OnReset();
+  ASSERT_TRUE(Deliver(64, 31, gp::Ingots(30, 0, 0, 0, 0)));
+  w->selected = 1, w->OnCloseCell();
+  w->selected = 2, w->OnCloseCell();
+  EXPECT_EQ(w->ClosedCount(), 1);
+  EXPECT_TRUE(Printed("元宝不足"));
+}
+
+TEST_F(LotteryStage, TheWheelStopsOnTheServersCellAfterTwoFullTurns) {
+  ASSERT_TRUE(Deliver(126, 4, Payload(304, 0)));
+  JiangliMenu* w = Wheel();
+  ASSERT_NE(w, nullptr);
+  w->OnStart();
+  EXPECT_EQ(w->state, 1);
+  for (int i = 0; i < 7; ++i) {
+    clock_.Advance(33);
+    Frame();
+  }
+  int target = static_cast<int>(w->position);
+  std::vector<uint8_t> b(4);
+  PutU32(b.data(), static_cast<uint32_t>(target));
+  ASSERT_TRUE(Deliver(126, 5, b));
+  EXPECT_EQ(w->state, 3);
+  EXPECT_DOUBLE_EQ(w->remaining, 50.0);
+  double travelled = 0, last = w->position;
+  for (int i = 0; i < 100000 && w->state == 3; ++i) {
+    clock_.Advance(16);
+    Frame();
+    double moved = w->position - last;
+    if (moved < 0) moved += 25;
+    travelled += moved;
+    last = w->position;
+  }
+  EXPECT_EQ(w->state, 2);
+  EXPECT_NEAR(travelled, 50.1, 1e-6);
+  EXPECT_EQ(static_cast<int>(w->position), target);
+  ASSERT_TRUE(AwaitFrame(126, 6, 3000));
+  EXPECT_TRUE(ui_->GetForm("jiangli")->GetComponent("close")->visible);
+}
+
+TEST_F(LotteryStage, TheDiceRunTakesItsStepsThenEndsAndCloses) {
+  ASSERT_TRUE(Deliver(126, 0, Payload(148, 1)));
+  XingyunMenu* d = Dice();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(ui_->GetForm("xingyun")->open);
+  // While the dice window exists, 126 never reaches a wheel.
+  ASSERT_TRUE(Deliver(126, 4, Payload(304, 0)));
+  EXPECT_EQ(Wheel(), nullptr);
+  d->runnerA = 5;
+  d->state = 2;
+  uint8_t frame[kFrameHeaderSize + 4 + 2] = {};
+  WriteFrameHeader(frame, 4, 126, 1);
+  PutU32(frame + kFrameHeaderSize, 3);
+  ASSERT_TRUE(NpcMenuHolder::OnPacket(g_character->npcMenus, frame, sizeof frame - 2));
+  EXPECT_EQ(d->state, 3);
+  EXPECT_EQ(d->stepsToGo, 58);
+  int steps = 0, lastA = d->runnerA;
+  for (int i = 0; i < 20000 && !d->done; ++i) {
+    Frame();
+    if (d->runnerA != lastA) ++steps, lastA = d->runnerA;
+  }
+  EXPECT_TRUE(d->done);
+  EXPECT_EQ(steps, 58);
+  EXPECT_EQ(d->runnerA, 3);
+  EXPECT_FALSE(ui_->GetForm("xingyun")->open);
+  ASSERT_TRUE(AwaitFrame(126, 3, 3000));
+  EXPECT_EQ(Sent(126, 2).size(), 1u);
+}
+
+}  // namespace

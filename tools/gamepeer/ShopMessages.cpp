@@ -1,0 +1,253 @@
+#include "tools/gamepeer/ShopMessages.h"
+
+#include <cstdio>
+
+#include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
+
+namespace gamepeer {
+
+using namespace body;
+
+Body ShopOpenBody(uint8_t kind, const std::string& name) {
+  Body b;
+  U8(&b, kind);
+  b.insert(b.end(), name.begin(), name.end());
+  b.push_back(0);
+  return b;
+}
+
+Body ShopGoodsBody(const std::vector<ShopGoodsEntry>& goods, int claimedCount) {
+  Body b;
+  U8(&b, static_cast<uint8_t>(claimedCount >= 0 ? claimedCount : static_cast<int>(goods.size())));
+  for (const ShopGoodsEntry& g : goods) {
+    U16(&b, g.templateId);
+    I32(&b, g.stock);
+    U8(&b, g.category);
+  }
+  return b;
+}
+
+Body ShopStockBody(uint16_t templateId, int32_t stock) {
+  Body b;
+  U16(&b, templateId);
+  I32(&b, stock);
+  return b;
+}
+
+bool ReadShopBuy(const Frame& f, ShopBuy* out) {
+  if (f.body.size() < 4) return false;
+  out->goodsId = GetU16(f.body.data());
+  out->count = GetU16(f.body.data() + 2);
+  return true;
+}
+
+bool ReadSerialRequest(const Frame& f, uint32_t* serial) {
+  if (f.body.size() < 4) return false;
+  *serial = GetU32(f.body.data());
+  return true;
+}
+
+Body RepairOpenBody(uint8_t mode) { return {mode}; }
+Body RepairResultBody(uint8_t code) { return {code}; }
+
+Body MallVerdictBody(uint8_t verdict) { return {0, 0, 0, 0, verdict}; }
+Body MallResultBody(uint8_t code) { return {0, 0, 0, 0, code}; }
+
+Body MallGoodsBody(uint32_t stamp, const std::vector<MallEntry>& goods, int claimedCount) {
+  Body b;
+  U32(&b, stamp);
+  I32(&b, claimedCount >= 0 ? claimedCount : static_cast<int32_t>(goods.size()));
+  for (const MallEntry& g : goods) {
+    U32(&b, g.itemId);
+    U8(&b, g.category);
+    U32(&b, g.price);
+    U8(&b, g.goldType);
+    U8(&b, g.canSell);
+    U8(&b, g.canGive);
+    U16(&b, g.limit);
+  }
+  return b;
+}
+
+bool ReadMallOpen(const Frame& f, MallOpen* out) {
+  if (f.body.size() < 8) return false;
+  out->characterId = GetU32(f.body.data());
+  out->stamp = GetU32(f.body.data() + 4);
+  return true;
+}
+
+bool ReadMallPurchase(const Frame& f, MallPurchase* out) {
+  if (f.body.size() < 19) return false;
+  const uint8_t* p = f.body.data();
+  out->characterId = GetU32(p);
+  out->itemId = GetU32(p + 4);
+  out->goldType = p[8];
+  out->count = GetU32(p + 9);
+  out->stamp = GetU32(p + 13);
+  out->text.clear();
+  for (size_t i = 17; i < f.body.size() && p[i]; ++i) out->text.push_back(static_cast<char>(p[i]));
+  out->bodySize = f.body.size();
+  return true;
+}
+
+Body TeleportRecordBytes(const TeleportRecordEntry& r) {
+  Body b(33, 0);
+  for (size_t i = 0; i < r.description.size() && i < 32; ++i) b[i] = static_cast<uint8_t>(r.description[i]);
+  I32(&b, r.mapId);
+  I32(&b, r.x);
+  I32(&b, r.y);
+  return b;
+}
+
+Body TeleportRecordsBody(const std::vector<TeleportRecordEntry>& records, int claimedCount) {
+  Body b;
+  I32(&b, claimedCount >= 0 ? claimedCount : static_cast<int32_t>(records.size()));
+  for (const TeleportRecordEntry& r : records) {
+    Body one = TeleportRecordBytes(r);
+    b.insert(b.end(), one.begin(), one.end());
+  }
+  return b;
+}
+
+Body TeleportRowBody(int32_t row, const TeleportRecordEntry& r) {
+  Body b;
+  I32(&b, row);
+  Body one = TeleportRecordBytes(r);
+  b.insert(b.end(), one.begin(), one.end());
+  return b;
+}
+
+bool ReadTeleportDescribe(const Frame& f, TeleportDescribe* out) {
+  if (f.body.size() < 41) return false;
+  out->flag = GetU32(f.body.data());
+  out->text.clear();
+  for (size_t i = 4; i < 37 && f.body[i]; ++i) out->text.push_back(static_cast<char>(f.body[i]));
+  out->row = GetU32(f.body.data() + 37);
+  return true;
+}
+
+bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
+  ChatRequest say;
+  if (ReadChatRequest(f, &say)) {
+    if (say.text.find("演示 商店") != std::string::npos) {
+      // The marked goods 60145 stand fourth, so they are bought as 60148.
+      goods_ = {{1100, -1, 255}, {1101, 3, 255}, {1103, -1, 255}, {60145, 5, 255}, {1102, -1, 255}, {1001, -1, 0}};
+      peer->Send(73, 5, Money(100000));
+      peer->Send(75, 0, ShopOpenBody(0, "杂货店"));
+      peer->Send(75, 2, ShopGoodsBody(goods_));
+      std::printf("shop demo: the grocer's goods sent to %u\n", heroId);
+      return true;
+    }
+    if (say.text.find("演示 修理") != std::string::npos) {
+      auto give = [&](uint32_t serial, uint32_t templateId, uint16_t cell, uint16_t dura, uint16_t maxDura) {
+        WireItem w;
+        w.serial = serial, w.templateId = templateId, w.place = 245, w.cell = cell;
+        w.durability = dura, w.maxDurability = maxDura;
+        peer->Send(73, 4, WireItemBytes(w));
+      };
+      give(7101, 1001, 30, 1000, 5000);
+      give(7102, 1101, 31, 2000, 3000);
+      give(7103, 1103, 32, 1500, 2000);
+      peer->Send(73, 5, Money(100000));
+      peer->Send(79, 0, RepairOpenBody(0));
+      std::printf("repair demo: three worn items and the smith sent to %u\n", heroId);
+      return true;
+    }
+    if (say.text.find("演示 商城") != std::string::npos) {
+      peer->Send(64, 31, Ingots(goldIngots_, 200, 0, 0, 2));
+      std::printf("mall demo: ingots sent to %u; the mall button opens it\n", heroId);
+      return true;
+    }
+    if (say.text.find("演示 转盘") != std::string::npos || say.text.find("演示 骰子") != std::string::npos) {
+      bool wheel = say.text.find("转盘") != std::string::npos;
+      int cells = wheel ? 25 : 12;
+      Body b(4, 0);
+      b[0] = wheel ? 0 : 2;
+      for (int i = 0; i < cells; ++i) {
+        // Items, experience, money and merit by turns.
+        static const uint16_t kinds[4] = {1, 2, 4, 6};
+        uint16_t kind = kinds[i % 4];
+        U16(&b, kind);
+        U16(&b, 0);
+        U32(&b, kind == 1 ? (i % 8 < 4 ? 1100u : 1103u) : 100u * (i + 1));
+        U32(&b, 100);
+      }
+      peer->Send(64, 31, Ingots(goldIngots_, 200, 0, 0, 2));
+      peer->Send(126, wheel ? 4 : 0, b);
+      std::printf("%s demo sent to %u\n", wheel ? "wheel" : "dice", heroId);
+      return true;
+    }
+    if (say.text.find("演示 传送") != std::string::npos) {
+      peer->Send(64, 146, TeleportRecordsBody({{"新手村", 1, 1200, 900}, {"矿洞入口", -1, 0, 0}, {"河边", 1, 640, 640}}));
+      std::printf("teleport demo: three records sent to %u; the map frame's button opens them\n", heroId);
+      return true;
+    }
+    return false;
+  }
+  if (f.main == 75 && f.sub == 6) {
+    ShopBuy b;
+    if (!ReadShopBuy(f, &b)) return true;
+    std::printf("shop: %u x %u bought\n", b.goodsId, b.count);
+    for (ShopGoodsEntry& g : goods_)
+      if (g.templateId == b.goodsId && g.stock > 0) {
+        g.stock = g.stock > b.count ? g.stock - b.count : 0;
+        peer->Send(75, 4, ShopStockBody(g.templateId, g.stock));
+      }
+    return true;
+  }
+  if (f.main == 75 && f.sub == 5) {
+    uint32_t serial = 0;
+    if (ReadSerialRequest(f, &serial)) peer->Send(73, 3, ItemSerial(serial));
+    return true;
+  }
+  if (f.main == 79 && (f.sub == 1 || f.sub == 4)) {
+    uint32_t serial = 0;
+    if (f.sub == 1 && ReadSerialRequest(f, &serial)) {
+      std::printf("repair of %u\n", serial);
+      peer->Send(79, 3, RepairResultBody(0));
+    }
+    return true;
+  }
+  if (f.main == 126) {
+    Body b;
+    if (f.sub == 8) {
+      peer->Send(126, 9, {1});
+    } else if (f.sub == 5) {
+      I32(&b, 7);  // the wheel stops on cell 7
+      peer->Send(126, 5, b);
+    } else if (f.sub == 1) {
+      I32(&b, 4);  // the dice's runner stops on cell 4
+      peer->Send(126, 1, b);
+    } else {
+      std::printf("lottery: 126/%d\n", f.sub);
+    }
+    return true;
+  }
+  if (MallOpen o; f.main == 65 && f.sub == 60 && ReadMallOpen(f, &o)) {
+    if (o.stamp == stamp_) {
+      peer->Send(65, 61, MallVerdictBody(1));
+      return true;
+    }
+    peer->Send(65, 61, MallVerdictBody(0));
+    std::vector<MallEntry> gold, silver;
+    for (uint32_t id : {1100u, 1101u, 1102u, 1103u, 60145u, 60146u, 36166u, 36167u})
+      gold.push_back({id, 0, id == 36166 ? 40u : 10u, 1, 1, 1, static_cast<uint16_t>(id == 60145 ? 5 : 0)});
+    gold.push_back({1104, 0, 0, 1, 0, 1, 0});  // shown only
+    for (uint32_t id : {37169u, 37164u}) silver.push_back({id, 15, 20, 0, 1, 0, 0});
+    peer->Send(65, 62, MallGoodsBody(stamp_, gold));
+    peer->Send(65, 62, MallGoodsBody(stamp_, silver));
+    peer->Send(65, 63, {});
+    return true;
+  }
+  if (MallPurchase p; f.main == 65 && f.sub == 55 && ReadMallPurchase(f, &p)) {
+    std::printf("mall: %u x %u for %s ingots\n", p.itemId, p.count, p.goldType == 1 ? "gold" : "silver");
+    peer->Send(65, 56, MallResultBody(6));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace gamepeer

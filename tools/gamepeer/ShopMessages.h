@@ -1,0 +1,101 @@
+// The NPC shop, repair and the item mall as the server speaks of them: the
+// shop's opening, goods and stock (75/0, 75/2, 75/4) and the client's buy
+// and sell (75/6, 75/5); the repair window's opening and result (79/0,
+// 79/3) and the repair request (79/1); the mall's stamp verdict, catalogue
+// batches, end and purchase result (65/61, 65/62, 65/63, 65/56) and the
+// client's open request and purchase (65/60, 65/55).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/gamepeer/GamePeer.h"
+
+namespace gamepeer {
+
+using Body = std::vector<uint8_t>;
+
+// 75/0 {u8 kind (0 money, 1 merit), name NUL-ended}.
+Body ShopOpenBody(uint8_t kind, const std::string& name);
+struct ShopGoodsEntry {
+  uint16_t templateId = 0;
+  int32_t stock = -1;  // -1 unlimited
+  uint8_t category = 0;
+};
+// 75/2 {u8 count, count x {u16 template, s32 stock, u8 category}}; `claimedCount` overrides the count.
+Body ShopGoodsBody(const std::vector<ShopGoodsEntry>& goods, int claimedCount = -1);
+// 75/4 {u16 template, s32 stock}.
+Body ShopStockBody(uint16_t templateId, int32_t stock);
+// 75/6 {u16 goods id, u16 count}.
+struct ShopBuy {
+  uint16_t goodsId = 0;
+  uint16_t count = 0;
+};
+bool ReadShopBuy(const Frame& f, ShopBuy* out);
+// 75/5 and 79/1 {u32 serial}.
+bool ReadSerialRequest(const Frame& f, uint32_t* serial);
+
+// 79/0 {u8 mode}; 79/3 {u8 code}.
+Body RepairOpenBody(uint8_t mode);
+Body RepairResultBody(uint8_t code);
+
+struct MallEntry {
+  uint32_t itemId = 0;
+  uint8_t category = 0;
+  uint32_t price = 0;
+  uint8_t goldType = 1;
+  uint8_t canSell = 1, canGive = 1;
+  uint16_t limit = 0;
+};
+// 65/61 {4 bytes, u8 verdict}; 65/56 {4 bytes, u8 result}.
+Body MallVerdictBody(uint8_t verdict);
+Body MallResultBody(uint8_t code);
+// 65/62 {u32 stamp, s32 count, count x 14-byte entries}; `claimedCount` overrides the count.
+Body MallGoodsBody(uint32_t stamp, const std::vector<MallEntry>& goods, int claimedCount = -1);
+// 65/60 {u32 character, u32 stamp}.
+struct MallOpen {
+  uint32_t characterId = 0, stamp = 0;
+};
+bool ReadMallOpen(const Frame& f, MallOpen* out);
+// 65/55 {u32 character, u32 item, u8 gold type, u32 count, u32 stamp, text "%d" NUL, NUL}.
+struct MallPurchase {
+  uint32_t characterId = 0, itemId = 0;
+  uint8_t goldType = 0;
+  uint32_t count = 0, stamp = 0;
+  std::string text;
+  size_t bodySize = 0;
+};
+bool ReadMallPurchase(const Frame& f, MallPurchase* out);
+
+// Teleport records: {char[33] description, s32 map, s32 x, s32 y}; 64/146
+// {s32 count, records} (`claimedCount` overrides), 64/150 one record, 64/151
+// {s32 row, record}.
+struct TeleportRecordEntry {
+  std::string description;
+  int32_t mapId = -1;
+  int32_t x = 0, y = 0;
+};
+Body TeleportRecordBytes(const TeleportRecordEntry& r);
+Body TeleportRecordsBody(const std::vector<TeleportRecordEntry>& records, int claimedCount = -1);
+Body TeleportRowBody(int32_t row, const TeleportRecordEntry& r);
+// 64/147 {u32 flag (1 describe, 0 record), char[33] text, u32 row}.
+struct TeleportDescribe {
+  uint32_t flag = 0, row = 0;
+  std::string text;
+};
+bool ReadTeleportDescribe(const Frame& f, TeleportDescribe* out);
+
+// The world's shop, repair, mall and teleport records on the chat words
+// "演示 商店", "演示 修理", "演示 商城" and "演示 传送", and the answers to
+// the requests those windows send.
+class ShopScene {
+ public:
+  bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
+
+ private:
+  int32_t goldIngots_ = 500;
+  uint32_t stamp_ = 20261215;
+  std::vector<ShopGoodsEntry> goods_;
+};
+
+}  // namespace gamepeer

@@ -1,0 +1,78 @@
+// The shop and commerce windows' data: the goods the sample shop, repair
+// and mall sell (the marked goods 60145 to 60148, the half-price goods
+// 36166 to 36169 with their coupons 35253 and 35254, the teleport scrolls
+// 37164 and 37169), the mall's advertisement lines
+// "data\interface\mallguanggao.ini" and the mall's panel.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/sampledata.h"
+
+namespace fs = std::filesystem;
+
+namespace sampledata {
+
+namespace {
+bool AppendText(const fs::path& root, const std::string& rel, const std::string& text) {
+  std::ofstream out(root / rel, std::ios::binary | std::ios::app);
+  out << text;
+  return static_cast<bool>(out);
+}
+bool WriteFile(const fs::path& root, const std::string& rel, const std::string& text) {
+  fs::create_directories((root / rel).parent_path());
+  std::ofstream out(root / rel, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+std::string Template(const char* name, int id, int type, int icon, const std::string& more) {
+  return std::string("[") + name + "]\nName=" + name + "\nID=" + std::to_string(id) + "\nType=" + std::to_string(type) +
+         "\nItemIcon=" + std::to_string(icon) + "\nDropIcon=item\\drop_bag.spr\nJob=111111\nSex=2\n" + more;
+}
+}  // namespace
+
+bool WriteShopFiles(const fs::path& root) {
+  using pictures::Picture;
+  using pictures::Rgb;
+  std::string items;
+  items += Template("神秘礼盒", 60145, 13, 3, "Price=500\nItemColor=2\n");
+  items += Template("神秘礼盒二", 60146, 13, 3, "Price=500\n");
+  items += Template("神秘礼盒三", 60147, 13, 3, "Price=500\n");
+  items += Template("神秘礼盒四", 60148, 13, 3, "Price=500\n");
+  items += Template("金创药", 1100, 28, 0, "Price=30\nCanDup=1\nDupNum=50\n");
+  items += Template("铁甲", 1101, 3, 1, "Price=800\nMaxDura=3000\nSlot=2\nItemColor=1\n");
+  items += Template("护身符", 1102, 13, 2, "Price=0\nRMB=50\nItemColor=3\n");
+  items += Template("疾风靴", 1103, 4, 1000, "Price=1200\nMaxDura=2000\nSlot=5\nItemColor=4\n");
+  items += Template("经验丹", 36166, 13, 1, "RMB=20\nCanDup=1\nDupNum=99\n");
+  items += Template("双倍经验丹", 36167, 13, 1, "RMB=40\nCanDup=1\nDupNum=99\n");
+  items += Template("技能丹", 36168, 13, 2, "RMB=20\nCanDup=1\nDupNum=99\n");
+  items += Template("双倍技能丹", 36169, 13, 2, "RMB=40\nCanDup=1\nDupNum=99\n");
+  items += Template("经验丹折扣券", 35253, 13, 0, "");
+  items += Template("技能丹折扣券", 35254, 13, 0, "");
+  items += Template("传送卷轴", 37169, 13, 500, "CanDup=1\nDupNum=99\n");
+  items += Template("高级传送卷轴", 37164, 13, 500, "CanDup=1\nDupNum=99\n");
+  items += Template("元宝礼包", 1104, 13, 3, "RMB=0\n");
+  bool ok = AppendText(root, "data/ItemClient.txt", items);
+  ok = WriteFile(root, "Data/Interface/mallguanggao.ini",
+                 "[1]\ncontent=#(255,255,0)新品上架：神秘礼盒限时特卖！\ninterval=4000\n"
+                 "[2]\ncontent=持经验丹折扣券购买经验丹#(222,0,0)五折\ninterval=4000\n") && ok;
+  fs::path ui = root / "Data" / "Interface";
+  ok = ok && pictures::Write(ui, "SHANGCHENG_BG.spr", {Picture(620, 416, 0, 0, [](int x, int y) {
+                               if (x < 2 || y < 2 || x >= 618 || y >= 414) return Rgb(200, 160, 80);
+                               return y < 22 ? Rgb(70, 40, 30) : Rgb(36, 26, 24);
+                             })});
+  ok = ok && pictures::Write(ui, "YINLU_BG.spr", {Picture(260, 350, 0, 0, [](int x, int y) {
+                               if (x < 2 || y < 2 || x >= 258 || y >= 348) return Rgb(120, 150, 200);
+                               return y < 22 ? Rgb(40, 56, 90) : Rgb(22, 28, 46);
+                             })});
+  ok = ok && pictures::Write(ui, "P_YLF_MULU2.spr", {Picture(240, 24, 0, 0, [](int x, int y) {
+                               return (x + y) % 8 < 2 ? Rgb(70, 70, 80) : Rgb(40, 40, 48);
+                             })});
+  ok = ok && pictures::Write(ui, "BOX_YLF_XZ.spr", {Picture(240, 24, 0, 0, [](int x, int y) {
+                               return x < 2 || y < 2 || x >= 238 || y >= 22 ? Rgb(255, 230, 0) : pictures::kClear;
+                             })});
+  return ok;
+}
+
+}  // namespace sampledata
