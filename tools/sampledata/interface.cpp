@@ -33,6 +33,7 @@
 #include "tools/sampledata/RankingForms.h"
 #include "tools/sampledata/RewardForms.h"
 #include "tools/sampledata/WarForms.h"
+#include "tools/sampledata/ActivityForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -176,6 +177,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WriteRankingSprites(ui);
   sampledata::AddRewardForms(f, true);
   sampledata::AddWarForms(f, true);
+  sampledata::AddActivityForms(f, true);
   sampledata::AddNpcForms(f, true);
   ok = ok && WriteNpcFormSprites(ui);
   auto panel = [](int w, int h) {

@@ -45,6 +45,7 @@
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/map/MoveTarget.h"
+#include "client/src/windows/activities/CropMenu.h"
 
 namespace {
 // Sounds and music follow the settings while the window has the focus.
@@ -315,6 +316,7 @@ void Draw() {
   for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Draw();
   if (g_mainMenu) g_mainMenu->DrawLogs();
   if (g_interfaceManager) g_interfaceManager->Draw();
+  CropMenu::DrawHooks();  // the fishing hooks lie over the fishing window
   MapWindows::DrawTips();
   if (g_mainMenu) g_mainMenu->Draw();
   DragItem::Draw();

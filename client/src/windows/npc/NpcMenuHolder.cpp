@@ -299,7 +299,11 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
     case 85:
       return true;
     case 86:
-      if (sub == 1) return Replace<ArenaMenu>(slots, kArenaSlot), true;
+      if (sub == 1) {
+        Replace<ArenaMenu>(slots, kArenaSlot);
+        At<ArenaMenu>(slots, kArenaSlot)->SetCount(p.U8(0));
+        return true;
+      }
       return Feed(slots, kArenaSlot, frame, size);
     case 90:
       if (g_colorMenu && !g_colorMenu->IsOpen()) ColorMenu::Show(g_colorMenu, true);

@@ -1,0 +1,137 @@
+#include "tools/gamepeer/ActivityMessages.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/ChatMessages.h"
+
+namespace gamepeer {
+
+namespace {
+void Text(std::vector<uint8_t>* b, const std::string& s) {
+  b->insert(b->end(), s.begin(), s.end());
+  b->push_back(0);
+}
+void Field(std::vector<uint8_t>* b, const std::string& s, size_t width) {
+  size_t at = b->size();
+  b->resize(at + width, 0);
+  std::memcpy(b->data() + at, s.data(), s.size() < width - 1 ? s.size() : width - 1);
+}
+}  // namespace
+
+std::vector<uint8_t> ArenaCountBody(uint8_t count) { return {count}; }
+
+std::vector<uint8_t> ArenaEntryBody(const ArenaEntryMessage& e) {
+  std::vector<uint8_t> b;
+  body::U32(&b, e.first);
+  body::U32(&b, e.second);
+  body::U8(&b, e.number);
+  Text(&b, e.name);
+  return b;
+}
+
+std::vector<uint8_t> ArenaMatchBody(const ArenaMatch& m) {
+  std::vector<uint8_t> b;
+  Field(&b, m.name0, 20);
+  Field(&b, m.name1, 20);
+  body::U8(&b, m.level0);
+  body::U8(&b, m.level1);
+  for (int32_t v : {m.points0, m.points1, m.total0, m.total1}) body::I32(&b, v);
+  return b;
+}
+
+bool ReadArenaBet(const Frame& f, ArenaBet* out) {
+  if (f.main != 86 || f.sub != 9 || f.body.size() < 5) return false;
+  out->side = f.body[0];
+  out->amount = GetU32(f.body.data() + 1);
+  return true;
+}
+
+std::vector<uint8_t> GambleValueBody(int32_t value) {
+  std::vector<uint8_t> b;
+  body::I32(&b, value);
+  return b;
+}
+
+std::vector<uint8_t> GambleDiceBody(int32_t first, int32_t second) {
+  std::vector<uint8_t> b;
+  body::I32(&b, first);
+  body::I32(&b, second);
+  return b;
+}
+
+std::vector<uint8_t> GamblePlayerBody(const std::string& name) {
+  std::vector<uint8_t> b;
+  Text(&b, name);
+  return b;
+}
+
+bool ReadGambleBet(const Frame& f, GambleBet* out) {
+  if (f.main != 81 || f.sub != 9 || f.body.size() < 5) return false;
+  out->amount = static_cast<int32_t>(GetU32(f.body.data()));
+  out->side = f.body[4];
+  return true;
+}
+
+bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t) {
+  ChatRequest say;
+  if (ReadChatRequest(f, &say) && say.channel == 4) {
+    if (say.text == "演示 擂台") {
+      static const char* kNames[] = {"李飞", "王芳", "赵云", "孙武", "周瑜", "吕布", "貂蝉", "黄忠", "马超", "张飞"};
+      peer->Send(86, 1, ArenaCountBody(10));
+      for (uint8_t i = 0; i < 10; ++i) {
+        ArenaEntryMessage e;
+        e.first = 1000u + i, e.second = 20u + i, e.number = i, e.name = kNames[i];
+        peer->Send(86, 2, ArenaEntryBody(e));
+      }
+      std::printf("arena opened\n");
+      return true;
+    }
+    if (say.text == "演示 骰子") {
+      peer->Send(81, 1, {});
+      peer->Send(81, 5, GambleValueBody(50000));
+      peer->Send(81, 16, GamblePlayerBody("李飞"));
+      peer->Send(81, 19, {});
+      std::printf("dice table opened\n");
+      return true;
+    }
+    return false;
+  }
+  if (f.main == 86 && (f.sub == 3 || f.sub == 7)) {
+    if (f.sub == 3) {
+      peer->Send(86, 5, {});
+    } else {
+      ArenaMatch m;
+      m.name0 = "李飞", m.name1 = "王芳", m.level0 = 30, m.level1 = 28;
+      m.points0 = 120, m.points1 = 95, m.total0 = 30000, m.total1 = 18000;
+      peer->Send(86, 8, ArenaMatchBody(m));
+    }
+    std::printf("arena request %u\n", f.sub);
+    return true;
+  }
+  if (ArenaBet bet; ReadArenaBet(f, &bet)) {
+    std::printf("arena bet side %u amount %u\n", bet.side, bet.amount);
+    return true;
+  }
+  if (GambleBet bet; ReadGambleBet(f, &bet)) {
+    std::printf("dice bet %d side %u\n", bet.amount, bet.side);
+    peer->Send(bet.side ? 81 : 81, bet.side ? 6 : 7, GambleValueBody(bet.amount));
+    peer->Send(81, 18, {});
+    // The rounds alternate: 3 and 4 (small), then 4 and 4 (big).
+    const bool big = diceRound_++ % 2 == 1;
+    peer->Send(81, 8, GambleDiceBody(big ? 4 : 3, 4));
+    if ((bet.side == 1) == big)
+      peer->Send(81, 11, GambleValueBody(bet.amount));
+    else
+      peer->Send(81, 12, GambleValueBody(bet.amount));
+    return true;
+  }
+  if (f.main == 81 && (f.sub == 2 || f.sub == 3 || f.sub == 5)) {
+    std::printf("dice request %u\n", f.sub);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace gamepeer

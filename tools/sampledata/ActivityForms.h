@@ -1,0 +1,80 @@
+// The NPC-service activity windows as "Interface.IFP" sections: the arena
+// "tournament" (nine rows, page arrows, sign-up and betting buttons), its
+// betting window "leitai" and the dice table "gamble" (cups, twelve die
+// faces, the big and small marks). The sample gives them the battlefield
+// windows' panels; the tests use the same layout.
+#pragma once
+#include <string>
+
+#include "tools/formats/ifp/IfpWriter.h"
+
+namespace sampledata {
+
+inline constexpr int kArenaX = 200, kArenaY = 80;
+inline constexpr int kArenaBetX = 240, kArenaBetY = 140;
+inline constexpr int kGambleX = 200, kGambleY = 100;
+
+inline void AddActivityForms(ifpwriter::File& f, bool sprites) {
+  auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
+  auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
+    auto& c = f.Component(name, 1).Pos(x, y).Size(w, 20).Color(255, 255, 255).Caption(1, caption);
+    if (sprites) c.Sprite("UI_BTN.spr");
+  };
+  auto text = [&](const std::string& name, int x, int y, int w, const char* caption = "") {
+    f.Component(name, 2).Pos(x, y).Size(w, 16).Color(240, 240, 240).Caption(1, caption);
+  };
+  auto edit = [&](const std::string& name, int x, int y, int w) {
+    f.Component(name, 0).Pos(x, y).Size(w, 16).Color(255, 255, 255).Set("EditType", 2).Set("CaptionMaxLength", 10);
+  };
+
+  // The arena: 228 x 350.
+  f.Form("tournament", spr("WAR_LIST_BG.spr")).Pos(kArenaX, kArenaY);
+  text("tournament_title", 10, 6, 160);
+  button("tournament_close", 204, 4, 18, "x");
+  for (int n = 0; n < 9; ++n) f.Component("tournament_name" + std::to_string(n), 3).Pos(14, 34 + 26 * n).Size(200, 22);
+  button("tournament_left", 20, 276, 40, "<");
+  button("tournament_right", 168, 276, 40, ">");
+  button("tournament_sign", 20, 310, 80, "报名");
+  button("tournament_yazhu", 128, 310, 80, "押注");
+
+  // The betting window: 308 x 184, the two contestants side by side.
+  f.Form("leitai", spr("WAR_CHAT_BG.spr")).Pos(kArenaBetX, kArenaBetY);
+  text("leitai_caption", 10, 6, 200, "擂台押注");
+  button("leitai_close", 284, 4, 18, "x");
+  for (int side = 0; side < 2; ++side) {
+    const std::string s = side ? "1" : "";
+    const int x = side ? 160 : 14;
+    text("leitai_showname" + s, x, 30, 130);
+    text("leitai_showlevel" + s, x, 50, 130);
+    text("leitai_showjifen" + s, x, 70, 130);
+    text("leitai_showtotal" + s, x, 90, 130);
+    edit("leitai_showmoney" + s, x, 116, 130);
+    button(side ? "leitai_sv" : "leitai_hv", x + 25, 146, 80, "押注");
+  }
+
+  // The dice table: 408 x 390.
+  f.Form("gamble", spr("WAR_EXPLAIN_BG.spr")).Pos(kGambleX, kGambleY);
+  text("gamble_title", 10, 6, 200, "骰子");
+  button("gamble_close", 384, 4, 18, "x");
+  text("gamble_maxgold", 20, 30, 180);
+  text("gamble_goldbig", 20, 52, 120);
+  text("gamble_goldsmall", 220, 52, 120);
+  text("gamble_message", 20, 74, 120);
+  text("gamble_showmsg", 20, 96, 360);
+  f.Component("gamble_gai1", 2).Pos(150, 130).Size(100, 60).Color(200, 160, 60).Caption(1, "[盖]");
+  f.Component("gamble_gai", 2).Pos(150, 124).Size(100, 14).Color(200, 160, 60).Caption(1, "开");
+  for (int i = 1; i <= 6; ++i) {
+    f.Component("gamble_shaizi" + std::to_string(i), 2).Pos(150, 150).Size(40, 40).Color(255, 255, 255).Caption(
+        1, std::to_string(i));
+    f.Component("gamble_saizi" + std::to_string(i), 2).Pos(210, 150).Size(40, 40).Color(255, 255, 255).Caption(
+        1, std::to_string(i));
+  }
+  f.Component("gamble_isda", 2).Pos(280, 160).Size(40, 20).Color(255, 80, 80).Caption(1, "大");
+  f.Component("gamble_isxiao", 2).Pos(280, 160).Size(40, 20).Color(80, 160, 255).Caption(1, "小");
+  edit("gamble_gold", 20, 220, 160);
+  button("gamble_start", 200, 218, 80, "坐庄");
+  button("gamble_bonbig", 40, 260, 80, "押大");
+  button("gamble_bonsmall", 200, 260, 80, "押小");
+}
+
+}  // namespace sampledata
