@@ -3,12 +3,16 @@
 // the server's messages through the NPC-service holder and driven by clicks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
 #include "client/src/player/ItemList.h"
+#include "client/src/render/ActionSprite.h"
 #include "client/src/windows/activities/ArenaMenu.h"
 #include "client/src/windows/activities/Gamblememu.h"
+#include "client/src/windows/activities/CropMenu.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "tests/support/ItemStageHarness.h"
 #include "tools/gamepeer/ActivityMessages.h"
@@ -32,6 +36,18 @@ class NpcActivities : public testsupport::ItemStageHarness {
     ASSERT_NE(c, nullptr) << name;
     desk_.Click(f->x + c->x + 3, f->y + c->y + 3);
     Frame();
+  }
+  // Clicks the middle of a component (item pictures are clear at their corners).
+  void ClickMiddle(const char* form, const std::string& name) {
+    Form* f = F(form);
+    Component* c = f->GetComponent(name.c_str());
+    ASSERT_NE(c, nullptr) << name;
+    desk_.Click(f->x + c->x + c->width / 2, f->y + c->y + c->height / 2);
+    Frame();
+  }
+  // Frames until a form has faded in.
+  void Show() {
+    for (int i = 0; i < 10; ++i) Frame();
   }
   void Type(const char* form, const char* name, const char* text) { C(form, name)->SetCaption(text, 1); }
   template <typename T>
@@ -221,6 +237,106 @@ TEST_F(NpcActivities, DiceBankerAndMessagesBeforeASeat) {
   EXPECT_TRUE(AwaitFrame(81, 2, 3000));
   EXPECT_TRUE(AwaitFrame(74, 1, 3000));
   EXPECT_EQ(g_character->npcMenus[NpcMenuHolder::kGambleSlot], nullptr);
+}
+
+// ---------------------------------------------------------------- farm and fishing
+
+std::vector<int32_t> Keys(int32_t first) {
+  std::vector<int32_t> k;
+  for (int32_t i = 0; i < 8; ++i) k.push_back(first + i);
+  return k;
+}
+
+TEST_F(NpcActivities, FishingHooksCountdownAndClose) {
+  ASSERT_TRUE(Deliver(147, 0, gamepeer::CropGameBody(1, 4500, Keys(101))));
+  auto* crop = Slot<CropMenu>(NpcMenuHolder::kCropSlot);
+  ASSERT_NE(crop, nullptr);
+  ASSERT_TRUE(F("diaoyu")->open);
+  EXPECT_TRUE(ui_->locked);
+  // Two hooks on the marked fish (101 odd, 102 even), four decoys.
+  ASSERT_EQ(crop->hooks.size(), 6u);
+  int odd = -1, even = -1;
+  for (const CropMenu::Hook& h : crop->hooks) EXPECT_NE(h.sprite, nullptr) << h.file;
+  ASSERT_EQ(std::sscanf(crop->hooks[0].file.c_str(), "Fish\\GOU%d.spr", &odd), 1);
+  ASSERT_EQ(std::sscanf(crop->hooks[1].file.c_str(), "Fish\\GOU%d.spr", &even), 1);
+  // The hooks were laid in position order: find which marked key came first.
+  int32_t firstMarked = 0;
+  for (int32_t k : crop->keys)
+    if (k == 101 || k == 102) {
+      firstMarked = k;
+      break;
+    }
+  if (firstMarked == 102) std::swap(odd, even);
+  EXPECT_EQ(odd % 2, 1);
+  EXPECT_EQ(even % 2, 0);
+  // The water plays and the scene draws with its hooks over it.
+  for (int i = 1; i <= 8; ++i) EXPECT_NE(F("diaoyu")->GetComponent(("Plant" + std::to_string(i)).c_str()), nullptr) << i;
+  for (ActionSprite* a : crop->water) EXPECT_NE(a, nullptr);
+  Show();
+  GameStage::Draw();
+  const char* shown[] = {"4", "3", "2", "1", "0"};
+  for (const char* text : shown) {
+    GameStage::Draw();
+    EXPECT_EQ(Caption("diaoyu", "time"), text);
+    clock_.Advance(1000);
+  }
+  GameStage::Draw();  // past the deadline: the game ends
+  EXPECT_FALSE(F("diaoyu")->open);
+  EXPECT_FALSE(ui_->locked);
+  EXPECT_TRUE(AwaitFrame(74, 1, 3000));
+  EXPECT_EQ(g_character->npcMenus[NpcMenuHolder::kCropSlot], nullptr);
+  EXPECT_TRUE(Sent(147, 1).empty());
+}
+
+TEST_F(NpcActivities, APickIsSentOnceAndUnplacedMarksGiveDecoys) {
+  // Neither marked key has an item: six decoys.
+  std::vector<int32_t> keys = {901, 902, 103, 104, 105, 106, 107, 108};
+  ASSERT_TRUE(Deliver(147, 0, gamepeer::CropGameBody(1, 60000, keys)));
+  auto* crop = Slot<CropMenu>(NpcMenuHolder::kCropSlot);
+  ASSERT_NE(crop, nullptr);
+  EXPECT_EQ(crop->hooks.size(), 6u);
+  int placed = 0;
+  for (int p = 1; p <= 8; ++p) placed += F("diaoyu")->GetComponent(("Plant" + std::to_string(p)).c_str()) != nullptr;
+  EXPECT_EQ(placed, 6);
+  ASSERT_TRUE(Deliver(147, 5, {}));  // another sub is taken and ignored
+  EXPECT_TRUE(F("diaoyu")->open);
+  int p = 1;
+  while (!F("diaoyu")->GetComponent(("Plant" + std::to_string(p)).c_str())) ++p;
+  Show();
+  ClickMiddle("diaoyu", "Plant" + std::to_string(p));
+  ClickMiddle("diaoyu", "back");  // the game is over: nothing more is sent
+  gamepeer::Frame pick;
+  ASSERT_TRUE(AwaitFrame(147, 1, 3000, &pick));
+  int32_t sentKey = 0;
+  ASSERT_TRUE(gamepeer::ReadCropPick(pick, &sentKey));
+  // Fish may overlap: the one on top takes the click; it is one of the placed.
+  EXPECT_GE(sentKey, 103);
+  EXPECT_LE(sentKey, 108);
+  EXPECT_TRUE(AwaitFrame(74, 1, 3000));
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(Sent(147, 1).size(), 1u);
+}
+
+TEST_F(NpcActivities, FarmPlotsShowTheirItemsInPlaceAndTheOrderChanges) {
+  ASSERT_TRUE(Deliver(147, 0, gamepeer::CropGameBody(2, 60000, Keys(201))));
+  auto* crop = Slot<CropMenu>(NpcMenuHolder::kCropSlot);
+  ASSERT_NE(crop, nullptr);
+  ASSERT_TRUE(F("zhongzhi")->open);
+  EXPECT_TRUE(crop->hooks.empty());
+  for (int p = 1; p <= 8; ++p) EXPECT_NE(C("zhongzhi", ("Plant" + std::to_string(p)).c_str())->sprite, nullptr) << p;
+  // The same keys again: another order in the same window (eight keys in 8! orders).
+  std::vector<std::vector<int32_t>> orders;
+  for (int game = 0; game < 3; ++game) {
+    ASSERT_TRUE(Deliver(147, 0, gamepeer::CropGameBody(2, 60000, Keys(201))));
+    ASSERT_EQ(Slot<CropMenu>(NpcMenuHolder::kCropSlot), crop);
+    orders.emplace_back(crop->keys, crop->keys + 8);
+  }
+  EXPECT_TRUE(orders[0] != orders[1] || orders[1] != orders[2]);
+  Show();
+  ClickMiddle("zhongzhi", "Plant3");
+  EXPECT_TRUE(AwaitFrame(147, 1, 3000));
+  EXPECT_FALSE(F("zhongzhi")->open);
+  EXPECT_EQ(C("zhongzhi", "Plant3")->sprite, nullptr);
 }
 
 }  // namespace

@@ -74,6 +74,20 @@ bool ReadGambleBet(const Frame& f, GambleBet* out) {
   return true;
 }
 
+std::vector<uint8_t> CropGameBody(int32_t formType, uint32_t limitMs, const std::vector<int32_t>& keys) {
+  std::vector<uint8_t> b;
+  body::I32(&b, formType);
+  body::U32(&b, limitMs);
+  for (size_t i = 0; i < 8; ++i) body::I32(&b, i < keys.size() ? keys[i] : 0);
+  return b;
+}
+
+bool ReadCropPick(const Frame& f, int32_t* key) {
+  if (f.main != 147 || f.sub != 1 || f.body.size() < 4) return false;
+  *key = static_cast<int32_t>(GetU32(f.body.data()));
+  return true;
+}
+
 bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t) {
   ChatRequest say;
   if (ReadChatRequest(f, &say) && say.channel == 4) {
@@ -96,7 +110,20 @@ bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t) {
       std::printf("dice table opened\n");
       return true;
     }
+    if (say.text == "演示 钓鱼" || say.text == "演示 农场") {
+      const bool fishing = say.text == "演示 钓鱼";
+      const int32_t base = fishing ? 100 : 200;
+      std::vector<int32_t> keys;
+      for (int32_t i = 1; i <= 8; ++i) keys.push_back(base + i);
+      peer->Send(147, 0, CropGameBody(fishing ? 1 : 2, 20000, keys));
+      std::printf("%s game started\n", fishing ? "fishing" : "farm");
+      return true;
+    }
     return false;
+  }
+  if (int32_t key = 0; ReadCropPick(f, &key)) {
+    std::printf("picked item %d\n", key);
+    return true;
   }
   if (f.main == 86 && (f.sub == 3 || f.sub == 7)) {
     if (f.sub == 3) {

@@ -1,7 +1,7 @@
 // The NPC-service activity messages as the server speaks them: the arena
-// (main 86) and the dice table (main 81), with the client's requests read
+// (main 86), the dice table (main 81) and the pick-one games (main 147), with the client's requests read
 // back. ActivityScene opens each window in the world-mode peer when the
-// hero asks ("演示 擂台", "演示 骰子", or the "演示" NPC's options).
+// hero asks ("演示 擂台", "演示 骰子", "演示 钓鱼", "演示 农场", or the "演示" NPC's options).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -47,6 +47,12 @@ struct GambleBet {
   uint8_t side = 0;
 };
 bool ReadGambleBet(const Frame& f, GambleBet* out);
+
+// 147/0: i32 form type (1 fishing), u32 time limit in ms, eight i32 item
+// keys (the first two marked).
+std::vector<uint8_t> CropGameBody(int32_t formType, uint32_t limitMs, const std::vector<int32_t>& keys);
+// 147/1 from the client: the picked key, 0 for "back".
+bool ReadCropPick(const Frame& f, int32_t* key);
 
 // The demonstrations of the NPC-service activity windows.
 class ActivityScene {

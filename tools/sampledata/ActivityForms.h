@@ -1,7 +1,8 @@
 // The NPC-service activity windows as "Interface.IFP" sections: the arena
 // "tournament" (nine rows, page arrows, sign-up and betting buttons), its
 // betting window "leitai" and the dice table "gamble" (cups, twelve die
-// faces, the big and small marks). The sample gives them the battlefield
+// faces, the big and small marks), the fishing scene "diaoyu" and the
+// farm "zhongzhi" of "data\\CropInstead.Txt". The sample gives them the battlefield
 // windows' panels; the tests use the same layout.
 #pragma once
 #include <string>
@@ -13,6 +14,8 @@ namespace sampledata {
 inline constexpr int kArenaX = 200, kArenaY = 80;
 inline constexpr int kArenaBetX = 240, kArenaBetY = 140;
 inline constexpr int kGambleX = 200, kGambleY = 100;
+inline constexpr int kFishingX = 120, kFishingY = 60;
+inline constexpr int kFarmX = 220, kFarmY = 120;
 
 inline void AddActivityForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
@@ -75,6 +78,22 @@ inline void AddActivityForms(ifpwriter::File& f, bool sprites) {
   button("gamble_start", 200, 218, 80, "坐庄");
   button("gamble_bonbig", 40, 260, 80, "押大");
   button("gamble_bonsmall", 200, 260, 80, "押小");
+
+  // The fishing game (form type 1): the water scene, the countdown and
+  // "back"; the fish are laid out by the window over the scene.
+  f.Form("diaoyu", spr("FISH_BG.spr")).Pos(kFishingX, kFishingY);
+  text("diaoyu_title", 10, 4, 200, "钓鱼");
+  text("diaoyu_time", 480, 4, 60);
+  const int water[7][2] = {{60, 300}, {150, 330}, {300, 310}, {420, 340}, {250, 200}, {80, 350}, {380, 355}};
+  for (int i = 0; i < 7; ++i)
+    f.Component("diaoyu_shuipao" + std::to_string(i + 1), 3).Pos(water[i][0], water[i][1]).Size(30, 30);
+  button("diaoyu_back", 480, 350, 60, "返回");
+  // The farm (form type 2): eight plots in two rows.
+  f.Form("zhongzhi", spr("FARM_BG.spr")).Pos(kFarmX, kFarmY);
+  text("zhongzhi_title", 10, 4, 200, "农场");
+  text("zhongzhi_time", 290, 4, 60);
+  for (int p = 1; p <= 8; ++p)
+    f.Component("zhongzhi_Plant" + std::to_string(p), 1).Pos(30 + 80 * ((p - 1) % 4), 60 + 90 * ((p - 1) / 4)).Size(32, 32);
 }
 
 }  // namespace sampledata
