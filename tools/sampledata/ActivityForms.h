@@ -2,8 +2,9 @@
 // "tournament" (nine rows, page arrows, sign-up and betting buttons), its
 // betting window "leitai" and the dice table "gamble" (cups, twelve die
 // faces, the big and small marks), the fishing scene "diaoyu" and the
-// farm "zhongzhi" of "data\\CropInstead.Txt". The sample gives them the battlefield
-// windows' panels; the tests use the same layout.
+// farm "zhongzhi" of "data\\CropInstead.Txt", the country window "guowang"
+// with its appointment panel "baiguan" and the decree "wangzhi". The sample
+// gives them the battlefield windows' panels; the tests use the same layout.
 #pragma once
 #include <string>
 
@@ -16,6 +17,7 @@ inline constexpr int kArenaBetX = 240, kArenaBetY = 140;
 inline constexpr int kGambleX = 200, kGambleY = 100;
 inline constexpr int kFishingX = 120, kFishingY = 60;
 inline constexpr int kFarmX = 220, kFarmY = 120;
+inline constexpr int kCountryX = 180, kCountryY = 60;
 
 inline void AddActivityForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
@@ -94,6 +96,37 @@ inline void AddActivityForms(ifpwriter::File& f, bool sprites) {
   text("zhongzhi_time", 290, 4, 60);
   for (int p = 1; p <= 8; ++p)
     f.Component("zhongzhi_Plant" + std::to_string(p), 1).Pos(30 + 80 * ((p - 1) % 4), 60 + 90 * ((p - 1) / 4)).Size(32, 32);
+
+  // The country window: the date, treasury and strength, the lineage text
+  // and eight rows, the king's buttons.
+  f.Form("guowang", spr("WAR_EXPLAIN_BG.spr")).Pos(kCountryX, kCountryY);
+  text("guowang_title", 10, 4, 200, "国家");
+  button("guowang_close", 384, 4, 18, "x");
+  f.Component("guowang_time", 2).Pos(20, 30).Size(240, 16).Color(240, 220, 160).Caption(0, "");
+  text("guowang_gold", 20, 52, 160);
+  text("guowang_guoli", 220, 52, 160);
+  f.Component("guowang_msg", 3).Pos(20, 78).Size(360, 60);
+  for (int r = 1; r <= 8; ++r)
+    f.Component("guowang_name" + std::to_string(r), 2).Pos(20, 140 + 20 * (r - 1)).Size(340, 18).Color(240, 240, 240).Caption(0, "");
+  button("guowang_banbu", 20, 350, 80, "颁布王旨");
+  button("guowang_renming", 110, 350, 80, "任命官职");
+  button("guowang_zhengshui", 200, 350, 80, "征税");
+  button("guowang_chongzi", 290, 350, 80, "充资入库");
+  // The appointment panel: one picture per office.
+  f.Form("baiguan", spr("WAR_CHAT_BG.spr")).Pos(kCountryX + 60, kCountryY + 60);
+  text("baiguan_title", 10, 4, 200, "百官");
+  button("baiguan_close", 284, 4, 18, "x");
+  f.Component("baiguan_guowang", 1).Pos(124, 30).Size(60, 60);
+  f.Component("baiguan_chengxiang1", 1).Pos(30, 100).Size(60, 60);
+  f.Component("baiguan_chengxiang2", 1).Pos(124, 100).Size(60, 60);
+  f.Component("baiguan_jiangjun", 1).Pos(218, 100).Size(60, 60);
+  text("baiguan_num", 10, 164, 100);
+  // The decree: the text and "颁布".
+  f.Form("wangzhi", spr("WAR_CHAT_BG.spr")).Pos(kCountryX + 40, kCountryY + 100);
+  text("wangzhi_title", 10, 4, 200, "王旨");
+  button("wangzhi_close", 284, 4, 18, "x");
+  f.Component("wangzhi_msg", 0).Pos(14, 30).Size(280, 110).Color(255, 255, 255).Set("EditType", 0).Set("CaptionMaxLength", 256);
+  button("wangzhi_yes", 114, 150, 80, "颁布");
 }
 
 }  // namespace sampledata

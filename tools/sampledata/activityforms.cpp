@@ -71,6 +71,21 @@ bool WriteActivityFiles(const fs::path& root) {
          if (x < 2 || y < 2 || x >= 358 || y >= 238) return Rgb(200, 160, 80);
          return y < 22 ? Rgb(46, 60, 84) : Rgb(90 + (x / 40 % 2) * 10, 70, 40);
        })});
+  // The offices: held (frame 0) and vacant (frame 1).
+  const struct {
+    const char* name;
+    int r, g, b;
+  } offices[] = {{"BT_GUOWANG.spr", 240, 200, 60}, {"BT_CHENGXIANG.spr", 90, 160, 230}, {"BT_JIANGJUN.spr", 220, 70, 60}};
+  for (const auto& o : offices) {
+    auto figure = [&o](bool held) {
+      return Picture(60, 60, 0, 0, [&o, held](int x, int y) {
+        const double dx = x - 30, dy = y - 30;
+        if (dx * dx + dy * dy > 28 * 28) return pictures::kClear;
+        return held ? Rgb(o.r, o.g, o.b) : Rgb(90, 90, 90);
+      });
+    };
+    ok = ok && pictures::Write(ui, o.name, {figure(true), figure(false)});
+  }
   return ok;
 }
 

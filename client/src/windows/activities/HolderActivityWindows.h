@@ -7,6 +7,6 @@
 #include "client/src/windows/activities/ArenaMenu.h"
 #include "client/src/windows/activities/Gamblememu.h"
 #include "client/src/windows/activities/CropMenu.h"
+#include "client/src/windows/activities/CountryDecreeMenu.h"
 
 HOLDER_WINDOW(MakeMenu)
-HOLDER_WINDOW(CountryDecreeMenu)

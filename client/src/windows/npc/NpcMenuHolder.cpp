@@ -343,7 +343,11 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
       if (sub == 0) return Replace<StoneMenu>(slots, 31), true;
       return Feed(slots, 31, frame, size);
     case 125:
-      if (sub == 23) return Replace<CountryDecreeMenu>(slots, kCountrySlot), true;
+      if (sub == 23) {
+        Replace<CountryDecreeMenu>(slots, kCountrySlot);
+        At<CountryDecreeMenu>(slots, kCountrySlot)->Open();
+        return true;
+      }
       return false;
     case 126:
       if (sub == 0) return Replace<XingyunMenu>(slots, kXingyunSlot), false;
