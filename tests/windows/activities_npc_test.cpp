@@ -3,16 +3,22 @@
 // the server's messages through the NPC-service holder and driven by clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include <string>
 #include <vector>
 
 #include "client/src/player/ItemList.h"
+#include "client/src/core/PtrArray.h"
+#include "client/src/data/ForbidBase.h"
 #include "client/src/render/ActionSprite.h"
 #include "client/src/windows/activities/ArenaMenu.h"
 #include "client/src/windows/activities/Gamblememu.h"
 #include "client/src/windows/activities/CropMenu.h"
+#include "client/src/windows/activities/CountryDecreeMenu.h"
+#include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "tests/support/ItemStageHarness.h"
 #include "tools/gamepeer/ActivityMessages.h"
@@ -337,6 +343,208 @@ TEST_F(NpcActivities, FarmPlotsShowTheirItemsInPlaceAndTheOrderChanges) {
   EXPECT_TRUE(AwaitFrame(147, 1, 3000));
   EXPECT_FALSE(F("zhongzhi")->open);
   EXPECT_EQ(C("zhongzhi", "Plant3")->sprite, nullptr);
+}
+
+// ---------------------------------------------------------------- country
+
+class CountryWindow : public NpcActivities {
+ protected:
+  void Open(uint8_t office) {
+    hero_->m_officeRank = office;
+    g_character->country = 1;
+    ASSERT_TRUE(Deliver(125, 23, {}));
+    country_ = Slot<CountryDecreeMenu>(NpcMenuHolder::kCountrySlot);
+    ASSERT_NE(country_, nullptr);
+    ASSERT_TRUE(F("guowang")->open);
+    gamepeer::CountryState s;
+    s.ids[0] = kHeroId, s.names[0] = "勇者", s.ids[1] = 9, s.names[1] = "李飞";
+    s.strength = 800, s.panelCount = 3, s.treasury = 120000, s.accession = 1767268800;  // 2026-01-01 12:00 UTC
+    ASSERT_TRUE(Deliver(125, 2, gamepeer::CountryStateBody(s)));
+    Show();
+  }
+  bool Told(const std::string& text) {
+    std::vector<std::string> t = SystemTexts();
+    return std::find(t.begin(), t.end(), text) != t.end();
+  }
+  std::vector<uint8_t> Rest(uint8_t sub) {
+    uint8_t country = 0;
+    std::vector<uint8_t> rest;
+    std::vector<gamepeer::Frame> sent = Sent(125, sub);
+    if (sent.empty() || !gamepeer::ReadCountryRequest(sent.back(), &country, &rest)) return {0xFF};
+    EXPECT_EQ(country, 1);
+    return rest;
+  }
+  CountryDecreeMenu* country_ = nullptr;
+};
+
+TEST_F(CountryWindow, StateDateTaxAndDonation) {
+  Open(1);
+  EXPECT_EQ(Caption("guowang", "gold"), "120000");
+  EXPECT_EQ(Caption("guowang", "guoli"), "800");
+  EXPECT_EQ(Caption("guowang", "time"), "公元2026年01月01日");
+  EXPECT_STREQ(country_->baiguan->names[1], "李飞");
+  // Tax: sent at once; a result of 0 and 0 shows no box, a gain does.
+  Click("guowang", "zhengshui");
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(Rest(14).size(), 0u);
+  ASSERT_TRUE(Deliver(125, 15, gamepeer::TaxResultBody(0, 0)));
+  EXPECT_EQ(country_->taxBox, nullptr);
+  ASSERT_TRUE(Deliver(125, 15, gamepeer::TaxResultBody(0, -7)));
+  ASSERT_NE(country_->taxBox, nullptr);
+  EXPECT_EQ(std::string(country_->taxBox->text()), "征税失败，民怨沸腾！\n国力下降7点");
+  ClickBox("queding");
+  Frame();
+  Frame();
+  EXPECT_EQ(country_->taxBox, nullptr);
+  // A donation above the money carried is cut to it.
+  g_character->bag->m_money = 4321;
+  Click("guowang", "chongzi");
+  ASSERT_NE(country_->donation, nullptr);
+  country_->donation->SetText("99999");
+  Frame();
+  EXPECT_STREQ(country_->donation->GetText(), "4321");
+  country_->donation->SetResult(0);
+  Frame();
+  ASSERT_TRUE(FlushSent());
+  std::vector<uint8_t> rest = Rest(11);
+  ASSERT_EQ(rest.size(), 4u);
+  EXPECT_EQ(GetU32(rest.data()), 4321u);
+  // Closing sends 125/22 and the holder frees the window without 74/1.
+  Click("guowang", "close");
+  EXPECT_TRUE(AwaitFrame(125, 22, 3000));
+  EXPECT_TRUE(FrameUntil([&] { return g_character->npcMenus[NpcMenuHolder::kCountrySlot] == nullptr; }));
+  ASSERT_TRUE(FlushSent());
+  EXPECT_TRUE(Sent(74, 1).empty());
+}
+
+TEST_F(CountryWindow, LineageRowsAndTheTextAppendUntilNoKing) {
+  Open(1);
+  const std::vector<std::pair<uint32_t, std::string>> kings = {{1, "开国者"}, {2, "守成者"}};
+  ASSERT_TRUE(Deliver(125, 20, gamepeer::LineageBody(1, kings)));
+  ASSERT_TRUE(Deliver(125, 20, gamepeer::LineageBody(9, kings)));  // unknown country index
+  ASSERT_EQ(country_->lineage.size(), 4u);
+  EXPECT_EQ(country_->lineage[3], "第2世国王 守成者");
+  EXPECT_EQ(country_->lineageText, "    自我第1世国王 开国者 开创未知，已传世2位");
+  EXPECT_EQ(Caption("guowang", "name1"), "第1世国王 开国者");
+  // A row count beyond the rows present reads only those present.
+  std::vector<uint8_t> lying = gamepeer::LineageBody(1, kings);
+  lying[1] = 50;
+  ASSERT_TRUE(Deliver(125, 20, lying));
+  EXPECT_EQ(country_->lineage.size(), 6u);
+  ASSERT_TRUE(Deliver(125, 21, {}));
+  EXPECT_TRUE(country_->lineage.empty());
+  EXPECT_EQ(country_->lineageText, "本国暂无国王");
+  ASSERT_TRUE(Deliver(125, 16, gamepeer::NewKingBody(2, 5, "新王", 4, 1767268800)));
+  EXPECT_EQ(country_->lineageText, "    自我第4世国王 新王 开创万梁，已传世4位");
+  EXPECT_STREQ(country_->names[0], "新王");
+  GameStage::Draw();
+}
+
+TEST_F(CountryWindow, AppointmentsAndDismissals) {
+  Open(1);
+  Click("guowang", "renming");
+  ASSERT_TRUE(F("baiguan")->open);
+  BaiguanMenu* panel = country_->baiguan;
+  Show();
+  // A vacant office (general) with an empty name: nothing.
+  Click("baiguan", "jiangjun");
+  ASSERT_NE(panel->box, nullptr);
+  panel->box->SetText("");
+  panel->box->SetResult(0);
+  Frame();
+  EXPECT_EQ(panel->box, nullptr);
+  EXPECT_EQ(panel->confirm, nullptr);
+  // The held left chancellor with an empty name asks first; OK dismisses.
+  Click("baiguan", "chengxiang1");
+  panel->box->SetText("");
+  panel->box->SetResult(0);
+  Frame();
+  ASSERT_NE(panel->confirm, nullptr);
+  EXPECT_EQ(std::string(panel->confirm->text()), "确实要对该职位进行罢黜吗？");
+  panel->confirm->SetResult(0);
+  Frame();
+  ASSERT_TRUE(FlushSent());
+  std::vector<uint8_t> rest = Rest(13);
+  ASSERT_EQ(rest.size(), 24u);
+  EXPECT_EQ(GetU32(rest.data()), 2u);
+  EXPECT_EQ(rest[4], 0);
+  // The king's own name is refused; another name is sent in its field.
+  Click("baiguan", "chengxiang2");
+  panel->box->SetText("勇者");
+  panel->box->SetResult(0);
+  Frame();
+  EXPECT_TRUE(Told("国王不可再任其他官职"));
+  Click("baiguan", "chengxiang2");
+  panel->box->SetText("王芳");
+  panel->box->SetResult(0);
+  Frame();
+  ASSERT_TRUE(FlushSent());
+  rest = Rest(13);
+  ASSERT_EQ(rest.size(), 24u);
+  EXPECT_EQ(GetU32(rest.data()), 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(rest.data() + 4)), "王芳");
+  GameStage::Draw();  // the offices draw held and vacant
+}
+
+TEST(CountryNames, AreCutTo19BytesOnACharacterBoundary) {
+  const struct {
+    const char* in;
+    size_t available;
+    const char* out;
+  } cases[] = {{"一二三四五六七八九十", 20, "一二三四五六七八九"},  // 18 bytes: the tenth would split
+               {"a一二三四五六七八九十", 21, "a一二三四五六七八九"},  // exactly 19
+               {"abcdefghijklmnopqrstuvwxyz", 26, "abcdefghijklmnopqrs"},
+               {"王芳", 3, "王"},  // the field ends inside the second character
+               {"", 0, ""}};
+  for (const auto& c : cases) {
+    char out[20];
+    std::memset(out, 'x', sizeof out);
+    CopyOfficeName(out, c.in, c.available);
+    EXPECT_STREQ(out, c.out) << c.in;
+    EXPECT_EQ(out[19], 0);
+  }
+}
+
+TEST_F(CountryWindow, OnlyTheKingRulesAndTheDecreeIsScreened) {
+  Open(0);
+  const struct {
+    const char* button;
+    const char* told;
+  } refusals[] = {{"banbu", "只有国王才可以编辑王旨"}, {"renming", "只有国王才可以任命官职"},
+                  {"zhengshui", "只有国王才可以进行征税"}, {"chongzi", "只有国王，左右丞，将军才可以进行充资入库"}};
+  for (const auto& r : refusals) {
+    Click("guowang", r.button);
+    EXPECT_TRUE(Told(r.told)) << r.button;
+  }
+  ASSERT_TRUE(FlushSent());
+  EXPECT_TRUE(Sent(125, 14).empty());
+  EXPECT_FALSE(F("wangzhi")->open);
+
+  hero_->m_officeRank = 1;
+  Click("guowang", "banbu");
+  ASSERT_TRUE(F("wangzhi")->open);
+  EXPECT_TRUE(Visible("wangzhi", "yes"));
+  EXPECT_EQ(Caption("wangzhi", "msg"), "请在此填写王旨内容");
+  Show();
+  const char* word = g_forbidText && g_forbidText->count ? static_cast<const char*>(g_forbidText->items[0]) : nullptr;
+  if (word) {
+    Type("wangzhi", "msg", (std::string("大家") + word).c_str());
+    Click("wangzhi", "yes");
+    EXPECT_TRUE(Told("王旨中不能为脏话或官方用语"));
+    EXPECT_TRUE(F("wangzhi")->open);
+  }
+  Type("wangzhi", "msg", "大家好");
+  Click("wangzhi", "yes");
+  ASSERT_TRUE(FlushSent());
+  std::vector<uint8_t> rest = Rest(12);
+  EXPECT_EQ(std::string(rest.begin(), rest.end()), std::string("大家好", 6) + '\0');
+  EXPECT_FALSE(F("wangzhi")->open);
+  // The HUD's decree button shows the kept decree read-only.
+  std::snprintf(g_character->decreeText, sizeof g_character->decreeText, "%s", "勤政爱民");
+  WangzhiMenu::Current()->Show(true);
+  EXPECT_FALSE(Visible("wangzhi", "yes"));
+  EXPECT_EQ(Caption("wangzhi", "msg"), "勤政爱民");
+  EXPECT_FALSE(C("wangzhi", "msg")->enabled);
 }
 
 }  // namespace

@@ -88,7 +88,69 @@ bool ReadCropPick(const Frame& f, int32_t* key) {
   return true;
 }
 
-bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t) {
+std::vector<uint8_t> CountryStateBody(const CountryState& s) {
+  std::vector<uint8_t> b;
+  body::U8(&b, 1);
+  body::U32(&b, 0);
+  for (uint32_t id : s.ids) body::U32(&b, id);
+  for (const std::string& n : s.names) Field(&b, n, 20);
+  b.resize(b.size() + 24, 0);
+  body::I32(&b, s.strength);
+  body::I32(&b, s.panelCount);
+  body::I32(&b, s.treasury);
+  body::U32(&b, 0);
+  body::U32(&b, s.accession);
+  return b;
+}
+
+std::vector<uint8_t> CountryValueBody(int32_t value) {
+  std::vector<uint8_t> b = {0};
+  body::I32(&b, value);
+  return b;
+}
+
+std::vector<uint8_t> TaxResultBody(int32_t gain, int32_t change) {
+  std::vector<uint8_t> b = {0};
+  body::I32(&b, gain);
+  body::I32(&b, change);
+  return b;
+}
+
+std::vector<uint8_t> NewKingBody(uint8_t country, uint32_t id, const std::string& name, uint32_t generation, uint32_t time) {
+  std::vector<uint8_t> b = {country};
+  body::U32(&b, id);
+  Field(&b, name, 20);
+  body::U32(&b, generation);
+  body::U32(&b, time);
+  return b;
+}
+
+std::vector<uint8_t> NewMinisterBody(uint32_t id, const std::string& name) {
+  std::vector<uint8_t> b = {0};
+  body::U32(&b, id);
+  Field(&b, name, 20);
+  return b;
+}
+
+std::vector<uint8_t> LineageBody(uint8_t country, const std::vector<std::pair<uint32_t, std::string>>& kings) {
+  std::vector<uint8_t> b = {country};
+  body::I32(&b, static_cast<int32_t>(kings.size()));
+  for (const auto& [generation, name] : kings) {
+    body::U32(&b, generation);
+    body::U32(&b, 0);
+    Field(&b, name, 24);
+  }
+  return b;
+}
+
+bool ReadCountryRequest(const Frame& f, uint8_t* country, std::vector<uint8_t>* rest) {
+  if (f.main != 125 || f.body.size() < 5) return false;
+  *country = f.body[4];
+  rest->assign(f.body.begin() + 5, f.body.end());
+  return true;
+}
+
+bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   ChatRequest say;
   if (ReadChatRequest(f, &say) && say.channel == 4) {
     if (say.text == "演示 擂台") {
@@ -119,7 +181,30 @@ bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t) {
       std::printf("%s game started\n", fishing ? "fishing" : "farm");
       return true;
     }
+    if (say.text == "演示 国家") {
+      CountryState s;
+      s.ids[0] = heroId, s.names[0] = "勇者";
+      s.ids[1] = 5001, s.names[1] = "李飞";
+      s.strength = 800, s.panelCount = 3, s.treasury = 120000, s.accession = 1767225600;  // 2026-01-01
+      // The hero becomes king of 天瑞 (office 1 on the map).
+      peer->Send(125, 23, {});
+      peer->Send(125, 2, CountryStateBody(s));
+      peer->Send(125, 20, LineageBody(1, {{1, "开国者"}, {2, "守成者"}, {3, "勇者"}}));
+      std::printf("country window opened\n");
+      return true;
+    }
     return false;
+  }
+  if (uint8_t country = 0; f.main == 125 && f.sub != 23) {
+    std::vector<uint8_t> rest;
+    if (f.sub == 22 || !ReadCountryRequest(f, &country, &rest)) {
+      std::printf("country request %u\n", f.sub);
+      return f.sub == 22;
+    }
+    std::printf("country request %u of country %u (%zu bytes)\n", f.sub, country, rest.size());
+    if (f.sub == 14) peer->Send(125, 15, TaxResultBody(5000, 0));
+    if (f.sub == 11 && rest.size() >= 4) peer->Send(125, 10, CountryValueBody(120000 + static_cast<int32_t>(GetU32(rest.data()))));
+    return true;
   }
   if (int32_t key = 0; ReadCropPick(f, &key)) {
     std::printf("picked item %d\n", key);

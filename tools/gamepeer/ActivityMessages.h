@@ -1,7 +1,9 @@
 // The NPC-service activity messages as the server speaks them: the arena
-// (main 86), the dice table (main 81) and the pick-one games (main 147), with the client's requests read
+// (main 86), the dice table (main 81), the pick-one games (main 147) and the
+// country window (main 125), with the client's requests read
 // back. ActivityScene opens each window in the world-mode peer when the
-// hero asks ("演示 擂台", "演示 骰子", "演示 钓鱼", "演示 农场", or the "演示" NPC's options).
+// hero asks ("演示 擂台", "演示 骰子", "演示 钓鱼", "演示 农场",
+// "演示 国家", or the "演示" NPC's options).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -53,6 +55,27 @@ bool ReadGambleBet(const Frame& f, GambleBet* out);
 std::vector<uint8_t> CropGameBody(int32_t formType, uint32_t limitMs, const std::vector<int32_t>& keys);
 // 147/1 from the client: the picked key, 0 for "back".
 bool ReadCropPick(const Frame& f, int32_t* key);
+
+// 125/2: the country's state (145 bytes).
+struct CountryState {
+  uint32_t ids[4] = {};
+  std::string names[4];  // king, left chancellor, right chancellor, general
+  int32_t strength = 0, panelCount = 0, treasury = 0;
+  uint32_t accession = 0;  // seconds since 1970
+};
+std::vector<uint8_t> CountryStateBody(const CountryState& s);
+// 125/7, 125/9, 125/10: a byte, then one signed 32-bit value.
+std::vector<uint8_t> CountryValueBody(int32_t value);
+// 125/15: a byte, the treasury gain, the strength change.
+std::vector<uint8_t> TaxResultBody(int32_t gain, int32_t change);
+// 125/16: country, king id, name[20], generation, accession time.
+std::vector<uint8_t> NewKingBody(uint8_t country, uint32_t id, const std::string& name, uint32_t generation, uint32_t time);
+// 125/17..19: a byte, the id, name[20].
+std::vector<uint8_t> NewMinisterBody(uint32_t id, const std::string& name);
+// 125/20: country, row count, 32-byte rows {generation, 0, name[24]}.
+std::vector<uint8_t> LineageBody(uint8_t country, const std::vector<std::pair<uint32_t, std::string>>& kings);
+// A client request of main 125: {0,0,0,0, country, ...}; the rest after the country byte.
+bool ReadCountryRequest(const Frame& f, uint8_t* country, std::vector<uint8_t>* rest);
 
 // The demonstrations of the NPC-service activity windows.
 class ActivityScene {

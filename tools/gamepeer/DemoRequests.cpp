@@ -48,6 +48,7 @@ const std::vector<DemoMenuEntry>& DemoMenu() {
         {"战场", "演示 战场"}, {"宠物", "演示 宠物"}, {"排行", "演示 排行"},
         {"奖励", "演示 奖励"}, {"挂机", "演示 挂机"},
         {"擂台", "演示 擂台"}, {"骰子", "演示 骰子"}, {"钓鱼", "演示 钓鱼"}, {"农场", "演示 农场"},
+        {"国家", "演示 国家"},
     };
     static std::vector<std::string> lines;
     lines.reserve(sizeof kTopics / sizeof kTopics[0]);

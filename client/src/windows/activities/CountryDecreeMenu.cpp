@@ -21,9 +21,9 @@ namespace {
 int OwnOffice() { return g_character && g_character->hero ? g_character->hero->m_officeRank : 0; }
 bool IsKing() { return OwnOffice() == 1; }
 
-// Copies a name into a 20-byte field: at most 19 bytes, never half of a
-// double-byte character.
-void CopyName(char out[20], const char* text, size_t available) {
+}  // namespace
+
+void CopyOfficeName(char out[20], const char* text, size_t available) {
   size_t n = 0;
   while (n < available && n < 19 && text[n]) {
     const auto lead = static_cast<unsigned char>(text[n]);
@@ -34,6 +34,9 @@ void CopyName(char out[20], const char* text, size_t available) {
   std::memcpy(out, text, n);
   std::memset(out + n, 0, 20 - n);
 }
+
+namespace {
+void CopyName(char out[20], const char* text, size_t available) { CopyOfficeName(out, text, available); }
 
 const char* const kOfficeComponents[4] = {"guowang", "chengxiang1", "chengxiang2", "jiangjun"};
 const char* const kHolderTips[4] = {"在任国王: %s", "在任左丞: %s", "在任右丞: %s", "在任将军: %s"};

@@ -18,6 +18,9 @@ struct Sprite;
 class InputDialog;
 class MsgBox;
 
+// Copies a name of at most `available` bytes into a 20-byte field: at most
+// 19 bytes, never half of a double-byte character, zero-filled.
+void CopyOfficeName(char out[20], const char* text, size_t available);
 // Every client body of main 125 begins {0, 0, 0, 0, country}.
 void SendCountryRequest(uint8_t sub, const uint8_t* rest, size_t length);
 
