@@ -486,6 +486,43 @@ TEST_F(CountryWindow, AppointmentsAndDismissals) {
   GameStage::Draw();  // the offices draw held and vacant
 }
 
+TEST_F(NpcActivities, HusbandryTakesMeatWithinTheStock) {
+  const uint8_t stats[5] = {10, 11, 12, 13, 14};
+  CultivationMenu* w = CultivationMenu::Create(30, stats);
+  ASSERT_NE(w->form, nullptr);
+  EXPECT_EQ(Caption("skillquanyang", "t1"), "11");
+  EXPECT_EQ(Caption("skillquanyang", "t3"), "14");
+  EXPECT_EQ(Caption("skillquanyang", "meat"), "30");
+  w->Toggle();
+  ASSERT_TRUE(F("skillquanyang")->open);
+  Show();
+  Click("skillquanyang", "meat");
+  ASSERT_NE(w->box, nullptr);
+  w->box->SetText("31");
+  w->box->SetResult(0);
+  w->Update();
+  EXPECT_NE(w->box, nullptr);  // kept for another amount
+  std::vector<std::string> t = SystemTexts();
+  EXPECT_NE(std::find(t.begin(), t.end(), "请检查提取数量!"), t.end());
+  w->box->SetText("12");
+  w->box->SetResult(0);
+  w->Update();
+  EXPECT_EQ(w->box, nullptr);
+  EXPECT_EQ(w->meat, 18);
+  EXPECT_EQ(Caption("skillquanyang", "meat"), "18");
+  gamepeer::Frame sent;
+  ASSERT_TRUE(AwaitFrame(73, 33, 3000, &sent));
+  ASSERT_EQ(sent.body.size(), 12u);
+  EXPECT_EQ(GetU16(sent.body.data() + 5), 12u);
+  EXPECT_EQ(sent.body[7], 2);
+  EXPECT_EQ(GetU32(sent.body.data() + 8), kHeroId);
+  GameStage::Draw();
+  Click("skillquanyang", "close");  // toggles the form shut
+  EXPECT_FALSE(F("skillquanyang")->open);
+  CultivationMenu::Destroy(w);
+  EXPECT_FALSE(F("skillquanyang")->open);
+}
+
 TEST(CountryNames, AreCutTo19BytesOnACharacterBoundary) {
   const struct {
     const char* in;

@@ -127,6 +127,12 @@ inline void AddActivityForms(ifpwriter::File& f, bool sprites) {
   button("wangzhi_close", 284, 4, 18, "x");
   f.Component("wangzhi_msg", 0).Pos(14, 30).Size(280, 110).Color(255, 255, 255).Set("EditType", 0).Set("CaptionMaxLength", 256);
   button("wangzhi_yes", 114, 150, 80, "颁布");
+  // The husbandry window: five statistics and the meat stock.
+  f.Form("skillquanyang", spr("WAR_CHAT_BG.spr")).Pos(kCountryX + 20, kCountryY + 40);
+  text("skillquanyang_title", 10, 4, 200, "圈养");
+  button("skillquanyang_close", 284, 4, 18, "x");
+  for (int i = 1; i <= 5; ++i) text("skillquanyang_t" + std::to_string(i), 20, 30 + 20 * (i - 1), 100);
+  f.Component("skillquanyang_meat", 1).Pos(200, 60).Size(32, 32).Color(255, 255, 255);
 }
 
 }  // namespace sampledata

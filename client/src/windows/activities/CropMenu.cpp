@@ -7,10 +7,14 @@
 #include "client/src/core/IniFile.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/net/protocol.h"
+#include "client/src/player/Character.h"
+#include "client/src/player/ItemTemplate.h"
 #include "client/src/render/ActionSprite.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/activities/ActivityCommon.h"
+#include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/MsgBox.h"
 #include "platform/sys/clock.h"
 
 CropMenu* CropMenu::s_current = nullptr;
@@ -259,4 +263,85 @@ void CropMenu::DrawHooks() {
   if (!w) return;
   for (const Hook& h : w->hooks)
     if (h.sprite) DrawSpriteFrame(h.sprite, 0, h.x, h.y, 256, 0);
+}
+
+// ---------------------------------------------------------------- husbandry
+
+
+CultivationMenu* CultivationMenu::Create(uint16_t meatCount, const uint8_t stats[5]) {
+  auto* w = new CultivationMenu();
+  w->meat = meatCount;
+  w->form = activity::FindForm("skillquanyang");
+  if (!w->form) return w;
+  activity::Hook(w->form, "close", OnButton, w);
+  activity::Hook(w->form, "meat", OnButton, w);
+  const int order[5] = {1, 0, 4, 3, 2};
+  for (int i = 0; i < 5; ++i)
+    if (Component* c = activity::Findf(w->form, "t%d", i + 1)) c->SetCaptionF(1, "%d", stats[order[i]]);
+  if (Component* c = activity::Find(w->form, "meat")) c->SetDrawCallback(DrawMeat, w);
+  w->ShowMeat();
+  return w;
+}
+
+void CultivationMenu::Destroy(CultivationMenu* w) {
+  if (!w) return;
+  InputDialog::Destroy(w->box);
+  activity::Unhook(w->form, w);
+  delete w;
+}
+
+void CultivationMenu::Toggle() {
+  if (!form) return;
+  if (form->open)
+    form->Close(false);
+  else
+    form->Open(false);
+}
+
+void CultivationMenu::ShowMeat() {
+  if (Component* c = activity::Find(form, "meat")) c->SetCaptionF(3, "%d", meat);
+}
+
+void CultivationMenu::Update() {
+  if (!box || box->result == -1) return;
+  if (box->result != 0) {
+    InputDialog::Destroy(box);
+    box = nullptr;
+    return;
+  }
+  Answer(box->result, box->GetText());
+}
+
+void CultivationMenu::Answer(int, const char* text) {
+  if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
+  const long long amount = text ? std::atoll(text) : 0;
+  if (amount > meat || amount < 0) {
+    ChatSystem::ShowSystemMessage("请检查提取数量!", 5, 0);
+    box->result = -1;  // the box stays for another amount
+    return;
+  }
+  meat = static_cast<uint16_t>(meat - amount);
+  ShowMeat();
+  InputDialog::Destroy(box);
+  box = nullptr;
+  uint8_t body[12] = {};
+  PutU16(body + 5, static_cast<uint16_t>(amount));
+  body[7] = 2;
+  PutU32(body + 8, g_character ? g_character->id : 0);
+  activity::Send(73, 33, body, sizeof body);
+}
+
+void CultivationMenu::OnButton(ComponentEvent* e, void* user) {
+  if (e->type != COMPONENT_EVENT_TYPE_CLICK || !e->component || !e->component->name) return;
+  auto* w = static_cast<CultivationMenu*>(user);
+  if (!std::strcmp(e->component->name, "close")) {
+    w->Toggle();
+  } else if (!std::strcmp(e->component->name, "meat")) {
+    InputDialog::Destroy(w->box);
+    w->box = InputDialog::Create("请输入要取出的肉块数量", "", 2);
+  }
+}
+
+void CultivationMenu::DrawMeat(Component* c, int formX, int formY, int, void*) {
+  if (g_itemTemplates) g_itemTemplates->DrawIcon(50001, formX + c->x, formY + c->y, 0, c->width, c->height, false, false, false);
 }
