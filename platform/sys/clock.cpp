@@ -130,3 +130,15 @@ LocalTime FakeClock::Now() {
 }
 
 }  // namespace plat
+
+namespace plat {
+LocalTime LocalTimeOf(int64_t secondsSince1970) {
+  std::time_t secs = static_cast<std::time_t>(secondsSince1970);
+  std::tm tm{};
+  localtime_r(&secs, &tm);
+  LocalTime t;
+  t.year = tm.tm_year + 1900, t.month = tm.tm_mon + 1, t.day = tm.tm_mday;
+  t.hour = tm.tm_hour, t.minute = tm.tm_min, t.second = tm.tm_sec, t.dayOfWeek = tm.tm_wday;
+  return t;
+}
+}  // namespace plat

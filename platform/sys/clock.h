@@ -79,3 +79,8 @@ class ScopedFakeClock : public FakeClock {
 };
 
 }  // namespace plat
+
+namespace plat {
+// The local calendar of a moment given as seconds since 1970 (UTC).
+LocalTime LocalTimeOf(int64_t secondsSince1970);
+}  // namespace plat

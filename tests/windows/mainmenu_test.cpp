@@ -81,7 +81,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"WarjiangliMenu", g_mainMenu->warjiangliMenu},   {"WarphMenu", g_mainMenu->warphMenu},
       {"NewQuestListMenu", g_mainMenu->newQuestListMenu}, {"AutoFightMenu", g_mainMenu->autoFightMenu},
       {"ActivateMenu", g_mainMenu->activateMenu},       {"ActionMode", g_mainMenu->actionMode},
-      {"ShangchengMenu", g_mainMenu->shangchengMenu}};
+      {"ShangchengMenu", g_mainMenu->shangchengMenu},   {"WangzhiMenu", g_mainMenu->wangzhiMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
@@ -89,7 +89,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       "StallageMenu", "FabaoMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "PaimaihangMenu",
-      "BOSSshuaxinMenu", "ActivityMenu", "WangzhiMenu"};
+      "BOSSshuaxinMenu", "ActivityMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
   // Freeing closes the built windows' open forms; the records go in order.
@@ -109,8 +109,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       "BOSSshuaxinMenu", "StallageMenu",
       "ShouChongJiangLiMenu", "TopUpMenu",
       "PlayerSellBuyMenu", "FabaoMenu",
-      "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "PaimaihangMenu",
-      "WangzhiMenu"};
+      "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "PaimaihangMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);
   // Without a HUD the chain takes nothing.

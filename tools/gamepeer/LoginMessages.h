@@ -22,6 +22,7 @@
 #include "tools/gamepeer/RankingMessages.h"
 #include "tools/gamepeer/WarMessages.h"
 #include "tools/gamepeer/AutoplayMessages.h"
+#include "tools/gamepeer/ActivityMessages.h"
 
 namespace gamepeer {
 
@@ -126,6 +127,7 @@ class WorldPeer {
   WarScene war_;
   NpcScene npcs_;
   AutoplayScene autoplay_;
+  ActivityScene activities_;
 };
 
 }  // namespace gamepeer

@@ -36,6 +36,7 @@
 #include "tools/sampledata/RankingForms.h"
 #include "tools/sampledata/RewardForms.h"
 #include "tools/sampledata/WarForms.h"
+#include "tools/sampledata/ActivityForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -182,6 +183,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   ok = ok && WriteRankingSprites(ui);
   sampledata::AddRewardForms(f, true);
   sampledata::AddWarForms(f, true);
+  sampledata::AddActivityForms(f, true);
   sampledata::AddNpcForms(f, true);
   sampledata::AddShopForms(f, true);
   ok = ok && WriteNpcFormSprites(ui);

@@ -49,6 +49,7 @@
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/map/MoveTarget.h"
+#include "client/src/windows/activities/CropMenu.h"
 
 namespace {
 // Sounds and music follow the settings while the window has the focus.
@@ -330,6 +331,7 @@ void Draw() {
   for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Draw();
   if (g_mainMenu) g_mainMenu->DrawLogs();
   if (g_interfaceManager) g_interfaceManager->Draw();
+  CropMenu::DrawHooks();  // the fishing hooks lie over the fishing window
   MapWindows::DrawTips();
   if (g_mainMenu) g_mainMenu->Draw();
   DragItem::Draw();

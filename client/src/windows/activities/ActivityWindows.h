@@ -8,6 +8,7 @@
 #include "client/src/windows/activities/LixianjingyanMenu.h"
 #include "client/src/windows/activities/ZhaohuiMenu.h"
 #include "client/src/windows/activities/ZuoqiyanshiMenu.h"
+#include "client/src/windows/activities/CountryDecreeMenu.h"
 
 #define ACTIVITY_WINDOW(Name, FormName) \
   class Name {                          \
@@ -18,7 +19,6 @@ ACTIVITY_WINDOW(PaimaiMenu, "paimai")
 ACTIVITY_WINDOW(ActivityMenu, "activity")
 ACTIVITY_WINDOW(CheckNPCMenu, "checknpc")
 ACTIVITY_WINDOW(CheckmonsterMenu, "checkmonster")
-ACTIVITY_WINDOW(WangzhiMenu, "wangzhi")
 #undef ACTIVITY_WINDOW
 
 #include "client/src/windows/activities/WarMenu.h"

@@ -224,8 +224,7 @@ void DrawStallShown(Component* c, int fx, int fy, int, void*) {
 }
 void OnDecree(ComponentEvent* e, void*) {
   if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
-  RecordServiceCall("WangzhiMenu::ShowDecree %s", g_character ? g_character->decreeText : "");
-  WangzhiMenu::Toggle();
+  if (g_mainMenu && g_mainMenu->wangzhiMenu) g_mainMenu->wangzhiMenu->Show(true);
   hud::SetVisible(Main1(), "wangzhi", false);
 }
 void DrawDecree(Component* c, int fx, int fy, int, void*) { g_decreeOverlay.Draw(c, fx, fy); }

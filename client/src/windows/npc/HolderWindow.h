@@ -1,9 +1,9 @@
-// A window the NPC-service holder keeps in a slot: the holder offers it
-// messages (OnPacket, false for an empty slot), polls it each frame (Update,
-// false once it closed, so the holder answers the server and frees it) and
-// destroys it. The least form of a window whose own work is still to come
-// takes no message and reports itself closed on the first poll. A test may
-// watch the holder's calls through the log.
+// A window that the NPC-service holder keeps in a slot. The least form,
+// while a window's own work is still to come, takes no message (OnPacket
+// answers false, also for an empty slot) and reports itself closed on the
+// first poll, so the holder answers the server and frees it; a built window
+// derives from it and overrides Update and Take. A test may watch the
+// holder's calls through the log.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +14,9 @@ class HolderWindow {
  public:
   explicit HolderWindow(const char* windowName) : name(windowName) {}
   virtual ~HolderWindow() = default;
+  // A built window answers true while it stays open.
   virtual bool Update() { return false; }
-  // The window's own message handling; true when it consumed the message.
+  // A built window takes its messages here (true: consumed).
   virtual bool Take(const uint8_t*, size_t) { return false; }
   static bool OnPacket(HolderWindow* w, const uint8_t* frame, size_t size) {
     if (w && log) log->push_back(std::string(w->name) + "::OnPacket");

@@ -306,7 +306,11 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
     case 85:
       return true;
     case 86:
-      if (sub == 1) return Replace<ArenaMenu>(slots, kArenaSlot), true;
+      if (sub == 1) {
+        Replace<ArenaMenu>(slots, kArenaSlot);
+        At<ArenaMenu>(slots, kArenaSlot)->SetCount(p.U8(0));
+        return true;
+      }
       return Feed(slots, kArenaSlot, frame, size);
     case 90:
       if (g_colorMenu && !g_colorMenu->IsOpen()) ColorMenu::Show(g_colorMenu, true);
@@ -346,7 +350,11 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
       if (sub == 0) return Replace<StoneMenu>(slots, 31), true;
       return Feed(slots, 31, frame, size);
     case 125:
-      if (sub == 23) return Replace<CountryDecreeMenu>(slots, kCountrySlot), true;
+      if (sub == 23) {
+        Replace<CountryDecreeMenu>(slots, kCountrySlot);
+        At<CountryDecreeMenu>(slots, kCountrySlot)->Open();
+        return true;
+      }
       return false;
     case 126:
       // An opening replaces the window of its kind, built from the message.
