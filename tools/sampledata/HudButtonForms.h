@@ -31,10 +31,8 @@ inline void AddMain1ButtonComponents(ifpwriter::File& f, bool sprites) {
   int i = 0, x = 0, y = 0;
   for (const auto& b : kTipButtonSamples) {
     place(i++, &x, &y);
-    // The face names the window; the hint adds its key.
-    const std::string hint = b[2];
     f.Component(std::string("Main1_") + b[0], 1).Pos(x, y).Size(kTipButtonWidth, kTipButtonHeight).Sprite(spr(b[1]))
-        .Color(255, 255, 255).Caption(1, hint.substr(0, hint.find('('))).Set("Hint", b[2]);
+        .Color(255, 255, 255).Set("Hint", b[2]);
   }
   const char* const own[][2] = {{"auto", "挂机"}, {"country", "国战"}, {"takegoods2", "领奖"}};
   for (const auto& b : own) {
