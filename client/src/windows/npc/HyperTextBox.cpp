@@ -117,7 +117,11 @@ void HyperTextBox::OnScroll(int position, void* user) {
 }
 
 void HyperTextBox::SyncScrollBar(ScrollBar* bar) const {
-  if (bar) bar->SetMax(contentBottom_ - viewHeight());
+  if (!bar) return;
+  // The bar scrolls this box from here on: setting its range may move it,
+  // and it must not call a box it scrolled before (that one may be freed).
+  bar->changeCallback = OnScroll, bar->changeUser = const_cast<HyperTextBox*>(this);
+  bar->SetMax(contentBottom_ - viewHeight());
 }
 
 void HyperTextBox::AddSegment(int kind, const char* body) {
