@@ -329,10 +329,12 @@ size_t ReadPackEntry(const PackEntry* entry, uint8_t* destination, size_t length
 
 uint8_t* ReadWholeFile(const char* name, size_t* length, bool privateHandle) {
   if (!name) return nullptr;
-  if (!g_searchPaths) return ReadLoose(name, length);
+  // Read the list once: a loader thread may read while the stage drops it.
+  PtrArray* searchPaths = g_searchPaths;
+  if (!searchPaths) return ReadLoose(name, length);
   char path[kPathSize];
-  for (int i = 0; i < g_searchPaths->count; ++i) {
-    if (!JoinPath(path, static_cast<const char*>(g_searchPaths->items[i]), name)) continue;
+  for (int i = 0; i < searchPaths->count; ++i) {
+    if (!JoinPath(path, static_cast<const char*>(searchPaths->items[i]), name)) continue;
     if (uint8_t* data = ReadLoose(path, length)) return data;
   }
   const PackEntry* entry = FindPackEntry(name);
