@@ -101,9 +101,9 @@ QuestDialog* QuestDialog::Create(uint8_t* text, size_t length, uint8_t key, uint
 void QuestDialog::Refresh(uint8_t* text, size_t length, uint8_t key, uint8_t k) {
   SetText(text, length, key, k);
   if (bar) {
+    bar->changeUser = box;  // the box the bar scrolled before is gone
     bar->SetMax(0);
     bar->SetPos(0);
-    bar->changeUser = box;
     box->SyncScrollBar(bar);
   }
 }
