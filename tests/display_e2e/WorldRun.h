@@ -29,6 +29,8 @@ constexpr int kRootW = 1024, kRootH = 768;
 struct Rgb {
   int r, g, b;
 };
+inline bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+inline bool operator!=(Rgb a, Rgb b) { return !(a == b); }
 
 // The sample tiles: grass (70, 150, 60), road (170, 140, 100), water (40, 90, 190).
 inline bool Road(Rgb m) { return m.r > 140 && m.b > 75; }
@@ -68,6 +70,19 @@ class Screen {
     }
     return false;
   }
+  // Whether the mean of the rectangle moves away from what it was.
+  bool WaitForChange(int x, int y, int w, int h, Rgb was, int ms = 15000) {
+    return WaitFor([&] { return Mean(x, y, w, h) != was; }, ms);
+  }
+  // Holds the key down until the program shows it saw it: the game reads
+  // the keyboard once a frame, so a key pressed and let go between two
+  // frames is never seen (the test X server does not repeat keys).
+  bool Hold(const std::string& key, const std::function<bool()>& seen, int ms = 15000) {
+    Run("xdotool keydown " + key);
+    bool ok = WaitFor(seen, ms);
+    Run("xdotool keyup " + key);
+    return ok;
+  }
   void Click(int x, int y, int count = 1) const {
     Run("xdotool mousemove " + std::to_string(wx + x) + " " + std::to_string(wy + y) + " click --repeat " +
         std::to_string(count) + " --delay 120 1");
@@ -85,6 +100,20 @@ class Screen {
   std::string display_, folder_;
   std::vector<Rgb> px_;
 };
+
+// The chat input "Chat1" at the bottom left is open: its panel's gold top edge.
+inline bool ChatInputShown(const Screen& s) {
+  Rgb m = s.Mean(4, 500, 372, 2);
+  return std::abs(m.r - 200) < 24 && std::abs(m.g - 160) < 24 && std::abs(m.b - 80) < 24;
+}
+
+// Says a line as a player does: Enter opens the chat input, the text is
+// typed, Enter sends it and the input closes.
+inline bool Say(Screen& s, const std::string& text) {
+  if (!s.Hold("Return", [&] { return ChatInputShown(s); })) return false;
+  s.Run("xdotool type --delay 60 '" + text + "'");
+  return s.Hold("Return", [&] { return !ChatInputShown(s); });
+}
 
 // Whether the server received, within ms, a frame that passes the test.
 inline bool ReceivedWithin(gamepeer::GamePeer& peer, const std::function<bool(const gamepeer::Frame&)>& test, int ms) {

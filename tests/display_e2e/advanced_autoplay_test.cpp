@@ -76,14 +76,16 @@ TEST(AdvancedAutoPlay, TheFilesSettingsStartAdvancedAutoPlayAndComeBackUnchanged
   // G opens the window on its first page; the tab "高级" shows page 5.
   const worldrun::Rgb before = s.Mean(kX + 100, kY + 350, 120, 20);
   s.Run("xdotool key g");
-  ASSERT_TRUE(s.WaitFor([&] {
-    worldrun::Rgb now = s.Mean(kX + 100, kY + 350, 120, 20);
-    return now.r != before.r || now.g != before.g || now.b != before.b;
-  })) << "the window did not open";
+  ASSERT_TRUE(s.WaitForChange(kX + 100, kY + 350, 120, 20, before)) << "the window did not open";
+  // Page 5 puts its "advance" box where page 1 has a slot; a click ticks it
+  // (enabled by the world's time).
+  auto advance = [&] { return s.Mean(kX + 20, kY + 52, 14, 14); };
+  worldrun::Rgb box = advance();
   s.Click(kX + 10 + 66 * 4 + 31, kY + 24 + 9);
-  s.Run("xdotool sleep 0.5");
-  s.Click(kX + 20 + 7, kY + 52 + 7);  // "advance": enabled by the world's time
-  s.Run("xdotool sleep 0.5");
+  ASSERT_TRUE(s.WaitForChange(kX + 20, kY + 52, 14, 14, box)) << "no page 5";
+  box = advance();
+  s.Click(kX + 20 + 7, kY + 52 + 7);
+  ASSERT_TRUE(s.WaitForChange(kX + 20, kY + 52, 14, 14, box)) << "\"advance\" not ticked";
   s.Click(kX + 150 + 30, kY + 412 + 9);  // "开始"
   auto sent = [&](uint8_t main, uint8_t sub, std::vector<uint8_t> body) {
     return worldrun::ReceivedWithin(

@@ -65,14 +65,6 @@ std::string Summary(gp::GamePeer& peer) {
   return out;
 }
 
-bool Said(gp::GamePeer& peer, const std::string& text) {
-  for (const gp::Frame& f : peer.Received()) {
-    gp::ChatRequest r;
-    if (gp::ReadChatRequest(f, &r) && r.text == text) return true;
-  }
-  return false;
-}
-
 // The whole fight is played at the client's own pace: nine hits at its attack
 // interval and the walks between the scarecrows take some twenty seconds.
 // Disabled for now: the first scarecrow falls to three casts, but the walk to
@@ -91,19 +83,17 @@ TEST(AutoPlay, DISABLED_BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack
   worldrun::Screen& s = *w.screen;
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
-  s.Run("xdotool keydown Return sleep 0.4 keyup Return sleep 0.3");
-  s.Run("xdotool type --delay 60 '演示 挂机'");
-  s.Run("xdotool sleep 0.2 keydown Return sleep 0.4 keyup Return");
-  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Said(w.peer, "\xD1\xDD\xCA\xBE \xB9\xD2\xBB\xFA"); }, 15000))
+  ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
+    gp::ChatRequest r;
+    return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xB9\xD2\xBB\xFA";
+  }, 15000))
       << "the chat word did not arrive";
 
   // The window's panel shows where "auto" stands once the button is pressed.
   const worldrun::Rgb before = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
   s.Click(kAutoButtonX, kAutoButtonY);
-  ASSERT_TRUE(s.WaitFor([&] {
-    worldrun::Rgb now = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
-    return now.r != before.r || now.g != before.g || now.b != before.b;
-  })) << "the window did not open";
+  ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, before)) << "the window did not open";
   s.Click(kStartX, kStartY);
   ASSERT_TRUE(worldrun::ReceivedWithin(
       w.peer, [](const gp::Frame& f) { return f.main == 64 && f.sub == 62 && f.body == std::vector<uint8_t>{0}; }, 15000))

@@ -165,11 +165,8 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   // Ann answers this whisper too (the fourth entry of her file): her answer
   // is the last line now, and a right press on her name opens the name menu
   // at the mouse, kept on the screen.
-  for (int i = 0; i < 150 && ReadFile(file).find("[4]") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(s.WaitFor([&] {
-    worldrun::Rgb now = s.Mean(kPaneX, kPaneY, 366, 94);
-    if (now.r == paneBefore.r && now.g == paneBefore.g && now.b == paneBefore.b) return false;
+    if (ReadFile(file).find("[4]") == std::string::npos || s.Mean(kPaneX, kPaneY, 366, 94) == paneBefore) return false;
     auto names = Senders(s);
     if (names.empty()) return false;
     std::tie(annX, annY) = names[0];
@@ -203,8 +200,7 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   ASSERT_NO_FATAL_FAILURE(ExpectWhisper(w, 4, "Ann ok"));
 
   // The Enter that sent the line gave the keyboard back: M opens the big map.
-  s.Run("xdotool sleep 0.3 keydown m sleep 0.5 keyup m");
-  EXPECT_TRUE(s.WaitFor([&] {
+  EXPECT_TRUE(s.Hold("m", [&] {
     worldrun::Rgb m = s.Mean(sampledata::kBigMapX + sampledata::kBigViewX + 10,
                              sampledata::kBigMapY + sampledata::kBigViewY + 10, 40, 30);
     return m.r + m.g + m.b < 30;

@@ -5,8 +5,6 @@
 // back from screenshots.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -100,16 +98,15 @@ TEST(Hud, EnteringLeavesTheHeroInTheClear) {
   ASSERT_TRUE(w.StartInWorld(&why)) << why;
   worldrun::Screen& s = *w.screen;
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
-  std::this_thread::sleep_for(std::chrono::seconds(3));  // the HUD's forms fade in
-  ASSERT_TRUE(s.Shot());
-  auto count = [&](int x0, int y0, int w0, int h0, const std::function<bool(Rgb)>& test) {
-    int n = 0;
-    for (int y = y0; y < y0 + h0; ++y)
-      for (int x = x0; x < x0 + w0; ++x) n += test(s.At(x, y));
-    return n;
-  };
-  auto coat = [](Rgb p) { return p.b > 170 && p.r < 110 && p.g < 120; };
-  EXPECT_GT(count(370, 215, 60, 90, coat), 600) << "the hero is covered";
+  // The HUD's forms fade in together: the bar's gold frame tells they are in.
+  ASSERT_TRUE(s.WaitFor([&] { return Gold(s.Mean(kBarX + 20, kBarY, 560, 2)); })) << "no bar";
+  int coat = 0;
+  for (int y = 215; y < 305; ++y)
+    for (int x = 370; x < 430; ++x) {
+      Rgb p = s.At(x, y);
+      coat += p.b > 170 && p.r < 110 && p.g < 120;
+    }
+  EXPECT_GT(coat, 600) << "the hero is covered";
   EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
 }
 

@@ -3,7 +3,6 @@
 // "(未开放)".
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -30,18 +29,16 @@ TEST(LineProbe, TheWorldServerEchoesTheProbeWithItsLoad) {
   ASSERT_TRUE(probe.StartUdp());
   // {time, 0, line id 1, cycle 3, 0} as the client sends it, scrambled.
   std::vector<uint8_t> body = {0x10, 0x20, 0x30, 0x40, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0};
+  // Sent again while unanswered: a datagram may go before the socket is read.
   gamepeer::Frame reply;
   bool answered = false;
   for (int tries = 0; tries < 50 && !answered; ++tries) {
     ASSERT_TRUE(probe.SendDatagram("127.0.0.1", static_cast<uint16_t>(port + 1), 1, 4, body, true));
-    for (int wait = 0; wait < 20 && !answered; ++wait) {
-      for (const gamepeer::Frame& f : probe.ReceivedDatagrams())
-        if (f.main == 1 && f.sub == 4 && f.body.size() >= 17) reply = f, answered = true;
-      if (!answered) usleep(10000);
-    }
+    answered = probe.WaitForDatagram(1, 4, 200, &reply);
   }
   probe.Stop();
   ASSERT_TRUE(answered) << "no answer on UDP " << port + 1 << world.Stderr();
+  ASSERT_GE(reply.body.size(), 17u);
   EXPECT_EQ(reply.body[4], port % 2) << "the line's load";
   for (size_t i : {0u, 1u, 2u, 3u, 5u, 9u}) EXPECT_EQ(reply.body[i], body[i]) << "byte " << i << " echoed";
 }

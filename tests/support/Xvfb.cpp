@@ -26,8 +26,10 @@ Xvfb::Xvfb(const std::string& screen) {
     dup2(null, 1);
     dup2(null, 2);
     std::string fd = std::to_string(fds[1]);
+    // No key repeat: a test holds a key down until the program shows that it
+    // saw it, however long that takes.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-           nullptr);
+           "-ardelay", "100000", nullptr);
     _exit(127);
   }
   close(fds[1]);

@@ -134,6 +134,18 @@ bool GamePeer::SendDatagram(const std::string& ip, uint16_t port, uint8_t main, 
   return plat::net::SendTo(udp_, d.data(), d.size(), address, port) == static_cast<long>(d.size());
 }
 
+bool GamePeer::WaitForDatagram(uint8_t main, uint8_t sub, int timeoutMs, Frame* out) {
+  std::unique_lock<std::mutex> g(lock_);
+  return wake_.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] {
+    for (const Frame& f : datagrams_)
+      if (f.main == main && f.sub == sub) {
+        if (out) *out = f;
+        return true;
+      }
+    return false;
+  });
+}
+
 std::vector<Frame> GamePeer::ReceivedDatagrams() {
   std::lock_guard<std::mutex> g(lock_);
   return datagrams_;

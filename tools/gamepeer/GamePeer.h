@@ -81,6 +81,8 @@ class GamePeer {
   bool SendDatagram(const std::string& ip, uint16_t port, uint8_t main, uint8_t sub, const std::vector<uint8_t>& body,
                     bool scramble = false, bool badCrc = false);
   std::vector<Frame> ReceivedDatagrams();
+  // Waits for a datagram with main/sub (any received so far counts).
+  bool WaitForDatagram(uint8_t main, uint8_t sub, int timeoutMs, Frame* out = nullptr);
   int pingsAnswered() const { return pingsAnswered_.load(); }
 
   // Plays a script, one command a line ('#' starts a comment):
