@@ -1,8 +1,8 @@
 // In-game frames on sample map 1 with every window of the NPC services,
 // forging and pets created (the HUD's and the game stage's) and the pet
-// improvement windows each opened and closed once, against the same frames
-// with the pet improvement windows' per-frame steps skipped by the bench-only
-// switch. Printed as a ratio measured in the same run.
+// improvement windows each opened and closed once. The improvement windows'
+// per-frame steps are timed alone too, so the frame's cost without them is
+// the whole frame less theirs; the ratio of the two is measured in one run.
 // bench-links: client_app
 #include <benchmark/benchmark.h>
 
@@ -74,28 +74,36 @@ bool MakeScene(const char* argv0) {
   return true;
 }
 
-// One frame's steps and drawing as the game stage makes them (without input).
-void Step() {
-  if (g_mainMenu) g_mainMenu->Update(400, 300);
-  if (!g_benchSkipPetImproveSteps) {
-    CwrongxueMenu::Instance()->Update();
-    CwguaMenu::Instance()->Update();
-  }
-  GameStage::Draw();
+// The pet improvement windows' per-frame steps (the HUD's and the game stage's).
+void PetImproveSteps() {
+  MainMenu* m = g_mainMenu;
+  m->cwbangdingMenu->Update();
+  m->cwjiebangMenu->Update();
+  m->cwqubangMenu->Update();
+  m->slaveCompose->Update();
+  m->slaveExtendMenu->Update();
+  m->slavePhaseUpMenu->Update();
+  m->slaveNewRevive->Update();
+  m->cwbankMenu->Update(400, 300);
+  CwrongxueMenu::Instance()->Update();
+  CwguaMenu::Instance()->Update();
 }
 
+// One frame's steps and drawing as the game stage makes them (without input).
 void BM_FramesWithPetWindows(benchmark::State& state) {
-  g_benchSkipPetImproveSteps = false;
-  for (auto _ : state) Step();
+  for (auto _ : state) {
+    g_mainMenu->Update(400, 300);
+    CwrongxueMenu::Instance()->Update();
+    CwguaMenu::Instance()->Update();
+    GameStage::Draw();
+  }
 }
 BENCHMARK(BM_FramesWithPetWindows);
 
-void BM_FramesWithoutPetSteps(benchmark::State& state) {
-  g_benchSkipPetImproveSteps = true;
-  for (auto _ : state) Step();
-  g_benchSkipPetImproveSteps = false;
+void BM_PetImproveSteps(benchmark::State& state) {
+  for (auto _ : state) PetImproveSteps();
 }
-BENCHMARK(BM_FramesWithoutPetSteps);
+BENCHMARK(BM_PetImproveSteps);
 
 }  // namespace
 
@@ -107,12 +115,14 @@ int main(int argc, char** argv) {
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // Rates are frames (or step rounds) a second: a frame takes 1/with, the steps 1/steps of it.
   const double with = reporter.Rate("BM_FramesWithPetWindows");
-  const double without = reporter.Rate("BM_FramesWithoutPetSteps");
+  const double steps = reporter.Rate("BM_PetImproveSteps");
+  const double frame = with > 0 ? 1 / with : 0, own = steps > 0 ? 1 / steps : 0;
   std::printf("\nratio (same run): game frames with the pet improvement windows' steps against the same frames "
               "without them (goal: at most 1.05x)\n");
   std::printf("result: pet windows frame/frame without their steps\t%.3fx\tat most 1.05x\n",
-              with > 0 ? without / with : 0.0);
+              frame > own ? frame / (frame - own) : 0.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -304,10 +304,8 @@ void Update() {
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Update();
   if (g_mainMenu) g_mainMenu->Update(x, y);
-  if (!g_benchSkipPetImproveSteps) {
-    CwrongxueMenu::Instance()->Update();
-    CwguaMenu::Instance()->Update();
-  }
+  CwrongxueMenu::Instance()->Update();
+  CwguaMenu::Instance()->Update();
   // After the map's mouse handling, so the engraving cursor stays on show.
   ItemUseMode::GetInstance()->Update(x, y, !uiTook && e ? &event : nullptr);
 }

@@ -410,15 +410,13 @@ void MainMenu::Update(int mx, int my) {
   BaowuMenu::Update(fabaoMenu, mx, my);
   slaveMenu->Update(mx, my);
   cwskillMenu->Update(mx, my);
-  if (!g_benchSkipPetImproveSteps) {
-    cwbangdingMenu->Update();
-    cwjiebangMenu->Update();
-    cwqubangMenu->Update();
-    slaveCompose->Update();
-    slaveExtendMenu->Update();
-    slavePhaseUpMenu->Update();
-    slaveNewRevive->Update();
-  }
+  cwbangdingMenu->Update();
+  cwjiebangMenu->Update();
+  cwqubangMenu->Update();
+  slaveCompose->Update();
+  slaveExtendMenu->Update();
+  slavePhaseUpMenu->Update();
+  slaveNewRevive->Update();
   titleListMenu->Update(mx, my);
   shouChongJiangLiMenu->Update();
   paimaihangMenu->Update();
@@ -434,7 +432,7 @@ void MainMenu::Update(int mx, int my) {
   paimaiMenu->Update();
   checkmonsterMenu->Update(mx, my);
   checkNPCMenu->Update(mx, my);
-  if (!g_benchSkipPetImproveSteps) cwbankMenu->Update(mx, my);
+  cwbankMenu->Update(mx, my);
   showMenu->Update();
   tipPopupList->Update();
   lootRollMenu->Update();

@@ -11,10 +11,6 @@ struct ItemTemplate;
 struct MonTemplate;
 struct SlaveRecord;
 
-// Bench only: the pet improvement windows' per-frame steps are skipped, so a
-// benchmark can weigh them against the same frames without them.
-inline bool g_benchSkipPetImproveSteps = false;
-
 namespace slaveimprove {
 ItemList* Bag();         // the active item list
 ItemList* PrimaryBag();  // the primary bag list
