@@ -83,6 +83,24 @@ class Screen {
     Run("xdotool keyup " + key);
     return ok;
   }
+  // Waits until the program has drawn n more frames: shots that differ (in
+  // the world something always moves: leaves drift, the tree sways).
+  bool WaitForFrames(int n, int ms = 15000) {
+    for (int i = 0; i < n; ++i) {
+      if (!Shot()) return false;
+      const std::vector<Rgb> last = px_;
+      if (!WaitFor([&] { return px_ != last; }, ms)) return false;
+    }
+    return true;
+  }
+  // Presses a key the program acts on when it is let go (Enter, Esc): down
+  // while two frames pass, so one of them reads it down, then up.
+  bool Tap(const std::string& key) {
+    Run("xdotool keydown " + key);
+    bool seen = WaitForFrames(2);
+    Run("xdotool keyup " + key);
+    return seen;
+  }
   void Click(int x, int y, int count = 1) const {
     Run("xdotool mousemove " + std::to_string(wx + x) + " " + std::to_string(wy + y) + " click --repeat " +
         std::to_string(count) + " --delay 120 1");
@@ -107,12 +125,14 @@ inline bool ChatInputShown(const Screen& s) {
   return std::abs(m.r - 200) < 24 && std::abs(m.g - 160) < 24 && std::abs(m.b - 80) < 24;
 }
 
-// Says a line as a player does: Enter opens the chat input, the text is
-// typed, Enter sends it and the input closes.
+// Says a line as a player does: Enter (acted on when let go) opens the chat
+// input, the text is typed, and Enter in the input (taken as typed) sends it
+// and closes the input.
 inline bool Say(Screen& s, const std::string& text) {
-  if (!s.Hold("Return", [&] { return ChatInputShown(s); })) return false;
+  if (!s.Tap("Return") || !s.WaitFor([&] { return ChatInputShown(s); })) return false;
   s.Run("xdotool type --delay 60 '" + text + "'");
-  return s.Hold("Return", [&] { return !ChatInputShown(s); });
+  s.Run("xdotool key Return");
+  return s.WaitFor([&] { return !ChatInputShown(s); });
 }
 
 // Whether the server received, within ms, a frame that passes the test.
