@@ -104,6 +104,29 @@ char* FormatThousands(int value, char* destination) {
   return destination;
 }
 
+void FormatIntegers(char* out, size_t size, const char* format, int first, int second) {
+  if (!out || size == 0) return;
+  size_t n = 0;
+  int used = 0;
+  auto put = [&](const char* s) {
+    for (; *s && n + 1 < size; ++s) out[n++] = *s;
+  };
+  for (const char* p = format ? format : ""; *p && n + 1 < size; ++p) {
+    if (p[0] == '%' && p[1] == 'd' && used < 2) {
+      char num[16];
+      std::snprintf(num, sizeof num, "%d", used++ == 0 ? first : second);
+      put(num);
+      ++p;
+    } else if (p[0] == '%' && p[1] == '%') {
+      out[n++] = '%';
+      ++p;
+    } else {
+      out[n++] = *p;
+    }
+  }
+  out[n] = 0;
+}
+
 const char* FormatDuration(int seconds, int* red, int* green, int* blue) {
   static char buffer[100];
   buffer[0] = '\0';

@@ -26,6 +26,10 @@ int FindChar(const char* text, char c);
 // values without); destination holds kThousandsSize bytes.
 constexpr size_t kThousandsSize = 16;
 char* FormatThousands(int value, char* destination);
+// Fills a format read from a data file, where a printf would be unsafe: its
+// first "%d" takes first, the second one second, "%%" gives one percent sign
+// and every other "%" is copied as it stands. Always ends the text.
+void FormatIntegers(char* out, size_t size, const char* format, int first, int second = 0);
 // "1天1小时1分钟1秒" in a static buffer overwritten by the next call; the
 // colour out values are 0, 255, 255.
 const char* FormatDuration(int seconds, int* red, int* green, int* blue);

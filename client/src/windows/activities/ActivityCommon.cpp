@@ -9,23 +9,6 @@
 
 namespace activity {
 
-Form* FindForm(const char* name) {
-  InterfaceManager* ui = InterfaceManager::Instance();
-  return ui ? ui->GetForm(name) : nullptr;
-}
-
-Component* Find(Form* form, const char* name) { return form ? form->GetComponent(name) : nullptr; }
-
-Component* Findf(Form* form, const char* format, int a) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, a);
-  return Find(form, name);
-}
-
-void Show(Form* form, const char* name, bool visible) {
-  if (Component* c = Find(form, name)) c->SetVisible(visible);
-}
-
 void Caption(Form* form, const char* name, const char* text) {
   if (Component* c = Find(form, name)) c->SetCaption(text, 1);
 }

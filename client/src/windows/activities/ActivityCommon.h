@@ -5,16 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include "client/src/windows/hud/HudCommon.h"
+
 struct Component;
 struct ComponentEvent;
 struct Form;
 
 namespace activity {
 
-Form* FindForm(const char* name);
-Component* Find(Form* form, const char* name);
-Component* Findf(Form* form, const char* format, int a);
-void Show(Form* form, const char* name, bool visible);
+using hud::FindForm;
+inline Component* Find(Form* form, const char* name) { return hud::FindComponent(form, name); }
+inline Component* Findf(Form* form, const char* format, int a) { return hud::FindComponentF(form, format, a); }
+inline void Show(Form* form, const char* name, bool visible) { hud::SetVisible(form, name, visible); }
 void Caption(Form* form, const char* name, const char* text);
 std::string CaptionOf(Form* form, const char* name);
 // Hooks a click handler on a component when it exists.

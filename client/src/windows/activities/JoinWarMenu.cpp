@@ -241,7 +241,7 @@ void JoinWarMenu::DrawLogo(Component* c, int formX, int formY, int alpha, void* 
   const BattleRecord* def = e ? war::FindBattle(static_cast<uint16_t>(e->battlefieldId)) : nullptr;
   if (!def || !def->logoName || !def->logoName[0]) return;
   char name[260];
-  std::snprintf(name, sizeof name, def->logoName, def->id);
+  FormatIntegers(name, sizeof name, def->logoName, def->id);  // the table's "%d" pattern
   SpriteHandle logo(name, true);
   if (const SpriteResource* res = logo.Get())
     if (const Sprite* s = res->GetSprite()) DrawSpriteFrame(s, 0, formX + c->x, formY + c->y, 256, 0);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "client/src/windows/hud/HudCommon.h"
+
 struct BattleForce;
 struct BattleRecord;
 struct Component;
@@ -11,13 +13,17 @@ struct Form;
 
 namespace war {
 
-Form* FindForm(const char* name);
-Component* Find(Form* form, const char* name);
+using hud::FindForm;
+inline Component* Find(Form* form, const char* name) { return hud::FindComponent(form, name); }
 // The component of a formatted name, or null.
-Component* Findf(Form* form, const char* format, int a, int b = 0, int c = 0);
+inline Component* Findf(Form* form, const char* format, int a, int b = 0, int c = 0) {
+  return hud::FindComponentF(form, format, a, b, c);
+}
 void Show(Component* c, bool visible);
 // Sends main/sub with the body (at most a send buffer).
-void Send(uint8_t main, uint8_t sub, const uint8_t* body, size_t length);
+inline void Send(uint8_t main, uint8_t sub, const uint8_t* body, size_t length) {
+  if (length <= UINT16_MAX) hud::Send(main, sub, body, static_cast<uint16_t>(length));
+}
 // The battlefield of that id, or null.
 const BattleRecord* FindBattle(uint16_t id);
 // Force f (0-based) of the battlefield, or null.

@@ -39,13 +39,8 @@ constexpr ActionMode::Check kPickBits[11] = {
 
 bool IsClick(const ComponentEvent* e) { return e && e->type == COMPONENT_EVENT_TYPE_CLICK; }
 
-Component* Comp(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
-
-Component* CompF(Form* f, const char* format, int n) {
-  char name[32];
-  std::snprintf(name, sizeof name, format, n);
-  return Comp(f, name);
-}
+Component* Comp(Form* f, const char* name) { return hud::FindComponent(f, name); }
+Component* CompF(Form* f, const char* format, int n) { return hud::FindComponentF(f, format, n); }
 
 Form* PageForm(int n) {
   InterfaceManager* ui = InterfaceManager::Instance();

@@ -1,5 +1,7 @@
 #include "client/src/windows/hud/HudCommon.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "client/src/core/AppState.h"
@@ -18,6 +20,15 @@ Form* FindForm(const char* name) {
 }
 
 Component* FindComponent(Form* form, const char* name) { return form ? form->GetComponent(name) : nullptr; }
+
+Component* FindComponentF(Form* form, const char* format, ...) {
+  char name[64];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(name, sizeof name, format, args);
+  va_end(args);
+  return FindComponent(form, name);
+}
 
 void PlaySound(int slot) {
   if (slot >= 0 && slot < kSoundListSlots && g_soundList[slot])

@@ -11,6 +11,8 @@ namespace hud {
 
 Form* FindForm(const char* name);
 Component* FindComponent(Form* form, const char* name);
+// The component whose name the format makes ("slot%d"), or null.
+Component* FindComponentF(Form* form, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Interface sound of g_soundList at volume 255 on channel 0.
 void PlaySound(int slot);
 // A request built in a zeroed buffer: payload bytes after the header.

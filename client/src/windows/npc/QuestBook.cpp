@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/src/core/AppState.h"
+#include "client/src/core/helpers.h"
 #include "client/src/data/QuestList.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapNpc.h"
@@ -52,26 +53,7 @@ void SortByLevel(std::vector<Quest*>& list) {
 }  // namespace
 
 void FormatObjective(char* out, size_t size, const char* format, int current, int target) {
-  if (!out || size == 0) return;
-  size_t n = 0;
-  int used = 0;
-  auto put = [&](const char* s) {
-    for (; *s && n + 1 < size; ++s) out[n++] = *s;
-  };
-  for (const char* p = format ? format : ""; *p && n + 1 < size; ++p) {
-    if (p[0] == '%' && p[1] == 'd' && used < 2) {
-      char num[16];
-      std::snprintf(num, sizeof num, "%d", used++ == 0 ? current : target);
-      put(num);
-      ++p;
-    } else if (p[0] == '%' && p[1] == '%') {
-      out[n++] = '%';
-      ++p;
-    } else {
-      out[n++] = *p;
-    }
-  }
-  out[n] = 0;
+  FormatIntegers(out, size, format, current, target);
 }
 
 void QuestObjective::DisplayText(char* out, size_t size) const {
