@@ -1,6 +1,5 @@
 #include "client/src/windows/activities/ActivityCommon.h"
 
-#include <cstdio>
 
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/src/net/INetClientMgr.h"
-#include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemList.h"
@@ -16,6 +14,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/activities/RankText.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/HudCommon.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/shell.h"
 
@@ -30,13 +29,7 @@ constexpr const char* kCountries[5] = {"无国籍", "天瑞", "万梁", "大乾"
 constexpr uint16_t kVoteItem = 37221;  // 37220 for the entries of a non-zero list flag
 constexpr size_t kPendingLimit = 19;
 
-void Send(uint8_t main, uint8_t sub, const uint8_t* payload, uint16_t length) {
-  if (!g_tcpClient) return;
-  uint8_t frame[kSendBufferSize] = {};
-  if (length) std::memcpy(FrameBody(frame), payload, length);
-  WriteFrameHeader(frame, length, main, sub);
-  g_tcpClient->sendPacket(frame, true, true);
-}
+void Send(uint8_t main, uint8_t sub, const uint8_t* payload, uint16_t length) { hud::Send(main, sub, payload, length); }
 
 uint32_t OwnId() { return g_character ? g_character->id : 0; }
 

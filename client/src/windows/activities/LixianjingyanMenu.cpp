@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/src/net/INetClientMgr.h"
-#include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemList.h"
@@ -14,6 +12,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MsgBox.h"
+#include "client/src/windows/hud/HudCommon.h"
 
 constexpr int LixianjingyanMenu::kPrices[LixianjingyanMenu::kKinds];
 
@@ -31,13 +30,7 @@ const ItemTemplate* PillTemplate(int kind) { return g_itemTemplates ? g_itemTemp
 int Level() { return g_character && g_character->level != 255 ? g_character->level : 0; }
 int32_t Ingots() { return g_character ? g_character->goldIngots : 0; }
 
-void Send(uint8_t main, uint8_t sub, const uint8_t* body, uint16_t length) {
-  if (!g_tcpClient) return;
-  uint8_t frame[kSendBufferSize] = {};
-  std::memcpy(FrameBody(frame), body, length);
-  WriteFrameHeader(frame, length, main, sub);
-  g_tcpClient->sendPacket(frame, true, true);
-}
+void Send(uint8_t main, uint8_t sub, const uint8_t* payload, uint16_t length) { hud::Send(main, sub, payload, length); }
 
 }  // namespace
 

@@ -1,12 +1,8 @@
 #include "client/src/windows/activities/WarCommon.h"
 
-#include <cstdio>
-#include <cstring>
 
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/BaseColor.h"
-#include "client/src/net/ITCPClient.h"
-#include "client/src/net/INetClientMgr.h"
 #include "client/src/ui/interface.h"
 #include "platform/window/window.h"
 

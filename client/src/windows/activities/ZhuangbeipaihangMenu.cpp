@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/src/net/INetClientMgr.h"
-#include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ClientItemBase.h"
@@ -17,19 +15,14 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/activities/RankText.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/HudCommon.h"
 #include "platform/sys/clock.h"
 
 namespace {
 
 ZhuangbeipaihangMenu* g_current = nullptr;
 
-void Send(uint8_t main, uint8_t sub, const uint8_t* payload, uint16_t length) {
-  if (!g_tcpClient) return;
-  uint8_t frame[kSendBufferSize] = {};
-  if (length) std::memcpy(FrameBody(frame), payload, length);
-  WriteFrameHeader(frame, length, main, sub);
-  g_tcpClient->sendPacket(frame, true, true);
-}
+void Send(uint8_t main, uint8_t sub, const uint8_t* payload, uint16_t length) { hud::Send(main, sub, payload, length); }
 
 int NumberAfter(const Component* c, const char* prefix) {
   if (!c || !c->name) return 0;

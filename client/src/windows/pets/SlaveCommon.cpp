@@ -4,24 +4,19 @@
 
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/net/INetClientMgr.h"
-#include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/SpriteResource.h"
 #include "client/src/render/sprCache.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/pets/SlaveRecord.h"
+#include "client/src/windows/hud/HudCommon.h"
 
 uint8_t g_slaveCapacity = 0;
 uint8_t g_slaveBankCapacity = 0;
 
 void SendSlaveRequest(uint8_t sub, const uint8_t* payload, size_t length) {
-  uint8_t frame[kSendBufferSize] = {};
-  if (length > kSendBufferSize - kFrameOverhead) return;
-  if (payload && length) std::memcpy(FrameBody(frame), payload, length);
-  WriteFrameHeader(frame, static_cast<uint16_t>(length), 78, sub);
-  if (g_tcpClient) g_tcpClient->sendPacket(frame, true, true);
+  if (length <= UINT16_MAX) hud::Send(78, sub, payload, static_cast<uint16_t>(length));
 }
 
 void SendSlaveIdRequest(uint8_t sub, uint32_t petId) {

@@ -14,6 +14,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/pets/SlaveRecord.h"
+#include "client/src/windows/hud/HudCommon.h"
 #include "platform/sys/clock.h"
 
 namespace slaveimprove {
@@ -43,11 +44,7 @@ void SendBare(uint8_t main, uint8_t sub) {
   if (g_tcpClient) g_tcpClient->sendCommand(main, sub, true, true);
 }
 void Send(uint8_t main, uint8_t sub, const uint8_t* payload, size_t length) {
-  uint8_t frame[kSendBufferSize] = {};
-  if (length > kSendBufferSize - kFrameOverhead) return;
-  if (payload && length) std::memcpy(FrameBody(frame), payload, length);
-  WriteFrameHeader(frame, static_cast<uint16_t>(length), main, sub);
-  if (g_tcpClient) g_tcpClient->sendPacket(frame, true, true);
+  if (length <= UINT16_MAX) hud::Send(main, sub, payload, static_cast<uint16_t>(length));
 }
 void Refuse(const char* text) { ChatSystem::ShowSystemMessage("%s", 5, 0, text); }
 

@@ -730,31 +730,31 @@ void SlaveMenu::AskRelease() {
     ChatSystem::ShowSystemMessage("%s已经绑定，不能放生", 5, 0, r->Name().c_str());
     return;
   }
-  MsgBox::Destroy(releaseBox_);
   char text[128];
   std::snprintf(text, sizeof text, "确认要放生“%s”吗?", r->Name().c_str());
-  releaseBox_ = MsgBox::Create("确定放生", text, 2, 0);
-  if (releaseBox_) releaseBox_->userValue = r->Id();
+  Ask(releaseBox_, "确定放生", text, r->Id());
 }
 
 void SlaveMenu::AskRevive() {
   const SlaveRecord* r = FindSlave(shownId_);
   if (!r || !r->dead) return;
-  MsgBox::Destroy(reviveBox_);
   char text[128];
   std::snprintf(text, sizeof text, "复活宠物需要花费%d金钱", r->Level() * 100);
-  reviveBox_ = MsgBox::Create("确定复活", text, 2, 0);
-  if (reviveBox_) reviveBox_->userValue = r->Id();
+  Ask(reviveBox_, "确定复活", text, r->Id());
 }
 
 void SlaveMenu::AskSeal() {
   const SlaveRecord* r = FindSlave(shownId_);
   if (!r) return;
-  MsgBox::Destroy(sealBox_);
   char text[128];
   std::snprintf(text, sizeof text, "确认要封印“%s”吗?", r->Name().c_str());
-  sealBox_ = MsgBox::Create("确定封印", text, 2, 0);
-  if (sealBox_) sealBox_->userValue = r->Id();
+  Ask(sealBox_, "确定封印", text, r->Id());
+}
+
+void SlaveMenu::Ask(MsgBox*& box, const char* title, const char* text, uint32_t petId) {
+  MsgBox::Destroy(box);
+  box = MsgBox::Create(title, text, 2, 0);
+  if (box) box->userValue = petId;
 }
 
 void SlaveMenu::AskRename() {

@@ -115,6 +115,8 @@ class SlaveMenu {
   int selected_ = 0;
   uint16_t added_[5] = {};
   int32_t preview_[10] = {};
+  // Replaces the box with a new yes/no question about the pet.
+  static void Ask(MsgBox*& box, const char* title, const char* text, uint32_t petId);
   MsgBox* reviveFailBox_ = nullptr;
   MsgBox* reviveBox_ = nullptr;
   MsgBox* releaseBox_ = nullptr;
