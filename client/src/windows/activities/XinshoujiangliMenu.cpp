@@ -27,10 +27,7 @@ XinshoujiangliMenu* g_rewardWindow = nullptr;
 constexpr const char* kButtons[] = {"close", "lingqu1", "del01"};
 constexpr const char* kEnded = "新手奖励到此结束!";
 
-Form* FindForm(const char* name) {
-  InterfaceManager* ui = InterfaceManager::Instance();
-  return ui ? ui->GetForm(name) : nullptr;
-}
+using hud::FindForm;
 Form* WindowForm() { return g_rewardWindow ? g_rewardWindow->form : nullptr; }
 void CloseForm(Form* f) {
   if (f && f->open) f->Close(true);

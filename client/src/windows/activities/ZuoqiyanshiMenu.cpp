@@ -16,6 +16,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MsgBox.h"
+#include "client/src/windows/hud/HudCommon.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -27,10 +28,7 @@ constexpr const char* kOptionTexts[3] = {"延时七天", "延时十五天", "延
 constexpr uint8_t kSlotTypes[2] = {11, 12};
 constexpr const char* kWrongItem[2] = {"该物品不是坐骑。", "该物品不是时装。"};
 
-Form* FindForm(const char* name) {
-  InterfaceManager* ui = InterfaceManager::Instance();
-  return ui ? ui->GetForm(name) : nullptr;
-}
+using hud::FindForm;
 
 void SetVisible(Form* f, const char* name, bool visible) {
   if (Component* c = f ? f->GetComponent(name) : nullptr) c->SetVisible(visible);

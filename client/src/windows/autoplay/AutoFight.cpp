@@ -26,10 +26,7 @@ AutoFight* g_autoFight = nullptr;
 
 AutoFightMenu* Menu() { return g_mainMenu ? g_mainMenu->autoFightMenu : nullptr; }
 
-Form* GetForm(const char* name) {
-  InterfaceManager* ui = InterfaceManager::Instance();
-  return ui ? ui->GetForm(name) : nullptr;
-}
+Form* GetForm(const char* name) { return hud::FindForm(name); }
 
 void ShowComponent(const char* form, const char* name, bool visible) {
   Form* f = GetForm(form);

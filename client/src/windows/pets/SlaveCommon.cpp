@@ -42,14 +42,9 @@ int SlavePosition(uint32_t petId) {
   return 0;
 }
 
-Form* FindSlaveForm(const char* name) {
-  InterfaceManager* ui = InterfaceManager::Instance();
-  return ui ? ui->GetForm(name) : nullptr;
-}
-Component* FindSlaveComponent(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
-void ShowSlaveComponent(Form* f, const char* name, bool on) {
-  if (Component* c = FindSlaveComponent(f, name)) c->SetVisible(on);
-}
+Form* FindSlaveForm(const char* name) { return hud::FindForm(name); }
+Component* FindSlaveComponent(Form* f, const char* name) { return hud::FindComponent(f, name); }
+void ShowSlaveComponent(Form* f, const char* name, bool on) { hud::SetVisible(f, name, on); }
 void EnableSlaveComponent(Form* f, const char* name, bool on) {
   if (Component* c = FindSlaveComponent(f, name)) c->SetEnable(on);
 }
