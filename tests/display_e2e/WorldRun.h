@@ -39,12 +39,12 @@ inline bool Water(Rgb m) { return m.b > 150 && m.r < 90; }
 
 class Screen {
  public:
-  Screen(const std::string& display, const std::string& folder) : display_(display), folder_(folder) {}
+  explicit Screen(const std::string& display) : display_(display) {}
   void Run(const std::string& command) const {
     std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str());
   }
   bool Shot() {
-    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_, folder_);
+    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_);
     if (bytes.size() != static_cast<size_t>(kRootW * kRootH * 3)) return false;
     px_.clear();
     for (size_t i = 0; i + 2 < bytes.size(); i += 3) px_.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
@@ -63,11 +63,14 @@ class Screen {
     long n = static_cast<long>(w) * h;
     return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
   }
+  // Shots until the test passes on one; false once ms have gone by (by the
+  // clock: a shot or a test may take long on a busy machine).
   bool WaitFor(const std::function<bool()>& ok, int ms = 15000) {
-    for (int i = 0; i < ms / 100; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
       if (Shot() && ok()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    } while (std::chrono::steady_clock::now() < end);
     return false;
   }
   // Whether the mean of the rectangle moves away from what it was.
@@ -115,7 +118,7 @@ class Screen {
   int wx = 0, wy = 0;
 
  private:
-  std::string display_, folder_;
+  std::string display_;
   std::vector<Rgb> px_;
 };
 
@@ -137,11 +140,12 @@ inline bool Say(Screen& s, const std::string& text) {
 
 // Whether the server received, within ms, a frame that passes the test.
 inline bool ReceivedWithin(gamepeer::GamePeer& peer, const std::function<bool(const gamepeer::Frame&)>& test, int ms) {
-  for (int t = 0; t < ms; t += 100) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
     for (const gamepeer::Frame& f : peer.Received())
       if (test(f)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  } while (std::chrono::steady_clock::now() < end);
   return false;
 }
 
@@ -184,7 +188,7 @@ class WorldRun {
         std::vector<std::string>{"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                  "PLAT_MESSAGEBOX_ANSWER=yes"});
     if (!client->WaitForText("", "bActive=1\n", 30000)) return *why = client->Stderr(), false;
-    screen = std::make_unique<Screen>(x_.display(), run_);
+    screen = std::make_unique<Screen>(x_.display());
     std::string geometry = testsupport::CommandOutput("DISPLAY=" + x_.display() +
                                                       " xdotool search --name . getwindowgeometry --shell 2>/dev/null");
     size_t gx = geometry.find("X="), gy = geometry.find("Y=");

@@ -50,8 +50,6 @@ TEST(CutScene, PlaysAndPrintScreenSavesTheWindow) {
   ASSERT_TRUE(x.ok());
   char tmpl[] = "/tmp/tessaly-cartoon-run-XXXXXX";
   std::string run = mkdtemp(tmpl);
-  std::string shots = run + "/shots";
-  fs::create_directories(shots);
   ASSERT_EQ(std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run).c_str()), 0);
   {
     testsupport::ChildProcess client(CLIENT_PROGRAM, run,
@@ -61,7 +59,7 @@ TEST(CutScene, PlaysAndPrintScreenSavesTheWindow) {
     // The strip is drawn from the form's first frame on.
     std::vector<uint8_t> first;
     for (int i = 0; i < 100; ++i) {
-      first = testsupport::ScreenshotRgb(x.display(), shots);
+      first = testsupport::ScreenshotRgb(x.display());
       if (first.size() == static_cast<size_t>(kW * kH * 3) && SkyPixels(first, 470, 550) > 20000) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -70,7 +68,7 @@ TEST(CutScene, PlaysAndPrintScreenSavesTheWindow) {
     int changed = 0;
     for (int i = 0; i < 20 && changed <= 500; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      std::vector<uint8_t> later = testsupport::ScreenshotRgb(x.display(), shots);
+      std::vector<uint8_t> later = testsupport::ScreenshotRgb(x.display());
       if (later.size() == first.size()) changed = Changed(first, later, 470, 550);
     }
     EXPECT_GT(changed, 500) << "the strip and the walker move";

@@ -46,8 +46,8 @@ class VirtualServer {
     return std::system(line.c_str()) == 0;
   }
   // The root window's pixels, row-major RGB.
-  std::vector<Rgb> Screenshot(const std::string& folder) const {
-    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_, folder);
+  std::vector<Rgb> Screenshot() const {
+    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_);
     std::vector<Rgb> px;
     for (size_t i = 0; i + 2 < bytes.size(); i += 3) px.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
     return px;
@@ -98,7 +98,7 @@ TEST(Display, UnderAnXServer) {
   const Rgb background{0x80, 0x30, 0x80};
   ASSERT_TRUE(x.Run("convert -size 8x8 xc:#803080 " + scratch.path() + "/bg.png"));
   x.Run("display -window root " + scratch.path() + "/bg.png");  // sets the root's background
-  ASSERT_TRUE(Near(x.Screenshot(scratch.path())[0], background, 0));
+  ASSERT_TRUE(Near(x.Screenshot()[0], background, 0));
 
   {
     // The real client, windowed: its 800 x 600 back buffer (the login stage
@@ -108,7 +108,7 @@ TEST(Display, UnderAnXServer) {
     ChildProcess client(CLIENT_PROGRAM, run.path(), XEnv(x));
     ASSERT_TRUE(client.WaitForText("", "bActive=1\n", 30000)) << client.Stderr();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::vector<Rgb> px = x.Screenshot(scratch.path());
+    std::vector<Rgb> px = x.Screenshot();
     Box b = Changed(px, background);
     EXPECT_EQ(b.right - b.left + 1, 800);
     EXPECT_EQ(b.bottom - b.top + 1, 600);
@@ -128,7 +128,7 @@ TEST(Display, UnderAnXServer) {
     ChildProcess demo(DEMO_PROGRAM, scratch.path(), env);
     ASSERT_TRUE(demo.WaitForText("", "presented\n", 30000)) << demo.Stderr();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::vector<Rgb> px = x.Screenshot(scratch.path());
+    std::vector<Rgb> px = x.Screenshot();
     Box b = Changed(px, background);
     ASSERT_EQ(b.right - b.left + 1, 1280);
     ASSERT_EQ(b.bottom - b.top + 1, 720);
@@ -169,7 +169,7 @@ TEST(Display, LogoStageShowsTheChineseLineAndTheEmblem) {
   ChildProcess client(CLIENT_PROGRAM, run.path(), env);
   ASSERT_TRUE(client.WaitForText("", "logo line shown\n", 30000)) << client.Stderr();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  std::vector<Rgb> first = x.Screenshot(scratch.path());
+  std::vector<Rgb> first = x.Screenshot();
   Box b = Changed(first, background);
   ASSERT_EQ(b.right - b.left + 1, 800);
   auto at = [&](const std::vector<Rgb>& px, int ox, int oy) {
@@ -189,7 +189,7 @@ TEST(Display, LogoStageShowsTheChineseLineAndTheEmblem) {
   bool changed = false;
   for (int tries = 0; tries < 8 && !changed; ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    std::vector<Rgb> later = x.Screenshot(scratch.path());
+    std::vector<Rgb> later = x.Screenshot();
     for (int oy = 168; oy < 232 && !changed; ++oy)
       for (int ox = 368; ox < 432 && !changed; ++ox) changed = !Near(at(first, ox, oy), at(later, ox, oy), 8);
   }

@@ -34,9 +34,9 @@ using Shot = std::vector<Rgb>;
 
 class Screen {
  public:
-  Screen(const std::string& display, const std::string& folder) : display_(display), folder_(folder) {}
+  explicit Screen(const std::string& display) : display_(display) {}
   Shot Take() const {
-    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_, folder_);
+    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_);
     Shot px;
     for (size_t i = 0; i + 2 < bytes.size(); i += 3) px.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
     return px;
@@ -49,7 +49,6 @@ class Screen {
       if (last->size() == static_cast<size_t>(kW * kH) && ok(*last)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    std::system(("cp " + folder_ + "/root.rgb " + folder_ + "/../failed.rgb").c_str());
     return false;
   }
   void Run(const std::string& command) const {
@@ -66,7 +65,7 @@ class Screen {
   }
 
  private:
-  std::string display_, folder_;
+  std::string display_;
 };
 
 bool Near(Rgb a, Rgb b, int t = 10) {
@@ -136,9 +135,7 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
     servers.replace(at, 11, "Port0=" + std::to_string(peer.port()));
     std::ofstream(run + "/Servers.cfg", std::ios::binary) << servers;
   }
-  std::string shots = run + "/shots";
-  fs::create_directories(shots);
-  Screen s(x.display(), shots);
+  Screen s(x.display());
   const Rgb panel{148, 120, 198}, gold{198, 160, 82};
   {
     testsupport::ChildProcess client(CLIENT_PROGRAM, run,

@@ -32,8 +32,6 @@ TEST(MapView, DecorationsAnimateInsideTheirRectanglesAndThePlotDraws) {
   ASSERT_TRUE(x.ok());
   char tmpl[] = "/tmp/tessaly-mapview-run-XXXXXX";
   std::string run = mkdtemp(tmpl);
-  std::string shots = run + "/shots";
-  fs::create_directories(shots);
   ASSERT_EQ(std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run + " >/dev/null").c_str()), 0);
   {
     testsupport::ChildProcess view(MAPVIEW_PROGRAM, run,
@@ -74,12 +72,12 @@ TEST(MapView, DecorationsAnimateInsideTheirRectanglesAndThePlotDraws) {
           (in ? *inside : *outside) += 1;
         }
     };
-    std::vector<uint8_t> a = testsupport::ScreenshotRgb(x.display(), shots), b;
+    std::vector<uint8_t> a = testsupport::ScreenshotRgb(x.display()), b;
     ASSERT_EQ(a.size(), static_cast<size_t>(kW * kH * 3));
     int inside = 0, outside = 0;
     for (int pair = 0; pair < 8 && inside == 0; ++pair) {
       usleep(500 * 1000);
-      b = testsupport::ScreenshotRgb(x.display(), shots);
+      b = testsupport::ScreenshotRgb(x.display());
       ASSERT_EQ(b.size(), a.size());
       changes(a, b, &inside, &outside);
       EXPECT_EQ(outside, 0) << "nothing but the decorations changes";

@@ -27,16 +27,12 @@ struct Rgb {
 
 class Session {
  public:
-  explicit Session(const std::string& display) : display_(display) {
-    char tmpl[] = "/tmp/tessaly-toolkit-XXXXXX";
-    folder_ = mkdtemp(tmpl);
-  }
-  ~Session() { fs::remove_all(folder_); }
+  explicit Session(const std::string& display) : display_(display) {}
   bool Run(const std::string& command) const {
     return std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str()) == 0;
   }
   std::vector<Rgb> Shot() const {
-    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_, folder_);
+    std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_);
     std::vector<Rgb> px;
     for (size_t i = 0; i + 2 < bytes.size(); i += 3) px.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
     return px;
@@ -53,7 +49,6 @@ class Session {
 
  private:
   std::string display_;
-  std::string folder_;
 };
 
 bool Near(Rgb a, Rgb b, int t) { return std::abs(a.r - b.r) <= t && std::abs(a.g - b.g) <= t && std::abs(a.b - b.b) <= t; }

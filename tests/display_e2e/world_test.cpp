@@ -85,7 +85,7 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
                                      {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                       "PLAT_MESSAGEBOX_ANSWER=yes"});
     ASSERT_TRUE(client.WaitForText("", "bActive=1\n", 30000)) << client.Stderr();
-    Screen s(x.display(), run);
+    Screen s(x.display());
     std::string geometry = testsupport::CommandOutput("DISPLAY=" + x.display() + " xdotool search --name . getwindowgeometry --shell 2>/dev/null");
     size_t gx = geometry.find("X="), gy = geometry.find("Y=");
     if (gx != std::string::npos) s.wx = std::atoi(geometry.c_str() + gx + 2);

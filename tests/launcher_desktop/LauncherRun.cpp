@@ -21,12 +21,17 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-bool Screenshot(const std::string& display, const fs::path& dir, plat::Canvas* out) {
-  const fs::path png = dir / "shot.png", bmp = dir / "shot.bmp";
-  const std::string cmd = "import -display " + display + " -window root " + png.string() + " && convert " +
-                          png.string() + " BMP3:" + bmp.string();
-  if (std::system(cmd.c_str()) != 0) return false;
-  return plat::LoadBmpFile(bmp.string(), out);
+bool Screenshot(const std::string& display, plat::Canvas* out) {
+  int w = 0, h = 0;
+  const std::vector<uint8_t> rgb = testsupport::ScreenshotRgb(display, &w, &h);
+  if (rgb.empty()) return false;
+  out->Reset(w, h);
+  const uint8_t* p = rgb.data();
+  for (int y = 0; y < h; ++y) {
+    plat::Color* row = out->Row(y);
+    for (int x = 0; x < w; ++x, p += 3) row[x] = plat::Rgb(p[0], p[1], p[2]);
+  }
+  return true;
 }
 
 bool FindGreen(const plat::Canvas& shot, plat::Rect* box) {
@@ -78,7 +83,7 @@ std::unique_ptr<testsupport::ChildProcess> LauncherRun::Start() const {
 bool LauncherRun::WaitForWindow(plat::Canvas* shot, plat::Rect* green) const {
   for (int i = 0; i < 160; ++i) {
     usleep(250 * 1000);
-    if (Screenshot(xvfb.display(), scratch.path(), shot) && FindGreen(*shot, green)) return true;
+    if (Screenshot(xvfb.display(), shot) && FindGreen(*shot, green)) return true;
   }
   return false;
 }

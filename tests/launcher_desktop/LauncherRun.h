@@ -19,7 +19,7 @@ namespace launcherscreen {
 inline constexpr int kLeft = (1024 - 874) / 2, kTop = (768 - 656) / 2;
 
 std::string ReadFile(const std::filesystem::path& path);
-bool Screenshot(const std::string& display, const std::filesystem::path& dir, plat::Canvas* out);
+bool Screenshot(const std::string& display, plat::Canvas* out);
 // The bounding box of the home page's colour.
 bool FindGreen(const plat::Canvas& shot, plat::Rect* box);
 

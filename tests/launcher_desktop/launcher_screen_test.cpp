@@ -155,7 +155,7 @@ TEST(LauncherScreen, ProgressBarsMoveInTheMiddleOfAnUpdateAndTheWebViewStaysWhol
   int pageChanged = 0, shots = 0, withoutPage = 0;
   for (int i = 0; i < 100 && launcher->Wait(0) < 0; ++i) {
     usleep(200 * 1000);
-    if (!Screenshot(r.xvfb.display(), r.scratch.path(), &shot)) continue;
+    if (!Screenshot(r.xvfb.display(), &shot)) continue;
     ++shots;
     if (!FindGreen(shot, &green)) {  // the window is going, or a box covers it
       ++withoutPage;
@@ -220,14 +220,17 @@ TEST(LauncherScreen, AKilledUpdateResumesWhereItStopped) {
     plat::Rect green;
     ASSERT_TRUE(r.WaitForWindow(&shot, &green)) << launcher->Stderr();
     ASSERT_TRUE(r.ClickStart());
-    // Killed once about half the file is in (or three seconds after it began at the latest).
+    // Killed once about half the file is in, as the resume record says.
     for (int i = 0; i < 300 && !fs::exists(temp); ++i) usleep(50 * 1000);
-    for (int i = 0; i < 60 && (atKill = RecordedDone(temp)) < kBig / 2; ++i) usleep(50 * 1000);
+    for (int i = 0; i < 400 && (atKill = RecordedDone(temp)) < kBig / 2; ++i) usleep(50 * 1000);
     launcher->Signal(SIGKILL);
     launcher->Wait(5000);
   }
   ASSERT_TRUE(fs::exists(temp));
-  const int64_t firstRun = BytesSent(r.nginx->AccessLog(), "/music.dat");
+  // nginx logs a request when it sees the connection closed: wait until what
+  // it logged covers what the record said was in.
+  int64_t firstRun = 0;
+  for (int i = 0; i < 100 && (firstRun = BytesSent(r.nginx->AccessLog(), "/music.dat")) < atKill; ++i) usleep(50 * 1000);
   ASSERT_GT(firstRun, kBig / 4);
   ASSERT_LT(firstRun, kBig);
   auto launcher = r.Start();

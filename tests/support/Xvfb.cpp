@@ -6,9 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace testsupport {
@@ -55,12 +56,33 @@ Xvfb::~Xvfb() {
   waitpid(pid_, nullptr, 0);
 }
 
-std::vector<uint8_t> ScreenshotRgb(const std::string& display, const std::string& folder) {
-  std::string file = folder + "/root.rgb";
-  std::string line = "DISPLAY=" + display + " import -window root -depth 8 rgb:" + file + " >/dev/null 2>&1";
-  if (std::system(line.c_str()) != 0) return {};
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+std::vector<uint8_t> ScreenshotRgb(const std::string& display, int* width, int* height) {
+  // Read straight from the server: an image tool per shot costs half a
+  // second of a busy machine, this a few milliseconds.
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return {};
+  const Window root = DefaultRootWindow(x);
+  XWindowAttributes attributes;
+  std::vector<uint8_t> rgb;
+  if (XGetWindowAttributes(x, root, &attributes)) {
+    const int w = attributes.width, h = attributes.height;
+    if (XImage* image = XGetImage(x, root, 0, 0, w, h, AllPlanes, ZPixmap)) {
+      rgb.resize(static_cast<size_t>(w) * h * 3);
+      uint8_t* out = rgb.data();
+      for (int y = 0; y < h; ++y)
+        for (int px = 0; px < w; ++px) {
+          const unsigned long p = XGetPixel(image, px, y);
+          *out++ = static_cast<uint8_t>((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+          *out++ = static_cast<uint8_t>((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+          *out++ = static_cast<uint8_t>((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+        }
+      XDestroyImage(image);
+      if (width) *width = w;
+      if (height) *height = h;
+    }
+  }
+  XCloseDisplay(x);
+  return rgb;
 }
 
 }  // namespace testsupport

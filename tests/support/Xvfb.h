@@ -24,8 +24,8 @@ class Xvfb {
   std::string display_;
 };
 
-// The root window of a display as RGB bytes, row-major (ImageMagick's
-// import, through a scratch file in folder); empty when it cannot be read.
-std::vector<uint8_t> ScreenshotRgb(const std::string& display, const std::string& folder);
+// The root window of a display as RGB bytes, row-major, and its size;
+// empty when it cannot be read.
+std::vector<uint8_t> ScreenshotRgb(const std::string& display, int* width = nullptr, int* height = nullptr);
 
 }  // namespace testsupport
