@@ -30,6 +30,7 @@ constexpr int kW = 1024, kH = 768;
 struct Rgb {
   int r, g, b;
 };
+bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 using Shot = std::vector<Rgb>;
 
 class Screen {
@@ -53,6 +54,17 @@ class Screen {
   }
   void Run(const std::string& command) const {
     std::system(("DISPLAY=" + display_ + " xdotool " + command + " >/dev/null 2>&1").c_str());
+  }
+  // Presses a key the game acts on when it is let go (Esc): down while two
+  // frames are drawn (the world always moves), so one of them reads it down.
+  void Tap(const std::string& key) const {
+    Run("keydown " + key);
+    Shot last = Take(), now;
+    for (int frame = 0; frame < 2; ++frame) {
+      WaitFor([&](const Shot& p) { return p != last; }, &now);
+      last = now;
+    }
+    Run("keyup " + key);
   }
   std::string Output(const std::string& command) const {
     std::string out;
@@ -196,7 +208,7 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
     bool menu = false;
     for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
       click(700, 500);
-      s.Run("key Escape");
+      s.Tap("Escape");
       menu = client.WaitForText("", "game menu opened", 5000);
     }
     ASSERT_TRUE(menu) << client.Stderr();
