@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
@@ -79,7 +80,20 @@ TEST(CutScene, PlaysAndPrintScreenSavesTheWindow) {
     for (int attempt = 0; attempt < 3 && !fs::exists(shot); ++attempt) {
       std::system((env + "xdotool mousemove 700 100 click 1 >/dev/null 2>&1").c_str());
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      std::system((env + "xdotool key Print >/dev/null 2>&1").c_str());
+      // Held while two frames are drawn (the strip always moves), so one of
+      // them reads it down however slowly the frames come.
+      std::system((env + "xdotool keydown Print >/dev/null 2>&1").c_str());
+      std::vector<uint8_t> last = testsupport::ScreenshotRgb(x.display());
+      for (int frame = 0; frame < 2; ++frame)
+        for (int i = 0; i < 100; ++i) {
+          std::vector<uint8_t> now = testsupport::ScreenshotRgb(x.display());
+          if (now != last) {
+            last = std::move(now);
+            break;
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+      std::system((env + "xdotool keyup Print >/dev/null 2>&1").c_str());
       client.WaitForText("Screen/SCREEN_0001.jpg", "\xFF\xD8", 10000);  // the picture's first bytes
     }
     ASSERT_TRUE(fs::exists(shot)) << client.Stderr();
