@@ -63,7 +63,7 @@ TEST(Activities, TheDiceTableAndTheArenaBet) {
   s.Run("xdotool type --delay 80 999");
   s.Click(gx + 40 + 40, gy + 260 + 10);
   EXPECT_FALSE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 81, 9) > 1; }, 2000));
-  s.Run("xdotool key Return");  // the refusal's box goes
+  s.Tap("Return");  // the refusal's box goes
   // Dice 3 and 4 mark small, 4 and 4 big (the marks are one thin glyph each).
   ASSERT_TRUE(w.peer.Send(81, 8, gp::GambleDiceBody(3, 4)));
   EXPECT_TRUE(s.WaitFor([&] { return CountIn(s, gx + 280, gy + 160, 40, 20, Bluish) > 3; }, 8000)) << "no small mark";

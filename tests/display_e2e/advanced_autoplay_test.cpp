@@ -75,8 +75,7 @@ TEST(AdvancedAutoPlay, TheFilesSettingsStartAdvancedAutoPlayAndComeBackUnchanged
 
   // G opens the window on its first page; the tab "高级" shows page 5.
   const worldrun::Rgb before = s.Mean(kX + 100, kY + 350, 120, 20);
-  s.Run("xdotool key g");
-  ASSERT_TRUE(s.WaitForChange(kX + 100, kY + 350, 120, 20, before)) << "the window did not open";
+  ASSERT_TRUE(s.Hold("g", [&] { return s.Mean(kX + 100, kY + 350, 120, 20) != before; })) << "the window did not open";
   // Page 5 puts its "advance" box where page 1 has a slot; a click ticks it
   // (enabled by the world's time).
   auto advance = [&] { return s.Mean(kX + 20, kY + 52, 14, 14); };
