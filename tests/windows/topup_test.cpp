@@ -119,6 +119,8 @@ TEST_F(PayStage, TheThreeAmountFieldsFollowWhicheverChanged) {
       {"CZYuanBao", "3000", 30, "3000", "30", "30"},
       {"CZRMBGai", "45", 45, "4500", "45", "45"},
       {"CZRMB", "70", 70, "7000", "70", "70"},
+      {"CZRMB", "999999999", 999999999, "99999999900", "999999999", "999999999"},  // nine digits
+      {"CZYuanBao", "500", 5, "500", "5", "5"},
   };
   for (const Case& c : cases) {
     Part("ChongZhi", c.field)->SetCaption(c.typed, 1);

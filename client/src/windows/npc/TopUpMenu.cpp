@@ -25,12 +25,13 @@ Component* Part(Form* f, const char* name) { return f ? f->GetComponent(name) : 
 void Show(Form* f, const char* name, bool on) {
   if (Component* c = Part(f, name)) c->SetVisible(on);
 }
-int NumberOf(Form* f, const char* name) {
+long long NumberOf(Form* f, const char* name) {
   Component* c = Part(f, name);
-  return c ? std::atoi(c->Caption()) : 0;
+  return c ? std::atoll(c->Caption()) : 0;
 }
-void SetNumber(Form* f, const char* name, int value) {
-  if (Component* c = Part(f, name)) c->SetCaptionF(c->alignment, "%d", value);
+// Ingots of a nine-digit yuan amount pass the int range: written as 64-bit.
+void SetNumber(Form* f, const char* name, long long value) {
+  if (Component* c = Part(f, name)) c->SetCaptionF(c->alignment, "%lld", value);
 }
 void FreePicture(Bitmap16*& b) {
   if (b) FreeBitmap16(b);
@@ -66,7 +67,7 @@ TopUpMenu* TopUpMenu::Create() {
       }
     if (Component* c = Part(f, "ErWeiMa")) c->SetDrawCallback(DrawPicture, m);
   }
-  m->worker_ = std::thread([m] { m->Worker(); });
+  m->worker_ = std::thread([m] { m->PayQrWorker(); });
   return m;
 }
 
@@ -121,15 +122,16 @@ void TopUpMenu::ShowQrMode(int q) {
 
 void TopUpMenu::SyncAmounts() {
   if (!form) return;
-  const int y = NumberOf(form, "CZYuanBao") / 100, g = NumberOf(form, "CZRMBGai"), r = NumberOf(form, "CZRMB");
+  const int y = static_cast<int>(NumberOf(form, "CZYuanBao") / 100);
+  const int g = static_cast<int>(NumberOf(form, "CZRMBGai")), r = static_cast<int>(NumberOf(form, "CZRMB"));
   const int a = amount;
   if (g != a && r == a && y == a) {
     amount = g;
-    SetNumber(form, "CZYuanBao", g * 100);
+    SetNumber(form, "CZYuanBao", g * 100LL);
     SetNumber(form, "CZRMB", g);
   } else if (r != a && y == a && g == a) {
     amount = r;
-    SetNumber(form, "CZYuanBao", r * 100);
+    SetNumber(form, "CZYuanBao", r * 100LL);
     SetNumber(form, "CZRMBGai", r);
   } else if (y != a) {
     amount = y;
@@ -241,7 +243,7 @@ bool TopUpMenu::SavePayQrImage(const std::string& base64, const char* path) {
   return ok;
 }
 
-void TopUpMenu::Worker() {
+void TopUpMenu::PayQrWorker() {
   for (;;) {
     PayRequest r;
     {

@@ -88,7 +88,8 @@ class TopUpMenu {
     std::string query;
   };
   TopUpMenu() = default;
-  void Worker();
+  // The worker thread: waits for the signal, serves the queue in order.
+  void PayQrWorker();
   void Stop();
   static void OnButton(ComponentEvent* e, void* user);
   static void OnAmountField(ComponentEvent* e, void* user);
