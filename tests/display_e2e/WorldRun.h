@@ -173,6 +173,7 @@ class WorldRun {
       size_t at = cfg.find("Port0=17301");
       if (at == std::string::npos) return *why = "no sample line", false;
       cfg.replace(at, 11, "Port0=" + std::to_string(peer.port()));
+      if (editServers) editServers(cfg);
       std::ofstream(run_ + "/Servers.cfg", std::ios::binary) << cfg;
     }
     world_ = std::make_unique<gamepeer::WorldPeer>(&peer);
@@ -241,6 +242,8 @@ class WorldRun {
   }
 
   gamepeer::GamePeer peer;
+  // Changes to the sample "Servers.cfg" before the client starts.
+  std::function<void(std::string& cfg)> editServers;
   std::unique_ptr<testsupport::ChildProcess> client;
   std::unique_ptr<Screen> screen;
 

@@ -81,13 +81,14 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"WarjiangliMenu", g_mainMenu->warjiangliMenu},   {"WarphMenu", g_mainMenu->warphMenu},
       {"NewQuestListMenu", g_mainMenu->newQuestListMenu}, {"AutoFightMenu", g_mainMenu->autoFightMenu},
       {"ActivateMenu", g_mainMenu->activateMenu},       {"ActionMode", g_mainMenu->actionMode},
-      {"ShangchengMenu", g_mainMenu->shangchengMenu},   {"WangzhiMenu", g_mainMenu->wangzhiMenu}};
+      {"ShangchengMenu", g_mainMenu->shangchengMenu},   {"WangzhiMenu", g_mainMenu->wangzhiMenu},
+      {"TopUpMenu", g_mainMenu->topUpMenu},             {"ShouChongJiangLiMenu", g_mainMenu->shouChongJiangLiMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "PaimaiMenu",
       "StallageMenu", "FabaoMenu",
-      "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
+      "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "PaimaihangMenu",
       "BOSSshuaxinMenu", "ActivityMenu"};
   EXPECT_EQ(Calls("::Create"), made);
@@ -107,7 +108,6 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   const std::vector<std::string> freed = {
       "PaimaiMenu",
       "BOSSshuaxinMenu", "StallageMenu",
-      "ShouChongJiangLiMenu", "TopUpMenu",
       "PlayerSellBuyMenu", "FabaoMenu",
       "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "PaimaihangMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);

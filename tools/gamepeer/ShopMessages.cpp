@@ -129,6 +129,12 @@ bool ReadTeleportDescribe(const Frame& f, TeleportDescribe* out) {
   return true;
 }
 
+Body PaymentValuesBody(int32_t gold, int32_t silver, int32_t paid, int32_t targetIndex, int32_t firstCharge) {
+  return Ingots(gold, silver, paid, targetIndex, firstCharge);
+}
+bool IsTargetClaim(const Frame& f) { return f.main == 65 && f.sub == kClaimTargetSub; }
+bool IsFirstChargeClaim(const Frame& f) { return f.main == 65 && f.sub == kClaimFirstChargeSub; }
+
 bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   ChatRequest say;
   if (ReadChatRequest(f, &say)) {
@@ -157,8 +163,14 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       return true;
     }
     if (say.text.find("演示 商城") != std::string::npos) {
-      peer->Send(64, 31, Ingots(goldIngots_, 200, 0, 0, 2));
+      peer->Send(64, 31, PaymentValuesBody(goldIngots_, 200, paid_, targetIndex_, firstCharge_));
       std::printf("mall demo: ingots sent to %u; the mall button opens it\n", heroId);
+      return true;
+    }
+    if (say.text.find("演示 充值") != std::string::npos) {
+      paid_ = 1500, targetIndex_ = 0, firstCharge_ = 1;
+      peer->Send(64, 31, PaymentValuesBody(goldIngots_, 200, paid_, targetIndex_, firstCharge_));
+      std::printf("top-up demo: 1500 paid, the first charge unclaimed; the map frame's 首充 and 福利 open the rewards\n");
       return true;
     }
     if (say.text.find("演示 转盘") != std::string::npos || say.text.find("演示 骰子") != std::string::npos) {
@@ -175,7 +187,7 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
         U32(&b, kind == 1 ? (i % 8 < 4 ? 1100u : 1103u) : 100u * (i + 1));
         U32(&b, 100);
       }
-      peer->Send(64, 31, Ingots(goldIngots_, 200, 0, 0, 2));
+      peer->Send(64, 31, PaymentValuesBody(goldIngots_, 200, paid_, targetIndex_, firstCharge_));
       peer->Send(126, wheel ? 4 : 0, b);
       std::printf("%s demo sent to %u\n", wheel ? "wheel" : "dice", heroId);
       return true;
@@ -186,6 +198,17 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       return true;
     }
     return false;
+  }
+  if (IsFirstChargeClaim(f) || IsTargetClaim(f)) {
+    if (IsFirstChargeClaim(f) && firstCharge_ == 1) {
+      firstCharge_ = 2;
+      goldIngots_ += 300;
+    } else if (IsTargetClaim(f)) {
+      ++targetIndex_;
+    }
+    std::printf("payment reward claimed: %s\n", IsTargetClaim(f) ? "target" : "first charge");
+    peer->Send(64, 31, PaymentValuesBody(goldIngots_, 200, paid_, targetIndex_, firstCharge_));
+    return true;
   }
   if (f.main == 75 && f.sub == 6) {
     ShopBuy b;

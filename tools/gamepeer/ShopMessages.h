@@ -85,6 +85,16 @@ struct TeleportDescribe {
 };
 bool ReadTeleportDescribe(const Frame& f, TeleportDescribe* out);
 
+// The payment values of 64/31 by name: the ingots, the accumulated payment,
+// the index of the recharge target reached and the first-charge state (0
+// not paid, 1 paid and unclaimed, 2 claimed).
+Body PaymentValuesBody(int32_t gold, int32_t silver, int32_t paid, int32_t targetIndex, int32_t firstCharge);
+// The bare claims: 65/115 the recharge target's reward, 65/116 the first
+// charge's reward.
+constexpr uint8_t kClaimTargetSub = 115, kClaimFirstChargeSub = 116;
+bool IsTargetClaim(const Frame& f);
+bool IsFirstChargeClaim(const Frame& f);
+
 // The world's shop, repair, mall and teleport records on the chat words
 // "演示 商店", "演示 修理", "演示 商城" and "演示 传送", and the answers to
 // the requests those windows send.
@@ -94,6 +104,9 @@ class ShopScene {
 
  private:
   int32_t goldIngots_ = 500;
+  // "演示 充值": paid 1500 (the first target of 1000 reached), the first
+  // charge not yet claimed.
+  int32_t paid_ = 0, targetIndex_ = 0, firstCharge_ = 2;
   uint32_t stamp_ = 20261215;
   std::vector<ShopGoodsEntry> goods_;
 };

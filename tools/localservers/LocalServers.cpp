@@ -176,11 +176,11 @@ FtpServer::FtpServer(const std::string& root, const std::string& user, const std
   }, 10000);
 }
 
-ScriptedServer::ScriptedServer(Script script) : script_(std::move(script)) {
+ScriptedServer::ScriptedServer(Script script, uint16_t port) : script_(std::move(script)) {
   listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int one = 1;
   setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in sa = Loopback(0);
+  sockaddr_in sa = Loopback(port);
   if (bind(listenFd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 && listen(listenFd_, 64) == 0) {
     socklen_t len = sizeof sa;
     getsockname(listenFd_, reinterpret_cast<sockaddr*>(&sa), &len);

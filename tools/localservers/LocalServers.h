@@ -104,7 +104,8 @@ class FtpServer : public ServerProgram {
 class ScriptedServer {
  public:
   using Script = std::function<void(int fd)>;
-  explicit ScriptedServer(Script script);
+  // On a free port, or on the port given.
+  explicit ScriptedServer(Script script, uint16_t port = 0);
   ~ScriptedServer();
   uint16_t port() const { return port_; }
   int connections() const { return connections_; }
@@ -134,5 +135,32 @@ std::string ReadLine(int fd);
 std::string BigFile(uint64_t size);
 // The CRC-32 of a file's bytes; 0 when it cannot be read.
 uint32_t FileCrc32(const std::string& path);
+
+}  // namespace localservers
+
+namespace localservers {
+
+// The payment site of the top-up window on 127.0.0.1 (a free port, or the
+// one given): every GET is answered "ok," and the Base64 text of a sample
+// JPEG (a payment code), or the reply set by the test. It keeps the query
+// of each request in arrival order.
+class PayServer {
+ public:
+  explicit PayServer(uint16_t port = 0);
+  uint16_t port() const { return server_.port(); }
+  std::string Url() const;  // "http://127.0.0.1:<port>/pay"
+  std::vector<std::string> Queries() const;
+  void SetReply(std::string body);
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> queries_;
+  std::string reply_;
+  ScriptedServer server_;
+};
+
+// A small JPEG (a 148 x 148 code-like pattern) and its Base64 text.
+std::string SamplePayJpeg();
+std::string Base64Encode(const std::string& bytes);
 
 }  // namespace localservers

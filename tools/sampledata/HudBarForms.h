@@ -62,6 +62,11 @@ inline void AddMapButtonComponents(ifpwriter::File& f, bool sprites) {
         .Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2]).Caption(1, b[1]);
     ++i;
   }
+  // The payment rewards: the targets, and the first charge while unclaimed.
+  f.Component("map_fuli", 1).Pos(80, 240).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
+      .Caption(1, "福利");
+  f.Component("map_btShouChong", 1).Pos(118, 240).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr"))
+      .Color(gold[0], gold[1], gold[2]).Caption(1, "首充");
   // The folded nearby-players window.
   f.Component("map_down3", 1).Pos(42, 242).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
       .Caption(1, "附近");

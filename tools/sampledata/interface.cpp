@@ -28,6 +28,7 @@
 #include "tools/sampledata/TitleForms.h"
 #include "tools/sampledata/NpcForms.h"
 #include "tools/sampledata/ShopForms.h"
+#include "tools/sampledata/PayForms.h"
 #include "tools/sampledata/LoginForms.h"
 #include "tools/sampledata/MapForms.h"
 #include "tools/sampledata/TeamForms.h"
@@ -186,6 +187,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddActivityForms(f, true);
   sampledata::AddNpcForms(f, true);
   sampledata::AddShopForms(f, true);
+  sampledata::AddPayForms(f, true);
   ok = ok && WriteNpcFormSprites(ui);
   auto panel = [](int w, int h) {
     return Picture(w, h, [w, h](int x, int y) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/sampledata/SpritePictures.h"
 #include "tools/sampledata/sampledata.h"
@@ -57,7 +58,20 @@ bool WriteShopFiles(const fs::path& root) {
   ok = WriteFile(root, "Data/Interface/mallguanggao.ini",
                  "[1]\ncontent=#(255,255,0)新品上架：神秘礼盒限时特卖！\ninterval=4000\n"
                  "[2]\ncontent=持经验丹折扣券购买经验丹#(222,0,0)五折\ninterval=4000\n") && ok;
+  // The first-charge rewards (row 0) and three recharge targets.
+  ok = WriteFile(root, "Data/PayGiftCfg.txt",
+                 "[1]\npayval=0\nitem1=1100\nicnt1=20\nitem2=1101\nitem3=36166\nicnt3=5\n"
+                 "[2]\npayval=1000\nitem1=36167\nicnt1=2\nitem2=37169\nicnt2=10\n"
+                 "[3]\npayval=5000\nitem1=1103\nitem2=36169\nicnt2=3\nitem3=37164\n") && ok;
   fs::path ui = root / "Data" / "Interface";
+  // The targets' pictures, one frame a target.
+  std::vector<spritewriter::Frame> targets;
+  for (int t = 0; t < 3; ++t)
+    targets.push_back(Picture(220, 40, 0, 0, [t](int x, int y) {
+      if (x < 2 || y < 2 || x >= 218 || y >= 38) return Rgb(255, 200, 60);
+      return x < 72 * (t + 1) ? Rgb(200, 80 + 50 * t, 40) : Rgb(50, 30, 20);
+    }));
+  ok = ok && pictures::Write(ui, "PT_FuLi_MuBiao.spr", targets);
   ok = ok && pictures::Write(ui, "SHANGCHENG_BG.spr", {Picture(620, 416, 0, 0, [](int x, int y) {
                                if (x < 2 || y < 2 || x >= 618 || y >= 414) return Rgb(200, 160, 80);
                                return y < 22 ? Rgb(70, 40, 30) : Rgb(36, 26, 24);

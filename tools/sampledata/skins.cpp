@@ -198,7 +198,8 @@ bool WriteLauncherList(const fs::path& root) {
   };
   insertAfter("[Main]\n",
               "HomePage=http://127.0.0.1:8000/home.html\nRegisterURL=https://example.org/register\n"
-              "AccountManageURL=https://example.org/account\nFillMoneyURL=https://example.org/pay\n"
+              "AccountManageURL=https://example.org/account\nFillMoneyURL=http://127.0.0.1:17380/pay\n"
+              "FillMoneyStr1=abcd\nFillMoneyStr2=wxyz\n"
               "OfficalURL=https://example.org/\nUpdateServerUrl=http://127.0.0.1:8001/cmp.php\n"
               "DownLoadServerUrl=http://127.0.0.1:8002/\n");
   const size_t area = text.find("[Area1]\n");

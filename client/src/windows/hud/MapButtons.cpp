@@ -25,6 +25,7 @@
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/npc/QuestMenu.h"
 #include "client/src/windows/npc/ShangchengMenu.h"
+#include "client/src/windows/npc/ShouChongJiangLiMenu.h"
 #include "client/src/windows/npc/YinluMenu.h"
 #include "platform/fs/path.h"
 #include "platform/sys/clock.h"
@@ -86,10 +87,10 @@ void OnSearch(ComponentEvent* e, void*) {
   hud::PlaySound(hud::kClickSound);
 }
 void OnShouChong(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_CLICK)) RecordServiceCall("ShouChongJiangLiMenu::ShowPage 0");
+  if (Is(e, COMPONENT_EVENT_TYPE_CLICK)) ShouChongJiangLiMenu::OpenFirstCharge();
 }
 void OnFuli(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_CLICK)) RecordServiceCall("ShouChongJiangLiMenu::ShowPage 1");
+  if (Is(e, COMPONENT_EVENT_TYPE_CLICK)) ShouChongJiangLiMenu::OpenTargets();
 }
 void OnMall(ComponentEvent* e, void*) {
   if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) ShangchengMenu::Toggle();

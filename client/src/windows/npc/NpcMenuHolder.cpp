@@ -515,4 +515,3 @@ void QuestFeeds::OpenQuestDialog(const char* npcName, const char* text) {
   std::vector<uint8_t> copy(text, text + std::strlen(text) + 1);
   g_character->npcMenus[NpcMenuHolder::kDialogSlot] = QuestDialog::Create(copy.data(), copy.size() - 1, 0, 0);
 }
-void ShouChongJiangLiMenu::Refresh() { RecordServiceCall("ShouChongJiangLiMenu::Refresh"); }

@@ -63,11 +63,6 @@ class QuestFeeds {
   static void OpenQuestDialog(const char* npcName, const char* text);    // 64/84
 };
 
-// The recharge reward window.
-class ShouChongJiangLiMenu {
-  INERT_WINDOW(ShouChongJiangLiMenu)
-
- public:
-  static void Refresh();
-};
+// The payment reward windows.
+#include "client/src/windows/npc/ShouChongJiangLiMenu.h"
 

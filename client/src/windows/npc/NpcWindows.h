@@ -1,13 +1,10 @@
-// The NPC-service and commerce windows the main HUD owns: the top-up
-// window, the stall, the player shop, the auction house. Records until the
-// NPC-service issue builds them (they take no message yet).
+// The NPC-service and commerce windows the main HUD owns: the stall, the
+// player shop, the auction house. Records until the NPC-service issue
+// builds them (they take no message yet). The top-up window is its own.
 #pragma once
 #include "client/src/ui/InertWindow.h"
+#include "client/src/windows/npc/TopUpMenu.h"
 
-class TopUpMenu {
-  INERT_WINDOW(TopUpMenu)
-  INERT_TOGGLE(TopUpMenu, "chongzhi")
-};
 class StallageMenu {
   INERT_WINDOW(StallageMenu)
   INERT_TOGGLE(StallageMenu, "baitan")

@@ -412,7 +412,7 @@ void ShangchengMenu::OnButton(ComponentEvent* e, void* user) {
       main = IniFile::SelectSection(ini, 0) && ini->sectionName && !std::strcmp(ini->sectionName, "Main");
       IniFile::Close(ini);
     }
-    if (main) TopUpMenu::Toggle();
+    if (main) TopUpMenu::Reset();
   }
 }
 
