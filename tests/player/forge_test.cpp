@@ -68,6 +68,7 @@ class Forge : public testsupport::ItemStageHarness {
     add(kOneStone, 43170, 24, 1);
     add(kStarGems, 43160, 25, 20);
     add(kLucky, 43200, 26, 1);
+    items.back().durability = items.back().maxDurability = 1000;  // luck 10
     add(kSunGems, 43176, 27, 10);
     add(kPunch3, 43103, 28, 1);
     add(kPunch2, 43102, 29, 1);
@@ -178,7 +179,7 @@ TEST_F(Forge, TheBindingWindowsCheckTheEquipmentInTheirOrder) {
     ASSERT_NE(w, nullptr);
     Pick(w, c.serial);
     EXPECT_EQ(Hint(w), c.hint) << c.tab << " " << c.serial;
-    const bool taken = std::strncmp(c.hint, "请点击", 9) == 0;
+    const bool taken = std::string(c.hint).rfind("请点击", 0) == 0;
     EXPECT_EQ(w->equipment != nullptr, taken);
     EXPECT_EQ(InCells(c.serial), !taken) << c.serial;
     FreeForgeWindow(w);

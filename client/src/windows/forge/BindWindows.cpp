@@ -29,9 +29,6 @@ struct TimeRow {
 };
 constexpr TimeRow kTimeRows[4] = {{"解绑时间七天", 3}, {"解绑时间三天", 2}, {"解绑时间一天", 1}, {"解绑时间6小时", 0}};
 
-void LockUi(bool lock) {
-  if (InterfaceManager* ui = InterfaceManager::Instance()) lock ? ui->Lock() : ui->Unlock();
-}
 
 const ItemTemplate* TemplateOf(const Item* item) {
   return !item ? nullptr : item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
@@ -115,7 +112,7 @@ void BindWindowBase::ReleaseAfterSuccess() {
 
 void BindWindowBase::CloseWindow(bool notify) {
   if (form) form->Close(true);
-  LockUi(false);
+  forge::Unlock();
   if (notify) hud::Send(main_, 4, nullptr, 0);
 }
 
@@ -203,7 +200,7 @@ void BindMenu::Build() {
     timeChoice->Select(0);
   }
   strip.Bind(form, {kRopes[0], 0, 0, 0});
-  LockUi(true);
+  forge::LockOn(form);
 }
 
 BindMenu::~BindMenu() {
@@ -240,7 +237,7 @@ void BindMenu::StartClick() {
     hint.Set("您的缚龙索不足，缚龙索可在商城购买。");
     return;
   }
-  LockUi(false);
+  forge::Unlock();
   const ItemTemplate* t = TemplateOf(equipment);
   char text[512];
   std::snprintf(text, sizeof text,
@@ -289,7 +286,7 @@ void BindMenu::OnResult(int code) {
 void FreeBindMenu::Build() {
   BuildCommon("解绑需要的\n天工剪", "您包裹中的\n天工剪", "请放入需要解绑的装备。");
   strip.Bind(form, {kScissors[1], 0, 0, 0});
-  LockUi(true);
+  forge::LockOn(form);
 }
 
 void FreeBindMenu::Recount() { owned = forge::CountTemplates(forge::PrimaryList(), {kScissors[0], kScissors[1]}); }
@@ -355,7 +352,7 @@ void FreeBindMenu::OnResult(int code) {
 
 void CancelFBMenu::Build() {
   BuildCommon(nullptr, nullptr, "请放入需要取消解绑的装备\n此操作可将正在解除绑定期\n间的装备,取消解除绑定的状态");
-  LockUi(true);
+  forge::LockOn(form);
 }
 
 bool CancelFBMenu::PutEquipment(Item* item) {

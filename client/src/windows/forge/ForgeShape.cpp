@@ -122,6 +122,18 @@ void Hint::Draw(Component* c, int formX, int formY) const {
   font->edgeColor = edge, font->outline = outline;
 }
 
+void LockOn(Form* form) {
+  InterfaceManager* ui = InterfaceManager::Instance();
+  if (!ui) return;
+  ui->Unlock();  // a locked manager keeps its active form
+  if (form && form->open) ui->SetActiveForm(form);
+  ui->Lock();
+}
+
+void Unlock() {
+  if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
+}
+
 int PollBox(MsgBox*& box) {
   if (!box) return -1;
   const int result = box->GetResult();

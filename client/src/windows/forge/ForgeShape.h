@@ -80,6 +80,11 @@ struct Hint {
   void Draw(Component* c, int formX, int formY) const;
 };
 
+// The window's form takes the input and the interface manager is locked
+// to it; Unlock lets every form have input again.
+void LockOn(Form* form);
+void Unlock();
+
 // A polled box: -1 while open; otherwise the result, and the box is gone.
 int PollBox(MsgBox*& box);
 void DropBox(MsgBox*& box);

@@ -90,6 +90,12 @@ ForgeWindow* CreateForgeWindow(int tab) {
   BagMenu::SetOperationMode(tab, w->form);
   g_character->npcMenus[info->slot] = w;
   if (w->form) w->form->Open(true);
+  // A window that locks the interface takes its input.
+  if (ui && ui->locked && w->form) {
+    ui->Unlock();
+    ui->SetActiveForm(w->form);
+    ui->Lock();
+  }
   return w;
 }
 

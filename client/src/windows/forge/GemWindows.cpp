@@ -27,9 +27,6 @@ const ItemTemplate* TemplateOf(const Item* item) {
   return !item ? nullptr : item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
 }
 
-void LockUi(bool lock) {
-  if (InterfaceManager* ui = InterfaceManager::Instance()) lock ? ui->Lock() : ui->Unlock();
-}
 
 bool IsEquipment(const Item* item) {
   const ItemTemplate* t = TemplateOf(item);
@@ -86,7 +83,7 @@ void GemWindow::Build() {
   if (tab == 8) strip.Bind(form, {43009, 42904, 42922, 42931});
   else strip.Bind(form, {0, 0, 0, 0});
   progress.Build(form, 3000, false);
-  LockUi(true);
+  forge::LockOn(form);
   RefreshHint();
 }
 
@@ -96,7 +93,7 @@ GemWindow::~GemWindow() {
   strip.Free();
   progress.Free();
   if (form) ReleaseFormHooks(form, this);
-  LockUi(false);
+  forge::Unlock();
 }
 
 void GemWindow::GiveBackAll() {
@@ -120,12 +117,12 @@ void GemWindow::Close() {
   progress.Stop();
   if (form) form->Close(true);
   hud::Send(140, 81, nullptr, 0);
-  LockUi(false);
+  forge::Unlock();
 }
 
 void GemWindow::Dismiss() {
   if (form) form->Close(true);
-  LockUi(false);
+  forge::Unlock();
 }
 
 void GemWindow::RefreshSockets() {
@@ -177,7 +174,7 @@ bool GemWindow::Update() {
       hint.Set(working_);
     }
     confirmPending = false;
-    if (tab == 8) LockUi(true);
+    if (tab == 8) forge::LockOn(form);
   }
   if (bag && bag->pickSerial != BagMenu::kNone) {
     if (!gated) {
@@ -196,7 +193,7 @@ void GemWindow::StartClick() {
     return;
   }
   confirmPending = true;
-  LockUi(false);
+  forge::Unlock();
   confirm = MsgBox::Create(tab == 7 ? "确定打孔" : "确定镶嵌", question, 2, 0);
 }
 

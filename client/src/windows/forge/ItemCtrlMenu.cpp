@@ -13,9 +13,6 @@ namespace {
 const char* const kPutHint = "请放入需要的宝石或装备";
 forge::DoubleClick g_doubleClick;  // all windows of this file
 
-void LockUi(bool lock) {
-  if (InterfaceManager* ui = InterfaceManager::Instance()) lock ? ui->Lock() : ui->Unlock();
-}
 }  // namespace
 
 ItemCtrlMenu::ItemCtrlMenu(const char* formName, uint32_t durationMs) {
@@ -56,7 +53,7 @@ ItemCtrlMenu::~ItemCtrlMenu() {
 void ItemCtrlMenu::Open() {
   if (!form || form->open) return;
   form->Open(false);
-  LockUi(true);
+  forge::LockOn(form);
 }
 
 void ItemCtrlMenu::Close() {
@@ -66,7 +63,7 @@ void ItemCtrlMenu::Close() {
   progress.Stop();
   confirmPending = false;
   slot1Fixed = false;
-  LockUi(false);
+  forge::Unlock();
   form->Close(true);
 }
 

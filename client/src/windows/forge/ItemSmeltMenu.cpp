@@ -23,9 +23,6 @@ const char* const kNote = "成功率10% \n目前提升失败后原物品不消�
 
 void Say(const char* text) { ChatSystem::ShowSystemMessage("%s", 5, 0, text); }
 
-void LockUi(bool lock) {
-  if (InterfaceManager* ui = InterfaceManager::Instance()) lock ? ui->Lock() : ui->Unlock();
-}
 
 const ItemTemplate* TemplateOf(const Item* item) {
   return !item ? nullptr : item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
@@ -84,7 +81,7 @@ void ItemSmeltMenu::Build() {
   strip.Bind(form, {43171, 43172, 43173, 0});
   progress.Build(form, 3000, false);
   Say("");
-  LockUi(true);
+  forge::LockOn(form);
 }
 
 ItemSmeltMenu::~ItemSmeltMenu() {
@@ -93,7 +90,7 @@ ItemSmeltMenu::~ItemSmeltMenu() {
   strip.Free();
   progress.Free();
   if (form) ReleaseFormHooks(form, this);
-  LockUi(false);
+  forge::Unlock();
 }
 
 void ItemSmeltMenu::Forget() {
@@ -102,7 +99,8 @@ void ItemSmeltMenu::Forget() {
 }
 
 bool ItemSmeltMenu::ReturnItem() {
-  if (equipment) forge::GiveBack(forge::ActiveList(), equipment, true);
+  CheckHeld();
+  if (equipment) forge::GiveBack(forge::ActiveList(), equipment, false);
   equipment = nullptr;
   Forget();
   return true;
@@ -113,18 +111,19 @@ void ItemSmeltMenu::Close() {
   ReturnItem();
   if (form) form->Close(true);
   hud::Send(128, 4, nullptr, 0);
-  LockUi(false);
+  forge::Unlock();
 }
 
 void ItemSmeltMenu::Dismiss() {
   if (form) form->Close(true);
-  LockUi(false);
+  forge::Unlock();
 }
 
 void ItemSmeltMenu::Place(Item* item) {
   ReturnItem();
-  forge::TakeOut(forge::ActiveList(), item, true);
+  forge::TakeOut(forge::ActiveList(), item, false);
   equipment = item;
+  equipmentSerial = item->m_serial;
   Validate();
   const ItemTemplate* t = TemplateOf(item);
   name = t && t->Name ? t->Name : "";
@@ -168,7 +167,7 @@ bool ItemSmeltMenu::Validate() {
 void ItemSmeltMenu::StartRelease() {
   if (progress.running || confirmPending || !Validate()) return;
   confirmPending = true;
-  LockUi(false);
+  forge::Unlock();
   char text[512];
   std::snprintf(text, sizeof text,
                 "品质提升%s到%s,需要%d金钱,%d个材料,预计成功率:%d%%,升级成功后物品的额外属性全部消失!!!确认升级?",
@@ -192,8 +191,19 @@ void ItemSmeltMenu::SlotClick() {
   if (g_doubleClick.Click(forge::Now())) ReturnItem();
 }
 
+void ItemSmeltMenu::CheckHeld() {
+  // The server replaces the item on success: the old record is gone.
+  ItemList* list = forge::ActiveList();
+  if (equipment && (!list || list->FindBySerial(equipmentSerial) != equipment)) {
+    equipment = nullptr;
+    rule = nullptr;
+    target = nullptr;
+  }
+}
+
 bool ItemSmeltMenu::Update() {
   if (closed) return false;
+  CheckHeld();
   if (bag && bag->pickSerial != BagMenu::kNone) {
     if (!progress.running) {
       ItemList* list = forge::ActiveList();
@@ -205,7 +215,7 @@ bool ItemSmeltMenu::Update() {
     const int answer = forge::PollBox(box);
     if (answer == 0) {
       if (form) form->Open(false);
-      LockUi(true);
+      forge::LockOn(form);
       Say("正在升级,请等待...");
       progress.Start();
       confirmPending = false;
@@ -233,7 +243,7 @@ void ItemSmeltMenu::Finish(bool success) {
   ReturnItem();
   forge::DropBox(box);
   progress.Stop();
-  LockUi(false);
+  forge::Unlock();
   char text[256];
   std::snprintf(text, sizeof text, success ? "物品: %s 升级成功" : "物品: %s 升级失败", shown.c_str());
   box = MsgBox::Create(success ? "升级成功" : "升级失败", text, 1, 0);
@@ -242,6 +252,7 @@ void ItemSmeltMenu::Finish(bool success) {
 bool ItemSmeltMenu::OnPacket(const uint8_t* frame, size_t size) {
   if (size < kFrameHeaderSize || FrameMain(frame) != 128 || FrameSub(frame) != 3) return false;
   const int code = size > kFrameHeaderSize ? frame[kFrameHeaderSize] : -1;
+  CheckHeld();
   progress.Stop();
   confirmPending = false;
   if (code == 0) {

@@ -36,6 +36,7 @@ class ItemSmeltMenu : public ForgeWindow {
   void SlotClick();
 
   Item* equipment = nullptr;
+  uint32_t equipmentSerial = 0;
   const SmeltRule* rule = nullptr;
   const ItemTemplate* target = nullptr;
   std::string name;
@@ -46,6 +47,7 @@ class ItemSmeltMenu : public ForgeWindow {
 
  private:
   void Forget();
+  void CheckHeld();
   void Finish(bool success);
   static void OnSlot(ComponentEvent* e, void* user);
   static void OnButton(ComponentEvent* e, void* user);

@@ -87,9 +87,6 @@ const ItemTemplate* TemplateOf(const Item* item) {
   return !item ? nullptr : item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
 }
 
-void LockUi(bool lock) {
-  if (InterfaceManager* ui = InterfaceManager::Instance()) lock ? ui->Lock() : ui->Unlock();
-}
 
 uint32_t Flags(const ItemTemplate* t) { return t ? static_cast<uint32_t>(t->ReadyTime) : 0; }
 
@@ -135,7 +132,7 @@ void UpgradeWindow::Build() {
   message = kIntro;
   if (sun_) strip.Bind(form, {43176, 0, 0, 0});
   else strip.Bind(form, {43160, 43200, 43159, 43158});
-  LockUi(true);
+  forge::LockOn(form);
 }
 
 UpgradeWindow::~UpgradeWindow() {
@@ -146,11 +143,12 @@ UpgradeWindow::~UpgradeWindow() {
   progress.Free();
   if (form) ReleaseFormHooks(form, this);
   delete combo;
-  LockUi(false);
+  forge::Unlock();
 }
 
 bool UpgradeWindow::ReturnItem() {
-  if (equipment) forge::GiveBack(forge::ActiveList(), equipment, true);
+  CheckHeld();
+  if (equipment) forge::GiveBack(forge::ActiveList(), equipment, false);
   equipment = nullptr;
   return true;
 }
@@ -170,12 +168,12 @@ void UpgradeWindow::Close() {
   ReleaseMaterials();
   ReturnItem();
   if (form) form->Close(true);
-  LockUi(false);
+  forge::Unlock();
 }
 
 void UpgradeWindow::Dismiss() {
   if (form) form->Close(true);
-  LockUi(false);
+  forge::Unlock();
 }
 
 int UpgradeWindow::CategoryOf(const Item* item) const {
@@ -208,8 +206,9 @@ void UpgradeWindow::Pick(Item* item) {
       return;
     }
     ReturnItem();
-    forge::TakeOut(forge::ActiveList(), item, true);
+    forge::TakeOut(forge::ActiveList(), item, false);
     equipment = item;
+    equipmentSerial = item->m_serial;
     shown = level;
     const ItemTemplate* t = TemplateOf(item);
     name = t && t->Name ? t->Name : "";
@@ -293,7 +292,7 @@ void UpgradeWindow::StartClick() {
     return;
   }
   confirmPending = true;
-  LockUi(false);
+  forge::Unlock();
   char text[512];
   forge::DropBox(box);
   box = MsgBox::Create("确定升级", Question(text, sizeof text), 2, 0);
@@ -324,8 +323,15 @@ void UpgradeWindow::SendRequest() {
   hud::Send(main_, 1, payload, static_cast<uint16_t>(9 + 4 * n));
 }
 
+void UpgradeWindow::CheckHeld() {
+  // The server may have replaced or removed the item meanwhile.
+  ItemList* list = forge::ActiveList();
+  if (equipment && (!list || list->FindBySerial(equipmentSerial) != equipment)) equipment = nullptr;
+}
+
 bool UpgradeWindow::Update() {
   if (closed) return false;
+  CheckHeld();
   if (bag && bag->pickSerial != BagMenu::kNone) {
     if (!progress.running) Pick(Find(bag->pickSerial));
     bag->pickSerial = BagMenu::kNone;
@@ -405,12 +411,12 @@ void UpgradeWindow::AfterResult(bool success) {
   Refill();
   forge::DropBox(box);
   progress.Stop();
-  LockUi(false);
+  forge::Unlock();
   const int level = upgrade::LevelOf(equipment);
   shown = success ? level + 1 : level;
   if (target >= 0 && shown < target) {
     if (Validate() == 0) {
-      LockUi(true);
+      forge::LockOn(form);
       message = kWorking;
       confirmPending = false;
       progress.Start();
@@ -426,6 +432,7 @@ void UpgradeWindow::AfterResult(bool success) {
 bool UpgradeWindow::OnPacket(const uint8_t* frame, size_t size) {
   if (size < kFrameHeaderSize || FrameMain(frame) != main_ || FrameSub(frame) != 3) return false;
   const int code = size > kFrameHeaderSize ? frame[kFrameHeaderSize] : -1;
+  CheckHeld();
   CScript* script = CScript::Instance();
   if (code == 2) {
     message = kWorking;

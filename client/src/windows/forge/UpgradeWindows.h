@@ -62,6 +62,7 @@ class UpgradeWindow : public ForgeWindow {
   void ClearSlot(uint32_t& slot);
 
   Item* equipment = nullptr;
+  uint32_t equipmentSerial = 0;
   uint32_t gems[3] = {};
   uint32_t stones[4] = {};
   int stoneCount = 0;  // 4 for stars, 0 for suns
@@ -81,6 +82,7 @@ class UpgradeWindow : public ForgeWindow {
  protected:
   UpgradeWindow(int ownTab, uint8_t main, bool sun) : ForgeWindow(ownTab), main_(main), sun_(sun) {}
   Item* Find(uint32_t serial) const;
+  void CheckHeld();
   // The three gems: 0 when all are there and of one template, else 2.
   int CheckThreeGems(Item* out[3]) const;
   void SendRequest();
