@@ -48,8 +48,7 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
     box("timebar", 90, 292, 160, 10);
     box("bar", 90, 292, 160, 10);
     button("start", 90, 310, 60, "开始");
-    button("esc", 160, 310, 60, "取消");
-    f.Component(p + "close", 1).Pos(kForgeFormWidth - 20, 4).Size(14, 14).Color(240, 220, 150).Caption(1, "x");
+    button("esc", 160, 310, 60, "取消");  // the bag panel's "Close" closes the window
   };
   if (form == 0 || form == 11) {  // star and sun upgrade
     box("up", 154, 104, 32, 32);

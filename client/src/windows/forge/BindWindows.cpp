@@ -77,7 +77,9 @@ void BindWindowBase::BuildCommon(const char* label1, const char* label2, const c
       if (Component* c = form->GetComponent("num1")) c->SetDrawCallback(DrawCount, &needed);
       if (Component* c = form->GetComponent("num2")) c->SetDrawCallback(DrawCount, &owned);
     }
-    for (const char* n : {"start", "close", "esc"})
+    // "close" is the bag panel's "Close" (names match without regard to case):
+    // the panel's hook closes the window with its message.
+    for (const char* n : {"start", "esc"})
       if (Component* c = form->GetComponent(n)) c->SetEventCallback(OnButton, this);
   }
   hint.Set(firstHint);
@@ -182,7 +184,6 @@ void BindWindowBase::OnButton(ComponentEvent* e, void* user) {
   auto* w = static_cast<BindWindowBase*>(user);
   const char* n = e->component->name;
   if (!std::strcmp(n, "start")) w->StartClick();
-  else if (!std::strcmp(n, "close")) w->CloseWindow(true);
   else w->CancelClick();
 }
 
