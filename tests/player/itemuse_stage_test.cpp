@@ -244,12 +244,21 @@ TEST_F(ItemUse, AForgingWindowCarriesTheBagAndItsCloseEndsItAsTheHolderSays) {
   EXPECT_FALSE(FormOf(kForgeJudge)->open);
   // Outside the work stance a closed window tells the server with 74/1.
   hero_->m_state = 0;
-  ASSERT_TRUE(ServerOpens(kForgeBind));
-  ASSERT_NE(ForgeWindowAt(kForgeBind), nullptr);
+  ASSERT_TRUE(ServerOpens(kForgeMoveAttribute));
+  ASSERT_NE(ForgeWindowAt(kForgeMoveAttribute), nullptr);
   EXPECT_EQ(ForgeWindowAt(kForgeJudge), nullptr) << "the last mode's window gave way";
-  ClickOn(FormOf(kForgeBind), "Close");
+  ClickOn(FormOf(kForgeMoveAttribute), "Close");
   ASSERT_TRUE(AwaitFrame(74, 1, 5000));
-  EXPECT_EQ(ForgeWindowAt(kForgeBind), nullptr);
+  EXPECT_EQ(ForgeWindowAt(kForgeMoveAttribute), nullptr);
+  // The soul-bind window tells the server itself (117/4) and stays in its
+  // slot until the next forging window or the holder's close-all.
+  ASSERT_TRUE(ServerOpens(kForgeBind));
+  ForgeWindow* bind = ForgeWindowAt(kForgeBind);
+  ASSERT_NE(bind, nullptr);
+  ClickOn(FormOf(kForgeBind), "Close");
+  ASSERT_TRUE(AwaitFrame(117, 4, 5000));
+  EXPECT_EQ(ForgeWindowAt(kForgeBind), bind);
+  EXPECT_FALSE(FormOf(kForgeBind)->open);
 }
 
 TEST_F(ItemUse, TheServerOpensForgingWindowsDirectlyOrThroughTheirOpeners) {

@@ -14,6 +14,7 @@
 #include "tools/gamepeer/ExitWindowMessages.h"
 #include "tools/gamepeer/LineMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/ForgeMessages.h"
 #include "tools/gamepeer/ForgeRequests.h"
 #include "tools/gamepeer/HudMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
@@ -254,6 +255,8 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (npcs_.Handle(peer_, f, heroId_)) {
         } else if (autoplay_.Handle(peer_, f, heroId_)) {
         } else if (activities_.Handle(peer_, f, heroId_)) {
+        } else if (AnswerForgeService(peer_, f)) {
+        } else if (PlayForgeDemo(peer_, f)) {
         } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
           PlayDemo(demo);
         } else if (chat_.Handle(f)) {

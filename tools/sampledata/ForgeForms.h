@@ -7,6 +7,7 @@
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/sampledata.h"
 
 namespace sampledata {
 
@@ -22,6 +23,81 @@ inline constexpr int kForgeFormX = 120, kForgeFormY = 90;
 // The bag panel's first cell within a forging form.
 inline constexpr int kForgeBagX = 266;
 inline constexpr int kForgeTabX = 6, kForgeTabY = 30, kForgeTabW = 74, kForgeTabH = 18, kForgeTabStep = 19;
+
+// The work area of a forging form (x 90..256): its slots, texts, mall strip,
+// progress bar and buttons.
+inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int form, bool sprites) {
+  const std::string p = name + "_";
+  auto text = [&](const std::string& n, int x, int y, int w, int h = 14, const char* caption = "") {
+    f.Component(p + n, 2).Pos(x, y).Size(w, h).Color(255, 255, 255).Caption(0, caption);
+  };
+  auto button = [&](const std::string& n, int x, int y, int w, const char* caption) {
+    auto& c = f.Component(p + n, 1).Pos(x, y).Size(w, 18).Color(255, 255, 255).Caption(1, caption);
+    if (sprites) c.Sprite("UI_BTN.spr");
+  };
+  auto box = [&](const std::string& n, int x, int y, int w, int h) { f.Component(p + n, 3).Pos(x, y).Size(w, h); };
+  auto strip = [&](int places) {
+    for (int i = 1; i <= places; ++i) {
+      const std::string k = std::to_string(i);
+      box("sc1" + k, 90 + 42 * (i - 1), 226, 32, 32);
+      text("sc2" + k, 90 + 42 * (i - 1), 258, 40, 12);
+      button("sc3" + k, 90 + 42 * (i - 1), 270, 34, "购买");
+    }
+  };
+  auto timed = [&] {
+    box("timebar", 90, 292, 160, 10);
+    box("bar", 90, 292, 160, 10);
+    button("start", 90, 310, 60, "开始");
+    button("esc", 160, 310, 60, "取消");  // the bag panel's "Close" closes the window
+  };
+  if (form == 0 || form == 11) {  // star and sun upgrade
+    box("up", 154, 104, 32, 32);
+    for (int i = 1; i <= 3; ++i) box("up" + std::to_string(i), 100 + 40 * (i - 1), 140, 32, 32);
+    if (form == 0)
+      for (int i = 1; i <= 4; ++i) box("save" + std::to_string(i), 92 + 40 * (i - 1), 176, 32, 32);
+    box("eff", 150, 100, 40, 40);
+    text("lvdest", 90, 212, 40);
+    box("combo", 140, 212, 14, 14);
+    button("quxiaoshengji", 170, 208, 60, "停止");
+    strip(form == 0 ? 4 : 1);
+    timed();
+  }
+  if (form == 7 || form == 8) {  // socket punching, gem inlay
+    box("zhuangbei", 154, 104, 32, 32);
+    box(form == 7 ? "gongju" : "baoshi", 110, 146, 32, 32);
+    box("xingyun", 200, 146, 32, 32);
+    for (int i = 1; i <= 5; ++i) {
+      box("open" + std::to_string(i), 90 + 34 * (i - 1), 186, 32, 32);
+      text("close" + std::to_string(i), 90 + 34 * (i - 1), 196, 32, 14, "X");
+    }
+    if (form == 8) strip(4);
+    timed();
+  }
+  if (form == 2) {  // quality upgrade
+    box("up1", 110, 104, 32, 32);
+    box("up2", 200, 104, 32, 32);
+    box("UpWnd", 90, 100, 60, 40);
+    strip(3);
+    timed();
+  }
+  if (form >= 3 && form <= 5) {  // unbind, soul bind, cancel unbinding
+    box("mainbit", 154, 104, 32, 32);
+    if (form != 5) {
+      text("item1", 90, 140, 80, 28);
+      text("item2", 172, 140, 80, 28);
+      text("num1", 90, 170, 80);
+      text("num2", 172, 170, 80);
+      strip(1);
+    }
+    timed();
+    if (form == 4) {
+      text("time", 90, 188, 130);
+      button("timechoose", 222, 186, 18, "v");
+      box("timelist", 90, 204, 160, 64);
+      for (int i = 1; i <= 4; ++i) text("time" + std::to_string(i), 92, 204 + 15 * (i - 1), 156);
+    }
+  }
+}
 
 inline void AddForgeForms(ifpwriter::File& f, bool sprites) {
   const int gold[3] = {219, 201, 141};
@@ -39,6 +115,7 @@ inline void AddForgeForms(ifpwriter::File& f, bool sprites) {
           .Caption(1, kForgeTabCaptions[tab]);
     }
     f.Component(name + "_upmsg", 2).Pos(90, 40).Size(160, 60).Color(255, 255, 255).Caption(0, "请放入需要的宝石或装备");
+    AddForgeWorkArea(f, name, form, sprites);
     AddBagPanel(f, name, kForgeBagX, kBagCellsY, sprites);
   }
 }

@@ -1,11 +1,27 @@
 // The forging forms' panel: the tab strip on the left, the work area in the
 // middle and the bag panel's side on the right.
 #include <filesystem>
+#include <vector>
 
 #include "tools/sampledata/SpritePictures.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace sampledata {
+
+namespace {
+// The star upgrade's sparkle over the equipment: ten frames of a ring of light.
+bool WriteUpgradeEffect(const std::filesystem::path& ui) {
+  using pictures::Rgb;
+  std::vector<spritewriter::Frame> frames;
+  for (int f = 0; f < 10; ++f)
+    frames.push_back(pictures::Picture(40, 40, 0, 0, [f](int x, int y) {
+      const int d = (x - 20) * (x - 20) + (y - 20) * (y - 20);
+      const int r = 6 + f * 1;
+      return d >= r * r && d < (r + 2) * (r + 2) ? Rgb(255, 240, 120) : pictures::kClear;
+    }));
+  return pictures::Write(ui, "DB_UPITEM_EFF.spr", frames);
+}
+}  // namespace
 
 bool WriteForgeFormSprites(const std::filesystem::path& ui) {
   using pictures::Rgb;
@@ -15,7 +31,8 @@ bool WriteForgeFormSprites(const std::filesystem::path& ui) {
                            if (y < 26) return Rgb(46, 60, 84);
                            if (x < 84) return Rgb(36, 30, 40);
                            return x < 256 ? Rgb(28, 34, 48) : Rgb(24, 28, 40);
-                         })});
+                         })}) &&
+         WriteUpgradeEffect(ui);
 }
 
 }  // namespace sampledata

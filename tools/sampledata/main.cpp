@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   ok = sampledata::WriteSoundFiles(root) && ok;
   ok = sampledata::WritePetFiles(root) && ok;
   ok = sampledata::WritePetImproveFiles(root) && ok;
+  ok = sampledata::WriteForgeFiles(root) && ok;
   ok = sampledata::WriteRewardFiles(root) && ok;
   ok = sampledata::WriteWarFiles(root) && ok;
   ok = sampledata::WriteShopFiles(root) && ok;

@@ -59,6 +59,7 @@
 #include "client/src/windows/activities/NewbieGiftTable.h"
 #include "client/src/windows/chat/ScrollBanner.h"
 #include "client/src/windows/hud/SystemConfig.h"
+#include "client/src/windows/forge/SmeltConfig.h"
 #include "client/src/windows/pets/SlaveConfigs.h"
 #include "platform/window/window.h"
 #include "platform/sys/clock.h"
@@ -328,6 +329,7 @@ void LoadGameData() {
   SpItemConfig::Instance()->Load("data\\spitemcfg.txt");
   ItemSkillConfig::Instance()->Load("data\\itemskillconfig.ini");
   ClientSkillLimit::Instance()->Load("data\\clientskilllimit.txt");
+  SmeltConfig::Instance();
   SpriteTipTable::Instance()->LoadTable("data\\spritetip\\spritetip.txt");
   auto entries = [](const ObjectTypeList* list) { return list ? list->entries->count : 0; };
   DebugPrintf("data tables: %d skills, %d quests, %d object types, %d monster types, %d NPC types, %d chunk types\n",
@@ -395,6 +397,7 @@ void FreeLoadedData() {
   StateClientTable::Free(g_stateClientTable);
   g_stateClientTable = nullptr;
   FreeNumberSprites();
+  SmeltConfig::Free();
   ItemTemplateTable::Free(g_itemTemplates);
   g_itemTemplates = nullptr;
 }

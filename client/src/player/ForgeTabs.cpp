@@ -13,10 +13,9 @@
 #include "client/src/windows/forge/ForgeWindows.h"
 #include "client/src/windows/hud/MainMenu.h"
 
-namespace {
+int ItemOperationMode = -1;
 
-// The tab of the forging window made last.
-int g_operationMode = -1;
+namespace {
 
 // The hero's work stance: the windows open here without asking the server.
 constexpr uint8_t kWorkStance = 11;
@@ -93,14 +92,14 @@ void OpenRenewalMenu() {
     SendCommand(static_cast<uint8_t>(MainCmd::Renewal), 0);
 }
 
-int ForgeOperationMode() { return g_operationMode; }
+int ForgeOperationMode() { return ItemOperationMode; }
 
 void BagMenu::SetOperationMode(int tab, Form* newForm) {
   InterfaceManager* ui = InterfaceManager::Instance();
   if (Form* bag = ui ? ui->GetForm("bag") : nullptr) bag->Close(true);
-  if (ForgeWindow* previous = ForgeWindowAt(g_operationMode)) {
+  if (ForgeWindow* previous = ForgeWindowAt(ItemOperationMode)) {
     if (newForm && previous->form) newForm->SetPosition(previous->form->x, previous->form->y);
     FreeForgeWindow(previous);
   }
-  g_operationMode = tab;
+  ItemOperationMode = tab;
 }

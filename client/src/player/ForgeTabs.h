@@ -55,5 +55,8 @@ void BindForgeTabs(const char* formName, int ownTab);
 // The bag's "daojuyanshi" button: the item renewal window.
 void OpenRenewalMenu();
 
-// The tab of the forging window made last, -1 before the first.
+// The item-operation mode: the tab of the forging window made last, -1
+// before the first. BagMenu::SetOperationMode frees the window of this mode
+// when another one opens.
+extern int ItemOperationMode;
 int ForgeOperationMode();

@@ -32,6 +32,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/activities/ZuoqiyanshiMenu.h"
+#include "client/src/windows/forge/ForgeWindows.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/social/MailBox.h"
@@ -381,6 +382,11 @@ void BagMenu::DropOnCell(int listIndex, int slot) {
       }
     } else if (d.source == 7) {
       g_character->MoveItem(kWarehousePlace, d.slot, kBagPlace, slot);
+    } else if (d.source >= 11 && d.source <= 13) {
+      // The equipment of a binding window (11 unbind, 12 soul bind, 13 cancel
+      // unbinding) goes back unless the window runs.
+      const int tab = d.source == 11 ? kForgeFreeBind : d.source == 12 ? kForgeBind : kForgeCancelFB;
+      if (ForgeWindow* w = ForgeWindowAt(tab)) w->ReturnItem();
     } else if (d.source == 21) {
       // The item held by the renewal window goes back to the cell it fell on.
       ZuoqiyanshiMenu* renewal = g_mainMenu ? g_mainMenu->zuoqiyanshiMenu : nullptr;

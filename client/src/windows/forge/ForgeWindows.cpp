@@ -1,5 +1,11 @@
 #include "client/src/windows/forge/ForgeWindows.h"
 
+#include "client/src/net/protocol.h"
+#include "client/src/windows/forge/BindWindows.h"
+#include "client/src/windows/forge/GemWindows.h"
+#include "client/src/windows/forge/ItemSmeltMenu.h"
+#include "client/src/windows/forge/UpgradeWindows.h"
+
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ForgeTabs.h"
@@ -7,6 +13,8 @@
 #include "client/src/ui/interface.h"
 
 namespace {
+
+constexpr int kSmeltTab = 2;
 
 // Form, holder slot, name and open request of each tab.
 const ForgeTabInfo kTabs[15] = {
@@ -26,6 +34,9 @@ const ForgeTabInfo kTabs[15] = {
     {"zbqianchuibailian", 15, "PullulateMenu", 155, 2},
     {"zbtilian", 16, "ZbtilianMenu", 155, 6},
 };
+
+// The windows still waiting for their own work record their making and freeing.
+bool IsStandIn(int tab) { return tab != 0 && tab != 11 && tab != 7 && tab != 8 && (tab < 2 || tab > 5); }
 
 ForgeWindow* NewWindow(int tab) {
   switch (tab) {
@@ -70,22 +81,30 @@ ForgeWindow* CreateForgeWindow(int tab) {
   if (!info || !g_character) return nullptr;
   if (ForgeWindow* old = ForgeWindowAt(tab)) FreeForgeWindow(old);
   ForgeWindow* w = NewWindow(tab);
-  RecordServiceCall("%s::Create", info->name);
+  if (IsStandIn(tab)) RecordServiceCall("%s::Create", info->name);
   InterfaceManager* ui = InterfaceManager::Instance();
   w->form = ui ? ui->GetForm(info->form) : nullptr;
   w->bag = BagMenu::Create(info->form, ClosePanel);
   w->bag->owner = reinterpret_cast<uintptr_t>(w);
+  w->Build();
   BagMenu::SetOperationMode(tab, w->form);
   g_character->npcMenus[info->slot] = w;
   if (w->form) w->form->Open(true);
+  // A window that locks the interface takes its input.
+  if (ui && ui->locked && w->form) {
+    ui->Unlock();
+    ui->SetActiveForm(w->form);
+    ui->Lock();
+  }
   return w;
 }
 
 namespace {
 void Free(ForgeWindow* w, void** slots) {
   const ForgeTabInfo* info = ForgeTabOf(w->tab);
-  RecordServiceCall("%s::Destroy", info->name);
+  if (IsStandIn(w->tab)) RecordServiceCall("%s::Destroy", info->name);
   if (slots && slots[info->slot] == w) slots[info->slot] = nullptr;
+  w->Dismiss();
   BagMenu::Destroy(w->bag);  // closes the form too
   if (w->form) w->form->Close(true);
   delete w;
@@ -114,7 +133,21 @@ bool FreeClosedForgeWindow(void** slots, int slot) {
   return false;
 }
 
-bool ForgeWindowsOnPacket(int main, int sub, bool* consumed) {
+bool ForgeWindowsOnPacket(const uint8_t* frame, size_t size, bool* consumed) {
+  if (size < kFrameHeaderSize) return false;
+  const int main = frame[6], sub = frame[7];
+  // The binding windows take every other sub of their main command.
+  for (int tab : {3, 4, 5}) {
+    if (ForgeTabOf(tab)->requestMain != main || sub == 0) continue;
+    ForgeWindow* w = ForgeWindowAt(tab);
+    *consumed = w && w->OnPacket(frame, size);
+    return true;
+  }
+  if ((main == 128 || main == 107 || main == 151) && sub == 3) {
+    ForgeWindow* w = ForgeWindowAt(main == 128 ? kSmeltTab : main == 107 ? 0 : 11);
+    *consumed = w && w->OnPacket(frame, size);
+    return true;
+  }
   // The server's opening messages: a window made in its slot when empty.
   static const struct {
     uint8_t main, sub;
@@ -148,6 +181,11 @@ bool ForgeWindowsOnPacket(int main, int sub, bool* consumed) {
 }
 
 bool ForgeWindow::ReturnItem() { return true; }
+
+void UpdateGemWindows() {
+  for (int tab : {7, 8})
+    if (ForgeWindow* w = ForgeWindowAt(tab)) w->Update();
+}
 
 void ForgeWindow::Close() {
   closed = true;

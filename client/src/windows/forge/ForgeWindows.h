@@ -3,6 +3,7 @@
 // NPC-service slots. Their own work (slots, confirmations, progress, the
 // requests) grows in place.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct Form;
@@ -15,13 +16,19 @@ class ForgeWindow {
   BagMenu* bag = nullptr;   // the embedded bag panel
   bool closed = false;      // the panel's "Close" was clicked
   // Gives the held item back to the bag; false when the window keeps it.
-  // The records hold no item yet.
-  bool ReturnItem();
+  virtual bool ReturnItem();
   // The panel's "Close": the form closes, the record stays in its slot until
   // the holder (for the windows it watches) or the next forging window frees it.
-  void Close();
-  // The holder's poll: true while the window stays open.
-  bool Update() const { return !closed; }
+  virtual void Close();
+  // Another forging window takes this one's place: closed without telling
+  // the server.
+  virtual void Dismiss() {}
+  // The holder's poll, per frame: true while the window stays.
+  virtual bool Update() { return !closed; }
+  // The messages of the window's main command the holder passes on.
+  virtual bool OnPacket(const uint8_t* frame, size_t size) { return false; }
+  // The window's own components, hooked once the bag panel is made.
+  virtual void Build() {}
   virtual ~ForgeWindow() = default;  // freed through FreeForgeWindow
 
  protected:
@@ -33,18 +40,10 @@ class ForgeWindow {
    public:                                    \
     Name() : ForgeWindow(Tab) {}              \
   };
-FORGE_WINDOW(UpgradeMenu, 0)
 FORGE_WINDOW(DemonPowMenu, 1)
-FORGE_WINDOW(ItemSmeltMenu, 2)
-FORGE_WINDOW(FreeBindMenu, 3)
-FORGE_WINDOW(BindMenu, 4)
-FORGE_WINDOW(CancelFBMenu, 5)
 FORGE_WINDOW(JudgeMenu, 6)
-FORGE_WINDOW(EquitBurrow, 7)
-FORGE_WINDOW(EquitEnchase, 8)
 FORGE_WINDOW(EquitExtirpate, 9)
 FORGE_WINDOW(MoveAttributeMenu, 10)
-FORGE_WINDOW(ItemLevelUp2Menu, 11)
 FORGE_WINDOW(EquitChange, 12)
 FORGE_WINDOW(PullulateMenu, 13)
 FORGE_WINDOW(ZbtilianMenu, 14)
@@ -75,7 +74,9 @@ void FreeForgeWindows(void* slots[]);
 // freed and its slot cleared; true when that happened (the holder then tells
 // the server).
 bool FreeClosedForgeWindow(void* slots[], int slot);
+// The character's per-frame step: the gem windows' updates.
+void UpdateGemWindows();
 // Messages by which the server opens a forging window (the answers to the
 // openers' requests): the window is made in its slot, or the opener runs.
 // True when the message is one of them; `consumed` is what the holder answers.
-bool ForgeWindowsOnPacket(int main, int sub, bool* consumed);
+bool ForgeWindowsOnPacket(const uint8_t* frame, size_t size, bool* consumed);

@@ -380,7 +380,7 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
       break;
   }
   bool consumed = false;
-  if (ForgeWindowsOnPacket(main, sub, &consumed)) return consumed;
+  if (ForgeWindowsOnPacket(frame, size, &consumed)) return consumed;
   return false;
 }
 

@@ -1,0 +1,177 @@
+#include "tools/gamepeer/ForgeMessages.h"
+
+#include <cstdio>
+#include <map>
+
+#include "client/src/net/protocol.h"
+#include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
+
+namespace gamepeer {
+
+namespace {
+constexpr uint8_t kBagPlace = 245;
+bool IsBindMain(uint8_t main) { return main >= kFreeBindMain && main <= kCancelFreeBindMain; }
+}  // namespace
+
+bool ReadBindRequest(const Frame& f, BindRequest* out) {
+  if (!IsBindMain(f.main) || f.sub != 1) return false;
+  const size_t want = f.main == kBindMain ? 5 : 4;
+  if (f.body.size() != want) return false;
+  out->main = f.main;
+  out->serial = GetU32(f.body.data());
+  out->time = f.main == kBindMain ? f.body[4] : -1;
+  return true;
+}
+
+std::vector<uint8_t> ForgeResult(uint8_t code) { return {code}; }
+
+bool ReadForgeClosed(const Frame& f, uint8_t main) {
+  if (f.main != main || f.sub != 4 || f.body.size() > 10) return false;
+  for (uint8_t b : f.body)
+    if (b) return false;
+  return true;
+}
+
+std::vector<uint8_t> ItemBindRecord(uint32_t serial, uint8_t place, uint16_t kind) {
+  std::vector<uint8_t> body(11, 0);
+  PutU32(body.data(), serial);
+  body[4] = place;
+  PutU16(body.data() + 5, kind);
+  return body;
+}
+
+std::vector<uint8_t> ItemUnbound(uint32_t serial, uint8_t place) {
+  std::vector<uint8_t> body(5, 0);
+  PutU32(body.data(), serial);
+  body[4] = place;
+  return body;
+}
+
+std::vector<uint8_t> ItemUnbindingTimer(uint32_t serial, uint8_t place, int32_t seconds) {
+  std::vector<uint8_t> body(9, 0);
+  PutU32(body.data(), serial);
+  body[4] = place;
+  PutU32(body.data() + 5, static_cast<uint32_t>(seconds));
+  return body;
+}
+
+std::vector<uint8_t> ItemUpgradeRecord(uint32_t serial, uint8_t place, uint8_t level, uint8_t gemKind) {
+  std::vector<uint8_t> body(5 + 45, 0);
+  PutU32(body.data(), serial);
+  body[4] = place;
+  body[5] = level;
+  body[5 + 44] = gemKind;
+  return body;
+}
+
+bool ReadUpgradeRequest(const Frame& f, UpgradeRequest* out) {
+  if ((f.main != 107 && f.main != 151) || f.sub != 1 || f.body.size() < 9) return false;
+  const size_t n = f.body[4];
+  if (f.body.size() != 9 + 4 * n) return false;
+  out->main = f.main;
+  out->equipment = GetU32(f.body.data());
+  out->serials.clear();
+  for (size_t i = 0; i < n; ++i) out->serials.push_back(GetU32(f.body.data() + 5 + 4 * i));
+  return true;
+}
+
+std::vector<uint8_t> ItemSockets(uint32_t serial, uint8_t place, int opened, const std::vector<uint32_t>& gems) {
+  std::vector<uint8_t> record(8, 0);
+  PutU32(record.data() + 4, static_cast<uint32_t>(opened));
+  for (size_t i = 0; i < gems.size(); ++i) {
+    if (!gems[i]) continue;
+    uint8_t entry[5] = {static_cast<uint8_t>(i)};
+    PutU32(entry + 1, gems[i]);
+    record.insert(record.end(), entry, entry + 5);
+  }
+  std::vector<uint8_t> body(9, 0);
+  body[0] = place;
+  PutU32(body.data() + 1, serial);
+  PutU32(body.data() + 5, static_cast<uint32_t>(record.size()));
+  body.insert(body.end(), record.begin(), record.end());
+  return body;
+}
+
+bool ReadGemRequest(const Frame& f, GemRequest* out) {
+  if (f.main != 73 || (f.sub != 73 && f.sub != 74) || f.body.size() != 12) return false;
+  out->sub = f.sub;
+  out->equipment = GetU32(f.body.data());
+  out->gem = GetU32(f.body.data() + 4);
+  out->lucky = GetU32(f.body.data() + 8);
+  return true;
+}
+
+bool ReadSmeltRequest(const Frame& f, uint32_t* serial) {
+  if (f.main != 128 || f.sub != 1 || f.body.size() != 4) return false;
+  *serial = GetU32(f.body.data());
+  return true;
+}
+
+void SendForgeEquipment(GamePeer* peer) {
+  WireItem blade, ropes, stones;
+  stones.serial = kWorldQualityStoneSerial, stones.templateId = 43170, stones.cell = 64, stones.count = 2;
+  blade.serial = kWorldForgeBladeSerial, blade.templateId = 1101, blade.cell = 62;
+  blade.durability = blade.maxDurability = 3000;
+  ropes.serial = kWorldRopeSerial, ropes.templateId = 35048, ropes.cell = 63, ropes.count = 20;
+  WireItem gems;
+  gems.serial = kWorldStarGemSerial, gems.templateId = 43160, gems.cell = 65, gems.count = 30;
+  peer->Send(73, 1, ItemRecords({blade, ropes, stones, gems}));
+  peer->Send(73, 5, Money(1000000));
+  std::printf("forging blade and binding ropes sent\n");
+}
+
+bool AnswerForgeService(GamePeer* peer, const Frame& f) {
+  BindRequest bind;
+  if (ReadBindRequest(f, &bind)) {
+    std::printf("%s item %u (time %d)\n",
+                bind.main == kBindMain ? "soul-bind" : bind.main == kFreeBindMain ? "unbind" : "cancel unbinding",
+                bind.serial, bind.time);
+    if (bind.main == kBindMain) {
+      peer->Send(73, 52, ItemBindRecord(bind.serial, kBagPlace, 3));
+    } else if (bind.main == kFreeBindMain) {
+      peer->Send(73, 84, ItemUnbindingTimer(bind.serial, kBagPlace, 86400));
+    } else {
+      peer->Send(73, 84, ItemUnbindingTimer(bind.serial, kBagPlace, 0));
+    }
+    peer->Send(bind.main, 3, ForgeResult(0));
+    return true;
+  }
+  if (UpgradeRequest up; ReadUpgradeRequest(f, &up)) {
+    // Every upgrade succeeds: the verdict, then the item's record one level up.
+    static std::map<uint32_t, uint8_t> levels;
+    auto it = levels.find(up.equipment);
+    if (it == levels.end()) it = levels.emplace(up.equipment, up.main == 151 ? 10 : 0).first;
+    std::printf("upgrade of item %u with %zu materials\n", up.equipment, up.serials.size());
+    peer->Send(up.main, 3, ForgeResult(0));
+    peer->Send(73, 19, ItemUpgradeRecord(up.equipment, kBagPlace, ++it->second));
+    return true;
+  }
+  if (uint32_t serial = 0; ReadSmeltRequest(f, &serial)) {
+    std::printf("quality upgrade of item %u\n", serial);
+    WireItem better;
+    better.serial = serial, better.templateId = 1102, better.cell = 62;
+    better.durability = better.maxDurability = 4000;
+    peer->Send(73, 3, ItemSerial(serial));
+    peer->Send(73, 1, ItemRecords({better}));
+    peer->Send(128, 3, ForgeResult(0));
+    return true;
+  }
+  for (uint8_t main : {kFreeBindMain, kBindMain, kCancelFreeBindMain})
+    if (ReadForgeClosed(f, main)) {
+      std::printf("the forging window of main %u closed\n", main);
+      return true;
+    }
+  return false;
+}
+
+bool PlayForgeDemo(GamePeer* peer, const Frame& f) {
+  ChatRequest chat;
+  if (!ReadChatRequest(f, &chat) || chat.text.find("演示 锻造") == std::string::npos) return false;
+  SendForgeEquipment(peer);
+  peer->Send(kBindMain, 0, {});
+  std::printf("the soul-bind window opened\n");
+  return true;
+}
+
+}  // namespace gamepeer

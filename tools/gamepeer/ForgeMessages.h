@@ -1,0 +1,83 @@
+// The forging windows' NPC-service operations as the server speaks them: the
+// request X/1 with the slot items' serials, the verdict X/3 {code}, the bare
+// close X/4, and the item messages that show an outcome.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "tools/gamepeer/GamePeer.h"
+
+namespace gamepeer {
+
+// The binding windows' mains: 116 unbind, 117 soul bind, 118 cancel unbinding.
+constexpr uint8_t kFreeBindMain = 116, kBindMain = 117, kCancelFreeBindMain = 118;
+
+// 117/1 {u32 serial, u8 unbinding time 0..3} (length 5); 116/1 and 118/1
+// {u32 serial} (length 4).
+struct BindRequest {
+  uint8_t main = 0;
+  uint32_t serial = 0;
+  int time = -1;  // 117 only
+};
+bool ReadBindRequest(const Frame& f, BindRequest* out);
+
+// X/3: the verdict byte at offset 0 (0 success, 1 failure, 3 not possible).
+std::vector<uint8_t> ForgeResult(uint8_t code);
+
+// The bare X/4 of a forging window that closed; `main` tells which.
+bool ReadForgeClosed(const Frame& f, uint8_t main);
+
+// 73/52: an item's bind record {u32 serial, u8 place, u16 kind, 4 zero bytes}.
+std::vector<uint8_t> ItemBindRecord(uint32_t serial, uint8_t place, uint16_t kind);
+// 73/53: the bind record dropped {u32 serial, u8 place}.
+std::vector<uint8_t> ItemUnbound(uint32_t serial, uint8_t place);
+// 73/84: the second timer (the unbinding period) {u32 serial, u8 place, i32 seconds}.
+std::vector<uint8_t> ItemUnbindingTimer(uint32_t serial, uint8_t place, int32_t seconds);
+
+// 73/19: an item's upgrade record {u32 serial, u8 place, 45 bytes}: byte 0
+// the level (stars 0..10, 10 + suns), byte 44 the kind of star gems taken
+// (0 point, 1 percent, other none).
+std::vector<uint8_t> ItemUpgradeRecord(uint32_t serial, uint8_t place, uint8_t level, uint8_t gemKind = 255);
+
+// 107/1 and 151/1 {u32 equipment, u8 n, n x u32 serials} with the length
+// field 9 + 4n (the last four bytes zero).
+struct UpgradeRequest {
+  uint8_t main = 0;
+  uint32_t equipment = 0;
+  std::vector<uint32_t> serials;
+};
+bool ReadUpgradeRequest(const Frame& f, UpgradeRequest* out);
+
+// 73/63: an item's socket record {u8 place, u32 serial, i32 length, record}:
+// u32 layout 0, u32 opened count, then {u8 socket, u32 gem} per filled socket.
+std::vector<uint8_t> ItemSockets(uint32_t serial, uint8_t place, int opened, const std::vector<uint32_t>& gems);
+
+// 73/74 socket punching and 73/73 gem inlay: {u32 equipment, u32 gem, u32
+// lucky item or 0xFFFFFFFF} (length 12).
+struct GemRequest {
+  uint8_t sub = 0;
+  uint32_t equipment = 0, gem = 0, lucky = 0;
+};
+bool ReadGemRequest(const Frame& f, GemRequest* out);
+
+// 128/1 {u32 serial} (length 4): the quality upgrade of an equipment.
+bool ReadSmeltRequest(const Frame& f, uint32_t* serial);
+
+// The world mode's forging equipment in the bag (page 2): a bindable blade
+// (template 1101, BindType 2), 20 binding ropes (35048) and two quality
+// stones (43170), 30 star gems (43160).
+constexpr uint32_t kWorldForgeBladeSerial = 9201, kWorldRopeSerial = 9202, kWorldQualityStoneSerial = 9203,
+                   kWorldStarGemSerial = 9204;
+void SendForgeEquipment(GamePeer* peer);
+
+// The world mode's answers: a bind request gets its verdict 0 after the item
+// message of the outcome (73/52 bound, 73/84 unbinding started or ended); a
+// quality upgrade replaces the blade with template 1102 (73/3, 73/1) and
+// answers 128/3 {0}; a close is printed. False for other frames.
+bool AnswerForgeService(GamePeer* peer, const Frame& f);
+
+// "演示 锻造" in the chat: the forging equipment comes and the soul-bind
+// window opens (117/0). True when the frame was that line.
+bool PlayForgeDemo(GamePeer* peer, const Frame& f);
+
+}  // namespace gamepeer
