@@ -23,6 +23,8 @@
 #include "client/src/ui/Widgets.h"
 #include "client/src/windows/autoplay/ActionMode.h"
 #include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/autoplay/AutoplayWindows.h"
+#include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "platform/sys/poweroff.h"
 #include "tests/support/ItemStageHarness.h"
@@ -43,6 +45,8 @@ class AdvancedAutoPlayAtWork : public testsupport::ItemStageHarness {
     fight_ = AutoFight::Instance();
     map_ = GameStage::CurrentMap();
     TeamMenu::Members().clear();
+    hero_->SetPosition(1200, 900);
+    g_character->x = 1200, g_character->y = 900;
     std::srand(7);
   }
   void TearDown() override {
@@ -120,6 +124,7 @@ TEST_F(AdvancedAutoPlayAtWork, ADeadHeroAsksForRevivalByTheChosenWay) {
   am_->reviveTime->SetCaption("0", 1);
   Form* box = ui_->GetForm("siwangmsg");
   ASSERT_NE(box, nullptr);
+  box->Close(true);
   Pass();
   EXPECT_EQ(Count(64, 42), 0u) << "the box is closed";
   box->Open(true);
@@ -249,8 +254,17 @@ TEST_F(AdvancedAutoPlayAtWork, WithLineBlockAMonsterBehindAWallIsNotChosen) {
   const GeoPoint wall[6] = {{hx + 80, hy - 200}, {hx + 120, hy - 200}, {hx + 120, hy + 200},
                             {hx + 80, hy + 200}, {hx + 80, hy + 200}, {hx + 80, hy - 200}};
   Barrier::SetBlockPolygon(map_->m_barrier, 1, wall);
+  ASSERT_TRUE(Barrier::IsLineBlocked(map_->m_barrier, GeoPoint{hx, hy}, GeoPoint{hx + 200, hy}))
+      << hx << "," << hy << " in " << map_->m_barrier->width << "x" << map_->m_barrier->height;
   MapObj_Mob* behind = Monster(9201, 0, hx + 200, hy);
-  MapObj_Mob* open = Monster(9202, 0, hx - 300, hy);
+  // A monster farther away on a free line.
+  const GeoPoint around[] = {{-250, 0}, {0, 250}, {0, -250}, {-180, -180}, {-180, 180}, {180, 180}};
+  GeoPoint free{-1, -1};
+  for (const GeoPoint& d : around)
+    if (free.x < 0 && !Barrier::IsLineBlocked(map_->m_barrier, GeoPoint{hx, hy}, GeoPoint{hx + d.x, hy + d.y}))
+      free = GeoPoint{hx + d.x, hy + d.y};
+  ASSERT_GE(free.x, 0) << "no free line around the hero";
+  MapObj_Mob* open = Monster(9202, 0, free.x, free.y);
   am_->ChooseTarget();
   EXPECT_EQ(Target(), behind);
   am_->checks[AM::kLineBlock]->checked = 1;
@@ -265,17 +279,33 @@ TEST_F(AdvancedAutoPlayAtWork, RoamingStaysWithinTheAlternativeRangeOfTheCentre)
   const int cx = hero_->m_x, cy = hero_->m_y;
   am_->startMap = g_character->mapIndex, am_->startX = cx, am_->startY = cy;
   hero_->m_state = 0;
-  int farthest = 0;
-  for (int i = 0; i < 40; ++i) {
+  // Each walk goes to the point of four draws of the generator:
+  // centre + (d1 mod 1440) x (d2 odd ? 1 : -1), likewise y from d3 and d4.
+  int walks = 0, farthest = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::srand(seed);
+    const int d1 = std::rand(), d2 = std::rand(), d3 = std::rand(), d4 = std::rand();
+    const int x = cx + (d1 % 1440) * (d2 % 2 ? 1 : -1), y = cy + (d3 % 1440) * (d4 % 2 ? 1 : -1);
+    ASSERT_LE(std::abs(x - cx), 1439);
+    ASSERT_LE(std::abs(y - cy), 1439);
+    farthest = std::max({farthest, std::abs(x - cx), std::abs(y - cy)});
     clock_.Advance(3001);
     g_character->lastMoveTime = 0;
+    g_character->lastMoveTarget[0] = g_character->lastMoveTarget[1] = -1;
+    std::srand(seed);
     am_->Roam();
-    const int dx = std::abs(g_character->lastMoveTarget[0] - cx), dy = std::abs(g_character->lastMoveTarget[1] - cy);
-    EXPECT_LE(dx, 1439);
-    EXPECT_LE(dy, 1439);
-    farthest = std::max({farthest, dx, dy});
+    if (g_character->lastMoveTarget[0] == -1) continue;  // no path to that point
+    ++walks;
+    EXPECT_EQ(g_character->lastMoveTarget[0], x) << seed;
+    EXPECT_EQ(g_character->lastMoveTarget[1], y) << seed;
   }
-  EXPECT_GT(farthest, 500) << "the points spread over the range";
+  EXPECT_GT(walks, 0);
+  EXPECT_GT(farthest, 1000) << "the points spread over the range";
+  // Another three seconds have not passed: no walk.
+  g_character->lastMoveTarget[0] = -1;
+  clock_.Advance(2000);
+  am_->Roam();
+  EXPECT_EQ(g_character->lastMoveTarget[0], -1);
 }
 
 // Two worn pieces below their threshold, a one-piece repair tool and a
@@ -320,9 +350,15 @@ TEST_F(AdvancedAutoPlayGear, TheRepairToolMendsEveryWornPieceInOnePassThenWaitsA
 }
 
 TEST_F(AdvancedAutoPlayGear, LowHpUsesTheFirstHpSlotOnTheCharacter) {
+  // The basic window shares the potion: the upkeep keeps the two alike.
+  g_mainMenu->autoFightMenu->hpPotionTemplate = 32001;
+  g_mainMenu->autoFightMenu->hpPotionSerial = -1;
   am_->slots[AM::kHp1]->SetContent(32001, 1, -1);
   am_->sliders[AM::kHpPos1]->value = 50;
+  am_->sliders[AM::kHpPos2]->value = 50;
+  g_character->lastAutoUseTime = plat::TimeGetTime();  // the basic potion rules stay quiet: the clock stands
   g_character->vitals[1] = 600, g_character->vitals[2] = 1000;
+  ASSERT_EQ(Count(73, 2), 0u);
   am_->ReviveAndHealHp();
   EXPECT_EQ(Count(73, 2), 0u) << "above the threshold";
   g_character->vitals[1] = 400;
