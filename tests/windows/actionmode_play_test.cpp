@@ -28,6 +28,7 @@
 #include "client/src/windows/chat/TeamMenu.h"
 #include "platform/sys/poweroff.h"
 #include "tests/support/ItemStageHarness.h"
+#include "tools/gamepeer/ChatMessages.h"
 
 namespace {
 
@@ -513,6 +514,40 @@ TEST_F(AdvancedAutoPlayAtWork, InvitationsWaitAMinuteComeEveryCallOncePerPlayerA
   TeamMenu::Members().pop_back();
   am_->InviteNearbyPlayers();
   EXPECT_EQ(Count(68, 5), 3u);
+}
+
+TEST_F(AdvancedAutoPlayAtWork, AWhisperedExitWordIsAnsweredAndStartsTheCountdownAndATeamInvitationIsAccepted) {
+  Run();
+  am_->checks[AM::kAutoSay]->checked = 1;
+  am_->replyText->SetCaption("afk", 1);
+  am_->checks[AM::kShutWord]->checked = 1;
+  am_->exitWord->SetCaption("bye", 1);
+  gp::ChatLine l;
+  l.channel = 3, l.senderId = 4242, l.addresseeId = kHeroId, l.senderName = "路人", l.addresseeName = "勇者";
+  l.text = "bye";
+  ASSERT_TRUE(Deliver(68, 2, gp::ChatLineBody(l)));
+  ASSERT_NE(am_->exitCountdown, nullptr);
+  EXPECT_TRUE(am_->exitCountdown->running);
+  ASSERT_TRUE(FlushSent());
+  bool replied = false;
+  for (const auto& f : Sent(68, 1)) {
+    gp::ChatRequest r;
+    if (gp::ReadChatRequest(f, &r) && r.channel == 3 && r.text == "4242 afk") replied = true;
+  }
+  EXPECT_TRUE(replied) << "the reply goes back as \"%d %s\"";
+  // A team invitation: accepted at once with AutoAcceptTeam, else left to the player.
+  struct Case {
+    bool accept;
+    size_t answers;
+  } cases[] = {{false, 0}, {true, 1}};
+  for (const Case& c : cases) {
+    am_->checks[AM::kAutoAcceptTeam]->checked = c.accept;
+    const size_t before = Sent(68, 6).size();
+    gp::Invitation inv;
+    inv.kind = 1, inv.inviterId = 5151;
+    ASSERT_TRUE(Deliver(68, 5, gp::InvitationBody(inv)));
+    EXPECT_EQ(Count(68, 6) - before, c.answers) << c.accept;
+  }
 }
 
 }  // namespace
