@@ -62,6 +62,31 @@ bool ReadPickupFilters(const Frame& f, uint16_t* bits) {
   return true;
 }
 
+bool ReadPickupRequest(const Frame& f, std::vector<uint32_t>* ids) {
+  if (!Is(f, 64, 113, 1)) return false;
+  const size_t n = f.body[0];
+  if (f.body.size() < 1 + 4 * n + 4) return false;
+  ids->clear();
+  for (size_t k = 0; k < n; ++k) ids->push_back(GetU32(f.body.data() + 1 + 4 * k));
+  return true;
+}
+
+bool IsReviveAtHome(const Frame& f) { return f.main == 64 && f.sub == 20; }
+bool IsReviveInPlace(const Frame& f) { return f.main == 64 && f.sub == 42; }
+
+bool ReadRepairRequest(const Frame& f, RepairRequest* out) {
+  if (!Is(f, 64, 65, 9)) return false;
+  out->equipment = GetU32(f.body.data());
+  out->tool = GetU32(f.body.data() + 4);
+  return true;
+}
+
+bool ReadDestroyRequest(const Frame& f, uint32_t* serial) {
+  if (!Is(f, 73, 10, 4)) return false;
+  *serial = GetU32(f.body.data());
+  return true;
+}
+
 bool ReadMonsterHit(const Frame& f, uint32_t* monsterId) {
   CastRequest cast;
   if (ReadCastRequest(f, &cast)) {
@@ -103,6 +128,31 @@ void AutoplayScene::Spawn(GamePeer* peer) {
   std::printf("auto-play monsters %u %u %u appear\n", kFirstMonster, kFirstMonster + 1, kFirstMonster + 2);
 }
 
+void AutoplayScene::SpawnAdvanced(GamePeer* peer) {
+  const struct {
+    int dx;
+    uint8_t subKind;
+    uint8_t level;
+    const char* name;
+  } wolves[] = {{300, 0, 12, "灰狼"}, {600, 0, 14, "灰狼"}, {-200, 2, 20, "狼王"}};
+  uint32_t id = kFirstAdvancedMonster;
+  for (const auto& w : wolves) {
+    ScriptedMonster m;
+    m.id = id++;
+    m.x = static_cast<uint16_t>(kHomeX + w.dx), m.y = kHomeY;
+    monsters_.push_back(m);
+    MonsterRecord r;
+    r.id = m.id, r.x = m.x, r.y = m.y, r.typeId = 3, r.fps = 8, r.subKind = w.subKind;
+    peer->Send(67, 0, MonsterBody(r));
+    MonsterDetails d;
+    d.id = m.id, d.hp = static_cast<uint32_t>(m.maxHp), d.maxHp = static_cast<uint32_t>(m.maxHp), d.level = w.level;
+    d.templateId = 3001, d.name = w.name;
+    peer->Send(67, 2, MonsterDetailsBody(d));
+    std::printf("advanced auto-play monster %u (sub-kind %u) at %+d px\n", m.id, w.subKind, w.dx);
+  }
+  for (uint32_t village : kVillageMonsters) peer->Send(67, 6, MonsterHp(village, 0));
+}
+
 void AutoplayScene::Hit(GamePeer* peer, uint32_t id) {
   for (ScriptedMonster& m : monsters_) {
     if (m.id != id || !m.Alive()) continue;
@@ -112,6 +162,15 @@ void AutoplayScene::Hit(GamePeer* peer, uint32_t id) {
     if (!m.Alive()) {
       peer->Send(67, 4, MonsterStateMove(m.id, kDeadState, 4, m.x, m.y));
       std::printf("monster %u dies\n", m.id);
+      if (m.id >= kFirstAdvancedMonster) {
+        // Its loot: a blue and a white coat beside it.
+        for (uint16_t coat : {kBlueCoat, kWhiteCoat}) {
+          const uint32_t item = nextGround_++;
+          ground_.push_back({item, coat});
+          peer->Send(73, 11, GroundItem(item, coat, static_cast<uint16_t>(m.x + (coat == kBlueCoat ? 20 : -20)), m.y));
+          std::printf("ground item %u (template %u) dropped\n", item, coat);
+        }
+      }
     }
     if (!wounded_ && heroId_) {
       // The monster strikes back once: the hero drops below the potion threshold.
@@ -133,6 +192,7 @@ bool AutoplayScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (ReadChatRequest(f, &chat) && chat.channel == kSayChannel && chat.text == kDemoWord) {
     Spawn(peer);
   } else if (ReadChatRequest(f, &chat) && chat.channel == kSayChannel && chat.text == kAdvancedDemoWord) {
+    SpawnAdvanced(peer);
     RemainingTime t{7200, 1800};
     peer->Send(64, 118, RemainingTimeBody(t));
     ChatLine line;
@@ -148,6 +208,28 @@ bool AutoplayScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     std::printf("auto-play stopped\n");
   } else if (ReadPickupFilters(f, &bits)) {
     std::printf("pick-up filters %04x\n", bits);
+  } else if (std::vector<uint32_t> ids; ReadPickupRequest(f, &ids)) {
+    for (uint32_t item : ids) {
+      for (size_t k = 0; k < ground_.size(); ++k) {
+        if (ground_[k].id != item) continue;
+        peer->Send(73, 12, GroundItemGone(item));
+        WireItem w;
+        w.serial = nextSerial_++, w.templateId = ground_[k].templateId, w.cell = static_cast<uint16_t>(40 + w.serial % 20);
+        w.durability = w.maxDurability = 1000;
+        peer->Send(73, 1, ItemRecords({w}));
+        ground_.erase(ground_.begin() + static_cast<long>(k));
+        break;
+      }
+      std::printf("pick-up asked for ground item %u\n", item);
+    }
+  } else if (IsReviveAtHome(f) || IsReviveInPlace(f)) {
+    peer->Send(64, 12, Vitals(heroId, kHeroMaxHp, kHeroMaxHp, 100, 100));
+    std::printf("hero revival asked (%s)\n", IsReviveInPlace(f) ? "in place" : "at home");
+  } else if (RepairRequest r; ReadRepairRequest(f, &r)) {
+    std::printf("repair of %u with %u asked\n", r.equipment, r.tool);
+  } else if (ReadDestroyRequest(f, &id)) {
+    peer->Send(73, 3, ItemSerial(id));
+    std::printf("item %u destroyed\n", id);
   } else if (ReadIdRequest(f, 78, 14, &id)) {
     std::printf("pet %u called into battle\n", id);
   } else if (ReadIdRequest(f, 78, 28, &id)) {

@@ -37,6 +37,20 @@ bool ReadAutoplaySettings(const Frame& f, AutoplaySettings* out);
 // The target of a hero's attack on a monster (65/15) or of a cast at one (65/?).
 bool ReadMonsterHit(const Frame& f, uint32_t* monsterId);
 
+// Advanced auto-play's requests from the client.
+// 64/113 {u8 n, n × u32 ground-item id, 4 zero bytes}: pick these up.
+bool ReadPickupRequest(const Frame& f, std::vector<uint32_t>* ids);
+// 64/20 (revive at the home point) and 64/42 (revive in place): bare commands.
+bool IsReviveAtHome(const Frame& f);
+bool IsReviveInPlace(const Frame& f);
+// 64/65 {u32 equipment serial, u32 tool serial, u8 0}: mend one piece with a tool.
+struct RepairRequest {
+  uint32_t equipment = 0, tool = 0;
+};
+bool ReadRepairRequest(const Frame& f, RepairRequest* out);
+// 73/10 {u32 item serial}: destroy a bag item.
+bool ReadDestroyRequest(const Frame& f, uint32_t* serial);
+
 // One scripted monster: where it stands and how many hits it takes.
 struct ScriptedMonster {
   uint32_t id = 0;
@@ -64,12 +78,26 @@ class AutoplayScene {
   const std::vector<ScriptedMonster>& monsters() const { return monsters_; }
   // A monster taking one hit: its HP (67/6), at 0 its death (67/4 state 5).
   void Hit(GamePeer* peer, uint32_t id);
+  // Advanced auto-play's field: two wolves (sub-kind 0) 300 and 600 px east
+  // of the home point and a wolf king (sub-kind 2) 200 px west; a fallen
+  // one leaves a blue and a white coat on the ground (73/11), which a pick-up
+  // request (64/113) moves into the bag (73/12, then 73/1).
+  void SpawnAdvanced(GamePeer* peer);
+  static constexpr uint32_t kFirstAdvancedMonster = 7101, kFirstGroundItem = 7201;
+  static constexpr uint16_t kBlueCoat = 1302, kWhiteCoat = 1301;
 
  private:
   std::vector<ScriptedMonster> monsters_;
   uint32_t heroId_ = 0;
   size_t seen_ = 0;
   bool wounded_ = false;
+  struct Dropped {
+    uint32_t id;
+    uint16_t templateId;
+  };
+  std::vector<Dropped> ground_;
+  uint32_t nextGround_ = kFirstGroundItem;
+  uint32_t nextSerial_ = 9301;
 };
 
 }  // namespace gamepeer

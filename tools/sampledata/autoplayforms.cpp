@@ -36,7 +36,19 @@ std::string AutoplayItemTemplates() {
          "[调息丹]\nName=调息丹\nDesc=挂机时自动调息。\nID=35101\nType=13\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
          "Job=111111\nSex=2\nCanDup=1\nDupNum=20\nDelayType=7\n"
          "[大调息丹]\nName=大调息丹\nDesc=挂机时自动调息。\nID=35102\nType=13\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
-         "Job=111111\nSex=2\nCanDup=1\nDupNum=20\nDelayType=7\n";
+         "Job=111111\nSex=2\nCanDup=1\nDupNum=20\nDelayType=7\n"
+         // Advanced auto-play: the cure it buys, the one-piece repair tool, a
+         // sealed chest it may still drop, and worn pieces of two colours.
+         "[回春散]\nName=回春散\nDesc=买来即用的疗伤药。\nID=35002\nType=13\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nCanDup=1\nDupNum=20\nDelayType=2\nReadyTime=1000\n"
+         "[修理锤]\nName=修理锤\nDesc=修理一件装备。\nID=35105\nType=13\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nCanDup=1\nDupNum=20\n"
+         "[封印宝箱]\nName=封印宝箱\nDesc=打不开的宝箱。\nID=45401\nType=19\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nFlag=001\n"
+         "[白布衣]\nName=白布衣\nDesc=普通的布衣。\nID=1301\nType=3\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nMaxDura=1000\nSlot=2\nItemColor=0\n"
+         "[蓝锦衣]\nName=蓝锦衣\nDesc=精致的锦衣。\nID=1302\nType=3\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nMaxDura=1000\nSlot=2\nItemColor=3\n";
 }
 
 bool WriteAutoplaySprites(const std::filesystem::path& ui) {

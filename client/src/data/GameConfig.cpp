@@ -1,6 +1,5 @@
 #include "client/src/data/GameConfig.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +7,7 @@
 #include "client/src/data/TableText.h"
 #include "client/src/data/DataServices.h"
 #include "client/src/render/Font.h"
+#include "platform/sys/poweroff.h"
 #include "platform/fs/path.h"
 
 GameConfig* GameConfig::GetOrCreate() {
@@ -27,6 +27,8 @@ bool GameConfig::Load(const char* file) {
     if (plat::fs::CompareNoCaseN(name, "Common", 6) == 0) {
       screenEffectWhack = IniInt(ini, "ScreenEffectID_Whack", "-1");
       screenEffectIgnoreDefence = IniInt(ini, "ScreenEffectID_IgnoreDefence", "-1");
+      // The switch-off command of an unattended session's end (program and arguments).
+      plat::sys::SetPowerOffCommand(plat::sys::SplitCommandLine(IniFile::GetValue(ini, "PowerOffCommand", "")));
     } else if (plat::fs::CompareNoCaseN(name, "CountrySystem", 13) == 0) {
       countrySprites[0].clear();
       countrySprites[1] = IniFile::GetValue(ini, "KingSpr", "");

@@ -35,6 +35,10 @@ class SlotBox : public WidgetBase {
   void Clear();
   void AcceptItemType(int type);
   bool RejectsItemType(int type) const;
+  // Uses the content on a target (kind 1 a player by character id, 3 a pet
+  // by pet id): 0 cooling down, 1 nothing usable (empty, locked, no such
+  // item), 2 tried without counting, 3 the character cannot act, 4 used.
+  int Use(int targetKind, uint32_t targetId, uint8_t flag);
 
   Component* component = nullptr;
   int contentId = 0;

@@ -52,7 +52,7 @@ bool HoldOffActive(const ActionMode* m) {
 void FreeRecords(PtrArray*& list, bool owned) {
   if (!list) return;
   if (owned)
-    for (int i = 0; i < list->count; ++i) delete static_cast<uint32_t*>(list->items[i]);
+    for (int i = 0; i < list->count; ++i) delete static_cast<InviteRecord*>(list->items[i]);
   PtrArray::Free(list);
   list = nullptr;
 }

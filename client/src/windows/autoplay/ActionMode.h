@@ -22,6 +22,17 @@ class ListBox;
 class MsgBox;
 class CountdownBar;
 struct SkillRecord;
+class MapObj;
+
+// A player invited into the team, remembered for a while.
+struct InviteRecord {
+  uint32_t time;
+  uint32_t playerId;
+};
+
+// Byte-wise pattern match where '*' stands for any run of bytes; the scan
+// after a star takes the first occurrence and never goes back.
+bool WildcardMatch(const char* text, const char* pattern);
 
 class ActionMode {
  public:
@@ -65,7 +76,31 @@ class ActionMode {
 
   // --- the controller
   void Start();
-  void Tick() {}  // the advanced decision step comes with its own work
+  // --- the decision tick: one call a frame while advanced auto-play runs
+  void Tick();
+  void PruneTargets();
+  bool ReviveAndHealHp();
+  bool HealMp();
+  bool ManagePet();
+  bool HealPet();
+  bool RenewBuffs();
+  bool RepairEquipment();
+  bool SupportTeam();
+  // True when there is nothing to fight.
+  bool Fight();
+  bool NeedNewTarget();
+  void ChooseTarget();
+  bool UseBurst();
+  void UseSkillRotation();
+  void Roam();
+  bool CanGather(const MapObj* object) const;
+  // --- pick-up and drop
+  void AutoDropAndCollect();
+  bool IsInDropList(const char* name) const;
+  // --- timed exit, replies and invitations
+  bool IsAutoAcceptTeam() const;
+  const char* GetAutoReplyText() const;
+  static void ExitGame(CountdownBar* bar);
   void SendSettings();
   void SetStartPosition(int map, int x, int y);
   void SetStartHere();
@@ -96,10 +131,10 @@ class ActionMode {
   void SendPickupMask();
   uint16_t PickupMask() const;
   // Steps of later work the upkeep already calls.
-  void RequestPickups() {}
-  void CheckExit(const char*) {}
-  void InviteNearbyPlayers() {}
-  void ExpireInvites() {}
+  void RequestPickups();
+  void CheckExit(const char* word);
+  void InviteNearbyPlayers();
+  void ExpireInvites();
   void AddTeamPlayer(const char* name);
   void AddDropItem(const char* name);
   void RemoveTeamPlayer();
@@ -182,6 +217,11 @@ class ActionMode {
   uint8_t firstSyncPending = 1;
   uint32_t remainingTime1 = 0, remainingTime2 = 0;
   uint8_t manualAction = 0;
+
+  // The tick's times (one controller, so kept with it).
+  uint32_t nextTickTime = 0, lastNudgeWalk = 0, deathTime = 0, nextRepairTime = 0;
+  uint32_t lastBurstTry = 0, nextRoamTime = 0, lastPickupKey = 0, inviteExpiryStart = 0;
+  bool roamStarted = false, inviteExpiryStarted = false;
 
   // The upkeep's timers (one controller, so kept with it).
   uint32_t inviteTimer = 0, secondTimer = 0;

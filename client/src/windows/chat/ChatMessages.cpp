@@ -11,6 +11,7 @@
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/autoplay/ActionMode.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatLine.h"
 #include "client/src/windows/chat/ChatSystem.h"
@@ -58,11 +59,18 @@ bool OptionSet(int n) { return g_optionSwitches[n] != 0; }
 
 bool HeroIs(int32_t id) { return g_character && static_cast<int32_t>(g_character->id) == id; }
 
-// Auto-play's automatic acceptance of team invitations (its settings page
-// decides; until it exists nobody is accepted that way).
-bool AutoAcceptsTeam(int32_t inviter) {
-  RecordServiceCall("ActionMode::IsAutoAcceptTeam %d", inviter);
-  return false;
+// Auto-play's automatic acceptance of team invitations (its settings page decides).
+bool AutoAcceptsTeam() {
+  ActionMode* m = ActionMode::Instance();
+  return m && m->IsAutoAcceptTeam();
+}
+
+// The automatic reply: the advanced settings' text while advanced auto-play
+// runs, else the basic settings'.
+const char* AutoReplyText() {
+  ActionMode* m = ActionMode::Instance();
+  if (m && AutoFight::Instance()->advanced) return m->GetAutoReplyText();
+  return AutoFight::Instance()->AutoReply();
 }
 
 void OnYesClick(ComponentEvent* e, void* user) {
@@ -294,7 +302,7 @@ void ChatTraffic::OnLine(const uint8_t* frame, size_t size) {
     // The automatic reply answers other players' whispers to the hero, each
     // sender at most once a minute (never the echo of the hero's own line).
     if (AutoFight::IsRunning() && incoming && !HeroIs(sender)) {
-      const char* reply = AutoFight::Instance()->AutoReply();
+      const char* reply = AutoReplyText();
       uint32_t now = plat::TimeGetTime();
       auto last = autoReplied.find(sender);
       if (reply && reply[0] && (last == autoReplied.end() || now - last->second >= kAutoReplyGapMs)) {
@@ -303,7 +311,7 @@ void ChatTraffic::OnLine(const uint8_t* frame, size_t size) {
         std::snprintf(line, sizeof line, "%d %s", sender, reply);
         SendChat(line, 3);
       }
-      RecordServiceCall("ActionMode::CheckExit %s", text.c_str());
+      if (ActionMode* m = ActionMode::Instance()) m->CheckExit(text.c_str());
     }
     if (g_privateMessageLogOn && g_privateMessageLog)
       g_privateMessageLog->Write("%s(%d)对%s(%d)说:%s\n", senderName.c_str(), sender, addresseeName.c_str(), addressee,
@@ -321,7 +329,7 @@ void ChatTraffic::OnInvite(const uint8_t* frame, size_t size) {
   invite.text = p.Text(9, kWireText);
   bool autoAccept = false;
   if (invite.kind == 1 || invite.kind == 6)
-    autoAccept = (AutoFight::IsRunning() || (g_character && g_character->level < 30)) && AutoAcceptsTeam(invite.inviterId);
+    autoAccept = (AutoFight::IsRunning() || (g_character && g_character->level < 30)) && AutoAcceptsTeam();
   switch (invite.kind) {
     case 0:
       PlaySoundSlot(33);
