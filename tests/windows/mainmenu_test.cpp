@@ -81,11 +81,11 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"WarjiangliMenu", g_mainMenu->warjiangliMenu},   {"WarphMenu", g_mainMenu->warphMenu},
       {"NewQuestListMenu", g_mainMenu->newQuestListMenu}, {"AutoFightMenu", g_mainMenu->autoFightMenu},
       {"ActivateMenu", g_mainMenu->activateMenu},       {"ActionMode", g_mainMenu->actionMode},
-      {"ShangchengMenu", g_mainMenu->shangchengMenu},   {"WangzhiMenu", g_mainMenu->wangzhiMenu}};
+      {"ShangchengMenu", g_mainMenu->shangchengMenu},   {"WangzhiMenu", g_mainMenu->wangzhiMenu},
+      {"PaimaiMenu", g_mainMenu->paimaiMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
-      "PaimaiMenu",
       "StallageMenu", "FabaoMenu",
       "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "PaimaihangMenu",
@@ -105,7 +105,6 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   g_mainMenu = nullptr;
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
-      "PaimaiMenu",
       "BOSSshuaxinMenu", "StallageMenu",
       "ShouChongJiangLiMenu", "TopUpMenu",
       "PlayerSellBuyMenu", "FabaoMenu",
@@ -128,9 +127,7 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
   const std::vector<std::string> chain = {
       "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket", "StallageMenu::OnPacket",
       "PaimaihangMenu::OnPacket", "PlayerSellBuyMenu::OnPacket",
-      "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "JiaoyichakanMenu::OnPacket",
-      // The character's NPC-service holder offers it to the auction window too.
-      "PaimaiMenu::OnPacket", "Map::OnPacket"};
+      "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "JiaoyichakanMenu::OnPacket", "Map::OnPacket"};
   EXPECT_EQ(offered, chain);
 }
 

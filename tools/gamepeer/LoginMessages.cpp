@@ -254,6 +254,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (npcs_.Handle(peer_, f, heroId_)) {
         } else if (autoplay_.Handle(peer_, f, heroId_)) {
         } else if (activities_.Handle(peer_, f, heroId_)) {
+        } else if (craftAuction_.Handle(peer_, f, heroId_)) {
         } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
           PlayDemo(demo);
         } else if (chat_.Handle(f)) {
