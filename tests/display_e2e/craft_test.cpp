@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
 #include "tools/gamepeer/CraftAuctionMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
@@ -24,7 +25,10 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   worldrun::Screen& s = *w.screen;
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
-  // Ore and herbs for the amulet, then the window of group 1.
+  // Vigor (the attribute sheet's at 92), ore and herbs for the amulet, then the window of group 1.
+  std::vector<uint8_t> sheet(96, 0);
+  PutU32(sheet.data() + 92, 100);
+  ASSERT_TRUE(w.peer.Send(64, 19, sheet));
   gp::WireItem ore, herb;
   ore.serial = 9401, ore.templateId = 4201, ore.cell = 30, ore.count = 2;
   herb.serial = 9402, herb.templateId = 4202, herb.cell = 31, herb.count = 1;
