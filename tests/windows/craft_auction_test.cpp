@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "client/src/core/PtrArray.h"
 #include "client/src/data/MakeItemBase.h"
+#include "client/src/data/skillList.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/ui/ScrollBar.h"
@@ -286,6 +288,48 @@ TEST_F(CraftAuction, RowsAndTabsWaitWhileAMakeCountsDown) {
   FinishMake(0);
   Click("compound2", "tab2b");
   EXPECT_EQ(w->groupNumber, 2);
+}
+
+TEST_F(CraftAuction, TheLifeSkillChainOpensTheTabsAndALevelGainedIsAnnounced) {
+  // Three levels of a life skill.
+  PtrArray* saved = g_skillTable;
+  g_skillTable = PtrArray::Create();
+  const uint32_t chain[3][3] = {{9101, 0, 9102}, {9102, 1, 9103}, {9103, 2, 0}};
+  for (const auto& c : chain) {
+    auto* r = new SkillRecord();
+    r->id = c[0], r->level = static_cast<uint8_t>(c[1]), r->nextLevelSkill = c[2];
+    PtrArray::Add(g_skillTable, r);
+  }
+  PtrArray* learnedBefore = g_character->learnedSkills;
+  g_character->learnedSkills = NewLearnedSkillList();
+  auto learn = [](uint8_t slot, uint16_t id) {
+    LearnedSkill e{};
+    e.slot = slot, e.skillId = id, e.owner = -1;
+    AddLearnedSkill(g_character->learnedSkills, &e);
+  };
+  learn(1, 9101);
+  learn(2, 9102);
+  ASSERT_TRUE(Deliver(80, 0, gamepeer::MakeOpenBody(1, 9101)));
+  MakeMenu* w = Craft();
+  ASSERT_NE(w, nullptr);
+  Frame();
+  EXPECT_EQ(w->lifeSkill, 9102);
+  EXPECT_EQ(w->nextLifeSkill, 9103);
+  const bool enabled[4][4] = {{true, true, false, false}, {true, true, true, false}};
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(w->tabs->normalTabs[t]->enabled != 0, enabled[0][t]) << t;
+  EXPECT_FALSE(Said("恭喜! 你的生活技能水平提高了"));
+  learn(3, 9103);
+  Frame();
+  EXPECT_TRUE(Said("恭喜! 你的生活技能水平提高了"));
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(w->tabs->normalTabs[t]->enabled != 0, enabled[1][t]) << t;
+  // A table whose chain leads back to its start: the walk stops by itself.
+  static_cast<SkillRecord*>(g_skillTable->items[2])->nextLevelSkill = 9101;
+  Frame();
+  NpcMenuHolder::CloseAll(g_character->npcMenus);
+  FreeLearnedSkillList(g_character->learnedSkills);
+  g_character->learnedSkills = learnedBefore;
+  FreeSkillTable(g_skillTable);
+  g_skillTable = saved;
 }
 
 // ---------------------------------------------------------------- auction
