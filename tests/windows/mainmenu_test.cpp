@@ -82,11 +82,11 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"NewQuestListMenu", g_mainMenu->newQuestListMenu}, {"AutoFightMenu", g_mainMenu->autoFightMenu},
       {"ActivateMenu", g_mainMenu->activateMenu},       {"ActionMode", g_mainMenu->actionMode},
       {"ShangchengMenu", g_mainMenu->shangchengMenu},   {"WangzhiMenu", g_mainMenu->wangzhiMenu},
-      {"TopUpMenu", g_mainMenu->topUpMenu},             {"ShouChongJiangLiMenu", g_mainMenu->shouChongJiangLiMenu}};
+      {"TopUpMenu", g_mainMenu->topUpMenu},             {"ShouChongJiangLiMenu", g_mainMenu->shouChongJiangLiMenu},
+      {"PaimaiMenu", g_mainMenu->paimaiMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
-      "PaimaiMenu",
       "StallageMenu", "FabaoMenu",
       "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
       "PaimaihangMenu",
@@ -106,7 +106,6 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   g_mainMenu = nullptr;
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
-      "PaimaiMenu",
       "BOSSshuaxinMenu", "StallageMenu",
       "PlayerSellBuyMenu", "FabaoMenu",
       "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "PaimaihangMenu"};
@@ -128,9 +127,7 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
   const std::vector<std::string> chain = {
       "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket", "StallageMenu::OnPacket",
       "PaimaihangMenu::OnPacket", "PlayerSellBuyMenu::OnPacket",
-      "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "JiaoyichakanMenu::OnPacket",
-      // The character's NPC-service holder offers it to the auction window too.
-      "PaimaiMenu::OnPacket", "Map::OnPacket"};
+      "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "JiaoyichakanMenu::OnPacket", "Map::OnPacket"};
   EXPECT_EQ(offered, chain);
 }
 

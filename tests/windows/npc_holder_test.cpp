@@ -17,6 +17,7 @@
 #include "client/src/windows/npc/LotteryMenus.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "client/src/windows/npc/QuestDialog.h"
+#include "client/src/data/MakeItemBase.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/NpcMessages.h"
 
@@ -59,6 +60,8 @@ class HolderStage : public testsupport::GameHarness {
 };
 
 TEST_F(HolderStage, EachOpeningMessageFillsItsSlotAndAnswersAsItsRowSays) {
+  // The crafting window needs its recipe group ("compose1").
+  ASSERT_TRUE(MakeItemBase::Load("data\\Item\\MakeItem.txt"));
   struct Row {
     uint8_t main, sub;
     std::vector<uint8_t> body;
@@ -99,6 +102,8 @@ TEST_F(HolderStage, EachOpeningMessageFillsItsSlotAndAnswersAsItsRowSays) {
   ASSERT_NE(box, nullptr);
   EXPECT_STREQ(box->title(), "确认保释");
   EXPECT_STREQ(box->text(), "你保释Ann需要花费100金钱，是否要保释？");
+  NpcMenuHolder::CloseAll(Slots());
+  MakeItemBase::Free();
 }
 
 TEST_F(HolderStage, RepairAndReviveShareTheirOpeningAndClosing) {

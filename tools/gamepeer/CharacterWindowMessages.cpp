@@ -55,6 +55,7 @@ void SendCharacterWindows(GamePeer* peer, uint8_t level) {
   const uint16_t base[5] = {18, 15, 8, 9, 12};
   for (int k = 0; k < 5; ++k) PutU16(sheet.data() + 2 + 2 * k, base[k]);
   for (int k = 0; k < 10; ++k) PutU32(sheet.data() + 12 + 4 * k, static_cast<uint32_t>(40 + 7 * k));
+  PutU32(sheet.data() + 92, 120);  // vigor: what crafting spends
   peer->Send(64, 19, sheet);
   std::printf("skills, points and attributes sent\n");
 }

@@ -53,6 +53,7 @@ const std::vector<DemoMenuEntry>& DemoMenu() {
         {"擂台", "演示 擂台"}, {"赌桌", "演示 赌桌"}, {"钓鱼", "演示 钓鱼"}, {"农场", "演示 农场"},
         {"国家", "演示 国家"},
         {"锻造", "演示 锻造"},
+        {"合成", "演示 合成"}, {"拍卖", "演示 拍卖"},
     };
     static std::vector<std::string> lines;
     lines.reserve(sizeof kTopics / sizeof kTopics[0]);

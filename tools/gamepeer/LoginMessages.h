@@ -23,6 +23,7 @@
 #include "tools/gamepeer/WarMessages.h"
 #include "tools/gamepeer/AutoplayMessages.h"
 #include "tools/gamepeer/ActivityMessages.h"
+#include "tools/gamepeer/CraftAuctionMessages.h"
 
 namespace gamepeer {
 
@@ -128,6 +129,7 @@ class WorldPeer {
   NpcScene npcs_;
   AutoplayScene autoplay_;
   ActivityScene activities_;
+  CraftAuctionScene craftAuction_;
 };
 
 }  // namespace gamepeer

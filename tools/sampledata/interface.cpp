@@ -38,6 +38,7 @@
 #include "tools/sampledata/RewardForms.h"
 #include "tools/sampledata/WarForms.h"
 #include "tools/sampledata/ActivityForms.h"
+#include "tools/sampledata/CraftAuctionForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -185,6 +186,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddRewardForms(f, true);
   sampledata::AddWarForms(f, true);
   sampledata::AddActivityForms(f, true);
+  sampledata::AddCraftAuctionForms(f, true);
   sampledata::AddNpcForms(f, true);
   sampledata::AddShopForms(f, true);
   sampledata::AddPayForms(f, true);

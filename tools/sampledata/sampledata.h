@@ -108,5 +108,7 @@ bool BuildDataPack(const std::filesystem::path& root);
 bool WriteRewardFiles(const std::filesystem::path& root);
 // The shop, repair and mall goods, the mall's advertisement and panel.
 bool WriteShopFiles(const std::filesystem::path& root);
+// The crafting recipes and their items, the crafting row mark.
+bool WriteCraftAuctionFiles(const std::filesystem::path& root);
 
 }  // namespace sampledata

@@ -31,6 +31,7 @@
 #include "client/src/ui/Widgets.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/activities/PaimaiMenu.h"
 #include "client/src/windows/activities/ZuoqiyanshiMenu.h"
 #include "client/src/windows/forge/ForgeWindows.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -394,6 +395,9 @@ void BagMenu::DropOnCell(int listIndex, int slot) {
         renewal->held->m_slot = static_cast<uint16_t>(slot);
         renewal->ReturnItem();
       }
+    } else if (d.source == PaimaiMenu::kDragSource) {
+      // The item held for auction goes back to the bag.
+      if (PaimaiMenu* auction = g_mainMenu ? g_mainMenu->paimaiMenu : nullptr) auction->ReturnItem();
     }
   }
   DragItem::Clear();

@@ -9,13 +9,13 @@
 #include "client/src/windows/activities/ZhaohuiMenu.h"
 #include "client/src/windows/activities/ZuoqiyanshiMenu.h"
 #include "client/src/windows/activities/CountryDecreeMenu.h"
+#include "client/src/windows/activities/PaimaiMenu.h"
 
 #define ACTIVITY_WINDOW(Name, FormName) \
   class Name {                          \
     INERT_WINDOW(Name)                  \
     INERT_TOGGLE(Name, FormName)        \
   };
-ACTIVITY_WINDOW(PaimaiMenu, "paimai")
 ACTIVITY_WINDOW(ActivityMenu, "activity")
 ACTIVITY_WINDOW(CheckNPCMenu, "checknpc")
 ACTIVITY_WINDOW(CheckmonsterMenu, "checkmonster")

@@ -70,6 +70,13 @@ void OnLineChange(ComponentEvent* e, void*) {
   hud::PlaySound(hud::kClickSound);
   if (MainMenu::toggleLineChange) MainMenu::toggleLineChange();
 }
+// The auction: "pai" the bid page, "paimaihang" the sell page.
+void OnAuction(ComponentEvent* e, void* user) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_CLICK) || !g_mainMenu || !g_mainMenu->paimaiMenu) return;
+  const bool sell = user != nullptr;
+  if (sell) hud::PlaySound(hud::kClickSound);
+  g_mainMenu->paimaiMenu->ShowPage(sell ? 1 : 0, false);
+}
 void OnRenqi(ComponentEvent* e, void*) {
   if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RenqibangMenu::Toggle();
 }
@@ -251,6 +258,8 @@ void MainMenu::BindMapButtons() {
       {"left", &OnLeft, nullptr},
       {"more", &OnMore, nullptr},
       {"help", &OnHelpMarks, nullptr},
+      {"pai", &OnAuction, nullptr},
+      {"paimaihang", &OnAuction, this},
   };
   for (const Button& b : buttons)
     if (Component* c = hud::FindComponent(f, b.name)) c->SetEventCallback(b.event, b.user);

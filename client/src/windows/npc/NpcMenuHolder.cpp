@@ -233,7 +233,7 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
 
   for (int slot : kPreChainFirst)
     if (IsLeastSlot(slot) && Feed(slots, slot, frame, size)) return true;
-  if (g_mainMenu && g_mainMenu->paimaiMenu && g_mainMenu->paimaiMenu->OnPacket(frame)) return true;
+  if (g_mainMenu && g_mainMenu->paimaiMenu && g_mainMenu->paimaiMenu->OnPacket(frame, size)) return true;
   if (Feed(slots, kCropSlot, frame, size) || Feed(slots, kCountrySlot, frame, size)) return true;
 
   switch (main) {
@@ -286,7 +286,12 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
       if (Revive(slots)) return Revive(slots)->OnPacket(frame, size);
       return Feed(slots, kRepairSlot, frame, size);
     case 80:
-      if (sub == 0) return Replace<MakeMenu>(slots, kMakeSlot), true;
+      if (sub == 0) {
+        // A new crafting window replaces the open one; an unknown group makes none.
+        FreeLeast(slots, kMakeSlot);
+        Least(slots, kMakeSlot) = MakeMenu::Create(p.U16(0), p.U16(2));
+        return true;
+      }
       return Feed(slots, kMakeSlot, frame, size);
     case 81:
       if (Least(slots, kGambleSlot))

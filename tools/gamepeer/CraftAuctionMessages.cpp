@@ -1,0 +1,174 @@
+#include "tools/gamepeer/CraftAuctionMessages.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/ChatMessages.h"
+
+namespace gamepeer {
+
+namespace {
+void Field(std::vector<uint8_t>* b, const std::string& s, size_t width) {
+  size_t at = b->size();
+  b->resize(at + width, 0);
+  std::memcpy(b->data() + at, s.data(), s.size() < width - 1 ? s.size() : width - 1);
+}
+// The demonstration's materials: ore for three amulets, their herbs, and
+// the item the hero may put up for auction.
+constexpr uint32_t kOreSerial = 9301, kHerbSerial = 9302, kJadeSerial = 9303;
+constexpr uint16_t kAmulet = 4211;
+constexpr uint32_t kShownAuction = 77;
+}  // namespace
+
+std::vector<uint8_t> MakeOpenBody(uint16_t baseGroup, uint16_t lifeSkill) {
+  std::vector<uint8_t> b;
+  body::U16(&b, baseGroup);
+  body::U16(&b, lifeSkill);
+  return b;
+}
+
+std::vector<uint8_t> MakeResultBody(uint16_t product, uint8_t result, const std::vector<uint16_t>& missing) {
+  std::vector<uint8_t> b;
+  body::U16(&b, product);
+  body::U8(&b, result);
+  for (uint16_t id : missing) body::U16(&b, id);
+  return b;
+}
+
+bool ReadMakeRequest(const Frame& f, MakeRequest* out) {
+  if (f.main != 80 || f.sub != 2 || f.body.size() < 5) return false;
+  out->group = GetU16(f.body.data());
+  out->product = GetU16(f.body.data() + 2);
+  out->usesBound = f.body[4];
+  return true;
+}
+
+bool ReadAuctionSale(const Frame& f, AuctionSale* out) {
+  if (f.main != 73 || f.sub != 79 || f.body.size() < 13) return false;
+  out->serial = GetU32(f.body.data());
+  out->kind = f.body[4];
+  out->start = static_cast<int32_t>(GetU32(f.body.data() + 5));
+  out->buyout = static_cast<int32_t>(GetU32(f.body.data() + 9));
+  return true;
+}
+
+bool ReadAuctionBid(const Frame& f, AuctionBid* out) {
+  if (f.main != 129 || f.sub != 3 || f.body.size() < 12) return false;
+  out->owner = GetU32(f.body.data());
+  out->serial = GetU32(f.body.data() + 4);
+  out->price = static_cast<int32_t>(GetU32(f.body.data() + 8));
+  return true;
+}
+
+bool ReadAuctionAsk(const Frame& f, uint32_t* id) {
+  if (f.main != 129 || f.sub != 0 || f.body.size() < 4) return false;
+  *id = GetU32(f.body.data());
+  return true;
+}
+
+std::vector<uint8_t> AuctionShownBody(const AuctionShown& a) {
+  std::vector<uint8_t> b;
+  body::U32(&b, 0);
+  body::I32(&b, a.bid);
+  body::I32(&b, a.remainingMs);
+  body::I32(&b, a.buyout);
+  Field(&b, a.bidder, 20);
+  body::U32(&b, a.id);
+  body::U32(&b, a.ownerId);
+  Field(&b, a.owner, 20);
+  body::U8(&b, a.money);
+  body::I32(&b, a.start);
+  b.resize(77, 0);
+  std::vector<uint8_t> item = WireItemBytes(a.item);
+  b.insert(b.end(), item.begin(), item.end());
+  b.resize(120, 0);
+  // Presence bytes 120..126; only the attribute block is sent.
+  b.resize(127, 0);
+  b[120] = a.attributes ? 1 : 0;
+  if (a.attributes) {
+    b.resize(172, 0);
+    b[127] = 1;
+  }
+  return b;
+}
+
+std::vector<uint8_t> AuctionResultBody(uint8_t kind, uint8_t code) { return {kind, code}; }
+
+bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
+  ChatRequest say;
+  if (ReadChatRequest(f, &say) && say.channel == 4) {
+    if (say.text == "演示 合成") {
+      // Materials for exactly three amulets, then the window of group 1.
+      ore_ = 6, herb_ = 3;
+      WireItem ore, herb;
+      ore.serial = kOreSerial, ore.templateId = 4201, ore.cell = 20, ore.count = static_cast<uint16_t>(ore_);
+      herb.serial = kHerbSerial, herb.templateId = 4202, herb.cell = 21, herb.count = static_cast<uint16_t>(herb_);
+      peer->Send(73, 1, ItemRecords({ore, herb}));
+      peer->Send(80, 0, MakeOpenBody(1, 0));
+      std::printf("crafting window opened\n");
+      return true;
+    }
+    if (say.text == "演示 拍卖") {
+      WireItem jade;
+      jade.serial = kJadeSerial, jade.templateId = 4213, jade.cell = 22, jade.count = 1;
+      peer->Send(73, 1, ItemRecords({jade}));
+      // Auctions are from level 30 on (ingots; coins from 20): the hero gets there.
+      peer->Send(64, 17, LevelUp(heroId, 30, 0, 100000, 0));
+      peer->Send(129, 7, {});
+      std::printf("auction sell page opened\n");
+      return true;
+    }
+    return false;
+  }
+  if (MakeRequest make; ReadMakeRequest(f, &make)) {
+    std::printf("make group %u product %u bound %u\n", make.group, make.product, make.usesBound);
+    if (make.product == kAmulet && ore_ >= 2 && herb_ >= 1) {
+      ore_ -= 2, herb_ -= 1;
+      for (auto [serial, left] : {std::pair<uint32_t, int>{kOreSerial, ore_}, {kHerbSerial, herb_}}) {
+        if (left > 0)
+          peer->Send(73, 26, StackCount(serial, static_cast<uint16_t>(left)));
+        else
+          peer->Send(73, 3, ItemSerial(serial));
+      }
+      peer->Send(80, 1, MakeResultBody(make.product, 0));
+    } else if (make.product == kAmulet) {
+      peer->Send(80, 1, MakeResultBody(make.product, 2, {4201, 4202}));
+    } else {
+      peer->Send(80, 1, MakeResultBody(make.product, 0));
+    }
+    return true;
+  }
+  if (f.main == 80 && f.sub == 4) {
+    std::printf("crafting window closed\n");
+    return true;
+  }
+  if (AuctionSale sale; ReadAuctionSale(f, &sale)) {
+    std::printf("auction sale %u kind %u start %d buy-out %d\n", sale.serial, sale.kind, sale.start, sale.buyout);
+    peer->Send(129, 5, AuctionResultBody(0, 0));
+    return true;
+  }
+  if (uint32_t id = 0; ReadAuctionAsk(f, &id)) {
+    // The auction on show: another player's amulet, a bid of 200 on a start of 95.
+    AuctionShown a;
+    a.bid = 200, a.remainingMs = 600000, a.buyout = 0, a.start = 95;
+    a.bidder = "李飞", a.owner = "王芳", a.id = kShownAuction, a.ownerId = heroId + 1000, a.money = 1;
+    a.item.serial = 8801, a.item.templateId = kAmulet, a.item.count = 1;
+    peer->Send(129, 4, AuctionShownBody(a));
+    std::printf("auction %u shown\n", id);
+    return true;
+  }
+  if (AuctionBid bid; ReadAuctionBid(f, &bid)) {
+    std::printf("auction bid %d on %u of %u\n", bid.price, bid.serial, bid.owner);
+    peer->Send(129, 5, AuctionResultBody(2, 0));
+    return true;
+  }
+  if (f.main == 129 && f.sub == 1) {
+    std::printf("auction windows closed\n");
+    return true;
+  }
+  return false;
+}
+
+}  // namespace gamepeer
