@@ -81,15 +81,16 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"WarjiangliMenu", g_mainMenu->warjiangliMenu},   {"WarphMenu", g_mainMenu->warphMenu},
       {"NewQuestListMenu", g_mainMenu->newQuestListMenu}, {"AutoFightMenu", g_mainMenu->autoFightMenu},
       {"ActivateMenu", g_mainMenu->activateMenu},       {"ActionMode", g_mainMenu->actionMode},
-      {"ShangchengMenu", g_mainMenu->shangchengMenu},   {"WangzhiMenu", g_mainMenu->wangzhiMenu}};
+      {"ShangchengMenu", g_mainMenu->shangchengMenu},   {"WangzhiMenu", g_mainMenu->wangzhiMenu},
+      {"ActivityMenu", g_mainMenu->activityMenu},       {"CheckNPCMenu", g_mainMenu->checkNPCMenu},
+      {"CheckmonsterMenu", g_mainMenu->checkmonsterMenu}, {"BOSSshuaxinMenu", g_mainMenu->bossShuaxinMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "PaimaiMenu",
       "StallageMenu", "FabaoMenu",
-      "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
-      "PaimaihangMenu",
-      "BOSSshuaxinMenu", "ActivityMenu"};
+      "TopUpMenu", "ShouChongJiangLiMenu", "PlayerSellBuyMenu",
+      "PaimaihangMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
   // Freeing closes the built windows' open forms; the records go in order.
@@ -106,10 +107,10 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
       "PaimaiMenu",
-      "BOSSshuaxinMenu", "StallageMenu",
+      "StallageMenu",
       "ShouChongJiangLiMenu", "TopUpMenu",
       "PlayerSellBuyMenu", "FabaoMenu",
-      "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "PaimaihangMenu"};
+      "PaimaihangMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);
   // Without a HUD the chain takes nothing.

@@ -51,7 +51,7 @@ const std::vector<DemoMenuEntry>& DemoMenu() {
         {"商店", "演示 商店"}, {"修理", "演示 修理"}, {"商城", "演示 商城"}, {"传送", "演示 传送"},
         {"转盘", "演示 转盘"}, {"骰子", "演示 骰子"},
         {"擂台", "演示 擂台"}, {"赌桌", "演示 赌桌"}, {"钓鱼", "演示 钓鱼"}, {"农场", "演示 农场"},
-        {"国家", "演示 国家"},
+        {"国家", "演示 国家"}, {"寻路", "演示 寻路"},
     };
     static std::vector<std::string> lines;
     lines.reserve(sizeof kTopics / sizeof kTopics[0]);

@@ -23,6 +23,7 @@
 #include "tools/gamepeer/WarMessages.h"
 #include "tools/gamepeer/AutoplayMessages.h"
 #include "tools/gamepeer/ActivityMessages.h"
+#include "tools/gamepeer/FinderMessages.h"
 
 namespace gamepeer {
 
@@ -128,6 +129,7 @@ class WorldPeer {
   NpcScene npcs_;
   AutoplayScene autoplay_;
   ActivityScene activities_;
+  FinderScene finder_;
 };
 
 }  // namespace gamepeer

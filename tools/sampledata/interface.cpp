@@ -37,6 +37,7 @@
 #include "tools/sampledata/RewardForms.h"
 #include "tools/sampledata/WarForms.h"
 #include "tools/sampledata/ActivityForms.h"
+#include "tools/sampledata/FinderForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -184,6 +185,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddRewardForms(f, true);
   sampledata::AddWarForms(f, true);
   sampledata::AddActivityForms(f, true);
+  sampledata::AddFinderForms(f, true);
   sampledata::AddNpcForms(f, true);
   sampledata::AddShopForms(f, true);
   ok = ok && WriteNpcFormSprites(ui);

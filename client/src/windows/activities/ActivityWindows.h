@@ -16,10 +16,9 @@
     INERT_TOGGLE(Name, FormName)        \
   };
 ACTIVITY_WINDOW(PaimaiMenu, "paimai")
-ACTIVITY_WINDOW(ActivityMenu, "activity")
-ACTIVITY_WINDOW(CheckNPCMenu, "checknpc")
-ACTIVITY_WINDOW(CheckmonsterMenu, "checkmonster")
 #undef ACTIVITY_WINDOW
 
+#include "client/src/windows/activities/ActivityMenu.h"
+#include "client/src/windows/activities/CheckNPCMenu.h"
 #include "client/src/windows/activities/WarMenu.h"
 #include "client/src/windows/activities/WarphMenu.h"
