@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/src/core/FileSystem.h"
 #include "client/src/data/ItemConfig.h"
 #include "client/src/map/GuideMap.h"
 #include "client/src/player/Character.h"
@@ -66,6 +67,13 @@ class FinderStage : public testsupport::GameHarness {
     Component* c = f->GetComponent(component);
     ASSERT_NE(c, nullptr) << component;
     desk_.Click(f->x + c->x + dx, f->y + c->y + dy);
+  }
+  // Frames until a form opened with its fade is drawn in full.
+  void ShownInFull(Form* f) {
+    ASSERT_TRUE(FrameUntil([&] {
+      clock_.Advance(40);
+      return f->alpha >= 255;
+    }));
   }
   bool Said(const std::string& text) {
     for (const std::string& t : SystemTexts())
@@ -308,6 +316,7 @@ TEST_F(BossStage, TheMonsterTabLeavesOutBossesAndReopeningShowsTheBossTab) {
 // ---------------------------------------------------------------- meridian
 
 TEST_F(FinderStage, TheMeridianPageShowsSixteenOfItsAcupointsAndOnlyMarkedOnes) {
+  AddSearchPath("Data\\Interface\\", false);  // where the game finds the mark's picture
   SkillsMenu* skills = SkillsMenu::Instance();
   ASSERT_NE(skills, nullptr);
   ASSERT_NE(skills->jingmai, nullptr);
@@ -315,6 +324,11 @@ TEST_F(FinderStage, TheMeridianPageShowsSixteenOfItsAcupointsAndOnlyMarkedOnes) 
   ASSERT_NE(w->form, nullptr);
   skills->Show(2, 0);
   ASSERT_TRUE(w->form->open);
+  ShownInFull(w->form);
+  // The meridians were read after the window was made: a tab change lays them out.
+  Click("jingmai", "m2a");
+  Click("jingmai", "m1a");
+  ASSERT_EQ(w->Tab(), 0);
   auto visible = [&] {
     int n = 0;
     for (Component* c : w->points) n += c && c->visible ? 1 : 0;
@@ -401,6 +415,7 @@ TEST_F(FinderStage, TheMonsterLocatorListsTheOpenMapsMonstersAndRefusesWhileAuto
   EXPECT_EQ(names, (std::vector<std::string>{"野狼", "山贼", "雪狐"}));
   Click("map", "checkmonster");
   ASSERT_TRUE(w->form->open);
+  ShownInFull(w->form);
   ui_->Draw();
   EXPECT_EQ(std::string(w->form->GetComponent("2x")->Caption()), "15级 山贼");
   Click("checkmonster", "1x");
