@@ -184,10 +184,10 @@ class WorldRun {
     demo.characters.push_back({7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0});
     world_->AddAccount(demo);
     server_ = std::thread([this] { world_->Run(&stop_); });
-    client = std::make_unique<testsupport::ChildProcess>(
-        CLIENT_PROGRAM, run_,
-        std::vector<std::string>{"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                 "PLAT_MESSAGEBOX_ANSWER=yes"});
+    std::vector<std::string> clientEnv{"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                       "PLAT_MESSAGEBOX_ANSWER=yes"};
+    clientEnv.insert(clientEnv.end(), env.begin(), env.end());
+    client = std::make_unique<testsupport::ChildProcess>(CLIENT_PROGRAM, run_, clientEnv);
     if (!client->WaitForText("", "bActive=1\n", 30000)) return *why = client->Stderr(), false;
     screen = std::make_unique<Screen>(x_.display());
     std::string geometry = testsupport::CommandOutput("DISPLAY=" + x_.display() +
@@ -244,6 +244,8 @@ class WorldRun {
   gamepeer::GamePeer peer;
   // Changes to the sample "Servers.cfg" before the client starts.
   std::function<void(std::string& cfg)> editServers;
+  // Further "NAME=value" settings of the client's environment (before Start).
+  std::vector<std::string> env;
   std::unique_ptr<testsupport::ChildProcess> client;
   std::unique_ptr<Screen> screen;
 

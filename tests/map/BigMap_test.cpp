@@ -148,7 +148,7 @@ TEST_F(BigMapTest, TheMapKeyShowsThePictureNpcsAndHeroAndAClickWalksThere) {
   EXPECT_EQ(big_->picture->width, 192);
   EXPECT_EQ(big_->entry->width, 48 * 64) << "the entry takes the map's size";
   EXPECT_EQ(big_->visibleMarkers.size(), 3u) << "the NPCs; monster areas are listed only";
-  EXPECT_EQ(big_->monsterList->items.size(), 2u);
+  EXPECT_EQ(big_->monsterList->items.size(), 3u) << "野狼, 山贼 and the boss 黑风寨主";
   EXPECT_STREQ(big_->npcList->items[0].name, "商人");
   EXPECT_STREQ(big_->npcList->items[0].text, "22,11");
 

@@ -83,14 +83,14 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"ActivateMenu", g_mainMenu->activateMenu},       {"ActionMode", g_mainMenu->actionMode},
       {"ShangchengMenu", g_mainMenu->shangchengMenu},   {"WangzhiMenu", g_mainMenu->wangzhiMenu},
       {"TopUpMenu", g_mainMenu->topUpMenu},             {"ShouChongJiangLiMenu", g_mainMenu->shouChongJiangLiMenu},
-      {"PaimaiMenu", g_mainMenu->paimaiMenu}};
+      {"PaimaiMenu", g_mainMenu->paimaiMenu},
+      {"ActivityMenu", g_mainMenu->activityMenu},       {"CheckNPCMenu", g_mainMenu->checkNPCMenu},
+      {"CheckmonsterMenu", g_mainMenu->checkmonsterMenu}, {"BOSSshuaxinMenu", g_mainMenu->bossShuaxinMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
       "StallageMenu", "FabaoMenu",
-      "PlayerSellBuyMenu", "CheckNPCMenu", "CheckmonsterMenu",
-      "PaimaihangMenu",
-      "BOSSshuaxinMenu", "ActivityMenu"};
+      "PlayerSellBuyMenu", "PaimaihangMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
   // Freeing closes the built windows' open forms; the records go in order.
@@ -106,9 +106,9 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   g_mainMenu = nullptr;
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
-      "BOSSshuaxinMenu", "StallageMenu",
+      "StallageMenu",
       "PlayerSellBuyMenu", "FabaoMenu",
-      "ActivityMenu", "CheckNPCMenu", "CheckmonsterMenu", "PaimaihangMenu"};
+      "PaimaihangMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);
   // Without a HUD the chain takes nothing.

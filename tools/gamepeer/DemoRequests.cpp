@@ -54,6 +54,7 @@ const std::vector<DemoMenuEntry>& DemoMenu() {
         {"国家", "演示 国家"},
         {"锻造", "演示 锻造"},
         {"合成", "演示 合成"}, {"拍卖", "演示 拍卖"},
+        {"国家", "演示 国家"}, {"寻路", "演示 寻路"},
     };
     static std::vector<std::string> lines;
     lines.reserve(sizeof kTopics / sizeof kTopics[0]);

@@ -144,6 +144,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     // The shortcut bar: potions and stones by template, the worn sword by serial.
     peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}, {CastWorld::kFireball, 2}}));
     std::printf("shortcuts sent\n");
+    finder_.Enter(peer_);
     if (announce_) {
       // What a server sends at login: the bar's notices, the skills and
       // attributes, titles and friends. The windows that open by themselves
@@ -258,6 +259,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (AnswerForgeService(peer_, f)) {
         } else if (PlayForgeDemo(peer_, f)) {
         } else if (craftAuction_.Handle(peer_, f, heroId_)) {
+        } else if (finder_.Handle(peer_, f)) {
         } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
           PlayDemo(demo);
         } else if (chat_.Handle(f)) {

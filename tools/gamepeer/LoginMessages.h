@@ -24,6 +24,7 @@
 #include "tools/gamepeer/AutoplayMessages.h"
 #include "tools/gamepeer/ActivityMessages.h"
 #include "tools/gamepeer/CraftAuctionMessages.h"
+#include "tools/gamepeer/FinderMessages.h"
 
 namespace gamepeer {
 
@@ -130,6 +131,7 @@ class WorldPeer {
   AutoplayScene autoplay_;
   ActivityScene activities_;
   CraftAuctionScene craftAuction_;
+  FinderScene finder_;
 };
 
 }  // namespace gamepeer

@@ -62,6 +62,14 @@ inline void AddCharacterForms(ifpwriter::File& f, bool sprites) {
   f.Form("jingmai", spr("CHAR_SKILLS_BG.spr")).Pos(kSkillsX, kSkillsY);
   tabs("jingmai", false);
   button("jingmai_close", 240, 4, 16, "x");
+  // Eight meridian tabs, the figure and sixteen acupoints laid over it.
+  for (int n = 1; n <= 8; ++n) {
+    const std::string m = "jingmai_m" + std::to_string(n);
+    button(m + "a", 8 + 31 * (n - 1), 48, 29, std::to_string(n).c_str());
+    f.Component(m + "b", 1).Pos(8 + 31 * (n - 1), 48).Size(29, 16).Color(255, 230, 0).Caption(1, std::to_string(n).c_str());
+  }
+  f.Component("jingmai_jingmaitu", 3).Pos(20, 76).Size(220, 270);
+  for (int n = 1; n <= 16; ++n) f.Component("jingmai_x" + std::to_string(n), 3).Pos(20, 76).Size(12, 12);
 
   // The attribute window: worn items down the left, the sheet on the right.
   f.Form("information", spr("CHAR_INFO_BG.spr")).Pos(kInformationX, kInformationY);

@@ -39,6 +39,7 @@
 #include "tools/sampledata/WarForms.h"
 #include "tools/sampledata/ActivityForms.h"
 #include "tools/sampledata/CraftAuctionForms.h"
+#include "tools/sampledata/FinderForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -187,6 +188,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddWarForms(f, true);
   sampledata::AddActivityForms(f, true);
   sampledata::AddCraftAuctionForms(f, true);
+  sampledata::AddFinderForms(f, true);
   sampledata::AddNpcForms(f, true);
   sampledata::AddShopForms(f, true);
   sampledata::AddPayForms(f, true);

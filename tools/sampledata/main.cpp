@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   ok = sampledata::WriteShopFiles(root) && ok;
   ok = sampledata::WriteActivityFiles(root) && ok;
   ok = sampledata::WriteCraftAuctionFiles(root) && ok;
+  ok = sampledata::WriteFinderFiles(root) && ok;
   ok = ok && sampledata::BuildDataPack(root);  // keep last: packs what the writers above wrote
   if (!ok) {
     std::fprintf(stderr, "sampledata: cannot write %s\n", argv[1]);

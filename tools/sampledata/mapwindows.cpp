@@ -67,16 +67,24 @@ bool WriteMapWindowFiles(const fs::path& root) {
   using recordwriter::GuideMarker;
   recordwriter::GuideMapRecordOut one, two;
   one.mapId = 1, one.name = "sample1", one.secondText = "青草原";
+  // A monster marker's extra value is its level; numbers from 4000 on are bosses.
   one.markers = {{10001, 0, 1408, 704, 0, "商人", "杂货商"},
                  {10002, 0, 1600, 1000, 0, "卫兵", "城门守卫"},
                  {10003, 0, 2400, 600, 0, "药师", "药品"},
-                 {10004, 1, 600, 1600, 0, "野狼", "10级"},
-                 {10005, 1, 2600, 500, 0, "山贼", "15级"}};
+                 {10004, 1, 600, 1600, 10, "野狼", "10级"},
+                 {10005, 1, 2600, 500, 15, "山贼", "15级"},
+                 {14001, 1, 2200, 1800, 30, "黑风寨主", "首领"}};
   two.mapId = 2, two.name = "sample2", two.secondText = "北境";
-  two.markers = {{20001, 0, 320, 320, 0, "铁匠", "打造"}, {20002, 1, 900, 300, 0, "雪狐", "20级"}};
+  two.markers = {{20001, 0, 320, 320, 0, "铁匠", "打造"}, {20002, 1, 900, 300, 20, "雪狐", "20级"},
+                 {24001, 1, 1000, 700, 40, "雪妖王", "首领"}};
+  // A map of another country (2): its boss and monsters stay out of the lists.
+  recordwriter::GuideMapRecordOut three;
+  three.mapId = 3, three.name = "sample3", three.secondText = "异国", three.country = 2;
+  three.markers = {{30001, 0, 400, 400, 0, "异国商人", "杂货"}, {30002, 1, 800, 800, 25, "异国狼", "25级"},
+                   {34001, 1, 900, 900, 50, "异国魔王", "首领"}};
   fs::create_directories(root / "MiniMap");
   bool ok = recordwriter::WriteFileBytes((root / "MiniMap" / "GuideMap.dat").string(),
-                                         recordwriter::GuideMapFile(0x11111114, {one, two}));
+                                         recordwriter::GuideMapFile(0x11111114, {one, two, three}));
   fs::path mini = root / "Data" / "MiniMap";
   fs::create_directories(mini);
   ok = ok && MapPicture(mini / "sample1.jpg", 48, 36, true) && MapPicture(mini / "sample2.jpg", 20, 15, false);

@@ -80,6 +80,8 @@ bool WriteNpcFormSprites(const std::filesystem::path& ui);
 bool WriteWarFiles(const std::filesystem::path& root);
 // The activity windows' table "data\CropInstead.Txt" and the fishing and farm pictures.
 bool WriteActivityFiles(const std::filesystem::path& root);
+// The activity calendar's table "Data\activity.ini" and the finding windows' pictures.
+bool WriteFinderFiles(const std::filesystem::path& root);
 
 // The scripts' files: "script.ini" and its Lua files, the cut-scene, the
 // sprite tips and "config\hotkey.ini" (after the interface files).

@@ -220,8 +220,18 @@ bool WriteDataTables(const fs::path& root) {
             "[0]\ntext=本地图不可使用挂机！\n[1]\ntext=背包已满。\n[2]\n[3]\n[4]\n[5]\ntext=自动战斗已停止。\n");
   WriteText(root, "data/PullulateCig.ini", "[Score]\nScore1=100\nScore2=300\nScore3=600\n[PullulateTool]\nItemId1=3101\nScore1=10\n");
   WriteText(root, "data/pathconfig.txt", "[path]\ncnt=2\nptx1=10\npty1=12\nptx2=14\npty2=12\n");
-  WriteText(root, "data/tianmaicfg.txt", "[冲脉]\nstate=1\nspr=meridian1.spr\ncnt=2\ncore1=气海\nitemid1=3201\npos1=40,60\n"
-                                         "core2=关元\nitemid2=3202\npos2=40,90\n");
+  // One meridian of 20 acupoints (the window shows the first 16) down two columns of its picture.
+  {
+    static const char* const kPoints[20] = {"气海", "关元", "中极", "曲骨", "会阴", "石门", "阴交", "神阙", "水分", "下脘",
+                                            "建里", "中脘", "上脘", "巨阙", "鸠尾", "中庭", "膻中", "玉堂", "紫宫", "华盖"};
+    std::string meridian = "[冲脉]\nstate=1\nspr=meridian1.spr\ncnt=20\n";
+    for (int k = 1; k <= 20; ++k) {
+      const std::string n = std::to_string(k);
+      meridian += "core" + n + "=" + kPoints[k - 1] + "\nitemid" + n + "=" + std::to_string(3200 + k) + "\npos" + n + "=" +
+                  std::to_string(k <= 10 ? 60 : 140) + "," + std::to_string(20 + 24 * ((k - 1) % 10)) + "\n";
+    }
+    WriteText(root, "data/tianmaicfg.txt", meridian);
+  }
   WriteText(root, "data/ItemTrump.txt", "[1]\nid=4001\nskill0=1002\nskill1=1003\npower=50\nquality=2\ntype=1\n");
   WriteText(root, "data/Battle/BattleInfoList.txt",
             "[1]\nBattleID=1\nBattleName=古战场\nMapIndex=2\nBattleText=两军对垒。\\n先夺旗者胜。\nForceNum=2\n"

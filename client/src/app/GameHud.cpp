@@ -5,6 +5,10 @@
 #include "client/src/net/GameMenu.h"
 #include "client/src/net/login/LineChangeMenu.h"
 #include "client/src/ui/interface.h"
+#include "client/src/map/GuideMap.h"
+#include "client/src/player/Character.h"
+#include "client/src/windows/activities/BOSSshuaxinMenu.h"
+#include "client/src/windows/activities/CheckNPCMenu.h"
 #include "client/src/windows/hud/NewbieGiftButton.h"
 #include "client/src/windows/hud/ExitMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -13,10 +17,14 @@
 extern int g_loadedMapId;
 
 namespace {
+// The monster locator's list is built on the first map after each entry.
+bool g_monstersListed = false;
+
 // The new line let the player in: the map is loaded again from its messages.
 void OnLineChanged() {
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   g_loadedMapId = -1;
+  if (BOSSshuaxinMenu* boss = BOSSshuaxinMenu::Instance()) boss->Reset();
 }
 }  // namespace
 
@@ -30,6 +38,7 @@ void CreateHudWindows() {
     ui->Unlock();
   }
   GameMenu::Create();
+  g_monstersListed = false;
   if (!g_lineChangeMenu) new LineChangeMenu();
   g_lineChangeMenu->onChanged = OnLineChanged;
   MapWindows::Create();
@@ -46,6 +55,11 @@ void UpdateHudWindows() {
   ExitMenu::Update();
   if (g_lineChangeMenu) g_lineChangeMenu->Step();
   MapWindows::Update();
+  CheckmonsterMenu* monsters = CheckmonsterMenu::Instance();
+  if (!g_monstersListed && monsters && g_character && g_character->mapIndex >= 0) {
+    g_monstersListed = true;
+    monsters->Refresh(GuideMap::Instance());
+  }
 }
 
 // The HUD's chain offers the line change window its messages while it lives.

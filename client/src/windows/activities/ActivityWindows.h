@@ -11,15 +11,7 @@
 #include "client/src/windows/activities/CountryDecreeMenu.h"
 #include "client/src/windows/activities/PaimaiMenu.h"
 
-#define ACTIVITY_WINDOW(Name, FormName) \
-  class Name {                          \
-    INERT_WINDOW(Name)                  \
-    INERT_TOGGLE(Name, FormName)        \
-  };
-ACTIVITY_WINDOW(ActivityMenu, "activity")
-ACTIVITY_WINDOW(CheckNPCMenu, "checknpc")
-ACTIVITY_WINDOW(CheckmonsterMenu, "checkmonster")
-#undef ACTIVITY_WINDOW
-
+#include "client/src/windows/activities/ActivityMenu.h"
+#include "client/src/windows/activities/CheckNPCMenu.h"
 #include "client/src/windows/activities/WarMenu.h"
 #include "client/src/windows/activities/WarphMenu.h"

@@ -61,8 +61,6 @@ void HideGame() {
 
 bool Is(ComponentEvent* e, uint8_t type) { return e && e->type == type; }
 
-void Toggle(const char* window, const char* form) { InertWindowToggle(window, form); }
-
 // --- the buttons
 
 void OnLineChange(ComponentEvent* e, void*) {
@@ -90,7 +88,7 @@ void OnChuan(ComponentEvent* e, void*) {
 }
 void OnSearch(ComponentEvent* e, void*) {
   if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
-  Toggle("BOSSshuaxinMenu", "bossshuaxin");
+  BOSSshuaxinMenu::Toggle();
   hud::PlaySound(hud::kClickSound);
 }
 void OnShouChong(ComponentEvent* e, void*) {
@@ -105,7 +103,17 @@ void OnMall(ComponentEvent* e, void*) {
 void OnActivity(ComponentEvent* e, void*) {
   if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
   hud::PlaySound(hud::kClickSound);
-  RecordServiceCall("ActivityMenu::Toggle 4,0");
+  ActivityMenu::Toggle(4, 0);
+}
+void OnCheckNpc(ComponentEvent* e, void*) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
+  hud::PlaySound(hud::kClickSound);
+  CheckNPCMenu::Toggle();
+}
+void OnCheckMonster(ComponentEvent* e, void*) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
+  hud::PlaySound(hud::kClickSound);
+  CheckmonsterMenu::Toggle();
 }
 void OnOrder(ComponentEvent* e, void*) {
   if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
@@ -246,6 +254,8 @@ void MainMenu::BindMapButtons() {
       {"fuli", &OnFuli, nullptr},
       {"opensc", &OnMall, nullptr},
       {"activity", &OnActivity, nullptr},
+      {"checknpc", &OnCheckNpc, nullptr},
+      {"checkmonster", &OnCheckMonster, nullptr},
       {"order", &OnOrder, nullptr},
       {"shili", &OnRankButton, const_cast<char*>("RankMenu")},
       {"meili", &OnRankButton, const_cast<char*>("Order2Menu")},

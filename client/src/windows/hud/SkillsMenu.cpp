@@ -15,6 +15,7 @@
 #include "client/src/render/Font.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/activities/JingmaiMenu.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -573,16 +574,3 @@ void SkillsMenu::DrawUsedPoints(Component* c, int formX, int formY, int alpha, v
   c->DrawCaption(formX, formY, alpha, text);
 }
 
-// ---------------------------------------------------------------- meridians
-
-JingmaiMenu* JingmaiMenu::Create() {
-  auto* w = new JingmaiMenu();
-  w->form = hud::FindForm("jingmai");
-  return w;
-}
-
-void JingmaiMenu::Destroy(JingmaiMenu* w) {
-  if (!w) return;
-  if (w->form) w->form->Close(true);
-  delete w;
-}

@@ -101,11 +101,3 @@ class SkillsMenu {
   static void DrawUsedPoints(Component* c, int formX, int formY, int alpha, void* user);
 };
 
-// The meridian window "jingmai" of the world activities: opened and closed
-// in the skill window's place until its own work comes.
-class JingmaiMenu {
- public:
-  static JingmaiMenu* Create();
-  static void Destroy(JingmaiMenu* w);
-  Form* form = nullptr;
-};

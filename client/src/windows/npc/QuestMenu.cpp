@@ -518,7 +518,7 @@ void NewQuestListMenu::OnButton(ComponentEvent* e, void* user) {
     w->abandonBox = MsgBox::Create("提示", "真的要放弃任务吗？", 2, 0);
     w->abandonQuest = q->record->id;
   } else if (std::strcmp(n, "action") == 0) {
-    ActivityMenu::Toggle();  // the calendar opens on its quest page (4, 0) once it has pages
+    ActivityMenu::Toggle(4, 0);
   } else if (std::strcmp(n, "follow") == 0) {
     if (Quest* q = w->SelectedEntry(); q && w->questPanel) {
       w->questPanel->PushQuest(q, 0);
