@@ -28,6 +28,7 @@
 #include "client/src/windows/chat/TeamMenu.h"
 #include "platform/sys/poweroff.h"
 #include "tests/support/ItemStageHarness.h"
+#include "tools/gamepeer/AutoplayMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
 
 namespace {
@@ -548,6 +549,55 @@ TEST_F(AdvancedAutoPlayAtWork, AWhisperedExitWordIsAnsweredAndStartsTheCountdown
     ASSERT_TRUE(Deliver(68, 5, gp::InvitationBody(inv)));
     EXPECT_EQ(Count(68, 6) - before, c.answers) << c.accept;
   }
+}
+
+TEST_F(AdvancedAutoPlayAtWork, TheDemoFieldIsFoughtNearestFirstAndOnlyItsBlueLootIsAskedFor) {
+  // The world mode's field: wolves (sub-kind 0) at 300 and 600 px, a wolf king (2) at 200 px.
+  gp::AutoplayScene scene;
+  scene.SpawnAdvanced(&peer_);
+  ASSERT_TRUE(Settle());
+  Frame();
+  // The harness reads no monster table: the names come with it in the game.
+  for (uint32_t id = gp::AutoplayScene::kFirstAdvancedMonster; id < gp::AutoplayScene::kFirstAdvancedMonster + 3; ++id) {
+    auto* m = static_cast<MapObj_Mob*>(map_->FindObject(2, id));
+    ASSERT_NE(m, nullptr) << id;
+    if (!m->m_name) m->SetTexts("灰狼", "");
+  }
+  hero_->SetPosition(1200, 900);
+  am_->startMap = g_character->mapIndex, am_->startX = hero_->m_x, am_->startY = hero_->m_y;
+  Priorities(0, 1, 2, 0);
+  const uint32_t first = gp::AutoplayScene::kFirstAdvancedMonster;
+  std::vector<uint32_t> order;
+  for (int round = 0; round < 3; ++round) {
+    am_->ChooseTarget();
+    ASSERT_NE(Target(), nullptr) << round;
+    order.push_back(Target()->m_id);
+    for (int hit = 0; hit < 3; ++hit) scene.Hit(&peer_, Target()->m_id);
+    ASSERT_TRUE(Settle());
+    Frame();
+    hero_->SetPosition(1200, 900);
+  }
+  EXPECT_EQ(order, (std::vector<uint32_t>{first, first + 1, first + 2}));
+  // Each fallen one left a blue and a white coat: only blue is ticked.
+  for (int k = AM::kAutoPickWhite; k <= AM::kAutoPickOther; ++k) am_->checks[k]->checked = 0;
+  am_->checks[AM::kAutoPickBlue]->checked = 1;
+  am_->RequestPickups();
+  ASSERT_EQ(Count(64, 113), 1u);
+  std::vector<uint32_t> ids;
+  ASSERT_TRUE(gp::ReadPickupRequest(Sent(64, 113)[0], &ids));
+  std::vector<uint32_t> blue;
+  for (int i = 0; i < map_->m_objects->count; ++i) {
+    const MapObj* o = static_cast<const MapObj*>(map_->m_objects->items[i]);
+    if (o->m_kind == 17 && static_cast<const MapObj_GroundItem*>(o)->m_templateId == gp::AutoplayScene::kBlueCoat)
+      blue.push_back(o->m_id);
+  }
+  ASSERT_FALSE(blue.empty());
+  EXPECT_EQ(ids, blue) << "every blue coat on the ground, no white one";
+  // The server takes them off the ground into the bag.
+  ASSERT_TRUE(scene.Handle(&peer_, Sent(64, 113)[0], kHeroId));
+  ASSERT_TRUE(Settle());
+  for (uint32_t id : ids) EXPECT_EQ(map_->FindObjectById(id), nullptr);
+  EXPECT_EQ(g_character->activeList->CountByTemplate(gp::AutoplayScene::kBlueCoat, true), static_cast<int>(blue.size()));
 }
 
 }  // namespace
