@@ -10,6 +10,7 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/MakeItemBase.h"
 #include "client/src/data/skillList.h"
+#include "client/src/map/DragItem.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/ui/ScrollBar.h"
@@ -385,6 +386,34 @@ TEST_F(CraftAuction, TheSellPageChecksLevelsPricesAndTheFeeBeforeSelling) {
   EXPECT_EQ(a->heldSerial, -1);
   EXPECT_EQ(g_character->bag->m_slots->CountByTemplate(4213), 1);
   EXPECT_FALSE(C("paimai", "goods")->enabled);
+}
+
+TEST_F(CraftAuction, AnItemDraggedFromTheBagIsPlacedUnlessItMayNotBeSold) {
+  ASSERT_TRUE(Deliver(129, 7, {}));
+  PaimaiMenu* a = Auction();
+  ASSERT_TRUE(Deliver(73, 52, gamepeer::BindRecord(kHerb, 245, 1, 0)));
+  BagItem(kOre)->m_expired = 1;
+  const struct {
+    uint32_t serial;
+    const char* refusal;  // empty: placed
+  } cases[] = {{9004, "此物品不可拍卖"}, {kHerb, "已绑定物品不可拍卖"}, {kOre, "已过期物品不可拍卖"}, {kJade, ""}};
+  for (const auto& c : cases) {
+    ChatSystem::ShowSystemMessage("-", 5, 0);
+    DragItemStart d;
+    d.sourceId = static_cast<int32_t>(c.serial), d.kind = 1, d.source = 1;
+    ASSERT_TRUE(DragItem::Begin(d));
+    Click("paimai", "goods");
+    EXPECT_FALSE(g_dragItem.dragging) << c.serial;
+    EXPECT_TRUE(SaidLast(*c.refusal ? c.refusal : "-")) << c.serial;
+    EXPECT_EQ(a->heldSerial, *c.refusal ? -1 : static_cast<int32_t>(c.serial)) << c.serial;
+  }
+  // Dropped back onto the bag, the held item returns to its grid.
+  DragItemStart back;
+  back.sourceId = static_cast<int32_t>(kJade), back.kind = 1, back.source = PaimaiMenu::kDragSource;
+  ASSERT_TRUE(DragItem::Begin(back));
+  Click("paimai", "1");
+  EXPECT_EQ(a->heldSerial, -1);
+  EXPECT_EQ(g_character->bag->m_slots->CountByTemplate(4213), 1);
 }
 
 TEST_F(CraftAuction, SellResultsShowTheirTextAndASaleClosesThePages) {
