@@ -63,6 +63,8 @@ void LocatorHighlight::Place(Component* highlight, Component* firstRow, int sele
 
 // ---------------------------------------------------------------- NPC locator
 
+LocatorHighlight CheckNPCMenu::mapMark, CheckNPCMenu::npcMark, CheckmonsterMenu::mark;
+
 CheckNPCMenu* CheckNPCMenu::Instance() { return g_mainMenu ? g_mainMenu->checkNPCMenu : nullptr; }
 
 void CheckNPCMenu::SetSelectedMap(int index) {

@@ -51,7 +51,8 @@ class CheckNPCMenu {
   GuideMap* guide = nullptr;
   ScrollBar* mapBar = nullptr;
   ScrollBar* npcBar = nullptr;
-  LocatorHighlight mapMark, npcMark;
+  // Measured once for the whole process: a later HUD finds the highlights moved.
+  static LocatorHighlight mapMark, npcMark;
 
  private:
   CheckNPCMenu() = default;
@@ -84,7 +85,7 @@ class CheckmonsterMenu {
   Form* form = nullptr;
   std::vector<GuideElement*> monsters;
   ScrollBar* bar = nullptr;
-  LocatorHighlight mark;
+  static LocatorHighlight mark;
 
  private:
   CheckmonsterMenu() = default;
