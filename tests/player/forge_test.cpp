@@ -61,10 +61,10 @@ class Forge : public testsupport::ItemStageHarness {
       w.serial = serial, w.templateId = templateId, w.place = kBagPlace, w.cell = cell, w.count = count;
       items.push_back(w);
     };
-    add(kBlade, 1101, 20, 1);
+    add(kBlade, 1161, 20, 1);
     add(kRopes, 35048, 21, 20);
-    add(kBound, 1101, 22, 1);
-    add(kBoundTwo, 1101, 23, 1);
+    add(kBound, 1161, 22, 1);
+    add(kBoundTwo, 1161, 23, 1);
     add(kOneStone, 43170, 24, 1);
     add(kStarGems, 43160, 25, 20);
     add(kLucky, 43200, 26, 1);
@@ -601,8 +601,8 @@ TEST_F(Upgrade, TheSunWindowAsksByTemplateAndLevelAndNamesTheSunItTried) {
     int level;
     const char* start;
   } questions[] = {{37451, 10, "升太阳后，三尾灵狐"}, {37453, 10, "升太阳后，狂狮"},
-                   {1101, 10, "提升到太阳级装备需要"}, {1101, 11, "提升到2颗太阳的成功率为50%"},
-                   {1101, 13, "提升到4颗太阳的成功率为30%"}, {1101, 19, "提升到10颗太阳的成功率仅为5%"}};
+                   {1161, 10, "提升到太阳级装备需要"}, {1161, 11, "提升到2颗太阳的成功率为50%"},
+                   {1161, 13, "提升到4颗太阳的成功率为30%"}, {1161, 19, "提升到10颗太阳的成功率仅为5%"}};
   for (const Question& q : questions) {
     std::string text = ItemLevelUp2Menu::SunQuestion(q.templateId, q.level);
     EXPECT_EQ(text.rfind(q.start, 0), 0u) << q.templateId << " " << q.level << " " << text;

@@ -111,7 +111,7 @@ bool ReadSmeltRequest(const Frame& f, uint32_t* serial) {
 void SendForgeEquipment(GamePeer* peer) {
   WireItem blade, ropes, stones;
   stones.serial = kWorldQualityStoneSerial, stones.templateId = 43170, stones.cell = 64, stones.count = 2;
-  blade.serial = kWorldForgeBladeSerial, blade.templateId = 1101, blade.cell = 62;
+  blade.serial = kWorldForgeBladeSerial, blade.templateId = 1161, blade.cell = 62;
   blade.durability = blade.maxDurability = 3000;
   ropes.serial = kWorldRopeSerial, ropes.templateId = 35048, ropes.cell = 63, ropes.count = 20;
   WireItem gems;
@@ -150,7 +150,7 @@ bool AnswerForgeService(GamePeer* peer, const Frame& f) {
   if (uint32_t serial = 0; ReadSmeltRequest(f, &serial)) {
     std::printf("quality upgrade of item %u\n", serial);
     WireItem better;
-    better.serial = serial, better.templateId = 1102, better.cell = 62;
+    better.serial = serial, better.templateId = 1162, better.cell = 62;
     better.durability = better.maxDurability = 4000;
     peer->Send(73, 3, ItemSerial(serial));
     peer->Send(73, 1, ItemRecords({better}));

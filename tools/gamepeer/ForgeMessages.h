@@ -64,7 +64,7 @@ bool ReadGemRequest(const Frame& f, GemRequest* out);
 bool ReadSmeltRequest(const Frame& f, uint32_t* serial);
 
 // The world mode's forging equipment in the bag (page 2): a bindable blade
-// (template 1101, BindType 2), 20 binding ropes (35048) and two quality
+// (template 1161, BindType 2), 20 binding ropes (35048) and two quality
 // stones (43170), 30 star gems (43160).
 constexpr uint32_t kWorldForgeBladeSerial = 9201, kWorldRopeSerial = 9202, kWorldQualityStoneSerial = 9203,
                    kWorldStarGemSerial = 9204;
@@ -72,7 +72,7 @@ void SendForgeEquipment(GamePeer* peer);
 
 // The world mode's answers: a bind request gets its verdict 0 after the item
 // message of the outcome (73/52 bound, 73/84 unbinding started or ended); a
-// quality upgrade replaces the blade with template 1102 (73/3, 73/1) and
+// quality upgrade replaces the blade with template 1162 (73/3, 73/1) and
 // answers 128/3 {0}; a close is printed. False for other frames.
 bool AnswerForgeService(GamePeer* peer, const Frame& f);
 

@@ -70,10 +70,10 @@ inline void AddMapButtonComponents(ifpwriter::File& f, bool sprites) {
   // The folded nearby-players window.
   f.Component("map_down3", 1).Pos(42, 242).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
       .Caption(1, "附近");
-  // The two locators beside it.
-  f.Component("map_checknpc", 1).Pos(80, 240).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
+  // The two locators in the row below.
+  f.Component("map_checknpc", 1).Pos(80, 258).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
       .Caption(1, "寻人");
-  f.Component("map_checkmonster", 1).Pos(118, 240).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
+  f.Component("map_checkmonster", 1).Pos(118, 258).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
       .Caption(1, "寻怪");
   for (const char* hidden : {"shili", "meili", "zhuangbei", "flower2", "helpshow"})
     f.Component(std::string("map_") + hidden, 1).Pos(4, 242).Size(36, 16).Color(255, 255, 255).Caption(1, hidden);

@@ -12,10 +12,10 @@ namespace fs = std::filesystem;
 bool WriteForgeFiles(const fs::path& root) {
   std::string items;
   items +=
-      "[玄铁刀]\nName=玄铁刀\nDesc=一把可以灵魂绑定的刀。\nID=1101\nType=2\nItemIcon=0\nDropIcon=item\\drop_sword.spr\n"
+      "[玄铁刀]\nName=玄铁刀\nDesc=一把可以灵魂绑定的刀。\nID=1161\nType=2\nItemIcon=0\nDropIcon=item\\drop_sword.spr\n"
       "Price=800\nMaxDura=3000\nSlot=1\nNeedLvl=1\nItemColor=2\nJob=111111\nSex=2\nAddAttrib=8|0|0|20|0|0|0|0|2\n"
       "BindType=2\n"
-      "[精炼玄铁刀]\nName=精炼玄铁刀\nDesc=品质提升后的玄铁刀。\nID=1102\nType=2\nItemIcon=0\nDropIcon=item\\drop_sword.spr\n"
+      "[精炼玄铁刀]\nName=精炼玄铁刀\nDesc=品质提升后的玄铁刀。\nID=1162\nType=2\nItemIcon=0\nDropIcon=item\\drop_sword.spr\n"
       "Price=1600\nMaxDura=4000\nSlot=1\nNeedLvl=1\nItemColor=3\nJob=111111\nSex=2\nAddAttrib=12|0|0|30|0|0|0|0|3\n"
       "BindType=2\n";
   const char* stones[4] = {"品质石", "初级品质符", "中级品质符", "高级品质符"};
@@ -54,7 +54,7 @@ bool WriteForgeFiles(const fs::path& root) {
   if (!out) return false;
   fs::create_directories(root / "data/item");
   std::ofstream smelt(root / "data/item/item_smelt.ini", std::ios::binary | std::ios::trunc);
-  smelt << "[1]\nitemIn=1101\nitemOut=1102\npercent=10\ndisappear=0\n";
+  smelt << "[1]\nitemIn=1161\nitemOut=1162\npercent=10\ndisappear=0\n";
   return static_cast<bool>(smelt);
 }
 

@@ -95,6 +95,26 @@ void DrawCellText(int x, int y, const char* text) {
   UiDrawText(x, y, 0, text, style, kUiFontDefault);
 }
 
+void DrawCellTexts(const Item* item, int x, int y, int count) {
+  const int type = TypeOf(item);
+  char text[32];
+  if (type == 28 || type == 29 || type == 43 || type == 44) {
+    if (item->m_maxDura)
+      std::snprintf(text, sizeof text, "%dW", item->m_maxDura);
+    else
+      std::snprintf(text, sizeof text, "%d", item->m_dura);
+    DrawCellText(x + 2, y + 20, text);
+  }
+  if (count > 1 && type != 21 && type != 34) {
+    std::snprintf(text, sizeof text, "%d", count);
+    DrawCellText(x + 2, y + 2, text);
+  }
+  if (type == 37 || type == 35 || (item->m_template && item->m_template->Flag[15])) {
+    std::snprintf(text, sizeof text, "%d次", item->m_dura);
+    DrawCellText(x + 2, y + 20, text);
+  }
+}
+
 void ReleaseFormHooks(Form* form, const void* user) {
   if (!form || !user) return;
   for (int i = 0; i < form->ComponentCount(); ++i) {
@@ -420,23 +440,8 @@ void BagMenu::DrawCell(Component* c, int formX, int formY, int, void* user) {
   int free = item->m_count - item->m_heldCount;
   if (Stackable(item) && free < 1) return;
   item->DrawIcon(x, y, 256, 32, 32, false);
-  int type = TypeOf(item);
-  char text[32];
-  if (type == 28 || type == 29 || type == 43 || type == 44) {
-    if (item->m_maxDura)
-      std::snprintf(text, sizeof text, "%dW", item->m_maxDura);
-    else
-      std::snprintf(text, sizeof text, "%d", item->m_dura);
-    DrawCellText(x + 2, y + 20, text);
-  }
-  if (free > 1 && type != 21 && type != 34) {
-    std::snprintf(text, sizeof text, "%d", free);
-    DrawCellText(x + 2, y + 2, text);
-  }
-  if (type == 37 || type == 35 || (item->m_template && item->m_template->Flag[15])) {
-    std::snprintf(text, sizeof text, "%d次", item->m_dura);
-    DrawCellText(x + 2, y + 20, text);
-  }
+  const int type = TypeOf(item);
+  DrawCellTexts(item, x, y, free);
   if (item->m_serial == bag->pickSerial)
     DrawSelectFrame(x, y, 5, 255);
   else if (cell == bag->selectedCell)

@@ -106,6 +106,9 @@ class BagMenu {
 // Draws the stack count of a cell ("%d" at (2, 2), outlined) and a text at
 // any offset in the same style; the warehouse and storage windows share it.
 void DrawCellText(int x, int y, const char* text);
+// The texts over an item's cell: durability of worn kinds, the count shown
+// when above one, the uses left.
+void DrawCellTexts(const Item* item, int x, int y, int count);
 // Takes the hooks whose user value is `user` off the form's components (a
 // window freed before its form).
 void ReleaseFormHooks(Form* form, const void* user);

@@ -59,24 +59,7 @@ void Enable(Form* f, const char* name, bool on) {
 // The sell and bid slots: icon, the value of potions, the stack, the uses left.
 void DrawItemSlot(const Item* item, int x, int y) {
   item->DrawIcon(x, y, 256, 32, 32, item->m_expired != 0);
-  const ItemTemplate* t = item->m_template;
-  const int type = t ? t->Type : -1;
-  char text[32];
-  if (type == 28 || type == 29 || type == 43 || type == 44) {
-    if (item->m_maxDura)
-      std::snprintf(text, sizeof text, "%dW", item->m_maxDura);
-    else
-      std::snprintf(text, sizeof text, "%d", item->m_dura);
-    DrawCellText(x + 2, y + 20, text);
-  }
-  if (item->m_count > 1 && type != 21 && type != 34) {
-    std::snprintf(text, sizeof text, "%d", item->m_count);
-    DrawCellText(x + 2, y + 2, text);
-  }
-  if (type == 35 || type == 37 || (t && t->Flag[15])) {
-    std::snprintf(text, sizeof text, "%d次", item->m_dura);
-    DrawCellText(x + 2, y + 20, text);
-  }
+  DrawCellTexts(item, x, y, item->m_count);
 }
 
 void FreeItem(Item*& item) {

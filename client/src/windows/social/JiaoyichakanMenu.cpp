@@ -45,8 +45,6 @@ int IndexIn(T* const* list, int count, const T* c) {
   return -1;
 }
 
-int TypeOf(const Item* item) { return item && item->m_template ? item->m_template->Type : 0; }
-
 // 1234567 as "1,234,567".
 std::string WithSeparators(uint32_t value) {
   std::string digits = std::to_string(value), out;
@@ -317,23 +315,7 @@ void JiaoyichakanMenu::DrawCell(Component* c, int formX, int formY, int alpha, v
     return;
   }
   item->DrawIcon(x, y, 256, 32, 32, false);
-  const int type = TypeOf(item);
-  char text[32];
-  if (type == 28 || type == 29 || type == 43 || type == 44) {
-    if (item->m_maxDura)
-      std::snprintf(text, sizeof text, "%dW", item->m_maxDura);
-    else
-      std::snprintf(text, sizeof text, "%d", item->m_dura);
-    DrawCellText(x + 2, y + 20, text);
-  }
-  if (item->m_count > 1 && type != 21 && type != 34) {
-    std::snprintf(text, sizeof text, "%d", item->m_count);
-    DrawCellText(x + 2, y + 2, text);
-  }
-  if (type == 37 || type == 35 || (item->m_template && item->m_template->Flag[15])) {
-    std::snprintf(text, sizeof text, "%d次", item->m_dura);
-    DrawCellText(x + 2, y + 20, text);
-  }
+  DrawCellTexts(item, x, y, item->m_count);
 }
 
 bool JiaoyichakanMenu::CellTip(Component* c, int rightX, int topY, int, void* user) {
