@@ -52,7 +52,9 @@ const char* ActionMode::GetAutoReplyText() const { return Checked(kAutoSay) ? Ca
 
 void ActionMode::CheckExit(const char* word) {
   if (!AutoFight::IsRunning()) {
-    if (leftMinutes) leftMinutes->SetCaption(Caption(exitMinutes), 1);
+    // Kept in step each second without the focus (a caption set with an
+    // alignment takes the keyboard's focus from the chat input).
+    if (leftMinutes) leftMinutes->SetCaption(Caption(exitMinutes), -1);
     return;
   }
   const bool counting = exitCountdown && exitCountdown->running;
@@ -68,7 +70,7 @@ void ActionMode::CheckExit(const char* word) {
     exitTimerStart = now;
   }
   if (leftMinutes)
-    leftMinutes->SetCaptionF(1, "%d", minutes - static_cast<int>((now - exitTimerStart) / 60000u));
+    leftMinutes->SetCaptionF(-1, "%d", minutes - static_cast<int>((now - exitTimerStart) / 60000u));
 }
 
 void ActionMode::ExitGame(CountdownBar* bar) {
