@@ -79,8 +79,7 @@ class PayStage : public testsupport::GameHarness {
   // The payment site's queries once it has n of them (the worker runs on
   // its own; no frame is stepped while waiting).
   std::vector<std::string> QueriesWhen(size_t n) {
-    for (int i = 0; i < 1500 && pay_.Queries().size() < n; ++i) usleep(2000);
-    return pay_.Queries();
+    return pay_.WaitForQueries(n - 1, 3000);
   }
   localservers::PayServer pay_;
 };
@@ -278,8 +277,7 @@ TEST_F(PayStage, TheFirstChargeAsksForWeChatOnlyAfterAlipayArrived) {
   EXPECT_EQ(q[0].rfind("style=ali&price=30&orderid=Aliu1001t", 0), 0u) << q[0];
   for (int i = 0; i < 1500 && TopUp()->FlagOf(TopUpMenu::kFirstChargeAli) != TopUpMenu::kSaved; ++i) usleep(2000);
   ASSERT_EQ(TopUp()->FlagOf(TopUpMenu::kFirstChargeAli), TopUpMenu::kSaved);
-  usleep(50000);
-  EXPECT_EQ(pay_.Queries().size(), 1u);
+  EXPECT_EQ(pay_.WaitForQueries(1, 50).size(), 1u);
   ASSERT_TRUE(FrameUntil([&] { return Gifts()->wxPicture != nullptr; }));
   EXPECT_NE(Gifts()->aliPicture, nullptr);
   q = pay_.Queries();

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -150,10 +151,14 @@ class PayServer {
   uint16_t port() const { return server_.port(); }
   std::string Url() const;  // "http://127.0.0.1:<port>/pay"
   std::vector<std::string> Queries() const;
+  // The queries once there are more than `known` of them, or all so far
+  // when ms pass first.
+  std::vector<std::string> WaitForQueries(size_t known, int ms) const;
   void SetReply(std::string body);
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable arrived_;
   std::vector<std::string> queries_;
   std::string reply_;
   ScriptedServer server_;

@@ -1,5 +1,6 @@
 // The payment site of the top-up window: order queries in, "ok," and a
 // Base64 payment code picture out.
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +94,7 @@ PayServer::PayServer(uint16_t port)
               queries_.push_back(query);
               body = reply_;
             }
+            arrived_.notify_all();
             SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
                             "\r\nConnection: close\r\n\r\n" + body);
           },
@@ -102,6 +104,12 @@ std::string PayServer::Url() const { return "http://127.0.0.1:" + std::to_string
 
 std::vector<std::string> PayServer::Queries() const {
   std::lock_guard<std::mutex> lock(mutex_);
+  return queries_;
+}
+
+std::vector<std::string> PayServer::WaitForQueries(size_t known, int ms) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  arrived_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return queries_.size() > known; });
   return queries_;
 }
 

@@ -1,7 +1,6 @@
 // The sample world's payment site: "pay_peer [port]" answers the top-up
 // window's order queries on 127.0.0.1 (17380 by default) until stopped,
 // printing the style and price of each order as it comes.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +19,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   size_t shown = 0;
   for (;;) {
-    usleep(200 * 1000);
-    auto queries = server.Queries();
+    auto queries = server.WaitForQueries(shown, 60 * 60 * 1000);
     for (; shown < queries.size(); ++shown) {
       const std::string& q = queries[shown];
       size_t cut = q.find("&orderid=");
