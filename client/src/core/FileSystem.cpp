@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,13 @@
 
 PtrArray* g_packs = nullptr;
 PtrArray* g_searchPaths = nullptr;
+
+namespace {
+// Sprite loader threads read files while the main thread mounts packs, adds
+// search paths or shuts the file system down: readers share this lock, the
+// changes take it alone.
+std::shared_mutex g_mountLock;
+}  // namespace
 
 namespace {
 
@@ -173,12 +182,14 @@ uint8_t* ReadLoose(const char* path, size_t* length) {
 PackError LastPackError() { return g_lastPackError; }
 
 void InitFileSystem() {
+  std::unique_lock<std::shared_mutex> lock(g_mountLock);
   if (!g_packs) g_packs = PtrArray::Create();
   if (!g_searchPaths) g_searchPaths = PtrArray::Create();
   PtrArray::Add(g_searchPaths, MemStrDup(""));
 }
 
 void ShutdownFileSystem() {
+  std::unique_lock<std::shared_mutex> lock(g_mountLock);
   if (g_searchPaths) {
     for (int i = 0; i < g_searchPaths->count; ++i) MemFree(g_searchPaths->items[i]);
     PtrArray::Free(g_searchPaths);
@@ -192,6 +203,7 @@ void ShutdownFileSystem() {
 }
 
 void AddSearchPath(const char* path, bool atFront) {
+  std::unique_lock<std::shared_mutex> lock(g_mountLock);
   if (!path || !*path || !g_searchPaths) return;
   std::string prefix = path;
   if (prefix.back() != '\\') prefix += '\\';
@@ -249,6 +261,7 @@ void ClosePack(PackFile* pack) {
 bool MountPack(const char* fileName, bool cache) {
   PackFile* pack = OpenPack(fileName, cache);
   if (!pack) return false;
+  std::unique_lock<std::shared_mutex> lock(g_mountLock);
   if (!g_packs) g_packs = PtrArray::Create();
   PtrArray::Insert(g_packs, 0, pack);
   return true;
@@ -329,7 +342,7 @@ size_t ReadPackEntry(const PackEntry* entry, uint8_t* destination, size_t length
 
 uint8_t* ReadWholeFile(const char* name, size_t* length, bool privateHandle) {
   if (!name) return nullptr;
-  // Read the list once: a loader thread may read while the stage drops it.
+  std::shared_lock<std::shared_mutex> lock(g_mountLock);
   PtrArray* searchPaths = g_searchPaths;
   if (!searchPaths) return ReadLoose(name, length);
   char path[kPathSize];
