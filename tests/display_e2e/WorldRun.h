@@ -104,6 +104,11 @@ class Screen {
     Run("xdotool keyup " + key);
     return seen;
   }
+  // Types the text as keystrokes, every character on a key of its own.
+  void Type(const std::string& text, int delayMs = 60) const {
+    testsupport::BindKeysFor(display_, text);
+    Run("xdotool type --delay " + std::to_string(delayMs) + " '" + text + "'");
+  }
   void Click(int x, int y, int count = 1) const {
     Run("xdotool mousemove " + std::to_string(wx + x) + " " + std::to_string(wy + y) + " click --repeat " +
         std::to_string(count) + " --delay 120 1");
@@ -133,7 +138,7 @@ inline bool ChatInputShown(const Screen& s) {
 // and closes the input.
 inline bool Say(Screen& s, const std::string& text) {
   if (!s.Tap("Return") || !s.WaitFor([&] { return ChatInputShown(s); })) return false;
-  s.Run("xdotool type --delay 60 '" + text + "'");
+  s.Type(text);
   s.Run("xdotool key Return");
   return s.WaitFor([&] { return !ChatInputShown(s); });
 }

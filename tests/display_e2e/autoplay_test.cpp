@@ -67,10 +67,9 @@ std::string Summary(gp::GamePeer& peer) {
 
 // The whole fight is played at the client's own pace: nine hits at its attack
 // interval and the walks between the scarecrows take some twenty seconds.
-// Disabled for now: the first scarecrow falls to three casts, but the walk to
-// the second one does not reach it in the sample map (the legs stay near the
-// start point); run with --gtest_also_run_disabled_tests to see the summary.
-TEST(AutoPlay, DISABLED_BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack) {
+// The second scarecrow stands out of the hero's sight: the hero walks the
+// route towards it until it sees it.
+TEST(AutoPlay, BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
@@ -79,6 +78,12 @@ TEST(AutoPlay, DISABLED_BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack
   std::filesystem::create_directories(w.folder() + "/config");
   std::ofstream(w.folder() + "/config/CFG_7.ini")
       << "[OPRAT]\nComboSkill0 = 1002\nAutoRedID = 32001\nAutoBlueID = 32051\nAutoRedPos = 75\nAutoBluePos = 10\n";
+  // The advanced window's first HP and MP slots hand their items to the basic
+  // window when the world starts, so they name the same potions.
+  std::filesystem::create_directories(w.folder() + "/config/NEW");
+  std::ofstream(w.folder() + "/config/NEW/CFG_7.ini")
+      << "[CURE]\r\nAutoHPID1 = 32001\r\nAutoHPType1 = 1\r\nAutoHPPos1 = 75\r\n"
+         "AutoMPID1 = 32051\r\nAutoMPType1 = 1\r\nAutoMPPos1 = 10\r\n";
   ASSERT_TRUE(w.LogIn(&why)) << why;
   worldrun::Screen& s = *w.screen;
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
@@ -97,7 +102,7 @@ TEST(AutoPlay, DISABLED_BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack
   s.Click(kStartX, kStartY);
   ASSERT_TRUE(worldrun::ReceivedWithin(
       w.peer, [](const gp::Frame& f) { return f.main == 64 && f.sub == 62 && f.body == std::vector<uint8_t>{0}; }, 15000))
-      << w.client->Stderr();
+      << Summary(w.peer) << "\n" << w.client->Stderr();
 
   // All three fall, one after the other, the nearest first.
   ASSERT_TRUE(worldrun::ReceivedWithin(
@@ -108,7 +113,7 @@ TEST(AutoPlay, DISABLED_BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack
         return n.size() == 3 && std::all_of(n.begin(), n.end(), [](auto& e) { return e.second >= 3; });
       },
       90000))
-      << Summary(w.peer);
+      << Summary(w.peer) << w.client->Stderr();
   std::vector<uint32_t> hits = Hits(w.peer);
   EXPECT_EQ(hits.front(), gp::AutoplayScene::kFirstMonster) << "the nearest first";
   // A scarecrow is hit again only while it stands: no hit on another before the third on the first.
@@ -122,7 +127,7 @@ TEST(AutoPlay, DISABLED_BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack
     ++taken[id];
   }
   // Wounded by the first hit, the hero drinks its potion.
-  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 73 && f.sub == 2; }, 15000));
+  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 73 && f.sub == 2; }, 15000)) << w.client->Stderr();
   // Nothing left to fight: the last walk ends at the start point.
   EXPECT_TRUE(worldrun::ReceivedWithin(
       w.peer,

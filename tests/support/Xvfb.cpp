@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -83,6 +84,58 @@ std::vector<uint8_t> ScreenshotRgb(const std::string& display, int* width, int* 
   }
   XCloseDisplay(x);
   return rgb;
+}
+
+bool BindKeysFor(const std::string& display, const std::string& utf8) {
+  // The code points above ASCII, as X keysyms.
+  std::vector<KeySym> wanted;
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const int length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (c >= 0xC0 && i + length <= utf8.size()) {
+      unsigned long cp = c & (0x3F >> (length - 1));
+      for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+      wanted.push_back(0x1000000 + cp);
+    }
+    i += length;
+  }
+  if (wanted.empty()) return true;
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  int first = 0, last = 0, perCode = 0;
+  XDisplayKeycodes(x, &first, &last);
+  const int count = last - first + 1;
+  KeySym* map = XGetKeyboardMapping(x, static_cast<KeyCode>(first), count, &perCode);
+  bool ok = map != nullptr;
+  auto mapped = [&](KeySym sym) {
+    for (int i = 0; i < count * perCode; ++i)
+      if (map[i] == sym) return true;
+    return false;
+  };
+  int next = 0;  // keycodes below it have been looked at
+  for (KeySym sym : wanted) {
+    if (!ok || mapped(sym)) continue;
+    // The next key without any symbol.
+    auto empty = [&](int k) {
+      for (int j = 0; j < perCode; ++j)
+        if (map[k * perCode + j] != NoSymbol) return false;
+      return true;
+    };
+    while (next < count && !empty(next)) ++next;
+    if (next == count) {
+      ok = false;
+      break;
+    }
+    std::vector<KeySym> row(static_cast<size_t>(perCode), NoSymbol);
+    row[0] = sym;
+    if (perCode > 1) row[1] = sym;
+    XChangeKeyboardMapping(x, first + next, perCode, row.data(), 1);
+    std::copy(row.begin(), row.end(), map + next * perCode);
+  }
+  if (map) XFree(map);
+  XSync(x, False);
+  XCloseDisplay(x);
+  return ok;
 }
 
 }  // namespace testsupport

@@ -28,4 +28,12 @@ class Xvfb {
 // empty when it cannot be read.
 std::vector<uint8_t> ScreenshotRgb(const std::string& display, int* width = nullptr, int* height = nullptr);
 
+// Gives every character of the UTF-8 text that the keyboard map lacks a
+// spare key of its own, so "xdotool type" finds it mapped. Left to itself,
+// xdotool binds such a character to a scratch key just before pressing it
+// and rebinds that key for the next one; a program that reads its events
+// late then decodes the press with the later binding and gets the wrong
+// character or none.
+bool BindKeysFor(const std::string& display, const std::string& utf8);
+
 }  // namespace testsupport

@@ -65,7 +65,7 @@ struct ScriptedMonster {
 class AutoplayScene {
  public:
   static constexpr uint32_t kFirstMonster = 7001;
-  static constexpr uint32_t kHpPotionSerial = 9101, kMpPotionSerial = 9102;
+  static constexpr uint32_t kHpPotionSerial = 9151, kMpPotionSerial = 9152;
   static constexpr int32_t kHeroMaxHp = 1000, kWoundedHp = 300;
   // The chat word and the auto-play requests (64/62, 64/63, 64/72, 78/14,
   // 78/28, printed); true when the frame was one of them.
@@ -97,7 +97,7 @@ class AutoplayScene {
   };
   std::vector<Dropped> ground_;
   uint32_t nextGround_ = kFirstGroundItem;
-  uint32_t nextSerial_ = 9301;
+  uint32_t nextSerial_ = 9351;
 };
 
 }  // namespace gamepeer

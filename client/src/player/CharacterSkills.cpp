@@ -498,7 +498,11 @@ bool Character::UpdateSkillCast() {
     return true;
   }
   if (castSkillSlot) return true;
-  ApproachPoint(aim, r - 40);
+  // Behind a wall, stepping back along the straight line never clears the
+  // view, and from within range it would not step at all: the hero would
+  // stand there for good. It walks the route to the target instead and casts
+  // as soon as it sees it.
+  ApproachPoint(aim, lineFree ? r - 40 : 0);
   return true;
 }
 
