@@ -137,7 +137,8 @@ TEST_F(AdvancedAutoPlayAtWork, ADeadHeroAsksForRevivalByTheChosenWay) {
 TEST_F(AdvancedAutoPlayAtWork, AManualWalkRunsOnlyTheFirstStepsUntilTheHeroStands) {
   Run();
   am_->startMap = 9;
-  AM::RaiseManualAction(2);
+  // A position link clicked in the chat is a walk ordered by hand.
+  g_character->AutoPathFromChat(g_character->mapIndex, 1300, 900);
   ASSERT_EQ(am_->manualAction, 2);
   hero_->m_state = 1;  // walking
   const uint32_t before = am_->nextTickTime;

@@ -17,6 +17,7 @@
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemList.h"
+#include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "platform/sys/clock.h"
@@ -332,7 +333,7 @@ bool Character::AutoPathFromChat(int mapId, int tx, int ty) {
   }
   ClearSkillTarget();
   ClearAttackTarget();
-  RecordServiceCall("AutoFight::NoteManualOrder");
+  ActionMode::RaiseManualAction(2);  // a walk ordered by hand
   return AutoPathTo(mapId, tx, ty, nullptr) != 0;
 }
 
