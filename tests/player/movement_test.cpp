@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "client/src/core/PtrArray.h"
 #include "client/src/data/Cloth.h"
 #include "client/src/map/MoveTarget.h"
 #include "client/src/map/PathWorldRead.h"
@@ -226,6 +227,25 @@ TEST_F(Movement, FollowingWalksNearTheLeaderAndEndsPast800) {
   ASSERT_TRUE(FrameUntil([] { return g_character->followTarget == nullptr; }));
   ASSERT_TRUE(Settle());
   EXPECT_EQ(SystemTexts().back(), "您已停止跟随");
+}
+
+TEST_F(Movement, DummyPlayersStandOnTheVisibleScreenWithTheHerosLook) {
+  Map* map = GameStage::CurrentMap();
+  const int before = map->m_objects->count;
+  map->AddDummyPlayers(Hero(), 3);
+  ASSERT_EQ(map->m_objects->count, before + 3);
+  for (int i = 0; i < map->m_objects->count; ++i) {
+    auto* o = static_cast<const MapObj*>(map->m_objects->items[i]);
+    if (o->m_kind != 1 || o == Hero()) continue;
+    const auto* p = static_cast<const MapObj_Player*>(o);
+    EXPECT_GT(p->m_id, 100000u);
+    EXPECT_EQ(p->m_state, 0);
+    EXPECT_EQ(std::memcmp(p->m_looks, Hero()->m_looks, sizeof p->m_looks), 0);
+    EXPECT_GE(p->m_x, map->m_cameraX);
+    EXPECT_LT(p->m_x, map->m_cameraX + map->m_viewW);
+    EXPECT_GE(p->m_y, map->m_cameraY);
+    EXPECT_LT(p->m_y, map->m_cameraY + map->m_viewH);
+  }
 }
 
 }  // namespace

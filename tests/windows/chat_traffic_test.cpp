@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/src/core/Profiler.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/app/GameStage.h"
 #include "client/src/ui/ScrollBar.h"
@@ -479,6 +480,18 @@ TEST_F(ChatTrafficTest, DebugWordsSwitchTheOverlayAndTheLagMonitor) {
   EXPECT_FALSE(MouseTip::Instance()->IsShown());
   EXPECT_EQ(LagMonitor::Instance()->enabled, 0);
   LagMonitor::DestroyInstance();
+  // The frame profiler, shown and hidden.
+  TypeLine("$profile");
+  EXPECT_TRUE(Profiler::Instance().IsEnabled());
+  // The game stage times its update and its drawing while it is shown.
+  for (int i = 0; i < 2; ++i) {
+    Frame();
+    GameStage::Draw();
+  }
+  EXPECT_NE(std::strstr(Profiler::Instance().GetReport(), "更新"), nullptr) << Profiler::Instance().GetReport();
+  EXPECT_NE(std::strstr(Profiler::Instance().GetReport(), "绘制"), nullptr);
+  TypeLine("$profile");
+  EXPECT_FALSE(Profiler::Instance().IsEnabled());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "client/src/data/DataServices.h"
 #include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
+#include "client/src/core/Profiler.h"
 #include "client/src/core/Stage.h"
 #include "client/src/core/TextInput.h"
 #include "client/src/app/FrameScheduler.h"
@@ -40,6 +41,7 @@
 #include "client/src/player/Character.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
+#include "client/src/render/Font.h"
 #include "client/src/ui/CScript.h"
 #include "client/src/ui/HourMeter.h"
 #include "client/src/ui/SpriteTip.h"
@@ -265,6 +267,9 @@ void FollowCharacterMap() {
 }
 
 void Update() {
+  Profiler& profiler = Profiler::Instance();
+  if (profiler.IsEnabled()) profiler.StartFrame();
+  ProfileScope section("更新");
   // The interface takes the mouse first (the game menu, the line change window, boxes).
   int x, y;
   GetInputMousePos(g_mouseDevice, &x, &y);
@@ -292,25 +297,48 @@ void Update() {
   SpriteTipManager::Instance()->Update();
   UpdateSoundVolumes();
   FollowCharacterMap();
-  if (g_map) g_map->Update();
-  if (g_map) g_map->OnMouse(x, y);
+  if (g_map) {
+    ProfileScope mapSection("地图更新");
+    g_map->Update();
+    g_map->OnMouse(x, y);
+  }
   // The map gets the frame's press when no form took it: {button, 0}.
   uint8_t press[2] = {event.key, 0};
   const bool mapClick =
       e && !event.released && !chatTook && !(g_interfaceManager && g_interfaceManager->formUnderMouse);
   // A press that began on a window (or a chat link) never walks the hero.
   if (g_character && e && !event.released && !mapClick) g_character->heldMoveActive = 0;
-  if (g_character) g_character->Update(g_map, x, y, mapClick ? press : nullptr);
+  if (g_character) {
+    ProfileScope characterSection("角色更新");
+    g_character->Update(g_map, x, y, mapClick ? press : nullptr);
+  }
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Update();
-  if (g_mainMenu) g_mainMenu->Update(x, y);
+  if (g_mainMenu) {
+    ProfileScope menuSection("主菜单更新");
+    g_mainMenu->Update(x, y);
+  }
   CwrongxueMenu::Instance()->Update();
   CwguaMenu::Instance()->Update();
   // After the map's mouse handling, so the engraving cursor stays on show.
   ItemUseMode::GetInstance()->Update(x, y, !uiTook && e ? &event : nullptr);
 }
 
-void Draw() {
+// The profiler's report over the game, yellow with a black outline.
+void DrawProfilerReport() {
+  Profiler& profiler = Profiler::Instance();
+  if (!profiler.IsEnabled() || !g_middleFont) return;
+  Font* font = g_middleFont;
+  const uint16_t color = font->color, edge = font->edgeColor;
+  const uint8_t outline = font->outline;
+  Font::SetColor(font, 255, 255, 0);
+  Font::SetEdgeColor(font, 0, 0, 0);
+  font->outline = 1;
+  DrawText(font, 100, 100, 500, "%s", profiler.GetReport());
+  font->color = color, font->edgeColor = edge, font->outline = outline;
+}
+
+void DrawWorld() {
   if (g_map) {
     if (!g_tileCache || g_tileCache->width != g_screenWidth || g_tileCache->height != g_screenHeight) {
       // The display mode changed: a new tile cache, everything painted again.
@@ -318,17 +346,29 @@ void Draw() {
       g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
       g_map->AddStaticDirtyRectScreen(0, 0, g_screenWidth, g_screenHeight);
     }
-    g_map->Draw(g_tileCache, &g_frameCache);
-    g_map->DrawInfo();
+    {
+      ProfileScope mapSection("地图绘制");
+      g_map->Draw(g_tileCache, &g_frameCache);
+    }
+    {
+      ProfileScope infoSection("地图信息绘制");
+      g_map->DrawInfo();
+    }
     if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Draw();
     BlinkOverlayList::Draw();
   } else {
     ClearScreen(0, 0, 0);
   }
-  if (g_chatSystem) g_chatSystem->Draw();
-  for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Draw();
+  {
+    ProfileScope chatSection("聊天内容绘制");
+    if (g_chatSystem) g_chatSystem->Draw();
+    for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Draw();
+  }
   if (g_mainMenu) g_mainMenu->DrawLogs();
-  if (g_interfaceManager) g_interfaceManager->Draw();
+  if (g_interfaceManager) {
+    ProfileScope uiSection("界面绘制");
+    g_interfaceManager->Draw();
+  }
   CropMenu::DrawHooks();  // the fishing hooks lie over the fishing window
   MapWindows::DrawTips();
   if (g_mainMenu) g_mainMenu->Draw();
@@ -336,6 +376,15 @@ void Draw() {
   ItemUseMode::GetInstance()->DrawHint();
   if (g_chatSystem) g_chatSystem->LayoutMainPane();
   SpriteTipManager::Instance()->Draw();
+}
+
+void Draw() {
+  {
+    ProfileScope section("绘制");
+    DrawWorld();
+  }
+  Profiler::Instance().EndFrame();
+  DrawProfilerReport();
 }
 }  // namespace GameStage
 

@@ -60,3 +60,20 @@ class Profiler {
   bool shown_ = false;
   char report_[kReportSize] = {};
 };
+
+// A section of the shared profiler for the scope's lifetime; costs one test
+// while the profiler is hidden.
+class ProfileScope {
+ public:
+  explicit ProfileScope(const char* name) : on_(Profiler::Instance().IsEnabled()) {
+    if (on_) Profiler::Instance().Begin(name);
+  }
+  ~ProfileScope() {
+    if (on_) Profiler::Instance().End();
+  }
+  ProfileScope(const ProfileScope&) = delete;
+  ProfileScope& operator=(const ProfileScope&) = delete;
+
+ private:
+  bool on_;
+};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+#include <cstdlib>
 #include <cstring>
 
 #include "client/src/core/AppState.h"
@@ -781,6 +782,18 @@ MapObj_Player* Map::CreatePlayer(Map* map, uint32_t id, int sex) {
   o->m_relation = 0;
   if (map) map->AddObject(o);
   return o;
+}
+
+void Map::AddDummyPlayers(const MapObj_Player* model, int count) {
+  if (!model || m_viewW <= 0 || m_viewH <= 0) return;
+  for (int i = 0; i < count; ++i) {
+    MapObj_Player* o = CreatePlayer(this, static_cast<uint32_t>(std::rand()) + 100000u, model->m_sex);
+    if (!o) return;
+    std::memcpy(o->m_looks, model->m_looks, sizeof o->m_looks);
+    if (o->m_avatar) o->m_avatar->SetLook(o->m_looks);
+    o->PlaceAt(std::rand() % m_viewW + m_cameraX, std::rand() % m_viewH + m_cameraY);
+    o->SetAction(0);
+  }
 }
 
 MapObj_Mob* Map::CreateMonster(Map* map, uint32_t id, int typeIndex, int state, int x, int y) {

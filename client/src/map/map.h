@@ -87,6 +87,9 @@ class Map {
   void AddObject(MapObj* object);
   void RemoveObject(MapObj* object);
   static MapObj_Player* CreatePlayer(Map* map, uint32_t id, int sex);
+  // The debug word "addplayer": standing players with the model's look at
+  // random points of the visible area.
+  void AddDummyPlayers(const MapObj_Player* model, int count);
   static MapObj_Mob* CreateMonster(Map* map, uint32_t id, int typeIndex, int state, int x, int y);
   static MapObj_Mob* CreatePet(Map* map, uint32_t id, int typeIndex);
   static MapObj_NPC* CreateNpc(Map* map, uint32_t id, int listIndex);

@@ -7,11 +7,12 @@
 
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
+#include "client/src/core/Profiler.h"
 #include "client/src/data/ForbidBase.h"
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/protocol.h"
+#include "client/src/map/map.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/FriendNoticeQueue.h"
 #include "client/src/player/ItemList.h"
@@ -135,7 +136,8 @@ void ChatTraffic::OnInputEnter(Component* input) {
   // The debug words; only "testping" keeps the line back.
   int number = 0;
   if (StartsWith(line, "addplayer")) {
-    if (std::sscanf(line.c_str(), "addplayer/%d", &number) == 1) RecordServiceCall("Map::AddDummyPlayers %d", number);
+    if (std::sscanf(line.c_str(), "addplayer/%d", &number) == 1 && g_character && g_character->map)
+      g_character->map->AddDummyPlayers(g_character->hero, number);
   } else if (StartsWith(line, "showfriendtip")) {
     if (g_character && g_character->friendNotices) g_character->friendNotices->Pump();
   } else if (StartsWith(line, "testping")) {
@@ -147,7 +149,7 @@ void ChatTraffic::OnInputEnter(Component* input) {
     MouseTip::Instance()->SetShown(on);
     LagMonitor::Instance()->enabled = on ? 1 : 0;
   } else if (line == "$profile") {
-    RecordServiceCall("Profiler::Toggle");
+    Profiler::Instance().SetShown(!Profiler::Instance().IsEnabled());
   } else if (StartsWith(line, "$shutdown")) {
     if (std::sscanf(line.c_str(), "$shutdown/%d", &number) == 1 && g_character && static_cast<uint32_t>(number) == g_character->id &&
         g_tcpClient)
