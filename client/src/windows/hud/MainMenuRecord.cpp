@@ -460,7 +460,7 @@ bool MainMenu::OnPacket(const uint8_t* frame, size_t size) {
   MainMenu* m = g_mainMenu;
   if (!m) return false;
   return m->shangchengMenu->OnPacket(frame, size) || m->takeGoodsMenu->OnPacket(frame, size) || m->teamMenu->OnPacket(frame) ||
-         m->stallageMenu->OnPacket(frame) || BagMenu::OnPacket(m->bagMenu, frame, size) ||
+         m->stallageMenu->OnPacket(frame, size) || BagMenu::OnPacket(m->bagMenu, frame, size) ||
          m->warbagMenu->OnPacket(frame) || m->warMenu->OnPacket(frame) ||
          (lineChangeOnPacket && lineChangeOnPacket(frame)) || m->slaveMenu->OnPacket(frame) ||
          m->slaveCompose->OnPacket(frame) || m->slaveExtendMenu->OnPacket(frame) ||

@@ -3,12 +3,9 @@
 // builds them (they take no message yet). The top-up window is its own.
 #pragma once
 #include "client/src/ui/InertWindow.h"
+#include "client/src/windows/npc/StallageMenu.h"
 #include "client/src/windows/npc/TopUpMenu.h"
 
-class StallageMenu {
-  INERT_WINDOW(StallageMenu)
-  INERT_TOGGLE(StallageMenu, "baitan")
-};
 class PlayerSellBuyMenu {
   INERT_WINDOW(PlayerSellBuyMenu)
   INERT_TOGGLE(PlayerSellBuyMenu, "playersellbuy")
