@@ -22,6 +22,7 @@
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "client/src/windows/npc/StallageMenu.h"
+#include "client/src/windows/npc/StallageSellBuyMenu.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/TradeMessages.h"
@@ -65,6 +66,9 @@ class StallStage : public testsupport::GameHarness {
     g_itemTemplates = nullptr;
   }
   StallageMenu* Stall() { return g_mainMenu->stallageMenu; }
+  StallageSellBuyMenu* Browse() {
+    return static_cast<StallageSellBuyMenu*>(g_character->npcMenus[NpcMenuHolder::kStallSlot]);
+  }
   void Point(const char* form, const char* name, int* x, int* y) {
     Form* f = ui_->GetForm(form);
     ASSERT_NE(f, nullptr);
@@ -208,6 +212,107 @@ TEST_F(StallStage, TheRememberedGoodsComeBackWithTheirPrices) {
   EXPECT_EQ(place.price, 77);
   std::vector<std::string> texts = SystemTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "必须输入价格才可摆摊出售!"), texts.end());
+}
+
+class BrowseStage : public StallStage {
+ protected:
+  void OpenKeepersStall() {
+    gp::PartnerItem sword, herbs;
+    sword.serial = 9711, sword.templateId = 9701, sword.durability = 5000, sword.maxDurability = 5000;
+    sword.unitPrice = 2000;
+    herbs.serial = 9712, herbs.templateId = 9702, herbs.count = 30, herbs.unitPrice = 15;
+    ASSERT_TRUE(Deliver(99, 10, gp::StallOwnerBody(gp::kStallKeeperId)));
+    ASSERT_NE(Browse(), nullptr);
+    ASSERT_TRUE(Deliver(99, 9, gp::StallItemsBody({sword, herbs})));
+    ASSERT_EQ(Browse()->items.size(), 2u);
+    ASSERT_TRUE(ui_->GetForm("kanbaitan")->open);
+  }
+};
+
+TEST_F(BrowseStage, AQuantityAboveTheStackIsLoweredAndThePurchaseNamesTheOwner) {
+  OpenKeepersStall();
+  HoverOn("kanbaitan", "s1");
+  EXPECT_EQ(Browse()->status, "玄铁剑的售价为:2,000\n您没有足够金钱购买");
+  ClickOn("kanbaitan", "s1");
+  ClickOn("kanbaitan", "s1");
+  EXPECT_EQ(InputDialog::Current(), nullptr);
+  EXPECT_EQ(MsgBox::Current(), nullptr);
+
+  HoverOn("kanbaitan", "s2");
+  EXPECT_EQ(Browse()->status, "灵芝的的售价为:\n15");
+  ClickOn("kanbaitan", "s2");
+  ClickOn("kanbaitan", "s2");
+  ASSERT_NE(InputDialog::Current(), nullptr);
+  EXPECT_STREQ(InputDialog::Current()->title(), "请设置购买数量");
+  InputDialog::Current()->SetText("99");
+  Frame();
+  EXPECT_STREQ(InputDialog::GetText(InputDialog::Current()), "30");
+  InputDialog::Current()->SetText("12");
+  Frame();
+  InputDialog::Current()->SetResult(1);
+  ASSERT_TRUE(FrameUntil([] { return MsgBox::Current() != nullptr; }));
+  EXPECT_STREQ(MsgBox::Current()->text(), "需要花费 180 购买 灵芝");
+  ClickBox("queding");
+  gp::Frame sent;
+  ASSERT_TRUE(AwaitFrame(99, 8, 3000, &sent));
+  gp::StallPurchase buy;
+  ASSERT_TRUE(gp::ReadStallPurchase(sent, &buy));
+  EXPECT_EQ(buy.serial, 9712u);
+  EXPECT_EQ(buy.quantity, 12);
+  EXPECT_EQ(buy.ownerId, gp::kStallKeeperId);
+
+  // Part of the stack sold lowers its count; the sword sold leaves the stall.
+  ASSERT_TRUE(Deliver(99, 11, gp::StallSoldBody(9712, 12)));
+  ASSERT_EQ(Browse()->items.size(), 2u);
+  EXPECT_EQ(Browse()->items[1]->m_count, 18);
+  ASSERT_TRUE(Deliver(99, 11, gp::StallSoldBody(9711, 1)));
+  ASSERT_EQ(Browse()->items.size(), 1u);
+
+  // The server ends the browsing once; a second end changes nothing.
+  ASSERT_TRUE(Deliver(99, 15, {}));
+  ASSERT_TRUE(FrameUntil([&] { return Browse() == nullptr; }));
+  EXPECT_FALSE(ui_->GetForm("kanbaitan")->open);
+  ASSERT_TRUE(Deliver(99, 15, {}));
+  ASSERT_TRUE(FrameUntil([&] { return Browse() == nullptr; }));
+  EXPECT_FALSE(ui_->GetForm("kanbaitan")->open);
+  EXPECT_TRUE(Sent(99, 13).empty());
+}
+
+TEST_F(BrowseStage, CountsAndLengthsPastTheMessageEndAtIt) {
+  OpenKeepersStall();
+  gp::PartnerItem extra;
+  extra.serial = 9720, extra.templateId = 9703, extra.count = 2, extra.unitPrice = 5;
+  gp::StallPet pet{gp::PetRecordBytes(9713, 1, "小花"), 3, 800};
+  struct Case {
+    uint8_t sub;
+    std::vector<uint8_t> body;
+    size_t items, pets;
+  } cases[] = {
+      {9, gp::StallItemsBody({extra}, 200), 3, 0},           // 200 claimed, one there
+      {25, gp::StallPetsBody({pet, pet}, 9), 3, 1},         // a repeated id is kept once
+      {25, gp::StallPetsBody({pet}, 3), 3, 1},
+      {19, {0xF8, 0x25, 0, 0, 0, 0xFF, 0xFF, 0, 0}, 3, 1},  // a socket length past the end
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> frame = FrameOf(99, c.sub, c.body);
+    // In a buffer of exactly its size.
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[frame.size()]);
+    std::copy(frame.begin(), frame.end(), exact.get());
+    EXPECT_TRUE(HolderWindow::OnPacket(Browse(), exact.get(), frame.size()));
+    EXPECT_EQ(Browse()->items.size(), c.items) << int(c.sub);
+    EXPECT_EQ(Browse()->pets.size(), c.pets) << int(c.sub);
+  }
+  EXPECT_EQ(Browse()->pets[0]->Name(), "小花");
+  EXPECT_EQ(Browse()->pets[0]->Price(), 800);
+  // Every cut of an item list reads the whole records only.
+  std::vector<uint8_t> whole = gp::StallItemsBody({extra, extra});
+  for (size_t n = 0; n <= whole.size(); ++n) {
+    std::vector<uint8_t> frame = FrameOf(99, 9, std::vector<uint8_t>(whole.begin(), whole.begin() + n));
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[frame.size()]);
+    std::copy(frame.begin(), frame.end(), exact.get());
+    HolderWindow::OnPacket(Browse(), exact.get(), frame.size());
+  }
+  EXPECT_EQ(Browse()->items.size(), 3u);
 }
 
 }  // namespace
