@@ -466,7 +466,7 @@ bool MainMenu::OnPacket(const uint8_t* frame, size_t size) {
          m->slaveCompose->OnPacket(frame) || m->slaveExtendMenu->OnPacket(frame) ||
          m->zhuangbeipaihangMenu->OnPacket(frame, size) || m->paimaihangMenu->OnPacket(frame) ||
          m->slavePhaseUpMenu->OnPacket(frame) || m->slaveNewRevive->OnPacket(frame) ||
-         m->playerSellBuyMenu->OnPacket(frame) || m->masterMenu->OnPacket(frame) || m->lootRollMenu->OnPacket(frame) ||
+         m->playerSellBuyMenu->OnPacket(frame, size) || m->masterMenu->OnPacket(frame) || m->lootRollMenu->OnPacket(frame) ||
          CwrongxueMenu::Instance()->OnPacket(frame) || ZuoqiyanshiMenu::OnHudPacket(&m->zuoqiyanshiMenu, frame) ||
          m->jiaoyichakanMenu->OnPacket(frame, size) || m->charTransferQuery->OnPacket(frame);
 }

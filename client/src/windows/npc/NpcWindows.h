@@ -3,13 +3,10 @@
 // builds them (they take no message yet). The top-up window is its own.
 #pragma once
 #include "client/src/ui/InertWindow.h"
+#include "client/src/windows/npc/PlayerSellBuyMenu.h"
 #include "client/src/windows/npc/StallageMenu.h"
 #include "client/src/windows/npc/TopUpMenu.h"
 
-class PlayerSellBuyMenu {
-  INERT_WINDOW(PlayerSellBuyMenu)
-  INERT_TOGGLE(PlayerSellBuyMenu, "playersellbuy")
-};
 class PaimaihangMenu {
   INERT_WINDOW(PaimaihangMenu)
   INERT_TOGGLE(PaimaihangMenu, "paimaihang")
