@@ -84,13 +84,13 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"ShangchengMenu", g_mainMenu->shangchengMenu},   {"WangzhiMenu", g_mainMenu->wangzhiMenu},
       {"TopUpMenu", g_mainMenu->topUpMenu},             {"ShouChongJiangLiMenu", g_mainMenu->shouChongJiangLiMenu},
       {"PaimaiMenu", g_mainMenu->paimaiMenu},           {"StallageMenu", g_mainMenu->stallageMenu},
-      {"PlayerSellBuyMenu", g_mainMenu->playerSellBuyMenu},
+      {"PlayerSellBuyMenu", g_mainMenu->playerSellBuyMenu}, {"PaimaihangMenu", g_mainMenu->paimaihangMenu},
       {"ActivityMenu", g_mainMenu->activityMenu},       {"CheckNPCMenu", g_mainMenu->checkNPCMenu},
       {"CheckmonsterMenu", g_mainMenu->checkmonsterMenu}, {"BOSSshuaxinMenu", g_mainMenu->bossShuaxinMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
-      "FabaoMenu", "PaimaihangMenu"};
+      "FabaoMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
   // Freeing closes the built windows' open forms; the records go in order.
@@ -106,8 +106,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   g_mainMenu = nullptr;
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
-      "FabaoMenu",
-      "PaimaihangMenu"};
+      "FabaoMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);
   // Without a HUD the chain takes nothing.
@@ -125,7 +124,6 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
   for (const std::string& s : Calls(" 78/99")) offered.push_back(s);
   const std::vector<std::string> chain = {
       "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket",
-      "PaimaihangMenu::OnPacket",
       "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "JiaoyichakanMenu::OnPacket", "Map::OnPacket"};
   EXPECT_EQ(offered, chain);
 }

@@ -15,8 +15,10 @@
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/player/bagMenu.h"
+#include "client/src/ui/ListBox.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
+#include "client/src/windows/npc/PaimaihangMenu.h"
 #include "client/src/windows/npc/PlayerSellBuyMenu.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/ItemMessages.h"
@@ -60,6 +62,7 @@ class MarketStage : public testsupport::GameHarness {
     g_itemTemplates = nullptr;
   }
   PlayerSellBuyMenu* Market() { return g_mainMenu->playerSellBuyMenu; }
+  PaimaihangMenu* House() { return g_mainMenu->paimaihangMenu; }
   void ClickOn(const char* form, const char* name) {
     Form* f = ui_->GetForm(form);
     ASSERT_NE(f, nullptr);
@@ -170,6 +173,114 @@ TEST_F(MarketStage, ThePriceBoxTheFeeAndTheSplitCount) {
   std::vector<gp::Frame> splits = Sent(73, 35);
   ASSERT_EQ(splits.size(), 1u);
   EXPECT_EQ(splits[0].body[4], 3);
+}
+
+std::vector<gp::AuctionListing> Lots(int n) {
+  std::vector<gp::AuctionListing> out;
+  for (int i = 0; i < n; ++i) {
+    gp::AuctionListing l;
+    l.seller = "王掌柜", l.price = 95, l.buyOut = 100, l.id = 9760 + i, l.secondsLeft = 7200;
+    l.templateId = 9701, l.status = 2;
+    out.push_back(l);
+  }
+  return out;
+}
+
+TEST_F(MarketStage, AuctionPagesWrapAndBidsAreHeldToTheBuyOut) {
+  PaimaihangMenu::Open();
+  ASSERT_TRUE(ui_->GetForm("paimaihang")->open);
+  ASSERT_TRUE(AwaitFrame(144, 2, 3000));
+  std::vector<gp::AuctionListing> lots = Lots(21);
+  lots[1].price = 5;
+  ASSERT_TRUE(Deliver(144, 6, gp::AuctionListBody(lots)));
+  Component* caption = ui_->GetForm("paimaihang")->GetComponent("dangqianyeshu");
+  EXPECT_STREQ(caption->caption, "1/3");
+  ASSERT_TRUE(AwaitFrame(144, 3, 3000));
+  std::vector<uint32_t> ids;
+  ASSERT_TRUE(gp::ReadAuctionDetailsRequest(Sent(144, 3).back(), &ids));
+  EXPECT_EQ(ids.size(), 10u);
+  ClickOn("paimaihang", "left");
+  EXPECT_STREQ(caption->caption, "3/3");
+  ClickOn("paimaihang", "right");
+  EXPECT_STREQ(caption->caption, "1/3");
+
+  // 95 + 9 is above the buy-out of 100: 100 is bid; 5 + 0 bids 5.
+  for (auto [row, amount] : {std::pair<int, int>{0, 100}, {1, 5}}) {
+    size_t before = Sent(144, 1).size();
+    House()->list->Select(row);
+    ClickOn("paimaihang", "jingjia");
+    ASSERT_TRUE(FrameUntil([&] { return Sent(144, 1).size() > before; }));
+    gp::HouseBid bid;
+    ASSERT_TRUE(gp::ReadHouseBid(Sent(144, 1).back(), &bid));
+    EXPECT_EQ(bid.id, lots[row].id);
+    EXPECT_EQ(bid.amount, amount);
+  }
+
+  // Sold on tab 0: the row stays, marked.
+  ASSERT_TRUE(Deliver(144, 9, gp::AuctionSoldBody(lots[0].id)));
+  EXPECT_EQ(House()->list->RowCount(), 21);
+  EXPECT_STREQ(House()->list->GetRowIcon(0), "BT_PMH_YIPAIMAI.spr");
+  // Sold on tab 2: my listing's row goes.
+  House()->tabs->Select(2, true);
+  ASSERT_TRUE(AwaitFrame(144, 4, 3000));
+  std::vector<gp::AuctionListing> mine = Lots(2);
+  mine[0].seller = "勇者", mine[1].bidder = "勇者", mine[0].id = 9901, mine[1].id = 9902;
+  ASSERT_TRUE(Deliver(144, 6, gp::AuctionListBody(mine)));
+  ASSERT_EQ(House()->list->RowCount(), 2);
+  ASSERT_TRUE(Deliver(144, 9, gp::AuctionSoldBody(9901)));
+  EXPECT_EQ(House()->list->RowCount(), 1);
+  EXPECT_EQ(House()->mine.size(), 1u);
+}
+
+TEST_F(MarketStage, TheSearchTextAndRecordsPastTheirMessages) {
+  PaimaihangMenu::Open();
+  ASSERT_TRUE(AwaitFrame(144, 2, 3000));
+  Form* f = ui_->GetForm("paimaihang");
+  struct Case {
+    const char* typed;
+    int profession;
+    const char* sent;
+  } cases[] = {
+      {"abc", 0, "*abc*"},
+      {"abc", 2, "*abc*#*2*#"},
+      {"123456789012345678901234", 0, ""},
+      {"123456789012345678901234", 3, "#*3*#"},
+  };
+  for (const Case& c : cases) {
+    size_t before = Sent(144, 2).size();
+    f->GetComponent("sousuoshuru")->SetCaption(c.typed, 0);
+    House()->professionBox->Select(c.profession);
+    ClickOn("paimaihang", "sousuo");
+    ASSERT_TRUE(FrameUntil([&] { return Sent(144, 2).size() > before; }));
+    gp::AuctionSearch s;
+    ASSERT_TRUE(gp::ReadAuctionSearch(Sent(144, 2).back(), &s));
+    EXPECT_EQ(s.text, c.sent) << c.typed << " " << c.profession;
+    EXPECT_EQ(s.bodySize, 47u);
+  }
+  // Counts and lengths that reach past the message end at it.
+  std::vector<uint8_t> list = gp::AuctionListBody(Lots(3), 500);
+  std::vector<uint8_t> details = gp::AuctionDetailsBody({{9760, 100, 100, 4, std::vector<uint8_t>(45, 2)},
+                                                         {9761, 100, 100, 5, {}}});
+  for (const std::vector<uint8_t>* whole : {&list, &details}) {
+    uint8_t sub = whole == &list ? 6 : 7;
+    for (size_t n = 0; n <= whole->size(); ++n) {
+      std::vector<uint8_t> frame = FrameOf(144, sub, std::vector<uint8_t>(whole->begin(), whole->begin() + n));
+      std::unique_ptr<uint8_t[]> exact(new uint8_t[frame.size()]);
+      std::copy(frame.begin(), frame.end(), exact.get());
+      EXPECT_TRUE(House()->OnPacket(exact.get(), frame.size()));
+    }
+  }
+  ASSERT_EQ(House()->results.size(), 3u);
+  ASSERT_NE(House()->results[0]->detail, nullptr);
+  EXPECT_EQ(House()->results[0]->detail->CountWord(), 4);
+  ASSERT_NE(House()->results[1]->detail, nullptr);
+  EXPECT_EQ(House()->results[2]->detail, nullptr);
+  // A total length that claims more than the message holds.
+  std::vector<uint8_t> lying = details;
+  PutU32(lying.data(), 60000);
+  PutU32(lying.data() + 8, 60000);
+  std::vector<uint8_t> frame = FrameOf(144, 7, lying);
+  EXPECT_TRUE(House()->OnPacket(frame.data(), frame.size()));
 }
 
 }  // namespace

@@ -464,7 +464,7 @@ bool MainMenu::OnPacket(const uint8_t* frame, size_t size) {
          m->warbagMenu->OnPacket(frame) || m->warMenu->OnPacket(frame) ||
          (lineChangeOnPacket && lineChangeOnPacket(frame)) || m->slaveMenu->OnPacket(frame) ||
          m->slaveCompose->OnPacket(frame) || m->slaveExtendMenu->OnPacket(frame) ||
-         m->zhuangbeipaihangMenu->OnPacket(frame, size) || m->paimaihangMenu->OnPacket(frame) ||
+         m->zhuangbeipaihangMenu->OnPacket(frame, size) || m->paimaihangMenu->OnPacket(frame, size) ||
          m->slavePhaseUpMenu->OnPacket(frame) || m->slaveNewRevive->OnPacket(frame) ||
          m->playerSellBuyMenu->OnPacket(frame, size) || m->masterMenu->OnPacket(frame) || m->lootRollMenu->OnPacket(frame) ||
          CwrongxueMenu::Instance()->OnPacket(frame) || ZuoqiyanshiMenu::OnHudPacket(&m->zuoqiyanshiMenu, frame) ||
