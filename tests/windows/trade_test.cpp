@@ -108,6 +108,18 @@ TEST_F(TradeStage, TheLockedOfferIsSentWholeAndTheTradeCompletesAfterBothLocks) 
     EXPECT_EQ(Trade()->myMoney, kept) << typed;
     EXPECT_EQ(std::string(fig1->caption), std::to_string(kept));
   }
+  // Typed into the focused box and confirmed with Enter.
+  fig1->SetCaption("0", 2);
+  ClickOn("fig1");
+  for (const char* digit : {"5", "0", "0"}) {
+    desk_.Type(digit);
+    Frame();
+  }
+  desk_.Key(SDLK_RETURN, true);
+  Frame();
+  desk_.Key(SDLK_RETURN, false);
+  Frame();
+  EXPECT_EQ(Trade()->myMoney, 500);
   ClickOn("cancel");
   gp::Frame sent;
   ASSERT_TRUE(AwaitFrame(69, 20, 3000, &sent));
