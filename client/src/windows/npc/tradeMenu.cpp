@@ -451,8 +451,9 @@ void TradeMenu::DrawMoney(Component* c, int, int, int, void* user) {
   if (ui && ui->focusedEdit == c && typed != m->myMoney) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", m->myMoney);
+    // The text being edited is replaced in place: the box keeps its focus.
     if (c->editBuffer) std::snprintf(c->editBuffer, kEditBufferSize, "%s", text);
-    c->SetCaption(text, 2);
+    if (c->caption) std::snprintf(c->caption, kEditBufferSize, "%s", text);
   }
 }
 
