@@ -83,14 +83,14 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"ActivateMenu", g_mainMenu->activateMenu},       {"ActionMode", g_mainMenu->actionMode},
       {"ShangchengMenu", g_mainMenu->shangchengMenu},   {"WangzhiMenu", g_mainMenu->wangzhiMenu},
       {"TopUpMenu", g_mainMenu->topUpMenu},             {"ShouChongJiangLiMenu", g_mainMenu->shouChongJiangLiMenu},
-      {"PaimaiMenu", g_mainMenu->paimaiMenu},
+      {"PaimaiMenu", g_mainMenu->paimaiMenu},           {"StallageMenu", g_mainMenu->stallageMenu},
+      {"PlayerSellBuyMenu", g_mainMenu->playerSellBuyMenu}, {"PaimaihangMenu", g_mainMenu->paimaihangMenu},
       {"ActivityMenu", g_mainMenu->activityMenu},       {"CheckNPCMenu", g_mainMenu->checkNPCMenu},
       {"CheckmonsterMenu", g_mainMenu->checkmonsterMenu}, {"BOSSshuaxinMenu", g_mainMenu->bossShuaxinMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
-      "StallageMenu", "FabaoMenu",
-      "PlayerSellBuyMenu", "PaimaihangMenu"};
+      "FabaoMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
   // Freeing closes the built windows' open forms; the records go in order.
@@ -106,9 +106,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   g_mainMenu = nullptr;
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
-      "StallageMenu",
-      "PlayerSellBuyMenu", "FabaoMenu",
-      "PaimaihangMenu"};
+      "FabaoMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);
   // Without a HUD the chain takes nothing.
@@ -125,8 +123,7 @@ TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
   std::vector<std::string> offered;
   for (const std::string& s : Calls(" 78/99")) offered.push_back(s);
   const std::vector<std::string> chain = {
-      "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket", "StallageMenu::OnPacket",
-      "PaimaihangMenu::OnPacket", "PlayerSellBuyMenu::OnPacket",
+      "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket",
       "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "JiaoyichakanMenu::OnPacket", "Map::OnPacket"};
   EXPECT_EQ(offered, chain);
 }

@@ -17,6 +17,7 @@
 #include "tools/gamepeer/PetMessages.h"
 #include "tools/gamepeer/RewardMessages.h"
 #include "tools/gamepeer/ShopMessages.h"
+#include "tools/gamepeer/TradeMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 #include "tools/gamepeer/RankingMessages.h"
@@ -132,6 +133,7 @@ class WorldPeer {
   ActivityScene activities_;
   CraftAuctionScene craftAuction_;
   FinderScene finder_;
+  TradeScene trades_;
 };
 
 }  // namespace gamepeer

@@ -1,4 +1,5 @@
 #include "tools/gamepeer/PlayerMessages.h"
+#include "tools/gamepeer/TradeMessages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -225,6 +226,8 @@ bool PlayerWorld::Handle(const Frame& f) {
       d.familyName = kFamily, d.familyRank = 2, d.hall = kHall, d.familyId = 7;
     } else if (id == kPassenger) {
       d.name = kPassengerName;
+    } else if (id == kStallKeeperId) {
+      d.name = kStallKeeperName;
     }
     peer_->Send(65, 3, PlayerDetailsBody(d));
     std::printf("details asked for %u\n", id);

@@ -34,7 +34,7 @@ inline void AddMain1ButtonComponents(ifpwriter::File& f, bool sprites) {
     f.Component(std::string("Main1_") + b[0], 1).Pos(x, y).Size(kTipButtonWidth, kTipButtonHeight).Sprite(spr(b[1]))
         .Color(255, 255, 255).Set("Hint", b[2]);
   }
-  const char* const own[][2] = {{"auto", "挂机"}, {"country", "国战"}, {"takegoods2", "领奖"}};
+  const char* const own[][2] = {{"auto", "挂机"}, {"country", "国战"}, {"takegoods2", "领奖"}, {"jishou", "寄售"}};
   for (const auto& b : own) {
     place(i++, &x, &y);
     f.Component(std::string("Main1_") + b[0], 1).Pos(x, y).Size(kTipButtonWidth, kTipButtonHeight)

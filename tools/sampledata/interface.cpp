@@ -28,6 +28,7 @@
 #include "tools/sampledata/TitleForms.h"
 #include "tools/sampledata/NpcForms.h"
 #include "tools/sampledata/ShopForms.h"
+#include "tools/sampledata/TradeForms.h"
 #include "tools/sampledata/PayForms.h"
 #include "tools/sampledata/LoginForms.h"
 #include "tools/sampledata/MapForms.h"
@@ -191,6 +192,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddFinderForms(f, true);
   sampledata::AddNpcForms(f, true);
   sampledata::AddShopForms(f, true);
+  sampledata::AddTradeForms(f, true);
   sampledata::AddPayForms(f, true);
   ok = ok && WriteNpcFormSprites(ui);
   auto panel = [](int w, int h) {

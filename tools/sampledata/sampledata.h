@@ -112,5 +112,7 @@ bool WriteRewardFiles(const std::filesystem::path& root);
 bool WriteShopFiles(const std::filesystem::path& root);
 // The crafting recipes and their items, the crafting row mark.
 bool WriteCraftAuctionFiles(const std::filesystem::path& root);
+// The goods and pictures of trading between players.
+bool WriteTradeFiles(const std::filesystem::path& root);
 
 }  // namespace sampledata

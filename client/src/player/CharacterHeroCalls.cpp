@@ -7,6 +7,7 @@
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/SkillCast.h"
+#include "client/src/windows/npc/StallageMenu.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -26,7 +27,10 @@ void Character::SendPreparedSkill() {
   RecordServiceCall("Character::SendPreparedSkill");
   ReleaseCast();
 }
-void Character::EndStall() { RecordServiceCall("StallageMenu::EndStall"); }
+void Character::EndStall() {
+  StallageMenu::Open();
+  StallageMenu::CloseStall();
+}
 
 void Character::AddCastRecord(int skillId, uint32_t target, uint8_t targetKind) {
   if (awaitingCast || !pendingCasts) return;

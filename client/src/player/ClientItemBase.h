@@ -182,6 +182,7 @@ class Item {
   int32_t m_growthCounter = 0;
   std::unique_ptr<uint8_t[]> m_further;  // the further 12-byte record (73/114)
   uint8_t m_spiritAnnounce = 0;
+  int32_t m_unitPrice = 0;  // the unit price of an item on another player's stall
 
  private:
   Item() = default;

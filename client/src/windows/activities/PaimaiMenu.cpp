@@ -150,7 +150,7 @@ void PaimaiMenu::ShowPage(int page, bool consign) {
   }
   if (consign) {
     Form* house = activity::FindForm("paimaihang");
-    if (!house || !house->open) PaimaihangMenu::Toggle();
+    if (!house || !house->open) PaimaihangMenu::Open();
     return;
   }
   if (bidForm && bidForm->open) {

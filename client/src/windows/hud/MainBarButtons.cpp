@@ -211,10 +211,10 @@ void OnGroupIcon(ComponentEvent* e, void*) {
 void OnStall(ComponentEvent* e, void*) {
   if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
   hud::PlaySound(hud::kClickSound);
-  RecordServiceCall("StallageMenu::RequestOpen");
+  StallageMenu::RequestStall();
 }
 void OnStallShown(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_CLICK)) StallageMenu::Toggle();
+  if (Is(e, COMPONENT_EVENT_TYPE_CLICK)) StallageMenu::Open();
 }
 void DrawStallShown(Component* c, int fx, int fy, int, void*) {
   const Sprite* s = g_mainMenu ? g_mainMenu->sprites[2] : nullptr;

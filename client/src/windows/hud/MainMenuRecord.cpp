@@ -460,13 +460,13 @@ bool MainMenu::OnPacket(const uint8_t* frame, size_t size) {
   MainMenu* m = g_mainMenu;
   if (!m) return false;
   return m->shangchengMenu->OnPacket(frame, size) || m->takeGoodsMenu->OnPacket(frame, size) || m->teamMenu->OnPacket(frame) ||
-         m->stallageMenu->OnPacket(frame) || BagMenu::OnPacket(m->bagMenu, frame, size) ||
+         m->stallageMenu->OnPacket(frame, size) || BagMenu::OnPacket(m->bagMenu, frame, size) ||
          m->warbagMenu->OnPacket(frame) || m->warMenu->OnPacket(frame) ||
          (lineChangeOnPacket && lineChangeOnPacket(frame)) || m->slaveMenu->OnPacket(frame) ||
          m->slaveCompose->OnPacket(frame) || m->slaveExtendMenu->OnPacket(frame) ||
-         m->zhuangbeipaihangMenu->OnPacket(frame, size) || m->paimaihangMenu->OnPacket(frame) ||
+         m->zhuangbeipaihangMenu->OnPacket(frame, size) || m->paimaihangMenu->OnPacket(frame, size) ||
          m->slavePhaseUpMenu->OnPacket(frame) || m->slaveNewRevive->OnPacket(frame) ||
-         m->playerSellBuyMenu->OnPacket(frame) || m->masterMenu->OnPacket(frame) || m->lootRollMenu->OnPacket(frame) ||
+         m->playerSellBuyMenu->OnPacket(frame, size) || m->masterMenu->OnPacket(frame) || m->lootRollMenu->OnPacket(frame) ||
          CwrongxueMenu::Instance()->OnPacket(frame) || ZuoqiyanshiMenu::OnHudPacket(&m->zuoqiyanshiMenu, frame) ||
          m->jiaoyichakanMenu->OnPacket(frame, size) || m->charTransferQuery->OnPacket(frame);
 }

@@ -68,12 +68,12 @@ void OnLineChange(ComponentEvent* e, void*) {
   hud::PlaySound(hud::kClickSound);
   if (MainMenu::toggleLineChange) MainMenu::toggleLineChange();
 }
-// The auction: "pai" the bid page, "paimaihang" the sell page.
+// The auction: "pai" the bid page, "paimaihang" the auction house.
 void OnAuction(ComponentEvent* e, void* user) {
   if (!Is(e, COMPONENT_EVENT_TYPE_CLICK) || !g_mainMenu || !g_mainMenu->paimaiMenu) return;
-  const bool sell = user != nullptr;
-  if (sell) hud::PlaySound(hud::kClickSound);
-  g_mainMenu->paimaiMenu->ShowPage(sell ? 1 : 0, false);
+  const bool house = user != nullptr;
+  if (house) hud::PlaySound(hud::kClickSound);
+  g_mainMenu->paimaiMenu->ShowPage(0, house);
 }
 void OnRenqi(ComponentEvent* e, void*) {
   if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RenqibangMenu::Toggle();

@@ -1,15 +1,15 @@
 // The NPC-service windows the holder keeps in its slots whose own work is
-// still to come: trade, the second storage, another player's stall, and the
-// forging windows of slots 22 and 28 to 31. Least forms (HolderWindow).
+// still to come: the second storage and the forging windows of slots 22
+// and 28 to 31. Least forms (HolderWindow).
 #pragma once
 #include "client/src/windows/npc/HolderWindow.h"
 #include "client/src/windows/npc/LotteryMenus.h"
 #include "client/src/windows/npc/repairMenu.h"
+#include "client/src/windows/npc/StallageSellBuyMenu.h"
 #include "client/src/windows/npc/sellbuyMenu.h"
+#include "client/src/windows/npc/tradeMenu.h"
 
-HOLDER_WINDOW(TradeMenu)
 HOLDER_WINDOW(ConfStorageMenu)
-HOLDER_WINDOW(StallageSellBuyMenu)
 HOLDER_WINDOW(RemakeMenu)
 HOLDER_WINDOW(MingkeMenu)
 HOLDER_WINDOW(PanduolaMenu)

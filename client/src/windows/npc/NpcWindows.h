@@ -1,19 +1,8 @@
 // The NPC-service and commerce windows the main HUD owns: the stall, the
-// player shop, the auction house. Records until the NPC-service issue
-// builds them (they take no message yet). The top-up window is its own.
+// consignment market, the auction house and the top-up window.
 #pragma once
-#include "client/src/ui/InertWindow.h"
+#include "client/src/windows/npc/PaimaihangMenu.h"
+#include "client/src/windows/npc/PlayerSellBuyMenu.h"
+#include "client/src/windows/npc/StallageMenu.h"
 #include "client/src/windows/npc/TopUpMenu.h"
 
-class StallageMenu {
-  INERT_WINDOW(StallageMenu)
-  INERT_TOGGLE(StallageMenu, "baitan")
-};
-class PlayerSellBuyMenu {
-  INERT_WINDOW(PlayerSellBuyMenu)
-  INERT_TOGGLE(PlayerSellBuyMenu, "playersellbuy")
-};
-class PaimaihangMenu {
-  INERT_WINDOW(PaimaihangMenu)
-  INERT_TOGGLE(PaimaihangMenu, "paimaihang")
-};

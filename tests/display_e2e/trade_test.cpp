@@ -1,0 +1,69 @@
+// Trading with another player in the real client under Xvfb, the sample
+// world's server playing 李飞: two bag items offered, locked (the
+// 72-byte 69/20), his locked offer shown, the trade confirmed (69/23) and
+// completed (69/5, then 69/4). One client start; the login takes most of
+// the test's time.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "client/src/net/protocol.h"
+#include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/TradeMessages.h"
+
+namespace {
+
+namespace gp = gamepeer;
+using worldrun::Rgb;
+
+// The sample form "Trade" at (20, 40): its bag panel's first cell at
+// (272, 48), "锁定" at (10, 140), "交易" at
+// (80, 140), the partner's first slot at (10, 216) and its seventh at (10, 252).
+constexpr int kX = 20, kY = 40;
+constexpr int kCellX = kX + 272 + 16, kCellY = kY + 48 + 16;
+
+bool Differs(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; }
+
+TEST(Trade, TwoItemsAreLockedTradedAndTheWindowCloses) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  // The server pairs the two players (as for a trade request): the window, his name and his sword.
+  gp::PartnerItem sword;
+  sword.serial = 9701, sword.templateId = 1001, sword.durability = 4000, sword.maxDurability = 5000;
+  ASSERT_TRUE(w.peer.Send(69, 7, {}));
+  ASSERT_TRUE(w.peer.Send(69, 14, gp::TradeNameBody("\xC0\xEE\xB7\xC9")));
+  ASSERT_TRUE(w.peer.Send(69, 11, gp::PartnerItemBytes(sword)));
+  // The window opens with his sword in his first slot: its icon over the panel.
+  ASSERT_TRUE(s.WaitFor([&] { return Differs(s.Mean(kX + 10, kY + 216, 32, 32), s.Mean(kX + 10, kY + 252, 32, 32)); }))
+      << "no partner item shown\n" << w.client->Stderr();
+  for (int cell : {0, 1}) {
+    s.Click(kCellX + 34 * cell, kCellY, 2);
+    s.WaitForFrames(2);
+  }
+  s.Click(kX + 10 + 30, kY + 140 + 10);
+  gp::Frame sent;
+  ASSERT_TRUE(w.peer.WaitForFrame(69, 20, 15000, &sent)) << w.client->Stderr();
+  gp::TradeLock lock;
+  ASSERT_TRUE(gp::ReadTradeLock(sent, &lock));
+  EXPECT_EQ(lock.bodySize, 72u);
+  EXPECT_EQ(lock.money, 0);  // the money typed is covered by the in-process trade test
+  EXPECT_EQ(lock.serials[0], 9001u);
+  EXPECT_EQ(lock.serials[1], 9003u);
+  for (int i = 2; i < 12; ++i) EXPECT_EQ(lock.serials[i], 0u);
+  for (uint32_t pet : lock.pets) EXPECT_EQ(pet, 0u);
+
+  // His lock result and offer arrive; "交易" then confirms and the server completes.
+  s.WaitForFrames(10);
+  s.Click(kX + 80 + 30, kY + 140 + 10);
+  ASSERT_TRUE(w.peer.WaitForFrame(69, 23, 15000)) << w.client->Stderr();
+  ASSERT_TRUE(w.peer.Send(69, 5, {}));
+  ASSERT_TRUE(w.peer.WaitForFrame(69, 4, 15000)) << w.client->Stderr();
+}
+
+}  // namespace

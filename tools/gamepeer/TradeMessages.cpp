@@ -1,0 +1,569 @@
+#include "tools/gamepeer/TradeMessages.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
+
+namespace gamepeer {
+
+using namespace body;
+
+Body PartnerItemBytes(const PartnerItem& i) {
+  Body b(43, 0);
+  PutU32(b.data(), i.serial);
+  b[4] = 245;
+  PutU32(b.data() + 5, i.templateId);
+  PutU16(b.data() + 9, i.durability);
+  PutU16(b.data() + 11, i.maxDurability);
+  PutU32(b.data() + 13, i.count);
+  PutU32(b.data() + 19, static_cast<uint32_t>(i.unitPrice));
+  PutU32(b.data() + 23, static_cast<uint32_t>(i.limit1));
+  PutU32(b.data() + 27, static_cast<uint32_t>(i.limit2));
+  b[33] = i.demonLevel;
+  b[42] = i.extraByte;
+  return b;
+}
+
+Body TradeNameBody(const std::string& name) {
+  Body b(name.begin(), name.end());
+  b.push_back(0);
+  return b;
+}
+Body TradeMoneyBody(uint32_t playerId, int32_t money) {
+  Body b;
+  U32(&b, playerId);
+  I32(&b, money);
+  return b;
+}
+Body TradeSerialBody(uint32_t serial) {
+  Body b;
+  U32(&b, serial);
+  return b;
+}
+Body TradeLockResultBody(uint8_t code, uint8_t id) { return {code, id}; }
+
+std::vector<uint8_t> PetRecordBytes(uint32_t id, uint16_t typeId, const std::string& name) {
+  std::vector<uint8_t> r(376, 0);
+  PutU32(r.data() + 4, id);
+  PutU16(r.data() + 8, typeId);
+  std::memcpy(r.data() + 24, name.data(), std::min<size_t>(name.size(), 19));
+  return r;
+}
+
+Body TradeOfferBody(const TradeOffer& o) {
+  Body b;
+  I32(&b, o.money);
+  U32(&b, 0);
+  Body sockets;
+  for (const TradeOffer::Sockets& s : o.sockets) {
+    U8(&sockets, 245);
+    U32(&sockets, s.serial);
+    U32(&sockets, static_cast<uint32_t>(s.data.size()));
+    sockets.insert(sockets.end(), s.data.begin(), s.data.end());
+    U8(&sockets, 0);
+  }
+  for (size_t n : {o.items.size(), o.attributes.size(), o.pets.size(), o.spirits.size(), sockets.size(),
+                   o.records69.size(), o.treasures.size(), o.records44.size()})
+    U8(&b, static_cast<uint8_t>(n));
+  auto fixed = [&b](const std::vector<uint8_t>& bytes, size_t width) {
+    for (size_t i = 0; i < width; ++i) b.push_back(i < bytes.size() ? bytes[i] : 0);
+  };
+  for (const PartnerItem& i : o.items) {
+    Body r = PartnerItemBytes(i);
+    b.insert(b.end(), r.begin(), r.end());
+  }
+  for (const TradeOffer::Attributes& a : o.attributes) {
+    U32(&b, a.serial);
+    U8(&b, 245);
+    fixed(a.record, 45);
+  }
+  for (const std::vector<uint8_t>& p : o.pets) fixed(p, 376);
+  for (const TradeOffer::Spirit& s : o.spirits) {
+    U32(&b, s.serial);
+    U8(&b, 245);
+    U8(&b, s.level);
+    U32(&b, s.value);
+    U8(&b, 0);
+  }
+  b.insert(b.end(), sockets.begin(), sockets.end());
+  for (const TradeOffer::Record& r : o.records69) {
+    U32(&b, r.serial);
+    U8(&b, 245);
+    fixed(r.bytes, 69);
+  }
+  for (const TradeOffer::Record& r : o.treasures) {
+    U8(&b, 245);
+    U32(&b, r.serial);
+    fixed(r.bytes, 33);
+  }
+  for (const TradeOffer::Record& r : o.records44) {
+    U32(&b, r.serial);
+    U8(&b, 245);
+    fixed(r.bytes, 44);
+  }
+  return b;
+}
+
+bool ReadTradeLock(const Frame& f, TradeLock* out) {
+  if (f.main != 69 || f.sub != 20 || f.body.size() < 72) return false;
+  const uint8_t* p = f.body.data();
+  out->money = static_cast<int32_t>(GetU32(p));
+  for (int i = 0; i < 12; ++i) out->serials[i] = GetU32(p + 8 + 4 * i);
+  for (int i = 0; i < 4; ++i) out->pets[i] = GetU32(p + 56 + 4 * i);
+  out->bodySize = f.body.size();
+  return true;
+}
+bool IsTradeConfirm(const Frame& f) { return f.main == 69 && f.sub == 23; }
+bool IsTradeClosed(const Frame& f) { return f.main == 69 && f.sub == 4; }
+
+Body StallGoodsBody(uint32_t serial, uint16_t templateId, int32_t price, int32_t count) {
+  Body b;
+  U32(&b, serial);
+  U16(&b, templateId);
+  I32(&b, price);
+  I32(&b, count);
+  return b;
+}
+Body StallRemovedBody(uint32_t serial, bool withdrawn, int32_t count) {
+  Body b;
+  U32(&b, serial);
+  U8(&b, withdrawn ? 1 : 0);
+  I32(&b, count);
+  return b;
+}
+Body StallAnswerBody(uint8_t code) { return {code}; }
+Body StallPetRemovedBody(uint32_t petId, bool withdrawn) {
+  Body b;
+  U32(&b, petId);
+  U8(&b, withdrawn ? 1 : 0);
+  return b;
+}
+Body StallPetGoodsBody(uint32_t petId, uint16_t value, int32_t price) {
+  Body b;
+  U32(&b, petId);
+  U16(&b, value);
+  I32(&b, price);
+  return b;
+}
+bool ReadStallPlace(const Frame& f, StallPlace* out) {
+  if (f.main != 98 || f.sub != 3 || f.body.size() < 12) return false;
+  out->serial = GetU32(f.body.data());
+  out->count = static_cast<int32_t>(GetU32(f.body.data() + 4));
+  out->price = static_cast<int32_t>(GetU32(f.body.data() + 8));
+  return true;
+}
+bool ReadStallShout(const Frame& f, std::string* out) {
+  if (f.main != 98 || f.sub != 5) return false;
+  out->clear();
+  for (size_t i = 0; i < f.body.size() && f.body[i]; ++i) out->push_back(static_cast<char>(f.body[i]));
+  return true;
+}
+
+Body StallItemsBody(const std::vector<PartnerItem>& items, int claimedCount) {
+  Body b{static_cast<uint8_t>(claimedCount >= 0 ? claimedCount : static_cast<int>(items.size()))};
+  for (const PartnerItem& i : items) {
+    Body r = PartnerItemBytes(i);
+    b.insert(b.end(), r.begin(), r.end());
+  }
+  return b;
+}
+Body StallOwnerBody(uint32_t ownerId) {
+  Body b;
+  U32(&b, ownerId);
+  return b;
+}
+Body StallSoldBody(uint32_t serial, int32_t sold) {
+  Body b;
+  U32(&b, serial);
+  I32(&b, sold);
+  return b;
+}
+Body StallAttributesBody(uint32_t serial, const std::vector<uint8_t>& record) {
+  Body b;
+  U32(&b, serial);
+  U8(&b, 0);
+  for (size_t i = 0; i < 45; ++i) b.push_back(i < record.size() ? record[i] : 0);
+  return b;
+}
+Body StallPetsBody(const std::vector<StallPet>& pets, int claimedCount) {
+  Body b{static_cast<uint8_t>(claimedCount >= 0 ? claimedCount : static_cast<int>(pets.size()))};
+  for (const StallPet& p : pets) {
+    U8(&b, 0);
+    for (size_t i = 0; i < 376; ++i) b.push_back(i < p.record.size() ? p.record[i] : 0);
+    I32(&b, p.headIcon);
+    U8(&b, 0);
+    I32(&b, p.price);
+  }
+  return b;
+}
+bool ReadStallPurchase(const Frame& f, StallPurchase* out) {
+  if (f.main != 99 || (f.sub != 8 && f.sub != 24) || f.body.size() < 12) return false;
+  out->serial = GetU32(f.body.data());
+  out->quantity = static_cast<int32_t>(GetU32(f.body.data() + 4));
+  out->ownerId = GetU32(f.body.data() + 8);
+  return true;
+}
+bool ReadStallVisit(const Frame& f, uint32_t* ownerId) {
+  if (f.main != 99 || (f.sub != 12 && f.sub != 13) || f.body.size() < 4) return false;
+  *ownerId = GetU32(f.body.data());
+  return true;
+}
+
+const char kStallKeeperName[] = "王掌柜";
+
+std::vector<uint8_t> ConsignEntryBytes(const ConsignItem& e) {
+  std::vector<uint8_t> b(57, 0);
+  PutU32(b.data(), e.sellerId);
+  PutU32(b.data() + 4, e.consignId);
+  b[8] = e.keyByte;
+  PutU16(b.data() + 9, e.templateId);
+  PutU16(b.data() + 11, e.durability);
+  PutU16(b.data() + 13, e.maxDurability);
+  b[15] = e.currency;
+  PutU16(b.data() + 16, e.count);
+  b[18] = e.attributeKind;
+  PutU32(b.data() + 20, static_cast<uint32_t>(e.timeValue));
+  PutU32(b.data() + 24, e.buyerId);
+  PutU32(b.data() + 28, static_cast<uint32_t>(e.price));
+  b[32] = e.status;
+  std::memcpy(b.data() + 37, e.sellerName.data(), std::min<size_t>(e.sellerName.size(), 19));
+  return b;
+}
+Body ConsignEntryBody(const ConsignItem& e, const std::vector<uint8_t>& attributes, const std::vector<uint8_t>& sockets) {
+  Body b = ConsignEntryBytes(e);
+  if (!attributes.empty()) {
+    for (size_t i = 0; i < 45; ++i) b.push_back(i < attributes.size() ? attributes[i] : 0);
+    if (!sockets.empty()) {
+      U32(&b, static_cast<uint32_t>(sockets.size()));
+      b.insert(b.end(), sockets.begin(), sockets.end());
+    }
+  }
+  return b;
+}
+Body ConsignKeyBody(const ConsignItem& e) {
+  Body b = ConsignEntryBytes(e);
+  b.resize(9);
+  return b;
+}
+Body ConsignGoneBody(const ConsignItem& e) {
+  Body b = ConsignKeyBody(e);
+  U8(&b, e.currency);
+  return b;
+}
+Body ConsignSoldBody(const ConsignItem& e, uint32_t buyerId) {
+  Body b = ConsignGoneBody(e);
+  U32(&b, buyerId);
+  return b;
+}
+Body ConsignResultBody(uint32_t serial, uint32_t code) {
+  Body b;
+  U32(&b, serial);
+  U32(&b, code);
+  return b;
+}
+bool ReadConsignRequest(const Frame& f, ConsignRequest* out) {
+  if (f.main != 120 || f.sub != 4 || f.body.size() < 13) return false;
+  out->characterId = GetU32(f.body.data());
+  out->serial = GetU32(f.body.data() + 4);
+  out->price = static_cast<int32_t>(GetU32(f.body.data() + 8));
+  out->currency = f.body[12];
+  return true;
+}
+bool ReadConsignKey(const Frame& f, std::vector<uint8_t>* key) {
+  if (f.main != 120 || f.sub < 6 || f.sub > 8 || f.body.size() < 9) return false;
+  key->assign(f.body.begin(), f.body.begin() + 9);
+  return true;
+}
+
+std::vector<uint8_t> AuctionListingBytes(const AuctionListing& l) {
+  std::vector<uint8_t> b(53, 0);
+  std::memcpy(b.data(), l.seller.data(), std::min<size_t>(l.seller.size(), 15));
+  std::memcpy(b.data() + 16, l.bidder.data(), std::min<size_t>(l.bidder.size(), 15));
+  PutU32(b.data() + 32, static_cast<uint32_t>(l.price));
+  PutU32(b.data() + 36, static_cast<uint32_t>(l.buyOut));
+  PutU32(b.data() + 40, l.id);
+  PutU32(b.data() + 44, static_cast<uint32_t>(l.secondsLeft));
+  b[48] = l.level;
+  b[49] = l.ingots;
+  PutU16(b.data() + 50, l.templateId);
+  b[52] = l.status;
+  return b;
+}
+Body AuctionListBody(const std::vector<AuctionListing>& listings, int claimedCount) {
+  Body b{0};
+  U16(&b, static_cast<uint16_t>(claimedCount >= 0 ? claimedCount : static_cast<int>(listings.size())));
+  for (const AuctionListing& l : listings) {
+    std::vector<uint8_t> r = AuctionListingBytes(l);
+    b.insert(b.end(), r.begin(), r.end());
+  }
+  return b;
+}
+Body AuctionSoldBody(uint32_t id) {
+  Body b;
+  U32(&b, id);
+  return b;
+}
+Body AuctionDetailsBody(const std::vector<AuctionDetail>& details) {
+  Body groups;
+  for (const AuctionDetail& d : details) {
+    Body item;
+    U32(&item, 0);  // the length, set below
+    U16(&item, 0);
+    U8(&item, d.attributes.empty() ? 0 : 1);  // the mask: bit 0 attributes
+    Body core(30, 0);
+    PutU16(core.data() + 3, d.durability);
+    PutU16(core.data() + 5, d.maxDurability);
+    PutU16(core.data() + 7, d.count);
+    item.insert(item.end(), core.begin(), core.end());
+    if (!d.attributes.empty())
+      for (size_t i = 0; i < 45; ++i) item.push_back(i < d.attributes.size() ? d.attributes[i] : 0);
+    PutU32(item.data(), static_cast<uint32_t>(item.size()));
+    Body group;
+    U32(&group, static_cast<uint32_t>(11 + item.size()));
+    U16(&group, 0);
+    U32(&group, d.listingId);
+    U8(&group, 1);
+    group.insert(group.end(), item.begin(), item.end());
+    groups.insert(groups.end(), group.begin(), group.end());
+  }
+  Body b;
+  U32(&b, static_cast<uint32_t>(8 + groups.size()));
+  U16(&b, 0);
+  U16(&b, static_cast<uint16_t>(details.size()));
+  b.insert(b.end(), groups.begin(), groups.end());
+  return b;
+}
+bool ReadHouseBid(const Frame& f, HouseBid* out) {
+  if (f.main != 144 || f.sub != 1 || f.body.size() < 8) return false;
+  out->id = GetU32(f.body.data());
+  out->amount = static_cast<int32_t>(GetU32(f.body.data() + 4));
+  return true;
+}
+bool ReadAuctionSearch(const Frame& f, AuctionSearch* out) {
+  if (f.main != 144 || f.sub != 2 || f.body.size() < 11) return false;
+  out->type = f.body[8], out->lowest = f.body[9], out->highest = f.body[10];
+  out->text.clear();
+  for (size_t i = 11; i < f.body.size() && f.body[i]; ++i) out->text.push_back(static_cast<char>(f.body[i]));
+  out->bodySize = f.body.size();
+  return true;
+}
+bool ReadAuctionDetailsRequest(const Frame& f, std::vector<uint32_t>* ids) {
+  if (f.main != 144 || f.sub != 3 || f.body.size() < 2) return false;
+  size_t n = GetU16(f.body.data());
+  ids->clear();
+  for (size_t i = 0; i < n && 2 + 4 * i + 4 <= f.body.size(); ++i) ids->push_back(GetU32(f.body.data() + 2 + 4 * i));
+  return true;
+}
+
+namespace {
+// The walker of the sample world trades.
+constexpr uint32_t kPartnerId = 1002;
+const char* const kPartnerName = "李飞";
+}  // namespace
+
+bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
+  ChatRequest asked;
+  bool demoTrade = ReadChatRequest(f, &asked) && asked.text.find("演示 交易") != std::string::npos;
+  if (ReadChatRequest(f, &asked) && asked.text.find("演示 寄售") != std::string::npos) {
+    peer->Send(73, 5, Money(20000));
+    std::printf("market demo: money sent to %u; the 寄售 button opens the market\n", heroId);
+    return true;
+  }
+  if (ReadChatRequest(f, &asked) && asked.text.find("演示 拍卖行") != std::string::npos) {
+    WireItem card;
+    card.serial = 9799, card.templateId = 38153, card.place = 245, card.count = 5, card.cell = 40;
+    peer->Send(73, 4, WireItemBytes(card));
+    peer->Send(73, 5, Money(20000));
+    std::printf("auction demo: the hawking card and money sent to %u; the mini-map's 拍卖行 opens the house\n", heroId);
+    return true;
+  }
+  Invitation invite;
+  if (demoTrade || (ReadInvitationRequest(f, &invite) && invite.kind == 0)) {
+    open_ = true;
+    peer->Send(69, 7, {});
+    peer->Send(69, 14, TradeNameBody(kPartnerName));
+    PartnerItem sword;
+    sword.serial = 9701, sword.templateId = 1001, sword.durability = 4000, sword.maxDurability = 5000;
+    peer->Send(69, 11, PartnerItemBytes(sword));
+    std::printf("trade demo: %s (%u) trades with %u\n", kPartnerName, kPartnerId, heroId);
+    return true;
+  }
+  TradeLock lock;
+  if (ReadTradeLock(f, &lock)) {
+    int items = 0;
+    for (uint32_t s : lock.serials) items += s != 0;
+    std::printf("trade lock: money %d, %d items\n", lock.money, items);
+    peer->Send(69, 21, TradeLockResultBody(0, 0));
+    TradeOffer o;
+    o.money = 1200;
+    PartnerItem potion;
+    potion.serial = 9702, potion.templateId = 1100, potion.count = 5;
+    o.items = {potion};
+    o.attributes = {{9701, std::vector<uint8_t>(45, 1)}};
+    o.pets = {PetRecordBytes(9703, 1, "小白")};
+    o.spirits = {{9701, 2, 100}};
+    o.sockets = {{9701, {0, 0, 0, 0, 1, 0, 0, 0}}};
+    o.records69 = {{9701, std::vector<uint8_t>(69, 0)}};
+    o.treasures = {{9701, std::vector<uint8_t>(33, 0)}};
+    o.records44 = {{9701, std::vector<uint8_t>(44, 0)}};
+    peer->Send(69, 22, TradeOfferBody(o));
+    return true;
+  }
+  if (IsTradeConfirm(f)) {
+    std::printf("trade confirmed\n");
+    if (open_) peer->Send(69, 5, {});
+    return true;
+  }
+  ChatRequest say;
+  if (ReadChatRequest(f, &say) && say.text.find("演示 摆摊") != std::string::npos) {
+    PlayerRecord keeper;
+    keeper.id = kStallKeeperId, keeper.x = 1140, keeper.y = 930, keeper.direction = 4, keeper.actionState = 13;
+    keeper.looks[6] = 1;
+    peer->Send(65, 0, PlayerRecordBody(keeper));
+    std::printf("stall demo: %s (%u) keeps a stall by %u; the bag's 摆摊 sets up the hero's own\n", kStallKeeperName,
+                kStallKeeperId, heroId);
+    return true;
+  }
+  uint32_t owner = 0;
+  if (ReadStallVisit(f, &owner)) {
+    if (f.sub == 13) {
+      std::printf("stall left: %u\n", owner);
+      return true;
+    }
+    PartnerItem a, b;
+    a.serial = 9711, a.templateId = 9701, a.durability = 5000, a.maxDurability = 5000, a.unitPrice = 2000;
+    b.serial = 9712, b.templateId = 9702, b.count = 30, b.unitPrice = 15;
+    keeperGoods_ = {a, b};
+    peer->Send(99, 10, StallOwnerBody(owner));
+    peer->Send(99, 9, StallItemsBody(keeperGoods_));
+    peer->Send(99, 14, StallAttributesBody(9711, std::vector<uint8_t>(45, 2)));
+    peer->Send(99, 25, StallPetsBody({{PetRecordBytes(9713, 1, "小花"), 0, 800}}));
+    std::printf("stall visited: %u\n", owner);
+    return true;
+  }
+  StallPurchase buy;
+  if (ReadStallPurchase(f, &buy)) {
+    std::printf("stall purchase: %u x%d from %u\n", buy.serial, buy.quantity, buy.ownerId);
+    if (f.sub == 8) peer->Send(99, 11, StallSoldBody(buy.serial, buy.quantity));
+    if (f.sub == 24) peer->Send(99, 26, StallOwnerBody(buy.serial));
+    return true;
+  }
+  if (f.main == 98 && f.sub == 16) {
+    placed_.clear();
+    peer->Send(98, 17, StallAnswerBody(2));
+    return true;
+  }
+  StallPlace place;
+  if (ReadStallPlace(f, &place)) {
+    std::printf("stall place: %u x%d at %d\n", place.serial, place.count, place.price);
+    peer->Send(98, 1, StallGoodsBody(place.serial, 0, place.price, place.count));
+    placed_.push_back({place.serial, place.count});
+    return true;
+  }
+  if (f.main == 98 && f.sub == 4 && f.body.size() >= 4) {
+    uint32_t serial = GetU32(f.body.data());
+    for (size_t i = 0; i < placed_.size(); ++i)
+      if (placed_[i].serial == serial) {
+        peer->Send(98, 2, StallRemovedBody(serial, true, placed_[i].count));
+        placed_.erase(placed_.begin() + static_cast<long>(i));
+        break;
+      }
+    return true;
+  }
+  std::string shout;
+  if (ReadStallShout(f, &shout)) {
+    std::printf("stall opened: %s\n", shout.c_str());
+    for (const Placed& p : placed_) peer->Send(98, 2, StallRemovedBody(p.serial, false, p.count));
+    placed_.clear();
+    return true;
+  }
+  if (f.main == 98 && (f.sub == 6 || f.sub == 7)) {
+    std::printf(f.sub == 6 ? "stall arranging\n" : "stall closed\n");
+    return true;
+  }
+  if (f.main == 120 && f.sub == 0) {
+    market_.clear();
+    for (uint32_t i = 0; i < 3; ++i) {
+      ConsignItem e;
+      e.sellerId = 1002 + i, e.consignId = 9750 + i, e.keyByte = static_cast<uint8_t>(i);
+      e.templateId = static_cast<uint16_t>(i == 0 ? 9701 : i == 1 ? 9702 : 9703);
+      e.durability = e.maxDurability = 100, e.count = i == 0 ? 1 : 10;
+      e.currency = static_cast<uint8_t>(i == 2 ? 0 : 1), e.price = 500 + 100 * static_cast<int32_t>(i);
+      e.sellerName = i == 0 ? "李飞" : "王掌柜";
+      market_.push_back(e);
+      peer->Send(120, 9, ConsignEntryBody(e));
+    }
+    std::printf("market opened for %u: %zu entries\n", heroId, market_.size());
+    return true;
+  }
+  std::vector<uint8_t> key;
+  if (ReadConsignKey(f, &key)) {
+    for (size_t i = 0; i < market_.size(); ++i)
+      if (ConsignKeyBody(market_[i]) == key) {
+        std::printf("market request %d for entry %u\n", f.sub, market_[i].consignId);
+        if (f.sub == 6) {
+          peer->Send(120, 11, ConsignSoldBody(market_[i], heroId));
+          market_.erase(market_.begin() + static_cast<long>(i));
+        }
+        break;
+      }
+    return true;
+  }
+  ConsignRequest consign;
+  if (ReadConsignRequest(f, &consign)) {
+    std::printf("consign %u at %d\n", consign.serial, consign.price);
+    peer->Send(120, 15, ConsignResultBody(consign.serial, 0));
+    return true;
+  }
+  AuctionSearch search;
+  if (ReadAuctionSearch(f, &search)) {
+    lots_.clear();
+    for (uint32_t i = 0; i < 21; ++i) {
+      AuctionListing l;
+      l.seller = i == 0 ? "李飞" : "王掌柜";
+      l.price = 90 + static_cast<int32_t>(i), l.buyOut = 100 + 10 * static_cast<int32_t>(i);
+      l.id = 9760 + i, l.secondsLeft = 7200 - 60 * static_cast<int32_t>(i), l.level = static_cast<uint8_t>(10 + i);
+      l.templateId = static_cast<uint16_t>(9701 + i % 3), l.status = 2;
+      lots_.push_back(l);
+    }
+    peer->Send(144, 6, AuctionListBody(lots_));
+    std::printf("auction search '%s': %zu listings\n", search.text.c_str(), lots_.size());
+    return true;
+  }
+  std::vector<uint32_t> ids;
+  if (ReadAuctionDetailsRequest(f, &ids)) {
+    std::vector<AuctionDetail> details;
+    for (uint32_t id : ids) details.push_back({id, 100, 100, 1, {}});
+    peer->Send(144, 7, AuctionDetailsBody(details));
+    return true;
+  }
+  HouseBid bid;
+  if (ReadHouseBid(f, &bid)) {
+    std::printf("auction bid %u: %d\n", bid.id, bid.amount);
+    for (AuctionListing& l : lots_)
+      if (l.id == bid.id) {
+        l.price = bid.amount;
+        l.bidder = "勇者";
+        if (bid.amount >= l.buyOut) {
+          peer->Send(144, 9, AuctionSoldBody(l.id));
+        } else {
+          Body one = AuctionListingBytes(l);
+          peer->Send(144, 8, one);
+        }
+      }
+    return true;
+  }
+  if (IsTradeClosed(f)) {
+    std::printf("trade window closed\n");
+    open_ = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace gamepeer

@@ -1,0 +1,69 @@
+// Trading between players: the hawking card 38153 of the auction house and
+// the goods the sample players trade, sell on their stalls, consign and
+// auction (templates 9700 to 9799), and the trading windows' pictures.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/sampledata.h"
+
+namespace fs = std::filesystem;
+
+namespace sampledata {
+
+namespace {
+std::string Template(const char* name, int id, int type, int icon, const std::string& more) {
+  return std::string("[") + name + "]\nName=" + name + "\nID=" + std::to_string(id) + "\nType=" + std::to_string(type) +
+         "\nItemIcon=" + std::to_string(icon) + "\nDropIcon=item\\drop_bag.spr\nJob=111111\nSex=2\n" + more;
+}
+}  // namespace
+
+bool WriteTradeFiles(const fs::path& root) {
+  using pictures::Picture;
+  using pictures::Rgb;
+  std::string items;
+  items += Template("叫卖卡", 38153, 13, 2, "Price=100\nCanDup=1\nDupNum=99\n");
+  items += Template("玄铁剑", 9701, 1, 1, "Price=3000\nMaxDura=5000\nSlot=0\nItemColor=2\n");
+  items += Template("灵芝", 9702, 13, 0, "Price=80\nCanDup=1\nDupNum=99\n");
+  items += Template("月光宝石", 9703, 13, 3, "Price=900\nCanDup=1\nDupNum=20\n");
+  {
+    std::ofstream out(root / "data/ItemClient.txt", std::ios::binary | std::ios::app);
+    out << items;
+    if (!out) return false;
+  }
+  {
+    // The HUD's 寄售 button opens the market by its script.
+    std::ofstream out(root / "Data/lua_script/componentscript.ini", std::ios::binary | std::ios::app);
+    out << "[Main1_jishou]\r\nfile0=data\\lua_script\\trade.lua\r\nclick_event=OpenConsignment\r\n";
+    std::ofstream lua(root / "Data/lua_script/trade.lua", std::ios::binary);
+    lua << "function OpenConsignment(button, same)\n"
+           "  local f = InterfaceModule.GetForm('sell')\n"
+           "  if f then f:Open(false) end\n"
+           "end\n";
+    if (!out || !lua) return false;
+  }
+  fs::path ui = root / "Data" / "Interface";
+  auto panel = [](int w, int h, int r, int g, int b) {
+    return Picture(w, h, 0, 0, [=](int x, int y) {
+      if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return Rgb(r, g, b);
+      return y < 22 ? Rgb(60, 40, 30) : Rgb(34, 28, 26);
+    });
+  };
+  bool ok = pictures::Write(ui, "TRADE_BG.spr", {panel(520, 400, 200, 170, 90)});
+  ok = ok && pictures::Write(ui, "BAITAN_BG.spr", {panel(520, 400, 170, 200, 110)});
+  ok = ok && pictures::Write(ui, "JISHOU_BG.spr", {panel(480, 330, 120, 170, 210)});
+  ok = ok && pictures::Write(ui, "PAIMAIHANG_BG.spr", {panel(620, 420, 210, 150, 90)});
+  // The stall's start button, green while arranging, red while selling (plain and pressed).
+  auto face = [](int r, int g, int b, int shade) {
+    return Picture(80, 20, 0, 0, [=](int x, int y) {
+      if (x < 1 || y < 1 || x >= 79 || y >= 19) return Rgb(230, 220, 180);
+      return Rgb(r - shade, g - shade, b - shade);
+    });
+  };
+  ok = ok && pictures::Write(ui, "bt1_baitan.spr", {face(60, 160, 70, 0), face(60, 160, 70, 30)});
+  ok = ok && pictures::Write(ui, "bt1_shoutan.spr", {face(190, 70, 50, 0), face(190, 70, 50, 30)});
+  return ok;
+}
+
+}  // namespace sampledata
