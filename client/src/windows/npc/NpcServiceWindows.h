@@ -6,12 +6,12 @@
 #include "client/src/windows/npc/LotteryMenus.h"
 #include "client/src/windows/npc/repairMenu.h"
 #include "client/src/windows/npc/sellbuyMenu.h"
+#include "client/src/windows/forge/CharmWindows.h"
+#include "client/src/windows/forge/StoneMenu.h"
 
 HOLDER_WINDOW(TradeMenu)
 HOLDER_WINDOW(ConfStorageMenu)
 HOLDER_WINDOW(StallageSellBuyMenu)
 HOLDER_WINDOW(RemakeMenu)
-HOLDER_WINDOW(MingkeMenu)
 HOLDER_WINDOW(PanduolaMenu)
 HOLDER_WINDOW(PageTransform)
-HOLDER_WINDOW(StoneMenu)

@@ -1,0 +1,46 @@
+// The second forging set as the server speaks it: the demonize request
+// 127/1 and its verdict 127/3, the item messages that change an item's
+// demonize level (73/61), growth points (73/111), identified attributes
+// (73/69) and engraving (73/99), and the world mode's answers.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "tools/gamepeer/GamePeer.h"
+
+namespace gamepeer {
+
+// 127/1 {u32 equipment, u32 protection stone or 0, u8 advanced stones} (length 9).
+struct DemonizeRequest {
+  uint32_t equipment = 0, stone = 0;
+  int advanced = -1;
+};
+bool ReadDemonizeRequest(const Frame& f, DemonizeRequest* out);
+
+// 73/61 {4 zero bytes, u32 serial, u8 place, u8 level}: the demonize level.
+std::vector<uint8_t> ItemDemonLevel(uint32_t serial, uint8_t place, uint8_t level);
+
+// 73/112 {4 zero bytes, u32 serial, u8 place, i32 total growth points}:
+// the item's growth points, from which the client counts its growth level.
+std::vector<uint8_t> ItemGrowthPoints(uint32_t serial, uint8_t place, int32_t points);
+
+// 155/0 {u32 equipment, u32 growth tool} (length 8): one growth pass;
+// 155/4 {u32 equipment} (length 4): refine.
+struct GrowthRequest {
+  uint8_t sub = 0;
+  uint32_t equipment = 0, tool = 0;
+};
+bool ReadGrowthRequest(const Frame& f, GrowthRequest* out);
+
+// 73/70 {u32 serial, u8 place, 69-byte identified record}: the first five
+// 16-bit values are 膂力, 根骨, 悟性, 身法, 灵性.
+std::vector<uint8_t> ItemIdentified(uint32_t serial, uint8_t place, const int16_t (&values)[5]);
+
+// 73/72 identify and 73/99 engrave {u32 equipment, u32 charm} (length 8).
+struct CharmRequest {
+  uint8_t sub = 0;
+  uint32_t equipment = 0, charm = 0;
+};
+bool ReadCharmRequest(const Frame& f, CharmRequest* out);
+
+}  // namespace gamepeer
