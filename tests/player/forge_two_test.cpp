@@ -18,8 +18,10 @@
 #include "client/src/windows/forge/DemonPowMenu.h"
 #include "client/src/windows/forge/ForgeWindows.h"
 #include "client/src/windows/forge/PullulateMenu.h"
+#include "client/src/windows/forge/RecastWindows.h"
 #include "client/src/windows/forge/StoneMenu.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
+#include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "tests/support/ItemStageHarness.h"
 #include "tools/gamepeer/ForgeMessages.h"
@@ -46,6 +48,9 @@ constexpr int kFullGrowth = 68000;
 // re-identify charm, bracers and the two engrave charms.
 constexpr uint32_t kIdSword = 9818, kIdArmour = 9819, kIdMount = 9820, kCharm60 = 9821, kCharm30 = 9822,
                    kGodCharm = 9823, kBracers = 9824, kEngraveCharm = 9825, kReengraveCharm = 9826;
+// Recast and transfer: the demonize sword (NeedLvl 60) and helmet (NeedLvl
+// 40), a fashion coat, crystals and qiankun stones.
+constexpr uint32_t kCoat = 9827, kCrystals = 9828, kQiankun = 9829, kCoatTwo = 9830;
 
 class ForgeTwo : public testsupport::ItemStageHarness {
  protected:
@@ -84,6 +89,10 @@ class ForgeTwo : public testsupport::ItemStageHarness {
     add(kBracers, 9834, 1);
     add(kEngraveCharm, 35248, 2);
     add(kReengraveCharm, 35249, 2);
+    add(kCoat, 9835, 1);
+    add(kCrystals, 35050, 3);
+    add(kQiankun, 35051, 10);
+    add(kCoatTwo, 9835, 1);
     return items;
   }
   void TearDown() override {
@@ -422,6 +431,78 @@ TEST_F(ForgeTwo, EngraveNeedsTheSecondCharmOnEngravedEquipment) {
   EXPECT_EQ(r.charm, kReengraveCharm);
   EXPECT_STREQ(w.Text(), "装备刻铭成功。\n请放入需要刻铭的装备。");
   EXPECT_TRUE(InCells(kBracers));
+}
+
+TEST(RecastCosts, CrystalsStonesAndMoney) {
+  struct Crystals {
+    int count, crystals;
+  } crystals[] = {{0, 1}, {2, 4}, {34, 171}, {35, 175}, {60, 175}};
+  for (const Crystals& c : crystals) EXPECT_EQ(recast::CrystalsFor(c.count), c.crystals) << c.count;
+  EXPECT_EQ(recast::StonesFor(5, 60, 40), 5);
+  EXPECT_EQ(recast::StonesFor(9, 60, 40), 21);
+  EXPECT_EQ(recast::MoneyFor(60, 40), 2000);
+  EXPECT_EQ(recast::KindOf(39), 12);
+  EXPECT_EQ(recast::KindOf(13), 0);
+}
+
+namespace {
+// 73/19: an upgrade record with its level, recast count (byte 43) and kind (byte 44).
+std::vector<uint8_t> Upgrade(uint32_t serial, uint8_t level, uint8_t recasts, uint8_t kind) {
+  std::vector<uint8_t> body = gp::ItemUpgradeRecord(serial, kBagPlace, level, kind);
+  body[5 + 43] = recasts;
+  return body;
+}
+}  // namespace
+
+TEST_F(ForgeTwo, RecastFailureGivesTheEquipmentBackAndTransferCounts) {
+  ASSERT_TRUE(Deliver(73, 19, Upgrade(kSword4, 9, 2, 1)));
+  ASSERT_TRUE(Deliver(73, 19, Upgrade(kHelmet, 3, 0, 1)));
+  ASSERT_TRUE(Deliver(114, 0, {}));
+  auto* r = static_cast<RemakeMenu*>(static_cast<HolderWindow*>(g_character->npcMenus[22]));
+  ASSERT_NE(r, nullptr);
+  r->bag->pickSerial = kHelmet;
+  Frame();
+  EXPECT_STREQ(r->Text(), "该装备还未升到9级。");
+  r->bag->pickSerial = kSword4;
+  Frame();
+  EXPECT_EQ(r->stonesNeeded, 4);
+  EXPECT_EQ(r->stonesOwned, 3);
+  EXPECT_FALSE(InCells(kSword4));
+  r->Start();
+  clock_.Advance(3001);
+  Frame();
+  EXPECT_STREQ(r->Text(), "您的熔晶石不足，熔晶石可在商城购买。");
+  ASSERT_TRUE(FlushSent());
+  EXPECT_TRUE(Sent(114, 1).empty());
+  r->stonesNeeded = 1;  // as for a first recast
+  r->Start();
+  clock_.Advance(3001);
+  Frame();
+  ASSERT_TRUE(AwaitFrame(114, 1, 3000));
+  ASSERT_TRUE(Deliver(114, 3, gp::ForgeResult(1)));
+  EXPECT_STREQ(r->Text(), "重铸失败。\n请放入需要重铸的装备。");
+  EXPECT_EQ(r->equipment, nullptr);
+  EXPECT_TRUE(InCells(kSword4)) << "no item message follows a failure: the equipment is back in its cell";
+
+  // Transfer: 60 to 40 at level 5 needs 5 stones and 2000 money.
+  ASSERT_TRUE(Deliver(73, 19, Upgrade(kSword4, 5, 0, 1)));
+  ASSERT_TRUE(Deliver(115, 0, {}));
+  auto* m = Window<MoveAttributeMenu>(kForgeMoveAttribute);
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->AddItem(Bag(kSword4), 0));
+  ASSERT_TRUE(m->AddItem(Bag(kHelmet), 1));
+  EXPECT_EQ(m->stonesNeeded, 5);
+  EXPECT_STREQ(m->Text(), "需要金钱2000。\n请点击开始转移。\n成功率: 80%");
+  EXPECT_FALSE(m->Validate());
+  EXPECT_STREQ(m->Text(), "物品种类不一致，无法进行属性转移。");
+  ASSERT_TRUE(m->ReturnSlot(1));
+  ASSERT_TRUE(m->ReturnSlot(0));
+  ASSERT_TRUE(Deliver(73, 19, Upgrade(kCoat, 5, 0, 0)));
+  ASSERT_TRUE(m->AddItem(Bag(kCoat), 0));
+  EXPECT_TRUE(hud::IsVisible(m->form, "shizhuang"));
+  ASSERT_TRUE(m->AddItem(Bag(kCoatTwo), 1));
+  EXPECT_FALSE(m->Validate());
+  EXPECT_STREQ(m->Text(), "需要 强化转移符（时装）,商城有售。");
 }
 
 }  // namespace

@@ -121,6 +121,17 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
     strip(1);
     timed();
   }
+  if (form == 10) {  // attribute transfer
+    box("mainbit", 110, 104, 32, 32);
+    box("target", 200, 104, 32, 32);
+    text("shizhuang", 150, 110, 40, 14, "时装");
+    text("item1", 90, 140, 80, 28);
+    text("item2", 172, 140, 80, 28);
+    text("num1", 90, 170, 80);
+    text("num2", 172, 170, 80);
+    strip(1);
+    timed();
+  }
   if (form >= 3 && form <= 5) {  // unbind, soul bind, cancel unbinding
     box("mainbit", 154, 104, 32, 32);
     if (form != 5) {

@@ -63,6 +63,15 @@ inline void AddForgeTwoForms(ifpwriter::File& f, bool sprites) {
   strip("mingke");
   button("mingke_start", 20, 310, 60, "开始");
   button("mingke_quxiaomingke", 100, 310, 60, "停止");
+
+  work("remake", "重铸");
+  box("remake_mainbit", 104, 104, 32, 32);
+  text("remake_item1", 20, 140, 100, 28);
+  text("remake_item2", 130, 140, 100, 28);
+  text("remake_num1", 20, 172, 100);
+  text("remake_num2", 130, 172, 100);
+  button("remake_start", 20, 310, 60, "开始");
+  button("remake_esc", 100, 310, 60, "停止");
 }
 
 }  // namespace sampledata

@@ -69,6 +69,12 @@ bool WriteForgeTwoFiles(const fs::path& root) {
   items += Template("刻铭护腕", 9834, 5, "Price=900\nMaxDura=3000\nSlot=5\nNeedLvl=30\nItemColor=2\n");
   items += Stack("刻铭符", 35248, 13);
   items += Stack("高级刻铭符", 35249, 13);
+  // Recast and transfer: the crystals, the qiankun stones, the fashion
+  // charm and a fashion coat (Type 39).
+  items += Stack("熔晶石", 35050, 13);
+  items += Stack("乾坤石", 35051, 13);
+  items += Stack("强化转移符（时装）", 35251, 13);
+  items += Template("霓裳", 9835, 39, "Price=900\nMaxDura=3000\nSlot=9\nNeedLvl=40\nItemColor=2\n");
   std::ofstream out(root / "data/ItemClient.txt", std::ios::binary | std::ios::app);
   out << items;
   if (!out) return false;

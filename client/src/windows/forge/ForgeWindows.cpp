@@ -7,6 +7,7 @@
 #include "client/src/windows/forge/GemWindows.h"
 #include "client/src/windows/forge/ItemSmeltMenu.h"
 #include "client/src/windows/forge/PullulateMenu.h"
+#include "client/src/windows/forge/RecastWindows.h"
 #include "client/src/windows/forge/UpgradeWindows.h"
 
 #include "client/src/core/ServiceCalls.h"
@@ -39,7 +40,7 @@ const ForgeTabInfo kTabs[15] = {
 };
 
 // The windows still waiting for their own work record their making and freeing.
-bool IsStandIn(int tab) { return tab == 9 || tab == 10 || tab == 12; }
+bool IsStandIn(int tab) { return tab == 9 || tab == 12; }
 
 ForgeWindow* NewWindow(int tab) {
   switch (tab) {
@@ -151,6 +152,12 @@ bool ForgeWindowsOnPacket(const uint8_t* frame, size_t size, bool* consumed) {
   // The growth window takes the other subs of 155 (only while it exists).
   if (main == 155 && sub != 2 && sub != 6) {
     ForgeWindow* w = ForgeWindowAt(13);
+    *consumed = w && w->OnPacket(frame, size);
+    return true;
+  }
+  // The attribute transfer window takes the other subs of 115.
+  if (main == 115 && sub != 0) {
+    ForgeWindow* w = ForgeWindowAt(10);
     *consumed = w && w->OnPacket(frame, size);
     return true;
   }

@@ -44,7 +44,6 @@ class ForgeWindow {
     Name() : ForgeWindow(Tab) {}              \
   };
 FORGE_WINDOW(EquitExtirpate, 9)
-FORGE_WINDOW(MoveAttributeMenu, 10)
 FORGE_WINDOW(EquitChange, 12)
 #undef FORGE_WINDOW
 
