@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/src/data/ItemConfig.h"
+#include "client/src/data/ItemTrump.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ForgeTabs.h"
 #include "client/src/player/ItemList.h"
@@ -16,6 +17,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/forge/CharmWindows.h"
 #include "client/src/windows/forge/DemonPowMenu.h"
+#include "client/src/windows/forge/FabaoMenu.h"
 #include "client/src/windows/forge/ForgeWindows.h"
 #include "client/src/windows/forge/PullulateMenu.h"
 #include "client/src/windows/forge/RecastWindows.h"
@@ -51,6 +53,10 @@ constexpr uint32_t kIdSword = 9818, kIdArmour = 9819, kIdMount = 9820, kCharm60 
 // Recast and transfer: the demonize sword (NeedLvl 60) and helmet (NeedLvl
 // 40), a fashion coat, crystals and qiankun stones.
 constexpr uint32_t kCoat = 9827, kCrystals = 9828, kQiankun = 9829, kCoatTwo = 9830;
+// Treasures: one in the bag (NeedLvl 50), refining materials, an equipment
+// of colour 4 above and one below the treasure's NeedLvl.
+constexpr uint32_t kTreasure = 9831, kEssence = 9832, kEssenceCrystal = 9833, kDoubler = 9834, kHighBlade = 9835,
+                   kLowBlade = 9836;
 
 class ForgeTwo : public testsupport::ItemStageHarness {
  protected:
@@ -93,17 +99,25 @@ class ForgeTwo : public testsupport::ItemStageHarness {
     add(kCrystals, 35050, 3);
     add(kQiankun, 35051, 10);
     add(kCoatTwo, 9835, 1);
+    add(kTreasure, 9810, 1);
+    add(kEssence, 43166, 3);
+    add(kEssenceCrystal, 43175, 3);
+    add(kDoubler, 43164, 3);
+    add(kHighBlade, 9812, 1);
+    add(kLowBlade, 9813, 1);
     return items;
   }
   void TearDown() override {
     testsupport::ItemStageHarness::TearDown();
     PullulateConfig::Instance()->Load("");
+    ItemTrumpTable::Free();
   }
   void SetUp() override {
     testsupport::ItemStageHarness::SetUp();
     if (HasFatalFailure()) return;
     hero_->m_state = 0;
     PullulateConfig::Instance()->Load("data\\PullulateCig.ini");
+    ItemTrumpTable::Load("data\\ItemTrump.txt");
     ASSERT_TRUE(Deliver(73, 5, gp::Money(1000000)));
   }
   template <typename W>
@@ -503,6 +517,52 @@ TEST_F(ForgeTwo, RecastFailureGivesTheEquipmentBackAndTransferCounts) {
   ASSERT_TRUE(m->AddItem(Bag(kCoatTwo), 1));
   EXPECT_FALSE(m->Validate());
   EXPECT_STREQ(m->Text(), "需要 强化转移符（时装）,商城有售。");
+}
+
+TEST(TreasureRules, SpiritBonusAndSkillCosts) {
+  EXPECT_EQ(treasure::SpiritBonus(12, 25, 2), 59) << "1.25 x (11 x 3 x 1.44) = 59.4";
+  EXPECT_EQ(treasure::SpiritBonus(0, 25, 2), 0);
+  EXPECT_EQ(treasure::SpiritBonus(10, 25, 1), 30);
+  EXPECT_EQ(treasure::SkillCost(3), 200);
+  EXPECT_EQ(treasure::SkillCost(4), 300);
+}
+
+TEST_F(ForgeTwo, TreasureSkillsAndRefining) {
+  gp::TreasureState state;
+  state.skills[0] = 1001, state.skills[3] = 1001, state.skills[4] = 1002;  // slot 5 at its limit
+  state.skillPoints = 150, state.level = 40, state.templ = 4002;
+  ASSERT_TRUE(Deliver(73, 86, gp::ItemTreasureRecord(kTreasure, kBagPlace, state)));
+  Item* treasureItem = Bag(kTreasure);
+  ASSERT_NE(treasureItem->m_trump, nullptr);
+  ASSERT_NE(treasureItem->m_trump->templ, nullptr);
+  FabaoMenu* w = FabaoMenu::Create();
+  w->currentTreasure = treasureItem;
+  w->SkillClick(4);
+  EXPECT_EQ(SystemTexts().back(), "该技能已升满");
+  EXPECT_EQ(MsgBox::Current(), nullptr);
+
+  // Refining: the treasure preset in slot 1.
+  FabaocuilianMenu* r = w->refiningWindow;
+  ASSERT_NE(r, nullptr);
+  r->Open();
+  r->PresetItem(treasureItem);
+  EXPECT_EQ(r->ClassifyItem(Bag(kLowBlade)), 3) << "below the treasure's NeedLvl: no essence";
+  EXPECT_EQ(r->EssenceValue(Bag(kHighBlade)), 20);
+  char text[512] = {};
+  r->SetSlot(1, Bag(kEssenceCrystal));
+  r->SetSlot(2, Bag(kDoubler));
+  EXPECT_FALSE(r->CheckStart(text));
+  EXPECT_STREQ(text, "淬炼精华 和 凝晶石不能同时使用");
+  r->SetSlot(1, Bag(kHighBlade));
+  EXPECT_TRUE(r->CheckStart(text));
+  w->Update();  // the HUD's step runs the refining window's
+  EXPECT_STREQ(r->form->GetComponent("jinhuazhi")->caption, "40") << "doubled by the crystal";
+  treasureItem->m_trump->level = 100;
+  EXPECT_FALSE(r->CheckStart(text));
+  EXPECT_STREQ(text, "该法宝已满级");
+  r->Close();
+  EXPECT_TRUE(InCells(kHighBlade));
+  FabaoMenu::Destroy(w);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
   const std::vector<std::string> made = {
-      "StallageMenu", "FabaoMenu",
+      "StallageMenu",
       "PlayerSellBuyMenu", "PaimaihangMenu"};
   EXPECT_EQ(Calls("::Create"), made);
 
@@ -107,7 +107,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
   const std::vector<std::string> freed = {
       "StallageMenu",
-      "PlayerSellBuyMenu", "FabaoMenu",
+      "PlayerSellBuyMenu",
       "PaimaihangMenu"};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);

@@ -52,4 +52,19 @@ bool ReadCharmRequest(const Frame& f, CharmRequest* out) {
   return true;
 }
 
+std::vector<uint8_t> ItemTreasureRecord(uint32_t serial, uint8_t place, const TreasureState& t) {
+  std::vector<uint8_t> body(5 + 33, 0);
+  body[0] = place;
+  PutU32(body.data() + 1, serial);
+  uint8_t* r = body.data() + 5;
+  for (int i = 0; i < 5; ++i) PutU16(r + 9 + 2 * i, t.skills[i]);
+  PutU16(r + 19, t.skillPoints);
+  PutU32(r + 21, t.experience);
+  PutU16(r + 25, t.spiritMax);
+  PutU16(r + 27, t.spirit);
+  PutU16(r + 29, t.level);
+  PutU16(r + 31, t.templ);
+  return body;
+}
+
 }  // namespace gamepeer

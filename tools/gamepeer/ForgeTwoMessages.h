@@ -43,4 +43,16 @@ struct CharmRequest {
 };
 bool ReadCharmRequest(const Frame& f, CharmRequest* out);
 
+// 73/86 {u8 place, u32 serial, 33-byte treasure record}: the treasure state
+// (from record byte 1: two u32, five u16 skills, u16 skill points x 100 +
+// experience, u32 experience, u16 spirit maximum, u16 spirit, u16 level, u16
+// treasure template).
+struct TreasureState {
+  uint16_t skills[5] = {};
+  uint16_t skillPoints = 0;
+  uint32_t experience = 0;
+  uint16_t spiritMax = 0, spirit = 0, level = 0, templ = 0;
+};
+std::vector<uint8_t> ItemTreasureRecord(uint32_t serial, uint8_t place, const TreasureState& t);
+
 }  // namespace gamepeer

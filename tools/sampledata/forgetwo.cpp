@@ -2,6 +2,7 @@
 // identify, engrave, recast and transfer, the stones and charms they use,
 // the treasures and the secret books, and the tables the windows read.
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -75,6 +76,18 @@ bool WriteForgeTwoFiles(const fs::path& root) {
   items += Stack("乾坤石", 35051, 13);
   items += Stack("强化转移符（时装）", 35251, 13);
   items += Template("霓裳", 9835, 39, "Price=900\nMaxDura=3000\nSlot=9\nNeedLvl=40\nItemColor=2\n");
+  // Treasures (Type 22) for equipment places 13 and 14, their materials,
+  // the refining essences and the ring items.
+  items += Template("乾坤镜", 9810, 22,
+                    "Price=5000\nMaxDura=3000\nSlot=13\nNeedLvl=50\nItemColor=2\nAddAttrib=1|2|3|4|5|6|7|8|25|9|10|11|12|13\n");
+  items += Template("翻天印", 9811, 22, "Price=5000\nMaxDura=3000\nSlot=14\nNeedLvl=50\nItemColor=3\n");
+  const char* treasureItems[7][2] = {{"43164", "凝晶石"},   {"43165", "元灵石"},   {"43166", "淬炼精华"}, {"43167", "炼宝灵石"},
+                                     {"43168", "通宝灵石"}, {"43169", "融宝灵玉"}, {"43175", "精华晶石"}};
+  for (const auto& t : treasureItems) items += Stack(t[1], std::atoi(t[0]), 13);
+  items += Stack("戒指原胚", 55217, 13);
+  items += Stack("极品戒指", 55216, 13);
+  items += Template("百炼刀", 9812, 2, "Price=900\nMaxDura=3000\nSlot=1\nNeedLvl=60\nItemColor=4\n");
+  items += Template("练习刀", 9813, 2, "Price=100\nMaxDura=3000\nSlot=1\nNeedLvl=20\nItemColor=4\n");
   std::ofstream out(root / "data/ItemClient.txt", std::ios::binary | std::ios::app);
   out << items;
   if (!out) return false;
@@ -90,6 +103,17 @@ bool WriteForgeTwoFiles(const fs::path& root) {
     std::ofstream pull(root / "data/PullulateCig.ini", std::ios::binary | std::ios::trunc);
     pull << growth;
     if (!pull) return false;
+  }
+  {
+    // The treasure templates (the first as the tables have always had it).
+    std::ofstream trump(root / "data/ItemTrump.txt", std::ios::binary | std::ios::trunc);
+    trump << "[1]\nid=4001\nskill0=1002\nskill1=1003\npower=50\nquality=2\ntype=1\n"
+             "[2]\nid=4002\nskill0=1001\nskill1=1002\nskill2=1003\nskill3=1001\nskill4=1002\n"
+             "limit0=1003\nskilllimit1=1003\nskilllimit2=1003\nskilllimit3=1003\nskilllimit4=1002\npower=80\nquality=4\ntype=0\n";
+    std::ofstream special(root / "data/spitemcfg.txt", std::ios::binary | std::ios::trunc);
+    special << "[sp]\ncnt=3\nitem1=4001\ndesc1=可以成长的法宝。\nitem2=55217\ndesc2=戒指原胚，可为戒指升级。\n"
+               "item3=9810\ndesc3=乾坤镜，照见万物。\n";
+    if (!trump || !special) return false;
   }
   std::ofstream effect(root / "StoneEffect.txt", std::ios::binary | std::ios::trunc);
   effect << "[mohua]\ns1=9821\nl1=256\ns2=9820\nl2=5\n";
