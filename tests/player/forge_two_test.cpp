@@ -17,6 +17,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/forge/CharmWindows.h"
 #include "client/src/windows/forge/DemonPowMenu.h"
+#include "client/src/windows/forge/ExchangeWindows.h"
 #include "client/src/windows/forge/FabaoMenu.h"
 #include "client/src/windows/forge/ForgeWindows.h"
 #include "client/src/windows/forge/PullulateMenu.h"
@@ -57,6 +58,8 @@ constexpr uint32_t kCoat = 9827, kCrystals = 9828, kQiankun = 9829, kCoatTwo = 9
 // of colour 4 above and one below the treasure's NeedLvl.
 constexpr uint32_t kTreasure = 9831, kEssence = 9832, kEssenceCrystal = 9833, kDoubler = 9834, kHighBlade = 9835,
                    kLowBlade = 9836;
+// Books: three secret books, a page that is none, the moonlight box.
+constexpr uint32_t kBookA = 9837, kBookB = 9838, kBookC = 9839, kNotBook = 9840, kMoonBox = 9841;
 
 class ForgeTwo : public testsupport::ItemStageHarness {
  protected:
@@ -105,6 +108,11 @@ class ForgeTwo : public testsupport::ItemStageHarness {
     add(kDoubler, 43164, 3);
     add(kHighBlade, 9812, 1);
     add(kLowBlade, 9813, 1);
+    add(kBookA, 50001, 1);
+    add(kBookB, 50022, 1);
+    add(kBookC, 50622, 1);
+    add(kNotBook, 50023, 1);
+    add(kMoonBox, 35077, 1);
     return items;
   }
   void TearDown() override {
@@ -563,6 +571,45 @@ TEST_F(ForgeTwo, TreasureSkillsAndRefining) {
   r->Close();
   EXPECT_TRUE(InCells(kHighBlade));
   FabaoMenu::Destroy(w);
+}
+
+TEST_F(ForgeTwo, BookTransformTakesOnlyBooksAndStopsWithItsOwnMessage) {
+  EXPECT_TRUE(exchange::IsSecretBook(50022));
+  EXPECT_TRUE(exchange::IsSecretBook(50622));
+  EXPECT_FALSE(exchange::IsSecretBook(50023));
+  ASSERT_TRUE(Deliver(122, 0, {}));
+  auto* w = static_cast<PageTransform*>(static_cast<HolderWindow*>(g_character->npcMenus[30]));
+  ASSERT_NE(w, nullptr);
+  auto pick = [&](uint32_t serial) {
+    w->bag->pickSerial = serial;
+    Frame();
+  };
+  pick(kNotBook);
+  EXPECT_STREQ(w->Text(), "该物品不是秘笈。");
+  for (uint32_t b : {kBookA, kBookB, kBookC}) pick(b);
+  pick(kMoonBox);
+  EXPECT_EQ(w->moonBox, Bag(kMoonBox));
+  pick(kNotBook);
+  EXPECT_STREQ(w->Text(), "已经存在秘笈。") << "all three pages are filled";
+  w->Stop();  // idle: nothing is sent
+  w->Start();
+  EXPECT_STREQ(w->Text(), "秘笈变换中，请稍候。");
+  w->Stop();
+  gp::Frame stop;
+  ASSERT_TRUE(AwaitFrame(122, 5, 3000, &stop));
+  EXPECT_STREQ(w->Text(), "点击开始变换。");
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(Sent(122, 5).size(), 1u);
+  w->Start();
+  clock_.Advance(3001);
+  Frame();
+  gp::Frame f;
+  ASSERT_TRUE(AwaitFrame(122, 1, 3000, &f));
+  ASSERT_EQ(f.body.size(), 12u);
+  EXPECT_EQ(GetU32(f.body.data()), kBookA);
+  ASSERT_TRUE(Deliver(122, 3, gp::ForgeResult(0)));
+  EXPECT_STREQ(w->Text(), "秘笈变换成功。\n请放入需要变换的秘笈。");
+  EXPECT_EQ(w->pages[0], nullptr);
 }
 
 }  // namespace

@@ -120,6 +120,17 @@ inline void AddForgeTwoForms(ifpwriter::File& f, bool sprites) {
   button("fabaocuilian_start", 20, 310, 60, "开始");
   button("fabaocuilian_quxiao", 100, 310, 60, "取消");
 
+  work("changebook", "秘笈变换");
+  box("changebook_up", 104, 104, 32, 32);
+  for (int i = 1; i <= 3; ++i) box("changebook_up" + std::to_string(i), 44 + 60 * (i - 1), 150, 32, 32);
+  button("changebook_start", 20, 310, 60, "开始");
+  button("changebook_esc", 100, 310, 60, "停止");
+
+  work("panduola", "潘多拉");
+  box("panduola_mainbit", 104, 104, 32, 32);
+  button("panduola_start", 20, 310, 60, "确定");
+  button("panduola_esc", 100, 310, 60, "停止");
+
   work("remake", "重铸");
   box("remake_mainbit", 104, 104, 32, 32);
   text("remake_item1", 20, 140, 100, 28);

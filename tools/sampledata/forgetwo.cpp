@@ -88,6 +88,12 @@ bool WriteForgeTwoFiles(const fs::path& root) {
   items += Stack("极品戒指", 55216, 13);
   items += Template("百炼刀", 9812, 2, "Price=900\nMaxDura=3000\nSlot=1\nNeedLvl=60\nItemColor=4\n");
   items += Template("练习刀", 9813, 2, "Price=100\nMaxDura=3000\nSlot=1\nNeedLvl=20\nItemColor=4\n");
+  // Secret books (three series ends and a start) and the moonlight box;
+  // 50023 lies outside the books' ranges.
+  items += Stack("月光宝盒", 35077, 13);
+  for (int id : {50001, 50022, 50622})
+    items += Template("秘笈" + std::to_string(id), id, 19, "ItemIcon=2\n");
+  items += Template("残页", 50023, 19, "ItemIcon=2\n");
   std::ofstream out(root / "data/ItemClient.txt", std::ios::binary | std::ios::app);
   out << items;
   if (!out) return false;

@@ -7,11 +7,10 @@
 #include "client/src/windows/npc/repairMenu.h"
 #include "client/src/windows/npc/sellbuyMenu.h"
 #include "client/src/windows/forge/CharmWindows.h"
+#include "client/src/windows/forge/ExchangeWindows.h"
 #include "client/src/windows/forge/RecastWindows.h"
 #include "client/src/windows/forge/StoneMenu.h"
 
 HOLDER_WINDOW(TradeMenu)
 HOLDER_WINDOW(ConfStorageMenu)
 HOLDER_WINDOW(StallageSellBuyMenu)
-HOLDER_WINDOW(PanduolaMenu)
-HOLDER_WINDOW(PageTransform)
