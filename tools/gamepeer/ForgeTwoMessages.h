@@ -55,4 +55,22 @@ struct TreasureState {
 };
 std::vector<uint8_t> ItemTreasureRecord(uint32_t serial, uint8_t place, const TreasureState& t);
 
+// The world mode's second forging set, given on "演示 魔化": a sword at
+// demonize level 4 with demon stones and protection stones, a sword to
+// grow with tools, a sword to identify with charms, stones for time, two
+// treasures worn in places 13 and 14 with their materials, secret books.
+constexpr uint32_t kWorldDemonSwordSerial = 9701, kWorldGrowSwordSerial = 9702, kWorldIdentifySwordSerial = 9703,
+                   kWorldTreasureSerial = 9704, kWorldSecondTreasureSerial = 9705;
+void SendForgeTwoItems(GamePeer* peer);
+
+// The world mode's answers: 127/1 {0} then 73/61 with the next level; 155/0
+// the growth points (73/112) then 155/1; 73/72 an identified record (73/70)
+// that grows by one with each identification; 73/99 the engraving (73/100);
+// 73/90 the treasure's record with more experience (73/86); 114/1, 115/1,
+// 121/1, 122/1 their verdict 0; 124/1 {0}. The NPC's openings: "演示 魔化"
+// gives the items and opens the demonize window; "演示 千锤", "演示 鉴定",
+// "演示 灵石", "演示 重铸", "演示 转移", "演示 刻铭", "演示 秘笈",
+// "演示 潘多拉" and "演示 提炼" open their windows. False for other frames.
+bool AnswerForgeTwoService(GamePeer* peer, const Frame& f);
+
 }  // namespace gamepeer

@@ -191,7 +191,8 @@ bool ForgeWindowsOnPacket(const uint8_t* frame, size_t size, bool* consumed) {
   }
   // The identification and socket windows go through their openers.
   if (main == 138 || main == 141 || main == 142 || main == 143) {
-    if (main == 138 && sub == 0) OpenJudgeMenu();
+    // The server's 138/0 opens the identify window when it has none.
+    if (main == 138 && sub == 0 && !ForgeWindowAt(kForgeJudge)) CreateForgeWindow(kForgeJudge);
     if (sub == 83) {
       if (main == 141) OpenBurrowMenu();
       if (main == 142) OpenEnchaseMenu();
