@@ -244,12 +244,12 @@ TEST_F(ItemUse, AForgingWindowCarriesTheBagAndItsCloseEndsItAsTheHolderSays) {
   EXPECT_FALSE(FormOf(kForgeJudge)->open);
   // Outside the work stance a closed window tells the server with 74/1.
   hero_->m_state = 0;
-  ASSERT_TRUE(ServerOpens(kForgeMoveAttribute));
-  ASSERT_NE(ForgeWindowAt(kForgeMoveAttribute), nullptr);
+  ASSERT_TRUE(ServerOpens(kForgeDemonPow));
+  ASSERT_NE(ForgeWindowAt(kForgeDemonPow), nullptr);
   EXPECT_EQ(ForgeWindowAt(kForgeJudge), nullptr) << "the last mode's window gave way";
-  ClickOn(FormOf(kForgeMoveAttribute), "Close");
+  ClickOn(FormOf(kForgeDemonPow), "Close");
   ASSERT_TRUE(AwaitFrame(74, 1, 5000));
-  EXPECT_EQ(ForgeWindowAt(kForgeMoveAttribute), nullptr);
+  EXPECT_EQ(ForgeWindowAt(kForgeDemonPow), nullptr);
   // The soul-bind window tells the server itself (117/4) and stays in its
   // slot until the next forging window or the holder's close-all.
   ASSERT_TRUE(ServerOpens(kForgeBind));

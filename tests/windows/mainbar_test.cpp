@@ -88,7 +88,7 @@ TEST_F(MainBar, TipButtonsToggleTheirWindowsOrRunTheirActions) {
                {"help", recorded("ReadmeMenu::Toggle")},
                {"cw", open("suicong")},
                {"bang", [&] { return open("family")() || open("master")() || open("friendList")(); }},
-               {"fabao", recorded("FabaoMenu::Toggle")}};
+               {"fabao", open("fabao")}};
   for (const Case& c : cases) {
     ClearServiceCalls();
     Click(c.button);

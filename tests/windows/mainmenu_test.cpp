@@ -89,8 +89,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"CheckmonsterMenu", g_mainMenu->checkmonsterMenu}, {"BOSSshuaxinMenu", g_mainMenu->bossShuaxinMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
   // ... and the records of those still to come, made in order.
-  const std::vector<std::string> made = {
-      "FabaoMenu"};
+  const std::vector<std::string> made = {};
   EXPECT_EQ(Calls("::Create"), made);
 
   // Freeing closes the built windows' open forms; the records go in order.
@@ -105,8 +104,7 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   MainMenu::Destroy(g_mainMenu);
   g_mainMenu = nullptr;
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
-  const std::vector<std::string> freed = {
-      "FabaoMenu"};
+  const std::vector<std::string> freed = {};
   EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);
   // Without a HUD the chain takes nothing.

@@ -56,6 +56,7 @@ const std::vector<DemoMenuEntry>& DemoMenu() {
         {"合成", "演示 合成"}, {"拍卖", "演示 拍卖"},
         {"国家", "演示 国家"}, {"寻路", "演示 寻路"},
         {"交易", "演示 交易"}, {"摆摊", "演示 摆摊"}, {"寄售", "演示 寄售"}, {"拍卖行", "演示 拍卖行"},
+        {"魔化", "演示 魔化"},
     };
     static std::vector<std::string> lines;
     lines.reserve(sizeof kTopics / sizeof kTopics[0]);

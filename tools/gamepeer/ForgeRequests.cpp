@@ -31,7 +31,7 @@ bool ForgeOpenMessage(int tab, uint8_t* main, uint8_t* sub) {
   return true;
 }
 
-bool ForgeOpenGoesThroughOpener(int tab) { return tab >= 6 && tab <= 9; }
+bool ForgeOpenGoesThroughOpener(int tab) { return tab >= 7 && tab <= 9; }
 
 bool ReadRenewalRequest(const Frame& f, RenewalRequest* out) {
   if (f.main != 146 || (f.sub != 0 && f.sub != 1) || f.body.size() > 10) return false;

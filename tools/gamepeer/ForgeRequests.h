@@ -30,8 +30,8 @@ bool ForgeOpenCommand(int tab, uint8_t* main, uint8_t* sub);
 // The header-only message by which the server opens a tab's window: 107/0,
 // 127/6, 128/7, 116/0, 117/0, 118/0, 138/0, 141/83, 142/83, 143/83, 115/0,
 // 151/0, 154/106, 155/2, 155/6 (false outside 0..14). The client makes the
-// window at once, except for identification and the three socket windows,
-// which go through their openers (made only in the work stance).
+// window at once, except for the three socket windows, which go through
+// their openers (made only in the work stance).
 bool ForgeOpenMessage(int tab, uint8_t* main, uint8_t* sub);
 bool ForgeOpenGoesThroughOpener(int tab);
 

@@ -16,6 +16,7 @@
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ForgeMessages.h"
 #include "tools/gamepeer/ForgeRequests.h"
+#include "tools/gamepeer/ForgeTwoMessages.h"
 #include "tools/gamepeer/HudMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/SettingsMessages.h"
@@ -257,6 +258,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (autoplay_.Handle(peer_, f, heroId_)) {
         } else if (activities_.Handle(peer_, f, heroId_)) {
         } else if (AnswerForgeService(peer_, f)) {
+        } else if (AnswerForgeTwoService(peer_, f)) {
         } else if (PlayForgeDemo(peer_, f)) {
         } else if (craftAuction_.Handle(peer_, f, heroId_)) {
         } else if (finder_.Handle(peer_, f)) {

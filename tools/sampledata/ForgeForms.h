@@ -36,6 +36,10 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
     if (sprites) c.Sprite("UI_BTN.spr");
   };
   auto box = [&](const std::string& n, int x, int y, int w, int h) { f.Component(p + n, 3).Pos(x, y).Size(w, h); };
+  // A number the player types (EditType 1: digits).
+  auto number = [&](const std::string& n, int x, int y, int w) {
+    f.Component(p + n, 0).Pos(x, y).Size(w, 16).Color(255, 255, 255).Set("EditType", 1).Caption(0, "");
+  };
   auto strip = [&](int places) {
     for (int i = 1; i <= places; ++i) {
       const std::string k = std::to_string(i);
@@ -78,6 +82,54 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
     box("up2", 200, 104, 32, 32);
     box("UpWnd", 90, 100, 60, 40);
     strip(3);
+    timed();
+  }
+  if (form == 1) {  // demonize
+    box("mainbit", 110, 104, 32, 32);
+    box("upmainbit", 200, 104, 32, 32);
+    box("boxprotect", 154, 146, 32, 32);
+    number("lvdest", 90, 186, 40);
+    box("autoprotect", 140, 186, 14, 14);
+    box("advstone", 200, 186, 14, 14);
+    strip(2);
+    timed();
+  }
+  if (form == 13) {  // growth
+    box("item2", 110, 104, 32, 32);  // equipment
+    box("item1", 200, 104, 32, 32);  // tool
+    text("lvl", 90, 146, 40);
+    text("tisheng", 140, 146, 50);
+    number("num", 200, 146, 40);
+    box("choose", 90, 166, 14, 14);
+    box("show", 90, 186, 160, 36);
+    box("qctiao", 90, 292, 160, 10);
+    text("define", 90, 276, 160, 14, "千锤百炼中");
+    button("start", 90, 310, 60, "开始");
+    button("end", 160, 310, 60, "取消");
+  }
+  if (form == 14) {  // refine
+    box("item1", 110, 104, 32, 32);
+    box("item2", 200, 104, 32, 32);
+    box("show", 90, 146, 160, 36);
+    button("stat", 90, 310, 60, "提炼");
+  }
+  if (form == 6) {  // identify
+    box("mainbit", 154, 104, 32, 32);
+    text("item1", 90, 140, 80, 14);
+    text("item2", 172, 140, 80, 14);
+    for (int i = 1; i <= 5; ++i) number("sx" + std::to_string(i), 90 + 32 * (i - 1), 160, 30);
+    strip(1);
+    timed();
+  }
+  if (form == 10) {  // attribute transfer
+    box("mainbit", 110, 104, 32, 32);
+    box("target", 200, 104, 32, 32);
+    text("shizhuang", 150, 110, 40, 14, "时装");
+    text("item1", 90, 140, 80, 28);
+    text("item2", 172, 140, 80, 28);
+    text("num1", 90, 170, 80);
+    text("num2", 172, 170, 80);
+    strip(1);
     timed();
   }
   if (form >= 3 && form <= 5) {  // unbind, soul bind, cancel unbinding

@@ -21,6 +21,7 @@
 #include "tools/sampledata/GameForms.h"
 #include "tools/sampledata/SettingsForms.h"
 #include "tools/sampledata/ForgeForms.h"
+#include "tools/sampledata/ForgeTwoForms.h"
 #include "tools/sampledata/HudForms.h"
 #include "tools/sampledata/HelpForms.h"
 #include "tools/sampledata/PanelForms.h"
@@ -159,6 +160,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
   sampledata::AddBagForms(f, true);
   ok = ok && WriteBagFormSprites(ui);
   sampledata::AddForgeForms(f, true);
+  sampledata::AddForgeTwoForms(f, true);
   ok = ok && WriteForgeFormSprites(ui);
   sampledata::AddChatForms(f, true);
   sampledata::AddTeamForms(f, true);

@@ -44,6 +44,7 @@ bool WriteSample(const fs::path& root) {
   ok = sampledata::WritePetFiles(root) && ok;
   ok = sampledata::WritePetImproveFiles(root) && ok;
   ok = sampledata::WriteForgeFiles(root) && ok;
+  ok = sampledata::WriteForgeTwoFiles(root) && ok;
   ok = sampledata::WriteRewardFiles(root) && ok;
   ok = sampledata::WriteWarFiles(root) && ok;
   ok = sampledata::WriteShopFiles(root) && ok;

@@ -101,6 +101,7 @@ bool WritePetFiles(const std::filesystem::path& root);
 bool WritePetImproveFiles(const std::filesystem::path& root);
 // The forging windows' sample equipment (appended to the item templates).
 bool WriteForgeFiles(const std::filesystem::path& root);
+bool WriteForgeTwoFiles(const std::filesystem::path& root);
 
 // Moves the data folders into "data.pak" (runs after every other writer).
 bool BuildDataPack(const std::filesystem::path& root);

@@ -20,6 +20,8 @@
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
+#include "client/src/windows/forge/CharmWindows.h"
+#include "client/src/windows/forge/DemonPowMenu.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/social/MailBox.h"
@@ -356,6 +358,12 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
       uint8_t block[kAttributeBlockSize];
       p.Copy(5, block, sizeof block);
       item->SetRecord69(block);
+      // The equipment in the identify window stays out of the cells.
+      JudgeMenu* judge = JudgeMenu::Current();
+      if (judge && judge->work.equipment == item) {
+        JudgeMenu::OnIdentifyResult(item);
+        return true;
+      }
       if (IsPile(place)) Reslot(ListOf(this, place), item);
       return true;
     }
@@ -388,6 +396,16 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
       if (IsPile(place)) Reslot(ListOf(this, place), item);
       return true;
     }
+    case 61: {
+      // The demonize level; the demonize window's preview follows its item.
+      if (p.size < 10) return true;
+      Item* item = FindItemAt(p.U8(8), p.U32(4));
+      if (item) {
+        item->m_demonLevel = p.U8(9);
+        DemonPowMenu::NoteLevel(item);
+      }
+      return true;
+    }
     case 104: {
       Item* item = FindItemAt(p.U8(4), p.U32(5));
       if (item && item->m_template && item->m_template->Slot == 11) {
@@ -412,7 +430,11 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
     }
     case 112: {
       Item* item = FindItemAt(p.U8(8), p.U32(4));
-      if (item && item->GetFlag(26) == 1) item->m_growthCounter = p.I32(9);
+      // The growth points: the growth record (level and points towards the next) follows them.
+      if (item && item->GetFlag(26) == 1) {
+        item->m_growthCounter = p.I32(9);
+        item->SetPullulate(p.I32(9));
+      }
       return true;
     }
     case 114: {

@@ -3,6 +3,7 @@
 // automatic item use and the prompts; and the hero's state icons on the HUD.
 #include <cstdio>
 
+#include "client/src/windows/forge/CharmWindows.h"
 #include "client/src/windows/forge/ForgeWindows.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/ServiceCalls.h"
@@ -130,6 +131,7 @@ void Character::Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click)
   const int st = hero->m_state;
   if (st != 9 && st != 10 && st != 11 && st != 13) NpcMenuHolder::Update(npcMenus);
   UpdateGemWindows();
+  UpdateCharmWindows();
   // A hero locked in its move (a forced run in state 2) or by its lock bytes waits.
   const bool locked = hero->m_attackLock != 0;
   if (!locked) {

@@ -297,6 +297,7 @@ void Item::SetPullulate(int32_t score) {
   const PullulateConfig* config = PullulateConfig::Instance();
   for (int n = 1; n <= 15 && config; ++n) {
     int need = config->GetLevelScore(n);
+    if (need <= 0) break;  // past the configured levels
     if (left >= need) {
       m_pullulate->level = n;
       left -= need;

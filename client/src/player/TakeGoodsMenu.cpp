@@ -83,6 +83,8 @@ bool TakeGoodsMenu::OnPacket(const uint8_t* frame, size_t size) {
       if (p.size >= 9) goods.push_back({p.U32(0), p.U32(4), p.U8(8)});
       return true;
     case 61:
+      // Ten bytes and more: an item's demonize level, for the item handler.
+      if (p.size >= 10) return false;
       if (p.size >= 4)
         for (size_t i = 0; i < goods.size(); ++i)
           if (goods[i].id == p.U32(0)) {

@@ -2,8 +2,12 @@
 
 #include "client/src/net/protocol.h"
 #include "client/src/windows/forge/BindWindows.h"
+#include "client/src/windows/forge/CharmWindows.h"
+#include "client/src/windows/forge/DemonPowMenu.h"
 #include "client/src/windows/forge/GemWindows.h"
 #include "client/src/windows/forge/ItemSmeltMenu.h"
+#include "client/src/windows/forge/PullulateMenu.h"
+#include "client/src/windows/forge/RecastWindows.h"
 #include "client/src/windows/forge/UpgradeWindows.h"
 
 #include "client/src/core/ServiceCalls.h"
@@ -36,7 +40,7 @@ const ForgeTabInfo kTabs[15] = {
 };
 
 // The windows still waiting for their own work record their making and freeing.
-bool IsStandIn(int tab) { return tab != 0 && tab != 11 && tab != 7 && tab != 8 && (tab < 2 || tab > 5); }
+bool IsStandIn(int tab) { return tab == 9 || tab == 12; }
 
 ForgeWindow* NewWindow(int tab) {
   switch (tab) {
@@ -117,8 +121,10 @@ void FreeForgeWindow(ForgeWindow* w) {
 
 void FreeForgeWindows(void** slots) {
   if (!slots) return;
+  ForgeWindow::freeingAll = true;
   for (const ForgeTabInfo& info : kTabs)
     if (slots[info.slot]) Free(static_cast<ForgeWindow*>(slots[info.slot]), slots);
+  ForgeWindow::freeingAll = false;
 }
 
 bool FreeClosedForgeWindow(void** slots, int slot) {
@@ -140,6 +146,23 @@ bool ForgeWindowsOnPacket(const uint8_t* frame, size_t size, bool* consumed) {
   for (int tab : {3, 4, 5}) {
     if (ForgeTabOf(tab)->requestMain != main || sub == 0) continue;
     ForgeWindow* w = ForgeWindowAt(tab);
+    *consumed = w && w->OnPacket(frame, size);
+    return true;
+  }
+  // The growth window takes the other subs of 155 (only while it exists).
+  if (main == 155 && sub != 2 && sub != 6) {
+    ForgeWindow* w = ForgeWindowAt(13);
+    *consumed = w && w->OnPacket(frame, size);
+    return true;
+  }
+  // The attribute transfer window takes the other subs of 115.
+  if (main == 115 && sub != 0) {
+    ForgeWindow* w = ForgeWindowAt(10);
+    *consumed = w && w->OnPacket(frame, size);
+    return true;
+  }
+  if (main == 127 && sub == 3) {
+    ForgeWindow* w = ForgeWindowAt(1);
     *consumed = w && w->OnPacket(frame, size);
     return true;
   }
@@ -168,7 +191,8 @@ bool ForgeWindowsOnPacket(const uint8_t* frame, size_t size, bool* consumed) {
   }
   // The identification and socket windows go through their openers.
   if (main == 138 || main == 141 || main == 142 || main == 143) {
-    if (main == 138 && sub == 0) OpenJudgeMenu();
+    // The server's 138/0 opens the identify window when it has none.
+    if (main == 138 && sub == 0 && !ForgeWindowAt(kForgeJudge)) CreateForgeWindow(kForgeJudge);
     if (sub == 83) {
       if (main == 141) OpenBurrowMenu();
       if (main == 142) OpenEnchaseMenu();

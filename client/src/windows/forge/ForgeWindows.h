@@ -15,6 +15,9 @@ class ForgeWindow {
   Form* form = nullptr;     // the window's form, none when the interface lacks it
   BagMenu* bag = nullptr;   // the embedded bag panel
   bool closed = false;      // the panel's "Close" was clicked
+  // Set while the holder closes all its windows: a window that tells the
+  // server of its end does so then too (not when another window replaces it).
+  static inline bool freeingAll = false;
   // Gives the held item back to the bag; false when the window keeps it.
   virtual bool ReturnItem();
   // The panel's "Close": the form closes, the record stays in its slot until
@@ -40,13 +43,8 @@ class ForgeWindow {
    public:                                    \
     Name() : ForgeWindow(Tab) {}              \
   };
-FORGE_WINDOW(DemonPowMenu, 1)
-FORGE_WINDOW(JudgeMenu, 6)
 FORGE_WINDOW(EquitExtirpate, 9)
-FORGE_WINDOW(MoveAttributeMenu, 10)
 FORGE_WINDOW(EquitChange, 12)
-FORGE_WINDOW(PullulateMenu, 13)
-FORGE_WINDOW(ZbtilianMenu, 14)
 #undef FORGE_WINDOW
 
 // What the windows of a tab are: form, holder slot, class name and the

@@ -8,10 +8,9 @@
 #include "client/src/windows/npc/StallageSellBuyMenu.h"
 #include "client/src/windows/npc/sellbuyMenu.h"
 #include "client/src/windows/npc/tradeMenu.h"
+#include "client/src/windows/forge/CharmWindows.h"
+#include "client/src/windows/forge/ExchangeWindows.h"
+#include "client/src/windows/forge/RecastWindows.h"
+#include "client/src/windows/forge/StoneMenu.h"
 
 HOLDER_WINDOW(ConfStorageMenu)
-HOLDER_WINDOW(RemakeMenu)
-HOLDER_WINDOW(MingkeMenu)
-HOLDER_WINDOW(PanduolaMenu)
-HOLDER_WINDOW(PageTransform)
-HOLDER_WINDOW(StoneMenu)
