@@ -288,6 +288,7 @@ TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
   g_reconnector->SetAccount("demo", "demo1234");
   g_reconnector->SetCharacter(1001, 8);
   ITCPClient* dropped = g_tcpClient;
+  g_loadedMapId = 77;  // as if a map of the old connection were loaded
   oldLine_.CloseConnection();
   ASSERT_TRUE(StepUntil([&] { return g_reconnector->GetState() != Reconnector::kIdle; }));
   // The re-login carries the account and its own layout; the game swaps clients.
@@ -305,7 +306,7 @@ TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
   EXPECT_EQ(enter.mark, 3);
   EXPECT_TRUE(g_tcpClient->isConnected());
   EXPECT_TRUE(StepUntil([&] { return g_reconnector->GetState() == Reconnector::kIdle; }));
-  EXPECT_EQ(CountServiceCalls("Reconnector world reset"), 1);
+  EXPECT_NE(g_loadedMapId, 77) << "the world reset has the player's map loaded again";
 
   // Now every login is refused: ten retries, then the lost-connection box.
   g_reconnector->SetAccount("demo", "wrong");

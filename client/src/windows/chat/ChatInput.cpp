@@ -7,6 +7,7 @@
 
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
+#include "client/src/core/Profiler.h"
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/data/ForbidBase.h"
 #include "client/src/net/ITCPClient.h"
@@ -147,7 +148,7 @@ void ChatTraffic::OnInputEnter(Component* input) {
     MouseTip::Instance()->SetShown(on);
     LagMonitor::Instance()->enabled = on ? 1 : 0;
   } else if (line == "$profile") {
-    RecordServiceCall("Profiler::Toggle");
+    Profiler::Instance().SetShown(!Profiler::Instance().IsEnabled());
   } else if (StartsWith(line, "$shutdown")) {
     if (std::sscanf(line.c_str(), "$shutdown/%d", &number) == 1 && g_character && static_cast<uint32_t>(number) == g_character->id &&
         g_tcpClient)
