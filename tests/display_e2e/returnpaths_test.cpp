@@ -52,16 +52,20 @@ TEST(ReturnPaths, KeysReconnectionFrameRateAndTermination) {
   ASSERT_TRUE(w.client->WaitForText("system.log", "map 1 loaded from", 20000)) << w.client->Stderr();
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
-  // TAB: the nearest monster becomes the target; Esc lets it go.
-  ASSERT_FALSE(TargetFrameShown(s));
-  EXPECT_TRUE(s.Hold("Tab", [&] { return TargetFrameShown(s); })) << "TAB chose no target";
-  EXPECT_TRUE(s.Tap("Escape"));
-  EXPECT_TRUE(s.WaitFor([&] { return !TargetFrameShown(s); })) << "Esc kept the target";
-
   // SPACE: the ground item beside the hero is asked for.
   EXPECT_TRUE(s.Hold("space", [&] {
     return worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) { return gamepeer::IsPickUpAround(f); }, 0);
   })) << "SPACE sent no pick-up";
+
+  // TAB: the nearest monster becomes the target; Esc lets it go (a first
+  // Esc may close a window in front first).
+  ASSERT_FALSE(TargetFrameShown(s));
+  EXPECT_TRUE(s.Hold("Tab", [&] { return TargetFrameShown(s); })) << "TAB chose no target";
+  for (int i = 0; i < 3 && TargetFrameShown(s); ++i) {
+    EXPECT_TRUE(s.Tap("Escape"));
+    s.WaitFor([&] { return !TargetFrameShown(s); }, 2000);
+  }
+  EXPECT_FALSE(TargetFrameShown(s)) << "Esc kept the target";
 
   // The server drops the connection: the client logs in again by itself,
   // enters with its character and loads map 1 again.
