@@ -181,3 +181,27 @@ TEST_F(Login, TheAccountOfTheLastLoginIsOfferedAfterARestart) {
   SystemConfig::Free();
 }
 }  // namespace
+
+namespace {
+// A new character (level 0) enters through its opening scene; with no
+// script to play one it enters at once. An area that cannot be joined
+// refuses the entry with its own text.
+TEST_F(Login, ANewCharacterEntersAndAClosedAreaRefuses) {
+  LogIn({{9, "新", 1, 0, 0, 1, 1, 1000, 0}});
+  ServerArea* area = g_serverList->currentArea();
+  area->cannotJoin = true;
+  area->cannotJoinText = "本区暂停进入";
+  ClickOn("chooseCharacter", "choose1", 300, 5);
+  ClickOn("chooseCharacter", "start");
+  EXPECT_TRUE(ShowsMessage("提示/本区暂停进入"));
+  EXPECT_FALSE(AwaitFrame(64, 0, 200));
+  ClickOn("messagebox", "queding");
+  area->cannotJoin = false;
+  ClickOn("chooseCharacter", "start");
+  gamepeer::Frame f;
+  ASSERT_TRUE(AwaitFrame(64, 0, 2000, &f));
+  gamepeer::EnterRequest enter;
+  ASSERT_TRUE(gamepeer::ReadEnterRequest(f, &enter));
+  EXPECT_EQ(enter.characterId, 9u);
+}
+}  // namespace
