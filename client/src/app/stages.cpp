@@ -312,7 +312,8 @@ void UpdateStep() {
   // A shortcut let go over the world leaves the bar.
   if (e && !uiTook && event.key == kMouseLeft && event.released) ShortCutMenu::DropOnWorld();
   // A bag item let go over the world asks whether to discard it.
-  if (e && !uiTook && event.key == kMouseLeft && event.released && g_dragItem.dragging && g_dragItem.source == 1 &&
+  if (e && !uiTook && event.key == kMouseLeft && event.released && g_dragItem.dragging && g_dragItem.shown &&
+      g_dragItem.source == 1 &&
       (g_dragItem.kind == 1 || g_dragItem.kind == 3)) {
     if (BagMenu* bag = BagMenu::Main()) bag->AskDropBySerial(static_cast<uint32_t>(g_dragItem.sourceId));
     DragItem::Clear();
