@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -225,7 +226,10 @@ void Translate(const SDL_Event& e) {
   }
 }
 
+void TakePendingSignal();
+
 void PumpDesktop() {
+  TakePendingSignal();
   if (!VideoReady()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
@@ -312,6 +316,29 @@ int ShowDesktopBox(Window* owner, const std::string& text, const std::string& ca
 }
 
 MessageBoxPolicy g_policy;
+
+volatile std::sig_atomic_t g_pendingSignal = 0;
+
+void OnTerminationSignal(int signal) { g_pendingSignal = signal; }
+
+// No one could answer a question: no answer policy, and no desktop to show
+// it on (no video, or SDL's invisible drivers).
+bool Headless() {
+  if (g_policy || std::getenv("PLAT_MESSAGEBOX_ANSWER")) return false;
+  if (!VideoReady()) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+void TakePendingSignal() {
+  int signal = g_pendingSignal;
+  if (signal == 0) return;
+  Window* w = FindWindow(0);
+  if (!w) return;  // kept until the window exists
+  g_pendingSignal = 0;
+  Enqueue({w, signal == SIGINT && !Headless() ? kMsgClose : kMsgEndSession, 0, 0});
+}
+
 std::atomic<MessageBoxPresenter> g_presenter{nullptr};
 
 }  // namespace
@@ -456,6 +483,17 @@ intptr_t DispatchMessage(const Message& m) { return SendMessage(m.window, m.mess
 void PostMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   Enqueue({window, message, wParam, lParam});
   Wake();
+}
+
+void CatchTerminationSignals() {
+  // SDL turns these signals into a quit event (a close question nobody may
+  // answer); ours come through the queue as the game needs them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
 }
 
 void PostQuitMessage(int exitCode) { PostMessage(nullptr, kMsgQuit, static_cast<uintptr_t>(exitCode), 0); }

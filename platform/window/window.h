@@ -29,6 +29,7 @@ enum : uint32_t {
   kMsgSetFocus = 0x0007,
   kMsgKillFocus = 0x0008,
   kMsgClose = 0x0010,
+  kMsgEndSession = 0x0016,  // the session ends: leave without asking
   kMsgQuit = 0x0012,        // wParam: exit code
   kMsgShowWindow = 0x0018,  // wParam: 1 shown, 0 hidden
   kMsgSetCursor = 0x0020,   // lParam low word: kHitClient when over the client area
@@ -149,6 +150,11 @@ intptr_t SendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_
 // Any thread.
 void PostMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void PostQuitMessage(int exitCode);
+// Termination signals become messages to the first window: SIGTERM a
+// kMsgEndSession; SIGINT a close request while the window's question can be
+// answered (a desktop shows it, or an answer policy is set), a
+// kMsgEndSession when it cannot (a headless run).
+void CatchTerminationSignals();
 // What the desktop does with a message the game's procedure leaves alone.
 intptr_t DefaultWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Drops every queued message and timer (tests).

@@ -6,6 +6,7 @@
 
 #include "client/src/core/AppState.h"
 #include "client/src/core/PtrArray.h"
+#include "client/src/core/TextInput.h"
 #include "client/src/app/Console.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/PixelOps.h"
@@ -52,12 +53,27 @@ TEST_F(ConsoleTest, OutputKeepsTheLast24LinesVisible) {
 
 TEST_F(ConsoleTest, AFinishedLineRunsOrReportsAnError) {
   Console::Open();
+  EXPECT_FALSE(TextInput_IsIdle()) << "opening starts the text input";
   std::strcpy(Console::CommandLine(), "frobnicate");
+  Console::Execute();
+  EXPECT_EQ(Console::OutputLines()->count, 0) << "the line runs only once Enter ends the input";
+  TextInput_End();  // Enter
   Console::Execute();
   PtrArray* out = Console::OutputLines();
   ASSERT_EQ(out->count, 1);
   EXPECT_STREQ(static_cast<const char*>(out->items[0]), "frobnicate : Command Error");
   EXPECT_EQ(Console::CommandLine()[0], '\0');
+  EXPECT_FALSE(TextInput_IsIdle()) << "input begins again";
+}
+
+TEST(ConsoleWatch, TheFormatTakesTheValueWithoutPrintf) {
+  const struct {
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {"HP:%d", "HP:42"}, {"%d%% done", "42% done"}, {"fps", "fps 42"}, {"%s %n %d", "%s %n 42"}, {"%d/%d", "42/%d"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Console::FormatWatch(c.format, 42), c.shown) << c.format;
 }
 
 TEST_F(ConsoleTest, DrawsOnlyWhileOpen) {

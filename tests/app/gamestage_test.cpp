@@ -22,6 +22,7 @@
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
+#include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/ui/hotkey.h"
 #include "client/src/windows/hud/ExitMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
@@ -288,6 +289,12 @@ TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
   g_reconnector->SetAccount("demo", "demo1234");
   g_reconnector->SetCharacter(1001, 8);
   ITCPClient* dropped = g_tcpClient;
+  g_loadedMapId = 77;  // as if a map of the old connection were loaded
+  // A team of the old connection: the hero and another player.
+  g_character->id = 8;
+  TeamMenu::AddMember(8, 0);
+  TeamMenu::AddMember(4242, 1);
+  ASSERT_EQ(TeamMenu::EntryCount(), 2);
   oldLine_.CloseConnection();
   ASSERT_TRUE(StepUntil([&] { return g_reconnector->GetState() != Reconnector::kIdle; }));
   // The re-login carries the account and its own layout; the game swaps clients.
@@ -305,7 +312,9 @@ TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
   EXPECT_EQ(enter.mark, 3);
   EXPECT_TRUE(g_tcpClient->isConnected());
   EXPECT_TRUE(StepUntil([&] { return g_reconnector->GetState() == Reconnector::kIdle; }));
-  EXPECT_EQ(CountServiceCalls("Reconnector world reset"), 1);
+  EXPECT_NE(g_loadedMapId, 77) << "the world reset has the player's map loaded again";
+  EXPECT_EQ(TeamMenu::FindMember(4242), nullptr) << "the old team is left";
+  TeamMenu::Members().clear();
 
   // Now every login is refused: ten retries, then the lost-connection box.
   g_reconnector->SetAccount("demo", "wrong");

@@ -109,6 +109,19 @@ TEST_F(SchedulerTest, Mode3RunsLogicAtTheFrameTimeAndSleepsBetween) {
   EXPECT_NEAR(CountUpdates(), 25, 1);
 }
 
+// A frame rate above 1000 (FPS=5000 in the settings) keeps a frame time of
+// 1 ms: mode 3 divides by it.
+TEST_F(SchedulerTest, FrameRatesAbove1000KeepOneMillisecond) {
+  SetFrameRate(5000);
+  EXPECT_EQ(g_frameTime, 1u);
+  RequestStage(&stageA_, 0);
+  g_frameScheduler.lastTime = clock_.Milliseconds();
+  g_updateCost = 1;
+  while (clock_.Milliseconds() < 1100) ASSERT_TRUE(RunFrame());
+  EXPECT_EQ(g_frameScheduler.logicInterval, 1u);
+  EXPECT_GT(CountUpdates(), 10);
+}
+
 TEST_F(SchedulerTest, SlowMachineFallsBackToMode2AndRecovers) {
   RequestStage(&stageA_, 0);
   g_frameScheduler.lastTime = clock_.Milliseconds();

@@ -181,6 +181,7 @@ class WorldRun {
       if (editServers) editServers(cfg);
       std::ofstream(run_ + "/Servers.cfg", std::ios::binary) << cfg;
     }
+    if (editRun) editRun(run_);
     world_ = std::make_unique<gamepeer::WorldPeer>(&peer);
     gamepeer::WorldPeer::Account demo;
     demo.name = "demo";
@@ -249,6 +250,8 @@ class WorldRun {
   gamepeer::GamePeer peer;
   // Changes to the sample "Servers.cfg" before the client starts.
   std::function<void(std::string& cfg)> editServers;
+  // Other changes to the run folder (given its path) before the client starts.
+  std::function<void(const std::string& folder)> editRun;
   // Further "NAME=value" settings of the client's environment (before Start).
   std::vector<std::string> env;
   std::unique_ptr<testsupport::ChildProcess> client;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -78,8 +79,12 @@ TEST(Client, StartsRunsTheStagesAndQuitsThroughTheLogoStage) {
   auto client = StartClient(run, "yes");
   // The logo stage hands over to the login stage once the loader is done.
   ASSERT_TRUE(client->WaitForText("system.log", "first frame presented.", 30000)) << client->Stderr();
-  client->Signal(SIGTERM);  // the desktop asks the program to close
+  const auto asked = std::chrono::steady_clock::now();
+  client->Signal(SIGINT);  // Ctrl+C: the close question, answered by the setting
   EXPECT_EQ(client->Wait(30000), 0) << client->Stderr();
+  // Quitting from the login screen does not wait for the line pings' answers.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count(),
+            1000);
   EXPECT_EQ(run.SystemLogLines(), kStartLines);
   std::string err = client->Stderr();
   EXPECT_NE(err.find("message box: 提示: 退出游戏? -> yes\n"), std::string::npos) << err;
@@ -94,9 +99,29 @@ TEST(Client, AnsweringNoKeepsTheGameRunning) {
   RunFolder run;
   auto client = StartClient(run, "no");
   ASSERT_TRUE(client->WaitForText("system.log", "first frame presented.", 30000)) << client->Stderr();
-  client->Signal(SIGTERM);
+  client->Signal(SIGINT);
   ASSERT_TRUE(client->WaitForText("", "-> no\n", 10000)) << client->Stderr();
   EXPECT_EQ(client->Wait(500), -1);  // still running
+  client->Signal(SIGTERM);
+}
+
+// SIGTERM ends the program at once without asking, through the same
+// shutdown as the close: "system.log" holds the same lines, closed. With no
+// one to answer (no setting, no desktop), Ctrl+C ends it the same way.
+TEST(Client, TerminationSignalsEndTheProgramWithinASecond) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    RunFolder run;
+    ChildProcess client(CLIENT_PROGRAM, run.path(), {"SDL_VIDEODRIVER=dummy"});
+    ASSERT_TRUE(client.WaitForText("system.log", "first frame presented.", 30000)) << client.Stderr();
+    const auto sent = std::chrono::steady_clock::now();
+    client.Signal(signal);
+    EXPECT_EQ(client.Wait(30000), 0) << signal << client.Stderr();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_LT(ms, 1000) << signal;
+    EXPECT_EQ(client.Stderr().find("退出游戏?"), std::string::npos) << signal << client.Stderr();
+    EXPECT_EQ(run.SystemLogLines(), kStartLines) << signal;
+  }
 }
 
 TEST(Client, MissingVideoModesStopTheStart) {

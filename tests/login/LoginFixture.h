@@ -42,6 +42,9 @@ class Login : public uitest::UiTest {
     sampledata::AddAccountForms(f, false);
     Load(f.Text());
     ASSERT_TRUE(peer_.Start());
+    // As a real line: the login, the card answer and the safe-lock frames
+    // reach it only scrambled; a plain one is dropped and counted.
+    peer_.SetRefusePlain(true);
     std::string servers = "[Main]\nAccountManageURL=http://example.test/account\n[Parent]\nCount=1\nParent0=电信\n"
                           "[AreaOne]\nLineCount=2\nArea=12\nParent=0\ngametitle=一区\n"
                           "Name0=一线\nIP0=127.0.0.1\nPort0=" + std::to_string(peer_.port()) +
@@ -82,6 +85,7 @@ class Login : public uitest::UiTest {
     ServerList::Free(g_serverList);
     g_serverList = nullptr;
     peer_.Stop();
+    EXPECT_EQ(peer_.plainRefused(), 0) << "the client sent an unscrambled frame";
     UiTest::TearDown();
   }
   void Step() {

@@ -65,6 +65,7 @@ TEST_F(Account, MatrixCardCellsComeFromTheKeyAndTheAnswerGoesOutUnlogged) {
   ASSERT_TRUE(AwaitFrame(1, 7, 2000, &f));
   gamepeer::MatrixAnswer answer;
   ASSERT_TRUE(gamepeer::ReadMatrixAnswer(f, &answer));
+  EXPECT_TRUE(f.scrambled);
   EXPECT_EQ(answer.first, 1);
   EXPECT_EQ(answer.second, 23);
   EXPECT_EQ(answer.third, 45);
@@ -356,6 +357,7 @@ TEST_F(SafeLockInGame, LockRowsPasswordPromptAndChange) {
   ASSERT_TRUE(gamepeer::ReadWarehousePassword(f, &password));
   EXPECT_EQ(password.password, "580917");
   EXPECT_EQ(password.length, 26u);
+  EXPECT_TRUE(f.scrambled);
   EXPECT_TRUE(Await(74, 1));
   EXPECT_STREQ(C("enterbox", "bar")->editBuffer, "");
   peer_.Send(145, 2, gamepeer::SafeLockState(0, 0, 0, 0));
@@ -395,6 +397,7 @@ TEST_F(SafeLockInGame, LockRowsPasswordPromptAndChange) {
   gamepeer::SafeLockPasswordChange change;
   ASSERT_TRUE(Await(145, 1, &f));
   ASSERT_TRUE(gamepeer::ReadSafeLockPasswordChange(f, &change));
+  EXPECT_TRUE(f.scrambled);
   EXPECT_EQ(change.oldPassword, "580917");
   EXPECT_EQ(change.newPassword, "secret_2");
   EXPECT_TRUE(GameUntil([&] { return !F("bankpassword1")->open; }));

@@ -1,6 +1,7 @@
 // The login screen against the scripted game server on loopback: real
 // clicks on the login forms, real frames both ways.
 #include "tests/login/LoginFixture.h"
+#include "client/src/windows/hud/SystemConfig.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ TEST_F(Login, GreetingWithTheConstantSendsTheLoginRequestLayout) {
   ASSERT_TRUE(AwaitFrame(1, 1, 2000, &f));
   gamepeer::LoginRequest r;
   ASSERT_TRUE(gamepeer::ReadLoginRequest(f, &r));
+  EXPECT_TRUE(f.scrambled) << "the password never travels plain";
   EXPECT_EQ(r.account, "demo");
   EXPECT_EQ(r.password, "demo1234");
   EXPECT_EQ(r.constant, kProtocolConstant);
@@ -128,4 +130,78 @@ TEST_F(Login, ACharacterListClaimingMoreRecordsThanItHoldsIsCut) {
   EXPECT_EQ(g_charCount, 2);
 }
 
+}  // namespace
+
+namespace {
+// The account of a login is remembered (the setting is on by default) and
+// offered first by the next start's account panel, its password edit taking
+// the keys; the wheel over the account edit walks the history and stops at
+// its ends.
+TEST_F(Login, TheAccountOfTheLastLoginIsOfferedAfterARestart) {
+  SystemConfig::Free();
+  SystemConfig::Instance()->accountLog.clear();
+  SystemConfig::Instance()->RememberAccount("older1", "127.0.0.1", 0);
+  Connect();
+  ASSERT_TRUE(AwaitFrame(1, 1, 2000));
+  ASSERT_FALSE(SystemConfig::Instance()->accountLog.empty());
+  EXPECT_STREQ(SystemConfig::Instance()->accountLog[0].account, "demo");
+  // A restart: the settings are read from the file again, a new login screen.
+  g_tcpClient->shutdown();
+  SystemConfig::Free();
+  FreeLoginAccountWindows();
+  delete menu_;
+  menu_ = new LoginMenu();
+  CreateLoginAccountWindows();
+  Step();
+  ASSERT_TRUE(F("fwq")->open);
+  ClickOn("fwq", "start");
+  ASSERT_TRUE(F("land")->open);
+  EXPECT_STREQ(C("land", "id")->Caption(), "demo");
+  EXPECT_EQ(manager_->focusedEdit, C("land", "pwd"));
+  Component* id = C("land", "id");
+  desk_.Move(F("land")->x + id->x + 3, F("land")->y + id->y + 3);
+  Step();
+  // A notch is let go a moment after it turns: the entry changes then.
+  auto notch = [&](int n) {
+    desk_.Wheel(n);
+    Step();
+    clock_.Advance(300);
+    Step();
+    Step();
+  };
+  notch(-1);  // towards the player: the next (older) entry
+  EXPECT_STREQ(C("land", "id")->Caption(), "older1");
+  notch(-1);  // the last entry stays
+  EXPECT_STREQ(C("land", "id")->Caption(), "older1");
+  notch(1);
+  EXPECT_STREQ(C("land", "id")->Caption(), "demo");
+  notch(1);
+  EXPECT_STREQ(C("land", "id")->Caption(), "demo");
+  SystemConfig::Instance()->accountLog.clear();
+  SystemConfig::Free();
+}
+}  // namespace
+
+namespace {
+// A new character (level 0) enters through its opening scene; with no
+// script to play one it enters at once. An area that cannot be joined
+// refuses the entry with its own text.
+TEST_F(Login, ANewCharacterEntersAndAClosedAreaRefuses) {
+  LogIn({{9, "新", 1, 0, 0, 1, 1, 1000, 0}});
+  ServerArea* area = g_serverList->currentArea();
+  area->cannotJoin = true;
+  area->cannotJoinText = "本区暂停进入";
+  ClickOn("chooseCharacter", "choose1", 300, 5);
+  ClickOn("chooseCharacter", "start");
+  EXPECT_TRUE(ShowsMessage("提示/本区暂停进入"));
+  EXPECT_FALSE(AwaitFrame(64, 0, 200));
+  ClickOn("messagebox", "queding");
+  area->cannotJoin = false;
+  ClickOn("chooseCharacter", "start");
+  gamepeer::Frame f;
+  ASSERT_TRUE(AwaitFrame(64, 0, 2000, &f));
+  gamepeer::EnterRequest enter;
+  ASSERT_TRUE(gamepeer::ReadEnterRequest(f, &enter));
+  EXPECT_EQ(enter.characterId, 9u);
+}
 }  // namespace

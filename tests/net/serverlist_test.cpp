@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -197,4 +198,22 @@ TEST(ServersMissing, AMissingFileGivesAnEmptyListThatIsSafeToUse) {
   ServerList::Free(list);
 }
 
+}  // namespace
+
+namespace {
+// Freeing the list while the ping worker waits for lines that never answer
+// (up to ten seconds of polls) ends the worker at once: quitting from the
+// login screen must not wait for it.
+TEST_F(Servers, FreeingTheListStopsAWaitingPingWorkerAtOnce) {
+  std::atomic<int> probes{0};
+  udp.onSend = [&probes](const PeerInfo&, const std::vector<uint8_t>&) { ++probes; };
+  list->StartWorkers();
+  list->RequestPing(true);
+  for (int i = 0; i < 5000 && probes.load() < 3; ++i) usleep(1000);
+  ASSERT_EQ(probes.load(), 3);
+  uint32_t start = plat::TimeGetTime();
+  ServerList::Free(list);
+  list = nullptr;
+  EXPECT_LT(plat::TimeGetTime() - start, 1000u);
+}
 }  // namespace

@@ -189,6 +189,7 @@ void CreatureScene::Enter(GamePeer* peer) {
   peer->Send(105, 0, CombatNumbers({{2, kGuard, 1, 120, 1}}));
   std::printf("creatures sent: monsters %u %u %u, NPC 40, ground item 900, plot 7\n", kWalker, kGuard, kBandit);
   entered_ = true;
+  groundItemTaken_ = false;
   lastMs_ = NowMs();
   step_ = 0;
 }
@@ -208,6 +209,8 @@ void CreatureScene::Tick(GamePeer* peer) {
   peer->Send(91, 3, PlotDurability(7, step_ % 2 ? 70 : 80));
 }
 
+bool IsPickUpAround(const Frame& f) { return f.main == 73 && f.sub == 38; }
+
 bool CreatureScene::OnFrame(GamePeer* peer, const Frame& f) {
   uint32_t id = 0;
   int32_t leave[3];
@@ -224,6 +227,11 @@ bool CreatureScene::OnFrame(GamePeer* peer, const Frame& f) {
     std::printf("missing monster %u asked\n", id);
   } else if (ReadIdRequest(f, 78, 5, &id)) {
     std::printf("missing pet %u asked\n", id);
+  } else if (IsPickUpAround(f)) {
+    // The scene's one ground item lies beside the hero's entry point: it is taken once.
+    if (!groundItemTaken_) peer->Send(73, 12, GroundItemGone(900));
+    std::printf("pick up around: %s\n", groundItemTaken_ ? "nothing left" : "ground item 900 taken");
+    groundItemTaken_ = true;
   } else if (ReadLeaveConfirmed(f, leave)) {
     std::printf("leave the instance confirmed: %d %d %d\n", leave[0], leave[1], leave[2]);
   } else {

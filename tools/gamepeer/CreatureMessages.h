@@ -95,6 +95,9 @@ bool ReadLeaveConfirmed(const Frame& f, int32_t out[3]);
 // monsters (the ghoul walks to and fro), the bandit, the elder NPC with his
 // speech and script, a ground item, a plot, then numbers and a state on the
 // ghoul. Answers the detail and missing-monster requests.
+// 73/38 pick up what lies around the hero: a bare command (its padding is not read).
+bool IsPickUpAround(const Frame& f);
+
 class CreatureScene {
  public:
   void Enter(GamePeer* peer);
@@ -105,6 +108,7 @@ class CreatureScene {
 
  private:
   bool entered_ = false;
+  bool groundItemTaken_ = false;
   uint64_t lastMs_ = 0;
   int step_ = 0;
 };

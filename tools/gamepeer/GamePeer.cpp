@@ -208,6 +208,12 @@ void GamePeer::Parse(std::vector<uint8_t>* pending) {
       std::vector<uint8_t> f(p, p + size);
       bool scrambled = tag == kScrambledTag;
       if (scrambled) UnscrambleFrame(f.data());
+      if (FrameTrailer(f.data()) == key_.load() && !scrambled && refusePlain_.load()) {
+        ++plainRefused_;
+        p += size;
+        remaining -= size;
+        continue;
+      }
       if (FrameTrailer(f.data()) == key_.load()) {
         Frame fr;
         fr.main = FrameMain(f.data());

@@ -67,6 +67,10 @@ class GamePeer {
   bool WaitForFrame(uint8_t main, uint8_t sub, int timeoutMs, Frame* out = nullptr);
   std::vector<Frame> Received();
   int noopCount() const { return noops_.load(); }
+  // As a real server: frames that arrive unscrambled (tag 0x1234) are
+  // dropped unread and counted.
+  void SetRefusePlain(bool refuse) { refusePlain_ = refuse; }
+  int plainRefused() const { return plainRefused_.load(); }
   // Bytes received that were neither NOOP nor a frame with the key.
   size_t strayBytes() const { return stray_.load(); }
 
@@ -130,6 +134,8 @@ class GamePeer {
   std::atomic<int> noops_{0};
   std::atomic<int> accepted_{0};
   std::atomic<size_t> stray_{0};
+  std::atomic<bool> refusePlain_{false};
+  std::atomic<int> plainRefused_{0};
   std::mutex sendLock_;
 
   void UdpLoop();

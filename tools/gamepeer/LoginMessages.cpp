@@ -113,6 +113,8 @@ bool ReadEnterRequest(const Frame& f, EnterRequest* out) {
 WorldPeer::WorldPeer(GamePeer* peer) : peer_(peer), players_(peer), chat_(peer) {
   // The player the hero whispers with: she answers, then invites the hero.
   chat_.AddPlayer({kChatPlayerId, "Ann", "hello, traveller", true});
+  // A line takes no unscrambled frame: the password and the card answers never travel plain.
+  peer_->SetRefusePlain(true);
 }
 
 void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {

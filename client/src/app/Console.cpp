@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/TextInput.h"
@@ -18,7 +19,7 @@ PtrArray* g_output = nullptr;    // char* lines (owned)
 PtrArray* g_watches = nullptr;   // Watch*
 PtrArray* g_commands = nullptr;  // Command*
 int g_firstVisible = 0;
-char g_line[1024];
+char g_line[kTextInputCapacity];  // the text input may write up to its capacity
 bool g_open = false;
 int g_blinkCounter = 0;
 bool g_blink = false;
@@ -50,6 +51,7 @@ void RegisterCommand(const char* name, CommandHandler handler) {
 
 void Shutdown() {
   Close();
+  Close();
   FreeLines();
   if (g_commands)
     for (int i = 0; i < g_commands->count; ++i) {
@@ -72,9 +74,13 @@ void Shutdown() {
 void Open() {
   g_open = true;
   g_line[0] = '\0';
+  TextInput_Begin(g_line, nullptr, 1024, 1, -1);
 }
 
-void Close() { g_open = false; }
+void Close() {
+  if (g_open) TextInput_End();
+  g_open = false;
+}
 bool IsOpen() { return g_open; }
 
 void Print(const char* format, ...) {
@@ -102,10 +108,33 @@ void Execute() {
   if (!g_open) return;
   if (++g_blinkCounter % 9 == 0) g_blink = !g_blink;
   // The text input ends with Enter; the line then runs and input begins again.
-  if (TextInput_IsIdle() && g_line[0]) {
-    if (!RunCommand(g_line)) Print("%s : Command Error", g_line);
+  if (TextInput_IsIdle()) {
+    if (g_line[0] && !RunCommand(g_line)) Print("%s : Command Error", g_line);
     g_line[0] = '\0';
+    TextInput_Begin(g_line, nullptr, 1024, 1, -1);
   }
+}
+
+// A watch's format with its value: the first "%d" takes the value, "%%" is
+// one percent sign, anything else stands as written (the format is never
+// handed to printf). A format without "%d" is followed by the value.
+std::string FormatWatch(const char* format, int value) {
+  std::string out;
+  bool placed = false;
+  for (const char* p = format ? format : ""; *p; ++p) {
+    if (p[0] == '%' && p[1] == '%') {
+      out += '%';
+      ++p;
+    } else if (p[0] == '%' && p[1] == 'd' && !placed) {
+      out += std::to_string(value);
+      placed = true;
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  if (!placed) out += " " + std::to_string(value);
+  return out;
 }
 
 void Draw() {
@@ -123,7 +152,7 @@ void Draw() {
     int x = 0;
     for (int i = 0; i < g_watches->count; ++i) {
       auto* watch = static_cast<Watch*>(g_watches->items[i]);
-      GdiTextOutF(x, 0, "%s %d", watch->format, watch->value ? *watch->value : 0);
+      GdiTextOutF(x, 0, "%s", FormatWatch(watch->format, watch->value ? *watch->value : 0).c_str());
       x += watch->width;
     }
   }

@@ -2,6 +2,7 @@
 // and a command line with registered commands. Draw shows nothing while the
 // console is closed.
 #pragma once
+#include <string>
 
 struct PtrArray;
 
@@ -35,12 +36,16 @@ bool RunCommand(const char* line);
 void Execute();
 void Draw();
 
+// A watch's text: the first "%d" of its format takes the value, "%%" is a
+// percent sign, the rest stands as written; without "%d" the value follows.
+std::string FormatWatch(const char* format, int value);
+
 bool CmdCls(const char* rest);
 bool CmdShowAllCommands(const char* rest);
 
 // The console's state, for its tests.
 PtrArray* OutputLines();
 int FirstVisibleLine();
-char* CommandLine();  // 1,024 bytes
+char* CommandLine();  // 1,024 columns wide
 
 }  // namespace Console

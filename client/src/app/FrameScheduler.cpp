@@ -204,6 +204,13 @@ bool RunFrame() {
   return g_updateMode == 2 ? g_frameScheduler.RunMode2() : g_frameScheduler.RunMode3();
 }
 
+void RequestTerminate() {
+  static bool leaving = false;  // a second signal changes nothing
+  if (leaving || g_stageSwitch.quit) return;
+  leaving = true;
+  RequestStage(&g_logoStage, 2);
+}
+
 void RequestQuit() {
   if (g_inGame) {
     // The player said yes to the close question: the in-game exit window

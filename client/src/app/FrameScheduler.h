@@ -42,5 +42,8 @@ bool LogicTick();
 void RenderTick();
 // The close confirmation's answer: leave through the stages.
 void RequestQuit();
+// The session ends (SIGTERM, or Ctrl+C with no one to ask): the data is
+// freed and the program leaves at once, as after the exit countdown.
+void RequestTerminate();
 // True while the in-game stage runs (the game's own exit window takes over).
 extern bool g_inGame;

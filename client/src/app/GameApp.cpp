@@ -19,6 +19,7 @@
 #include "client/src/core/crashHandler.h"
 #include "client/src/core/xnThread.h"
 #include "client/src/app/FrameScheduler.h"
+#include "platform/window/window.h"
 #include "client/src/app/logo.h"
 #include "client/src/data/GameConfig.h"
 #include "client/src/data/Holders.h"
@@ -448,6 +449,7 @@ int WinMain() {
   SetAppString(kAppTooManyCopies, "游戏客户端打开过多，请关闭过多的客户端再重新开始游戏！");
   SetAppInt(kAppInstanceLimit, 5);
   RegisterStages();
+  plat::CatchTerminationSignals();
   int exitCode = 1;
   if (CreateGameWindow() && InitGame()) {
     RunMessageLoop();

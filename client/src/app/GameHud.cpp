@@ -1,4 +1,5 @@
 #include "client/src/app/GameHud.h"
+#include "client/src/app/GameNet.h"
 
 #include "client/src/core/ServiceCalls.h"
 #include "client/src/map/MapWindows.h"
@@ -14,18 +15,13 @@
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/systemMenu.h"
 
-extern int g_loadedMapId;
 
 namespace {
 // The monster locator's list is built on the first map after each entry.
 bool g_monstersListed = false;
 
 // The new line let the player in: the map is loaded again from its messages.
-void OnLineChanged() {
-  if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
-  g_loadedMapId = -1;
-  if (BOSSshuaxinMenu* boss = BOSSshuaxinMenu::Instance()) boss->Reset();
-}
+void OnLineChanged() { ResetWorldForNewConnection(); }
 }  // namespace
 
 void CreateHudWindows() {

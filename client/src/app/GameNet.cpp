@@ -24,6 +24,15 @@
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
+#include "client/src/map/MapObjPool.h"
+#include "client/src/map/MoveTarget.h"
+#include "client/src/map/mapPlayer.h"
+#include "client/src/player/ItemList.h"
+#include "client/src/player/TakeGoodsMenu.h"
+#include "client/src/windows/activities/BOSSshuaxinMenu.h"
+#include "client/src/windows/chat/ChatGroups.h"
+#include "client/src/windows/npc/NpcMenuHolder.h"
+#include "client/src/windows/pets/SlaveMenu.h"
 
 MsgBox* g_lostConnectionBox = nullptr;
 int g_loadedMapId = -1;
@@ -41,14 +50,42 @@ void ShowTip(const char* name, bool fade) {
 }
 
 void WorldReset() {
-  RecordServiceCall("Reconnector world reset");
   if (g_lineChangeMenu) g_lineChangeMenu->CloseQueue();
-  BlinkOverlayList::Clear();
-  if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
-  g_loadedMapId = -1;
+  ResetWorldForNewConnection();
 }
 
 }  // namespace
+
+void ResetWorldForNewConnection() {
+  if (!ChatGroupList::Groups().empty()) ChatGroupList::Clear();
+  // The hero leaves the old team (the others are dropped with it).
+  if (g_character && TeamMenu::EntryCount() > 1) TeamMenu::RemoveMember(g_character->id);
+  if (BOSSshuaxinMenu* boss = BOSSshuaxinMenu::Instance()) boss->Reset();
+  SlaveMenu::RecallPet(0, 0);
+  if (g_character) {
+    NpcMenuHolder::CloseAll(g_character->npcMenus);
+    if (g_character->activeList) g_character->activeList->RemoveAll();
+  }
+  BlinkOverlayList::Clear();
+  if (g_mainMenu && g_mainMenu->takeGoodsMenu) g_mainMenu->takeGoodsMenu->ClearGoods();
+  if (g_character) g_character->ClearPets();
+  if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
+  // The hero's object of the old connection goes with its states and route.
+  Map* map = GameStage::CurrentMap();
+  if (g_character && map) {
+    if (auto* hero = static_cast<MapObj_Player*>(map->FindObject(1, g_character->id))) {
+      hero->ClearStates();
+      map->RemoveObject(hero);
+      if (MapObjPool* pool = MapObjPool::Current()) pool->Release(hero);
+    }
+    g_character->hero = nullptr;
+    delete g_character->movePath;
+    g_character->movePath = nullptr;
+    g_character->ClearStateIcons();
+  }
+  // The player's map is loaded again at the next step, without the old objects.
+  g_loadedMapId = -1;
+}
 
 void DispatchGamePacket(const uint8_t* frame) {
   if (LatencyMeters::Instance().OnPacket(frame)) return;
@@ -62,6 +99,7 @@ void DispatchGamePacket(const uint8_t* frame) {
 }
 
 void ShowLostConnectionBox() {
+  if (g_character) NpcMenuHolder::CloseAll(g_character->npcMenus);
   MsgBox::Destroy(g_lostConnectionBox);
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   g_lostConnectionBox = CreateLostConnectionBox();

@@ -16,3 +16,10 @@ void ShowLostConnectionBox();
 extern MsgBox* g_lostConnectionBox;
 // The reconnector's hooks into the game (tips, queue window, world reset).
 void InstallReconnectorHooks();
+// The map of the last change; -1 until the first map and after a
+// reconnection or a line change, so that the player's map loads again.
+extern int g_loadedMapId;
+// Drops what belonged to the lost connection or the old line: the team and
+// chat groups, the fighting pet, the NPC windows, the item lists, the
+// take-goods list, the pet records and the hero's object on the map.
+void ResetWorldForNewConnection();

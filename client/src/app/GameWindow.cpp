@@ -35,6 +35,9 @@ intptr_t GameWndProc(plat::Window* window, uint32_t message, uintptr_t wParam, i
                            plat::MsgBoxButtons::kYesNo) == plat::kIdYes)
         RequestQuit();
       return 0;
+    case plat::kMsgEndSession:
+      RequestTerminate();
+      return 0;
     case plat::kMsgShowWindow:
       g_window.hidden = wParam == 0;
       g_window.RecomputeActive();

@@ -7,6 +7,7 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/Profiler.h"
+#include "client/src/render/Font.h"
 #include "client/src/core/Stage.h"
 #include "client/src/core/TextInput.h"
 #include "client/src/app/FrameScheduler.h"
@@ -39,9 +40,9 @@
 #include "client/src/windows/hud/BlinkOverlayList.h"
 #include "client/src/player/ItemUseMode.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/bagMenu.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
-#include "client/src/render/Font.h"
 #include "client/src/ui/CScript.h"
 #include "client/src/ui/HourMeter.h"
 #include "client/src/ui/SpriteTip.h"
@@ -73,6 +74,15 @@ void KeyboardDispatch() {
     if (g_interfaceManager && g_interfaceManager->OnKey(&key)) continue;
     if (!TextInput_IsIdle() && key.key == 47 && key.released == 1) {
       TextInput_End();
+      continue;
+    }
+    // Up and Down walk the account history while the account panel is open.
+    if (g_loginMenu && g_loginMenu->panel() && g_loginMenu->panel()->IsOpen() && !key.released &&
+        (key.key == kKeyUp || key.key == kKeyDown)) {
+      if (key.key == kKeyUp)
+        g_loginMenu->panel()->PreviousHistory();
+      else
+        g_loginMenu->panel()->NextHistory();
       continue;
     }
     if (g_loginMenu && g_loginMenu->charMenu()->shown() && g_loginMenu->charMenu()->selection() >= 0 && key.key == 47 &&
@@ -139,7 +149,6 @@ void Draw() {
 namespace GameStage {
 namespace {
 Map* g_map = nullptr;
-int g_requestedIndex = -1;  // the map index of the last change, loaded or refused
 Bitmap16* g_tileCache = nullptr;
 Bitmap16* g_frameCache = nullptr;
 }  // namespace
@@ -149,6 +158,7 @@ Bitmap16* TileCache() { return g_tileCache; }
 
 bool Init(int) {
   g_inGame = true;
+  g_loadedMapId = -1;
   SetFrameRate(SystemConfig::Instance()->fps, 1000);
   SystemConfig::Instance()->Apply(3);
   g_freshLogin = 1;
@@ -217,7 +227,7 @@ void Exit() {
     g_reconnector->ForgetPassword();
   }
   SpriteTipManager::Instance()->Clear(true);
-  g_requestedIndex = -1;
+  g_loadedMapId = -1;
   if (g_character) g_character->map = nullptr;
   if (g_character) g_character->Reset();
   FreeMap(g_map);
@@ -228,7 +238,9 @@ void Exit() {
 }
 
 bool ChangeMap(int mapIndex) {
-  g_requestedIndex = mapIndex;
+  // The map of the last change, loaded or refused; -1 (a reconnection or a
+  // line change) has the same map loaded again with its own objects.
+  g_loadedMapId = mapIndex;
   if (g_character) {
     g_character->ClearAttackTarget();
     g_character->ClearSkillTarget();
@@ -244,6 +256,7 @@ bool ChangeMap(int mapIndex) {
   std::snprintf(path, sizeof path, "map\\%s", entry->dir);
   g_map = LoadMap(path);
   if (!g_map) return false;
+  LogFile::Printf(g_systemLog, "map %d loaded from %s", mapIndex, path);
   g_map->m_id = mapIndex;
   int x = g_character ? g_character->x : 0, y = g_character ? g_character->y : 0;
   g_map->SetCamera(x - g_map->m_viewW / 2, y - g_map->m_viewH / 2);
@@ -262,14 +275,20 @@ bool ChangeMap(int mapIndex) {
 }
 
 void FollowCharacterMap() {
-  if (g_character && g_character->mapIndex >= 0 && g_character->mapIndex != g_requestedIndex)
-    ChangeMap(g_character->mapIndex);
+  if (!g_character || g_character->mapIndex < 0 || g_character->mapIndex == g_loadedMapId) return;
+  ChangeMap(g_character->mapIndex);
+  if (CScript* script = CScript::Instance()) script->OnJoinMap();
 }
 
+void UpdateStep();
+
 void Update() {
-  Profiler& profiler = Profiler::Instance();
-  if (profiler.IsEnabled()) profiler.StartFrame();
-  ProfileScope section("更新");
+  if (Profiler::Instance().IsEnabled()) Profiler::Instance().StartFrame();
+  ProfileScope update("更新");
+  UpdateStep();
+}
+
+void UpdateStep() {
   // The interface takes the mouse first (the game menu, the line change window, boxes).
   int x, y;
   GetInputMousePos(g_mouseDevice, &x, &y);
@@ -281,10 +300,23 @@ void Update() {
   if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
   // A shortcut let go over the world leaves the bar.
   if (e && !uiTook && event.key == kMouseLeft && event.released) ShortCutMenu::DropOnWorld();
+  // A bag item let go over the world asks whether to discard it.
+  if (e && !uiTook && event.key == kMouseLeft && event.released && g_dragItem.dragging && g_dragItem.shown &&
+      g_dragItem.source == 1 &&
+      (g_dragItem.kind == 1 || g_dragItem.kind == 3)) {
+    if (BagMenu* bag = BagMenu::Main()) bag->AskDropBySerial(static_cast<uint32_t>(g_dragItem.sourceId));
+    DragItem::Clear();
+    DragItem::ClearTarget();
+  }
   // A press a chat link took (a name, a position) is no map click.
   const bool chatTook = g_chatSystem && g_chatSystem->Update(x, y, e ? &event : nullptr);
   LoginStage::KeyboardDispatch();
-  if (!GameNetUpdate()) {
+  bool connected;
+  {
+    ProfileScope packets("包处理");
+    connected = GameNetUpdate();
+  }
+  if (!connected) {
     SpriteTipManager::Instance()->Update();
     return;
   }
@@ -297,10 +329,10 @@ void Update() {
   SpriteTipManager::Instance()->Update();
   UpdateSoundVolumes();
   FollowCharacterMap();
-  if (g_map) {
-    ProfileScope mapSection("地图更新");
-    g_map->Update();
-    g_map->OnMouse(x, y);
+  {
+    ProfileScope map("地图更新");
+    if (g_map) g_map->Update();
+    if (g_map) g_map->OnMouse(x, y);
   }
   // The map gets the frame's press when no form took it: {button, 0}.
   uint8_t press[2] = {event.key, 0};
@@ -309,13 +341,13 @@ void Update() {
   // A press that began on a window (or a chat link) never walks the hero.
   if (g_character && e && !event.released && !mapClick) g_character->heldMoveActive = 0;
   if (g_character) {
-    ProfileScope characterSection("角色更新");
+    ProfileScope character("角色更新");
     g_character->Update(g_map, x, y, mapClick ? press : nullptr);
   }
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Update();
   for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Update();
   if (g_mainMenu) {
-    ProfileScope menuSection("主菜单更新");
+    ProfileScope menu("主菜单更新");
     g_mainMenu->Update(x, y);
   }
   CwrongxueMenu::Instance()->Update();
@@ -324,21 +356,30 @@ void Update() {
   ItemUseMode::GetInstance()->Update(x, y, !uiTook && e ? &event : nullptr);
 }
 
-// The profiler's report over the game, yellow with a black outline.
-void DrawProfilerReport() {
+void DrawStep();
+
+void Draw() {
+  {
+    ProfileScope draw("绘制");
+    DrawStep();
+  }
   Profiler& profiler = Profiler::Instance();
+  profiler.EndFrame();
   if (!profiler.IsEnabled() || !g_middleFont) return;
+  // The report over the game, in yellow with a black outline.
   Font* font = g_middleFont;
-  const uint16_t color = font->color, edge = font->edgeColor;
+  const uint16_t colour = font->color, edge = font->edgeColor;
   const uint8_t outline = font->outline;
   Font::SetColor(font, 255, 255, 0);
   Font::SetEdgeColor(font, 0, 0, 0);
   font->outline = 1;
   DrawText(font, 100, 100, 500, "%s", profiler.GetReport());
-  font->color = color, font->edgeColor = edge, font->outline = outline;
+  font->color = colour;
+  font->edgeColor = edge;
+  font->outline = outline;
 }
 
-void DrawWorld() {
+void DrawStep() {
   if (g_map) {
     if (!g_tileCache || g_tileCache->width != g_screenWidth || g_tileCache->height != g_screenHeight) {
       // The display mode changed: a new tile cache, everything painted again.
@@ -347,11 +388,11 @@ void DrawWorld() {
       g_map->AddStaticDirtyRectScreen(0, 0, g_screenWidth, g_screenHeight);
     }
     {
-      ProfileScope mapSection("地图绘制");
+      ProfileScope map("地图绘制");
       g_map->Draw(g_tileCache, &g_frameCache);
     }
     {
-      ProfileScope infoSection("地图信息绘制");
+      ProfileScope info("地图信息绘制");
       g_map->DrawInfo();
     }
     if (WeatherSystem* weather = WeatherSystem::Instance()) weather->Draw();
@@ -360,14 +401,14 @@ void DrawWorld() {
     ClearScreen(0, 0, 0);
   }
   {
-    ProfileScope chatSection("聊天内容绘制");
+    ProfileScope chat("聊天内容绘制");
     if (g_chatSystem) g_chatSystem->Draw();
     for (ScrollBanner* banner : {g_upperBanner, g_lowerBanner}) if (banner) banner->Draw();
   }
   if (g_mainMenu) g_mainMenu->DrawLogs();
-  if (g_interfaceManager) {
-    ProfileScope uiSection("界面绘制");
-    g_interfaceManager->Draw();
+  {
+    ProfileScope ui("界面绘制");
+    if (g_interfaceManager) g_interfaceManager->Draw();
   }
   CropMenu::DrawHooks();  // the fishing hooks lie over the fishing window
   MapWindows::DrawTips();
@@ -376,15 +417,6 @@ void DrawWorld() {
   ItemUseMode::GetInstance()->DrawHint();
   if (g_chatSystem) g_chatSystem->LayoutMainPane();
   SpriteTipManager::Instance()->Draw();
-}
-
-void Draw() {
-  {
-    ProfileScope section("绘制");
-    DrawWorld();
-  }
-  Profiler::Instance().EndFrame();
-  DrawProfilerReport();
 }
 }  // namespace GameStage
 

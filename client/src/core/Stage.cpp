@@ -1,5 +1,7 @@
 #include "client/src/core/Stage.h"
 
+#include <algorithm>
+
 Stage g_logoStage;
 Stage g_loginStage;
 Stage g_gameStage;
@@ -19,5 +21,7 @@ void RequestStage(Stage* stage, int parameter) {
 void RequestMainLoopQuit() { g_stageSwitch.quit = true; }
 
 void SetFrameRate(int framesPerSecond, int thousand) {
-  if (framesPerSecond > 0) g_frameTime = static_cast<uint32_t>(thousand / framesPerSecond);
+  // A rate above one frame a millisecond ("FPS" over 1000) keeps 1 ms: the
+  // scheduler divides by the frame time.
+  if (framesPerSecond > 0) g_frameTime = std::max<uint32_t>(1, static_cast<uint32_t>(thousand / framesPerSecond));
 }

@@ -176,6 +176,7 @@ ServerList* ServerList::Load(const char* file, const char* wanted) {
 }
 
 ServerList::~ServerList() {
+  stopping_ = true;
   if (pingWorker_) xnThread::Destroy(pingWorker_);
   if (webWorker_) xnThread::Destroy(webWorker_);
   for (ServerArea* a : areas_) delete a;
@@ -245,6 +246,7 @@ ServerLine* ServerList::FindLineByIp(const char* ip) const {
 }
 
 void ServerList::PingLines() {
+  if (stopping_.load()) return;
   ServerArea* area = current_;
   if (area) {
     uint32_t cycleNumber = g_cycle.load();
@@ -257,6 +259,13 @@ void ServerList::PingLines() {
     for (int polls = 0; polls < 999 && remaining > 0; ++polls) {
       uint8_t* record = g_udpClient ? g_udpClient->popPacket2() : nullptr;
       if (!record) {
+        // Ten milliseconds between polls; the list being freed ends the wait
+        // at the next poll.
+        if (stopping_.load()) {
+          // No callback into a login screen being torn down.
+          pending_.clear();
+          return;
+        }
         plat::Sleep(10);
         continue;
       }

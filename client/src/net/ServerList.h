@@ -105,6 +105,9 @@ class ServerList {
   xnThread* webWorker_ = nullptr;
   uint32_t nextCycle_ = 0;
   std::vector<ServerLine*> pending_;
+  // Set when the list is freed: the ping worker stops polling for answers
+  // at its next poll (10 ms at most) instead of after up to 999 of them.
+  std::atomic<bool> stopping_{false};
 };
 
 extern ServerList* g_serverList;

@@ -497,8 +497,23 @@ void BagMenu::OpenDropConfirm() {
   int slot = selectedCell < 1 ? -1 : SlotOfCell(selectedCell);
   Item* item = list && slot >= 0 ? list->m_slots->GetAtSlot(slot) : nullptr;
   if (!item) return;
+  AskDrop(item, list->m_slots->IndexOfSlot(slot));
+}
+
+bool BagMenu::AskDropBySerial(uint32_t serial) {
+  ItemList* list = List();
+  Item* item = list && !dropConfirm ? list->FindBySerial(serial) : nullptr;
+  if (!item) return false;
+  int index = -1;
+  for (int i = 0; list->m_slots && i < list->m_slots->GetCount(); ++i)
+    if (list->m_slots->GetAt(i) == item) index = i;
+  AskDrop(item, index);
+  return true;
+}
+
+void BagMenu::AskDrop(Item* item, int index) {
   pendingSerial = item->m_serial;
-  pendingIndex = list->m_slots->IndexOfSlot(slot);
+  pendingIndex = index;
   pendingKind = 1;
   MsgBox::Destroy(dropConfirm);
   dropConfirm = nullptr;

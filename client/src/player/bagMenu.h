@@ -43,6 +43,10 @@ class BagMenu {
   bool PollDropConfirm(uint32_t serial);
   bool PollDecomposeConfirm(uint32_t serial);
   void OpenDropConfirm();
+  // A bag item let go over the world: the discard (or destroy) question for
+  // it; false when the bag holds no such item or a question is open.
+  bool AskDropBySerial(uint32_t serial);
+  void AskDrop(Item* item, int index);
   void OpenDecomposeConfirm();
   void OpenSplitDialog();
   bool ConfirmBindOnEquip(Item* item);

@@ -53,6 +53,8 @@ int SplitWString(const char* text, char c) {
   return -1;
 }
 
+void (*g_scriptEnterGame)() = nullptr;
+
 namespace {
 
 int Int(lua_State* L, int i) { return static_cast<int>(luaL_checknumber(L, i)); }
@@ -93,7 +95,7 @@ int AddSystemMessage(lua_State* L) {
   return 0;
 }
 int EnterGame(lua_State*) {
-  RecordServiceCall("CharInfoMenu::EnterGame");
+  if (g_scriptEnterGame) g_scriptEnterGame();
   return 0;
 }
 int DrawItemIcon(lua_State* L) {
@@ -248,7 +250,7 @@ int OpenMallMenu(lua_State* L) {
 int GetCharacterLevel(lua_State* L) { return PushInt(L, g_character ? g_character->level : 0); }
 int GetCharacterJob(lua_State* L) { return PushInt(L, g_character ? g_character->job : 0); }
 int GetCharacterMap(lua_State* L) {
-  lua_pushnil(L);  // no map of the scene exists yet
+  PushCurrentMap(L);  // the player's map is the scene's
   return 1;
 }
 int GetCharMapIndex(lua_State* L) { return PushInt(L, g_character ? g_character->mapIndex : -1); }

@@ -19,3 +19,7 @@ void RegisterMapLuaClass(ScriptState* state);
 void UnregisterMapLuaClass(ScriptState* state);
 // The current map as the Lua object of class Map (nil without one).
 void PushCurrentMap(lua_State* L);
+
+// CommonModule.EnterGame: the character selection enters the game (set by
+// the login screen, which the scripts cannot reach directly).
+extern void (*g_scriptEnterGame)();

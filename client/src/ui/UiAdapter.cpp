@@ -5,6 +5,10 @@
 
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/ServiceCalls.h"
+#include "client/src/core/PtrArray.h"
+#include "client/src/map/MoveTarget.h"
+#include "client/src/map/map.h"
+#include "client/src/player/Character.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ChatTraffic.h"
@@ -28,7 +32,12 @@ bool CloseFrontForm() {
   InterfaceManager* ui = InterfaceManager::Instance();
   return ui && ui->CloseFrontForm();
 }
-void ClearMoveAndAttackTargets() { RecordServiceCall("Character::ClearTargets"); }
+void ClearMoveAndAttackTargets() {
+  if (!g_character) return;
+  delete g_character->movePath;
+  g_character->movePath = nullptr;
+  g_character->ClearAttackTarget();
+}
 namespace {
 bool g_enterEndedInput = false;
 bool g_enterPressSeen = false;
@@ -72,7 +81,14 @@ void SystemMessage(int kind, bool force, const char* format, ...) {
 
 void ScriptSystemMessage(const char* text, int kind) { SystemMessage(kind, false, "%s", text ? text : ""); }
 
-bool MapHasPickUpObjects() { return false; }
-void* FindNextTarget() { return nullptr; }
+// The ground items near the hero, as the map's last draw list found them.
+bool MapHasPickUpObjects() {
+  Map* map = g_character ? g_character->map : nullptr;
+  return map && map->m_nearbyItems && map->m_nearbyItems->count > 0;
+}
+void* FindNextTarget() {
+  Map* map = g_character ? g_character->map : nullptr;
+  return map ? map->FindNextTarget() : nullptr;
+}
 
 }  // namespace ui

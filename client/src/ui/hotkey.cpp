@@ -292,8 +292,7 @@ int HotKeyManager::Dispatch(int key, int release, int shift, int ctrl, int alt) 
 }
 
 void HotKeyManager::PickUp() {
-  // The request goes out only while the map has something to pick up near
-  // the player; there is no map of the scene yet.
+  // The request goes out only while the map has something to pick up near the player.
   if (!ui::MapHasPickUpObjects()) return;
   if (g_tcpClient) g_tcpClient->sendCommand(73, 38, true, true);
 }
@@ -322,7 +321,10 @@ void HotKeyManager::RunAction(int action) {
       if (g_character) g_character->ToggleRide(0, 1);
       return;
     case kActNextTarget:
-      if (void* target = ui::FindNextTarget()) ObjInfoMenu::Select(target);
+      if (void* target = ui::FindNextTarget()) {
+        if (g_character) g_character->selectedObject = static_cast<MapObj*>(target);
+        ObjInfoMenu::Select(target);
+      }
       return;
     case kActAttributes: return InformationMenu::Toggle();
     case kActBag:

@@ -11,7 +11,9 @@
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/Stage.h"
 #include "client/src/net/INetClientMgr.h"
+#include "client/src/net/ServerList.h"
 #include "client/src/net/protocol.h"
+#include "client/src/ui/CScript.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/interface.h"
@@ -54,7 +56,7 @@ void Send(uint8_t sub, const uint8_t* body, uint16_t length) {
   uint8_t frame[kSendBufferSize] = {};
   WriteFrameHeader(frame, length, 64, sub);
   if (length) std::memcpy(FrameBody(frame), body, length);
-  g_tcpClient->sendPacket(frame, false, false);
+  g_tcpClient->sendPacket(frame, true, true);
   std::memset(frame, 0, sizeof frame);
 }
 
@@ -111,6 +113,7 @@ void CharInfoMenu::Show(bool on) {
     form_->Close(true);
     return;
   }
+  SetLoginWindowTitle(true);
   form_->Open(true);
   if (Component* name = form_->GetComponent("name")) name->SetCaption(g_character ? g_character->name : "", -1);
   FillRows();
@@ -281,11 +284,21 @@ void CharInfoMenu::EnterGame(bool forced) {
     SendCountryRequest(e.id);
     return;
   }
+  ServerArea* area = g_serverList ? g_serverList->currentArea() : nullptr;
+  if (area && area->cannotJoin) {
+    ShowMessage("提示", area->cannotJoinText.c_str());
+    return;
+  }
   if (e.transferPending) {
     ShowMessage("提示", "该角色处于预备转移状态，不可使用");
     return;
   }
-  (void)forced;  // a new character's opening scene is the script's; without one it enters at once
+  if (e.level == 0 && !forced) {
+    // A new character: the script's opening scene plays first and ends with
+    // EnterGameFromCharSelect; without a handler it enters at once.
+    if (!CScript::Instance()->OnFirstEnterGame()) EnterGame(true);
+    return;
+  }
   g_enteredCharIndex = selection_;
   uint8_t body[9] = {};
   PutU32(body, owner_->accountId);

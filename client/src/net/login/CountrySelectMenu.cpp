@@ -88,7 +88,7 @@ void CountrySelectMenu::OnEvent(ComponentEvent* e, void* user) {
     PutU32(body + 4, self->characterId_);
     body[8] = self->chosen_;
     body[9] = 1;
-    g_tcpClient->sendPacket(frame, false, false);
+    g_tcpClient->sendPacket(frame, true, true);
   }
 }
 

@@ -205,7 +205,7 @@ void CreateCharMenu::SendCreate() {
   PutU32(body, owner_->accountId);
   std::memcpy(body + 4, name, length);
   body[20] = sex_, body[21] = country_, body[22] = portrait_, body[23] = job_;
-  g_tcpClient->sendPacket(frame, false, false);
+  g_tcpClient->sendPacket(frame, true, true);
 }
 
 void CreateCharMenu::OnEvent(ComponentEvent* e, void* user) {

@@ -59,10 +59,8 @@ void GameMenu::OnEvent(ComponentEvent* e, void* user) {
   const char* name = e->component->name;
   menu->ToggleForm();
   if (std::strcmp(name, "set") == 0) {
-    RecordServiceCall("SystemMenu::Show 1");
     if (g_mainMenu) SystemMenu::Show(g_mainMenu->systemMenu, true);
   } else if (std::strcmp(name, "ruturnpart") == 0) {
-    RecordServiceCall("OptionMenu::Open");
     OptionMenu::Open();
   } else if (std::strcmp(name, "returnland") == 0) {
     ExitMenu::Open(1, 0);

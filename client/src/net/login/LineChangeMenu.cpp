@@ -45,7 +45,7 @@ void SendOn(ITCPClient* client, uint8_t main, uint8_t sub, const uint8_t* body, 
   uint8_t frame[kSendBufferSize] = {};
   WriteFrameHeader(frame, length, main, sub);
   if (length) std::memcpy(FrameBody(frame), body, length);
-  client->sendPacket(frame, false, false);
+  client->sendPacket(frame, true, true);
 }
 
 }  // namespace
@@ -357,9 +357,8 @@ void LineChangeMenu::QueueDone() {
   swapped_ = 0;
   if (g_tcpClient) g_tcpClient->sendCommand(111, 4, false, false);
   CloseQueue();
-  // What belonged to the old line: groups, team, pets, NPC windows, items.
-  RecordServiceCall("LineChangeMenu drops the old line");
-  BlinkOverlayList::Clear();
+  // What belonged to the old line (groups, team, pets, NPC windows, items,
+  // the hero's object) goes through the game's hook, which also unlocks.
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   if (onChanged) onChanged();
 }

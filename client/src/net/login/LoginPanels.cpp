@@ -43,6 +43,8 @@ void SetTitle(bool withLine) {
 
 }  // namespace
 
+void SetLoginWindowTitle(bool withLine) { SetTitle(withLine); }
+
 const char* PanelLoadText(int v) {
   if (v < 0) return "未开放";
   if (v == 0) return "空闲";
@@ -83,6 +85,15 @@ LoginLinePanel::LoginLinePanel(LoginMenu* owner) : owner_(owner) {
   for (const char* n : {"choose", "dl", "exit", "id", "pwd", "key", "xiala"})
     if (Component* c = form_->GetComponent(n)) c->SetEventCallback(OnEvent, this);
   if (Component* xian = form_->GetComponent("xian")) xian->SetTipCallback(OnTip, this);
+  // The tick of the remember-account box while the setting is on.
+  if (Component* choose = form_->GetComponent("choose")) {
+    if (!tick_) tick_ = LoadSprite("interface\\BT_DENGLU_GOU.spr", false);
+    choose->SetDrawCallback([](Component* c, int formX, int formY, int alpha, void* user) {
+      auto* self = static_cast<LoginLinePanel*>(user);
+      SystemConfig* config = SystemConfig::Instance();
+      if (self->tick_ && config && config->remember) DrawSpriteFrame(self->tick_, 0, formX + c->x, formY + c->y, alpha, 0);
+    }, this);
+  }
   if (Component* id = form_->GetComponent("id")) id->SetCaption("", -1);
   if (Component* pwd = form_->GetComponent("pwd")) pwd->SetCaption("", -1);
   if (form_->manager) form_->manager->SetFocus(Get(form_, "id"));
@@ -117,12 +128,16 @@ LoginLinePanel::~LoginLinePanel() {
     if (c->drawUser == this) c->SetDrawCallback(nullptr, nullptr);
   }
   if (Component* pwd = form_->GetComponent("pwd")) pwd->SetCaption("", -1);
+  FreeSprite(tick_);
 }
 
 void LoginLinePanel::Init() {
   if (form_ && form_->manager) form_->manager->SetFocus(Get(form_, "id"));
   ServerLine* selected = g_serverList ? g_serverList->selectedLine() : nullptr;
-  SelectLine(selected ? selected->position : 0);
+  preselected_ = selected ? selected->position : -1;
+  historyPos_ = 0;
+  SelectHistory(0);
+  SelectLine(preselected_ >= 0 ? preselected_ : 0);
 }
 
 bool LoginLinePanel::IsOpen() const { return form_ && form_->open; }
@@ -222,9 +237,33 @@ void LoginLinePanel::Connect() {
   }
   if (g_reconnector) g_reconnector->SetLine(line->ip, line->port);
   owner_->ShowWaitBar(true);
+  SystemConfig* config = SystemConfig::Instance();
+  if (config && config->remember) {
+    char account[32] = {};
+    std::snprintf(account, sizeof account, "%s", Get(form_, "id") ? Get(form_, "id")->Caption() : "");
+    config->RememberAccount(account, line->ip, 0);
+  }
 }
 
-void LoginLinePanel::SelectHistory(int) {}
+void LoginLinePanel::SelectHistory(int position) {
+  SystemConfig* config = SystemConfig::Instance();
+  if (!config || position < 0 || position >= static_cast<int>(config->accountLog.size())) return;
+  historyPos_ = position;
+  const AccountEntry& entry = config->accountLog[static_cast<size_t>(position)];
+  if (Component* id = Get(form_, "id")) id->SetCaption(entry.account, -1);
+  if (form_ && form_->manager) form_->manager->SetFocus(Get(form_, "pwd"));
+  if (preselected_ < 0 && g_serverList)
+    if (ServerLine* line = g_serverList->FindLineByIp(entry.server)) preselected_ = line->position;
+}
+
+void LoginLinePanel::PreviousHistory() {
+  if (historyPos_ > 0) SelectHistory(historyPos_ - 1);
+}
+
+void LoginLinePanel::NextHistory() {
+  SystemConfig* config = SystemConfig::Instance();
+  if (config && historyPos_ + 1 < static_cast<int>(config->accountLog.size())) SelectHistory(historyPos_ + 1);
+}
 
 void LoginLinePanel::Update() {
   if (!IsOpen() || !g_serverList || !g_serverList->currentArea()) return;
@@ -267,8 +306,14 @@ void LoginLinePanel::OnEvent(ComponentEvent* e, void* user) {
       if (ui) ui->EndCapture(), ui->Unlock();
       if (self->Validate()) self->ChooseLine();
     }
+  } else if (!std::strcmp(n, "id") && e->type == COMPONENT_EVENT_TYPE_WHEEL_UP_END) {
+    self->PreviousHistory();
+  } else if (!std::strcmp(n, "id") && e->type == COMPONENT_EVENT_TYPE_WHEEL_DOWN_END) {
+    self->NextHistory();
   } else if (e->type != COMPONENT_EVENT_TYPE_CLICK && e->type != COMPONENT_EVENT_TYPE_ENTER) {
     return;
+  } else if (!std::strcmp(n, "choose")) {
+    if (SystemConfig* config = SystemConfig::Instance()) config->remember = config->remember ? 0 : 1;
   } else if (!std::strcmp(n, "exit")) {
     self->Close();
     self->owner_->lineMenu()->Open();

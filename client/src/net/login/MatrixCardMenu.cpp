@@ -99,7 +99,7 @@ void MatrixCardMenu::SendAnswer() {
     PutU16(body, static_cast<uint16_t>(n / 10000));
     PutU16(body + 2, static_cast<uint16_t>(n % 10000 / 100));
     PutU16(body + 4, static_cast<uint16_t>(n % 100));
-    g_tcpClient->sendPacket(frame, false, false);
+    g_tcpClient->sendPacket(frame, true, true);
     volatile uint8_t* v = frame;
     for (size_t i = 0; i < sizeof frame; ++i) v[i] = 0;
   }

@@ -23,7 +23,7 @@ void Wipe(void* p, size_t n) {
 
 // Sends a frame built in a zeroed buffer, then wipes the buffer.
 void SendWiped(uint8_t* frame) {
-  if (g_tcpClient) g_tcpClient->sendPacket(frame, false, false);
+  if (g_tcpClient) g_tcpClient->sendPacket(frame, true, true);
   Wipe(frame, kSendBufferSize);
 }
 
@@ -32,7 +32,7 @@ SafeLock* Lock() { return g_character ? &g_character->safeLock : nullptr; }
 void SendHudAck() {
   uint8_t frame[kSendBufferSize] = {};
   WriteFrameHeader(frame, 1, 74, 1);
-  if (g_tcpClient) g_tcpClient->sendPacket(frame, false, false);
+  if (g_tcpClient) g_tcpClient->sendPacket(frame, true, true);
 }
 
 int RowNumber(const char* name, const char* prefix) {

@@ -19,6 +19,7 @@
 #include "client/src/player/Character.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Sprite.h"
+#include "client/src/ui/ScriptBindings.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/hud/SystemConfig.h"
@@ -89,6 +90,7 @@ const char* LoginResultText(int code) {
 // ---------------------------------------------------------------- the screen
 
 LoginMenu::LoginMenu() {
+  g_scriptEnterGame = EnterGameFromCharSelect;
   g_loginMenu = this;
   createMenu_ = new CreateCharMenu(this);
   charMenu_ = new CharInfoMenu(this);
@@ -288,7 +290,7 @@ void LoginMenu::SendLoginRequest() {
   }
   PutU32(body + 90, static_cast<uint32_t>(count));
   body[94] = CountLimitFlag();
-  g_tcpClient->sendPacket(frame, false, false);
+  g_tcpClient->sendPacket(frame, true, true);
   Wipe(frame, sizeof frame);
   char kept[20] = {};
   std::memcpy(kept, password, strnlen(password, 19));
@@ -304,7 +306,7 @@ void LoginMenu::OnLoginResult(int code, int32_t value) {
     case 9: {
       uint8_t frame[kSendBufferSize] = {};
       WriteFrameHeader(frame, 0, 64, 4);
-      g_tcpClient->sendPacket(frame, false, false);
+      g_tcpClient->sendPacket(frame, true, true);
       return;
     }
     case 18:

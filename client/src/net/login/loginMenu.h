@@ -93,6 +93,9 @@ class LoginLinePanel {
   void ChooseLine();
   void Connect();
   void SelectHistory(int position);
+  // The history entry before or after the one shown (wheel, Up and Down).
+  void PreviousHistory();
+  void NextHistory();
   void Update();
   // The "key" button: the soft keyboard for the password, or off.
   void ToggleSoftKeyboard();
@@ -109,6 +112,8 @@ class LoginLinePanel {
   int chosen_ = 0;
   bool slotsShown_ = false;
   int historyPos_ = 0;
+  int preselected_ = -1;  // the line the history's account used last, or -1
+  Sprite* tick_ = nullptr;  // "BT_DENGLU_GOU.spr"
 };
 
 class LineSelectMenu {
@@ -234,3 +239,5 @@ class LoginMenu {
 // Enters the game with the chosen character, forced (the opening scene of a
 // new character ends with it).
 void EnterGameFromCharSelect();
+// The window title: the program, the area group, and with the line its area and name.
+void SetLoginWindowTitle(bool withLine);

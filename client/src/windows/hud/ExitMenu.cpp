@@ -402,7 +402,7 @@ void ExitMenu::Leave(int mode) {
         // The bare header: tag 0x1234, length 0, 64/64.
         uint8_t frame[kFrameOverhead] = {};
         WriteFrameHeader(frame, 0, 64, 64);
-        g_tcpClient->sendPacket(frame, false, false);
+        g_tcpClient->sendPacket(frame, true, true);
       }
       g_disconnectOnLeave = 0;
       RequestStage(&g_loginStage, 1);

@@ -149,6 +149,6 @@ void SafeLock::SendChanges() {
     WriteFrameHeader(frame, 8, 145, 4);
     PutU32(FrameBody(frame), static_cast<uint32_t>(k));
     FrameBody(frame)[4] = wanted[k];
-    g_tcpClient->sendPacket(frame, false, false);
+    g_tcpClient->sendPacket(frame, true, true);
   }
 }

@@ -1,0 +1,89 @@
+// The ways back into and out of the world, in the whole program under Xvfb:
+// a dropped connection that the client re-enters (its map loaded again),
+// the hot keys that act on the world around the hero, a frame rate of 5000
+// in the settings, and SIGTERM ending a windowed client at once.
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "tests/display_e2e/WorldRun.h"
+
+namespace {
+
+using worldrun::Rgb;
+
+// The target frame "monster" of the sample forms: its gold top edge.
+constexpr int kTargetX = 240, kTargetY = 4;
+bool Gold(Rgb m) { return m.r > 170 && m.g > 130 && m.g < 190 && m.b > 50 && m.b < 110; }
+bool TargetFrameShown(const worldrun::Screen& s) { return Gold(s.Mean(kTargetX + 10, kTargetY, 200, 2)); }
+
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One client for the keys, the reconnection and the end (each start is
+// seconds under the sanitizers).
+TEST(ReturnPaths, KeysReconnectionFrameRateAndTermination) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  // FPS=5000 would make a frame time of 0 ms: it runs at 1 ms.
+  w.editRun = [](const std::string& folder) {
+    std::string cfg = ReadFile(folder + "/config/CFG.ini");
+    size_t at = cfg.find("FPS=50\n");
+    ASSERT_NE(at, std::string::npos);
+    cfg.replace(at, 7, "FPS=5000\n");
+    std::ofstream(folder + "/config/CFG.ini", std::ios::binary) << cfg;
+  };
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  const std::string log = w.folder() + "/system.log";
+  ASSERT_TRUE(w.client->WaitForText("system.log", "map 1 loaded from", 20000)) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  // SPACE: the ground item beside the hero is asked for.
+  EXPECT_TRUE(s.Hold("space", [&] {
+    return worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) { return gamepeer::IsPickUpAround(f); }, 0);
+  })) << "SPACE sent no pick-up";
+
+  // TAB: the nearest monster becomes the target; Esc lets it go (a first
+  // Esc may close a window in front first).
+  ASSERT_FALSE(TargetFrameShown(s));
+  EXPECT_TRUE(s.Hold("Tab", [&] { return TargetFrameShown(s); })) << "TAB chose no target";
+  for (int i = 0; i < 3 && TargetFrameShown(s); ++i) {
+    EXPECT_TRUE(s.Tap("Escape"));
+    s.WaitFor([&] { return !TargetFrameShown(s); }, 2000);
+  }
+  EXPECT_FALSE(TargetFrameShown(s)) << "Esc kept the target";
+
+  // The server drops the connection: the client logs in again by itself,
+  // enters with its character and loads map 1 again.
+  const int connections = w.peer.connectionCount();
+  w.peer.CloseConnection();
+  ASSERT_TRUE(s.WaitFor([&] { return w.peer.connectionCount() > connections; }, 20000)) << "no reconnection";
+  ASSERT_TRUE(s.WaitFor([&] { return Occurrences(ReadFile(log), "map 1 loaded from") >= 2; }, 20000))
+      << "map 1 not loaded again\n"
+      << ReadFile(log);
+  EXPECT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << "no map after re-entry";
+
+  // SIGTERM: the program ends at once, without the close question.
+  const auto sent = std::chrono::steady_clock::now();
+  w.client->Signal(SIGTERM);
+  EXPECT_EQ(w.client->Wait(30000), 0) << w.client->Stderr();
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count(),
+            1000);
+  EXPECT_EQ(w.client->Stderr().find("退出游戏?"), std::string::npos);
+}
+
+}  // namespace
