@@ -25,6 +25,7 @@
 #include "tools/gamepeer/ActivityMessages.h"
 #include "tools/gamepeer/CraftAuctionMessages.h"
 #include "tools/gamepeer/FinderMessages.h"
+#include "tools/gamepeer/FightMessages.h"
 
 namespace gamepeer {
 
@@ -132,6 +133,7 @@ class WorldPeer {
   ActivityScene activities_;
   CraftAuctionScene craftAuction_;
   FinderScene finder_;
+  FightScene fight_;
 };
 
 }  // namespace gamepeer

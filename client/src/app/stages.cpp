@@ -25,6 +25,7 @@
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/app/GameStage.h"
 #include "client/src/map/DragItem.h"
+#include "client/src/player/bagMenu.h"
 #include "client/src/map/GuideMapWindow.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ScrollBanner.h"
@@ -276,6 +277,12 @@ void Update() {
   if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
   // A shortcut let go over the world leaves the bar.
   if (e && !uiTook && event.key == kMouseLeft && event.released) ShortCutMenu::DropOnWorld();
+  // A bag item let go over the world is asked about: discard it?
+  if (e && !uiTook && event.key == kMouseLeft && event.released && g_dragItem.dragging && g_dragItem.source == 1) {
+    BagMenu::DropOnWorld(static_cast<uint32_t>(g_dragItem.sourceId), g_dragItem.extra);
+    DragItem::Clear();
+    DragItem::ClearTarget();
+  }
   // A press a chat link took (a name, a position) is no map click.
   const bool chatTook = g_chatSystem && g_chatSystem->Update(x, y, e ? &event : nullptr);
   LoginStage::KeyboardDispatch();

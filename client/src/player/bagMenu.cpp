@@ -352,7 +352,7 @@ void BagMenu::OnCellClick(int cell, int index) {
       if (tip) {
         char shown[100];
         std::snprintf(shown, sizeof shown, "[%s]", tip->GetName().c_str());
-        RecordServiceCall("ChatSystem::FocusInput");
+        ChatSystem::FocusInput();
         TextInput_InsertLink(shown, tip->BuildText(false).c_str());
         delete tip;
       }
@@ -497,8 +497,21 @@ void BagMenu::OpenDropConfirm() {
   int slot = selectedCell < 1 ? -1 : SlotOfCell(selectedCell);
   Item* item = list && slot >= 0 ? list->m_slots->GetAtSlot(slot) : nullptr;
   if (!item) return;
+  AskDrop(item, list->m_slots->IndexOfSlot(slot));
+}
+
+bool BagMenu::DropOnWorld(uint32_t serial, int listIndex) {
+  BagMenu* bag = Main();
+  ItemList* list = bag ? bag->List() : nullptr;
+  Item* item = list ? list->FindBySerial(serial) : nullptr;
+  if (!item || bag->dropConfirm) return false;
+  bag->AskDrop(item, listIndex);
+  return true;
+}
+
+void BagMenu::AskDrop(Item* item, int listIndex) {
   pendingSerial = item->m_serial;
-  pendingIndex = list->m_slots->IndexOfSlot(slot);
+  pendingIndex = listIndex;
   pendingKind = 1;
   MsgBox::Destroy(dropConfirm);
   dropConfirm = nullptr;
