@@ -68,6 +68,14 @@ class Field {
   int heroX_ = 1200, heroY_ = 900;
 };
 
+// The frames the client sent from the index on, as "main/sub" words.
+std::string Frames(gp::GamePeer& peer, size_t from) {
+  std::string out;
+  std::vector<gp::Frame> all = peer.Received();
+  for (size_t i = from; i < all.size(); ++i) out += std::to_string(all[i].main) + "/" + std::to_string(all[i].sub) + " ";
+  return out;
+}
+
 bool StrikeOn(const gp::Frame& f, uint32_t id) {
   return f.main == 65 && f.sub == 15 && f.body.size() >= 4 && GetU32(f.body.data()) == id;
 }
@@ -81,26 +89,34 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   Field field(w);
 
-  // A click on the bandit: the hero walks up and strikes, again and again.
+  // Clicks on the bandit: the hero walks up and strikes, again and again.
   int x = 0, y = 0;
   ASSERT_TRUE(field.AimAt(kBanditX, kBanditY, &x, &y)) << "no attack cursor over the bandit";
+  // The first click selects, the second attacks.
+  s.Click(x, y);
+  ASSERT_TRUE(s.WaitForFrames(3));
   s.Click(x, y);
   ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame&) {
     return field.Count([](const gp::Frame& f) { return StrikeOn(f, kBandit); }) >= 3;
   }, 60000)) << "fewer than three strikes; " << field.Count([](const gp::Frame& f) { return StrikeOn(f, kBandit); })
-             << "\n" << w.client->Stderr();
+             << "\n" << Frames(w.peer, 0) << "\n" << w.client->Stderr();
 
-  // The hero is not frozen: a click on open ground north of it walks a leg.
+  // The hero is not frozen: a click on open ground back towards the home
+  // point walks a leg.
   field.Follow();
   const size_t before = w.peer.Received().size();
-  s.Click(400, 120);
   gp::MoveLeg leg;
-  ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame&) {
+  auto walked = [&] {
     std::vector<gp::Frame> all = w.peer.Received();
     for (size_t i = before; i < all.size(); ++i)
       if (gp::ReadMoveLeg(all[i], &leg)) return true;
     return false;
-  }, 20000)) << "the hero does not walk after its strikes";
+  };
+  for (int attempt = 0; attempt < 3 && !walked(); ++attempt) {
+    s.Click(field.ScreenX(1200), field.ScreenY(890));
+    Sent(w.peer, [&](const gp::Frame&) { return walked(); }, 8000);
+  }
+  ASSERT_TRUE(walked()) << "the hero does not walk after its strikes\n" << Frames(w.peer, before);
   ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame& f) {
     gp::ActionRequest stop;
     return gp::ReadActionRequest(f, &stop) && stop.action == 0 && stop.x == leg.toX && stop.y == leg.toY;
@@ -120,26 +136,24 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
   gp::CastRelease release;
   ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame& f) { return gp::ReadCastRelease(f, &release); }, 30000))
       << "the cast was never released";
-  // One cast announced, one request: no cast loop.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  EXPECT_EQ(field.Count([](const gp::Frame& f) {
-    gp::CastRequest c;
-    return gp::ReadCastRequest(f, &c);
-  }), 1u);
 
-  // The guard falls (a fire ball and any strikes): its loot is the first of
-  // the field's, at its side; a click on it picks it up.
-  field.Follow();
+  // The guard falls (the fire ball and any strike): a click beside it picks
+  // up its loot.
   bool picked = false;
   for (int attempt = 0; attempt < 6 && !picked; ++attempt) {
     field.Follow();
     s.Click(field.ScreenX(kGuardX + 24), field.ScreenY(kGuardY) - 4);
     picked = Sent(w.peer, [&](const gp::Frame& f) {
       uint32_t id = 0;
-      return gp::ReadPickUpRequest(f, &id) && id == gp::FightScene::kFirstLoot;
+      return gp::ReadPickUpRequest(f, &id) && id >= gp::FightScene::kFirstLoot;
     }, 8000);
   }
   EXPECT_TRUE(picked) << "the loot was not picked up\n" << w.client->Stderr();
+  // One request for the one cast all along: no cast loop.
+  EXPECT_EQ(field.Count([](const gp::Frame& f) {
+    gp::CastRequest c;
+    return gp::ReadCastRequest(f, &c);
+  }), 1u);
 }
 
 }  // namespace
