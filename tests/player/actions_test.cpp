@@ -383,6 +383,27 @@ TEST_F(Actions, TheServersCastMessagesDriveTheHerosBarAndItsFinishGrantsTheUses)
   EXPECT_FALSE(g_mainMenu->casting);
 }
 
+TEST_F(Actions, TheHudClockRunsOnFromTheServersTimeAndIsAskedAgainAfterAMinute) {
+  ASSERT_NE(g_mainMenu, nullptr);
+  // Every frame the client sent so far has reached the server.
+  auto FlushSent = [&] {
+    const size_t marks = Sent(64, 101).size();
+    g_character->SendScriptRequest("mark", "");
+    return FrameUntil([&] { return Sent(64, 101).size() > marks; }, 20000);
+  };
+  ASSERT_TRUE(RunUntil([] { return true; }));  // the minute starts with the world
+  ASSERT_TRUE(FlushSent());
+  const size_t asked = Sent(64, 97).size();
+  ASSERT_TRUE(Deliver(64, 96, gp::Int32(3600 * 5)));
+  EXPECT_EQ(g_mainMenu->serverTime, 3600 * 5);
+  // Within the minute nothing more is asked.
+  RunUntil([] { return false; }, 300);  // some seconds of frames
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(Sent(64, 97).size(), asked);
+  clock_.Advance(60000);
+  ASSERT_TRUE(RunUntil([&] { return Sent(64, 97).size() == asked + 1; }));
+}
+
 TEST_F(Actions, TheSitKeySitsAndStandsAndTheHideKeyHidesOtherPlayers) {
   auto lastAction = [&] {
     gp::ActionRequest a;
