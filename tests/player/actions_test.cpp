@@ -21,7 +21,10 @@
 #include "client/src/player/ItemList.h"
 #include "client/src/player/SkillCast.h"
 #include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/chat/PresetMessages.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/ShortCutMenu.h"
+#include "client/src/windows/hud/SkillsMenu.h"
 #include "client/src/windows/hud/TimeBar.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/chat/TeamMenu.h"
@@ -380,6 +383,27 @@ TEST_F(Actions, TheServersCastMessagesDriveTheHerosBarAndItsFinishGrantsTheUses)
   EXPECT_FALSE(g_mainMenu->casting);
 }
 
+TEST_F(Actions, TheHudClockRunsOnFromTheServersTimeAndIsAskedAgainAfterAMinute) {
+  ASSERT_NE(g_mainMenu, nullptr);
+  // Every frame the client sent so far has reached the server.
+  auto FlushSent = [&] {
+    const size_t marks = Sent(64, 101).size();
+    g_character->SendScriptRequest("mark", "");
+    return FrameUntil([&] { return Sent(64, 101).size() > marks; }, 20000);
+  };
+  ASSERT_TRUE(RunUntil([] { return true; }));  // the minute starts with the world
+  ASSERT_TRUE(FlushSent());
+  const size_t asked = Sent(64, 97).size();
+  ASSERT_TRUE(Deliver(64, 96, gp::Int32(3600 * 5)));
+  EXPECT_EQ(g_mainMenu->serverTime, 3600 * 5);
+  // Within the minute nothing more is asked.
+  RunUntil([] { return false; }, 300);  // some seconds of frames
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(Sent(64, 97).size(), asked);
+  clock_.Advance(60000);
+  ASSERT_TRUE(RunUntil([&] { return Sent(64, 97).size() == asked + 1; }));
+}
+
 TEST_F(Actions, TheSitKeySitsAndStandsAndTheHideKeyHidesOtherPlayers) {
   auto lastAction = [&] {
     gp::ActionRequest a;
@@ -422,6 +446,37 @@ TEST_F(Actions, SkillLevelsRaiseGatheringAndRefuseUnknownUpgrades) {
   body[0] = 200;
   ASSERT_TRUE(Deliver(77, 0, body));
   ASSERT_NE(FindLearnedSkill(g_character->learnedSkills, kBolt), nullptr);
+}
+
+TEST_F(Actions, SkillMessagesReachTheBarTheSkillWindowAndTheSettings) {
+  Learn(1, kBolt);
+  ShortCutMenu* bar = ShortCutMenu::Current();
+  ASSERT_NE(bar, nullptr);
+  bar->entries[2] = {kBolt, kShortcutSkill};
+  bar->entries[3] = {1007, kShortcutTemplate};
+  // An upgrade: the bar and the skill window take the next level's id.
+  const int pointsBefore = SkillsMenu::Instance() ? SkillsMenu::Instance()->AvailablePoints() : 0;
+  FindSkill(g_skillTable, kBolt2)->skillPoints = 0;  // grants its points on learning
+  FindSkill(g_skillTable, kBolt2)->param12 = 2;       // two of them
+  ASSERT_TRUE(Deliver(77, 9, gp::SkillLevelBody(kBolt, 10, 1)));
+  EXPECT_EQ(bar->entries[2].id, kBolt2);
+  EXPECT_EQ(bar->entries[3].id, 1007u) << "an item slot keeps its item";
+  ASSERT_NE(FindLearnedSkill(g_character->learnedSkills, kBolt2), nullptr);
+  if (SkillsMenu::Instance() && SkillsMenu::Instance()->points)
+    EXPECT_EQ(SkillsMenu::Instance()->AvailablePoints(), pointsBefore + 2);
+  // A reset (77/3) empties the bar's skills and the auto-play skill values.
+  for (int& v : SystemConfig::Instance()->comboSkills) v = kBolt2;
+  ASSERT_TRUE(Deliver(77, 3, {}));
+  EXPECT_EQ(bar->entries[2].kind, kShortcutNone);
+  EXPECT_EQ(bar->entries[2].id, ShortCutMenu::kEmpty);
+  EXPECT_EQ(bar->entries[3].id, 1007u);
+  for (int v : SystemConfig::Instance()->comboSkills) EXPECT_EQ(v, 0);
+  // A refusal by preset number shows that preset text in the centre.
+  g_character->castPending = 1;
+  ASSERT_TRUE(Deliver(77, 8, gp::SkillPresetRefusalBody(0, 14)));
+  EXPECT_EQ(g_character->castPending, 0);
+  ASSERT_FALSE(SystemTexts().empty());
+  EXPECT_EQ(SystemTexts().back(), PresetMessageText(14));
 }
 
 TEST_F(Actions, PetMessagesAndSkillResults) {

@@ -415,6 +415,45 @@ TEST_F(BagStage, DraggingInTheBagAfterAGroundClickLeavesTheHeroWhereItIs) {
   EXPECT_EQ(g_character->bag->FindBySerial(gp::kWorldPotionSerial)->m_slot, 19) << "the drag moved the item";
 }
 
+TEST_F(BagStage, AnItemLetGoOverTheMapAsksTheDiscardQuestion) {
+  Give(gp::WorldItems());
+  gp::PlayerRecord record;
+  record.id = kHeroId, record.x = 1200, record.y = 900, record.rate = 25;
+  ASSERT_TRUE(Deliver(65, 0, gp::PlayerRecordBody(record)));
+  ASSERT_TRUE(FrameUntil([] { return g_character->hero != nullptr; }));
+  MapObj_Player* hero = g_character->hero;
+  Map* map = GameStage::CurrentMap();
+  auto step = [&](int x, int y, int button) {
+    if (button < 0)
+      desk_.Move(x, y);
+    else
+      desk_.Button(x, y, button != 0);
+    desk_.Pump();
+    PollInput();
+    GameStage::Update();
+  };
+  // The potion of cell 1 dragged out to open ground right of the hero.
+  int x0, y0;
+  CellPoint(1, &x0, &y0);
+  const int sx = hero->m_x + 120 - map->m_cameraX, sy = hero->m_y + 60 - map->m_cameraY;
+  step(x0, y0, -1);
+  step(x0, y0, 1);
+  for (int i = 1; i <= 5; ++i) {
+    clock_.Advance(100);
+    step(x0 + (sx - x0) * i / 5, y0 + (sy - y0) * i / 5, -1);
+  }
+  ASSERT_EQ(ui_->formUnderMouse, nullptr) << "the drop point is under " << ui_->formUnderMouse->name;
+  step(sx, sy, 0);
+  MsgBox* box = MsgBox::Current();
+  ASSERT_NE(box, nullptr) << "no discard question";
+  EXPECT_STREQ(box->text(), "真的要丢弃回春丹吗?");
+  EXPECT_EQ(g_dragItem.dragging, 0) << "the drag ends";
+  ClickBox("queding");
+  gp::Frame dropped;
+  ASSERT_TRUE(AwaitFrame(73, 10, 5000, &dropped));
+  EXPECT_EQ(GetU32(dropped.body.data()), gp::kWorldPotionSerial);
+}
+
 TEST_F(BagStage, MoneyGainedInABurstPrintsOneLineOnceTheFramesGoQuiet) {
   ASSERT_TRUE(Deliver(73, 5, gp::Money(100)));
   ASSERT_TRUE(Deliver(73, 5, gp::Money(160)));

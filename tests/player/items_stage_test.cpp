@@ -231,3 +231,21 @@ TEST_F(ItemsStage, AWornItemIsShownBesideTheHoveredOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemsStage, ASuitCountsTheWornPiecesOfItsGroup) {
+  if (!g_itemTemplates->suits.Find(1)) g_itemTemplates->suits.Load("data\\SuitClient.txt");
+  const Suit* suit = g_itemTemplates->suits.Find(1);  // 新手套装: the sword 1001 and 1002
+  ASSERT_NE(suit, nullptr);
+  ASSERT_EQ(Suit::CountEquipped(suit), 1) << "the world's worn sword";
+  ASSERT_TRUE(Deliver(73, 3, gp::ItemSerial(9002)));
+  EXPECT_EQ(Suit::CountEquipped(suit), 0);
+  gp::WireItem sword, spare;
+  sword.serial = 601, sword.templateId = 1001, sword.place = 1;  // worn
+  spare.serial = 602, spare.templateId = 1001, spare.cell = 20;  // in the bag only
+  ASSERT_TRUE(Deliver(73, 1, gp::ItemRecords({sword, spare})));
+  EXPECT_EQ(Suit::CountEquipped(suit), 1);
+}
+
+}  // namespace

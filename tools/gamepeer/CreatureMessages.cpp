@@ -192,6 +192,39 @@ void CreatureScene::Enter(GamePeer* peer) {
   groundItemTaken_ = false;
   lastMs_ = NowMs();
   step_ = 0;
+  down_.clear();
+  for (uint32_t id : kMonsters) hp_[id - kWalker] = StartHp(id);
+}
+
+void CreatureScene::SetHp(uint32_t id, int32_t hp) {
+  if (id >= kWalker && id <= kBandit) hp_[id - kWalker] = hp;
+}
+
+void CreatureScene::Where(uint32_t id, uint16_t* x, uint16_t* y) const {
+  const MonsterRecord m = SceneMonster(id);
+  *x = m.x, *y = m.y;
+  if (id == kWalker && step_ > 0) *x = step_ % 2 ? kHomeX - 40 : kHomeX - 160, *y = kHomeY - 40;
+}
+
+bool CreatureScene::Down(uint32_t id) const {
+  for (uint32_t d : down_)
+    if (d == id) return true;
+  return false;
+}
+
+void CreatureScene::SetDown(uint32_t id, bool down) {
+  for (size_t i = 0; i < down_.size(); ++i)
+    if (down_[i] == id) down_.erase(down_.begin() + static_cast<long>(i--));
+  if (down) down_.push_back(id);
+}
+
+void CreatureScene::Respawn(GamePeer* peer, uint32_t id) {
+  SetDown(id, false);
+  SetHp(id, StartHp(id));
+  MonsterRecord m = SceneMonster(id);
+  Where(id, &m.x, &m.y);
+  peer->Send(67, 0, MonsterBody(m));
+  peer->Send(67, 6, MonsterHp(id, static_cast<uint32_t>(StartHp(id))));
 }
 
 void CreatureScene::Tick(GamePeer* peer) {
@@ -202,9 +235,11 @@ void CreatureScene::Tick(GamePeer* peer) {
   ++step_;
   // The walker goes east and back; the guard takes a hit.
   uint16_t x = step_ % 2 ? kHomeX - 40 : kHomeX - 160;
-  peer->Send(67, 4, MonsterStateMove(kWalker, 1, step_ % 2 ? 2 : 6, x, kHomeY - 40));
-  peer->Send(67, 3, MonsterWalk(kWalker, x, kHomeY - 40));
-  peer->Send(105, 0, CombatNumbers({{2, kGuard, 1, 50 + 10 * (step_ % 5), 0}}));
+  if (!Down(kWalker)) {
+    peer->Send(67, 4, MonsterStateMove(kWalker, 1, step_ % 2 ? 2 : 6, x, kHomeY - 40));
+    peer->Send(67, 3, MonsterWalk(kWalker, x, kHomeY - 40));
+  }
+  if (!Down(kGuard)) peer->Send(105, 0, CombatNumbers({{2, kGuard, 1, 50 + 10 * (step_ % 5), 0}}));
   // The plot is worn and mended in turn.
   peer->Send(91, 3, PlotDurability(7, step_ % 2 ? 70 : 80));
 }
@@ -218,7 +253,7 @@ bool CreatureScene::OnFrame(GamePeer* peer, const Frame& f) {
     MonsterDetails d;
     d.id = id;
     d.templateId = id == kBandit ? 3002 : 3001;
-    d.hp = id == kGuard ? 60 : 100;
+    d.hp = static_cast<uint32_t>(id >= kWalker && id <= kBandit ? hp_[id - kWalker] : StartHp(id)), d.maxHp = kMaxHp;
     d.level = 12;
     peer->Send(67, 2, MonsterDetailsBody(d));
     std::printf("monster %u details asked\n", id);

@@ -100,13 +100,29 @@ bool IsPickUpAround(const Frame& f);
 
 class CreatureScene {
  public:
+  static constexpr uint32_t kMonsters[3] = {501, 502, 503};  // the walker, the guard, the bandit
+  static constexpr int32_t kMaxHp = 100;
+  static constexpr uint32_t kGroundItem = 900;
+  static constexpr uint16_t kGroundItemTemplate = 1001;
+  static int32_t StartHp(uint32_t id) { return id == 502 ? 60 : kMaxHp; }
   void Enter(GamePeer* peer);
   // Once per loop turn: walks, numbers.
   void Tick(GamePeer* peer);
   // True when the frame was one of the scene's requests (answered).
   bool OnFrame(GamePeer* peer, const Frame& f);
+  // Where a monster of the scene stands now (the walker goes to and fro).
+  void Where(uint32_t id, uint16_t* x, uint16_t* y) const;
+  // A fallen monster neither walks nor takes the scene's numbers; it comes
+  // back with its record and details.
+  void SetDown(uint32_t id, bool down);
+  void Respawn(GamePeer* peer, uint32_t id);
+  // The HP the details (67/2) tell from now on.
+  void SetHp(uint32_t id, int32_t hp);
 
  private:
+  bool Down(uint32_t id) const;
+  std::vector<uint32_t> down_;
+  int32_t hp_[3] = {kMaxHp, 60, kMaxHp};
   bool entered_ = false;
   bool groundItemTaken_ = false;
   uint64_t lastMs_ = 0;

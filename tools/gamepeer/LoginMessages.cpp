@@ -141,6 +141,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     casts_.Enter(peer_, c.id);
     creatures_.Enter(peer_);
     SendWorldItems(peer_, c.id);
+    fight_.Enter(c.id, 40, 12345);  // the HP and money SendWorldItems sent
     SendForgeItems(peer_);
     peer_->Send(64, 118, RemainingTimeBody(kWorldRemainingTime));
     std::printf("advanced auto-play time sent\n");
@@ -265,6 +266,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (craftAuction_.Handle(peer_, f, heroId_)) {
         } else if (finder_.Handle(peer_, f)) {
         } else if (trades_.Handle(peer_, f, heroId_)) {
+        } else if (fight_.Handle(peer_, f, &creatures_)) {
         } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
           PlayDemo(demo);
         } else if (chat_.Handle(f)) {
@@ -278,6 +280,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       }
     }
     creatures_.Tick(peer_);
+    fight_.Tick(peer_, &creatures_);
     autoplay_.Tick(peer_);
     war_.Tick(peer_);
     npcs_.Tick(peer_, heroId_);

@@ -26,6 +26,7 @@
 #include "tools/gamepeer/ActivityMessages.h"
 #include "tools/gamepeer/CraftAuctionMessages.h"
 #include "tools/gamepeer/FinderMessages.h"
+#include "tools/gamepeer/FightMessages.h"
 
 namespace gamepeer {
 
@@ -134,6 +135,7 @@ class WorldPeer {
   CraftAuctionScene craftAuction_;
   FinderScene finder_;
   TradeScene trades_;
+  FightScene fight_;
 };
 
 }  // namespace gamepeer

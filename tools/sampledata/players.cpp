@@ -44,7 +44,8 @@ actwriter::ActFile PlayerActions() {
     clip(name, loop, name == "Run" || name == "H_Run" ? 100 : 150);
     if (name == "Walk") act.Event(0, "MOVE:60,1000");
     if (name == "Run" || name == "H_Run") act.Event(0, "MOVE:160,1000");
-    if (name == "Attack1" || name == "Attack2") act.Event(2, "attack;SND:rand");
+    // A swing strikes on its third frame and frees the hero on its last.
+    if (name.find("Attack") != std::string::npos) act.Event(2, "attack;SND:rand").Event(3, "unlock");
     if (name == "Skill" || name == "H_Skill") act.Event(2, "attack");  // the cast goes off
   }
   for (const char* name : kSkillActions) clip(name, false, 120);

@@ -55,6 +55,10 @@ std::vector<recordwriter::Skill> Skills() {
   fire.maxRange = 80;
   fire.params[5] = 240;
   fire.manaCost = -0.1f;
+  // A rising ring at the caster, the missile in flight, a burst on the hit.
+  fire.castEffect = 106;
+  fire.params[3] = 102;
+  fire.hitEffect = 105;
   fire.hpEffect = -300.0f;
   fire.nextLevelSkill = 0;
   heal = slash;

@@ -27,6 +27,7 @@
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/app/GameStage.h"
 #include "client/src/map/DragItem.h"
+#include "client/src/player/bagMenu.h"
 #include "client/src/map/GuideMapWindow.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ScrollBanner.h"
@@ -300,11 +301,9 @@ void UpdateStep() {
   if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
   // A shortcut let go over the world leaves the bar.
   if (e && !uiTook && event.key == kMouseLeft && event.released) ShortCutMenu::DropOnWorld();
-  // A bag item let go over the world asks whether to discard it.
-  if (e && !uiTook && event.key == kMouseLeft && event.released && g_dragItem.dragging && g_dragItem.shown &&
-      g_dragItem.source == 1 &&
-      (g_dragItem.kind == 1 || g_dragItem.kind == 3)) {
-    if (BagMenu* bag = BagMenu::Main()) bag->AskDropBySerial(static_cast<uint32_t>(g_dragItem.sourceId));
+  // A bag item let go over the world is asked about: discard it?
+  if (e && !uiTook && event.key == kMouseLeft && event.released && g_dragItem.dragging && g_dragItem.source == 1) {
+    BagMenu::DropOnWorld(static_cast<uint32_t>(g_dragItem.sourceId), g_dragItem.extra);
     DragItem::Clear();
     DragItem::ClearTarget();
   }

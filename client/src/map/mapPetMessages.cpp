@@ -338,7 +338,7 @@ bool Map::OnSkillResultPacket(const uint8_t* frame, size_t size) {
           c->ClearSkillTarget();
           if (c->hero) c->SendHeroAction(0, c->hero->m_dir, 0);
         }
-        RecordServiceCall("ChatSystem::ShowPresetMessage %d,5", p.U8(7));
+        ChatSystem::ShowPresetMessage(p.U8(7), 5);
       } else if (c) {
         c->UseSkill(0, 0, 0, 0);
       }

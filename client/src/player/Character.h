@@ -122,6 +122,7 @@ class Character {
   void ClearSkillTarget();   // also skillSlotInCast -1 and castPending 0
   // By the attack marker's kind: 65/14 (players, with the value), 65/15, 65/32, 65/27.
   void SendTargetAction(int32_t value);
+  void KeepServerClock();
   uint32_t AttackInterval() const;  // 300 ms for class 2, else 650 ms
   bool UpdateAttack();              // per frame: true while busy with the attack marker
   // A click on an object (none: the ground under the mouse).

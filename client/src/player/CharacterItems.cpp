@@ -23,6 +23,7 @@
 #include "client/src/windows/forge/CharmWindows.h"
 #include "client/src/windows/forge/DemonPowMenu.h"
 #include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/hud/InformationMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/social/MailBox.h"
 #include "client/src/windows/activities/WarbagMenu.h"
@@ -42,7 +43,10 @@ constexpr int32_t kMaxCapacityRows = ItemList::kMaxCells / 7;
 bool IsPile(uint8_t place) { return place == 245 || place == 255; }
 
 // The windows an item change refreshes, until they exist.
-void RefreshAttributeWindow() { RecordServiceCall("attribute window refresh"); }
+void RefreshAttributeWindow() {
+  InformationMenu* info = g_mainMenu ? g_mainMenu->informationMenu : nullptr;
+  if (info && info->form && info->form->open) info->RefreshTexts();
+}
 
 // Takes an item out of its cells and puts it back so the bag shows it anew.
 void Reslot(ItemList* list, Item* item) {
@@ -206,7 +210,9 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
         if (set <= 1) bagMode = set;
         WarbagMenu::CloseCurrent();
       }
-      RecordServiceCall("close equipment windows");
+      // The equipment shown belongs to the other set now.
+      if (InformationMenu* info = g_mainMenu ? g_mainMenu->informationMenu : nullptr)
+        if (info->form && info->form->open) InformationMenu::Show(0);
       return true;
     }
     case 50:
@@ -272,8 +278,12 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
     case 34: {
       int32_t who = p.I32(5);
       if (map)
-        if (auto* o = static_cast<MapObj_Player*>(map->FindObject(1, static_cast<uint32_t>(who))))
-          RecordServiceCall("player %d mark %d %d", who, p.U8(1), p.U8(0) != 0);
+        if (auto* o = static_cast<MapObj_Player*>(map->FindObject(1, static_cast<uint32_t>(who)))) {
+          if (p.U8(0))
+            o->SetSuitText(p.U8(1));
+          else
+            o->ClearSuitText(p.U8(1));
+        }
       return true;
     }
     case 37: {

@@ -263,6 +263,7 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
       }
       MainMenu::SetCaption("time", text);
+      if (g_mainMenu) g_mainMenu->serverTime = static_cast<int64_t>(p.U32(0));
       HudFeeds::ClockStamp(p.U32(0));
       return true;
     }

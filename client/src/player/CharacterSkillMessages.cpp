@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/helpers.h"
 #include "client/src/data/skillList.h"
 #include "client/src/map/map.h"
@@ -18,6 +17,10 @@
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MessageLog.h"
+#include "client/src/windows/hud/ShortCutMenu.h"
+#include "client/src/windows/hud/SkillsMenu.h"
+#include "client/src/windows/hud/SystemConfig.h"
+#include "client/src/ui/CScript.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -61,7 +64,6 @@ bool Character::OnSkillPacket(const uint8_t* frame, size_t size) {
   switch (FrameSub(frame)) {
     case 0: {
       // The whole list: as many entries as the count names and the payload holds.
-      RecordServiceCall("SkillsMenu::Clear");
       SkillsMenu::Refresh(0);
       gatherLevels[0] = gatherLevels[1] = gatherLevels[2] = 0;
       const size_t count = p.U8(0);
@@ -69,7 +71,6 @@ bool Character::OnSkillPacket(const uint8_t* frame, size_t size) {
       for (size_t i = 0; i < count && i < fits; ++i) {
         LearnedSkill entry = DecodeLearnedSkill(p.At(1 + i * kLearnedSkillSize));
         if (!AddLearnedSkill(learnedSkills, &entry)) continue;
-        RecordServiceCall("SkillsMenu::AddSkill %u", entry.skillId);
         SkillsMenu::AddSkill(&entry, 0);
         if (const SkillRecord* record = FindSkill(g_skillTable, entry.skillId)) RaiseGatherLevel(entry.slot, record->level);
       }
@@ -82,7 +83,7 @@ bool Character::OnSkillPacket(const uint8_t* frame, size_t size) {
       const SkillRecord* record = FindSkill(g_skillTable, entry.skillId);
       if (!record) return true;
       if (AddLearnedSkill(learnedSkills, &entry)) RaiseGatherLevel(entry.slot, record->level);
-      RecordServiceCall("SkillsMenu::AddSkill %u", entry.skillId);
+      if (CScript* script = CScript::Current()) script->OnAddSkill(entry.skillId);
       SkillsMenu::AddSkill(&entry, 0);
       if (entry.owner == -1) {
         PlayLevelUpEffects();
@@ -99,14 +100,15 @@ bool Character::OnSkillPacket(const uint8_t* frame, size_t size) {
       LearnedSkill* entry = FindLearnedSkill(learnedSkills, skillId);
       const bool own = !entry || entry->owner == -1;
       if (entry) RemoveLearnedSkill(learnedSkills, entry->slot);
-      RecordServiceCall("SkillsMenu::RemoveSkill %u", skillId);
       SkillsMenu::RemoveSkill(skillId);
       if (own) ChatSystem::ShowSystemMessage("你遗忘了技能%s", 3, 0, NameOf(record));
       return true;
     }
     case 3:
       AutoFight::Instance()->combo.clear();
-      RecordServiceCall("ShortCutMenu::ResetSkills");
+      if (SystemConfig* settings = SystemConfig::Instance())
+        for (int& skill : settings->comboSkills) skill = 0;
+      if (ShortCutMenu* bar = ShortCutMenu::Current()) bar->ResetSkills();
       SkillsMenu::Refresh();
       return true;
     case 4: {
@@ -206,14 +208,17 @@ bool Character::OnSkillLevel(const CharacterPayload& p) {
     char line[256];
     std::snprintf(line, sizeof line, "恭喜你,技能(%s)升到%d级!", NameOf(next), next->level);
     if (g_mainMenu && g_mainMenu->systemLog) g_mainMenu->systemLog->AddLine(line, 0, 0);
-    RecordServiceCall("MessageLog::AddLine %s", line);
     if (entry) {
       entry->skillId = static_cast<uint16_t>(next->id);
-      for (uint8_t& b : entry->unread) b = 0;
+      for (uint8_t& b : entry->unread) b = 0;  // charge and charge time
     }
-    RecordServiceCall("SkillsMenu::RefreshEntry %u", static_cast<unsigned>(next->id));
-    if (next->skillPoints == 0) RecordServiceCall("SkillsMenu::AddFreePoints %u", next->ProficiencyGranted());
-    RecordServiceCall("ShortCutMenu::ReplaceEntry %u,2,%u,2", skillId, static_cast<unsigned>(next->id));
+    if (LearnedSkillEntry* shown = SkillsMenu::FindSkillById(skillId)) {
+      shown->id = static_cast<uint16_t>(next->id);
+      shown->usesLeft = 0;
+      shown->expiry = 0;
+    }
+    if (next->skillPoints == 0) SkillsMenu::AddPoints(static_cast<int>(next->ProficiencyGranted()));
+    if (ShortCutMenu* bar = ShortCutMenu::Current()) bar->ReplaceId(skillId, kShortcutSkill, next->id, kShortcutSkill);
     AutoFight::ReplaceSkill(skillId, static_cast<int>(next->id));
     if (ActionMode* a = ActionMode::Instance()) a->ReplaceSkill(skillId, static_cast<int>(next->id));
     if (entry) RaiseGatherLevel(entry->slot, next->level);

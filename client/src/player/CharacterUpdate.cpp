@@ -2,6 +2,7 @@
 // followed by the camera, routes continued, the mount's shared ride, the
 // automatic item use and the prompts; and the hero's state icons on the HUD.
 #include <cstdio>
+#include <ctime>
 
 #include "client/src/windows/forge/CharmWindows.h"
 #include "client/src/windows/forge/ForgeWindows.h"
@@ -15,6 +16,7 @@
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/CacheMessage.h"
+#include "client/src/player/CharacterPayload.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/FriendNoticeQueue.h"
 #include "client/src/player/ItemList.h"
@@ -25,6 +27,13 @@
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "platform/sys/clock.h"
+
+namespace {
+// The server clock's request time, one for the whole client.
+constexpr uint32_t kClockRequestMs = 60000;
+uint32_t g_clockRequestTime = 0;
+bool g_clockAsked = false;
+}  // namespace
 
 namespace {
 
@@ -144,7 +153,30 @@ void Character::Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click)
       if (!itemUseLock) UpdateAttack();
     }
     PollPrompts();
+    KeepServerClock();
   }
+}
+
+// The HUD's clock runs on from the server's last time; once a minute the
+// server is asked again (64/97, answered by 64/96).
+void Character::KeepServerClock() {
+  const uint32_t now = plat::TimeGetTime();
+  if (!g_clockAsked) {
+    // The HUD asked as the world opened: the minute starts here.
+    g_clockAsked = true;
+    g_clockRequestTime = now;
+  }
+  if (now - g_clockRequestTime < kClockRequestMs) {
+    if (!g_mainMenu || g_mainMenu->serverTime <= 0) return;
+    const std::time_t stamp = static_cast<std::time_t>(g_mainMenu->serverTime + (now - g_clockRequestTime) / 1000);
+    char text[16] = "00:00:00";
+    if (std::tm* t = std::localtime(&stamp)) std::snprintf(text, sizeof text, "%02d:%02d:%02d", t->tm_hour, t->tm_min, t->tm_sec);
+    MainMenu::SetCaption("time", text);
+    return;
+  }
+  SendCharacterRequest(64, 97, nullptr, 0);
+  g_clockRequestTime = now;
+  g_clockAsked = true;
 }
 
 void Character::SyncAutoUseThresholds(bool hp) {

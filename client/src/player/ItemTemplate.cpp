@@ -8,6 +8,8 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/DataServices.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/ClientItemBase.h"
+#include "client/src/player/ItemList.h"
 #include "client/src/render/ActionPlayer.h"
 #include "client/src/render/SpriteResource.h"
 #include "client/src/ui/interface.h"
@@ -336,4 +338,11 @@ void SuitTable::Free() {
   suits = nullptr;
 }
 
-int Suit::CountEquipped(const Suit*) { return 0; }  // no active item list yet
+int Suit::CountEquipped(const Suit* suit) {
+  const ItemList* worn = g_character ? g_character->activeList : nullptr;
+  if (!suit || !worn) return 0;
+  int n = 0;
+  for (const Item* item : worn->m_equip)
+    if (item && item->m_template && item->m_template->GroupID == suit->id) ++n;
+  return n;
+}

@@ -352,7 +352,7 @@ void BagMenu::OnCellClick(int cell, int index) {
       if (tip) {
         char shown[100];
         std::snprintf(shown, sizeof shown, "[%s]", tip->GetName().c_str());
-        RecordServiceCall("ChatSystem::FocusInput");
+        ChatSystem::FocusInput();
         TextInput_InsertLink(shown, tip->BuildText(false).c_str());
         delete tip;
       }
@@ -500,20 +500,18 @@ void BagMenu::OpenDropConfirm() {
   AskDrop(item, list->m_slots->IndexOfSlot(slot));
 }
 
-bool BagMenu::AskDropBySerial(uint32_t serial) {
-  ItemList* list = List();
-  Item* item = list && !dropConfirm ? list->FindBySerial(serial) : nullptr;
-  if (!item) return false;
-  int index = -1;
-  for (int i = 0; list->m_slots && i < list->m_slots->GetCount(); ++i)
-    if (list->m_slots->GetAt(i) == item) index = i;
-  AskDrop(item, index);
+bool BagMenu::DropOnWorld(uint32_t serial, int listIndex) {
+  BagMenu* bag = Main();
+  ItemList* list = bag ? bag->List() : nullptr;
+  Item* item = list ? list->FindBySerial(serial) : nullptr;
+  if (!item || bag->dropConfirm) return false;
+  bag->AskDrop(item, listIndex);
   return true;
 }
 
-void BagMenu::AskDrop(Item* item, int index) {
+void BagMenu::AskDrop(Item* item, int listIndex) {
   pendingSerial = item->m_serial;
-  pendingIndex = index;
+  pendingIndex = listIndex;
   pendingKind = 1;
   MsgBox::Destroy(dropConfirm);
   dropConfirm = nullptr;

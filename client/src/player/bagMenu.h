@@ -43,10 +43,9 @@ class BagMenu {
   bool PollDropConfirm(uint32_t serial);
   bool PollDecomposeConfirm(uint32_t serial);
   void OpenDropConfirm();
-  // A bag item let go over the world: the discard (or destroy) question for
-  // it; false when the bag holds no such item or a question is open.
-  bool AskDropBySerial(uint32_t serial);
-  void AskDrop(Item* item, int index);
+  // A bag item dragged out onto the map: the main bag asks the discard
+  // question (false when it has no such item or already asks).
+  static bool DropOnWorld(uint32_t serial, int listIndex);
   void OpenDecomposeConfirm();
   void OpenSplitDialog();
   bool ConfirmBindOnEquip(Item* item);
@@ -56,6 +55,7 @@ class BagMenu {
   void Tidy();
   void MergeStacks();
   void ClearPending() { pendingSerial = kNone; }
+  void AskDrop(Item* item, int listIndex);
 
   // The bag window the HUD made (null without a HUD) and the hot key's and
   // the script's calls on it.

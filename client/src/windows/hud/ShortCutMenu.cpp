@@ -176,6 +176,11 @@ void ShortCutMenu::ClearAll() {
   for (ShortcutEntry& e : entries) e = ShortcutEntry{};
 }
 
+void ShortCutMenu::ResetSkills() {
+  for (ShortcutEntry& e : entries)
+    if (e.kind == kShortcutSkill) e = ShortcutEntry{};
+}
+
 void ShortCutMenu::SetPage(int p) {
   if (p < 0) p = 1;
   if (p > 1) p = 0;

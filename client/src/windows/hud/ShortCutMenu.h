@@ -36,6 +36,9 @@ class ShortCutMenu {
   void SetAll(const uint8_t* list, size_t size);
   void ReplaceId(uint32_t oldId, uint8_t kind, uint32_t newId, uint8_t newKind);
   void ClearAll();
+  // The server forgot the learned skills (77/3): the skill slots empty; it
+  // keeps its own list, so nothing is sent.
+  void ResetSkills();
   ShortcutEntry* GetEntry(int slot, int secondRow);
   void SetPage(int page);
   // Shows the second row unless hide; remembered in the settings.

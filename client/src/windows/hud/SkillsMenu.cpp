@@ -156,6 +156,11 @@ void SkillsMenu::SetPoints(int value) {
   if (w && w->points) w->points->SetCaptionF(0, "%d", value);
 }
 
+void SkillsMenu::AddPoints(int value) {
+  SkillsMenu* w = Instance();
+  if (w && w->points) w->points->SetCaptionF(0, "%d", w->AvailablePoints() + value);
+}
+
 LearnedSkillEntry* SkillsMenu::FindSkillById(uint32_t key) {
   SkillsMenu* w = Instance();
   if (!w) return nullptr;

@@ -48,6 +48,7 @@ class SkillsMenu {
   static void AddSkill(const LearnedSkill* learned, int flag);
   static void RemoveSkill(uint16_t skillId);
   static void SetPoints(int points);  // the free skill points (64/73)
+  static void AddPoints(int points);  // a level that grants points (77/9)
   static LearnedSkillEntry* FindSkillById(uint32_t key);
   static LearnedSkillEntry* FindSkillBySlot(int number);
   static SkillsMenu* Instance();
