@@ -260,6 +260,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (PlayForgeDemo(peer_, f)) {
         } else if (craftAuction_.Handle(peer_, f, heroId_)) {
         } else if (finder_.Handle(peer_, f)) {
+        } else if (hudShow_.Handle(peer_, f)) {
         } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
           PlayDemo(demo);
         } else if (chat_.Handle(f)) {
