@@ -113,4 +113,7 @@ bool WriteShopFiles(const std::filesystem::path& root);
 // The crafting recipes and their items, the crafting row mark.
 bool WriteCraftAuctionFiles(const std::filesystem::path& root);
 
+// The team window's portraits and the pets' faces.
+bool WriteTeamFaces(const std::filesystem::path& root);
+
 }  // namespace sampledata
