@@ -55,7 +55,7 @@ const std::vector<DemoMenuEntry>& DemoMenu() {
         {"锻造", "演示 锻造"},
         {"合成", "演示 合成"}, {"拍卖", "演示 拍卖"},
         {"国家", "演示 国家"}, {"寻路", "演示 寻路"},
-        {"提醒", "演示 提醒"},
+        {"提醒", "演示 提醒"}, {"面板", "演示 面板"},
     };
     static std::vector<std::string> lines;
     lines.reserve(sizeof kTopics / sizeof kTopics[0]);

@@ -111,27 +111,27 @@ inline void AddCharacterForms(ifpwriter::File& f, bool sprites) {
   f.Component("information_dasuo", 1).Pos(250, 152).Size(20, 20).Color(255, 200, 60).Caption(1, "锁");
   f.Component("information_yincang", 1).Pos(240, 204).Size(16, 16);
   // The rest of the sheet under the bars: a label before every value.
-  label("information_t_zy", 240, 6, 40, "职业");
-  label("information_t_lv", 290, 6, 40, "等级");
+  label("information_tzy", 240, 6, 40, "职业");
+  label("information_tlv", 290, 6, 40, "等级");
   static const char* const kElements[5] = {"jin", "mu", "shui", "huo", "tu"};
   static const char* const kElementNames[5] = {"金", "木", "水", "火", "土"};
   for (int k = 0; k < 5; ++k) {
-    label(std::string("information_t_") + kElements[k], 12 + 68 * k, 276, 16, kElementNames[k]);
+    label(std::string("information_t") + kElements[k], 12 + 68 * k, 276, 16, kElementNames[k]);
     text(std::string("information_") + kElements[k], 30 + 68 * k, 276, 44);
   }
-  label("information_t_yyatk", 12, 296, 48, "阴阳攻");
+  label("information_tyyatk", 12, 296, 48, "阴阳攻");
   text("information_yyatk", 62, 296, 40);
   f.Component("information_yyatk0", 3).Pos(102, 296).Size(16, 16);
-  label("information_t_yydef", 124, 296, 48, "阴阳防");
+  label("information_tyydef", 124, 296, 48, "阴阳防");
   text("information_yydef", 174, 296, 40);
   f.Component("information_yydef0", 3).Pos(214, 296).Size(16, 16);
-  label("information_t_wuxing", 240, 296, 32, "五行");
+  label("information_twuxing", 240, 296, 32, "五行");
   text("information_wuxing", 274, 296, 30);
   f.Component("information_maninfor", 2).Pos(306, 296).Size(40, 16).Color(120, 180, 255).Caption(0, "男");
   f.Component("information_womaninfor", 2).Pos(306, 296).Size(40, 16).Color(255, 140, 200).Caption(0, "女");
   auto row = [&](int y, const char* const names[3], const char* const words[3]) {
     for (int k = 0; k < 3; ++k) {
-      label(std::string("information_t_") + names[k], 12 + 116 * k, y, 32, words[k]);
+      label(std::string("information_t") + names[k], 12 + 116 * k, y, 32, words[k]);
       text(std::string("information_") + names[k], 46 + 116 * k, y, 80);
     }
   };
@@ -144,7 +144,7 @@ inline void AddCharacterForms(ifpwriter::File& f, bool sprites) {
   row(316, kRow1, kRow1Words);
   row(336, kRow2, kRow2Words);
   row(356, kRow3, kRow3Words);
-  label("information_t_chenghao", 12, 376, 32, "称号");
+  label("information_tchenghao", 12, 376, 32, "称号");
   text("information_chenghao", 46, 376, 120);
   button("information_gexing", 180, 376, 50, "个性");
   button("information_lixianexp", 240, 376, 70, "离线经验");
