@@ -403,7 +403,7 @@ bool InformationMenu::BallScale(uint32_t* maximum, uint32_t* value) {
 
 bool InformationMenu::SecondTreasureLocked() { return g_character && !g_character->equipStateFlag; }
 
-void InformationMenu::DrawClassPicture(Component* c, int formX, int formY, int, void*) {
+void InformationMenu::DrawClassPicture(Component* c, int formX, int formY, int, void* user) {
   if (!g_character) return;
   const int job = g_character->job;
   char file[32];
@@ -414,6 +414,9 @@ void InformationMenu::DrawClassPicture(Component* c, int formX, int formY, int, 
   static SpriteHandle picture;
   picture.Load(file, false);
   if (SpriteResource* r = picture.Get(); r && r->GetFrameCount() > 0) r->DrawFrame(0, formX + c->x, formY + c->y, 256, 0);
+  // The head icon's glow lies over this picture whichever of the two the form draws first.
+  auto* w = static_cast<InformationMenu*>(user);
+  if (w->glow[1] && GlowSum() >= kGlowSum) w->glow[1]->Draw(formX + c->x, formY + c->y, 256, 0, 1.0f);
 }
 
 void InformationMenu::DrawYinYang(Component* c, int formX, int formY, int, void* user) {
