@@ -13,6 +13,7 @@
 #include "tools/gamepeer/AccountMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/ExitWindowMessages.h"
+#include "tools/gamepeer/HudShowMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 
 namespace {
@@ -126,3 +127,22 @@ TEST_F(AttributeExtras, TheHideTickTellsEachChangeAndTheLockIconFollowsTheBagLoc
 }
 
 }  // namespace
+
+// The sheet's relation captions: the strongest element, the noble rank of
+// 64/50 by name, and "无" for no spouse, family or title.
+TEST_F(AttributeExtras, TheRelationCaptionsReadByName) {
+  ASSERT_TRUE(Deliver(64, 19, gamepeer::FullAttributeSheet()));
+  ASSERT_TRUE(Deliver(64, 50, gamepeer::MeritBody(20000, 4)));
+  Frame();
+  info_->RefreshTexts();  // what drawing "zy" does
+  auto caption = [this](const char* name) -> std::string {
+    Component* c = info_->form->GetComponent(name);
+    return c && c->Caption() ? c->Caption() : "(missing)";
+  };
+  EXPECT_EQ(caption("jy"), "一等冠军侯");
+  EXPECT_EQ(caption("po"), "无");
+  EXPECT_EQ(caption("bp"), "无");
+  EXPECT_EQ(caption("chenghao"), "无");
+  EXPECT_EQ(caption("wuxing"), g_character->hero ? "木" : "");
+  EXPECT_EQ(caption("mu"), "30");
+}

@@ -12,6 +12,7 @@
 #include "client/src/core/Profiler.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/app/GameStage.h"
+#include "client/src/map/map.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/render/Font.h"
@@ -495,3 +496,28 @@ TEST_F(ChatTrafficTest, DebugWordsSwitchTheOverlayAndTheLagMonitor) {
 }
 
 }  // namespace
+
+// A location link clicked with the left button sends the hero toward the
+// place (its route target); the name menu's "enemy" asks for relation 3
+// with the name.
+TEST_F(ChatTrafficTest, ALocationLinkRoutesTheHeroAndEnemyAsksForTheRelation) {
+  EnterMapOne();
+  ASSERT_NE(Map::CreatePlayer(GameStage::CurrentMap(), kHeroId, 1), nullptr);
+  ASSERT_TRUE(FrameUntil([&] { return g_character->hero != nullptr; }));
+  InputEvent press{};
+  press.key = kMouseLeft;
+  EXPECT_TRUE(chat()->OnLinkClick(&press, "3_1_1500_1000", "[主城(23,15)]"));
+  EXPECT_EQ(g_character->routeTargetX, 1500);
+  EXPECT_EQ(g_character->routeTargetY, 1000);
+  InputEvent release = press;
+  release.released = 1;
+  EXPECT_FALSE(chat()->OnLinkClick(&release, "3_1_1500_1000", "[主城(23,15)]")) << "only the press acts";
+
+  ASSERT_TRUE(chat()->SetNameMenu(61, "张三"));
+  chat()->OnNameMenuItem(5);  // "enemy"
+  ASSERT_TRUE(FrameUntil([&] { return !Sent(64, 36).empty(); }));
+  const gamepeer::Frame f = Sent(64, 36).back();
+  ASSERT_EQ(f.body.size(), 25u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(f.body.data() + 4), "张三");
+  EXPECT_EQ(f.body[24], 3);
+}

@@ -26,6 +26,9 @@
 #include "tools/gamepeer/HudMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
+#include "tools/gamepeer/TeamMessages.h"
+#include "client/src/player/Character.h"
+#include "client/src/windows/social/ClientHome.h"
 
 namespace {
 
@@ -370,3 +373,35 @@ TEST_F(RideInvitation, TheChecksRefuseInOrderThenTheInvitationGoesOut) {
 }
 
 }  // namespace
+
+// The family item: the leader invites the target (113/21 {family, target})
+// until the family is full, when the refusal leaves the menu open.
+TEST_F(TargetFrame, TheLeaderInvitesTheTargetUntilTheFamilyIsFull) {
+  Appear(61, 1300, 900, 2, 50, 1, "张三");
+  gp::FamilyInfo fam;
+  fam.id = 12, fam.name = "青龙会", fam.memberCount = 2, fam.memberCap = 20, fam.level = 3;
+  ASSERT_TRUE(Deliver(113, 3, gp::FamilyBody(fam)));
+  gp::FamilyMemberInfo self, other;
+  self.id = kHeroId, self.name = "英雄", self.rank = 0;
+  other.id = 5101, other.name = "青衣", other.rank = 3;
+  ASSERT_TRUE(Deliver(113, 11, gp::FamilyMemberBody(self)));
+  ASSERT_TRUE(Deliver(113, 11, gp::FamilyMemberBody(other)));
+  ASSERT_NE(g_character->family, nullptr);
+  EXPECT_TRUE(g_character->family->HasRight(0x01));
+  OpenMenuOn(61);
+  ClickOn(pop_, "family");
+  ASSERT_TRUE(FrameUntil([&] { return !Sent(113, 21).empty(); }));
+  const gp::Frame invite = Sent(113, 21).front();
+  ASSERT_GE(invite.body.size(), 8u);
+  EXPECT_EQ(GetU32(invite.body.data()), 12u);
+  EXPECT_EQ(GetU32(invite.body.data() + 4), 61u);
+
+  g_character->family->memberCap = static_cast<uint32_t>(g_character->family->members.size());
+  OpenMenuOn(61);
+  ClickOn(pop_, "family");
+  ASSERT_TRUE(Settle());
+  ASSERT_FALSE(SystemTexts().empty());
+  EXPECT_EQ(SystemTexts().back(), "提示:家族已到人数上线!");
+  EXPECT_TRUE(pop_->open);
+  EXPECT_EQ(Sent(113, 21).size(), 1u);
+}

@@ -58,6 +58,7 @@ const std::vector<DemoMenuEntry>& DemoMenu() {
         {"交易", "演示 交易"}, {"摆摊", "演示 摆摊"}, {"寄售", "演示 寄售"}, {"拍卖行", "演示 拍卖行"},
         {"魔化", "演示 魔化"},
         {"战斗", "演示 战斗"},
+        {"提醒", "演示 提醒"}, {"面板", "演示 面板"},
     };
     static std::vector<std::string> lines;
     lines.reserve(sizeof kTopics / sizeof kTopics[0]);

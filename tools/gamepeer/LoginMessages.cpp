@@ -267,6 +267,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (finder_.Handle(peer_, f)) {
         } else if (trades_.Handle(peer_, f, heroId_)) {
         } else if (fight_.Handle(peer_, f, &creatures_)) {
+        } else if (hudShow_.Handle(peer_, f)) {
         } else if (Demo demo; announce_ && ReadDemoRequest(f, &demo)) {
           PlayDemo(demo);
         } else if (chat_.Handle(f)) {

@@ -11,6 +11,7 @@
 #include "tools/gamepeer/SocialMessages.h"
 #include "tools/gamepeer/DemoRequests.h"
 #include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/HudShowMessages.h"
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/NoticeMessages.h"
 #include "tools/gamepeer/PetImproveMessages.h"
@@ -136,6 +137,7 @@ class WorldPeer {
   FinderScene finder_;
   TradeScene trades_;
   FightScene fight_;
+  HudShowScene hudShow_;
 };
 
 }  // namespace gamepeer

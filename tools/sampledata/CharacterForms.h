@@ -103,12 +103,51 @@ inline void AddCharacterForms(ifpwriter::File& f, bool sprites) {
   text("information_time", 170, 230, 140);
   for (int n = 1; n <= 3; ++n) button("information_dengjizhu" + std::to_string(n), 170 + 24 * (n - 1), 250, 20, "珠");
   button("information_close", 340, 4, 16, "x");
+  // The class picture lies under the head icon's glow, which is drawn over it.
+  f.Component("information_infor", 3).Pos(130, 200).Size(40, 24);
   f.Component("information_headico", 3).Pos(280, 176).Size(40, 40);
   f.Component("information_vip", 3).Pos(254, 180).Size(20, 20);
-  f.Component("information_infor", 3).Pos(130, 200).Size(40, 24);
   button("information_chenghaoB", 180, 204, 50, "称号");
   f.Component("information_dasuo", 1).Pos(250, 152).Size(20, 20).Color(255, 200, 60).Caption(1, "锁");
   f.Component("information_yincang", 1).Pos(240, 204).Size(16, 16);
+  // The rest of the sheet under the bars: a label before every value.
+  label("information_tzy", 240, 6, 40, "职业");
+  label("information_tlv", 290, 6, 40, "等级");
+  static const char* const kElements[5] = {"jin", "mu", "shui", "huo", "tu"};
+  static const char* const kElementNames[5] = {"金", "木", "水", "火", "土"};
+  for (int k = 0; k < 5; ++k) {
+    label(std::string("information_t") + kElements[k], 12 + 68 * k, 276, 16, kElementNames[k]);
+    text(std::string("information_") + kElements[k], 30 + 68 * k, 276, 44);
+  }
+  label("information_tyyatk", 12, 296, 48, "阴阳攻");
+  text("information_yyatk", 62, 296, 40);
+  f.Component("information_yyatk0", 3).Pos(102, 296).Size(16, 16);
+  label("information_tyydef", 124, 296, 48, "阴阳防");
+  text("information_yydef", 174, 296, 40);
+  f.Component("information_yydef0", 3).Pos(214, 296).Size(16, 16);
+  label("information_twuxing", 240, 296, 32, "五行");
+  text("information_wuxing", 274, 296, 30);
+  f.Component("information_maninfor", 2).Pos(306, 296).Size(40, 16).Color(120, 180, 255).Caption(0, "男");
+  f.Component("information_womaninfor", 2).Pos(306, 296).Size(40, 16).Color(255, 140, 200).Caption(0, "女");
+  auto row = [&](int y, const char* const names[3], const char* const words[3]) {
+    for (int k = 0; k < 3; ++k) {
+      label(std::string("information_t") + names[k], 12 + 116 * k, y, 32, words[k]);
+      text(std::string("information_") + names[k], 46 + 116 * k, y, 80);
+    }
+  };
+  static const char* const kRow1[3] = {"id2", "youhao", "po"};
+  static const char* const kRow1Words[3] = {"编号", "友好", "配偶"};
+  static const char* const kRow2[3] = {"country", "jy", "bp"};
+  static const char* const kRow2Words[3] = {"国家", "爵位", "家族"};
+  static const char* const kRow3[3] = {"gx", "PK", "vigor"};
+  static const char* const kRow3Words[3] = {"贡献", "PK值", "精力"};
+  row(316, kRow1, kRow1Words);
+  row(336, kRow2, kRow2Words);
+  row(356, kRow3, kRow3Words);
+  label("information_tchenghao", 12, 376, 32, "称号");
+  text("information_chenghao", 46, 376, 120);
+  button("information_gexing", 180, 376, 50, "个性");
+  button("information_lixianexp", 240, 376, 70, "离线经验");
 
   f.Form("siwangmsg", spr("CHAR_REVIVE_BG.spr")).Pos(kReviveX, kReviveY);
   text("siwangmsg_text", 12, 12, 216);

@@ -38,6 +38,8 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   // The level-up tip icons under the map.
   f.Component("map_tishi1", 1).Pos(8, 166).Size(60, 18).Color(255, 230, 80).Caption(1, "升级提示");
   f.Component("map_tishi2", 1).Pos(70, 166).Size(60, 18).Color(255, 230, 80).Caption(1, "提示");
+  // The lamp of a minimised timed notice.
+  f.Component("map_actminbtn", 1).Pos(134, 164).Size(20, 22);
   // The hero's state icons left of the map: timed states "1".."20", lasting ones "21".."30".
   for (int n = 1; n <= 30; ++n)
     f.Component(std::to_string(n), 3).Pos(n <= 20 ? -26 * n : -26 * (n - 20), n <= 20 ? 4 : 32).Size(24, 24);

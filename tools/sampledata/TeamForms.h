@@ -135,7 +135,8 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
     button("assign_need" + rr, 160, y + 22, 36, "需求");
     box("assign_bar" + rr, 40, y + 42, 150, 6);
   }
-  f.Form("assignlistbox", spr("CHAT_MENU_BG.spr")).Pos(0, 0);
+  // No panel of its own: the empty list stays open at the top left, over the team.
+  f.Form("assignlistbox").Pos(0, 0);
   for (int i = 1; i <= 6; ++i) button("assignlistbox_list" + std::to_string(i), 2, 2 + 17 * (i - 1), 80, "");
 
   // Master and apprentices.

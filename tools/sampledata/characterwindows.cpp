@@ -75,7 +75,9 @@ bool WriteCharacterWindowFiles(const fs::path& root) {
   WriteText(root, "ReviveSet.txt", "[Revive]\nRMB=45\n");
   return pictures::Write(ui, "CHAR_SKILLS_BG.spr", {panel(264, 384)}) &&
          pictures::Write(ui, "CHAR_REVIVE_BG.spr", {panel(240, 92)}) &&
-         pictures::Write(ui, "CHAR_INFO_BG.spr", {panel(360, 272)}) &&
+         pictures::Write(ui, "CHAR_INFO_BG.spr", {panel(360, 400)}) &&
+         pictures::Write(ui, "P_SUO.spr", {frame(32, 32, 200, 60, 60)}) &&
+         pictures::Write(ui, "BOX_YY.spr", {frame(16, 16, 250, 250, 250), frame(16, 16, 40, 40, 40)}) &&
          pictures::Write(ui, "MB_SKILL_GAI2.spr", {frame(40, 40, 120, 110, 90)}) &&
          pictures::Write(ui, "MB_SKILL_GAI.spr", {frame(36, 36, 120, 110, 90)}) &&
          pictures::Write(ui, "BT_SKILL_GAIHUANG2.spr", {frame(30, 30, 240, 220, 40)}) &&

@@ -56,6 +56,7 @@ bool WriteHudBarSprites(const fs::path& ui) {
   ok = ok && pictures::Write(ui, "BT_CW_ZHUANGBEI.spr", Pulse(120, 170, 250, 4));
   ok = ok && pictures::Write(ui, "BT_QUNLIAOTISHI.spr", Pulse(230, 120, 220, 4));
   ok = ok && pictures::Write(ui, "BT_TISHI.spr", Pulse(250, 90, 60, 4));
+  ok = ok && pictures::Write(ui, "DENGPAO.spr", Pulse(255, 220, 80, 4));
   ok = ok && pictures::Write(ui, "bt_add.spr", Pulse(250, 250, 120, 1));
   std::vector<spritewriter::Frame> goods;
   for (int n = 0; n < 4; ++n)

@@ -52,6 +52,7 @@ bool WriteSample(const fs::path& root) {
   ok = sampledata::WriteCraftAuctionFiles(root) && ok;
   ok = sampledata::WriteFinderFiles(root) && ok;
   ok = sampledata::WriteTradeFiles(root) && ok;
+  ok = sampledata::WriteTeamFaces(root) && ok;
   ok = ok && sampledata::BuildDataPack(root);  // keep last: packs what the writers above wrote
   return ok;
 }

@@ -73,13 +73,13 @@ bool WritePetFiles(const fs::path& root) {
   if (!pictures::Write(ui, "bt_human_f_mon.spr", big) || !pictures::Write(ui, "BT_HUMAN_S_MON.spr", small)) return false;
   // The three generations; aptitude maxima for the bars and their hints.
   bool ok = AppendText(root, "data/monster/Mon.clt",
-                       "[petfox]\nName=灵狐\nID=3100\nLevel=10\nEvolutionTimes=0\nwHPQuality=1500\nwMPQuality=1400\n"
+                       "[petfox]\nName=灵狐\nID=3100\nSkin=1\nLevel=10\nEvolutionTimes=0\nwHPQuality=1500\nwMPQuality=1400\n"
                        "wAtkWQuality=1600\nwAtkNQuality=1300\nwDefWQuality=1200\nwDefNQuality=1200\nwApNQuality=1100\n"
                        "wDpWQuality=1100\n"
-                       "[petphoenix]\nName=火凤\nID=3101\nLevel=30\nEvolutionTimes=1\nwHPQuality=1800\nwMPQuality=1900\n"
+                       "[petphoenix]\nName=火凤\nID=3101\nSkin=2\nLevel=30\nEvolutionTimes=1\nwHPQuality=1800\nwMPQuality=1900\n"
                        "wAtkWQuality=1500\nwAtkNQuality=2000\nwDefWQuality=1400\nwDefNQuality=1600\nwApNQuality=1300\n"
                        "wDpWQuality=1300\n"
-                       "[petturtle]\nName=玄龟\nID=3102\nLevel=50\nEvolutionTimes=2\nwHPQuality=2400\nwMPQuality=1600\n"
+                       "[petturtle]\nName=玄龟\nID=3102\nSkin=3\nLevel=50\nEvolutionTimes=2\nwHPQuality=2400\nwMPQuality=1600\n"
                        "wAtkWQuality=1500\nwAtkNQuality=1500\nwDefWQuality=2400\nwDefNQuality=2200\nwApNQuality=1400\n"
                        "wDpWQuality=1200\n");
   ok = ok && AppendText(root, "data/ItemClient.txt",

@@ -116,4 +116,7 @@ bool WriteCraftAuctionFiles(const std::filesystem::path& root);
 // The goods and pictures of trading between players.
 bool WriteTradeFiles(const std::filesystem::path& root);
 
+// The team window's portraits and the pets' faces.
+bool WriteTeamFaces(const std::filesystem::path& root);
+
 }  // namespace sampledata

@@ -20,6 +20,7 @@
 #include "client/src/net/LatencyMeters.h"
 #include "client/src/net/login/SafeLockWindows.h"
 #include "client/src/net/login/loginMenu.h"
+#include "client/src/windows/chat/TeamLoot.h"
 #include "client/src/windows/pets/CwguaMenu.h"
 #include "client/src/windows/pets/CwrongxueMenu.h"
 #include "client/src/windows/pets/SlaveImprove.h"
@@ -272,6 +273,7 @@ bool ChangeMap(int mapIndex) {
     g_character->itemUseLock = 0;
   }
   if (WeatherSystem* weather = WeatherSystem::Instance()) weather->OnMapChange(mapIndex);
+  if (LootRollMenu* loot = LootRollMenu::Instance()) loot->ClearAll();  // requests die with the map
   return true;
 }
 

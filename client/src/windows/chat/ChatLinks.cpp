@@ -8,7 +8,6 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/helpers.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
@@ -23,6 +22,7 @@
 #include "client/src/windows/chat/ChatTraffic.h"
 #include "client/src/windows/chat/ChatTrafficCommon.h"
 #include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/social/FriendForm.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -115,7 +115,7 @@ void ChatTraffic::OnNameMenuItem(int index) {
   } else if (item == "see2") {
     Order2Menu::ViewPlayer(nameMenuId);
   } else if (item == "enemy") {
-    RecordServiceCall("FriendForm::SendAddRelation 3,%s", nameMenuName.c_str());
+    FriendForm::SendAddRelation(3, nameMenuName.c_str());
   } else if (item == "quxiao") {
     PlaySoundSlot(4);
   } else if (item == "fuzhi") {
@@ -151,7 +151,8 @@ bool ChatTraffic::OnLinkClick(const InputEvent* mouse, const char* data, const c
     int k = 0, map = 0, x = 0, y = 0;
     if (std::sscanf(data, "%d_%d_%d_%d", &k, &map, &x, &y) < 3) return false;
     if (!press || mouse->key != kMouseLeft) return false;
-    RecordServiceCall("Character::RouteToLink %d,%d,%d", map, x, y);
+    // The character refuses ("当前不可自动寻路") while it cannot route now.
+    if (g_character) g_character->AutoPathFromChat(map, x, y);
     return true;
   }
   return false;

@@ -99,6 +99,17 @@ void IconDraw(Component* c, int fx, int fy, int, void* user) {
                             0, c->width, c->height, false, false, false);
 }
 
+// "icon%d" and "name%d": the requested item's tooltip at the mouse.
+bool ItemTip(Component* c, int x, int y, int, void* user) {
+  auto* m = static_cast<LootRollMenu*>(user);
+  int row = 0;
+  if (!c->name || (std::sscanf(c->name, "icon%d", &row) != 1 && std::sscanf(c->name, "name%d", &row) != 1)) return false;
+  if (row < 1 || row > 3 || static_cast<size_t>(row) > m->requests.size() || !g_itemTemplates) return false;
+  g_itemTemplates->DrawTip(static_cast<uint16_t>(m->requests[static_cast<size_t>(row - 1)].itemId), x, y, 0, 0, 0,
+                           nullptr);
+  return true;
+}
+
 void SendAnswer(uint8_t sub, uint32_t requestId, uint32_t value) {
   uint8_t body[8];
   PutU32(body, requestId), PutU32(body + 4, value);
@@ -178,7 +189,8 @@ LootRollMenu* LootRollMenu::Create() {
     for (int r = 1; r <= 3; ++r) {
       for (const char* fmt : {"giveup%d", "masterassign%d", "want%d", "need%d"})
         if (Component* c = Comp(f, Name(fmt, r).c_str())) c->SetEventCallback(RowClick, m);
-      if (Component* c = Comp(f, Name("icon%d", r).c_str())) c->SetDrawCallback(IconDraw, m);
+      if (Component* c = Comp(f, Name("icon%d", r).c_str())) c->SetDrawCallback(IconDraw, m), c->SetTipCallback(ItemTip, m);
+      if (Component* c = Comp(f, Name("name%d", r).c_str())) c->SetTipCallback(ItemTip, m);
       m->bars[r - 1] = CreateProgressBar(f, Name("bar%d", r).c_str(), MakeColor(0, 255, 0), false);
       if (m->bars[r - 1]) m->bars[r - 1]->Bind(&m->barMax, &m->remaining[r - 1]), m->bars[r - 1]->text = 0;
     }

@@ -5,6 +5,7 @@
 
 #include "client/src/data/MonBase.h"
 #include "client/src/data/StateList.h"
+#include "client/src/map/GuideMap.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapObj.h"
 #include "client/src/media/WaveSound.h"
@@ -12,7 +13,10 @@
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/render/PixelOps.h"
+#include "client/src/render/Bitmap16.h"
 #include "client/src/render/Sprite.h"
+#include "client/src/render/SpriteResource.h"
+#include "client/src/render/sprCache.h"
 #include "client/src/ui/PopupMenu.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/interface.h"
@@ -96,11 +100,108 @@ void PetFaceEvent(ComponentEvent* e, void*) {
 
 void MenuSelect(int index, void* user) { static_cast<TeamMenu*>(user)->OnMemberMenuItem(index); }
 
+const char* const kJobNames[6] = {"无职业", "将", "侠", "道", "药", "弓"};
+
+// A picture of the slot, covered by black at half strength while its member is offline.
+void DrawDimmable(const Sprite* s, int x, int y, bool offline) {
+  if (!s || s->frameCount <= 0) return;
+  DrawSpriteFrame(s, 0, x, y, 256, 0);
+  if (offline) DrawSpriteFrameSolid(s, 0, x, y, MakeColor(0, 0, 0), 128, 0);
+}
+
+// "headico%d": the large portrait in slot 1, the small one in the others.
+void DrawPortrait(Component* c, int fx, int fy, int, void* user) {
+  auto* t = static_cast<TeamMenu*>(user);
+  const int slot = SlotOf(c, "headico");
+  const TeamMember* m = MemberInSlot(slot);
+  if (!m || m->job < 1 || m->job > 5) return;
+  const int kind = (slot == 1 ? 2 : 0) + (m->sex == 1 ? 0 : 1);
+  DrawDimmable(t->portraits[kind][m->job - 1], fx + c->x, fy + c->y, !m->online);
+}
+
+// "head%djob1": the job badge of slots 2..6.
+void DrawJobBadge(Component* c, int fx, int fy, int, void* user) {
+  auto* t = static_cast<TeamMenu*>(user);
+  int slot = 0;
+  if (!c->name || std::sscanf(c->name, "head%djob1", &slot) != 1) return;
+  const TeamMember* m = MemberInSlot(slot);
+  if (!m || m->job < 1 || m->job > 5) return;
+  DrawDimmable(t->portraits[4][m->job - 1], fx + c->x, fy + c->y, !m->online);
+}
+
+// The pet of a pet-row component ("t%dbk%d" or "xue%d-%d"), or none.
+const TeamPet* PetOf(const Component* c) {
+  int slot = 0, row = 0;
+  if (!c || !c->name) return nullptr;
+  if (std::sscanf(c->name, "xue%d-%d", &slot, &row) != 2 && std::sscanf(c->name, "t%dbk%d", &slot, &row) != 2)
+    return nullptr;
+  const TeamMember* m = MemberInSlot(slot);
+  if (!m || row < 1 || row > static_cast<int>(m->pets.size())) return nullptr;
+  return &m->pets[static_cast<size_t>(row - 1)];
+}
+
+const Sprite* Loaded(SpriteHandle& h, const char* file) {
+  h.Load(file, false);
+  SpriteResource* r = h.Get();
+  return r ? r->GetSprite() : nullptr;
+}
+
+// "t%dbk%d": the pet's row badge.
+void DrawPetRow(Component* c, int fx, int fy, int, void*) {
+  static SpriteHandle badge;
+  const TeamPet* pet = PetOf(c);
+  const Sprite* s = pet ? Loaded(badge, "BT_HUMAN_S_MON.spr") : nullptr;
+  if (!s || pet->iconFrame < 0 || pet->iconFrame >= s->frameCount) return;
+  DrawSpriteFrame(s, pet->iconFrame, fx + c->x + 3, fy + c->y + 2, 256, 0);
+}
+
+// "xue%d-%d": the pet's face, greyed from the top as it loses HP.
+void DrawPetFace(Component* c, int fx, int fy, int, void*) {
+  if (const TeamPet* pet = PetOf(c)) DrawPetFaceIn(c, fx, fy, pet->iconFrame, pet->hp, pet->maxHp);
+}
+
+// "head%d": level, job and the member's map; nothing while the map is unknown.
+bool MemberTip(Component* c, int x, int y, int, void*) {
+  const TeamMember* m = MemberInSlot(SlotOf(c, "head"));
+  const char* map = m ? GuideMap::MapName(m->mapId) : nullptr;
+  if (!map) return false;
+  char text[96];
+  std::snprintf(text, sizeof text, "%d级 %s %s", m->level, m->job <= 5 ? kJobNames[m->job] : kJobNames[0], map);
+  ShowItemTip(x, y, text, 0, true);
+  return true;
+}
+
+void DrawMemberState(Component* c, int fx, int fy, int, void* user) {
+  static_cast<StateIcon*>(user)->Draw(fx + c->x, fy + c->y, c->width, c->height, true);
+}
+bool MemberStateTip(Component*, int x, int y, int, void* user) {
+  static_cast<StateIcon*>(user)->DrawTooltip(x, y);
+  return true;
+}
+
 void PetButton(ComponentEvent* e, void*) {
   if (e->type == COMPONENT_EVENT_TYPE_CLICK) SlaveTabs::ShowPage(-1);
 }
 
 }  // namespace
+
+void DrawPetFaceIn(Component* c, int fx, int fy, int iconFrame, int hp, int maxHp) {
+  static SpriteHandle faces;
+  const Sprite* s = Loaded(faces, "GUAIWUS.spr");
+  if (!s || iconFrame <= 0 || iconFrame >= s->frameCount) return;
+  int w = 0, h = 0;
+  GetSpriteFrameSize(s, iconFrame, &w, &h);
+  const int x = fx + c->x + (c->width - w) / 2, y = fy + c->y + (c->height - h) / 2;
+  DrawSpriteFrame(s, iconFrame, x, y, 256, 0);
+  if (maxHp <= 0) maxHp = 1;
+  hp = hp < 0 ? 0 : hp > maxHp ? maxHp : hp;
+  const int lost = static_cast<int>(static_cast<int64_t>(maxHp - hp) * h / maxHp);
+  if (lost <= 0) return;
+  const ClipRect old = g_clipRect;
+  SetClipRect(x, y, x + w - 1, y + lost - 1);
+  DrawSpriteFrameSolid(s, iconFrame, x, y, MakeColor(128, 128, 128), 256, 0);
+  SetClipRect(old.left, old.top, old.right, old.bottom);
+}
 
 std::vector<TeamMember>& TeamMenu::Members() {
   static std::vector<TeamMember> members;
@@ -159,9 +260,15 @@ TeamMenu* TeamMenu::Create() {
       }
       for (const char* fmt : {"head%d", "headico%d"})
         if (Component* c = Slot(t->form, fmt, s)) c->SetEventCallback(MemberEvent, t);
+      if (Component* c = Slot(t->form, "head%d", s)) c->SetTipCallback(MemberTip, t);
+      if (Component* c = Slot(t->form, "headico%d", s)) c->SetDrawCallback(DrawPortrait, t);
+      if (Component* c = Slot(t->form, "head%djob1", s); c && s >= 2) c->SetDrawCallback(DrawJobBadge, t);
       for (int r = 1; r <= 2 && s >= 2; ++r)
         for (const char* fmt : {"t%dbk%d", "xue%d-%d"})
-          if (Component* c = Slot(t->form, fmt, s, r)) c->SetEventCallback(PetFaceEvent, t);
+          if (Component* c = Slot(t->form, fmt, s, r)) {
+            c->SetEventCallback(PetFaceEvent, t);
+            c->SetDrawCallback(fmt[0] == 't' ? DrawPetRow : DrawPetFace, t);
+          }
       t->ShowSlot(s, false);
     }
   }
@@ -238,7 +345,12 @@ void TeamMenu::RefreshPetRows(TeamMember& m) {
 
 void TeamMenu::RefreshStates(TeamMember& m) {
   if (!form || !m.slot) return;
-  for (int i = 1; i <= 12; ++i) SetShown(Slot(form, "b%d%d", m.slot, i), false);
+  for (int i = 1; i <= 12; ++i)
+    if (Component* c = Slot(form, "b%d%d", m.slot, i)) {
+      c->SetVisible(false);
+      c->SetDrawCallback(nullptr, nullptr);
+      c->SetTipCallback(nullptr, nullptr);
+    }
   if (m.id == OwnId() || !m.states) return;
   int buffs = 0, others = 0;
   for (int i = 0; i < m.states->Count(); ++i) {
@@ -251,7 +363,11 @@ void TeamMenu::RefreshStates(TeamMember& m) {
     int& used = group1 ? buffs : others;
     if (used >= 6) break;
     ++used;
-    SetShown(Slot(form, "b%d%d", m.slot, group1 ? used : 6 + used), true);
+    if (Component* c = Slot(form, "b%d%d", m.slot, group1 ? used : 6 + used)) {
+      c->SetVisible(true);
+      c->SetDrawCallback(DrawMemberState, s);
+      c->SetTipCallback(MemberStateTip, s);
+    }
     if (buffs >= 6 && others >= 6) break;
   }
 }

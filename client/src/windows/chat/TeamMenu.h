@@ -59,6 +59,10 @@ struct TeamMember {
   std::vector<TeamPet> pets;    // at most two
 };
 
+// A pet's face of "GUAIWUS.spr" (frames 1 and up) centred in the component,
+// greyed from the top by the HP it has lost.
+void DrawPetFaceIn(Component* c, int formX, int formY, int iconFrame, int hp, int maxHp);
+
 class TeamMenu {
  public:
   static TeamMenu* Create();

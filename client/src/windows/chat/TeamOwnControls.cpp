@@ -93,7 +93,14 @@ void ChooserClick(ComponentEvent* e, void*) {
   TeamMenu::TogglePkChooser();
 }
 
-void RageTip(Component*, int, int, int, void*) {}
+// The rage bar's and the stars' tooltip.
+bool RageTip(Component*, int x, int y, int, void*) {
+  char text[160];
+  std::snprintf(text, sizeof text, "          -怒气系统-\n当前怒气点数:%u\n(施放\"怒气\"技能需要一定数量的\"怒气点\")",
+                TeamMenu::ragePoints);
+  ShowItemTip(x, y, text, 0, true);
+  return true;
+}
 
 void RageStarDraw(Component* c, int fx, int fy, int, void* user) {
   auto* t = static_cast<TeamMenu*>(user);
@@ -151,9 +158,13 @@ void LiqiDraw(Component* c, int fx, int fy, int, void* user) {
   DrawSpriteFrame(s, t->liqiFrame % s->frameCount, fx + c->x, fy + c->y, 256, 0);
 }
 
+// The experience bonus: the level gap to the server's highest level, as levels and as percent.
 bool ExpTip(Component*, int x, int y, int, void*) {
   if (!g_character) return false;
-  RecordServiceCall("TeamMenu::ExpTip %d,%d", x, y);
+  const int gap = g_character->expIconFlag;
+  char text[160];
+  std::snprintf(text, sizeof text, "您的等级与本服务器最高等级相差%d级，打怪将获得%d%%经验加成。", gap, gap);
+  ShowItemTip(x, y, text, 0, true);
   return true;
 }
 
@@ -176,10 +187,12 @@ void BindOwnControls(TeamMenu* t) {
   if (f) {
     t->rageBarControl = CreateProgressBar(f, "sptiao", MakeColor(255, 255, 0), false);
     if (t->rageBarControl) t->rageBarControl->Bind(&t->rageMax, &t->rageValue), t->rageBarControl->text = 0;
+    if (Component* c = f->GetComponent("sptiao")) c->SetTipCallback(RageTip, t);
     for (int i = 1; i <= 5; ++i) {
       char n[16];
       std::snprintf(n, sizeof n, "spxing%d", i);
       Hook(f, n, nullptr, RageStarDraw, t);
+      if (Component* c = f->GetComponent(n)) c->SetTipCallback(RageTip, t);
       hud::SetVisible(f, n, false);
     }
     for (int i = 1; i <= 3; ++i) {
@@ -193,7 +206,6 @@ void BindOwnControls(TeamMenu* t) {
   t->buttonSprite = LoadSprite("BT_LIGUI.spr", false);
   t->starSprite = LoadSprite("BOX_LIGUI_XING.spr", false);
   t->rageStarSprite = LoadSprite("BOX_SP_XING.spr", false);
-  (void)RageTip;
 }
 
 void FreeOwnControls(TeamMenu* t) {
@@ -206,6 +218,8 @@ void FreeOwnControls(TeamMenu* t) {
 
 void UpdateOwnControls(TeamMenu* t) {
   t->rageValue = static_cast<uint32_t>(TeamMenu::rageBar < 0 ? 0 : TeamMenu::rageBar);
+  // The experience bonus icon follows the character's level-gap byte (64/145).
+  hud::SetVisible(t->form, "icoexp", g_character && g_character->expIconFlag);
   for (int i = 1; i <= 5; ++i) {
     char n[16];
     std::snprintf(n, sizeof n, "spxing%d", i);

@@ -6,7 +6,10 @@
 #include "client/src/map/mapObj.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/PixelOps.h"
+#include "client/src/render/Bitmap16.h"
 #include "client/src/render/Sprite.h"
+#include "client/src/render/SpriteResource.h"
+#include "client/src/render/sprCache.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
@@ -14,6 +17,7 @@
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/ObjInfoMenu.h"
 #include "client/src/windows/pets/SlaveMenu.h"
+#include "client/src/windows/pets/SlaveRecord.h"
 
 namespace {
 
@@ -99,6 +103,85 @@ void CkEvent(ComponentEvent* e, void*) {
   if (e->type == COMPONENT_EVENT_TYPE_CLICK) SlaveTabs::ShowPage(-1);
 }
 
+const Sprite* Loaded(SpriteHandle& h, const char* file) {
+  h.Load(file, false);
+  SpriteResource* r = h.Get();
+  return r ? r->GetSprite() : nullptr;
+}
+
+// The row (0, 1) a row component stands for, -1 for another name.
+int RowOf(const Component* c, const char* format) {
+  int row = 0;
+  return c && c->name && std::sscanf(c->name, format, &row) == 1 && row >= 1 && row <= 2 ? row - 1 : -1;
+}
+const PetRow* PetOfRow(int row) {
+  const std::vector<PetRow>& rows = TeamPanel::PetRows();
+  return row >= 0 && static_cast<size_t>(row) < rows.size() ? &rows[static_cast<size_t>(row)] : nullptr;
+}
+
+// "t1bk%d": the pet's badge, full strength on the selected row.
+void DrawRow(Component* c, int fx, int fy, int, void*) {
+  static SpriteHandle badges;
+  const int row = RowOf(c, "t1bk%d");
+  const PetRow* pet = PetOfRow(row);
+  const Sprite* s = pet ? Loaded(badges, "BT_HUMAN_B_MON.spr") : nullptr;
+  if (!s || pet->skin < 0 || pet->skin >= s->frameCount) return;
+  DrawSpriteFrame(s, pet->skin, fx + c->x + 3, fy + c->y + 4, row == PetModeMenu::selectedRow ? 256 : 128, 0);
+}
+
+// The row's tooltip: the pet's description while it stands on the map.
+bool RowTip(Component* c, int x, int y, int, void*) {
+  const PetRow* pet = PetOfRow(RowOf(c, "t1bk%d"));
+  if (!pet || !g_character || !g_character->map || !g_character->map->FindObject(3, pet->petId)) return false;
+  const void* record = g_character->FindPet(static_cast<int32_t>(pet->petId));
+  if (!record) return false;
+  char text[1024];
+  BuildSlaveTooltip(static_cast<const uint8_t*>(record), text, sizeof text);
+  ShowItemTip(x, y, text, 0, true);
+  return true;
+}
+
+void DrawFace(Component* c, int fx, int fy, int, void*) {
+  if (const PetRow* pet = PetOfRow(RowOf(c, "xue1-%d"))) DrawPetFaceIn(c, fx, fy, pet->skin, pet->hp, pet->maxHp);
+}
+
+// "cwbtn%d0": the current mode's picture, "bt_mode_6.spr" without a selected pet.
+void DrawModeButton(Component* c, int fx, int fy, int, void*) {
+  static SpriteHandle pictures[8];
+  const int image = TeamPanel::GetSelectedEntry() && g_panel ? g_panel->modeImage : 6;
+  if (image < 0 || image > 7) return;
+  char file[20];
+  std::snprintf(file, sizeof file, "bt_mode_%d.spr", image);
+  const Sprite* s = Loaded(pictures[image], file);
+  if (s && s->frameCount > 1) DrawSpriteFrame(s, 1, fx + c->x, fy + c->y, 256, 0);
+}
+
+// Strip buttons 1..4 and 7 are lit (frame 1) while they are the mode shown.
+void DrawStripButton(Component* c, int fx, int fy, int, void*) {
+  int n = 0;
+  if (!g_panel || !c->name || std::sscanf(c->name, "cwbtn1%d", &n) != 1) return;
+  const bool lit = n == 7 ? TeamPanel::GetSelectedEntry() && static_cast<int>(TeamPanel::GetSelectedEntry()->petId) ==
+                                                                  SlaveMenu::SelectedPet()
+                          : g_panel->modeImage == n;
+  if (lit && c->sprite && c->sprite->frameCount > 1) DrawSpriteFrame(c->sprite, 1, fx + c->x, fy + c->y, 256, 0);
+}
+
+// "Mode%d": a box under the mouse, the line under the selected row's mode.
+void DrawModeItem(Component* c, int fx, int fy, int, void*) {
+  static SpriteHandle box;
+  int n = 0;
+  if (!g_panel || !c->name || std::sscanf(c->name, "Mode%d", &n) != 1) return;
+  if (c->hovered)
+    if (const Sprite* s = Loaded(box, "MB_BOX_BT.spr"); s && s->frameCount > 0)
+      DrawSpriteFrame(s, 0, fx + c->x, fy + c->y, 256, 0);
+  const Sprite* line = g_panel->modeHighlight;
+  if (n - 1 != PetModeMenu::mode[PetModeMenu::selectedRow & 1] || !line || line->frameCount <= 0) return;
+  const ClipRect old = g_clipRect;
+  SetClipRect(fx + c->x, fy + c->y, fx + c->x + 79, fy + c->y + 39);
+  DrawSpriteFrame(line, 0, fx + c->x, fy + c->y, 256, 0);
+  SetClipRect(old.left, old.top, old.right, old.bottom);
+}
+
 void SendModeRequest(int mode) {
   uint8_t body[7] = {};
   body[0] = PetModeMenu::selectedRow;
@@ -138,6 +221,11 @@ TeamPanel* TeamPanel::Create() {
     for (int r = 1; r <= 2; ++r) {
       for (const char* fmt : {"t1bk%d", "xue1-%d"})
         if (Component* c = Find(f, fmt, r)) c->SetEventCallback(RowEvent, p);
+      if (Component* c = Find(f, "t1bk%d", r)) c->SetDrawCallback(DrawRow, p), c->SetTipCallback(RowTip, p);
+      if (Component* c = Find(f, "xue1-%d", r)) c->SetDrawCallback(DrawFace, p);
+      if (Component* c = Find(f, "cwbtn%d0", r)) c->SetDrawCallback(DrawModeButton, p);
+      for (int i : {1, 2, 3, 4, 7})
+        if (Component* c = Find(f, "cwbtn%d%d", r, i)) c->SetDrawCallback(DrawStripButton, p);
       if (Component* c = Find(f, "sc%djs", r)) c->SetEventCallback(RecallEvent, p);
       if (Component* c = Find(f, "cwbtn%d0", r)) c->SetEventCallback(ModeButtonEvent, p);
       for (int i = 1; i <= 7; ++i)
@@ -151,7 +239,8 @@ TeamPanel* TeamPanel::Create() {
   }
   if (p->modeForm)
     for (int n = 1; n <= 4; ++n)
-      if (Component* c = Find(p->modeForm, "Mode%d", n)) c->SetEventCallback(ModeItemEvent, p);
+      if (Component* c = Find(p->modeForm, "Mode%d", n))
+        c->SetEventCallback(ModeItemEvent, p), c->SetDrawCallback(DrawModeItem, p);
   p->LayOutRows();
   return p;
 }

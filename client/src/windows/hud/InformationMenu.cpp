@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/src/data/SmallTables.h"
 #include "client/src/data/StateList.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/net/protocol.h"
@@ -16,9 +17,12 @@
 #include "client/src/ui/Widgets.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/activities/ContestMenus.h"
+#include "client/src/windows/activities/LixianjingyanMenu.h"
 #include "client/src/windows/chat/TitleListMenu.h"
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/social/ClientHome.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -27,6 +31,7 @@ const char* const kEquipNames[InformationMenu::kEquipSlots] = {
     "head", "body", "hand", "shoes", "weapon", "ammo", "neck", "ring", "bangle", "mantle", "ride", "shizhuang",
     "fabao1", "fabao2", "fly"};
 constexpr int kRideSlot = 10;
+constexpr int kSecondTreasureSlot = 13;
 constexpr uint8_t kBagPlace = 245;
 const char* const kClassNames[7] = {"无职业", "将", "侠", "道", "药", "弓", "混元"};
 const char* const kCountries[6] = {"无国籍", "天瑞", "万梁", "大乾", "周武", "九黎"};
@@ -36,6 +41,9 @@ const uint16_t kDistribution[6][5] = {{1, 1, 1, 1, 1}, {3, 2, 0, 0, 0}, {0, 2, 0
 const char* const kBaseNames[5] = {"str", "con", "ing", "wis", "dex"};
 const char* const kCombatNames[10] = {"atkw", "atkn", "defw", "defn", "apw", "apn", "dpw", "dpn", "ppw", "ppn"};
 const char* const kElementNames[5] = {"jin", "mu", "shui", "huo", "tu"};
+const char* const kElementWords[5] = {"金", "木", "水", "火", "土"};
+const char kClassLetters[6] = {0, 'j', 'x', 'd', 'y', 'g'};
+constexpr uint32_t kBallExperience = 5000000;
 
 constexpr uint16_t kVipStates[3] = {8571, 8572, 8573};
 
@@ -135,6 +143,14 @@ InformationMenu* InformationMenu::Create() {
     c->SetEventCallback([](ComponentEvent* e, void*) {
       if (e && e->type == COMPONENT_EVENT_TYPE_CLICK) TitleListMenu::Toggle();
     }, w);
+  if (Component* c = f->GetComponent("gexing")) c->SetEventCallback(OnPersonal, w);
+  if (Component* c = f->GetComponent("infor")) c->SetDrawCallback(DrawClassPicture, w);
+  if (Component* c = f->GetComponent("yyatk0")) c->SetDrawCallback(DrawYinYang, w);
+  if (Component* c = f->GetComponent("yydef0")) c->SetDrawCallback(DrawYinYang, w);
+  if (Component* c = f->GetComponent("lixianexp")) c->SetEventCallback(OnOfflineExp, w);
+  const bool male = g_character && g_character->sex == 1;
+  hud::SetVisible(f, "maninfor", male);
+  hud::SetVisible(f, "womaninfor", !male);
   if (g_character) Caption(f, "name", "%s", g_character->name);
   return w;
 }
@@ -266,6 +282,8 @@ void InformationMenu::Update(int, int) {
   hp = static_cast<uint32_t>(g_character->vitals[1]), maxHp = static_cast<uint32_t>(g_character->vitals[2]);
   mp = static_cast<uint32_t>(g_character->vitals[3]), maxMp = static_cast<uint32_t>(g_character->vitals[4]);
   exp = g_character->experience, expMax = g_character->expMax;
+  const bool balls = BallScale(&expMax, &exp);
+  if (bars[2]) bars[2]->hundreds = balls ? 1 : 0;  // "%u00/%u00"
   // The glows run on; the second only for a strong enough set of items.
   const bool glowing = GlowSum() >= kGlowSum;
   for (int k = 0; k < 2; ++k)
@@ -351,6 +369,77 @@ void InformationMenu::RefreshTexts() {
   Caption(form, "gx", "%d", AttributeSheet::Value(AttributeSheet::kContribution));
   Caption(form, "PK", "%d", AttributeSheet::Value(AttributeSheet::kPk));
   Caption(form, "vigor", "%d", AttributeSheet::Value(AttributeSheet::kVigor));
+  // No message tells the client a marriage: the spouse reads "无".
+  Caption(form, "po", "%s", "无");
+  const int element = HeroElement();
+  Caption(form, "wuxing", "%s", element ? kElementWords[element - 1] : "");
+  Caption(form, "jy", "%s", OfficeRankName(g_character->meritRank));
+  const ClientHome* family = g_character->family;
+  Caption(form, "bp", "%s", family && family->name[0] ? family->name : "无");
+  TitleListMenu* titles = g_mainMenu ? g_mainMenu->titleListMenu : nullptr;
+  const std::string title = titles ? titles->GetCurrentText() : std::string();
+  Caption(form, "chenghao", "%s", title.empty() ? "无" : title.c_str());
+}
+
+int InformationMenu::HeroElement() {
+  if (!g_character || !g_character->hero) return 0;
+  int best = 0;
+  int32_t most = 0;
+  for (int k = 0; k < 5; ++k) {
+    const int32_t v = AttributeSheet::Value(AttributeSheet::kElements + 4 * k);
+    if (v > most) most = v, best = k + 1;
+  }
+  return best;
+}
+
+bool InformationMenu::BallScale(uint32_t* maximum, uint32_t* value) {
+  const AdvExpConfig* table = AdvExpConfig::Instance();
+  const int balls = g_character && table ? table->GetBall(g_character->level) : 0;
+  if (balls <= 0) return false;
+  *maximum = static_cast<uint32_t>(balls) * kBallExperience;
+  *value = g_character->experienceHigh * kBallExperience + g_character->experience / 100;
+  return true;
+}
+
+bool InformationMenu::SecondTreasureLocked() { return g_character && !g_character->equipStateFlag; }
+
+void InformationMenu::DrawClassPicture(Component* c, int formX, int formY, int, void* user) {
+  if (!g_character) return;
+  const int job = g_character->job;
+  char file[32];
+  if (job >= 1 && job <= 5)
+    std::snprintf(file, sizeof file, "mb_static_%s%c.spr", g_character->sex == 0 ? "w" : "m", kClassLetters[job]);
+  else
+    std::snprintf(file, sizeof file, "mb_static_%s.spr", g_character->sex == 0 ? "w" : "m");
+  static SpriteHandle picture;
+  picture.Load(file, false);
+  if (SpriteResource* r = picture.Get(); r && r->GetFrameCount() > 0) r->DrawFrame(0, formX + c->x, formY + c->y, 256, 0);
+  // The head icon's glow lies over this picture whichever of the two the form draws first.
+  auto* w = static_cast<InformationMenu*>(user);
+  if (w->glow[1] && GlowSum() >= kGlowSum) w->glow[1]->Draw(formX + c->x, formY + c->y, 256, 0, 1.0f);
+}
+
+void InformationMenu::DrawYinYang(Component* c, int formX, int formY, int, void* user) {
+  auto* w = static_cast<InformationMenu*>(user);
+  const bool attack = w->form && c == w->form->GetComponent("yyatk0");
+  const int32_t v = AttributeSheet::Value(AttributeSheet::kYinYang + (attack ? 0 : 4));
+  if (!v) return;
+  static SpriteHandle box;
+  box.Load("BOX_YY.spr", false);
+  SpriteResource* r = box.Get();
+  const int frame = v > 0 ? 0 : 1;
+  if (r && r->GetFrameCount() > frame) r->DrawFrame(frame, formX + c->x, formY + c->y, 256, 0);
+}
+
+void InformationMenu::OnPersonal(ComponentEvent* e, void*) {
+  if (e->type != COMPONENT_EVENT_TYPE_CLICK || !g_character) return;
+  Order2Menu::ViewPlayer(static_cast<int32_t>(g_character->id));
+  hud::PlaySound(hud::kClickSound);
+}
+
+void InformationMenu::OnOfflineExp(ComponentEvent* e, void*) {
+  if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
+  if (g_mainMenu && g_mainMenu->lixianjingyanMenu) g_mainMenu->lixianjingyanMenu->Refresh();
 }
 
 // ---------------------------------------------------------------- hooks
@@ -435,7 +524,13 @@ bool InformationMenu::DrawEquipTip(Component* c, int x, int y, int, void* user) 
 
 void InformationMenu::DrawEquipSlot(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<InformationMenu*>(user);
-  if (const Item* item = Worn(IndexOf(w->equip, kEquipSlots, c)))
+  const int slot = IndexOf(w->equip, kEquipSlots, c);
+  if (slot == kSecondTreasureSlot && SecondTreasureLocked()) {
+    static SpriteHandle lock;
+    lock.Load("P_SUO.spr", false);
+    if (SpriteResource* r = lock.Get(); r && r->GetFrameCount() > 0) r->DrawFrame(0, formX + c->x, formY + c->y, 256, 0);
+  }
+  if (const Item* item = Worn(slot))
     item->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
 }
 

@@ -61,6 +61,14 @@ class InformationMenu {
   static constexpr int kGlowSum = 80;
   // The VIP state the hero carries (8571, 8572, 8573 in that order), 0 without.
   static int VipState();
+  // The hero's element 1..5 (金 木 水 火 土): the strongest of the five
+  // element values, 0 when all are 0 or without a hero.
+  static int HeroElement();
+  // The experience bar on the ball scale of "data\AdvExpConfig.txt": true
+  // at a level with balls, with the bar's maximum and value in hundreds.
+  static bool BallScale(uint32_t* maximum, uint32_t* value);
+  // The second treasure slot is locked (no 73/94 since the character was made).
+  static bool SecondTreasureLocked();
 
   Form* form = nullptr;
   Component* equip[kEquipSlots] = {};
@@ -96,5 +104,9 @@ class InformationMenu {
   static void DrawTexts(Component* c, int formX, int formY, int alpha, void* user);
   static void DrawHeadIcon(Component* c, int formX, int formY, int alpha, void* user);
   static void DrawVip(Component* c, int formX, int formY, int alpha, void* user);
+  static void DrawClassPicture(Component* c, int formX, int formY, int alpha, void* user);
+  static void DrawYinYang(Component* c, int formX, int formY, int alpha, void* user);
+  static void OnPersonal(ComponentEvent* e, void* user);
+  static void OnOfflineExp(ComponentEvent* e, void* user);
   void UpdateVipTime();
 };

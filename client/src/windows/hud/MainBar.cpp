@@ -10,6 +10,7 @@
 #include "client/src/render/Sprite.h"
 #include "client/src/render/sprCache.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/chat/ChatGroups.h"
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
 
@@ -136,6 +137,10 @@ void MainMenu::LayOutNoticeIcons() {
 void MainMenu::UpdateBar() {
   UpdateIndicators();
   LayOutNoticeIcons();
+  // The group chat icon: shown while any chat group holds unread lines.
+  bool unread = false;
+  for (const ChatGroup* g : ChatGroupList::Groups()) unread = unread || (g && g->newMessage);
+  hud::SetVisible(main1, "qunliao", unread);
   // The mount buttons.
   hud::SetVisible(main1, "ride1", false);
   hud::SetVisible(main1, "ride", false);

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/FriendNoticeQueue.h"
 #include "client/src/player/TakeGoodsMenu.h"
@@ -23,7 +22,9 @@
 #include "client/src/net/GameMenu.h"
 #include "client/src/windows/activities/ActivityWindows.h"
 #include "client/src/windows/autoplay/AutoplayWindows.h"
+#include "client/src/windows/chat/ChatGroups.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/forge/FabaoMenu.h"
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/HudTipButton.h"
@@ -201,15 +202,28 @@ void OnPetAdvertIcon(ComponentEvent* e, void*) {
 void DrawGroupIcon(Component* c, int fx, int fy, int, void*) { g_groupOverlay.Draw(c, fx, fy); }
 void OnGroupIcon(ComponentEvent* e, void*) {
   if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
-  // The chat groups keep no unread marks yet: the first group's window is asked for.
-  RecordServiceCall("ChatGroupList::OpenFirstUnread");
-  hud::SetVisible(Main1(), "qunliao", false);
+  // The first group with unread lines opens (which clears its mark); the
+  // icon stays while another group still has some.
+  for (ChatGroup* g : ChatGroupList::Groups()) {
+    if (!g || !g->newMessage) continue;
+    ChatGroupList::OpenWindow(g);
+    g->newMessage = 0;  // a blocked group does not open, yet its mark is read
+    break;
+  }
+  bool unread = false;
+  for (const ChatGroup* g : ChatGroupList::Groups()) unread = unread || (g && g->newMessage);
+  hud::SetVisible(Main1(), "qunliao", unread);
 }
 
 // --- the stall and decree buttons
 
 void OnStall(ComponentEvent* e, void*) {
   if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
+  // In a formation only its leader may set up a stall.
+  if (TeamMenu::formation && !(g_character && g_character->id == TeamMenu::leaderId)) {
+    ChatSystem::ShowSystemMessage("%s", 5, 0, "阵法中无法使用该功能");
+    return;
+  }
   hud::PlaySound(hud::kClickSound);
   StallageMenu::RequestStall();
 }

@@ -57,8 +57,27 @@ void MainMenu::AskNumber(const char* title, void (*callback)(const char* text)) 
   g_mainMenu->numberCallback = callback;
 }
 const char* MainMenu::SystemTip() { return Tip().c_str(); }
+namespace {
+// The character's notice: its "go" button answers 1 and sends 64/161 with
+// the value the server gave (the map to go to); a close or the expiry sends nothing.
+void OnTimedNoticeAnswer(int32_t result, int32_t value) {
+  if (result != 1 || !g_tcpClient) return;
+  uint8_t frame[kSendBufferSize] = {};
+  uint8_t* body = FrameBody(frame);
+  uint32_t v = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) body[i] = static_cast<uint8_t>(v >> (8 * i));
+  WriteFrameHeader(frame, 4, 64, 161);
+  g_tcpClient->sendPacket(frame, true, true);
+}
+}  // namespace
+
 void MainMenu::ShowTimedNotice(const char* text, int value) {
-  RecordServiceCall("MainMenu::ShowTimedNotice %s,%d", text ? text : "", value);
+  ShowTimedNotice(nullptr, text, kTimedNoticeSeconds, &OnTimedNoticeAnswer, value);
+}
+void MainMenu::ShowTimedNotice(const char* title, const char* text, int seconds, void (*callback)(int32_t, int32_t),
+                               int32_t user) {
+  if (!g_mainMenu || !g_mainMenu->msgBox2) return;
+  MsgBox2::Show(g_mainMenu->msgBox2, title, text, seconds, callback, user);
 }
 void MainMenu::ShowComponent(const char* name, bool shown) { Shown()[name] = shown; }
 bool MainMenu::IsComponentShown(const char* name) {

@@ -109,6 +109,7 @@ class DengjifengdingMenu;
 class RenqibangMenu;
 class WarphMenu;
 class HudTipButton;
+class MsgBox2;
 
 
 class MainMenu {
@@ -145,6 +146,12 @@ class MainMenu {
   static const char* SystemTip();
   // A timed notice whose click sends 64/161 with the character's map index.
   static void ShowTimedNotice(const char* text, int value);
+  // The timed notice box itself: title (null or "" keeps the last one),
+  // text, seconds until it expires, and the answer's callback.
+  static void ShowTimedNotice(const char* title, const char* text, int seconds, void (*callback)(int32_t, int32_t),
+                              int32_t user);
+  // How long the character's timed notice (64/160) stays.
+  static constexpr int kTimedNoticeSeconds = 60;
   // The HUD's components by name ("wangzhi", "bp", "jin", ...): shown or
   // hidden, and their captions. An unknown name reads hidden and empty.
   static void ShowComponent(const char* name, bool shown);
@@ -329,6 +336,7 @@ class MainMenu {
   bool casting = false;
   // The windows made and freed with the HUD though kept elsewhere.
   WarphMenu* warphMenu = nullptr;
+  MsgBox2* msgBox2 = nullptr;  // the timed notice box
 };
 extern MainMenu* g_mainMenu;
 

@@ -177,7 +177,9 @@ MainMenu* MainMenu::Create() {
   m->bossShuaxinMenu = BOSSshuaxinMenu::Create();
   m->zhaohuiMenu = ZhaohuiMenu::Create();
   BindAllForgeTabs();
-  // The timed notice box is made by the message box's own file.
+  m->msgBox2 = new MsgBox2();
+  MsgBox2::Create(m->msgBox2);
+  if (m->msgBox2->lampButton) m->msgBox2->lampButton->SetVisible(false);  // until a notice is minimised
 
   // The bar's sprites and font.
   for (int i = 0; i < 4; ++i) m->sprites[i] = LoadSprite(kSpriteNames[i], false);
@@ -253,6 +255,9 @@ void MainMenu::Destroy(MainMenu* m) {
   Free(m->bossShuaxinMenu);
   Free(m->warjiangliMenu);
   Free(m->zhaohuiMenu);
+  if (m->msgBox2 && m->msgBox2->form) m->msgBox2->form->Close(true);
+  delete m->msgBox2;
+  m->msgBox2 = nullptr;
   Free(m->slaveCompose);
   Free(m->cwskillMenu);
   Free(m->getfaceMenu);
@@ -391,6 +396,7 @@ void MainMenu::Update(int mx, int my) {
   BagMenu::Update(bagMenu);
   familyMenu->Update();
   friendForm->Update();
+  MsgBox2::Update(msgBox2);
   warbagMenu->Update();
   chatGroupList->Update();
   teamMenu->Update();

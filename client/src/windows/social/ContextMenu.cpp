@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/helpers.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
@@ -12,6 +11,7 @@
 #include "client/src/ui/PopupMenu.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/social/ClientHome.h"
 #include "client/src/windows/chat/ChatTraffic.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/HudCommon.h"
@@ -38,7 +38,8 @@ MapObj_Player* MapPlayer(uint32_t id) {
 
 void UpdateItems(Form* f, int, int, void*, InputEvent*) {
   if (!g_character) return;
-  if (Component* c = f->GetComponent("family")) c->SetEnable(g_character->family != nullptr);
+  // Inviting needs a family and the right to invite members (bit 0x01).
+  if (Component* c = f->GetComponent("family")) c->SetEnable(g_character->family && g_character->family->HasRight(0x01));
   if (Component* c = f->GetComponent("tongcheng")) {
     uint32_t target = ContextMenu::currentTargetId ? ContextMenu::currentTargetId() : 0;
     c->SetEnable(g_character->hero && target && g_character->hero->HasFreeSeat(target));
@@ -181,7 +182,11 @@ void ContextMenu::OnItemClick(int index, ContextMenu* m) {
       break;
     case 7:  // family invitation
       if (!g_character || !g_character->family) return;
-      RecordServiceCall("ClientHome::RequestInvite %u", currentTargetId ? currentTargetId() : 0);
+      if (g_character->family->members.size() >= g_character->family->memberCap) {
+        ChatSystem::ShowSystemMessage("提示:家族已到人数上线!", 5, 0);
+        return;  // the list stays open
+      }
+      g_character->family->RequestInvite(currentTargetId ? currentTargetId() : 0);
       break;
     case 8:  // follow
       if (g_character) {

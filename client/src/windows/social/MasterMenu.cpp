@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/map.h"
+#include "client/src/map/mapPlayer.h"
+#include "client/src/render/PixelOps.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/ItemList.h"
@@ -23,6 +24,7 @@
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
+#include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/social/SocialTables.h"
 
 namespace {
@@ -113,7 +115,7 @@ void DrawInfo(Component* c, int, int, int, void* user) {
     std::snprintf(text[2], sizeof text[2], "%d", m->master.level);
     std::snprintf(text[3], sizeof text[3], "%s", m->master.guild[0] ? m->master.guild : "无");
     std::snprintf(text[4], sizeof text[4], "%s", JobName(m->master.job));
-    std::snprintf(text[5], sizeof text[5], "%d", m->master.nobleRank);
+    std::snprintf(text[5], sizeof text[5], "%s", OfficeRankName(m->master.nobleRank));
   }
   for (int i = 0; i < 6; ++i)
     if (Component* k = Find(m->form, kCaptions[i])) {
@@ -444,9 +446,10 @@ bool MasterMenu::OnPacket(const uint8_t* frame) {
     case 30: {
       Map* map = g_character ? g_character->map : nullptr;
       MapObj* o = map ? map->FindObject(1, p.U32(0)) : nullptr;
-      if (o) {
+      auto* player = static_cast<MapObj_Player*>(o);
+      if (player && (!player->m_titleText || !player->m_titleText[0])) {
         std::string label = p.Text(4, 40) + "的徒弟";
-        RecordServiceCall("MasterMenu::Label %u %s", p.U32(0), label.c_str());
+        player->SetTitleText(label.c_str(), MakeColor(255, 255, 255), 0);
       }
       return true;
     }
@@ -455,6 +458,12 @@ bool MasterMenu::OnPacket(const uint8_t* frame) {
 }
 
 void MasterMenu::Update(int mx, int my) {
+  // Once the character stands on its first map: the list (123/0) and the
+  // online-notice switch (123/31).
+  if (!queried && g_character && g_character->map) {
+    Reset();
+    SendQuery(g_optionSwitches[7]);
+  }
   if (scroll && form && form->open) scroll->Update(mx, my);
   if (!box || box->userValue == 0) return;
   int r = box->GetResult();
