@@ -175,29 +175,29 @@ void StallageMenu::ShowNotice(const char* text) {
   notice = MsgBox::Create("商店提示", text, 1, 0);
 }
 
-void StallageMenu::SetPage(int p) {
-  Form* f = form;
+int ShowStallPage(Form* f, int shown, int p, int goodsCount, int slotsPerPage) {
   auto show = [f](const char* fmt, int n, bool on) {
     if (Component* c = f ? hud::FindComponentF(f, fmt, n) : nullptr) c->SetVisible(on);
   };
   if (p == 3) {
-    show("page%da", page + 1, false);
-    show("page%db", page + 1, true);
+    show("page%da", shown + 1, false);
+    show("page%db", shown + 1, true);
     show("page%da", 4, true);
     show("page%db", 4, false);
-    page = 3;
-    return;
+    return 3;
   }
-  int limit = std::min(static_cast<int>(goods.size()) / kSlots, 2);
+  int limit = std::min(goodsCount / slotsPerPage, 2);
   p = std::max(0, std::min(p, limit));
   for (int n = 1; n <= 3; ++n)
     if (Component* c = f ? hud::FindComponentF(f, "page%db", n) : nullptr) c->SetEnable(n == 1 || limit >= n - 1);
-  show("page%da", page + 1, false);
-  show("page%db", page + 1, true);
+  show("page%da", shown + 1, false);
+  show("page%db", shown + 1, true);
   show("page%da", p + 1, true);
   show("page%db", p + 1, false);
-  page = p;
+  return p;
 }
+
+void StallageMenu::SetPage(int p) { page = ShowStallPage(form, page, p, static_cast<int>(goods.size()), kSlots); }
 
 void StallageMenu::LoadGoodsMemory() {
   memory.clear();

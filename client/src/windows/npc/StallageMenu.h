@@ -36,6 +36,12 @@ struct StallGoodsMemory {
   int32_t price = 0;
 };
 
+// The page tabs of a stall form ("page1a".."page4a" lit, "page1b".."page4b"
+// dark): the three goods pages, of which only those the goods fill can be
+// chosen, and page 3, the pets. Shows the wanted page and answers the page
+// shown.
+int ShowStallPage(struct Form* form, int shown, int wanted, int goodsCount, int slotsPerPage);
+
 class StallageMenu {
  public:
   static constexpr int kSlots = 12;

@@ -10,6 +10,7 @@
 #include "client/src/map/mapPlayer.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
+#include "client/src/windows/npc/StallageMenu.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
@@ -144,29 +145,7 @@ void StallageSellBuyMenu::CloseBrowsing() {
   ReportHero(0);
 }
 
-void StallageSellBuyMenu::SetPage(int p) {
-  Form* f = form;
-  auto show = [f](const char* fmt, int n, bool on) {
-    if (Component* c = f ? hud::FindComponentF(f, fmt, n) : nullptr) c->SetVisible(on);
-  };
-  if (p == 3) {
-    show("page%da", page + 1, false);
-    show("page%db", page + 1, true);
-    show("page%da", 4, true);
-    show("page%db", 4, false);
-    page = 3;
-    return;
-  }
-  int limit = std::min(goodsSlots->GetCount() / kSlots, 2);
-  p = std::max(0, std::min(p, limit));
-  for (int n = 1; n <= 3; ++n)
-    if (Component* c = f ? hud::FindComponentF(f, "page%db", n) : nullptr) c->SetEnable(n == 1 || limit >= n - 1);
-  show("page%da", page + 1, false);
-  show("page%db", page + 1, true);
-  show("page%da", p + 1, true);
-  show("page%db", p + 1, false);
-  page = p;
-}
+void StallageSellBuyMenu::SetPage(int p) { page = ShowStallPage(form, page, p, goodsSlots->GetCount(), kSlots); }
 
 Item* StallageSellBuyMenu::FindItem(uint32_t serial) {
   for (Item* item : items)
