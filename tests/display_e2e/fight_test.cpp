@@ -1,7 +1,7 @@
 // The hero fights in the real client under Xvfb, against the sample world's
 // server: strikes on the bandit are sent one after another and the hero
-// still walks; the fire ball cast at the guard is asked for once and
-// released.
+// still walks; the fire ball cast at the guard kills it, its loot lies on
+// the ground and a click picks it up.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,7 +80,7 @@ bool StrikeOn(const gp::Frame& f, uint32_t id) {
   return f.main == 65 && f.sub == 15 && f.body.size() >= 4 && GetU32(f.body.data()) == id;
 }
 
-TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallIsAskedForOnce) {
+TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
@@ -137,6 +137,18 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallIsAskedForOnce) {
   ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame& f) { return gp::ReadCastRelease(f, &release); }, 30000))
       << "the cast was never released";
 
+  // The guard falls (the fire ball and any strike): a click beside it picks
+  // up its loot.
+  bool picked = false;
+  for (int attempt = 0; attempt < 6 && !picked; ++attempt) {
+    field.Follow();
+    s.Click(field.ScreenX(kGuardX + 24), field.ScreenY(kGuardY) - 4);
+    picked = Sent(w.peer, [&](const gp::Frame& f) {
+      uint32_t id = 0;
+      return gp::ReadPickUpRequest(f, &id) && id >= gp::FightScene::kFirstLoot;
+    }, 8000);
+  }
+  EXPECT_TRUE(picked) << "the loot was not picked up\n" << w.client->Stderr();
   // One request for the one cast all along: no cast loop.
   EXPECT_EQ(field.Count([](const gp::Frame& f) {
     gp::CastRequest c;

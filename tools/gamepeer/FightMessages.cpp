@@ -81,8 +81,9 @@ bool FightScene::Hit(GamePeer* peer, CreatureScene* creatures, uint32_t id, int3
     creatures->SetDown(id, true);
     peer->Send(67, 4, MonsterStateMove(id, kDeadState, 4, x, y));
     const uint32_t loot = nextLoot_++;
-    ground_.push_back({loot, kLootTemplate});
-    peer->Send(73, 11, GroundItem(loot, kLootTemplate, static_cast<uint16_t>(x + 24), y));
+    const uint16_t lootX = static_cast<uint16_t>(x + 24);
+    ground_.push_back({loot, kLootTemplate, lootX, y, NowMs()});
+    peer->Send(73, 11, GroundItem(loot, kLootTemplate, lootX, y));
     std::printf("monster %u dies and drops ground item %u\n", id, loot);
     return true;
   }
@@ -150,8 +151,13 @@ void FightScene::Tick(GamePeer* peer, CreatureScene* creatures) {
       }
     }
   }
-  // The fallen come back whole.
   const uint64_t now = NowMs();
+  for (Loot& loot : ground_) {
+    if (now - loot.announcedMs < kAnnounceMs) continue;
+    loot.announcedMs = now;
+    peer->Send(73, 11, GroundItem(loot.id, loot.templateId, loot.x, loot.y));
+  }
+  // The fallen come back whole.
   for (Foe& foe : foes_) {
     if (foe.hp > 0 || now - foe.diedMs < kRespawnMs) continue;
     foe.hp = CreatureScene::StartHp(foe.id);

@@ -43,10 +43,16 @@ class FightScene {
     int32_t hp, maxHp;
     uint64_t diedMs;
   };
+  // Loot on the ground, announced again every two seconds as a server keeps
+  // announcing what lies near the player: the client lets an item fade
+  // after some 250 frames without news of it.
   struct Loot {
     uint32_t id;
     uint16_t templateId;
+    uint16_t x, y;
+    uint64_t announcedMs;
   };
+  static constexpr uint64_t kAnnounceMs = 2000;
   Foe* Find(uint32_t id);
   std::vector<Foe> foes_;
   std::vector<Loot> ground_;
