@@ -89,10 +89,13 @@ TEST(Finder, TheCalendarAndTheBossWindow) {
   const int bx = sampledata::kBossX, by = sampledata::kBossY;
   const int listX = bx + 150, listY = by + sampledata::kBossRowY, bossH = sampledata::kBossRowH;
   s.Click(mx + 4 + 38 * 2 + 18, my + 186 + 18 * 2 + 8);
+  // Two rows and no third on one drawn picture (a busy machine may still
+  // show the closing calendar's last frame over the list).
   ASSERT_TRUE(s.WaitFor([&] {
-    return CountIn(s, listX, listY, 100, bossH, Lit) > 10 && CountIn(s, listX, listY + bossH, 100, bossH, Lit) > 10;
-  })) << "no boss rows\n" << w.client->Stderr();
-  EXPECT_LT(CountIn(s, listX, listY + 2 * bossH, 394, bossH, Lit), 5) << "a third row";
+    return CountIn(s, listX, listY, 100, bossH, Lit) > 10 && CountIn(s, listX, listY + bossH, 100, bossH, Lit) > 10 &&
+           CountIn(s, listX, listY + 2 * bossH, 394, bossH, Lit) < 5;
+  })) << "not two boss rows alone: a third row has " << CountIn(s, listX, listY + 2 * bossH, 394, bossH, Lit)
+      << " lit pixels\n" << w.client->Stderr();
 
   // A double click on the first row walks toward 黑风寨主 (2200, 1800) on map 1.
   const int walks = Walks(w.peer);

@@ -8,6 +8,8 @@
 // One client start for both: the fusion needs the scene's pets and money.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <string>
 
@@ -80,7 +82,8 @@ TEST(PetImprove, TheBankDepositsOnTheServersWordAndFusionSendsItsRequest) {
   // The confirmation box's "确定", pressed until the box has come up and answered.
   gamepeer::Frame fusion;
   bool sent = false;
-  for (int i = 0; i < 10 && !sent; ++i) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!sent && std::chrono::steady_clock::now() < end) {
     s.Click(250 + 51 + 40, 230 + 100 + 9);  // style 2 moves "确定" to 51
     sent = worldrun::ReceivedWithin(w.peer, [&](const gamepeer::Frame& f) {
       if (f.main != 135 || f.sub != 3) return false;
