@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/CreatureMessages.h"
 
 namespace {
 
@@ -52,10 +53,18 @@ TEST(ReturnPaths, KeysReconnectionFrameRateAndTermination) {
   ASSERT_TRUE(w.client->WaitForText("system.log", "map 1 loaded from", 20000)) << w.client->Stderr();
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
-  // SPACE: the ground item beside the hero is asked for.
-  EXPECT_TRUE(s.Hold("space", [&] {
-    return worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) { return gamepeer::IsPickUpAround(f); }, 0);
-  })) << "SPACE sent no pick-up";
+  // SPACE: the ground item beside the hero is asked for. At 1 ms a frame an
+  // item the server says nothing more of fades within a quarter second, so
+  // the server tells of it again before each press.
+  bool asked = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!asked && std::chrono::steady_clock::now() < end) {
+    w.peer.Send(73, 11, gamepeer::GroundItem(900, 1001, 1200 + 90, 900 + 10));
+    asked = s.Hold("space", [&] {
+      return worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) { return gamepeer::IsPickUpAround(f); }, 0);
+    }, 1000);
+  }
+  EXPECT_TRUE(asked) << "SPACE sent no pick-up";
 
   // TAB: the nearest monster becomes the target; Esc lets it go (a first
   // Esc may close a window in front first).
