@@ -148,8 +148,9 @@ TEST_F(DialogStage, ARingQuestLinkAcceptsAtTheClickAndShowsOnlyOk) {
   EXPECT_FALSE(f->GetComponent("jieshou")->visible);
   // Closing after an answer went out sends nothing more.
   ClickButton("taskchose", "queding");
+  ASSERT_TRUE(FrameUntil([&] { return Sent(74, 1).size() >= 2; })) << "the close notice of the quest dialog";
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Sent(74, 1).size(), 2u) << "the close notice of the quest dialog";
+  EXPECT_EQ(Sent(74, 1).size(), 2u) << "only the close notice of the quest dialog";
 }
 
 TEST_F(DialogStage, TheCloseButtonSendsTheNoticeOnce) {
