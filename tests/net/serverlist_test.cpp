@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "client/src/net/INetClientMgr.h"
@@ -205,12 +208,27 @@ namespace {
 // (up to ten seconds of polls) ends the worker at once: quitting from the
 // login screen must not wait for it.
 TEST_F(Servers, FreeingTheListStopsAWaitingPingWorkerAtOnce) {
-  std::atomic<int> probes{0};
-  udp.onSend = [&probes](const PeerInfo&, const std::vector<uint8_t>&) { ++probes; };
+  // The worker's probes, counted as they go out; the test wakes on the third.
+  // Shared with the callback, which the worker may still run after a failed check.
+  struct Probes {
+    std::mutex lock;
+    std::condition_variable sent;
+    int count = 0;
+  };
+  auto probes = std::make_shared<Probes>();
+  udp.onSend = [probes](const PeerInfo&, const std::vector<uint8_t>&) {
+    std::lock_guard<std::mutex> hold(probes->lock);
+    ++probes->count;
+    probes->sent.notify_all();
+  };
   list->StartWorkers();
   list->RequestPing(true);
-  for (int i = 0; i < 5000 && probes.load() < 3; ++i) usleep(1000);
-  ASSERT_EQ(probes.load(), 3);
+  {
+    std::unique_lock<std::mutex> hold(probes->lock);
+    ASSERT_TRUE(probes->sent.wait_for(hold, std::chrono::seconds(5), [&] { return probes->count >= 3; }))
+        << probes->count << " probes";
+    ASSERT_EQ(probes->count, 3);
+  }
   uint32_t start = plat::TimeGetTime();
   ServerList::Free(list);
   list = nullptr;
