@@ -52,7 +52,6 @@ Item* FirstInCells(ItemList* list, uint32_t templateId) {
   return nullptr;
 }
 
-bool Before(uint32_t deadline, uint32_t now) { return deadline && static_cast<int32_t>(deadline - now) > 0; }
 
 int LevelScore(const Item* item) {
   const int level = growth::LevelOf(item);
@@ -305,7 +304,7 @@ void PullulateMenu::OnSlot(ComponentEvent* e, void* user) {
   }
   if (e->type != COMPONENT_EVENT_TYPE_CLICK || w->progress.running) return;
   const uint32_t now = forge::Now();
-  if (Before(w->deadline, now)) {
+  if (hud::Before(w->deadline, now)) {
     if (!std::strcmp(e->component->name, "item2")) {
       w->ReturnEquipment();
     } else {
@@ -435,7 +434,7 @@ void ZbtilianMenu::OnSlot(ComponentEvent* e, void* user) {
   }
   if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
   const uint32_t now = forge::Now();
-  if (Before(g_refineDeadline, now) && w->equipment) {
+  if (hud::Before(g_refineDeadline, now) && w->equipment) {
     w->ReturnItem();
     g_refineDeadline = 0;
   } else {

@@ -43,6 +43,10 @@ void Send(uint8_t main, uint8_t sub, const void* payload, uint16_t length) {
   g_tcpClient->sendPacket(frame, true, true);
 }
 
+void LockInterface(bool on) {
+  if (InterfaceManager* ui = InterfaceManager::Instance()) on ? ui->Lock() : ui->Unlock();
+}
+
 void SetVisible(Form* form, const char* component, bool visible) {
   if (Component* c = FindComponent(form, component)) c->SetVisible(visible);
 }

@@ -22,6 +22,12 @@ bool IsVisible(Form* form, const char* component);
 // A number under a slot's icon at (x + 2, y + 20) in the default colour with
 // a grey outline; the font's colours are restored afterwards.
 void DrawSlotNumber(int x, int y, const char* text);
+// Whether a deadline is set (not 0) and still ahead of now (millisecond
+// clock, wrapping).
+inline bool Before(uint32_t deadline, uint32_t now) { return deadline && static_cast<int32_t>(deadline - now) > 0; }
+// Locks the interface to the active form (a window waiting for the server),
+// or unlocks it.
+void LockInterface(bool on);
 
 constexpr int kClickSound = 2;
 constexpr int kCloseSound = 4;

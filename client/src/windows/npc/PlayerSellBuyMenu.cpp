@@ -33,7 +33,6 @@ const char* const kFormNames[3] = {"sell", "mysell", "mybuy"};
 const char* const kCategoryButtons[12] = {"weapon", "head", "body", "hand",   "ammo",  "shoes",
                                           "neck",   "ring", "bangle", "mantle", "stone", "other"};
 
-bool Before(uint32_t deadline, uint32_t now) { return deadline && static_cast<int32_t>(deadline - now) > 0; }
 int32_t ActiveMoney() {
   ItemList* list = g_character ? g_character->activeList : nullptr;
   return list ? list->m_money : 0;
@@ -586,7 +585,7 @@ void PlayerSellBuyMenu::OnRow(ComponentEvent* e, void* user) {
   if (row < 1 || index < 0 || index >= static_cast<int>(m->ActiveList().size())) return;
   m->selected = index;
   uint32_t now = plat::TimeGetTime();
-  if (!Before(m->rowDeadline, now)) {
+  if (!hud::Before(m->rowDeadline, now)) {
     m->rowDeadline = now + kDoubleClickMs;
     return;
   }

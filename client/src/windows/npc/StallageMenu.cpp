@@ -42,10 +42,6 @@ constexpr uint32_t kDoubleClickMs = 500;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 uint32_t g_petDeadline = 0;
 
-bool Before(uint32_t deadline, uint32_t now) { return deadline && static_cast<int32_t>(deadline - now) > 0; }
-void LockInterface(bool on) {
-  if (InterfaceManager* ui = InterfaceManager::Instance()) on ? ui->Lock() : ui->Unlock();
-}
 void SendBare(uint8_t sub) {
   if (g_tcpClient) g_tcpClient->sendCommand(kMain, sub, true, true);
 }
@@ -166,11 +162,11 @@ void StallageMenu::Hide() {
   if (HeroState() != 13) return;
   if (form) form->Close(true);
   if (Form* main = hud::FindForm("main1")) hud::SetVisible(main, "baitanshow", true);
-  LockInterface(false);
+  hud::LockInterface(false);
 }
 
 void StallageMenu::ShowNotice(const char* text) {
-  LockInterface(false);
+  hud::LockInterface(false);
   MsgBox::Destroy(notice);
   notice = MsgBox::Create("商店提示", text, 1, 0);
 }
@@ -367,7 +363,7 @@ void StallageMenu::Update(int, int) {
       } else if (mall && mall->goldType == 1 && g_character && g_character->level < 30) {
         ShowNotice("30级以下玩家不可摆摊出售商城物品");
       } else if (goods.size() < static_cast<size_t>(kMaxGoods)) {
-        LockInterface(false);
+        hud::LockInterface(false);
         InputDialog::Destroy(priceDialog);
         priceDialog = InputDialog::Create("请设置出售价格(堆叠物品请设置单价哦)", "", 2);
         pricingPet = false;
@@ -415,12 +411,12 @@ bool StallageMenu::OnPacket(const uint8_t* frame, size_t size) {
     case 17:
       switch (in.U8()) {
         case 0:
-          LockInterface(false);
+          hud::LockInterface(false);
           MsgBox::Destroy(notice);
           notice = MsgBox::Create("系统提示", "该地区严禁摆摊", 1, 0);
           break;
         case 1:
-          LockInterface(false);
+          hud::LockInterface(false);
           MsgBox::Destroy(notice);
           notice = MsgBox::Create("系统提示", "该状态不能摆摊", 1, 0);
           break;
@@ -549,7 +545,7 @@ void StallageMenu::EndStall() {
   InputDialog::Destroy(priceDialog);
   priceDialog = nullptr;
   if (form) form->Close(true);
-  LockInterface(false);
+  hud::LockInterface(false);
   idle = true;
   selling = false;
   if (Component* c = form ? form->GetComponent("startstop") : nullptr) c->SetSprite("bt1_baitan.spr");
@@ -584,7 +580,7 @@ void StallageMenu::OnSlot(ComponentEvent* e, void* user) {
     return;
   }
   uint32_t now = plat::TimeGetTime();
-  if (e->type == COMPONENT_EVENT_TYPE_RIGHT_UP || Before(m->slotDeadline, now)) {
+  if (e->type == COMPONENT_EVENT_TYPE_RIGHT_UP || hud::Before(m->slotDeadline, now)) {
     m->slotDeadline = 0;
     m->Withdraw(slot);
   } else {
@@ -688,7 +684,7 @@ void StallageMenu::OnPetRow(ComponentEvent* e, void* user) {
   SlaveRecord* pet = PetAt(n - 1);
   if (!pet || m->petGoods.size() >= static_cast<size_t>(kMaxPetGoods)) return;
   uint32_t now = plat::TimeGetTime();
-  if (Before(g_petDeadline, now) && pet->Id() == m->selectedId) {
+  if (hud::Before(g_petDeadline, now) && pet->Id() == m->selectedId) {
     g_petDeadline = 0;
     SlaveRecord* chosen = PetAt(PetIndex(m->selectedId));
     if (!chosen) {
@@ -698,7 +694,7 @@ void StallageMenu::OnPetRow(ComponentEvent* e, void* user) {
     } else if (chosen->BindKind()) {
       ChatSystem::ShowSystemMessage("%s", 5, 0, "当前宠物已经绑定, 不允许买卖!");
     } else {
-      LockInterface(false);
+      hud::LockInterface(false);
       InputDialog::Destroy(m->priceDialog);
       m->priceDialog = InputDialog::Create("请设置出售价格(总价哦)", "", 5);
       m->pendingSerial = kNone;

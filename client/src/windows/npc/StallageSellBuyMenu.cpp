@@ -33,10 +33,6 @@ namespace {
 constexpr uint8_t kMain = 99;
 constexpr uint32_t kDoubleClickMs = 500;
 
-bool Before(uint32_t deadline, uint32_t now) { return deadline && static_cast<int32_t>(deadline - now) > 0; }
-void LockInterface(bool on) {
-  if (InterfaceManager* ui = InterfaceManager::Instance()) on ? ui->Lock() : ui->Unlock();
-}
 std::string Thousands(int value) {
   char out[32];
   FormatThousands(value, out);
@@ -119,7 +115,7 @@ StallageSellBuyMenu::~StallageSellBuyMenu() {
   ReleaseFormHooks(form, this);
   if (form) form->Close(true);
   BagMenu::Destroy(bag);
-  LockInterface(false);
+  hud::LockInterface(false);
   ReportHero(0);
 }
 
@@ -141,7 +137,7 @@ void StallageSellBuyMenu::Leave() {
 void StallageSellBuyMenu::CloseBrowsing() {
   if (form) form->Close(true);
   closed = true;
-  LockInterface(false);
+  hud::LockInterface(false);
   ReportHero(0);
 }
 
@@ -292,7 +288,7 @@ bool StallageSellBuyMenu::Take(const uint8_t* frame, size_t size) {
 }
 
 void StallageSellBuyMenu::Confirm(const char* text) {
-  LockInterface(false);
+  hud::LockInterface(false);
   MsgBox::Destroy(confirmBox);
   confirmBox = MsgBox::Create("商店提示", text, 2, 0);
 }
@@ -389,7 +385,7 @@ void StallageSellBuyMenu::OnSlot(ComponentEvent* e, void* user) {
   int slot = SlotNumber(e->component, 's');
   if (!slot) return;
   uint32_t now = plat::TimeGetTime();
-  bool twice = Before(m->clickDeadline, now);
+  bool twice = hud::Before(m->clickDeadline, now);
   char text[256];
   if (m->page == 3) {
     size_t i = static_cast<size_t>(slot - 1);
@@ -413,7 +409,7 @@ void StallageSellBuyMenu::OnSlot(ComponentEvent* e, void* user) {
     m->selectedPet = nullptr;
     m->selectedIndex = slot - 1;
     if (item->m_count > 1) {
-      LockInterface(false);
+      hud::LockInterface(false);
       InputDialog::Destroy(m->quantityDialog);
       m->quantityDialog = InputDialog::Create("请设置购买数量", "1", 5);
     } else {

@@ -1,3 +1,4 @@
+#include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/npc/sellbuyMenu.h"
 
 #include <algorithm>
@@ -23,9 +24,6 @@
 namespace {
 constexpr uint32_t kDoubleClickMs = 500;
 
-void LockInterface(bool on) {
-  if (InterfaceManager* ui = InterfaceManager::Instance()) on ? ui->Lock() : ui->Unlock();
-}
 int32_t Money() {
   ItemList* bag = g_character ? g_character->bag : nullptr;
   return bag && bag->m_money > 0 ? bag->m_money : 0;
@@ -119,7 +117,7 @@ SellBuyMenu* SellBuyMenu::Create() {
 }
 
 SellBuyMenu::~SellBuyMenu() {
-  LockInterface(false);
+  hud::LockInterface(false);
   InputDialog::Destroy(countDialog);
   MsgBox::Destroy(sellConfirm);
   Form* f = bag ? bag->form : nullptr;
@@ -427,7 +425,7 @@ bool SellBuyMenu::Update() {
     int unit = UnitPrice(t);
     char title[256];
     std::snprintf(title, sizeof title, "每件%s价值%d，\n%d件一共%d， 你要购买吗?", t->Name ? t->Name : "", unit, 1, unit);
-    LockInterface(false);
+    hud::LockInterface(false);
     countDialog = InputDialog::Create(title, "1", 2);
     return true;
   }

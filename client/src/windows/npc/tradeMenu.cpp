@@ -1,3 +1,4 @@
+#include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/npc/tradeMenu.h"
 
 #include <algorithm>
@@ -36,10 +37,6 @@ constexpr uint8_t kMain = 69;
 uint32_t g_slotDeadline = 0;
 uint32_t g_petDeadline = 0;
 
-bool Before(uint32_t deadline, uint32_t now) { return deadline && static_cast<int32_t>(deadline - now) > 0; }
-void LockInterface(bool on) {
-  if (InterfaceManager* ui = InterfaceManager::Instance()) on ? ui->Lock() : ui->Unlock();
-}
 void SendBare(uint8_t sub) {
   if (g_tcpClient) g_tcpClient->sendCommand(kMain, sub, true, true);
 }
@@ -142,7 +139,7 @@ TradeMenu* TradeMenu::Create() {
 
 TradeMenu::~TradeMenu() {
   SendBare(4);
-  LockInterface(false);
+  hud::LockInterface(false);
   for (Item* item : partnerItems) Item::Free(item);
   partnerItems.clear();
   ItemList* list = BagMenu::List();
@@ -468,9 +465,9 @@ void TradeMenu::OnButton(ComponentEvent* e, void* user) {
   } else if (!std::strcmp(n, "close")) {
     m->cancelled = true;
   } else if (!std::strcmp(n, "sc")) {
-    LockInterface(false);
+    hud::LockInterface(false);
     if (SlaveMenu* pets = SlaveMenu::Main()) pets->Open(1, 0, 0);
-    LockInterface(true);
+    hud::LockInterface(true);
   } else if (int t = NumberAfter(n, "type")) {
     if (t == 1 || t == 2)
       m->SetMyTab(t);
@@ -487,12 +484,12 @@ void TradeMenu::OnMySlot(ComponentEvent* e, void* user) {
     if (m->mySlots[i] == e->component) n = i + 1;
   if (!n) return;
   uint32_t now = plat::TimeGetTime();
-  if (Before(g_slotDeadline, now)) {
+  if (hud::Before(g_slotDeadline, now)) {
     g_slotDeadline = 0;
     size_t i = static_cast<size_t>(n - 1);
     bool items = m->myTab == 1;
     if (items ? i < m->myItems.size() : i < m->myPets.size()) {
-      if (Before(m->removeDeadline, now)) {
+      if (hud::Before(m->removeDeadline, now)) {
         if (items) {
           ItemList* list = BagMenu::List();
           if (list && list->m_slots) list->m_slots->Add(m->myItems[i]);
@@ -574,7 +571,7 @@ void TradeMenu::OnPetRow(ComponentEvent* e, void* user) {
   if (e->type != COMPONENT_EVENT_TYPE_CLICK || m->locked || !e->component) return;
   SlaveRecord* pet = PetAt(NumberAfter(e->component->name, "name") - 1);
   uint32_t now = plat::TimeGetTime();
-  if (Before(g_petDeadline, now)) {
+  if (hud::Before(g_petDeadline, now)) {
     g_petDeadline = 0;
     if (pet && pet->InBattle()) {
       ChatSystem::ShowSystemMessage("%s", 5, 0, "请先确保宠物不在战斗状态!");
