@@ -1,7 +1,6 @@
 #include "client/src/app/GameHud.h"
 #include "client/src/app/GameNet.h"
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/MapWindows.h"
 #include "client/src/net/GameMenu.h"
 #include "client/src/net/login/LineChangeMenu.h"

@@ -7,7 +7,6 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/TextInput.h"
 #include "client/src/core/helpers.h"
 #include "client/src/data/SmallTables.h"

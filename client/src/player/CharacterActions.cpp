@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/skillList.h"
 #include "client/src/map/MoveTarget.h"
 #include "client/src/map/map.h"

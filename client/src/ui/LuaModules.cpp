@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/GuideMapWindow.h"
 #include "client/src/map/MiscRegistry.h"
 #include "client/src/ui/ScriptBindings.h"

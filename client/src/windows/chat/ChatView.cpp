@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "client/src/core/AppState.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/PixelOps.h"

@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "client/src/core/DateTime.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/map.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"

@@ -7,7 +7,6 @@
 
 #include "client/src/core/AppState.h"
 #include "client/src/core/IniFile.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/windows/activities/WarphMenu.h"
 #include "client/src/core/UrlText.h"
 #include "client/src/net/ServerList.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/GuideMap.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/map.h"

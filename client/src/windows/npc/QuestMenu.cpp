@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/QuestList.h"
 #include "client/src/map/GuideMap.h"
 #include "client/src/net/login/AccountWindows.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/ForbidBase.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "client/src/core/AppState.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemTemplate.h"
