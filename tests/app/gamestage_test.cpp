@@ -152,13 +152,22 @@ class InGame : public uitest::UiTest {
 };
 
 TEST_F(InGame, AFrameNoHandlerTakesReachesTheMapLast) {
+  // What the map leaves too is told on the debug output; a marked 64/106
+  // after the frames shows they were all handled.
+  setenv("PLAT_DEBUG_OUTPUT", "1", 1);
+  testing::internal::CaptureStderr();
   oldLine_.Send(200, 7, {1, 2, 3});
-  EXPECT_TRUE(StepUntil([] { return CountServiceCalls("Map::OnPacket 200/7") == 1; }));
   // The line change window takes its own messages before the map sees them.
   oldLine_.Send(111, 2, gamepeer::LineRedirect(-1));
   oldLine_.Send(200, 8, {});
-  EXPECT_TRUE(StepUntil([] { return CountServiceCalls("Map::OnPacket 200/8") == 1; }));
-  EXPECT_EQ(CountServiceCalls("Map::OnPacket 111/2"), 0);
+  oldLine_.Send(64, 106, {0x44, 0x33, 0x22, 0x11});
+  const bool handled = StepUntil([] { return g_character && g_character->hudValue == 0x11223344; });
+  const std::string told = testing::internal::GetCapturedStderr();
+  unsetenv("PLAT_DEBUG_OUTPUT");
+  ASSERT_TRUE(handled);
+  EXPECT_NE(told.find("no handler took 200/7\n"), std::string::npos) << told;
+  EXPECT_NE(told.find("no handler took 200/8\n"), std::string::npos) << told;
+  EXPECT_EQ(told.find("111/2"), std::string::npos) << told;
 }
 
 TEST_F(InGame, EscOpensTheGameMenuAndEachExitKindLeavesItsWay) {

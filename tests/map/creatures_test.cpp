@@ -25,6 +25,7 @@
 #include "client/src/net/protocol.h"
 #include "client/src/ui/ScriptBindings.h"
 #include "client/src/ui/ScriptState.h"
+#include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/render/Primitives.h"
@@ -367,7 +368,19 @@ TEST_F(Creatures, EffectsStatesNumbersAndRelations) {
   EXPECT_TRUE(Send(101, 1, Bytes().u16(5).u32(20).u8(2).u32(0)));
   EXPECT_FALSE(m->HasState(5));
 
-  // The hero: bits 0x01 change the restrictions only, 0x02 stop it.
+  // The hero: bits 0x01 change the restrictions only, 0x02 stop it; its
+  // states show as icons on the map frame.
+  InterfaceManager* ui = InterfaceManager::CreateEmpty();
+  Form* frame = Form::Create("map", nullptr);
+  for (int n = 1; n <= 30; ++n) frame->AddComponent(Component::Create(std::to_string(n).c_str(), 0, nullptr));
+  ui->AddForm(frame);
+  auto iconOf = [&](uintptr_t state) {
+    for (int n = 1; n <= 30; ++n) {
+      Component* c = frame->GetComponent(std::to_string(n).c_str());
+      if (c->visible && c->drawUser == reinterpret_cast<void*>(state)) return n;
+    }
+    return 0;
+  };
   hero->m_targetX = 150;
   EXPECT_TRUE(Send(101, 0, Bytes().u16(5).u32(hero->m_id).u8(1).u32(0x01).i64(100).u8(1).u8(0)));
   EXPECT_EQ(g_character->restrictions, 0x01);
@@ -376,7 +389,8 @@ TEST_F(Creatures, EffectsStatesNumbersAndRelations) {
   EXPECT_TRUE(Send(101, 0, Bytes().u16(5).u32(hero->m_id).u8(1).u32(0x02).i64(100).u8(1).u8(0)));
   EXPECT_EQ(hero->m_targetX, hero->m_x) << "stopped where it is drawn";
   EXPECT_EQ(Effects(hero, "POISON"), 1) << "a known state refreshes without a second effect";
-  EXPECT_EQ(CountServiceCalls("Character::RefreshStateIcons"), 2);
+  EXPECT_NE(iconOf(5), 0) << "the hero's state has its icon";
+  InterfaceManager::Destroy();
 
   // Kind 4 carries no states.
   EXPECT_TRUE(Send(101, 0, Bytes().u16(5).u32(4).u8(4).u32(0).i64(100).u8(1).u8(0)));

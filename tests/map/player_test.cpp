@@ -13,6 +13,7 @@
 #include "client/src/map/mapNpc.h"
 #include "client/src/map/mapObjtype.h"
 #include "client/src/map/mapPlayer.h"
+#include "client/src/net/INetClientMgr.h"
 #include "client/src/net/protocol.h"
 #include "client/src/render/Primitives.h"
 #include "client/src/render/ActionPlayer.h"
@@ -20,6 +21,7 @@
 #include "tests/map/ThingsFixture.h"
 #include "tests/render/RenderFixture.h"
 #include "tools/formats/records/RecordWriter.h"
+#include "tests/net/FakeTcpClient.h"
 
 namespace {
 
@@ -252,15 +254,25 @@ TEST_F(PlayerTest, FrameEventsAttackSoundAndShape) {
   MapObj_Player* p = Make(50, 100, 100);
   g_character->hero = p;
   MouseTarget target;
+  target.kind = 1, target.id = 77;
   g_character->attackTarget = &target;
   g_character->attackPending = 1;
-  ClearServiceCalls();
+  // The strike frame sends the attack on the player with its frame number.
+  FakeTcpClient server;
+  ITCPClient* connection = g_tcpClient;
+  g_tcpClient = &server;
   MapObj_Player::OnActionEvent("attack:3", p);
-  EXPECT_EQ(CountServiceCalls("Character::OnAttackFrame 3"), 1);
   g_character->attackPending = 1;
   MapObj_Player::OnActionEvent("attacks", p);
-  EXPECT_EQ(CountServiceCalls("Character::OnAttackFrame 0"), 1);
+  g_tcpClient = connection;
   g_character->attackTarget = nullptr;
+  ASSERT_EQ(server.sent.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    const uint8_t* frame = server.sent[i].data();
+    EXPECT_EQ(FrameMain(frame) * 1000 + FrameSub(frame), 65014);
+    EXPECT_EQ(GetU32(FrameBody(frame)), 77u);
+    EXPECT_EQ(GetU32(FrameBody(frame) + 5), i == 0 ? 3u : 0u);
+  }
 
   map_->m_followed = p;
   p->m_looks[5] = 1;

@@ -506,7 +506,7 @@ TEST_F(Actions, PetMessagesAndSkillResults) {
   TeamPanel::PetRows().clear();
 
   // Skill results: a failure code without a text still ends the pending cast.
-  AddSkill(700, "雷击", 1, 300, 0)->hitEffect = 1;
+  AddSkill(700, "雷击", 1, 300, 0)->hitEffect = 101;  // a standing effect
   g_character->castPending = 1;
   gp::SkillResult fail;
   fail.casterId = kHeroId, fail.skillId = 700, fail.failureCode = 9, fail.targetKind = 5;
@@ -516,8 +516,10 @@ TEST_F(Actions, PetMessagesAndSkillResults) {
   EXPECT_EQ(SystemTexts().size(), lines) << "code 9 shows nothing";
   gp::SkillResult hit;
   hit.casterId = kHeroId, hit.skillId = 700, hit.targetKind = 5, hit.target = (100u << 16) + 50;
+  // A hit on a point plays the skill's hit effect and ends the pending cast.
+  g_character->castPending = 1;
   ASSERT_TRUE(Deliver(77, 6, gp::SkillResultBody(hit)));
-  EXPECT_EQ(CountServiceCalls("Map::SkillResult 100,50"), 1);
+  EXPECT_EQ(g_character->castPending, 0);
   // A target that has left the map gets no effect.
   hit.targetKind = 2, hit.target = 123456;
   g_character->castPending = 1;

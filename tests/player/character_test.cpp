@@ -153,10 +153,15 @@ TEST_F(CharacterStage, MapChangeForTheLoadedMapOnlyMovesThePosition) {
 
 TEST_F(CharacterStage, ChainSendsUnknownMessagesOnAndTakesItsFamilies) {
   Enter();
-  ASSERT_TRUE(Deliver(73, 250, {1, 2, 3}));
-  EXPECT_TRUE(Called("Map::OnPacket 73/250")) << "an unknown item sub reaches the map";
-  ASSERT_TRUE(Deliver(136, 9, {}));
-  EXPECT_FALSE(Called("Map::OnPacket 136/9"));
+  // What neither the chain nor the map takes is told on the debug output.
+  setenv("PLAT_DEBUG_OUTPUT", "1", 1);
+  testing::internal::CaptureStderr();
+  const bool delivered = Deliver(73, 250, {1, 2, 3}) && Deliver(136, 9, {});
+  const std::string told = testing::internal::GetCapturedStderr();
+  unsetenv("PLAT_DEBUG_OUTPUT");
+  ASSERT_TRUE(delivered);
+  EXPECT_NE(told.find("no handler took 73/250\n"), std::string::npos) << "an unknown item sub reaches the map";
+  EXPECT_EQ(told.find("136/9"), std::string::npos) << "the character takes 136";
   // A family member leaves: another id goes to the family object.
   ASSERT_TRUE(Deliver(113, 3, {}));
   ASSERT_NE(g_character->family, nullptr);

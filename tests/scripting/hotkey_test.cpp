@@ -167,14 +167,19 @@ TEST_F(HotKeys, PressAndReleaseRules) {
   EXPECT_EQ(hud.bar.lastUsed, -1);
   TeamPanel::PetRows().clear();
   PetModeMenu::mode[0] = 0;
-  // Alt+ENTER toggles the window mode instead of focusing the chat.
+  // Alt+ENTER toggles the window mode instead of opening the chat's input.
+  InterfaceManager* ui = InterfaceManager::CreateEmpty();
+  Form* chat = Form::Create("Chat1", nullptr);
+  ui->AddForm(chat);
+  chat->Close(true);
   const int windowMode = SystemConfig::Instance()->windowModeIndex;
   Tap(kKeyEnter);
   EXPECT_NE(SystemConfig::Instance()->windowModeIndex, windowMode);
-  EXPECT_EQ(CountServiceCalls("ChatSystem::FocusInput"), 0);
+  EXPECT_FALSE(chat->open);
   Hold(kKeyAlt, false);
   Tap(kKeyEnter);
-  EXPECT_EQ(CountServiceCalls("ChatSystem::FocusInput"), 1);
+  EXPECT_TRUE(chat->open);
+  InterfaceManager::Destroy();
   SystemConfig::Instance()->windowModeIndex = windowMode;
   // The modifiers, F11 and the side arrows are never dispatched, even when bound.
   g_hotKeyManager->SetKey(0, kKeyLeft, 0, 0, 0);

@@ -318,9 +318,11 @@ TEST_F(ChatTrafficTest, ResultsAndPresetsAreTold) {
   ASSERT_TRUE(Deliver(68, 6, gamepeer::InvitationResultBody(7, 4)));
   ASSERT_TRUE(Deliver(68, 6, gamepeer::InvitationResultBody(8, 1)));
   EXPECT_EQ(SystemTexts().size(), 1u);
+  // The travel that waited for the mount goes on without it.
+  g_character->pendingAutoPath[0] = 1, g_character->pendingAutoPath[1] = 300, g_character->pendingAutoPath[2] = 200;
   ASSERT_TRUE(Deliver(68, 9, gamepeer::PresetNoticeBody(5, 169)));
   EXPECT_TRUE(Shown("目前无法使用坐骑"));
-  EXPECT_EQ(CountServiceCalls("Character::ResumePendingTravel"), 1);
+  EXPECT_EQ(g_character->pendingAutoPath[0], -1) << "the pending travel was taken up";
 }
 
 TEST_F(ChatTrafficTest, ChannelChooserSelectsAndTellsTheServer) {

@@ -79,13 +79,12 @@ TEST_F(MainBar, TipButtonsToggleTheirWindowsOrRunTheirActions) {
   ASSERT_NE(hero->tipCallback, nullptr) << "the hint of the interface data became the button's tip";
   EXPECT_EQ(hero->hint, nullptr);
   auto open = [&](const char* form) { return [this, form] { return ui_->GetForm(form) && ui_->GetForm(form)->open; }; };
-  auto recorded = [](const char* call) { return [call] { return CountServiceCalls(call) == 1; }; };
   struct Case {
     const char* button;
     std::function<bool()> done;
   } cases[] = {{"static", open("information")},
                {"skill", open("Skills")},
-               {"help", recorded("ReadmeMenu::Toggle")},
+               {"help", open("readme")},
                {"cw", open("suicong")},
                {"bang", [&] { return open("family")() || open("master")() || open("friendList")(); }},
                {"fabao", open("fabao")}};
@@ -126,7 +125,7 @@ TEST_F(MainBar, MakeAndSocialButtonsHideThemselvesOnceUsed) {
   struct Case {
     const char* button;
     std::function<bool()> done;
-  } cases[] = {{"family", [] { return CountServiceCalls("JoinfamilyMenu::Toggle") == 1; }},
+  } cases[] = {{"family", [&] { return ui_->GetForm("joinfamily") && ui_->GetForm("joinfamily")->open; }},
                {"master", [&] { return ui_->GetForm("master") && ui_->GetForm("master")->open; }},
                {"friend", [&] { return ui_->GetForm("friendList") && ui_->GetForm("friendList")->open; }}};
   for (const Case& c : cases) {

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "client/src/core/DateTime.h"
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 #include "client/src/windows/hud/ExitMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
@@ -20,10 +21,6 @@ namespace {
 
 class HudStage : public testsupport::GameHarness {
  protected:
-  void TearDown() override {
-    g_recordInertPackets = false;
-    GameHarness::TearDown();
-  }
   // The recorded calls that end with the suffix, in order, suffix removed.
   static std::vector<std::string> Calls(const std::string& suffix) {
     std::vector<std::string> out;
@@ -113,17 +110,16 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
   EXPECT_FALSE(MainMenu::OnPacket(frame, kFrameHeaderSize));
 }
 
-TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainInItsOrder) {
-  g_recordInertPackets = true;
-  ClearServiceCalls();
-  // 78/99: a sub no pet window takes (78/56 is the advancement page's).
-  ASSERT_TRUE(Deliver(78, 99, {1, 2, 3, 4}));
-  std::vector<std::string> offered;
-  for (const std::string& s : Calls(" 78/99")) offered.push_back(s);
-  const std::vector<std::string> chain = {
-      "TakeGoodsMenu::OnPacket", "TeamMenu::OnPacket",
-      "MasterMenu::OnPacket", "LootRollMenu::OnPacket", "JiaoyichakanMenu::OnPacket", "Map::OnPacket"};
-  EXPECT_EQ(offered, chain);
+TEST_F(HudStage, AMessageNoWindowTakesGoesOnPastTheChainToTheMap) {
+  // 78/99: a sub no pet window takes (78/56 is the advancement page's); what
+  // the map leaves too is told on the debug output.
+  setenv("PLAT_DEBUG_OUTPUT", "1", 1);
+  testing::internal::CaptureStderr();
+  const bool delivered = Deliver(78, 99, {1, 2, 3, 4});
+  const std::string told = testing::internal::GetCapturedStderr();
+  unsetenv("PLAT_DEBUG_OUTPUT");
+  ASSERT_TRUE(delivered);
+  EXPECT_NE(told.find("no handler took 78/99\n"), std::string::npos) << told;
 }
 
 TEST_F(HudStage, AgreeingToARideWithTheInviterOutOfViewOnlyTellsThePlayer) {

@@ -94,13 +94,15 @@ TEST_F(HudMapFrame, TheRegionShowsItsNameAndTilePositionAndPlaysItsMusic) {
     GameStage::Draw();
     return std::string(map_->GetComponent("RgnName")->Caption()) == "青草原 [ 10, 20]";
   })) << map_->GetComponent("RgnName")->Caption();
-  EXPECT_EQ(CountServiceCalls("MusicPlayer::Play grass.mp3"), 1);
-  // The same region again, and -1, change nothing.
+  MiniMap* mini = MiniMap::Current();
+  EXPECT_EQ(mini->music, "grass.mp3");
+  // The same region again, and -1, ask for nothing.
+  mini->music.clear();
   MiniMap::SetRegion(1);
   MiniMap::SetRegion(-1);
-  EXPECT_EQ(CountServiceCalls("MusicPlayer::Play grass.mp3"), 1);
+  EXPECT_EQ(mini->music, "");
   MiniMap::SetRegion(2);
-  EXPECT_EQ(CountServiceCalls("MusicPlayer::Play lake.mp3"), 1);
+  EXPECT_EQ(mini->music, "lake.mp3");
 }
 
 TEST_F(HudMapFrame, CollapsingTwiceMovesTheButtonsOnce) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "client/src/core/AppState.h"
-#include "client/src/core/ServiceCalls.h"
+#include "client/src/core/debug_def.h"
 #include "client/src/core/Stage.h"
 #include "client/src/net/HeartBeat.h"
 #include "client/src/net/INetClientMgr.h"
@@ -39,10 +39,11 @@ int g_loadedMapId = -1;
 
 namespace {
 
-// The map is offered what no other handler took; its answer is not looked at.
+// The map is offered what no other handler took; what it leaves too is
+// told to a developer watching the debug output.
 void MapOnPacket(const uint8_t* frame, size_t size) {
-  RecordServiceCall("Map::OnPacket %d/%d", FrameMain(frame), FrameSub(frame));
-  if (Map* map = GameStage::CurrentMap()) map->OnPacket(frame, size);
+  Map* map = GameStage::CurrentMap();
+  if (!map || !map->OnPacket(frame, size)) DebugPrintf("no handler took %d/%d\n", FrameMain(frame), FrameSub(frame));
 }
 
 void ShowTip(const char* name, bool fade) {

@@ -99,7 +99,6 @@ void StopPlayerForState(MapObj_Player* player) {
     g_character->itemUseLock = 0;
   }
   if (player->m_state != 6) player->SetAction(0);
-  RecordServiceCall("player stopped %u", player->m_id);
 }
 
 bool IsHero(const MapObj* o) { return g_character && g_character->hero == o; }

@@ -307,7 +307,6 @@ bool Map::OnSkillResultPacket(const uint8_t* frame, size_t size) {
         }
         aim = GeoPoint{targetObject->m_x, targetObject->m_y};
       }
-      RecordServiceCall("Map::SkillResult %d,%d", aim.x, aim.y);
       const SkillRecord* skill = FindSkill(g_skillTable, skillId);
       if (!skill || skill->hitEffect <= 0) return true;
       CreateEffect(static_cast<uint16_t>(skill->hitEffect), GeoPoint{caster->m_x, caster->m_y}, aim, caster, targetObject,

@@ -17,6 +17,8 @@
 #include "client/src/map/mapPlayer.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
+#include "client/src/net/login/AccountWindows.h"
+#include "client/src/net/login/loginMenu.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
@@ -254,7 +256,7 @@ bool Map::OnPlayerPacket(const uint8_t* frame, size_t size) {
       const uint32_t id = p.U32(16);
       if (IsHeroId(id)) {
         SafeCopyString(c->name, name.c_str(), 16);
-        RecordServiceCall("TeamMenu::SetOwnName %s", name.c_str());
+        TeamMenu::RefreshSelf();
         if (hero) hero->SetName(name.c_str());
       } else if (MapObj_Player* o = player(id)) {
         o->SetName(name.c_str());
@@ -287,8 +289,7 @@ bool Map::OnPlayerPacket(const uint8_t* frame, size_t size) {
       if (g_mainMenu && g_mainMenu->zhaohuiMenu) g_mainMenu->zhaohuiMenu->Show();
       return true;
     case 158:
-      // The login screens' country window lies above the map's library.
-      RecordServiceCall("CountrySelectMenu::Refresh %u", p.U32(4));
+      CountrySelectMenu::Instance()->Refresh(p.U32(4));
       return true;
 
     case 95:
@@ -327,7 +328,7 @@ bool Map::OnPlayerFieldPacket(const uint8_t* frame, size_t size) {
       break;
     case 50:
       o->m_attackRateClass = p.U8(4);
-      RecordServiceCall("CharInfoMenu::SetAttackRateClass %u", p.U8(4));
+      if (isHero) SetEnteredCharacterAttackClass(p.U8(4));
       break;
     case 51: o->m_nameColour = p.U8(4); break;
     case 52: {
@@ -395,7 +396,7 @@ bool Map::OnPlayerFieldPacket(const uint8_t* frame, size_t size) {
       if (isHero) {
         c->sex = sex;
         c->charByte = o->m_looks[0];
-        RecordServiceCall("CharInfoMenu::SetLooks %u %u %u", o->m_id, sex, o->m_looks[0]);
+        SetCharacterLooks(o->m_id, sex, o->m_looks[0]);
       }
       break;
     }

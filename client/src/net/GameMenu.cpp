@@ -1,7 +1,5 @@
 #include "client/src/net/GameMenu.h"
 
-#include "client/src/core/ServiceCalls.h"
-
 void (*SafeLockMenu::toggleHook)() = nullptr;
 void (*GameMenu::toggleHook)() = nullptr;
 GameMenu* g_gameMenu = nullptr;
@@ -11,5 +9,4 @@ void GameMenu::Toggle() {
 }
 void SafeLockMenu::Toggle() {
   if (toggleHook) toggleHook();
-  else RecordServiceCall("SafeLockMenu::Toggle");
 }

@@ -15,7 +15,7 @@ class GameMenu {
   static GameMenu* Create();
   // Closes the form and frees the menu.
   static void Free();
-  // The hot key's entry: toggles the one menu (recorded when there is none).
+  // The hot key's entry: toggles the one menu.
   static void Toggle();
   // Set by Create: the menu's working lives with the login windows, so the
   // hot keys reach it through this hook without linking them.

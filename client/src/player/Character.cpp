@@ -1,10 +1,10 @@
 #include "client/src/player/Character.h"
+#include "client/src/map/map.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "client/src/core/FileSystem.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
@@ -276,7 +276,11 @@ int Character::BagSlotOfTemplate(int templateId) const {
   Item* item = activeList ? activeList->FindByTemplate(static_cast<uint32_t>(templateId)) : nullptr;
   return item && (item->m_place == 245) ? item->m_slot : -1;
 }
-void Character::SetTraceTarget(int playerId) { RecordServiceCall("Character::SetTraceTarget %d", playerId); }
+// The script's trace: the player of that id on this map is followed.
+void Character::SetTraceTarget(int playerId) {
+  if (MapObj* player = map && playerId >= 0 ? map->FindObject(1, static_cast<uint32_t>(playerId)) : nullptr)
+    followTarget = player;
+}
 
 
 bool ItemIconOf(int templateId, int* icon) {

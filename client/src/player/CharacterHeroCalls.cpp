@@ -2,7 +2,6 @@
 // frames of the hero's animations, the stall's end, the cast records of the
 // own casts and the relation requests of the hit-point bars.
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/mapObj.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
@@ -19,12 +18,10 @@ bool g_relationAsked = false;
 // The strike frame of the hero's attack: the attack reaches the server now.
 void Character::OnAttackFrame(int n) {
   heroReady = 0;
-  RecordServiceCall("Character::OnAttackFrame %d", n);
   SendTargetAction(n);
 }
 // The skill frame of the hero's cast animation releases the cast.
 void Character::SendPreparedSkill() {
-  RecordServiceCall("Character::SendPreparedSkill");
   ReleaseCast();
 }
 void Character::EndStall() {

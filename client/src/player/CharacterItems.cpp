@@ -5,7 +5,6 @@
 #include <string>
 
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/GameConfig.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
@@ -174,10 +173,7 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
     case 5: {
       int32_t money = p.I32(0);
       if (bag->m_money != -1 && cache) cache->Add(1, WireDifference(money, bag->m_money), 0);
-      char text[16];
-      std::snprintf(text, sizeof text, "%d", money);
-      BagMenu::SetMoneyText(text);
-      bag->m_money = money;
+      bag->m_money = money;  // the bag draws it
       return true;
     }
     case 7:
@@ -326,7 +322,7 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
     case 62: {
       uint8_t place = p.U8(8);
       if (p.U32(0) != id) {
-        RecordServiceCall("inspection 73/62");
+        ViewEquipMenu::SetItemLevel(p.bytes, p.size);
         return true;
       }
       bool allowed = (place >= 1 && place <= 6) || place == 13 || place == 14 || IsPile(place);

@@ -19,6 +19,7 @@
 #include "client/src/map/mapPlayer.h"
 #include "client/src/media/SoundManager.h"
 #include "client/src/net/ServerList.h"
+#include "client/src/net/login/AccountWindows.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemTimers.h"
 #include "client/src/player/CharacterPayload.h"
@@ -71,7 +72,6 @@ void ShowComponentOfForm(const char* form, const char* component, bool shown) {
 void OpenForm(const char* name) {
   InterfaceManager* ui = InterfaceManager::Instance();
   if (Form* f = ui ? ui->GetForm(name) : nullptr) f->Open(false);
-  RecordServiceCall("Form::Open %s", name);
 }
 
 
@@ -264,7 +264,6 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
       }
       MainMenu::SetCaption("time", text);
       if (g_mainMenu) g_mainMenu->serverTime = static_cast<int64_t>(p.U32(0));
-      HudFeeds::ClockStamp(p.U32(0));
       return true;
     }
     case 100:
@@ -648,7 +647,7 @@ bool Character::OnPromptPacket(const uint8_t* frame, size_t size) {
       RenqibangMenu::SetOwnPopularity(p.I32(0));
       return true;
     case 158:
-      RecordServiceCall("CountrySelectMenu::Refresh %u", p.U32(4));
+      CountrySelectMenu::Instance()->Refresh(p.U32(4));
       return true;
     default:
       return false;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "client/src/core/AppState.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/MoveTarget.h"
 #include "client/src/map/findpath.h"
 #include "client/src/map/map.h"
@@ -18,6 +17,7 @@
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/autoplay/AutoplayWindows.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "platform/sys/clock.h"
@@ -43,7 +43,10 @@ void SendBare(uint8_t main, uint8_t sub, size_t payload = 0) {
   if (g_tcpClient) g_tcpClient->sendPacket(frame, true, true);
 }
 
-void ResetFollowButton() { RecordServiceCall("MainMenu::ResetFollowButton"); }
+// Following ended: the status window shown for it closes.
+void ResetFollowButton() {
+  if (g_mainMenu && g_mainMenu->activateMenu) g_mainMenu->activateMenu->Close(1);
+}
 
 }  // namespace
 

@@ -214,7 +214,6 @@ void Character::ClearStateIcons() {
 }
 
 void Character::RefreshStateIcons() {
-  RecordServiceCall("Character::RefreshStateIcons");
   ClearStateIcons();
   if (!hero || !hero->m_states) return;
   Form* form = StateIconForm();

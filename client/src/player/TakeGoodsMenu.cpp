@@ -8,7 +8,7 @@
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/player/bagMenu.h"
-#include "client/src/ui/InertWindow.h"
+#include "client/src/ui/interface.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/MsgBox.h"
 
@@ -75,7 +75,6 @@ void TakeGoodsMenu::Toggle() {
 }
 
 bool TakeGoodsMenu::OnPacket(const uint8_t* frame, size_t size) {
-  InertWindowOffer("TakeGoodsMenu", frame);  // what the HUD's chain tests follow
   if (!frame || size < kFrameHeaderSize || FrameMain(frame) != 73) return false;
   CharacterPayload p = CharacterPayload::Of(frame, size);
   switch (FrameSub(frame)) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "client/src/core/InputDevice.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/helpers.h"
 #include "client/src/map/DragItem.h"
 #include "client/src/net/GameMenu.h"
@@ -140,7 +139,6 @@ void BagMenu::ToggleMain() {
 void BagMenu::OpenMain() {
   Open(g_mainBag);
 }
-void BagMenu::SetMoneyText(const char* text) { RecordServiceCall("BagMenu money %s", text); }
 int BagMenu::CurrentPage() { return g_bagPage; }
 
 ItemList* BagMenu::List() { return g_character ? g_character->activeList : nullptr; }

@@ -64,7 +64,6 @@ class BagMenu {
   static void ToggleMain();
   static void OpenMain();
   // The "money" text of the bag window (the money label refreshes itself).
-  static void SetMoneyText(const char* text);
   // The page every bag window opens on (0..5).
   static int CurrentPage();
   // Called by each forging window when it is made, with its tab and form:

@@ -37,6 +37,7 @@ bool Component::SendEvent(int type, int ex, int ey) {
   ComponentEvent e;
   e.x = ex, e.y = ey;
   e.type = static_cast<uint8_t>(type);
+  e.form = form;  // hooks close or place by the event's form
   e.component = this;
   eventCallback(&e, eventUser);
   return true;

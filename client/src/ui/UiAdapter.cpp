@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "client/src/core/InputDevice.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/map/MoveTarget.h"
 #include "client/src/map/map.h"
@@ -57,7 +56,6 @@ bool TakeEnterThatEndedInput() {
 }
 // The chat's input "chatArea" of "Chat1" takes the focus and the form opens.
 void FocusChatInput(bool) {
-  RecordServiceCall("ChatSystem::FocusInput");
   InterfaceManager* ui = InterfaceManager::Instance();
   Form* chat = ui ? ui->GetForm("Chat1") : nullptr;
   if (!chat) return;
@@ -66,7 +64,6 @@ void FocusChatInput(bool) {
   if (input && ui->focusedEdit != input) ui->SetFocus(input);
 }
 void ChatHistoryStep(int direction) {
-  RecordServiceCall("ChatSystem::History %d", direction);
   if (ChatTraffic* chat = ChatTraffic::Instance()) chat->StepHistory(direction);
 }
 

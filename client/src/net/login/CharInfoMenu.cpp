@@ -26,6 +26,13 @@ int g_enteredCharIndex = -1;
 void SetEnteredCharacterLevel(uint8_t level) {
   if (g_charList && g_enteredCharIndex >= 0 && g_enteredCharIndex < g_charCount) g_charList[g_enteredCharIndex].level = level;
 }
+void SetEnteredCharacterAttackClass(uint8_t attackClass) {
+  if (g_charList && g_enteredCharIndex >= 0 && g_enteredCharIndex < g_charCount) g_charList[g_enteredCharIndex].job = attackClass;
+}
+void SetCharacterLooks(uint32_t id, uint8_t sex, uint8_t look) {
+  for (int i = 0; g_charList && i < g_charCount; ++i)
+    if (g_charList[i].id == id) g_charList[i].sex = sex, g_charList[i].charByte = look;
+}
 
 namespace {
 

@@ -40,6 +40,10 @@ extern uint8_t g_freshLogin;  // 1: a fresh login; 0: back from the game over th
 extern int g_enteredCharIndex;
 // The entered character's entry in the list takes a new level (none entered: nothing).
 void SetEnteredCharacterLevel(uint8_t level);
+// The entered character's entry takes the server's attack-rate class (byte 24).
+void SetEnteredCharacterAttackClass(uint8_t attackClass);
+// Every entry of this character takes its new sex and first look byte.
+void SetCharacterLooks(uint32_t id, uint8_t sex, uint8_t look);
 extern LoginMenu* g_loginMenu;
 // Counts the running copies of the client (given by the application).
 extern int (*g_countRunningClients)();

@@ -1,7 +1,8 @@
 // The activity windows the character's messages feed: boss refresh, war
 // notice, newbie reward, country-war support, ranking.
 #pragma once
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 #include "client/src/windows/activities/RankMenu.h"
 #include <cstddef>
 #include <cstdint>

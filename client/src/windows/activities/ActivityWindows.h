@@ -1,7 +1,8 @@
 // The world-activity windows the main HUD owns. Records until the
 // activities issue builds them (they take no message yet).
 #pragma once
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 #include "client/src/windows/activities/ContestMenus.h"
 #include "client/src/windows/activities/RenqibangMenu.h"
 #include "client/src/windows/activities/ZhuangbeipaihangMenu.h"

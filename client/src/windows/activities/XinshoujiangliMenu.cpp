@@ -93,6 +93,8 @@ void XinshoujiangliMenu::Toggle() {
     f->Open(false);
 }
 
+void XinshoujiangliMenu::Close() { CloseForm(WindowForm()); }
+
 void XinshoujiangliMenu::SetButtons(bool enabled) {
   Form* f = WindowForm();
   for (const char* name : {"lingqu1", "del01"})

@@ -20,6 +20,9 @@ class XinshoujiangliMenu {
   bool OnPacket(const uint8_t*) { return false; }
   // Opens the form when it is closed, closes it when open (the chest button).
   static void Toggle();
+  // Closes the form when it is open (the game menu and the line-change
+  // window close it as they open or close).
+  static void Close();
 
   // The server's gift (index, item template, seconds to wait): stored, the
   // countdown button shown, the HUD's "takegoosTime" closed.

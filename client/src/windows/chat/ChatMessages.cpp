@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/debug_def.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
@@ -260,7 +259,8 @@ bool ChatTraffic::OnChatPacket(const uint8_t* frame, size_t size) {
     case 9: {
       uint8_t kind = p.U8(0), id = p.U8(5);
       ChatSystem::ShowServerPresetMessage(id, kind);
-      if (kind == 5 && id == 169) RecordServiceCall("Character::ResumePendingTravel");
+      // No mount to call: the travel that waited for it goes on foot.
+      if (kind == 5 && id == 169 && g_character) g_character->ResumeAutoPath();
       return true;
     }
     case 10: {

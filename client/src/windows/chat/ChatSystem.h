@@ -5,7 +5,8 @@
 // ShowSystemMessage sends a formatted text, by kind, to one of the HUD's
 // logs, a notice panel or, as a shout, to the chat.
 #pragma once
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 #include "client/src/windows/chat/CacheMessage.h"
 #include "client/src/windows/chat/NoticePanel.h"
 #include "client/src/windows/chat/ChatGroups.h"

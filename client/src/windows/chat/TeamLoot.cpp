@@ -11,7 +11,8 @@
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Sprite.h"
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/autoplay/AutoFight.h"
@@ -338,7 +339,6 @@ void LootRollMenu::OnAssignEntry(int entry) {
 }
 
 bool LootRollMenu::OnPacket(const uint8_t* frame) {
-  InertWindowOffer("LootRollMenu", frame);
   if (FrameMain(frame) != 71) return false;
   CharacterPayload p = CharacterPayload::Of(frame, FrameSize(frame));
   uint32_t now = plat::TimeGetTime();

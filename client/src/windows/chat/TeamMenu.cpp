@@ -447,7 +447,6 @@ void TeamMenu::RefreshSelf() {
 }
 
 bool TeamMenu::OnPacket(const uint8_t* frame) {
-  InertWindowOffer("TeamMenu", frame);
   uint8_t main = FrameMain(frame);
   if (main == 4) {
     // Voice addresses and voice messages; the datagram greeting (4/0) goes on.

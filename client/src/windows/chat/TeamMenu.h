@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 
 struct Form;
 struct Component;

@@ -146,6 +146,10 @@ bool ViewEquipMenu::OnItemPacket(const uint8_t* frame, size_t size) {
   return true;
 }
 
+void ViewEquipMenu::SetItemLevel(const uint8_t* payload, size_t size) {
+  if (ViewEquipMenu* w = Hud()) w->SetItemDetail(62, payload, size);
+}
+
 void ViewEquipMenu::ShowPlayer(const uint8_t* payload, size_t size) {
   CharacterPayload p{payload, size};
   const uint32_t id = p.U32(0);
@@ -257,6 +261,9 @@ void ViewEquipMenu::SetItemDetail(uint8_t sub, const uint8_t* payload, size_t si
     case 110:
       item->m_divine.reset(new uint8_t[40]());
       p.Copy(9, item->m_divine.get(), 40);
+      break;
+    case 62:
+      item->m_levelByte = p.U8(9);
       break;
     case 113:
       item->SetPullulate(p.I32(9));

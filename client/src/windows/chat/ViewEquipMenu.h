@@ -35,6 +35,9 @@ class ViewEquipMenu {
   // The item handler's 73/28 and detail subs (30, 57, 67, 69, 71, 87, 101,
   // 105, 110, 113), offered to the HUD's window; false for other subs.
   static bool OnItemPacket(const uint8_t* frame, size_t size);
+  // 73/62 for another player: the item at that place of the shown player
+  // takes the level byte.
+  static void SetItemLevel(const uint8_t* payload, size_t size);
   // The object of the viewed player when `id` is the one shown, else null.
   static MapObj* ViewedObject(uint32_t id);
 

@@ -1,15 +1,8 @@
-// The main HUD's own windows that later work builds: help, settings pages,
-// revival, play-time notices, the script tips, the hot-key editor and the
-// quest help picture. Records until then.
+// The main HUD's own windows: help, settings pages, revival, play-time
+// notices, the script tips, the hot-key editor and the quest help picture.
 #pragma once
-#include "client/src/ui/InertWindow.h"
-
-#define HUD_WINDOW(Name, FormName) \
-  class Name {                     \
-    INERT_WINDOW(Name)             \
-    INERT_TOGGLE(Name, FormName)   \
-  };
-#undef HUD_WINDOW
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 
 #include "client/src/windows/hud/ReviveMenu.h"
 #include "client/src/windows/hud/HelpMenu.h"

@@ -17,7 +17,8 @@
 #include "client/src/render/Sprite.h"
 #include "client/src/render/SpriteResource.h"
 #include "client/src/render/sprCache.h"
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 #include "client/src/ui/interface.h"
 #include "client/src/net/GameMenu.h"
 #include "client/src/windows/activities/ActivityWindows.h"
@@ -33,6 +34,7 @@
 #include "client/src/windows/npc/NpcWindows.h"
 #include "client/src/windows/npc/QuestMenu.h"
 #include "client/src/windows/pets/SlaveMenu.h"
+#include "client/src/windows/social/ClientHome.h"
 #include "client/src/windows/social/MailBox.h"
 #include "client/src/windows/social/SocialWindows.h"
 #include "platform/sys/clock.h"
@@ -359,9 +361,9 @@ void OnSocial(ComponentEvent* e, void* user) {
   int which = static_cast<int>(reinterpret_cast<intptr_t>(user));
   if (which == 0) {
     if (g_character && g_character->familyId)
-      InertWindowToggle("FamilyMenu", "family");
+      FamilyMenu::Toggle();
     else
-      InertWindowToggle("JoinfamilyMenu", "joinfamily");
+      JoinfamilyMenu::Toggle();
   } else if (which == 1) {
     MasterMenu::Toggle();
   } else {

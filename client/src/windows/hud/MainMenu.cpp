@@ -111,4 +111,3 @@ void MainMenu::ResetState() {
 void HudFeeds::TargetRecord(const uint8_t* payload, size_t size) {
   ObjInfoMenu::TakePetRecord(payload, size);
 }
-void HudFeeds::ClockStamp(uint32_t seconds) { RecordServiceCall("MainMenu::ClockStamp %u", seconds); }

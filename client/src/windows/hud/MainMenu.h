@@ -2,7 +2,8 @@
 // the HUD itself is built they record what they were asked and answer
 // neutrally.
 #pragma once
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -345,11 +346,10 @@ extern MainMenu* g_mainMenu;
 
 
 
-// The HUD's windows that take a message's values (64/122, 64/134).
+// The HUD's windows that take a message's values (64/134).
 class HudFeeds {
  public:
   static void TargetRecord(const uint8_t* payload, size_t size);
-  static void ClockStamp(uint32_t seconds);
 };
 
 

@@ -5,7 +5,6 @@
 #include "platform/fs/path.h"
 
 #include "client/src/core/IniFile.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/GuideMapWindow.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapWindows.h"
@@ -105,7 +104,7 @@ std::string MiniMap::RegionTrackName(const char* music) {
 void MiniMap::PlayRegionMusic(const char* music) {
   std::string track = RegionTrackName(music);
   if (track.empty()) return;
-  RecordServiceCall("MusicPlayer::Play %s", track.c_str());
+  this->music = track;
   if (g_musicPlayer) g_musicPlayer->Play(track.c_str(), 0, 0);
 }
 

@@ -34,6 +34,7 @@ class MiniMap {
   Form* form = nullptr;
   Component* regionText = nullptr;
   int region = 0;
+  std::string music;  // the track the region change last asked the music player for
   std::string forumAddress;  // empty when "servers.cfg" gave none
   bool forumRead = false;
   bool expanded = true;

@@ -99,7 +99,14 @@ void ReadmeMenu::Destroy(ReadmeMenu* w) {
   delete w;
 }
 
-void ReadmeMenu::Toggle() { InertWindowToggle("ReadmeMenu", "readme"); }
+void ReadmeMenu::Toggle() {
+  ReadmeMenu* w = g_mainMenu ? g_mainMenu->readmeMenu : nullptr;
+  if (!w || !w->form_) return;
+  if (w->form_->open)
+    w->form_->Close(false);
+  else
+    w->form_->Open(false);
+}
 
 // "bt1" the help window, "bt2" the system messages; the hub closes behind.
 void ReadmeMenu::OnButton(ComponentEvent* e, void* user) {

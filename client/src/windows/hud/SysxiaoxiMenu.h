@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 
 class LvluptishiMenu {
  public:

@@ -5,7 +5,8 @@
 // opens. Each frame it polls the windows and frees those that closed. And
 // the quest, reward and teleport windows the character's messages feed.
 #pragma once
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 #include "client/src/windows/npc/YinluMenu.h"
 #include <cstddef>
 #include <cstdint>

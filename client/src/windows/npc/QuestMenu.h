@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 
 struct QuestRecord;
 struct ScrollBar;

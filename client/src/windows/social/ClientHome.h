@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 #include "client/src/ui/PopupMenu.h"
 
 class MsgBox;

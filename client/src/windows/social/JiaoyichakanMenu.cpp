@@ -18,7 +18,7 @@
 #include "client/src/render/Font.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/SpriteResource.h"
-#include "client/src/ui/InertWindow.h"
+#include "client/src/ui/interface.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/Widgets.h"
 #include "client/src/ui/interface.h"
@@ -151,7 +151,7 @@ void JiaoyichakanMenu::Clear(JiaoyichakanMenu* w) {
 
 bool JiaoyichakanMenu::OnPacket(const uint8_t* frame, size_t size) {
   if (!frame) return false;
-  if (FrameMain(frame) != kMain || FrameSub(frame) > 3) return InertWindowOffer("JiaoyichakanMenu", frame);
+  if (FrameMain(frame) != kMain || FrameSub(frame) > 3) return false;
   if (!size) size = kFrameHeaderSize + FrameLength(frame);
   CharacterPayload p = CharacterPayload::Of(frame, size);
   switch (FrameSub(frame)) {

@@ -14,7 +14,8 @@
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/Sprite.h"
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
@@ -301,7 +302,6 @@ void MasterMenu::SortBy(int column) {
 }
 
 bool MasterMenu::OnPacket(const uint8_t* frame) {
-  InertWindowOffer("MasterMenu", frame);
   if (FrameMain(frame) != 123) return false;
   CharacterPayload p = CharacterPayload::Of(frame, FrameSize(frame));
   uint8_t sub = FrameSub(frame);

@@ -4,7 +4,8 @@
 // a second pane shows the conversation's history file ".\Chat\Private_%d",
 // and text typed in "input" goes out as a whisper to the partner.
 #pragma once
-#include "client/src/ui/InertWindow.h"
+#include "client/src/net/protocol.h"
+#include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ConversationHistory.h"
 #include <cstdint>
 #include <string>
