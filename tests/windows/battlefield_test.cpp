@@ -393,7 +393,7 @@ TEST_F(Battlefield, TheScoreFindsTheRewardReachedAndTheNext) {
   const struct {
     int score;
     int reward, next, threshold;
-  } cases[] = {{50, 0, 3001, 100}, {500, 3002, 3003, 1000}, {2000, 3003, 0, 0}};
+  } cases[] = {{50, 0, 47701, 100}, {500, 47702, 47703, 1000}, {2000, 47703, 0, 0}};
   WarjiangliMenu* w = WarjiangliMenu::Instance();
   ASSERT_NE(w, nullptr);
   for (const auto& c : cases) {
@@ -412,6 +412,10 @@ TEST_F(Battlefield, TheScoreFindsTheRewardReachedAndTheNext) {
   }
   w->Open();
   EXPECT_TRUE(F("warjiangli")->open);
+  Show();
+  Click("warjiangli", "close");
+  EXPECT_FALSE(F("warjiangli")->open) << "its close button";
+  w->Open();
   WarjiangliMenu::SetScore(-1);
   EXPECT_FALSE(F("warjiangli")->open);
   EXPECT_FALSE(w->hasScore);
