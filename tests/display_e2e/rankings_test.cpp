@@ -6,7 +6,8 @@
 // "meili" the contest lists (a page, the search, the own text saved, a
 // vote that needs its flower, the web page through the URL opener);
 // "zhuangbei" the equipment ranking, which asks for its first page's items
-// once and shows an item's tooltip over its icon.
+// once and shows an item's tooltip over its icon; its "denglu" takes the
+// piece selected in the bag: a 30-day piece is refused, a lasting one sent.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/RankingMessages.h"
+#include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/MapForms.h"
 #include "tools/sampledata/RankingForms.h"
 
@@ -38,6 +40,11 @@ constexpr int kMeiliButtonX = sampledata::kMiniMapX + 42 + 18, kZhuangbeiButtonX
 constexpr int kRankRowY = 276 + 8;
 
 bool Bright(Rgb m) { return m.r > 150 && m.g > 120; }
+// A form's panel: its gold top edge.
+bool PanelEdge(const worldrun::Screen& s, int x, int y) {
+  Rgb m = s.Mean(x + 10, y, 60, 2);
+  return m.r > 170 && m.g > 130 && m.b < 120;
+}
 bool Purple(Rgb m) { return m.r > 150 && m.g < 60 && m.b > 120; }  // the first popularity row (196, 0, 166)
 
 int CountIn(const worldrun::Screen& s, int x0, int y0, int w, int h, bool (*test)(Rgb)) {
@@ -223,6 +230,44 @@ TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
   const Rgb beside = s.Mean(iconX + 56, iconY + 40, 120, 60);
   s.Run("xdotool mousemove " + std::to_string(s.wx + iconX + 16) + " " + std::to_string(s.wy + iconY + 16));
   EXPECT_TRUE(s.WaitForChange(iconX + 56, iconY + 40, 120, 60, beside)) << "no item tooltip";
+
+  // "denglu": the piece selected in the bag goes into the slot; a 30-day
+  // piece is refused without a message to the server, a lasting one is
+  // registered with 73/96 {serial}.
+  std::vector<gamepeer::WireItem> pieces(2);
+  pieces[0].serial = 47730, pieces[0].templateId = 1090, pieces[0].cell = 21;
+  pieces[0].durability = pieces[0].maxDurability = 3000;
+  pieces[1].serial = 47731, pieces[1].templateId = 1301, pieces[1].cell = 22;
+  pieces[1].durability = pieces[1].maxDurability = 1000;
+  ASSERT_TRUE(w.peer.Send(73, 1, gamepeer::ItemRecords(pieces)));
+  s.Run("xdotool mousemove " + std::to_string(s.wx + 20) + " " + std::to_string(s.wy + 590));
+  const int bagX = sampledata::kBagX, bagY = sampledata::kBagY;
+  ASSERT_TRUE(s.Hold("b", [&] { return PanelEdge(s, bagX, bagY); })) << "no bag";
+  auto cell = [&](int n, int* x, int* y) {
+    *x = bagX + sampledata::BagCellX(sampledata::kBagCellsX, n) + 16;
+    *y = bagY + sampledata::BagCellY(sampledata::kBagCellsY, n) + 16;
+  };
+  auto registered = [&](int ms) {
+    return worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) { return f.main == 73 && f.sub == 96; }, ms);
+  };
+  const int regX = sampledata::kZbdengluX, regY = sampledata::kZbdengluY;
+  auto registerCell = [&](int n) {
+    int x = 0, y = 0;
+    cell(n, &x, &y);
+    s.Click(x, y);
+    s.Run("xdotool sleep 0.6");
+    s.Click(sampledata::kZhuangbeiX + 400 + 30, sampledata::kZhuangbeiY + 434 + 9);  // "denglu"
+    s.Run("xdotool sleep 0.5");
+    s.Click(regX + 80 + 16, regY + 34 + 16);  // the slot
+    s.Run("xdotool sleep 0.3");
+    s.Click(regX + 66 + 30, regY + 80 + 9);  // "start"
+  };
+  registerCell(22);
+  EXPECT_FALSE(registered(2000)) << "a 30-day piece registered";
+  registerCell(23);
+  ASSERT_TRUE(registered(10000)) << "the lasting piece is not registered";
+  for (const gamepeer::Frame& f : w.peer.Received())
+    if (f.main == 73 && f.sub == 96) EXPECT_EQ(f.body, (std::vector<uint8_t>{0x73, 0xBA, 0, 0}));  // 47731
 }
 
 }  // namespace
