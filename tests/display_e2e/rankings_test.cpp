@@ -141,15 +141,17 @@ TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
   // view offers "保存", which sends the text.
   const int boxX = sampledata::kEnterbox2X, boxY = sampledata::kEnterbox2Y;
   const int viewX = sampledata::kShow2X, viewY = sampledata::kShow2Y;
+  auto boxShown = [&] { return PanelEdge(s, boxX, boxY); };
+  auto viewName = [&] { return s.Mean(viewX + 60, viewY + 48, 200, 16); };
   auto search = [&](const std::string& text) {
     s.Click(sampledata::kOrder2X + 420 + 30, sampledata::kOrder2Y + 366 + 9);
-    s.Run("xdotool sleep 0.5");
+    EXPECT_TRUE(s.WaitFor(boxShown)) << "no search box";
     s.Click(boxX + 20 + 60, boxY + 32 + 9);
     s.Type(text);
     s.Click(boxX + 30 + 30, boxY + 62 + 9);
   };
   search("7");
-  s.Run("xdotool sleep 0.5");
+  ASSERT_TRUE(s.WaitFor([&] { return PanelEdge(s, viewX, viewY) && !boxShown(); })) << "no own entry";
   s.Click(viewX + 80 + 30, viewY + 244 + 9);  // "bianji"
   ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) {
     return f.main == 65 && f.sub == 81 && f.body.size() > 5 && GetU32(f.body.data()) == 7;
@@ -173,7 +175,7 @@ TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
     }, ms);
   };
   s.Click(viewX + 12 + 30, viewY + 244 + 9);  // "toupiao"
-  s.Run("xdotool sleep 0.5");
+  ASSERT_TRUE(s.WaitFor(boxShown)) << "no vote box";
   s.Click(boxX + 30 + 30, boxY + 62 + 9);  // "yes"
   EXPECT_FALSE(vote(2000)) << "a vote without the flower";
   std::vector<gamepeer::WireItem> flower(1);
@@ -188,12 +190,13 @@ TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
   gamepeer::ContestRecord local;
   local.id = 6100, local.rank = 100, local.listFlag = 1, local.name = "local", local.web = "file:///etc/passwd";
   ASSERT_TRUE(w.peer.Send(82, 3, gamepeer::ContestEntryBody(local)));
+  ASSERT_TRUE(s.WaitFor([&] { return !boxShown(); })) << "the vote box stays";
+  const Rgb found = viewName();
   search("6100");
-  s.Run("xdotool sleep 0.5");
+  ASSERT_TRUE(s.WaitFor([&] { return !boxShown() && viewName() != found; })) << "the stored entry is not shown";
   s.Click(viewX + 148 + 30, viewY + 244 + 9);
   EXPECT_FALSE(s.WaitFor([&] { return opened() != "http://example.com/contest/found\n"; }, 3000)) << opened();
   s.Click(viewX + 274 + 8, viewY + 4 + 9);
-  s.Click(sampledata::kOrder2X + 654 + 8, sampledata::kOrder2Y + 4 + 9);
 
   // A new map shows the ranking row again (the contest button hid it).
   gamepeer::MapChange two;
@@ -255,12 +258,16 @@ TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
     int x = 0, y = 0;
     cell(n, &x, &y);
     s.Click(x, y);
-    s.Run("xdotool sleep 0.6");
     s.Click(sampledata::kZhuangbeiX + 400 + 30, sampledata::kZhuangbeiY + 434 + 9);  // "denglu"
-    s.Run("xdotool sleep 0.5");
+    ASSERT_TRUE(s.WaitFor([&] { return PanelEdge(s, regX, regY); })) << "no registration";
     s.Click(regX + 80 + 16, regY + 34 + 16);  // the slot
-    s.Run("xdotool sleep 0.3");
+    // The piece's icon over the dark panel (34, 26, 30).
+    ASSERT_TRUE(s.WaitFor([&] {
+      const Rgb m = s.Mean(regX + 80, regY + 34, 32, 32);
+      return std::abs(m.r - 34) + std::abs(m.g - 26) + std::abs(m.b - 30) > 60;
+    })) << "the slot takes no piece";
     s.Click(regX + 66 + 30, regY + 80 + 9);  // "start"
+    EXPECT_TRUE(s.WaitFor([&] { return !PanelEdge(s, regX, regY); })) << "the registration stays";
   };
   registerCell(22);
   EXPECT_FALSE(registered(2000)) << "a 30-day piece registered";
