@@ -82,6 +82,23 @@ TEST(AdvancedAutoPlay, TheFilesSettingsStartAdvancedAutoPlayAndComeBackUnchanged
   worldrun::Rgb box = advance();
   s.Click(kX + 10 + 66 * 4 + 31, kY + 24 + 9);
   ASSERT_TRUE(s.WaitForChange(kX + 20, kY + 52, 14, 14, box)) << "no page 5";
+  // The world's 64/118 {3600, 0}: "1 小时0 分钟" in "time1", "0 小时0 分钟"
+  // in "time2"; the two lines differ only in their first digit.
+  auto bright = [&](int dx, int y) {
+    worldrun::Rgb p = s.At(kX + 120 + dx, kY + y);
+    return p.r + p.g + p.b > 450;
+  };
+  auto lit = [&](int y) {
+    int n = 0;
+    for (int dy = 0; dy < 14; ++dy)
+      for (int dx = 0; dx < 120; ++dx) n += bright(dx, y + dy);
+    return n;
+  };
+  ASSERT_TRUE(s.WaitFor([&] { return lit(52) > 10 && lit(72) > 10; })) << "no remaining time shown";
+  int differ = 0;
+  for (int dy = 0; dy < 14; ++dy)
+    for (int dx = 0; dx < 120; ++dx) differ += bright(dx, 52 + dy) != bright(dx, 72 + dy);
+  EXPECT_GT(differ, 3) << "\"time1\" shows no hour";
   box = advance();
   s.Click(kX + 20 + 7, kY + 52 + 7);
   ASSERT_TRUE(s.WaitForChange(kX + 20, kY + 52, 14, 14, box)) << "\"advance\" not ticked";

@@ -2,15 +2,28 @@
 // world's server: the map frame's "order" asks for the level list, whose
 // twenty records (the hero third) fill the rows and the own rank line; a
 // country tab and a query button send their requests; "renqi" opens the
-// popularity board, whose rows follow the list within two seconds.
+// popularity board, whose rows follow the list within two seconds;
+// "meili" the contest lists (a page, the search, the own text saved, a
+// vote that needs its flower, the web page through the URL opener);
+// "zhuangbei" the equipment ranking, which asks for its first page's items
+// once and shows an item's tooltip over its icon; its "denglu" takes the
+// piece selected in the bag: a 30-day piece is refused, a lasting one sent.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/RankingMessages.h"
+#include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/MapForms.h"
 #include "tools/sampledata/RankingForms.h"
 
@@ -22,8 +35,16 @@ using worldrun::Rgb;
 // (first of the fourth row).
 constexpr int kOrderX = sampledata::kMiniMapX + 42 + 10, kOrderY = 186 + 8;
 constexpr int kRenqiX = sampledata::kMiniMapX + 4 + 10, kRenqiY = 186 + 54 + 8;
+// "meili" and "zhuangbei" in the row under the map frame.
+constexpr int kMeiliButtonX = sampledata::kMiniMapX + 42 + 18, kZhuangbeiButtonX = sampledata::kMiniMapX + 80 + 18;
+constexpr int kRankRowY = 276 + 8;
 
 bool Bright(Rgb m) { return m.r > 150 && m.g > 120; }
+// A form's panel: its gold top edge.
+bool PanelEdge(const worldrun::Screen& s, int x, int y) {
+  Rgb m = s.Mean(x + 10, y, 60, 2);
+  return m.r > 170 && m.g > 130 && m.b < 120;
+}
 bool Purple(Rgb m) { return m.r > 150 && m.g < 60 && m.b > 120; }  // the first popularity row (196, 0, 166)
 
 int CountIn(const worldrun::Screen& s, int x0, int y0, int w, int h, bool (*test)(Rgb)) {
@@ -44,6 +65,17 @@ std::pair<int, int> LastRequest(gamepeer::GamePeer& peer) {
 TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  // The desktop's URL opener is a script that notes its argument.
+  char tmpl[] = "/tmp/tessaly-opener-XXXXXX";
+  const std::string stub = mkdtemp(tmpl);
+  std::ofstream(stub + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << stub << "/opened.txt'\n";
+  chmod((stub + "/xdg-open").c_str(), 0755);
+  const char* path = std::getenv("PATH");
+  w.env.push_back("PATH=" + stub + ":" + (path ? path : "/usr/bin:/bin"));
+  auto opened = [&] {
+    std::ifstream in(stub + "/opened.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
   std::string why;
   ASSERT_TRUE(w.StartInWorld(&why)) << why;
   worldrun::Screen& s = *w.screen;
@@ -90,6 +122,159 @@ TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
   ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, boardX, boardY, 302, 18, Purple) > 10; }, 8000)) << "no first row";
   // The own popularity (1234) is written beside "我的人气".
   EXPECT_GT(CountIn(s, sampledata::kRenqiX + 110, sampledata::kRenqiY + 300, 90, 16, Bright), 10);
+
+  // The contest lists ("meili" in the row the map-entry script shows under
+  // the map frame): page 1 of the heroes, then page 3 (ranks 25 to 36).
+  auto contestPage = [&](uint8_t first) {
+    const std::vector<uint8_t> body = {7, 0, 0, 0, 15, 0, 0, first, 12};
+    return worldrun::ReceivedWithin(w.peer, [&](const gamepeer::Frame& f) {
+      return f.main == 82 && f.sub == 4 && f.body == body;
+    }, 10000);
+  };
+  s.Click(sampledata::kRenqiX + 334 + 8, sampledata::kRenqiY + 4 + 9);  // the board goes first
+  s.Click(kMeiliButtonX, kRankRowY);
+  ASSERT_TRUE(contestPage(1)) << "no first contest page asked for";
+  s.Click(sampledata::kOrder2X + 12 + 34 * 2 + 15, sampledata::kOrder2Y + 366 + 9);
+  EXPECT_TRUE(contestPage(25)) << "page 3";
+
+  // "查找" in the search box: the hero's own number is stored (page 1), its
+  // view offers "保存", which sends the text.
+  const int boxX = sampledata::kEnterbox2X, boxY = sampledata::kEnterbox2Y;
+  const int viewX = sampledata::kShow2X, viewY = sampledata::kShow2Y;
+  auto boxShown = [&] { return PanelEdge(s, boxX, boxY); };
+  auto viewName = [&] { return s.Mean(viewX + 60, viewY + 48, 200, 16); };
+  auto search = [&](const std::string& text) {
+    s.Click(sampledata::kOrder2X + 420 + 30, sampledata::kOrder2Y + 366 + 9);
+    EXPECT_TRUE(s.WaitFor(boxShown)) << "no search box";
+    s.Click(boxX + 20 + 60, boxY + 32 + 9);
+    s.Type(text);
+    s.Click(boxX + 30 + 30, boxY + 62 + 9);
+  };
+  search("7");
+  ASSERT_TRUE(s.WaitFor([&] { return PanelEdge(s, viewX, viewY) && !boxShown(); })) << "no own entry";
+  s.Click(viewX + 80 + 30, viewY + 244 + 9);  // "bianji"
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) {
+    return f.main == 65 && f.sub == 81 && f.body.size() > 5 && GetU32(f.body.data()) == 7;
+  }, 10000)) << "the own text is not saved";
+  for (const gamepeer::Frame& f : w.peer.Received()) EXPECT_FALSE(f.main == 82 && f.sub == 5) << "a stored entry asked for";
+
+  // A number not stored is asked for: {own id, "12345", 0, 0}; the reply opens the view.
+  search("12345");
+  const std::vector<uint8_t> lookUp = {7, 0, 0, 0, '1', '2', '3', '4', '5', 0, 0};
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gamepeer::Frame& f) {
+    return f.main == 82 && f.sub == 5 && f.body == lookUp;
+  }, 10000)) << "no look-up";
+  ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, viewX + 60, viewY + 48, 200, 16, Bright) > 10; })) << "no view";
+  // "主页": the entry's http address reaches the opener.
+  s.Click(viewX + 148 + 30, viewY + 244 + 9);
+  EXPECT_TRUE(s.WaitFor([&] { return opened() == "http://example.com/contest/found\n"; })) << opened();
+  // "投票" without the flower: nothing goes out; with it, 65/80 {12345, flag 0}.
+  auto vote = [&](int ms) {
+    return worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) {
+      return f.main == 65 && f.sub == 80 && f.body == std::vector<uint8_t>{0x39, 0x30, 0, 0, 0};
+    }, ms);
+  };
+  s.Click(viewX + 12 + 30, viewY + 244 + 9);  // "toupiao"
+  ASSERT_TRUE(s.WaitFor(boxShown)) << "no vote box";
+  s.Click(boxX + 30 + 30, boxY + 62 + 9);  // "yes"
+  EXPECT_FALSE(vote(2000)) << "a vote without the flower";
+  std::vector<gamepeer::WireItem> flower(1);
+  flower[0].serial = 47720, flower[0].templateId = 37221, flower[0].cell = 20, flower[0].count = 3;
+  ASSERT_TRUE(w.peer.Send(73, 1, gamepeer::ItemRecords(flower)));
+  EXPECT_TRUE(s.WaitFor([&] {
+    s.Click(boxX + 30 + 30, boxY + 62 + 9);
+    return vote(1500);
+  })) << "no vote";
+
+  // An entry whose address is a local file: "主页" opens nothing.
+  gamepeer::ContestRecord local;
+  local.id = 6100, local.rank = 100, local.listFlag = 1, local.name = "local", local.web = "file:///etc/passwd";
+  ASSERT_TRUE(w.peer.Send(82, 3, gamepeer::ContestEntryBody(local)));
+  ASSERT_TRUE(s.WaitFor([&] { return !boxShown(); })) << "the vote box stays";
+  const Rgb found = viewName();
+  search("6100");
+  ASSERT_TRUE(s.WaitFor([&] { return !boxShown() && viewName() != found; })) << "the stored entry is not shown";
+  s.Click(viewX + 148 + 30, viewY + 244 + 9);
+  EXPECT_FALSE(s.WaitFor([&] { return opened() != "http://example.com/contest/found\n"; }, 3000)) << opened();
+  s.Click(viewX + 274 + 8, viewY + 4 + 9);
+
+  // A new map shows the ranking row again (the contest button hid it).
+  gamepeer::MapChange two;
+  two.mapIndex = 2, two.x = 640, two.y = 480;
+  ASSERT_TRUE(w.peer.Send(64, 18, gamepeer::MapChangeBody(two)));
+
+  // The equipment ranking (the map-entry script shows its button): weapons
+  // of the whole server; of the 23 entries the first page's ten are asked
+  // for in one 144/15 {10, ten ids, four zero bytes}.
+  auto details = [](const gamepeer::Frame& f) { return f.main == 144 && f.sub == 15; };
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(kZhuangbeiButtonX, kRankRowY);
+    return worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) {
+      gamepeer::RankRequest r;
+      return gamepeer::ReadRankRequest(f, &r) && r.list == 17;
+    }, 1500);
+  }, 20000)) << "no equipment list asked for";
+  EXPECT_EQ(LastRequest(w.peer), std::make_pair(17, 0));
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, details, 10000)) << "no item details asked for";
+  EXPECT_FALSE(worldrun::ReceivedWithin(w.peer, [&](const gamepeer::Frame&) {
+    int n = 0;
+    for (const gamepeer::Frame& f : w.peer.Received()) n += details(f);
+    return n > 1;
+  }, 2000)) << "the details asked for twice";
+  for (const gamepeer::Frame& f : w.peer.Received())
+    if (details(f)) {
+      EXPECT_EQ(f.body.size(), 45u);
+      ASSERT_FALSE(f.body.empty());
+      EXPECT_EQ(f.body[0], 10);
+    }
+  // The server's 144/14 gives the first icon its item: hovering it shows the tooltip.
+  const int iconX = sampledata::kZhuangbeiX + 62, iconY = sampledata::kZhuangbeiY + 71;
+  ASSERT_TRUE(s.Shot());
+  const Rgb beside = s.Mean(iconX + 56, iconY + 40, 120, 60);
+  s.Run("xdotool mousemove " + std::to_string(s.wx + iconX + 16) + " " + std::to_string(s.wy + iconY + 16));
+  EXPECT_TRUE(s.WaitForChange(iconX + 56, iconY + 40, 120, 60, beside)) << "no item tooltip";
+
+  // "denglu": the piece selected in the bag goes into the slot; a 30-day
+  // piece is refused without a message to the server, a lasting one is
+  // registered with 73/96 {serial}.
+  std::vector<gamepeer::WireItem> pieces(2);
+  pieces[0].serial = 47730, pieces[0].templateId = 1090, pieces[0].cell = 21;
+  pieces[0].durability = pieces[0].maxDurability = 3000;
+  pieces[1].serial = 47731, pieces[1].templateId = 1301, pieces[1].cell = 22;
+  pieces[1].durability = pieces[1].maxDurability = 1000;
+  ASSERT_TRUE(w.peer.Send(73, 1, gamepeer::ItemRecords(pieces)));
+  s.Run("xdotool mousemove " + std::to_string(s.wx + 20) + " " + std::to_string(s.wy + 590));
+  const int bagX = sampledata::kBagX, bagY = sampledata::kBagY;
+  ASSERT_TRUE(s.Hold("b", [&] { return PanelEdge(s, bagX, bagY); })) << "no bag";
+  auto cell = [&](int n, int* x, int* y) {
+    *x = bagX + sampledata::BagCellX(sampledata::kBagCellsX, n) + 16;
+    *y = bagY + sampledata::BagCellY(sampledata::kBagCellsY, n) + 16;
+  };
+  auto registered = [&](int ms) {
+    return worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) { return f.main == 73 && f.sub == 96; }, ms);
+  };
+  const int regX = sampledata::kZbdengluX, regY = sampledata::kZbdengluY;
+  auto registerCell = [&](int n) {
+    int x = 0, y = 0;
+    cell(n, &x, &y);
+    s.Click(x, y);
+    s.Click(sampledata::kZhuangbeiX + 400 + 30, sampledata::kZhuangbeiY + 434 + 9);  // "denglu"
+    ASSERT_TRUE(s.WaitFor([&] { return PanelEdge(s, regX, regY); })) << "no registration";
+    s.Click(regX + 80 + 16, regY + 34 + 16);  // the slot
+    // The piece's icon over the dark panel (34, 26, 30).
+    ASSERT_TRUE(s.WaitFor([&] {
+      const Rgb m = s.Mean(regX + 80, regY + 34, 32, 32);
+      return std::abs(m.r - 34) + std::abs(m.g - 26) + std::abs(m.b - 30) > 60;
+    })) << "the slot takes no piece";
+    s.Click(regX + 66 + 30, regY + 80 + 9);  // "start"
+    EXPECT_TRUE(s.WaitFor([&] { return !PanelEdge(s, regX, regY); })) << "the registration stays";
+  };
+  registerCell(22);
+  EXPECT_FALSE(registered(2000)) << "a 30-day piece registered";
+  registerCell(23);
+  ASSERT_TRUE(registered(10000)) << "the lasting piece is not registered";
+  for (const gamepeer::Frame& f : w.peer.Received())
+    if (f.main == 73 && f.sub == 96) EXPECT_EQ(f.body, (std::vector<uint8_t>{0x73, 0xBA, 0, 0}));  // 47731
 }
 
 }  // namespace

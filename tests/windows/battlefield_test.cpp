@@ -262,6 +262,45 @@ TEST_F(Battlefield, ALongCreatorIsCutAtTwentyBytes) {
   }
 }
 
+TEST_F(Battlefield, CountsAndTextsFromTheServerStopAtThePayload) {
+  // No entry: one empty page. A count of 1000 over one record: that record.
+  ASSERT_TRUE(Deliver(108, 7, gamepeer::BattlefieldListBody({})));
+  Show();
+  EXPECT_EQ(Caption("war", "page"), "1/1");
+  std::vector<uint8_t> list = gamepeer::BattlefieldListBody({{9, kDragonCity, "系统"}});
+  PutU32(list.data(), 1000);
+  ASSERT_TRUE(Deliver(108, 7, list));
+  Show();
+  EXPECT_EQ(Caption("war", "page"), "1/1");
+  EXPECT_EQ(Caption("war", "warinfo1"), "战场名称: 龙城之战 (9)\n 创建者 : 系统");
+  EXPECT_EQ(Caption("war", "warinfo2"), "");
+
+  Start(kDragonCity, 0, 600);
+  hero_->m_camp = 7;
+  ASSERT_TRUE(Deliver(108, 9, gamepeer::ParticipantsBody({{8001, "wall", 15, 0}})));
+  std::vector<uint8_t> positions = gamepeer::ComradePositionsBody({{8001, 640, 320}});
+  PutU32(positions.data(), 1000);
+  ASSERT_TRUE(Deliver(108, 18, positions));
+  EXPECT_EQ(war_->listMenu->lists[0][0].x, 640);
+  EXPECT_EQ(war_->listMenu->lists[0][0].y, 320);
+
+  // Texts without their terminator end with the payload.
+  std::vector<uint8_t> chat = gamepeer::BattleChatBody("sender", "go");
+  ASSERT_EQ(chat.back(), 0);
+  chat.pop_back();
+  const int before = g_warChatLog.ElementCount();
+  ASSERT_TRUE(Deliver(108, 1, chat));
+  std::string added;
+  for (int i = before; i < g_warChatLog.ElementCount(); ++i) added += g_warChatLog.Element(i).text;
+  EXPECT_EQ(added, "[sender]:go");
+  std::vector<uint8_t> score(36, 0);
+  PutU32(score.data(), 1);
+  std::memcpy(score.data() + 4, "score", 5);
+  score.push_back('5'), score.push_back('0'), score.push_back('0');
+  ASSERT_TRUE(Deliver(64, 93, score));
+  EXPECT_EQ(WarjiangliMenu::Instance()->score, 500);
+}
+
 TEST_F(Battlefield, ClosingTheHolderReleasesTheLockTheListTook) {
   ASSERT_TRUE(Deliver(108, 7, gamepeer::BattlefieldListBody({{1, kDragonCity, "系统"}})));
   ASSERT_TRUE(ui_->locked);
@@ -393,7 +432,7 @@ TEST_F(Battlefield, TheScoreFindsTheRewardReachedAndTheNext) {
   const struct {
     int score;
     int reward, next, threshold;
-  } cases[] = {{50, 0, 3001, 100}, {500, 3002, 3003, 1000}, {2000, 3003, 0, 0}};
+  } cases[] = {{50, 0, 47701, 100}, {500, 47702, 47703, 1000}, {2000, 47703, 0, 0}};
   WarjiangliMenu* w = WarjiangliMenu::Instance();
   ASSERT_NE(w, nullptr);
   for (const auto& c : cases) {
@@ -412,6 +451,10 @@ TEST_F(Battlefield, TheScoreFindsTheRewardReachedAndTheNext) {
   }
   w->Open();
   EXPECT_TRUE(F("warjiangli")->open);
+  Show();
+  Click("warjiangli", "close");
+  EXPECT_FALSE(F("warjiangli")->open) << "its close button";
+  w->Open();
   WarjiangliMenu::SetScore(-1);
   EXPECT_FALSE(F("warjiangli")->open);
   EXPECT_FALSE(w->hasScore);

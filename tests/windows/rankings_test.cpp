@@ -128,8 +128,9 @@ TEST_F(Rankings, OpeningAsksForListZeroAndTheStoreFillsTheRows) {
   EXPECT_EQ(Caption("order", "show"), "您目前还未能进排行榜 ，请继续努力！");
 }
 
-// The map frame's three ranking buttons (hidden in the sample HUD) open their
-// windows, each asking the server for its first page.
+// The map frame's three ranking buttons (hidden at start, shown by the
+// sample's map-entry script) open their windows, each asking the server for
+// its first page.
 TEST_F(Rankings, TheMapFramesRankingButtonsOpenTheirWindows) {
   Form* map = FormNamed("map");
   ASSERT_NE(map, nullptr);

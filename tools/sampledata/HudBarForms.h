@@ -75,8 +75,17 @@ inline void AddMapButtonComponents(ifpwriter::File& f, bool sprites) {
       .Caption(1, "寻人");
   f.Component("map_checkmonster", 1).Pos(118, 258).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
       .Caption(1, "寻怪");
-  for (const char* hidden : {"shili", "meili", "zhuangbei", "flower2", "helpshow"})
+  // The battlefield score and its reward.
+  f.Component("map_left", 1).Pos(42, 258).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
+      .Caption(1, "战绩");
+  for (const char* hidden : {"flower2", "helpshow"})
     f.Component(std::string("map_") + hidden, 1).Pos(4, 242).Size(36, 16).Color(255, 255, 255).Caption(1, hidden);
+  // The country, contest and equipment rankings: hidden at start, shown by
+  // the map-entry script, hidden again by any of them.
+  const char* const ranks[][2] = {{"shili", "势力"}, {"meili", "魅力"}, {"zhuangbei", "装备"}};
+  for (int r = 0; r < 3; ++r)
+    f.Component(std::string("map_") + ranks[r][0], 1).Pos(4 + 38 * r, 276).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr"))
+        .Color(gold[0], gold[1], gold[2]).Caption(1, ranks[r][1]);
 }
 
 inline void AddTargetForms(ifpwriter::File& f, bool sprites) {

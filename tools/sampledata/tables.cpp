@@ -199,7 +199,7 @@ bool WriteDataTables(const fs::path& root) {
   ok = ok && WriteBytes(root, "data/itemexpextendconfig.dat", recordwriter::ItemExpExtendFile({aura}));
   WriteText(root, "data/other2player.txt", "[bandit]\nweapon=1\nhand=1\ndress=2\nsex=1\n");
   WriteText(root, "data/babyid.ini", "[1]\n");
-  WriteText(root, "data/WarAwardConfig.ini", "[100]\nitemid=3001\n[500]\nitemid=3002\n[1000]\nitemid=3003\n");
+  WriteText(root, "data/WarAwardConfig.ini", "[100]\nitemid=47701\n[500]\nitemid=47702\n[1000]\nitemid=47703\n");
   WriteText(root, "data/AdvExpConfig.txt", "[1]\nball=1\n[10]\nball=2\n");
   WriteText(root, "data/fontconfig.ini", "[SmallFont]\n[MiddleFont]\n[MiddleExFont]\n[BigFont]\n");
   WriteText(root, "data/Item/MakeItem.txt",

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 namespace sampledata {
 std::string AutoplayItemTemplates();  // autoplayforms.cpp
+std::string WarItemTemplates();       // warforms.cpp
 namespace {
 
 using pictures::kClear;
@@ -162,7 +163,7 @@ bool WriteMapThings(const fs::path& root) {
             // The carrier pigeon: a double click writes a mail it carries.
             "[信鸽]\nName=信鸽\nDesc=双击后写一封邮件。\nID=1120\nType=38\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
             "Job=111111\nSex=2\n" + RankingItemTemplates() +
-                AutoplayItemTemplates());
+                AutoplayItemTemplates() + WarItemTemplates());
   WriteText(root, "data/SuitClient.txt", "[1]\nid=1\ncnt=2\nname=新手套装\ntext=新手的装备\np1=1001\np2=1002\nb1=2-命中+5\n");
   WriteText(root, "data/OtherItemFlagConfig.txt", "[BindFlag]\n0=0000000000\n1=0010100000\n2=0010100000\n"
                                                   "3=0011111000\n4=0010100000\n[UnjudgeFlag]\n0=0001000000\n");

@@ -52,4 +52,17 @@ bool WriteWarFiles(const fs::path& root) {
   return ok;
 }
 
+// The battlefield's items: the three score rewards of "data\WarAwardConfig.ini"
+// and a battle-bag item that can be destroyed.
+std::string WarItemTemplates() {
+  return "[战功令]\nName=战功令\nDesc=战场积分一百的奖励。\nID=47701\nType=13\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\n"
+         "[战神令]\nName=战神令\nDesc=战场积分五百的奖励。\nID=47702\nType=13\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\n"
+         "[龙城宝箱]\nName=龙城宝箱\nDesc=战场积分一千的奖励。\nID=47703\nType=13\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\n"
+         "[破军旗]\nName=破军旗\nDesc=只在战场中使用的军旗。\nID=47704\nType=13\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nFlag=001\n";
+}
+
 }  // namespace sampledata

@@ -161,8 +161,11 @@ void WarjiangliMenu::Open() {
 
 void WarjiangliMenu::OnClose(ComponentEvent* e, void* user) {
   if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
-  if (e->form) e->form->Close(true);
-  (void)user;
+  // A button's click carries no form: the score window and its notice
+  // share one place and close together.
+  auto* w = static_cast<WarjiangliMenu*>(user);
+  for (Form* f : {w->rewardForm, w->noticeForm})
+    if (f) f->Close(true);
 }
 
 void WarjiangliMenu::DrawReward(Component* c, int formX, int formY, int, void* user) {

@@ -130,7 +130,8 @@ void ZbdengluMenu::OnSlot(ComponentEvent* e, void* control) {
   BagMenu* bag = BagMenu::Main();
   ItemList* list = BagMenu::List();
   if (!bag || !list || !list->m_slots || bag->selectedCell < 1) return;
-  int index = BagMenu::SlotOfCell(bag->selectedCell);
+  // The cell's slot, then where the list keeps that slot's item.
+  int index = list->m_slots->IndexOfSlot(BagMenu::SlotOfCell(bag->selectedCell));
   if (index < 0 || index >= list->m_slots->GetCount()) return;
   if (Item* item = list->m_slots->GetAt(index))
     s->SetContent(static_cast<int>(item->m_templateId), 1, static_cast<int>(item->m_serial));
