@@ -5,7 +5,11 @@
 // pet enters the bank's list only when the server's 78/45 comes back. Then
 // the fusion page (135/0): mode 2, two pets from the chooser, "start" and the
 // box's OK send 135/3 {main, second, 0}; leaving the page had sent 135/1.
-// One client start for both: the fusion needs the scene's pets and money.
+// Then the server's 79/0 {2} lists the dead follower and "fuhuo" with OK asks
+// 79/1 {serial}; 78/63 opens the binding window on seven days, and "start"
+// binds the chosen pet (78/63 {id, 3}) after five seconds; the pet window's
+// "gua" opens the formation, where two pets and "kai" send 136/1 {main, second}.
+// One client start for all: they need the scene's pets, items and money.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -96,6 +100,93 @@ TEST(PetImprove, TheBankDepositsOnTheServersWordAndFusionSendsItsRequest) {
   EXPECT_EQ(GetU32(fusion.body.data()), base + 3);
   EXPECT_EQ(GetU32(fusion.body.data() + 4), base + 4);
   EXPECT_EQ(GetU32(fusion.body.data() + 8), 0u);
+
+  auto anyIcon = [&](int x, int y) {
+    const worldrun::Rgb m = s.At(x, y);
+    return Near(m, 220, 60, 60) || Near(m, 60, 200, 80) || Near(m, 60, 90, 220);
+  };
+  auto received = [&](uint8_t main, uint8_t sub, size_t size, gamepeer::Frame* out, int ms) {
+    return worldrun::ReceivedWithin(w.peer, [&](const gamepeer::Frame& f) {
+      if (f.main != main || f.sub != sub || f.body.size() != size) return false;
+      *out = f;
+      return true;
+    }, ms);
+  };
+  // Presses the confirmation box's "确定" until the request is out (the box
+  // comes up a frame or more after the click that asked for it).
+  auto confirm = [&](uint8_t main, uint8_t sub, size_t size, gamepeer::Frame* out) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool got = false;
+    while (!got && std::chrono::steady_clock::now() < until) {
+      s.Click(250 + 51 + 40, 230 + 100 + 9);
+      got = received(main, sub, size, out, 500);
+    }
+    return got;
+  };
+  s.Click(fx + 274 + 7, fy + 4 + 7);  // the fusion page's "close"
+
+  // Follower revive: the dead follower in the first cell, "fuhuo", OK.
+  const int rx = sampledata::kScfuhuoX, ry = sampledata::kScfuhuoY;
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb noCell = s.Mean(rx + 10 + 8, ry + 24 + 8, 16, 16);
+  ASSERT_TRUE(w.peer.Send(79, 0, {2}));
+  ASSERT_TRUE(s.WaitForChange(rx + 10 + 8, ry + 24 + 8, 16, 16, noCell, 5000)) << "no follower listed";
+  s.Click(rx + 10 + 16, ry + 24 + 16);
+  s.Click(rx + 150 + 30, ry + 290 + 9);  // "fuhuo"
+  gamepeer::Frame revive;
+  ASSERT_TRUE(confirm(79, 1, 4, &revive)) << w.client->Stderr();
+  // The first cell holds the first dead follower of the bag: the world's own
+  // 小狼 (serial 9005) lies before the scene's in the bag.
+  EXPECT_EQ(GetU32(revive.body.data()), 9005u);
+  ASSERT_TRUE(w.peer.Send(79, 4, {}));  // the server closes the NPC windows
+
+  // Binding: 78/63 opens the window; a pet from the chooser, "start", five seconds.
+  const uint32_t ids[4] = {base + 1, base + 2, base + 3, base + 4};
+  auto isScenePet = [&](uint32_t id) { return id == ids[0] || id == ids[1] || id == ids[2] || id == ids[3]; };
+  auto pick = [&](int slotX, int slotY, int entry) {
+    const int cx = sampledata::kCwlistX + 10 + 36 * (entry - 1) + 16, cy = sampledata::kCwlistY + 10 + 16;
+    s.Click(slotX, slotY);
+    ASSERT_TRUE(s.WaitFor([&] { return anyIcon(cx, cy); }, 5000)) << "no chooser";
+    s.Click(cx, cy);
+    s.Click(sampledata::kCwlistX + 100 + 25, sampledata::kCwlistY + 100 + 9);
+    ASSERT_TRUE(s.WaitFor([&] { return anyIcon(slotX, slotY); }, 5000)) << "the slot stayed empty";
+  };
+  const int kx = sampledata::kBindX, ky = sampledata::kBindY;
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb noBind = s.Mean(kx + 10, ky + 104, 60, 18);
+  ASSERT_TRUE(w.peer.Send(78, 63, {}));
+  ASSERT_TRUE(s.WaitForChange(kx + 10, ky + 104, 60, 18, noBind, 5000)) << "no binding window";
+  ASSERT_NO_FATAL_FAILURE(pick(kx + 10 + 16, ky + 24 + 16, 1));
+  const auto started = std::chrono::steady_clock::now();
+  s.Click(kx + 10 + 30, ky + 104 + 9);  // "start"
+  gamepeer::Frame bind;
+  ASSERT_TRUE(received(78, 63, 8, &bind, 20000)) << w.client->Stderr();
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4900)) << "sent before five seconds";
+  EXPECT_TRUE(isScenePet(GetU32(bind.body.data()))) << GetU32(bind.body.data());
+  EXPECT_EQ(GetU32(bind.body.data() + 4), 3u) << "seven days";
+  s.Click(kx + 250 + 7, ky + 4 + 7);  // its "close"
+
+  // The formation: the pet window's "gua", two pets, "kai".
+  const int gx = sampledata::kCwguaX, gy = sampledata::kCwguaY;
+  w.peer.Send(78, 46, {});  // the bank again: its "cw" button shows the pet window
+  ASSERT_TRUE(s.WaitFor([&] { return anyIcon(bx + 10 + 16, by + 24 + 16); }, 5000)) << "no bank";
+  s.Click(bx + 10 + 30, by + 104 + 9);
+  ASSERT_TRUE(s.WaitFor([&] { return anyIcon(x0 + sampledata::SuicongEntryX(1) + 16, y0 + sampledata::SuicongEntryY(1) + 16); },
+                        5000)) << "no pet window";
+  s.Click(bx + 250 + 7, by + 4 + 7);  // the bank's "close"
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb noGua = s.Mean(gx + 10, gy + 280, 60, 18);
+  s.Click(x0 + 138 + 30, y0 + 270 + 9);  // "gua"
+  ASSERT_TRUE(s.WaitForChange(gx + 10, gy + 280, 60, 18, noGua, 5000)) << "no formation window";
+  // The two phoenixes: one generation, both above its level 30 (the fox went to the bank).
+  ASSERT_NO_FATAL_FAILURE(pick(gx + 20 + 16, gy + 70 + 16, 2));
+  ASSERT_NO_FATAL_FAILURE(pick(gx + 80 + 16, gy + 70 + 16, 3));
+  s.Click(gx + 10 + 30, gy + 280 + 9);  // "kai"
+  gamepeer::Frame formation;
+  ASSERT_TRUE(received(136, 1, 8, &formation, 5000)) << w.client->Stderr();
+  EXPECT_EQ(GetU32(formation.body.data()), base + 3);
+  EXPECT_EQ(GetU32(formation.body.data() + 4), base + 4);
+  EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
 }
 
 }  // namespace
