@@ -8,7 +8,11 @@
 // Then the server's 79/0 {2} lists the dead follower and "fuhuo" with OK asks
 // 79/1 {serial}; 78/63 opens the binding window on seven days, and "start"
 // binds the chosen pet (78/63 {id, 3}) after five seconds; the pet window's
-// "gua" opens the formation, where two pets and "kai" send 136/1 {main, second}.
+// "gua" opens the formation, where two pets and "kai" send 136/1 {main, second};
+// at level 51 (the page tabs show) the server opens strengthening (78/51),
+// whose four materials and "start" send the 21-byte 78/53 after three
+// seconds, and rebirth (78/62), where the dead phoenix is asked for (78/60)
+// and leaves the slot on the server's 78/56 {0}.
 // One client start for all: they need the scene's pets, items and money.
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@
 
 #include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/PetImproveMessages.h"
 #include "tools/sampledata/PetImproveForms.h"
 
@@ -186,6 +191,66 @@ TEST(PetImprove, TheBankDepositsOnTheServersWordAndFusionSendsItsRequest) {
   ASSERT_TRUE(received(136, 1, 8, &formation, 5000)) << w.client->Stderr();
   EXPECT_EQ(GetU32(formation.body.data()), base + 3);
   EXPECT_EQ(GetU32(formation.body.data() + 4), base + 4);
+  s.Click(gx + 274 + 7, gy + 4 + 7);  // the formation's "close"
+
+  // At level 51 the improvement pages show their tabs: the server raises the
+  // hero and opens the fusion page again (135/0); its "page3b" leads to strengthening.
+  const int px = sampledata::kPetPageX, py = sampledata::kPetPageY;
+  const int tabY = py + 312 + 9;
+  auto tabX = [&](int page) { return px + 10 + 50 * (page - 1) + 24; };
+  ASSERT_TRUE(w.peer.Send(64, 17, gamepeer::LevelUp(7, 51, 0, 100000, 0)));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb noTab = s.Mean(tabX(3) - 20, tabY - 8, 40, 16);
+  ASSERT_TRUE(w.peer.Send(135, 0, {}));
+  ASSERT_TRUE(s.WaitForChange(tabX(3) - 20, tabY - 8, 40, 16, noTab, 5000)) << "no page tabs";
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb noModes = s.Mean(px + 10, py + 70, 44, 18);
+  // The server opens strengthening (78/51).
+  ASSERT_TRUE(w.peer.Send(78, 51, {}));
+  const bool paged = s.WaitForChange(px + 10, py + 70, 44, 18, noModes, 8000);
+  ASSERT_TRUE(paged) << "no strengthening page";
+  // The phoenix, four materials by double clicks in the page's bag panel,
+  // the attack attribute, "start": 78/53 of 21 bytes after three seconds.
+  ASSERT_NO_FATAL_FAILURE(pick(px + 20 + 16, py + 30 + 16, 2));
+  for (int n = 37; n <= 40; ++n) {  // the materials 35111..35114 in bag cells 37 to 40
+    const int mx = px + sampledata::PetPageCellX(n) + 16, my = py + sampledata::PetPageCellY(n) + 16;
+    const int item = n - 36;
+    const int ix = px + 20 + 40 * (item - 1) + 8, iy = py + 100 + 8;
+    ASSERT_TRUE(s.Shot());
+    const worldrun::Rgb before = s.Mean(ix, iy, 16, 16);
+    bool put = false;
+    for (int attempt = 0; attempt < 4 && !put; ++attempt) {
+      s.Run("xdotool mousemove " + std::to_string(s.wx + mx) + " " + std::to_string(s.wy + my + 150) + " sleep 0.7");
+      s.Click(mx, my, 2);
+      put = s.WaitForChange(ix, iy, 16, 16, before, 3000);
+    }
+    ASSERT_TRUE(put) << "material " << item << " stayed in the bag";
+  }
+  s.Click(px + 10 + 46 * 2 + 22, py + 70 + 9);  // "mode3": attack
+  const auto strengthenStart = std::chrono::steady_clock::now();
+  s.Click(px + 10 + 30, py + 280 + 9);  // "start"
+  gamepeer::Frame strengthen;
+  ASSERT_TRUE(received(78, 53, 21, &strengthen, 20000)) << w.client->Stderr();
+  EXPECT_GE(std::chrono::steady_clock::now() - strengthenStart, std::chrono::milliseconds(2900)) << "sent before three seconds";
+  EXPECT_TRUE(isScenePet(GetU32(strengthen.body.data())));
+  EXPECT_EQ(GetU32(strengthen.body.data() + 4), 9611u);
+  EXPECT_EQ(strengthen.body[20], 2) << "the attack attribute";
+
+  // Rebirth, which the server opens (78/62): the dead phoenix with two of the
+  // three medicines, "cschoose": 78/60 after three seconds; 78/56 {0} empties the slot.
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb modes = s.Mean(px + 10, py + 70, 44, 18);
+  ASSERT_TRUE(w.peer.Send(78, 62, {}));
+  ASSERT_TRUE(s.WaitForChange(px + 10, py + 70, 44, 18, modes, 8000)) << "no rebirth page";
+  ASSERT_NO_FATAL_FAILURE(pick(px + 20 + 16, py + 30 + 16, 3));
+  const auto rebirthStart = std::chrono::steady_clock::now();
+  s.Click(px + 10 + 30, py + 280 + 9);  // "cschoose"
+  gamepeer::Frame rebirth;
+  ASSERT_TRUE(received(78, 60, 4, &rebirth, 20000)) << w.client->Stderr();
+  EXPECT_GE(std::chrono::steady_clock::now() - rebirthStart, std::chrono::milliseconds(2900)) << "sent before three seconds";
+  EXPECT_EQ(GetU32(rebirth.body.data()), base + 4);
+  ASSERT_TRUE(w.peer.Send(78, 56, {0}));
+  EXPECT_TRUE(s.WaitFor([&] { return !anyIcon(px + 20 + 16, py + 30 + 16); }, 5000)) << "the reborn pet stayed in the slot";
   EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
 }
 
