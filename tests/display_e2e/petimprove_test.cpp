@@ -11,7 +11,7 @@
 // "gua" opens the formation, where two pets and "kai" send 136/1 {main, second};
 // at level 51 (the page tabs show) the server opens strengthening (78/51),
 // whose four materials and "start" send the 21-byte 78/53 after three
-// seconds, and rebirth (78/62), where the dead phoenix is asked for (78/60)
+// seconds, and its tab leads to rebirth, where the dead phoenix is asked for (78/60)
 // and leaves the slot on the server's 78/56 {0}.
 // One client start for all: they need the scene's pets, items and money.
 #include <gtest/gtest.h>
@@ -236,11 +236,11 @@ TEST(PetImprove, TheBankDepositsOnTheServersWordAndFusionSendsItsRequest) {
   EXPECT_EQ(GetU32(strengthen.body.data() + 4), 9611u);
   EXPECT_EQ(strengthen.body[20], 2) << "the attack attribute";
 
-  // Rebirth, which the server opens (78/62): the dead phoenix with two of the
+  // Rebirth by its tab: the dead phoenix with two of the
   // three medicines, "cschoose": 78/60 after three seconds; 78/56 {0} empties the slot.
   ASSERT_TRUE(s.Shot());
   const worldrun::Rgb modes = s.Mean(px + 10, py + 70, 44, 18);
-  ASSERT_TRUE(w.peer.Send(78, 62, {}));
+  s.Click(tabX(5), tabY);  // "page5b"
   ASSERT_TRUE(s.WaitForChange(px + 10, py + 70, 44, 18, modes, 8000)) << "no rebirth page";
   ASSERT_NO_FATAL_FAILURE(pick(px + 20 + 16, py + 30 + 16, 3));
   const auto rebirthStart = std::chrono::steady_clock::now();
