@@ -19,6 +19,10 @@
 #include "tests/support/GameHarness.h"
 #include "tests/windows/NpcQuestFixture.h"
 #include "tools/gamepeer/NpcMessages.h"
+#include "client/src/map/mapNpc.h"
+#include "client/src/windows/hud/MessageLog.h"
+#include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/CreatureMessages.h"
 
 namespace {
 
@@ -295,6 +299,67 @@ TEST_F(QuestStage, GatherGoalsCountTheBag) {
   }
   ItemTemplateTable::Free(g_itemTemplates);
   g_itemTemplates = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Items gained one by one (73/4) and items leaving the bag write the goal's
+// count to the quest log and put the quest on the panel; the completion is
+// tested at each change.
+TEST_F(QuestStage, BagChangesCountGatherGoalsInTheQuestLog) {
+  g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt");
+  ASSERT_NE(g_itemTemplates, nullptr);
+  npctest::SetQuests({{31, "Stones", "Elder", "Smith", 1, 5, 0, 0, 0, 0, 1002, 3}});
+  ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(31, false, false)));
+  Quest* q = book_->FindEntry(31);
+  ASSERT_NE(q, nullptr);
+  if (book_->questPanel) book_->questPanel->PopQuest(q, 0);
+  q->tracked = 0;
+  MessageLog::Lines().clear();
+  auto logged = [](const std::string& line) {
+    for (const std::string& l : MessageLog::Lines())
+      if (l == line) return true;
+    return false;
+  };
+  gamepeer::WireItem stones;
+  stones.serial = 9200, stones.templateId = 1002, stones.count = 5, stones.cell = 0;
+  ASSERT_TRUE(Deliver(73, 4, gamepeer::WireItemBytes(stones)));
+  ASSERT_EQ(g_character->CountByTemplate(1002), 5);
+  EXPECT_TRUE(logged("Stones(强化石: 3/3)")) << "the count is held to what the goal needs";
+  EXPECT_EQ(q->tracked, 1);
+  EXPECT_EQ(q->announced, 1) << "the goal is met";
+  // A finished quest no longer counts; once the quest is open again a loss is written.
+  q->announced = 0;
+  MessageLog::Lines().clear();
+  g_character->bag->Detach(g_character->bag->FindBySerial(stones.serial), true);
+  EXPECT_TRUE(logged("Stones(强化石: 0/3)"));
+  EXPECT_EQ(q->announced, 0);
+  // Another template counts for no goal.
+  MessageLog::Lines().clear();
+  gamepeer::WireItem other = stones;
+  other.serial = 9201, other.templateId = 1001;
+  ASSERT_TRUE(Deliver(73, 4, gamepeer::WireItemBytes(other)));
+  EXPECT_TRUE(MessageLog::Lines().empty());
+  ItemTemplateTable::Free(g_itemTemplates);
+  g_itemTemplates = nullptr;
+}
+
+// A level change gives every NPC of the map its mark anew and moves the level goals.
+TEST_F(QuestStage, ALevelChangeRefreshesTheMarksOfTheMapsNpcs) {
+  npctest::SetQuests({{40, "Later", "Sage", "Smith", 1, 30}});
+  ASSERT_TRUE(Deliver(64, 80, gamepeer::DoneListBody(0, {})));
+  gamepeer::NpcRecord sage;
+  sage.id = 500, sage.x = 300, sage.y = 300, sage.name = "Sage";
+  ASSERT_TRUE(Deliver(66, 0, gamepeer::NpcBody(sage)));
+  MapObj_NPC* npc = GameStage::CurrentMap()->GetNpcByName("Sage");
+  ASSERT_NE(npc, nullptr);
+  EXPECT_EQ(npc->m_questMark, 0) << "level 12";
+  ASSERT_TRUE(Deliver(64, 17, gamepeer::LevelUp(kHeroId, 29, 0, 1000, 0)));
+  EXPECT_EQ(npc->m_questMark, 1) << "one level short";
+  ASSERT_TRUE(Deliver(64, 17, gamepeer::LevelUp(kHeroId, 30, 0, 1000, 0)));
+  EXPECT_EQ(npc->m_questMark, 3);
 }
 
 }  // namespace

@@ -551,3 +551,27 @@ TEST_F(PetImprove, BindingCountsRopesAndSendsAfterFiveSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tabs "page%db" switch the five pet pages in place, from any of them.
+TEST_F(PetImprove, PageTabsSwitchThePages) {
+  g_character->level = 60;
+  Give(Pet(kFox, 3100, 20));
+  ASSERT_TRUE(Deliver(135, 0, {}));  // the server opens the fusion page
+  Form* fusion = FindSlaveForm("cwrongxue");
+  ASSERT_TRUE(fusion && fusion->open);
+  Frame();
+  ClickOn(fusion, "page3b");
+  EXPECT_TRUE(SlaveExtendMenu::Instance()->IsOpen());
+  EXPECT_FALSE(fusion->open);
+  EXPECT_TRUE(AwaitFrame(135, 1, 2000)) << "the fusion page reports its closing";
+  Form* strengthen = FindSlaveForm("cwqh");
+  ASSERT_NE(strengthen, nullptr);
+  ClickOn(strengthen, "page5b");
+  EXPECT_FALSE(SlaveExtendMenu::Instance()->IsOpen());
+  EXPECT_TRUE(SlaveNewRevive::Instance()->IsOpen());
+  EXPECT_EQ(FindSlaveForm("cwchongsheng")->x, strengthen->x) << "at the same place";
+}
+
+}  // namespace

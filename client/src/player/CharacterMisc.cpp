@@ -38,6 +38,7 @@
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
+#include "client/src/windows/npc/QuestMenu.h"
 #include "client/src/windows/social/ClientHome.h"
 #include "client/src/windows/social/MailBox.h"
 #include "platform/sys/clock.h"
@@ -341,8 +342,8 @@ void Character::OnLevelUp(uint32_t who, uint8_t newLevel, uint32_t exp, uint32_t
   if (chosenEntryLevelHook) chosenEntryLevelHook(level);
   TeamMenu::SetOwnBars(-1, -1, -1, -1, level);
   if (level != oldLevel) {
-    RecordServiceCall("NewQuestListMenu::UpdateNpcMarks all");
     QuestFeeds::RefreshQuestList();
+    NewQuestListMenu::RefreshAllNpcMarks();
     DengjifengdingMenu::SetLevel(level);
   }
 }

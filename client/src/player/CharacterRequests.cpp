@@ -100,6 +100,8 @@ bool Character::RemoveScriptListener(int eventId, const char* functionName) {
 }
 
 void Character::RefreshLevelGoals() {
-  // The quest window keeps no quest lists yet, so no level goal to update.
+  if (NewQuestListMenu* w = NewQuestListMenu::Instance())
+    for (auto* list : {&w->acceptedMain, &w->acceptedOther})
+      for (Quest* q : *list) q->UpdateLevelObjective();
   QuestTrackPanel::Refresh255();
 }

@@ -26,6 +26,7 @@
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
+#include "client/src/windows/npc/QuestMenu.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -109,7 +110,7 @@ void Character::Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click)
     if (mapChangePending) mapChangePending = 0;
     hero->PlaceAt(x, y);
     if (routePlan) ContinueRoute();
-    RecordServiceCall("NewQuestListMenu::RefreshTrack");
+    QuestTrackPanel::Refresh255();
   }
   PollRoute();
   // The camera: a passenger's view follows the mount's owner.

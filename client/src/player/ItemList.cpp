@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/ItemTrump.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/net/protocol.h"
@@ -15,6 +14,7 @@
 #include "client/src/ui/CScript.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/npc/QuestMenu.h"
 #include "client/src/windows/social/MailBox.h"
 #include "platform/sys/clock.h"
 
@@ -30,8 +30,7 @@ void ReportCell(const Item* item) {
 }  // namespace
 
 void UpdateQuestItemCounters(uint32_t templateId) {
-  // The quest windows hold no tracked quest yet: nothing asks for items.
-  RecordServiceCall("quest item counters %u", templateId);
+  if (NewQuestListMenu* w = NewQuestListMenu::Instance()) w->CountGatherItem(templateId);
 }
 
 // ---------------------------------------------------------------- cells

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/src/core/AppState.h"
+#include "client/src/core/PtrArray.h"
 #include "client/src/core/helpers.h"
 #include "client/src/data/QuestList.h"
 #include "client/src/map/map.h"
@@ -13,11 +14,13 @@
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/ItemList.h"
+#include "client/src/player/ItemTemplate.h"
 #include "client/src/ui/CScript.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/MessageLog.h"
 #include "client/src/windows/hud/QuestHelp.h"
 #include "client/src/windows/npc/QuestFields.h"
 #include "client/src/windows/npc/QuestIndex.h"
@@ -454,6 +457,47 @@ bool NewQuestListMenu::NeedsGatherItem(uint32_t key) const {
       if (q && q->GetProgress() == 0) return true;
     }
   return false;
+}
+
+void NewQuestListMenu::CountGatherItem(uint32_t templateId) {
+  if (!templateId) return;
+  const ItemTemplate* t = FindItemTemplate(static_cast<uint16_t>(templateId));
+  const char* itemName = t && t->Name ? t->Name : "";
+  std::vector<Quest*>* lists[5] = {&acceptedMain, &acceptedOther, &special[0], &special[1], &special[2]};
+  for (int l = 0; l < 5; ++l)
+    for (Quest* q : *lists[l]) {
+      if (!q->record || q->announced) continue;
+      if (l >= 2 && q->state != 1) continue;
+      bool matched = false;
+      for (int i = 0; i < 5; ++i) {
+        QuestItemCount g = QuestGather(q->record, i);
+        if (!g.itemId || g.itemId != templateId) continue;
+        const int have = g_character ? g_character->CountByTemplate(static_cast<int>(templateId)) : 0;
+        const int shown = std::min(have, static_cast<int>(g.count));
+        char line[256];
+        std::snprintf(line, sizeof line, "%s(%s: %d/%d)", Name(q->record), itemName, shown, static_cast<int>(g.count));
+        MessageLog::AddQuestLine(line, 0, 0);
+        OnQuestChanged(q);
+        Track(q);
+        matched = true;
+      }
+      if (matched) {
+        RefreshMarks(q->record);
+        q->CheckComplete(false);
+      }
+    }
+}
+
+void NewQuestListMenu::RefreshAllNpcMarks() {
+  Map* map = g_character ? g_character->map : nullptr;
+  if (!map || !map->m_objects) return;
+  for (int i = 0; i < map->m_objects->count; ++i) {
+    MapObj* o = static_cast<MapObj*>(map->m_objects->items[i]);
+    if (o->m_kind != 16) continue;
+    auto* npc = static_cast<MapObj_NPC*>(o);
+    npc->m_questMark = static_cast<uint8_t>(UpdateNpcMarks(npc, npc->m_name));
+    npc->m_dirty = 1;
+  }
 }
 
 int NewQuestListMenu::NpcMark(const char* name) const {

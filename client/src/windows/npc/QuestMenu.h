@@ -137,6 +137,11 @@ class NewQuestListMenu {
   void RemoveQuest(uint32_t id, int result);
   void SetDoneList(const uint16_t* ids, uint32_t count);
   bool NeedsGatherItem(uint32_t key) const;
+  // A bag change of items of this template: the gathering goals that count
+  // them are written to the quest log, their quests refreshed and tracked.
+  void CountGatherItem(uint32_t templateId);
+  // Every NPC of the current map takes its mark anew (after a level change).
+  static void RefreshAllNpcMarks();
   // 64/75..81 as the character's main-64 handler hands them over.
   void OnQuestMessage(int sub, const uint8_t* payload, size_t size);
   void RefreshMarks(const QuestRecord* q);

@@ -805,7 +805,8 @@ void SlaveMenu::OnButton(ComponentEvent* e, void* user) {
       w->Close();
     return;
   }
-  if (const int page = NumberAfter(n, "page"); page >= 1 && page <= 5) SlaveTabs::ShowPage(page - 1);
+  // The page tabs "page1b".."page5b".
+  if (!std::strncmp(n, "page", 4) && n[4] >= '1' && n[4] <= '5' && n[5] == 'b' && !n[6]) SlaveTabs::ShowPage(n[4] - '1');
 }
 
 void SlaveMenu::OnPointButton(ComponentEvent* e, void* user) {
