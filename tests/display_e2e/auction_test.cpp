@@ -55,8 +55,6 @@ TEST(Auction, AnItemIsSoldForCoinsAndABidOffersTheNextStep) {
   const int jadeX = ax + sampledata::BagCellX(sampledata::kBankPanelX + sampledata::kBagCellsX, 23) + 16;
   const int jadeY = ay + sampledata::BagCellY(sampledata::kBagCellsY, 23) + 16;
   const Rgb page = s.Mean(ax + 20, ay + 150, 200, 60);
-  // The map where only the sell page's bag panel lies, and where the bid page's buttons do.
-  const Rgb panelMap = s.Mean(ax + 320, ay + 100, 100, 60), buttonsMap = s.Mean(ax + 14, ay + 150, 280, 20);
   ASSERT_TRUE(worldrun::Say(s, "演示 拍卖"));
   ASSERT_TRUE(s.WaitFor([&] { return Differs(s.Mean(ax + 20, ay + 150, 200, 60), page); })) << "no sell page";
 
@@ -91,27 +89,40 @@ TEST(Auction, AnItemIsSoldForCoinsAndABidOffersTheNextStep) {
   // The sell page again, and its "竞拍": the client asks for the auction on show.
   ASSERT_TRUE(s.WaitFor([&] { return !Differs(s.Mean(ax + 20, ay + 150, 200, 60), page); })) << "the page stays";
   ASSERT_TRUE(w.peer.Send(129, 7, {}));
-  ASSERT_TRUE(s.WaitFor([&] { return Differs(s.Mean(ax + 20, ay + 150, 200, 60), page); })) << "no sell page";
-  s.Click(ax + 20 + 40, ay + 266 + 10);
-  ASSERT_TRUE(w.peer.WaitForFrame(129, 0, 15000)) << w.client->Stderr();
+  // The sell page's bag panel and price rows once it stands still (two shots alike).
+  auto panel = [&] { return s.Mean(ax + 320, ay + 100, 100, 60); };
+  auto rows = [&] { return s.Mean(ax + 14, ay + 150, 280, 20); };
+  Rgb sellPanel{-99, -99, -99}, sellRows{-99, -99, -99};
+  ASSERT_TRUE(s.WaitFor([&] {
+    const Rgb p = panel(), r = rows();
+    const bool still = !Differs(p, sellPanel) && !Differs(r, sellRows) && Differs(s.Mean(ax + 20, ay + 150, 200, 60), page);
+    sellPanel = p, sellRows = r;
+    return still;
+  })) << "no sell page";
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(ax + 20 + 40, ay + 266 + 10);
+    return w.peer.WaitForFrame(129, 0, 2000);
+  }, 20000)) << w.client->Stderr();
   auto closes = [&] {
     size_t n = 0;
     for (const gp::Frame& f : w.peer.Received()) n += f.main == 129 && f.sub == 1;
     return n;
   };
-  ASSERT_TRUE(s.WaitFor([&] {
-    return !Differs(s.Mean(ax + 320, ay + 100, 100, 60), panelMap) && Differs(s.Mean(ax + 14, ay + 150, 280, 20), buttonsMap);
-  })) << "no bid page; the pages were closed " << closes() << " times";
+  // The narrower bid page: no bag panel, its buttons where the prices were.
+  ASSERT_TRUE(s.WaitFor([&] { return Differs(panel(), sellPanel) && Differs(rows(), sellRows); }))
+      << "no bid page; the pages were closed " << closes() << " times";
 
   // "竞拍" on the bid page opens the bid box at 210 (200 and the step); its
-  // OK bids what it holds. The box sits in the screen's middle.
+  // OK bids what it holds. The box sits in the screen's middle: its OK is
+  // pressed once the box is seen, again after a while if nothing was bid.
   const int boxX = (800 - 300) / 2, boxY = (600 - 140) / 2;
-  const Rgb middle = s.Mean(boxX + 20, boxY + 30, 260, 60);
+  const Rgb middle = s.Mean(boxX, boxY, 300, 140);
   ASSERT_TRUE(s.WaitFor([&] {
     s.Click(ax + 14 + 40, ay + 150 + 10);
-    return s.WaitFor([&] { return Differs(s.Mean(boxX + 20, boxY + 30, 260, 60), middle); }, 2000);
-  }, 20000)) << "no bid box; the pages were closed " << closes() << " times";
-  s.Click(boxX + 51 + 40, boxY + 100 + 12);
+    if (!s.WaitFor([&] { return Differs(s.Mean(boxX, boxY, 300, 140), middle); }, 2000)) return false;
+    s.Click(boxX + 51 + 40, boxY + 100 + 12);
+    return worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 129 && f.sub == 3; }, 3000);
+  }, 30000)) << "no bid; the pages were closed " << closes() << " times";
   gp::AuctionBid bid;
   ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) { return gp::ReadAuctionBid(f, &bid); }, 15000))
       << w.client->Stderr();

@@ -65,10 +65,12 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   ASSERT_TRUE(worldrun::Say(s, "演示 合成"));
   ASSERT_TRUE(s.WaitForChange(cx + 16, cy + 320, 80, 20, away)) << "no crafting window";
   const int boxX = (800 - 300) / 2, boxY = (600 - 140) / 2;
-  // Left of the material slots, over the recipe rows: still while the makes run.
-  const worldrun::Rgb quiet = s.Mean(boxX + 10, boxY + 6, 100, 50);
+  // The box's bottom edge and a corner of its button, over a part of the
+  // window that stays still while the makes run (below the vigor, above
+  // the bar).
+  const worldrun::Rgb quiet = s.Mean(boxX + 150, boxY + 120, 140, 10);
   auto tipShown = [&] {
-    worldrun::Rgb m = s.Mean(boxX + 10, boxY + 6, 100, 50);
+    worldrun::Rgb m = s.Mean(boxX + 150, boxY + 120, 140, 10);
     return std::abs(m.r - quiet.r) + std::abs(m.g - quiet.g) + std::abs(m.b - quiet.b) > 12;
   };
   auto makes = [&] {
