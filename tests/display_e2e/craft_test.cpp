@@ -68,7 +68,13 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   // The box's bottom edge and a corner of its button, over a part of the
   // window that stays still while the makes run (below the vigor, above
   // the bar).
-  const worldrun::Rgb quiet = s.Mean(boxX + 150, boxY + 120, 140, 10);
+  worldrun::Rgb quiet{-1, -1, -1};
+  ASSERT_TRUE(s.WaitFor([&] {  // once the window stands still (two shots alike)
+    const worldrun::Rgb now = s.Mean(boxX + 150, boxY + 120, 140, 10);
+    const bool still = now == quiet;
+    quiet = now;
+    return still;
+  }));
   auto tipShown = [&] {
     worldrun::Rgb m = s.Mean(boxX + 150, boxY + 120, 140, 10);
     return std::abs(m.r - quiet.r) + std::abs(m.g - quiet.g) + std::abs(m.b - quiet.b) > 12;
@@ -106,6 +112,8 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   }
   ASSERT_TRUE(s.WaitFor([&] {
     s.Click(boxX + 110 + 40, boxY + 100 + 12);
+    // The pointer off the spot looked at.
+    s.Run("xdotool mousemove " + std::to_string(s.wx + 300) + " " + std::to_string(s.wy + 200));
     return s.WaitFor([&] { return !tipShown(); }, 2000);
   }, 20000)) << "the tip stays";
   EXPECT_TRUE(s.WaitFor([&] { return rowInk(true) < greenBefore && rowInk(false) > redBefore; }))
