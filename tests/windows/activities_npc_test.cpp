@@ -334,6 +334,29 @@ TEST_F(NpcActivities, APickIsSentOnceAndUnplacedMarksGiveDecoys) {
   EXPECT_EQ(Sent(147, 1).size(), 1u);
 }
 
+TEST_F(NpcActivities, FishingWithoutABackgroundScattersOnTheFirstPixel) {
+  // No background picture: no room to scatter in (a modulo by zero before).
+  Form* scene = F("diaoyu");
+  Sprite* picture = scene->sprite;
+  char* pictureName = scene->sprName;
+  scene->sprite = nullptr, scene->sprName = nullptr;
+  ASSERT_TRUE(Deliver(147, 0, gamepeer::CropGameBody(1, 60000, Keys(101))));
+  auto* crop = Slot<CropMenu>(NpcMenuHolder::kCropSlot);
+  ASSERT_NE(crop, nullptr);
+  EXPECT_EQ(crop->scatterWidth, 1);
+  EXPECT_EQ(crop->scatterHeight, 1);
+  ASSERT_EQ(crop->hooks.size(), 6u);
+  for (const CropMenu::Hook& h : crop->hooks) {
+    EXPECT_EQ(h.x, scene->x + 115);
+    EXPECT_EQ(h.y, scene->y + 95);
+  }
+  Component* fish = scene->GetComponent("Plant1");
+  ASSERT_NE(fish, nullptr);
+  EXPECT_EQ(fish->x, 115);
+  EXPECT_EQ(fish->y, 95);
+  scene->sprite = picture, scene->sprName = pictureName;
+}
+
 TEST_F(NpcActivities, FarmPlotsShowTheirItemsInPlaceAndTheOrderChanges) {
   ASSERT_TRUE(Deliver(147, 0, gamepeer::CropGameBody(2, 60000, Keys(201))));
   auto* crop = Slot<CropMenu>(NpcMenuHolder::kCropSlot);
