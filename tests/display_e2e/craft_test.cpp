@@ -1,7 +1,8 @@
 // The crafting window in the real client under Xvfb against the sample
 // world's server, opened by the server's 80/0: "合成" asks for the amulet
 // (NeedLvl 60) once its bar has run 2800 ms, "x" tells the server 80/4 and
-// the holder's 74/1. One client start.
+// the holder's 74/1; "全部合成" with materials for three makes three and
+// tells them in one tip. One client start.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,6 +55,69 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   gp::Frame closed;
   ASSERT_TRUE(w.peer.WaitForFrame(74, 1, 10000, &closed));
   EXPECT_EQ(closed.body, std::vector<uint8_t>{0});
+
+  // "演示 合成": materials for exactly three amulets (the test's own go
+  // first) and the window again. "全部合成" makes three, each answered with
+  // success, and one tip tells the sum: a box in the screen's middle.
+  ASSERT_TRUE(w.peer.Send(73, 3, gp::ItemSerial(9401)));
+  ASSERT_TRUE(w.peer.Send(73, 3, gp::ItemSerial(9402)));
+  const worldrun::Rgb away = s.Mean(cx + 16, cy + 320, 80, 20);
+  ASSERT_TRUE(worldrun::Say(s, "演示 合成"));
+  ASSERT_TRUE(s.WaitForChange(cx + 16, cy + 320, 80, 20, away)) << "no crafting window";
+  const int boxX = (800 - 300) / 2, boxY = (600 - 140) / 2;
+  // The box's bottom edge and a corner of its button, over a part of the
+  // window that stays still while the makes run (below the vigor, above
+  // the bar).
+  worldrun::Rgb quiet{-1, -1, -1};
+  ASSERT_TRUE(s.WaitFor([&] {  // once the window stands still (two shots alike)
+    const worldrun::Rgb now = s.Mean(boxX + 150, boxY + 120, 140, 10);
+    const bool still = now == quiet;
+    quiet = now;
+    return still;
+  }));
+  auto tipShown = [&] {
+    worldrun::Rgb m = s.Mean(boxX + 150, boxY + 120, 140, 10);
+    return std::abs(m.r - quiet.r) + std::abs(m.g - quiet.g) + std::abs(m.b - quiet.b) > 12;
+  };
+  auto makes = [&] {
+    size_t n = 0;
+    for (const gp::Frame& f : w.peer.Received()) n += f.main == 80 && f.sub == 2;
+    return n;
+  };
+  // The rows end in the count of makes the bag allows: green while some
+  // are, red once none is.
+  auto rowInk = [&](bool green) {
+    int n = 0;
+    for (int y = cy + 48; y < cy + 48 + 22 * 9; ++y)
+      for (int x = cx + 16; x < cx + 16 + 176; ++x) {
+        worldrun::Rgb p = s.At(x, y);
+        n += green ? p.g > 220 && p.r < 40 && p.b < 40 : p.r > 220 && p.g < 40 && p.b < 40;
+      }
+    return n;
+  };
+  int greenBefore = 0, redBefore = 0;
+  ASSERT_TRUE(s.WaitFor([&] { return (greenBefore = rowInk(true)) > 0; })) << "no green count";
+  redBefore = rowInk(false);
+  ASSERT_EQ(makes(), 1u);
+  s.Click(cx + 104 + 40, cy + 320 + 10);
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return makes() == 4; }, 40000))
+      << makes() - 1 << " makes\n" << w.client->Stderr();
+  EXPECT_TRUE(s.WaitFor(tipShown, 15000)) << "no tip";
+  EXPECT_FALSE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return makes() > 4; }, 4000));
+  for (const gp::Frame& f : w.peer.Received()) {
+    gp::MakeRequest r;
+    if (gp::ReadMakeRequest(f, &r)) {
+      EXPECT_EQ(r.product, 4211);
+    }
+  }
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(boxX + 110 + 40, boxY + 100 + 12);
+    // The pointer off the spot looked at.
+    s.Run("xdotool mousemove " + std::to_string(s.wx + 300) + " " + std::to_string(s.wy + 200));
+    return s.WaitFor([&] { return !tipShown(); }, 2000);
+  }, 20000)) << "the tip stays";
+  EXPECT_TRUE(s.WaitFor([&] { return rowInk(true) < greenBefore && rowInk(false) > redBefore; }))
+      << greenBefore << " green, " << redBefore << " red before; now " << rowInk(true) << ", " << rowInk(false);
 }
 
 }  // namespace

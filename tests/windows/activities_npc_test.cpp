@@ -19,6 +19,7 @@
 #include "client/src/windows/activities/CropMenu.h"
 #include "client/src/windows/activities/CountryDecreeMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "tests/support/ItemStageHarness.h"
 #include "tools/gamepeer/ActivityMessages.h"
@@ -56,6 +57,16 @@ class NpcActivities : public testsupport::ItemStageHarness {
     for (int i = 0; i < 10; ++i) Frame();
   }
   void Type(const char* form, const char* name, const char* text) { C(form, name)->SetCaption(text, 1); }
+  // Types into an input box (unless text is null) and presses its OK ("yes") or cancel ("no").
+  void AnswerInput(InputDialog* d, const char* text, const char* button = "yes") {
+    ASSERT_NE(d, nullptr);
+    if (text) d->SetText(text);
+    Form* f = d->form();
+    Component* c = f ? f->GetComponent(button) : nullptr;
+    ASSERT_NE(c, nullptr) << button;
+    desk_.Click(f->x + c->x + 3, f->y + c->y + 3);
+    clock_.Advance(1000);  // the next click is not taken for the second of a double click
+  }
   template <typename T>
   T* Slot(int slot) {
     return static_cast<T*>(g_character->npcMenus[slot]);
@@ -323,6 +334,29 @@ TEST_F(NpcActivities, APickIsSentOnceAndUnplacedMarksGiveDecoys) {
   EXPECT_EQ(Sent(147, 1).size(), 1u);
 }
 
+TEST_F(NpcActivities, FishingWithoutABackgroundScattersOnTheFirstPixel) {
+  // No background picture: no room to scatter in (a modulo by zero before).
+  Form* scene = F("diaoyu");
+  Sprite* picture = scene->sprite;
+  char* pictureName = scene->sprName;
+  scene->sprite = nullptr, scene->sprName = nullptr;
+  ASSERT_TRUE(Deliver(147, 0, gamepeer::CropGameBody(1, 60000, Keys(101))));
+  auto* crop = Slot<CropMenu>(NpcMenuHolder::kCropSlot);
+  ASSERT_NE(crop, nullptr);
+  EXPECT_EQ(crop->scatterWidth, 1);
+  EXPECT_EQ(crop->scatterHeight, 1);
+  ASSERT_EQ(crop->hooks.size(), 6u);
+  for (const CropMenu::Hook& h : crop->hooks) {
+    EXPECT_EQ(h.x, scene->x + 115);
+    EXPECT_EQ(h.y, scene->y + 95);
+  }
+  Component* fish = scene->GetComponent("Plant1");
+  ASSERT_NE(fish, nullptr);
+  EXPECT_EQ(fish->x, 115);
+  EXPECT_EQ(fish->y, 95);
+  scene->sprite = picture, scene->sprName = pictureName;
+}
+
 TEST_F(NpcActivities, FarmPlotsShowTheirItemsInPlaceAndTheOrderChanges) {
   ASSERT_TRUE(Deliver(147, 0, gamepeer::CropGameBody(2, 60000, Keys(201))));
   auto* crop = Slot<CropMenu>(NpcMenuHolder::kCropSlot);
@@ -350,7 +384,7 @@ TEST_F(NpcActivities, FarmPlotsShowTheirItemsInPlaceAndTheOrderChanges) {
 class CountryWindow : public NpcActivities {
  protected:
   void Open(uint8_t office) {
-    hero_->m_officeRank = office;
+    ASSERT_TRUE(Deliver(65, 99, gamepeer::OfficeBadgeBody(kHeroId, office)));
     g_character->country = 1;
     ASSERT_TRUE(Deliver(125, 23, {}));
     country_ = Slot<CountryDecreeMenu>(NpcMenuHolder::kCountrySlot);
@@ -403,12 +437,19 @@ TEST_F(CountryWindow, StateDateTaxAndDonation) {
   country_->donation->SetText("99999");
   Frame();
   EXPECT_STREQ(country_->donation->GetText(), "4321");
-  country_->donation->SetResult(0);
+  AnswerInput(country_->donation, nullptr);
   Frame();
   ASSERT_TRUE(FlushSent());
   std::vector<uint8_t> rest = Rest(11);
   ASSERT_EQ(rest.size(), 4u);
   EXPECT_EQ(GetU32(rest.data()), 4321u);
+  // Cancelled, a donation sends nothing.
+  Click("guowang", "chongzi");
+  AnswerInput(country_->donation, "100", "no");
+  Frame();
+  EXPECT_EQ(country_->donation, nullptr);
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(Sent(125, 11).size(), 1u);
   // Closing sends 125/22 and the holder frees the window without 74/1.
   Click("guowang", "close");
   EXPECT_TRUE(AwaitFrame(125, 22, 3000));
@@ -450,14 +491,14 @@ TEST_F(CountryWindow, AppointmentsAndDismissals) {
   Click("baiguan", "jiangjun");
   ASSERT_NE(panel->box, nullptr);
   panel->box->SetText("");
-  panel->box->SetResult(0);
+  panel->box->SetResult(1);  // OK
   Frame();
   EXPECT_EQ(panel->box, nullptr);
   EXPECT_EQ(panel->confirm, nullptr);
   // The held left chancellor with an empty name asks first; OK dismisses.
   Click("baiguan", "chengxiang1");
   panel->box->SetText("");
-  panel->box->SetResult(0);
+  panel->box->SetResult(1);  // OK
   Frame();
   ASSERT_NE(panel->confirm, nullptr);
   EXPECT_EQ(std::string(panel->confirm->text()), "确实要对该职位进行罢黜吗？");
@@ -471,12 +512,12 @@ TEST_F(CountryWindow, AppointmentsAndDismissals) {
   // The king's own name is refused; another name is sent in its field.
   Click("baiguan", "chengxiang2");
   panel->box->SetText("勇者");
-  panel->box->SetResult(0);
+  panel->box->SetResult(1);  // OK
   Frame();
   EXPECT_TRUE(Told("国王不可再任其他官职"));
   Click("baiguan", "chengxiang2");
   panel->box->SetText("王芳");
-  panel->box->SetResult(0);
+  panel->box->SetResult(1);  // OK
   Frame();
   ASSERT_TRUE(FlushSent());
   rest = Rest(13);
@@ -499,13 +540,13 @@ TEST_F(NpcActivities, HusbandryTakesMeatWithinTheStock) {
   Click("skillquanyang", "meat");
   ASSERT_NE(w->box, nullptr);
   w->box->SetText("31");
-  w->box->SetResult(0);
+  w->box->SetResult(1);
   w->Update();
   EXPECT_NE(w->box, nullptr);  // kept for another amount
   std::vector<std::string> t = SystemTexts();
   EXPECT_NE(std::find(t.begin(), t.end(), "请检查提取数量!"), t.end());
   w->box->SetText("12");
-  w->box->SetResult(0);
+  w->box->SetResult(1);
   w->Update();
   EXPECT_EQ(w->box, nullptr);
   EXPECT_EQ(w->meat, 18);
@@ -557,7 +598,7 @@ TEST_F(CountryWindow, OnlyTheKingRulesAndTheDecreeIsScreened) {
   EXPECT_TRUE(Sent(125, 14).empty());
   EXPECT_FALSE(F("wangzhi")->open);
 
-  hero_->m_officeRank = 1;
+  ASSERT_TRUE(Deliver(65, 99, gamepeer::OfficeBadgeBody(kHeroId, 1)));
   Click("guowang", "banbu");
   ASSERT_TRUE(F("wangzhi")->open);
   EXPECT_TRUE(Visible("wangzhi", "yes"));

@@ -109,6 +109,13 @@ std::vector<uint8_t> CountryValueBody(int32_t value) {
   return b;
 }
 
+std::vector<uint8_t> OfficeBadgeBody(uint32_t playerId, int32_t office) {
+  std::vector<uint8_t> b;
+  body::U32(&b, playerId);
+  body::I32(&b, office);
+  return b;
+}
+
 std::vector<uint8_t> TaxResultBody(int32_t gain, int32_t change) {
   std::vector<uint8_t> b = {0};
   body::I32(&b, gain);
@@ -186,7 +193,8 @@ bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       s.ids[0] = heroId, s.names[0] = "勇者";
       s.ids[1] = 5001, s.names[1] = "李飞";
       s.strength = 800, s.panelCount = 3, s.treasury = 120000, s.accession = 1767225600;  // 2026-01-01
-      // The hero becomes king of 天瑞 (office 1 on the map).
+      // The hero becomes king of 天瑞 (office badge 1 on the map).
+      peer->Send(65, 99, OfficeBadgeBody(heroId, 1));
       peer->Send(125, 23, {});
       peer->Send(125, 2, CountryStateBody(s));
       peer->Send(125, 20, LineageBody(1, {{1, "开国者"}, {2, "守成者"}, {3, "勇者"}}));

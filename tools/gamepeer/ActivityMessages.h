@@ -66,6 +66,9 @@ struct CountryState {
 std::vector<uint8_t> CountryStateBody(const CountryState& s);
 // 125/7, 125/9, 125/10: a byte, then one signed 32-bit value.
 std::vector<uint8_t> CountryValueBody(int32_t value);
+// 65/99: a player's office badge {u32 player id, i32 office} (1 king, 2 and
+// 3 the chancellors, 4 the general, 0 none); the hero's is his country office.
+std::vector<uint8_t> OfficeBadgeBody(uint32_t playerId, int32_t office);
 // 125/15: a byte, the treasury gain, the strength change.
 std::vector<uint8_t> TaxResultBody(int32_t gain, int32_t change);
 // 125/16: country, king id, name[20], generation, accession time.

@@ -18,7 +18,9 @@
 #include "platform/sys/clock.h"
 
 namespace {
-int OwnOffice() { return g_character && g_character->hero ? g_character->hero->m_officeRank : 0; }
+// The hero's country office is the office badge the server gives the map
+// player (1 king, 2 and 3 the chancellors, 4 the general, 0 none).
+int OwnOffice() { return g_character && g_character->hero ? g_character->hero->m_badgeIndex : 0; }
 bool IsKing() { return OwnOffice() == 1; }
 
 }  // namespace
@@ -107,7 +109,7 @@ void BaiguanMenu::SetCount(int32_t n) {
 
 void BaiguanMenu::Update() {
   if (box && box->result != -1) {
-    const bool accepted = box->result == 0;
+    const bool accepted = box->result == 1;  // the input box's OK
     std::string text = box->GetText() ? box->GetText() : "";
     InputDialog::Destroy(box);
     box = nullptr;
@@ -316,10 +318,11 @@ bool CountryDecreeMenu::Update() {
       std::snprintf(text, sizeof text, "%d", money);
       donation->SetText(text);
     }
-    if (donation->result == 1 || donation->result == 2) {
+    // The input box answers 1 for OK, 0 for cancel.
+    if (donation->result == 0) {
       InputDialog::Destroy(donation);
       donation = nullptr;
-    } else if (donation->result == 0) {
+    } else if (donation->result == 1) {
       const char* now = donation->GetText();
       uint8_t rest[4];
       PutU32(rest, static_cast<uint32_t>(std::atoi(now ? now : "0")));

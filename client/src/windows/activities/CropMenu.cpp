@@ -304,7 +304,7 @@ void CultivationMenu::ShowMeat() {
 
 void CultivationMenu::Update() {
   if (!box || box->result == -1) return;
-  if (box->result != 0) {
+  if (box->result != 1) {  // the input box answers 1 for OK
     InputDialog::Destroy(box);
     box = nullptr;
     return;
