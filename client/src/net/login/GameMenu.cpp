@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "client/src/core/AppState.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/activities/XinshoujiangliMenu.h"
 #include "client/src/windows/hud/ExitMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/systemMenu.h"
@@ -50,7 +50,7 @@ void GameMenu::ToggleForm() {
     form_->Open(false);
     DebugPrintf("game menu opened\n");
   }
-  RecordServiceCall("NewbieRewardMenu::Close");
+  XinshoujiangliMenu::Close();
 }
 
 void GameMenu::OnEvent(ComponentEvent* e, void* user) {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "client/src/core/AppState.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/Stage.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
@@ -18,6 +17,7 @@
 #include "client/src/ui/Widgets.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/BlinkOverlayList.h"
+#include "client/src/windows/activities/XinshoujiangliMenu.h"
 #include "client/src/windows/activities/ZuoqiyanshiMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
@@ -118,7 +118,7 @@ void LineChangeMenu::Toggle() {
     Close();
   else
     Open();
-  RecordServiceCall("NewbieRewardMenu::Close");
+  XinshoujiangliMenu::Close();
 }
 
 void LineChangeMenu::Open() {

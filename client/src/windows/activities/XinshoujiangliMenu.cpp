@@ -93,6 +93,11 @@ void XinshoujiangliMenu::Toggle() {
     f->Open(false);
 }
 
+void XinshoujiangliMenu::Close() {
+  Form* f = WindowForm();
+  if (f && f->open) f->Close(false);
+}
+
 void XinshoujiangliMenu::SetButtons(bool enabled) {
   Form* f = WindowForm();
   for (const char* name : {"lingqu1", "del01"})

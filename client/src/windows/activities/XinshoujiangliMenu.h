@@ -20,6 +20,8 @@ class XinshoujiangliMenu {
   bool OnPacket(const uint8_t*) { return false; }
   // Opens the form when it is closed, closes it when open (the chest button).
   static void Toggle();
+  // Closes the form when it is open (the game menu and the line change do).
+  static void Close();
 
   // The server's gift (index, item template, seconds to wait): stored, the
   // countdown button shown, the HUD's "takegoosTime" closed.
