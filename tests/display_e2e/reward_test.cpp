@@ -35,6 +35,7 @@ constexpr int kRewardX = 260, kRewardY = 150;
 bool Near(Rgb p, int r, int g, int b) { return std::abs(p.r - r) < 16 && std::abs(p.g - g) < 16 && std::abs(p.b - b) < 16; }
 bool PureRed(Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; }
 bool Lit(Rgb p) { return p.r + p.g + p.b > 360; }
+bool Yellow(Rgb p) { return p.r > 200 && p.g > 200 && p.b < 60; }
 
 int CountIn(const worldrun::Screen& s, int x0, int y0, int w, int h, bool (*test)(Rgb)) {
   int n = 0;
@@ -304,7 +305,10 @@ TEST(Rewards, TheSupportTokenDreamPanelOfflinePillsRecallAndRenewalByMouse) {
   s.Click(nx + 190 + 35, ny + 124 + 10);
   ASSERT_TRUE(s.WaitFor([&] { return BoxShown(s); })) << "no confirmation";
   s.Click(kMsgOkX, kMsgOkY);
-  EXPECT_FALSE(Got(w, [](const gp::Frame& f) { return f.main == 146 && f.sub == 2; }, 1500)) << "sent before the bar";
+  // The yellow bar fills under the slot while nothing has gone out yet.
+  EXPECT_TRUE(s.WaitFor([&] {
+    return CountIn(s, nx + 20, ny + 214, 240, 10, Yellow) > 10 && Count(w.peer, 146, 2) == 0;
+  }, 2500)) << "no bar before the request";
   EXPECT_TRUE(Got(w, [](const gp::Frame& f) {
     gp::RenewItem r;
     return gp::ReadRenewItem(f, &r) && r.serial == kMount && r.days == 7 && r.stones == 2;
