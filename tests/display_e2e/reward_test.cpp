@@ -14,6 +14,7 @@
 #include "tests/display_e2e/WorldRun.h"
 #include "tools/gamepeer/HudMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/RewardMessages.h"
@@ -182,15 +183,17 @@ TEST(Rewards, TheSupportTokenDreamPanelOfflinePillsRecallAndRenewalByMouse) {
   }
   ASSERT_TRUE(mountShown()) << "no bag with the mount";
 
-  // Support: a kill notice; the token used as a civilian is refused in red,
-  // with rank 1 it asks, and OK sends the notice's target.
-  gp::KillNotice k;
-  k.mapId = 1, k.x = 30, k.y = 40, k.killerCountry = 2, k.target = 555, k.victim = "A", k.killer = "B";
-  ASSERT_TRUE(w.peer.Send(64, 128, gp::KillNoticeBody(k)));
+  // Support: the token used as a civilian is refused in red; the demo word
+  // "演示 支援" makes the hero a rank-1 officer and sends a kill notice, so
+  // the token asks, and OK sends the notice's target.
   EXPECT_TRUE(run.DoubleClickUntil(BagX(kTokenCell), BagY(kTokenCell), [&] { return RedLine(s) > 20; }))
       << "no refusal for a civilian";
   EXPECT_FALSE(BoxShown(s));
-  ASSERT_TRUE(w.peer.Send(64, 50, gp::Merit(0, 20000, 1)));
+  ASSERT_TRUE(worldrun::Say(s, "演示 支援")) << "the chat input";
+  ASSERT_TRUE(Got(w, [](const gp::Frame& f) {
+    gp::ChatRequest r;
+    return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xD6\xA7\xD4\xAE";  // in GBK
+  })) << "the chat word did not arrive";
   ASSERT_TRUE(s.WaitForFrames(3));
   ASSERT_TRUE(run.DoubleClickUntil(BagX(kTokenCell), BagY(kTokenCell), [&] { return BoxShown(s); })) << "no question";
   s.Click(kMsgOkX, kMsgOkY);
