@@ -4,7 +4,8 @@
 // the server says it is ready (one client start for both; the login takes
 // most of the time). A second start plays the item windows: the support
 // token, the dream panel, the offline pills, the recall window and the
-// mount renewal, with items the server puts into the bag.
+// mount renewal, with items the server puts into the bag: some forty
+// seconds, most of them the login and the retried drags and double clicks.
 #include <gtest/gtest.h>
 
 #include <functional>
