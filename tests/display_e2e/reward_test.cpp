@@ -206,14 +206,14 @@ TEST(Rewards, TheSupportTokenDreamPanelOfflinePillsRecallAndRenewalByMouse) {
 
   // The dream state 9706 on the hero opens its panel; "从梦境中苏醒" asks the
   // server to end it: 101/4 {9706, the hero, kind 1}, 7 bytes.
-  const int dx = 230, dy = 30;
+  const int dx = sampledata::kDreamX, dy = sampledata::kDreamY;
   const worldrun::Rgb noPanel = s.Mean(dx + 10, dy + 40, 300, 60);
   gp::StateAdd dream;
   dream.stateId = 9706, dream.objectId = 7, dream.kind = 1, dream.duration = 2500;
   ASSERT_TRUE(w.peer.Send(101, 0, gp::StateAddBody(dream)));
   ASSERT_TRUE(s.WaitForChange(dx + 10, dy + 40, 300, 60, noPanel)) << "no dream panel";
   ASSERT_TRUE(s.WaitForFrames(5));  // faded in
-  s.Click(dx + 120 + 50, dy + 116 + 10);
+  s.Click(dx + 200 + 50, dy + 116 + 10);
   EXPECT_TRUE(Got(w, [](const gp::Frame& f) {
     gp::StateCancel c;
     return gp::ReadStateCancel(f, &c) && c.stateId == 9706 && c.playerId == 7 && c.kind == 1;
