@@ -13,6 +13,8 @@
 #include "client/src/core/FileSystem.h"
 #include "client/src/data/ItemConfig.h"
 #include "client/src/map/GuideMap.h"
+#include "client/src/render/Bitmap16.h"
+#include "client/src/render/Font.h"
 #include "client/src/player/Character.h"
 #include "client/src/ui/ListBox.h"
 #include "client/src/ui/ScrollBar.h"
@@ -125,6 +127,32 @@ TEST_F(FinderStage, TheCalendarOpensOnItsQuestTabAndShowsTheLevelAndWeekdayGroup
   const ActivityRecord* first = w->FindRecord(101);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->desc, "护送镖车到北境。\n途中小心山贼。");
+
+  // Shown as the selected row's description, it is two lines of green ink
+  // with a blank band between them.
+  Click("activity", "tag5");
+  ASSERT_EQ(w->tab, 4);
+  ASSERT_EQ(w->shown[static_cast<size_t>(w->selected)], first);
+  SetGlobalFonts(LoadFont("small.fnt"), LoadFont("smallb.fnt"), LoadFont("middle.fnt"), LoadFont("BigFont.fnt"));
+  ASSERT_NE(g_smallFont, nullptr);
+  ClearScreen(0, 0, 0);
+  w->form->Draw(255);
+  for (Font* f : {g_smallFont, g_middleFont, g_middleExFont, g_bigFont}) FreeFont(f);
+  SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
+  Component* txt = w->form->GetComponent("txt");
+  ASSERT_NE(txt, nullptr);
+  int bands = 0;
+  bool inInk = false;
+  for (int y = w->form->y + txt->y; y < w->form->y + txt->y + txt->height; ++y) {
+    bool ink = false;
+    for (int x = w->form->x + txt->x; x < w->form->x + txt->x + txt->width && !ink; ++x) {
+      const uint16_t p = g_backBuffer->rows[y][x];
+      ink = ((p >> 5) & 63) > 48 && (p >> 11) < 8 && (p & 31) < 8;
+    }
+    bands += ink && !inInk;
+    inInk = ink;
+  }
+  EXPECT_EQ(bands, 2);
 }
 
 TEST_F(FinderStage, AHeaderSortsUpThenDownAndATabChangeStartsUpAgain) {

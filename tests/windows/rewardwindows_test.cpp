@@ -13,6 +13,8 @@
 #include "client/src/data/StateList.h"
 #include "client/src/map/DragItem.h"
 #include "client/src/map/EffectStateTables.h"
+#include "client/src/net/GameMenu.h"
+#include "client/src/net/login/LineChangeMenu.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/ui/CScript.h"
@@ -397,6 +399,23 @@ TEST(NewbieGiftTableFile, TheTotalSectionDecidesHowManySectionsAreRead) {
   NewbieGiftTable* t = NewbieGiftTable::Create();
   EXPECT_FALSE(t->Load("none.ini"));
   NewbieGiftTable::Free(t);
+}
+
+TEST_F(RewardWindows, TheGameMenuAndTheLineChangeCloseTheGiftWindow) {
+  Form* f = ui_->GetForm("xinshoujiangli");
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(g_lineChangeMenu, nullptr);
+  ASSERT_TRUE(Deliver(64, 135, gp::NewbieGiftBody({1, 1080, 5})));
+  XinshoujiangliMenu::Toggle();
+  ASSERT_TRUE(f->open);
+  GameMenu::Toggle();
+  EXPECT_FALSE(f->open) << "the game menu";
+  GameMenu::Toggle();
+  XinshoujiangliMenu::Toggle();
+  ASSERT_TRUE(f->open);
+  g_lineChangeMenu->Toggle();
+  EXPECT_FALSE(f->open) << "the line change";
+  g_lineChangeMenu->Toggle();
 }
 
 TEST_F(RewardWindows, TheGiftCountsDownAndIsClaimedOnlyOnceTheServerSaysReady) {

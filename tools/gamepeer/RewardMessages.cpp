@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/HudMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 
@@ -118,6 +120,39 @@ bool RewardScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     peer->Send(64, 122, OnlineSecondsBody(36000, 90000));
     peer->Send(146, 0, {});
     std::printf("reward demo: gift, offline time and renewal sent to %u\n", heroId);
+    return true;
+  }
+  if (ReadChatRequest(f, &say) && say.text.find("演示 支援") != std::string::npos) {
+    // The hero made a rank-1 officer with a support token; a countryman has
+    // just been killed, so the token's double click asks to go and help.
+    peer->Send(64, 50, Merit(0, 20000, 1));
+    WireItem token;
+    token.serial = 7005, token.templateId = kSupportToken, token.place = 245, token.cell = 21, token.count = 1;
+    peer->Send(73, 4, WireItemBytes(token));
+    KillNotice k;
+    k.mapId = 1, k.x = 30, k.y = 40, k.killerCountry = 2, k.target = 555;
+    k.victim = "阿明", k.killer = "恶霸";
+    peer->Send(64, 128, KillNoticeBody(k));
+    std::printf("support demo: kill notice sent to %u\n", heroId);
+    return true;
+  }
+  if (ReadChatRequest(f, &say) && say.text.find("演示 梦境") != std::string::npos) {
+    // A minute in the dream state (its panel wakes the hero through 101/4),
+    // the recall window with a time stone to drop in, the transfer query.
+    StateAdd dream;
+    dream.stateId = 9706, dream.objectId = heroId, dream.kind = 1, dream.duration = 1500;
+    peer->Send(101, 0, StateAddBody(dream));
+    WireItem stone;
+    stone.serial = 7004, stone.templateId = kTimeStone, stone.place = 245, stone.cell = 17, stone.count = 3;
+    peer->Send(73, 4, WireItemBytes(stone));
+    peer->Send(65, 113, {});
+    peer->Send(148, 4, {});
+    std::printf("dream demo: dream state, recall window and transfer query sent to %u\n", heroId);
+    return true;
+  }
+  if (StateCancel c; ReadStateCancel(f, &c)) {
+    peer->Send(101, 1, StateRemove(c.stateId, c.playerId, c.kind, 0));
+    std::printf("state %u of %u ended on request\n", c.stateId, c.playerId);
     return true;
   }
   if (RenewItem r; ReadRenewItem(f, &r)) {

@@ -12,6 +12,7 @@ namespace sampledata {
 
 constexpr int kRenewalX = 250, kRenewalY = 120;
 constexpr int kOfflineX = 200, kOfflineY = 90;
+constexpr int kDreamX = 130, kDreamY = 30;
 
 inline void AddRewardForms(ifpwriter::File& f, bool sprites) {
   auto spr = [&](const char* name) { return sprites ? std::string(name) : std::string(); };
@@ -50,14 +51,15 @@ inline void AddRewardForms(ifpwriter::File& f, bool sprites) {
     button(p + "close", 264, 4, 20, "x");
   }
 
-  f.Form("youhunzhuangtai", spr("DREAM_BG.spr")).Pos(230, 30);
+  // Wide enough for the three lines of the dream's text in the middle font.
+  f.Form("youhunzhuangtai", spr("DREAM_BG.spr")).Pos(kDreamX, kDreamY);
   f.Component("youhunzhuangtai_eff", 3).Pos(8, 8).Size(24, 24);
   f.Component("youhunzhuangtai_eff1", 3).Pos(8, 8).Size(24, 24);
   text("youhunzhuangtai_daojishi", 40, 10, 100, 16, "");
-  f.Component("youhunzhuangtai_tishi", 3).Pos(8, 34).Size(320, 76);
-  button("youhunzhuangtai_button", 120, 116, 100, "从梦境中苏醒");
-  button("youhunzhuangtai_min", 310, 6, 20, "-");
-  button("youhunzhuangtai_max", 310, 6, 20, "+");
+  f.Component("youhunzhuangtai_tishi", 3).Pos(8, 34).Size(484, 76);
+  button("youhunzhuangtai_button", 200, 116, 100, "从梦境中苏醒");
+  button("youhunzhuangtai_min", 470, 6, 20, "-");
+  button("youhunzhuangtai_max", 470, 6, 20, "+");
 
   f.Form("zhaohui", spr("RECALL_BG.spr")).Pos(280, 160);
   text("zhaohui_title", 10, 4, 200, 16, "召回");

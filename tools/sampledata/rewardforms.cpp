@@ -61,7 +61,7 @@ bool WriteRewardFiles(const fs::path& root) {
   };
   const fs::path ui = root / "data" / "Interface";
   ok = ok && pictures::Write(ui, "RENEW_BG.spr", {panel(290, 272)}) &&
-       pictures::Write(ui, "DREAM_BG.spr", {panel(340, 142)}) &&
+       pictures::Write(ui, "DREAM_BG.spr", {panel(500, 142)}) &&
        pictures::Write(ui, "RECALL_BG.spr", {panel(230, 130)}) &&
        pictures::Write(ui, "GIFT_BG.spr", {panel(240, 150)}) &&
        pictures::Write(ui, "OFFLINE_BG.spr", {panel(400, 370)}) &&

@@ -18,6 +18,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/activities/XinshoujiangliMenu.h"
 #include "client/src/windows/hud/BlinkOverlayList.h"
+#include "client/src/windows/activities/XinshoujiangliMenu.h"
 #include "client/src/windows/activities/ZuoqiyanshiMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"

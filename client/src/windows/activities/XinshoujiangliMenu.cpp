@@ -93,7 +93,10 @@ void XinshoujiangliMenu::Toggle() {
     f->Open(false);
 }
 
-void XinshoujiangliMenu::Close() { CloseForm(WindowForm()); }
+void XinshoujiangliMenu::Close() {
+  Form* f = WindowForm();
+  if (f && f->open) f->Close(false);
+}
 
 void XinshoujiangliMenu::SetButtons(bool enabled) {
   Form* f = WindowForm();

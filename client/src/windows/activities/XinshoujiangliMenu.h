@@ -20,8 +20,7 @@ class XinshoujiangliMenu {
   bool OnPacket(const uint8_t*) { return false; }
   // Opens the form when it is closed, closes it when open (the chest button).
   static void Toggle();
-  // Closes the form when it is open (the game menu and the line-change
-  // window close it as they open or close).
+  // Closes the form when it is open (the game menu and the line change do).
   static void Close();
 
   // The server's gift (index, item template, seconds to wait): stored, the
