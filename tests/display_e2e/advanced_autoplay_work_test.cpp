@@ -173,16 +173,22 @@ TEST(AdvancedAutoPlayAtWork, FightsByPriorityPicksUpBlueHealsRevivesAndLeavesOnT
     std::vector<uint32_t> ids;
     if (!gp::ReadPickupRequest(f, &ids)) continue;
     firstAsked = firstAsked || f.body == one;
-    for (uint32_t id : ids) white = white || (id - gp::AutoplayScene::kFirstGroundItem) % 2 == 1;
+    for (uint32_t id : ids)
+      white = white || (id >= gp::AutoplayScene::kFirstGroundItem && (id - gp::AutoplayScene::kFirstGroundItem) % 2 == 1);
   }
   EXPECT_TRUE(firstAsked) << "64/113 {01, blue id, 00000000}";
   EXPECT_FALSE(white) << "a white coat was asked for";
 
-  // HP at 40 %: the "hp11" potion is used.
+  // HP at 40 %: the "hp11" potion is used. The world's answer to the revival
+  // (HP whole) may still be on its way, so the 40 % is told again every two
+  // seconds until the potion comes.
   const size_t used = Count(w.peer, 73, 2);
-  ASSERT_TRUE(w.peer.Send(64, 12, gp::Vitals(kHero, 400, gp::AutoplayScene::kHeroMaxHp, 100, 100)));
-  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 73, 2) > used; }, 20000))
-      << Summary(w.peer);
+  bool drunk = false;
+  for (int round = 0; round < 10 && !drunk; ++round) {
+    ASSERT_TRUE(w.peer.Send(64, 12, gp::Vitals(kHero, 400, gp::AutoplayScene::kHeroMaxHp, 100, 100)));
+    drunk = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 73, 2) > used; }, 2000);
+  }
+  EXPECT_TRUE(drunk) << Summary(w.peer);
 
   // The exit word whispered: the reply "%d %s" goes back, the countdown runs
   // five seconds, the game is left and the computer switched off.

@@ -162,17 +162,18 @@ void AutoplayScene::Spawn(GamePeer* peer) {
 }
 
 void AutoplayScene::SpawnAdvanced(GamePeer* peer) {
+  // The king stands south of the home point: west of it runs the map's wall.
   const struct {
-    int dx;
+    int dx, dy;
     uint8_t subKind;
     uint8_t level;
     const char* name;
-  } wolves[] = {{300, 0, 12, "灰狼"}, {600, 0, 14, "灰狼"}, {-200, 2, 20, "狼王"}};
+  } wolves[] = {{300, 0, 0, 12, "灰狼"}, {600, 0, 0, 14, "灰狼"}, {0, 200, 2, 20, "狼王"}};
   uint32_t id = kFirstAdvancedMonster;
   for (const auto& w : wolves) {
     ScriptedMonster m;
     m.id = id++;
-    m.x = static_cast<uint16_t>(kHomeX + w.dx), m.y = kHomeY;
+    m.x = static_cast<uint16_t>(kHomeX + w.dx), m.y = static_cast<uint16_t>(kHomeY + w.dy);
     monsters_.push_back(m);
     MonsterRecord r;
     r.id = m.id, r.x = m.x, r.y = m.y, r.typeId = 3, r.fps = 8, r.subKind = w.subKind;
@@ -181,7 +182,7 @@ void AutoplayScene::SpawnAdvanced(GamePeer* peer) {
     d.id = m.id, d.hp = static_cast<uint32_t>(m.maxHp), d.maxHp = static_cast<uint32_t>(m.maxHp), d.level = w.level;
     d.templateId = 3001, d.name = w.name;
     peer->Send(67, 2, MonsterDetailsBody(d));
-    std::printf("advanced auto-play monster %u (sub-kind %u) at %+d px\n", m.id, w.subKind, w.dx);
+    std::printf("advanced auto-play monster %u (sub-kind %u) at %+d, %+d px\n", m.id, w.subKind, w.dx, w.dy);
   }
   for (uint32_t village : kVillageMonsters) peer->Send(67, 6, MonsterHp(village, 0));
   GivePotions(peer);

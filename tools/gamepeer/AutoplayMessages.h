@@ -89,7 +89,7 @@ class AutoplayScene {
   // A monster taking one hit: its HP (67/6), at 0 its death (67/4 state 5).
   void Hit(GamePeer* peer, uint32_t id);
   // Advanced auto-play's field: two wolves (sub-kind 0) 300 and 600 px east
-  // of the home point and a wolf king (sub-kind 2) 200 px west; a fallen
+  // of the home point and a wolf king (sub-kind 2) 200 px south; a fallen
   // one leaves a blue and a white coat on the ground (73/11), which a pick-up
   // request (64/113) moves into the bag (73/12, then 73/1). The hero gets the
   // two potions. When the wolf king falls its last blow kills the hero, and a
