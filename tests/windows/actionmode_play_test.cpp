@@ -136,6 +136,10 @@ TEST_F(AdvancedAutoPlayAtWork, ADeadHeroAsksForRevivalByTheChosenWay) {
   box->Open(true);
   Pass();
   EXPECT_EQ(Count(64, 42), 1u);
+  // The character's own frame reaches the tick while the hero lies dead.
+  clock_.Advance(500);
+  Frame();
+  EXPECT_EQ(Count(64, 42), 2u) << "the frame skipped auto-play for the dead hero";
 }
 
 TEST_F(AdvancedAutoPlayAtWork, AManualWalkRunsOnlyTheFirstStepsUntilTheHeroStands) {
