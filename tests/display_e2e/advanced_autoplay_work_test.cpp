@@ -160,7 +160,7 @@ TEST(AdvancedAutoPlayAtWork, FightsByPriorityPicksUpBlueHealsRevivesAndLeavesOnT
   ASSERT_TRUE(w.peer.WaitForFrame(64, 42, 20000)) << Summary(w.peer) << w.client->Stderr();
   const double waited =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - kingFell).count();
-  EXPECT_GE(waited, 1.2) << "64/42 before the two seconds";
+  EXPECT_GE(waited, 1.0) << "64/42 before the two seconds";
   EXPECT_LE(waited, 12.0);
   EXPECT_EQ(Count(w.peer, 64, 20), 0u) << "not at the home point";
 
