@@ -12,7 +12,10 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/Stage.h"
 #include "client/src/data/skillList.h"
+#include "client/src/app/GameApp.h"
 #include "client/src/app/GameStage.h"
+#include "client/src/data/StateList.h"
+#include "client/src/map/EffectStateTables.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
 #include "client/src/map/mapObjMisc.h"
@@ -30,6 +33,7 @@
 #include "tests/support/ItemStageHarness.h"
 #include "tools/gamepeer/AutoplayMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/SkillMessages.h"
 
 namespace {
 
@@ -132,6 +136,10 @@ TEST_F(AdvancedAutoPlayAtWork, ADeadHeroAsksForRevivalByTheChosenWay) {
   box->Open(true);
   Pass();
   EXPECT_EQ(Count(64, 42), 1u);
+  // The character's own frame reaches the tick while the hero lies dead.
+  clock_.Advance(500);
+  Frame();
+  EXPECT_EQ(Count(64, 42), 2u) << "the frame skipped auto-play for the dead hero";
 }
 
 TEST_F(AdvancedAutoPlayAtWork, AManualWalkRunsOnlyTheFirstStepsUntilTheHeroStands) {
@@ -246,6 +254,63 @@ TEST_F(AdvancedAutoPlayAtWork, PlayersAreChosenOnlyFromLevel30WithAdvanceAndAtkP
     am_->checks[AM::kFollowTeam]->checked = c.follow;
     am_->ChooseTarget();
     EXPECT_EQ(Target() == p, c.chosen) << c.level << c.advance << c.atkPlayer << c.follow;
+  }
+  // The server's no-attack flag: never chosen, and given up once targeted.
+  p->m_level = 30;
+  am_->checks[AM::kAdvance]->checked = am_->checks[AM::kAtkPlayer]->checked = 1;
+  am_->checks[AM::kFollowTeam]->checked = 0;
+  g_character->selectedObject = p;
+  EXPECT_FALSE(am_->NeedNewTarget());
+  p->m_ghost = 1;
+  EXPECT_TRUE(am_->NeedNewTarget());
+  am_->ChooseTarget();
+  EXPECT_EQ(Target(), nullptr);
+}
+
+TEST_F(AdvancedAutoPlayAtWork, InTheBurstStateTheFirstBurstSkillIsCastOnlyWhenItCanBePaid) {
+  AddGameSearchPaths();
+  g_skillTable = LoadSkillTable("data\\effect\\SkillClient.txt");
+  const bool ownStates = !g_stateClientTable;
+  if (ownStates) {
+    g_stateClientTable = new StateClientTable();
+    g_stateClientTable->Load("Effect\\StateClient.txt");
+  }
+  ASSERT_NE(g_skillTable, nullptr);
+  const SkillRecord* strike = FindSkill(g_skillTable, 2101);
+  ASSERT_NE(strike, nullptr);
+  ASSERT_NE(strike->param39, 0) << "the sample's burst skill";
+  am_->checks[AM::kAutoBurst]->checked = 0;
+  am_->checks[AM::kAutoBurstSkill]->checked = 1;
+  struct Case {
+    const char* what;
+    bool burst;
+    int32_t mp, boundItem;
+    bool cast;
+  } cases[] = {{"no burst state", false, 100, -1, false},
+               {"MP below the cost", true, 19, -1, false},
+               {"its item (missing) cannot pay", true, 100, 9999, false},
+               {"paid from the MP", true, 100, -1, true}};
+  std::vector<gp::LearnedSkillEntry> learned(1);
+  learned[0].number = 6, learned[0].skillId = 2101;
+  ASSERT_TRUE(Deliver(77, 0, gp::LearnedSkillsBody(learned)));
+  LearnedSkill* entry = FindLearnedSkill(g_character->learnedSkills, 2101);
+  ASSERT_NE(entry, nullptr);
+  for (const Case& c : cases) {
+    entry->owner = c.boundItem;
+    hero_->m_states->Clear();
+    if (c.burst) hero_->m_states->Add(5103, 100, true, 0);
+    ASSERT_EQ(hero_->m_states->Find(5103) != nullptr, c.burst) << "the sample's burst state";
+    g_character->vitals[3] = c.mp;
+    MainMenu::SetCurrentSkill(-1);
+    EXPECT_EQ(am_->UseBurst(), c.cast) << c.what;
+    EXPECT_EQ(MainMenu::GetCurrentSkill() == 6, c.cast) << c.what;
+  }
+  hero_->m_states->Clear();
+  FreeSkillTable(g_skillTable);
+  g_skillTable = nullptr;
+  if (ownStates) {
+    StateClientTable::Free(g_stateClientTable);
+    g_stateClientTable = nullptr;
   }
 }
 

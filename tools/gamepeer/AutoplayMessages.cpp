@@ -8,6 +8,7 @@
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 
 namespace gamepeer {
@@ -99,6 +100,42 @@ bool ReadMonsterHit(const Frame& f, uint32_t* monsterId) {
   return true;
 }
 
+void KillHero(GamePeer* peer, uint32_t heroId) {
+  peer->Send(64, 12, Vitals(heroId, 0, AutoplayScene::kHeroMaxHp, 100, 100));
+  PlayerAction dead;
+  dead.id = heroId, dead.actionState = 6, dead.direction = 4;
+  peer->Send(65, 11, PlayerActionBody(dead));
+  std::printf("hero %u killed\n", heroId);
+}
+
+void WhisperToHero(GamePeer* peer, uint32_t heroId, const std::string& text) {
+  ChatLine l;
+  l.channel = 3, l.senderId = kPasserById, l.addresseeId = heroId;
+  l.senderName = "\xC2\xB7\xC8\xCB", l.addresseeName = "\xD3\xC2\xD5\xDF";  // 路人, 勇者
+  l.text = text;
+  peer->Send(68, 2, ChatLineBody(l));
+  std::printf("passer-by whispers \"%s\"\n", text.c_str());
+}
+
+void InviteHero(GamePeer* peer) {
+  Invitation inv;
+  inv.kind = 1, inv.inviterId = kPasserById;
+  peer->Send(68, 5, InvitationBody(inv));
+  std::printf("passer-by invites the hero into a team\n");
+}
+
+namespace {
+void GivePotions(GamePeer* peer) {
+  // The potions the demonstration's settings name: 金创药 and 回气散.
+  std::vector<WireItem> potions(2);
+  potions[0].serial = AutoplayScene::kHpPotionSerial, potions[0].templateId = 32001, potions[0].cell = 30;
+  potions[0].count = 20;
+  potions[1].serial = AutoplayScene::kMpPotionSerial, potions[1].templateId = 32051, potions[1].cell = 31;
+  potions[1].count = 20;
+  peer->Send(73, 1, ItemRecords(potions));
+}
+}  // namespace
+
 void AutoplayScene::Spawn(GamePeer* peer) {
   monsters_.clear();
   const struct {
@@ -119,27 +156,24 @@ void AutoplayScene::Spawn(GamePeer* peer) {
     peer->Send(67, 2, MonsterDetailsBody(d));
   }
   for (uint32_t village : kVillageMonsters) peer->Send(67, 6, MonsterHp(village, 0));
-  // The potions the demonstration's settings name: 金创药 and 回气散.
-  std::vector<WireItem> potions(2);
-  potions[0].serial = kHpPotionSerial, potions[0].templateId = 32001, potions[0].cell = 30, potions[0].count = 20;
-  potions[1].serial = kMpPotionSerial, potions[1].templateId = 32051, potions[1].cell = 31, potions[1].count = 20;
-  peer->Send(73, 1, ItemRecords(potions));
+  GivePotions(peer);
   wounded_ = false;
   std::printf("auto-play monsters %u %u %u appear\n", kFirstMonster, kFirstMonster + 1, kFirstMonster + 2);
 }
 
 void AutoplayScene::SpawnAdvanced(GamePeer* peer) {
+  // The king stands south of the home point: west of it runs the map's wall.
   const struct {
-    int dx;
+    int dx, dy;
     uint8_t subKind;
     uint8_t level;
     const char* name;
-  } wolves[] = {{300, 0, 12, "灰狼"}, {600, 0, 14, "灰狼"}, {-200, 2, 20, "狼王"}};
+  } wolves[] = {{300, 0, 0, 12, "灰狼"}, {600, 0, 0, 14, "灰狼"}, {0, 200, 2, 20, "狼王"}};
   uint32_t id = kFirstAdvancedMonster;
   for (const auto& w : wolves) {
     ScriptedMonster m;
     m.id = id++;
-    m.x = static_cast<uint16_t>(kHomeX + w.dx), m.y = kHomeY;
+    m.x = static_cast<uint16_t>(kHomeX + w.dx), m.y = static_cast<uint16_t>(kHomeY + w.dy);
     monsters_.push_back(m);
     MonsterRecord r;
     r.id = m.id, r.x = m.x, r.y = m.y, r.typeId = 3, r.fps = 8, r.subKind = w.subKind;
@@ -148,9 +182,12 @@ void AutoplayScene::SpawnAdvanced(GamePeer* peer) {
     d.id = m.id, d.hp = static_cast<uint32_t>(m.maxHp), d.maxHp = static_cast<uint32_t>(m.maxHp), d.level = w.level;
     d.templateId = 3001, d.name = w.name;
     peer->Send(67, 2, MonsterDetailsBody(d));
-    std::printf("advanced auto-play monster %u (sub-kind %u) at %+d px\n", m.id, w.subKind, w.dx);
+    std::printf("advanced auto-play monster %u (sub-kind %u) at %+d, %+d px\n", m.id, w.subKind, w.dx, w.dy);
   }
   for (uint32_t village : kVillageMonsters) peer->Send(67, 6, MonsterHp(village, 0));
+  GivePotions(peer);
+  wounded_ = false;
+  villageCleared_ = true;
 }
 
 void AutoplayScene::Hit(GamePeer* peer, uint32_t id) {
@@ -170,6 +207,12 @@ void AutoplayScene::Hit(GamePeer* peer, uint32_t id) {
           peer->Send(73, 11, GroundItem(item, coat, static_cast<uint16_t>(m.x + (coat == kBlueCoat ? 20 : -20)), m.y));
           std::printf("ground item %u (template %u) dropped\n", item, coat);
         }
+      }
+      if (m.id == kFirstAdvancedMonster + 2 && heroId_) {
+        // The wolf king's last blow: the hero falls, and a passer-by speaks to it.
+        KillHero(peer, heroId_);
+        WhisperToHero(peer, heroId_, "\xC4\xE3\xBA\xC3");  // 你好
+        InviteHero(peer);
       }
     }
     if (!wounded_ && heroId_) {
@@ -224,6 +267,9 @@ bool AutoplayScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     }
   } else if (IsReviveAtHome(f) || IsReviveInPlace(f)) {
     peer->Send(64, 12, Vitals(heroId, kHeroMaxHp, kHeroMaxHp, 100, 100));
+    PlayerAction up;
+    up.id = heroId, up.actionState = 0, up.direction = 4;
+    peer->Send(65, 11, PlayerActionBody(up));
     std::printf("hero revival asked (%s)\n", IsReviveInPlace(f) ? "in place" : "at home");
   } else if (RepairRequest r; ReadRepairRequest(f, &r)) {
     std::printf("repair of %u with %u asked\n", r.equipment, r.tool);

@@ -8,6 +8,7 @@
 // heals it again.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/gamepeer/GamePeer.h"
@@ -51,6 +52,15 @@ bool ReadRepairRequest(const Frame& f, RepairRequest* out);
 // 73/10 {u32 item serial}: destroy a bag item.
 bool ReadDestroyRequest(const Frame& f, uint32_t* serial);
 
+// The hero falls: its HP goes to 0 (64/12) and it lies dead (65/11 state 6),
+// which opens the client's death box. A revival request (64/20, 64/42) raises it.
+void KillHero(GamePeer* peer, uint32_t heroId);
+// A scripted passer-by whispers to the hero (68/2 on channel 3).
+constexpr uint32_t kPasserById = 4242;
+void WhisperToHero(GamePeer* peer, uint32_t heroId, const std::string& text);
+// The passer-by invites the hero into a team (68/5, kind 1).
+void InviteHero(GamePeer* peer);
+
 // One scripted monster: where it stands and how many hits it takes.
 struct ScriptedMonster {
   uint32_t id = 0;
@@ -79,11 +89,21 @@ class AutoplayScene {
   // A monster taking one hit: its HP (67/6), at 0 its death (67/4 state 5).
   void Hit(GamePeer* peer, uint32_t id);
   // Advanced auto-play's field: two wolves (sub-kind 0) 300 and 600 px east
-  // of the home point and a wolf king (sub-kind 2) 200 px west; a fallen
+  // of the home point and a wolf king (sub-kind 2) 200 px south; a fallen
   // one leaves a blue and a white coat on the ground (73/11), which a pick-up
-  // request (64/113) moves into the bag (73/12, then 73/1).
+  // request (64/113) moves into the bag (73/12, then 73/1). The hero gets the
+  // two potions. When the wolf king falls its last blow kills the hero, and a
+  // passer-by whispers to the hero and invites it into a team.
   void SpawnAdvanced(GamePeer* peer);
   static constexpr uint32_t kFirstAdvancedMonster = 7101, kFirstGroundItem = 7201;
+  // True once after the advanced field appeared: the world then lays the
+  // village's own monsters down (dead, 67/4 state 5) so that they neither
+  // come back nor stand in group A beside the wolves.
+  bool TakeVillageCleared() {
+    const bool was = villageCleared_;
+    villageCleared_ = false;
+    return was;
+  }
   static constexpr uint16_t kBlueCoat = 1302, kWhiteCoat = 1301;
 
  private:
@@ -91,6 +111,7 @@ class AutoplayScene {
   uint32_t heroId_ = 0;
   size_t seen_ = 0;
   bool wounded_ = false;
+  bool villageCleared_ = false;
   struct Dropped {
     uint32_t id;
     uint16_t templateId;

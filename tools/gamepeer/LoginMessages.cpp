@@ -283,6 +283,14 @@ void WorldPeer::Run(const volatile bool* stop) {
     creatures_.Tick(peer_);
     fight_.Tick(peer_, &creatures_);
     autoplay_.Tick(peer_);
+    if (autoplay_.TakeVillageCleared()) {
+      for (uint32_t id : CreatureScene::kMonsters) {
+        uint16_t x = 0, y = 0;
+        creatures_.Where(id, &x, &y);
+        creatures_.SetDown(id, true);
+        peer_->Send(67, 4, MonsterStateMove(id, 5, 4, x, y));
+      }
+    }
     war_.Tick(peer_);
     npcs_.Tick(peer_, heroId_);
     if (announce_) notices_.Tick(peer_, NowMs());

@@ -23,7 +23,28 @@ std::vector<recordwriter::Skill> AutoplaySkills() {
   rest.params[21] = 1;  // on foot
   rest.params[32] = 1;  // a tab of its own: no class needs to offer it
   rest.hpEffect = 0.1f;
-  return {rest};
+  // Advanced auto-play's burst: 2100 raises the burst state (5101..5105),
+  // in which 2101 may be cast.
+  recordwriter::Skill burst;
+  burst.name = "怒气爆发";
+  burst.id = 2100;
+  burst.level = 1;
+  burst.icon = 1;
+  burst.description = "消耗怒气，进入爆发状态。";
+  burst.action = "magic";
+  burst.cooldown = 30000;
+  burst.cooldownGroup = 9;
+  burst.params[32] = 1;
+  recordwriter::Skill strike = burst;
+  strike.name = "爆发斩";
+  strike.id = 2101;
+  strike.description = "只能在爆发状态下施展。";
+  strike.action = "attack";
+  strike.cooldown = 2000;
+  strike.cooldownGroup = 10;
+  strike.manaCost = -20;
+  strike.params[39] = 1;  // allowed in the burst state
+  return {rest, burst, strike};
 }
 
 std::string AutoplayItemTemplates() {

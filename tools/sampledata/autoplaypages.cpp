@@ -1,6 +1,9 @@
 // The advanced auto-play window's files: the page background, the list
 // selection "BT3_CHOOSE1.spr", the radio sprite and the attack maps of
-// "data\AutoAtkPlayerMap.txt".
+// "data\AutoAtkPlayerMap.txt", and the five burst states 5101 to 5105
+// (added to the states table the map things wrote).
+#include <fstream>
+
 #include "tools/sampledata/AutoplayPageForms.h"
 #include "tools/sampledata/SpritePictures.h"
 #include "tools/sampledata/sampledata.h"
@@ -21,6 +24,11 @@ bool WriteAutoplayPageFiles(const std::filesystem::path& root, const std::filesy
     });
   };
   WriteText(root, "data/AutoAtkPlayerMap.txt", "[map]\ncnt=2\n1=1\n2=2\n");
+  {
+    std::ofstream states(root / "data/Effect/StateClient.txt", std::ios::binary | std::ios::app);
+    for (int n = 1; n <= 5; ++n)
+      states << "[爆发" << n << "]\nID=" << 5100 + n << "\nIcon=1\nDesc=怒气爆发，可施展爆发技能。\nStateType=0\n";
+  }
   return pictures::Write(ui, "AUTO_PAGE_BG.spr", {pictures::Panel(360, 440)}) &&
          pictures::Write(ui, "BT_AUTO_CHOOSE.spr", {radio(0), radio(1), radio(2)}) &&
          pictures::Write(ui, "BT3_CHOOSE1.spr", {Picture(58, 18, 0, 0, [](int x, int y) {

@@ -130,8 +130,9 @@ void Character::Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click)
   }
   SyncAutoUseThresholds(true);
   SyncAutoUseThresholds(false);
-  // Auto-play acts for a hero that is neither dead nor held in a cast.
-  if (hero->m_state != 6 && !castLock) AutoFight::Update();
+  // Auto-play acts for a hero not held in a cast; a dead hero only in the
+  // advanced mode, whose tick revives it.
+  if ((hero->m_state != 6 || AutoFight::Instance()->advanced) && !castLock) AutoFight::Update();
   RunAutoUse();
   // A living hero has no revive box.
   if (hero->m_state != 6 && g_mainMenu) g_mainMenu->CloseRevive();

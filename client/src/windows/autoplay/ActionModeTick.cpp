@@ -100,6 +100,21 @@ uint8_t SubKind(const MapObj* o) { return static_cast<const MapObj_Mob*>(o)->m_s
 
 // The magnitude of a skill's mana cost, truncated.
 int ManaCost(const SkillRecord* r) { return r ? static_cast<int>(std::fabs(r->manaCost)) : 0; }
+
+// The skill record's byte that allows a skill in the burst state.
+bool BurstUsable(const SkillRecord* r) { return r->param39 != 0; }
+
+// Whether the hero can pay a skill: a skill powered by an item (a treasure's
+// skill names its serial) draws on that item's value, any other on the MP.
+bool CanPay(const Character* c, const LearnedSkill* learned, const SkillRecord* record) {
+  if (learned->owner != -1)
+    return c->activeList && c->activeList->GetItemRecordValue(static_cast<uint32_t>(learned->owner)) >= ManaCost(record);
+  return c->vitals[3] >= ManaCost(record);
+}
+
+// A player auto-play leaves alone: dead, in the untouchable state 17, or
+// flagged by the server's player record.
+bool Untouchable(const MapObj_Player* p) { return p->m_state == 6 || p->m_state == 17 || p->m_ghost; }
 }  // namespace
 
 void ActionMode::Tick() {
@@ -374,7 +389,8 @@ bool ActionMode::NeedNewTarget() {
   const bool longWalk = c->movePath && c->movePath->PathLength() > 2 * range;
   if (t->m_kind == 1) {
     if (Checked(kFollowTeam)) return true;
-    return static_cast<MapObj_Player*>(t)->m_state == 6 || longWalk;
+    const MapObj_Player* p = static_cast<MapObj_Player*>(t);
+    return p->m_state == 6 || p->m_ghost || longWalk;
   }
   if (t->m_kind != 2 && t->m_kind != 3) return false;
   const uint8_t st = MonsterState(t);
@@ -450,7 +466,7 @@ void ActionMode::ChooseTarget() {
       }
     } else if (o->m_kind == 1) {
       const MapObj_Player* p = static_cast<const MapObj_Player*>(o);
-      if (!players || p->m_state == 6 || p->m_state == 17 || o->m_level < 30) continue;
+      if (!players || Untouchable(p) || o->m_level < 30) continue;
       slot = kPlayer;
     } else {
       continue;
@@ -493,6 +509,19 @@ bool ActionMode::UseBurst() {
       return true;
     }
   }
+  if (burst && Checked(kAutoBurstSkill)) {
+    // The first learned skill that the burst state allows.
+    for (int i = 0; c->learnedSkills && i < c->learnedSkills->count; ++i) {
+      const LearnedSkill* learned = static_cast<const LearnedSkill*>(c->learnedSkills->items[i]);
+      const SkillRecord* record = FindSkill(g_skillTable, learned->skillId);
+      if (!record || !BurstUsable(record)) continue;
+      if (c->IsCoolingDown(record) || c->vitals[3] < ManaCost(record)) return false;
+      if (learned->owner != -1 && !CanPay(c, learned, record)) return false;
+      MainMenu::SetCurrentSkill(learned->slot);
+      c->UseSkill(0, 0, 1, 0);
+      return true;
+    }
+  }
   return false;
 }
 
@@ -510,7 +539,7 @@ void ActionMode::UseSkillRotation() {
     if (skillTimes[s] && static_cast<int32_t>(now - (skillTimes[s] + interval)) < 0) continue;
     const SkillRecord* record = FindSkill(g_skillTable, static_cast<uint16_t>(slot->contentId));
     if (!CanUseSkill(record) || c->IsCoolingDown(record)) continue;
-    if (c->vitals[3] < ManaCost(record)) continue;
+    if (!CanPay(c, learned, record)) continue;
     MainMenu::SetCurrentSkill(learned->slot);
     if (!c->castPending && HeroState(c) != 8) {
       c->UseSkill(0, 0, 1, 0);
