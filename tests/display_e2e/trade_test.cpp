@@ -46,13 +46,21 @@ TEST(Trade, TwoItemsAreLockedTradedAndTheWindowCloses) {
     s.Click(kCellX + 34 * cell, kCellY, 2);
     s.WaitForFrames(2);
   }
+  // "交易" does nothing before both locks.
+  s.Click(kX + 80 + 30, kY + 140 + 10);
+  // 500 typed into the money box "fig1" at (52, 118) and confirmed with Enter.
+  s.Click(kX + 52 + 60, kY + 118 + 9);
+  s.WaitForFrames(2);
+  s.Type("500");
+  s.WaitForFrames(2);
+  ASSERT_TRUE(s.Tap("Return")) << w.client->Stderr();
   s.Click(kX + 10 + 30, kY + 140 + 10);
   gp::Frame sent;
   ASSERT_TRUE(w.peer.WaitForFrame(69, 20, 15000, &sent)) << w.client->Stderr();
   gp::TradeLock lock;
   ASSERT_TRUE(gp::ReadTradeLock(sent, &lock));
   EXPECT_EQ(lock.bodySize, 72u);
-  EXPECT_EQ(lock.money, 0);  // the money typed is covered by the in-process trade test
+  EXPECT_EQ(lock.money, 500);
   EXPECT_EQ(lock.serials[0], 9001u);
   EXPECT_EQ(lock.serials[1], 9003u);
   for (int i = 2; i < 12; ++i) EXPECT_EQ(lock.serials[i], 0u);
@@ -62,6 +70,9 @@ TEST(Trade, TwoItemsAreLockedTradedAndTheWindowCloses) {
   s.WaitForFrames(10);
   s.Click(kX + 80 + 30, kY + 140 + 10);
   ASSERT_TRUE(w.peer.WaitForFrame(69, 23, 15000)) << w.client->Stderr();
+  size_t confirmations = 0;
+  for (const gp::Frame& f : w.peer.Received()) confirmations += f.main == 69 && f.sub == 23;
+  EXPECT_EQ(confirmations, 1u) << "the click before the locks confirmed too";
   ASSERT_TRUE(w.peer.Send(69, 5, {}));
   ASSERT_TRUE(w.peer.WaitForFrame(69, 4, 15000)) << w.client->Stderr();
 }
