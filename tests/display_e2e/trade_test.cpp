@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/TradeMessages.h"
 
 namespace {
@@ -75,6 +78,68 @@ TEST(Trade, TwoItemsAreLockedTradedAndTheWindowCloses) {
   EXPECT_EQ(confirmations, 1u) << "the click before the locks confirmed too";
   ASSERT_TRUE(w.peer.Send(69, 5, {}));
   ASSERT_TRUE(w.peer.WaitForFrame(69, 4, 15000)) << w.client->Stderr();
+}
+
+}  // namespace
+
+namespace {
+
+// The own stall "baitan" at (20, 40) with the bag panel of the trade form;
+// "startstop" at (70, 308). The shout and price dialogs are the input box
+// "enterbox" at (250, 230) with "yes" at (60, 100).
+constexpr int kYesX = 250 + 60 + 40, kYesY = 230 + 100 + 10;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Stall, AStallShoutsTheDefaultHoldsThePriceAndClosesWhenSoldOut) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  // The server asks the hero to set up a stall (as the bag's 摆摊 does):
+  // 98/16, answered 98/17 code 2, opens the shout box; left empty.
+  ASSERT_TRUE(s.Shot());
+  const Rgb box = s.Mean(250 + 10, 230 + 50, 280, 18);
+  ASSERT_TRUE(w.peer.Send(98, 0, {}));
+  ASSERT_TRUE(w.peer.WaitForFrame(98, 16, 15000)) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitFor([&] { return s.Mean(250 + 10, 230 + 50, 280, 18) != box; })) << "no shout box";
+  s.Click(kYesX, kYesY);
+  ASSERT_TRUE(w.peer.WaitForFrame(98, 6, 15000)) << w.client->Stderr();
+
+  // The potions (cell 0, 20 of them) priced at 600000000: held to 500000000.
+  ASSERT_TRUE(s.WaitForFrames(5));
+  s.Click(kCellX, kCellY, 2);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Mean(250 + 10, 230 + 50, 280, 18) != box; })) << "no price box";
+  s.WaitForFrames(2);
+  s.Type("600000000");
+  s.WaitForFrames(3);
+  s.Click(kYesX, kYesY);
+  gp::Frame sent;
+  ASSERT_TRUE(w.peer.WaitForFrame(98, 3, 15000, &sent)) << w.client->Stderr();
+  gp::StallPlace place;
+  ASSERT_TRUE(gp::ReadStallPlace(sent, &place));
+  EXPECT_EQ(place.serial, gp::kWorldPotionSerial);
+  EXPECT_EQ(place.count, 20);
+  EXPECT_EQ(place.price, 500000000);
+
+  // Selling: the default shout; the server sells the potions and the
+  // stall closes (98/7), remembering no goods.
+  s.WaitForFrames(5);
+  s.Click(kX + 70 + 40, kY + 308 + 10);
+  ASSERT_TRUE(w.peer.WaitForFrame(98, 5, 15000, &sent)) << w.client->Stderr();
+  EXPECT_EQ(sent.body.size(), 35u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent.body.data())), "\xBF\xEC\xC0\xB4\xC2\xF2\xB0\xA1!");
+  ASSERT_TRUE(w.peer.WaitForFrame(98, 7, 15000)) << w.client->Stderr();
+  const std::string memory = w.folder() + "/config/PSI_7.ini";
+  EXPECT_TRUE(s.WaitFor([&] { return ReadFile(memory) == "[common]\nItemCount = 0\n\n\n"; }, 5000)) << ReadFile(memory);
 }
 
 }  // namespace
