@@ -13,6 +13,7 @@
 #include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/TradeMessages.h"
 
 namespace {
@@ -140,6 +141,58 @@ TEST(Stall, AStallShoutsTheDefaultHoldsThePriceAndClosesWhenSoldOut) {
   ASSERT_TRUE(w.peer.WaitForFrame(98, 7, 15000)) << w.client->Stderr();
   const std::string memory = w.folder() + "/config/PSI_7.ini";
   EXPECT_TRUE(s.WaitFor([&] { return ReadFile(memory) == "[common]\nItemCount = 0\n\n\n"; }, 5000)) << ReadFile(memory);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StallBrowse, AClickOnTheKeeperOpensHisStallAndAPurchaseIsHeldToTheStack) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  // The keeper stands selling at (1140, 930), the hero at (1200, 900) in
+  // the middle of the picture: a click on him asks for his stall (99/12).
+  gp::PlayerRecord keeper;
+  keeper.id = gp::kStallKeeperId, keeper.x = 1140, keeper.y = 930, keeper.direction = 4, keeper.actionState = 13;
+  keeper.looks[6] = 1;
+  ASSERT_TRUE(w.peer.Send(65, 0, gp::PlayerRecordBody(keeper)));
+  ASSERT_TRUE(s.WaitForFrames(10));
+  // The first click selects him, the second walks up to his booth.
+  const int bx = 1140 - (1200 - 400), by = 930 - (900 - 300) - 20;
+  s.Click(bx, by);
+  s.WaitForFrames(3);
+  s.Click(bx, by);
+  gp::Frame sent;
+  ASSERT_TRUE(w.peer.WaitForFrame(99, 12, 15000, &sent)) << w.client->Stderr();
+  ASSERT_GE(sent.body.size(), 4u);
+  EXPECT_EQ(GetU32(sent.body.data()), gp::kStallKeeperId);
+
+  // His herbs (30 at 15) in "s2" of "kanbaitan" at (20, 40): 99 asked for
+  // becomes 30, and OK in the box that follows buys them from him.
+  // His goods are on page "一" ("page1b" at (10, 24)).
+  ASSERT_TRUE(s.WaitForFrames(5));
+  s.Click(kX + 10 + 25, kY + 24 + 9);
+  ASSERT_TRUE(s.WaitForFrames(5));
+  const Rgb box = s.Mean(250 + 10, 230 + 50, 280, 18);
+  s.Click(kX + 130 + 16, kY + 48 + 16, 2);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Mean(250 + 10, 230 + 50, 280, 18) != box; })) << "no count box";
+  s.WaitForFrames(2);
+  s.Type("99");
+  s.WaitForFrames(3);
+  s.Click(kYesX, kYesY);
+  s.WaitForFrames(5);
+  s.Click(250 + 51 + 40, 230 + 100 + 9);  // the message box's "queding"
+  ASSERT_TRUE(w.peer.WaitForFrame(99, 8, 15000, &sent)) << w.client->Stderr();
+  gp::StallPurchase buy;
+  ASSERT_TRUE(gp::ReadStallPurchase(sent, &buy));
+  EXPECT_EQ(buy.serial, 9712u);
+  EXPECT_EQ(buy.quantity, 30);
+  EXPECT_EQ(buy.ownerId, gp::kStallKeeperId);
 }
 
 }  // namespace
