@@ -196,3 +196,36 @@ TEST(StallBrowse, AClickOnTheKeeperOpensHisStallAndAPurchaseIsHeldToTheStack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Market, TheHudButtonOpensTheMarketAndADoubleClickBuysTheEntryAskedFor) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  // The HUD's "寄售" (at (704, 410), 36 x 18) opens "sell" at (60, 40) by
+  // its script: 120/0, and the server files three entries (120/9).
+  s.Click(704 + 18, 410 + 9);
+  ASSERT_TRUE(w.peer.WaitForFrame(120, 0, 15000)) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitForFrames(5));
+  // The coin market ("tag2" at (80, 4)); its second row is 王掌柜's herbs.
+  constexpr int kMx = kX + 40, kMy = kY;
+  s.Click(kMx + 80 + 33, kMy + 4 + 9);
+  ASSERT_TRUE(s.WaitForFrames(3));
+  s.Click(kMx + 8 + 100, kMy + 56 + 18 + 18 + 9, 2);
+  ASSERT_TRUE(s.WaitForFrames(5));
+  s.Click(250 + 51 + 40, 230 + 100 + 9);  // the message box's "queding"
+  gp::Frame sent;
+  ASSERT_TRUE(w.peer.WaitForFrame(120, 6, 15000, &sent)) << w.client->Stderr();
+  gp::ConsignItem herbs;
+  herbs.sellerId = 1003, herbs.consignId = 9751, herbs.keyByte = 1, herbs.templateId = 9702;
+  herbs.durability = herbs.maxDurability = 100, herbs.count = 10, herbs.currency = 1, herbs.price = 600;
+  herbs.sellerName = "\xCD\xF5\xD5\xC6\xB9\xF1";
+  EXPECT_EQ(sent.body, gp::ConsignKeyBody(herbs));
+}
+
+}  // namespace
