@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/TradeMessages.h"
 
 namespace {
@@ -46,13 +50,21 @@ TEST(Trade, TwoItemsAreLockedTradedAndTheWindowCloses) {
     s.Click(kCellX + 34 * cell, kCellY, 2);
     s.WaitForFrames(2);
   }
+  // "交易" does nothing before both locks.
+  s.Click(kX + 80 + 30, kY + 140 + 10);
+  // 500 typed into the money box "fig1" at (52, 118) and confirmed with Enter.
+  s.Click(kX + 52 + 60, kY + 118 + 9);
+  s.WaitForFrames(2);
+  s.Type("500");
+  s.WaitForFrames(2);
+  ASSERT_TRUE(s.Tap("Return")) << w.client->Stderr();
   s.Click(kX + 10 + 30, kY + 140 + 10);
   gp::Frame sent;
   ASSERT_TRUE(w.peer.WaitForFrame(69, 20, 15000, &sent)) << w.client->Stderr();
   gp::TradeLock lock;
   ASSERT_TRUE(gp::ReadTradeLock(sent, &lock));
   EXPECT_EQ(lock.bodySize, 72u);
-  EXPECT_EQ(lock.money, 0);  // the money typed is covered by the in-process trade test
+  EXPECT_EQ(lock.money, 500);
   EXPECT_EQ(lock.serials[0], 9001u);
   EXPECT_EQ(lock.serials[1], 9003u);
   for (int i = 2; i < 12; ++i) EXPECT_EQ(lock.serials[i], 0u);
@@ -62,8 +74,158 @@ TEST(Trade, TwoItemsAreLockedTradedAndTheWindowCloses) {
   s.WaitForFrames(10);
   s.Click(kX + 80 + 30, kY + 140 + 10);
   ASSERT_TRUE(w.peer.WaitForFrame(69, 23, 15000)) << w.client->Stderr();
+  size_t confirmations = 0;
+  for (const gp::Frame& f : w.peer.Received()) confirmations += f.main == 69 && f.sub == 23;
+  EXPECT_EQ(confirmations, 1u) << "the click before the locks confirmed too";
   ASSERT_TRUE(w.peer.Send(69, 5, {}));
   ASSERT_TRUE(w.peer.WaitForFrame(69, 4, 15000)) << w.client->Stderr();
+}
+
+}  // namespace
+
+namespace {
+
+// The own stall "baitan" at (20, 40) with the bag panel of the trade form;
+// "startstop" at (70, 308). The shout and price dialogs are the input box
+// "enterbox" at (250, 230) with "yes" at (60, 100).
+constexpr int kYesX = 250 + 60 + 40, kYesY = 230 + 100 + 10;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Stall, AStallShoutsTheDefaultHoldsThePriceAndClosesWhenSoldOut) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  // The server asks the hero to set up a stall (as the bag's 摆摊 does):
+  // 98/16, answered 98/17 code 2, opens the shout box; left empty.
+  ASSERT_TRUE(s.Shot());
+  const Rgb box = s.Mean(250 + 10, 230 + 50, 280, 18);
+  ASSERT_TRUE(w.peer.Send(98, 0, {}));
+  ASSERT_TRUE(w.peer.WaitForFrame(98, 16, 15000)) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitFor([&] { return s.Mean(250 + 10, 230 + 50, 280, 18) != box; })) << "no shout box";
+  s.Click(kYesX, kYesY);
+  ASSERT_TRUE(w.peer.WaitForFrame(98, 6, 15000)) << w.client->Stderr();
+
+  // The potions (cell 0, 20 of them) priced at 600000000: held to 500000000.
+  ASSERT_TRUE(s.WaitForFrames(5));
+  s.Click(kCellX, kCellY, 2);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Mean(250 + 10, 230 + 50, 280, 18) != box; })) << "no price box";
+  s.WaitForFrames(2);
+  s.Type("600000000");
+  s.WaitForFrames(3);
+  s.Click(kYesX, kYesY);
+  gp::Frame sent;
+  ASSERT_TRUE(w.peer.WaitForFrame(98, 3, 15000, &sent)) << w.client->Stderr();
+  gp::StallPlace place;
+  ASSERT_TRUE(gp::ReadStallPlace(sent, &place));
+  EXPECT_EQ(place.serial, gp::kWorldPotionSerial);
+  EXPECT_EQ(place.count, 20);
+  EXPECT_EQ(place.price, 500000000);
+
+  // Selling: the default shout; the server sells the potions and the
+  // stall closes (98/7), remembering no goods.
+  s.WaitForFrames(5);
+  s.Click(kX + 70 + 40, kY + 308 + 10);
+  ASSERT_TRUE(w.peer.WaitForFrame(98, 5, 15000, &sent)) << w.client->Stderr();
+  EXPECT_EQ(sent.body.size(), 35u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent.body.data())), "\xBF\xEC\xC0\xB4\xC2\xF2\xB0\xA1!");
+  ASSERT_TRUE(w.peer.WaitForFrame(98, 7, 15000)) << w.client->Stderr();
+  const std::string memory = w.folder() + "/config/PSI_7.ini";
+  EXPECT_TRUE(s.WaitFor([&] { return ReadFile(memory) == "[common]\nItemCount = 0\n\n\n"; }, 5000)) << ReadFile(memory);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StallBrowse, AClickOnTheKeeperOpensHisStallAndAPurchaseIsHeldToTheStack) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  // The keeper stands selling at (1140, 930), the hero at (1200, 900) in
+  // the middle of the picture: a click on him asks for his stall (99/12).
+  gp::PlayerRecord keeper;
+  keeper.id = gp::kStallKeeperId, keeper.x = 1140, keeper.y = 930, keeper.direction = 4, keeper.actionState = 13;
+  keeper.looks[6] = 1;
+  ASSERT_TRUE(w.peer.Send(65, 0, gp::PlayerRecordBody(keeper)));
+  ASSERT_TRUE(s.WaitForFrames(10));
+  // The first click selects him, the second walks up to his booth.
+  const int bx = 1140 - (1200 - 400), by = 930 - (900 - 300) - 20;
+  s.Click(bx, by);
+  s.WaitForFrames(3);
+  s.Click(bx, by);
+  gp::Frame sent;
+  ASSERT_TRUE(w.peer.WaitForFrame(99, 12, 15000, &sent)) << w.client->Stderr();
+  ASSERT_GE(sent.body.size(), 4u);
+  EXPECT_EQ(GetU32(sent.body.data()), gp::kStallKeeperId);
+
+  // His herbs (30 at 15) in "s2" of "kanbaitan" at (20, 40): 99 asked for
+  // becomes 30, and OK in the box that follows buys them from him.
+  // His goods are on page "一" ("page1b" at (10, 24)).
+  ASSERT_TRUE(s.WaitForFrames(5));
+  s.Click(kX + 10 + 25, kY + 24 + 9);
+  ASSERT_TRUE(s.WaitForFrames(5));
+  const Rgb box = s.Mean(250 + 10, 230 + 50, 280, 18);
+  s.Click(kX + 130 + 16, kY + 48 + 16, 2);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Mean(250 + 10, 230 + 50, 280, 18) != box; })) << "no count box";
+  s.WaitForFrames(2);
+  s.Type("99");
+  s.WaitForFrames(3);
+  s.Click(kYesX, kYesY);
+  s.WaitForFrames(5);
+  s.Click(250 + 51 + 40, 230 + 100 + 9);  // the message box's "queding"
+  ASSERT_TRUE(w.peer.WaitForFrame(99, 8, 15000, &sent)) << w.client->Stderr();
+  gp::StallPurchase buy;
+  ASSERT_TRUE(gp::ReadStallPurchase(sent, &buy));
+  EXPECT_EQ(buy.serial, 9712u);
+  EXPECT_EQ(buy.quantity, 30);
+  EXPECT_EQ(buy.ownerId, gp::kStallKeeperId);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Market, TheHudButtonOpensTheMarketAndADoubleClickBuysTheEntryAskedFor) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  // The HUD's "寄售" (at (704, 410), 36 x 18) opens "sell" at (60, 40) by
+  // its script: 120/0, and the server files three entries (120/9).
+  s.Click(704 + 18, 410 + 9);
+  ASSERT_TRUE(w.peer.WaitForFrame(120, 0, 15000)) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitForFrames(5));
+  // The coin market ("tag2" at (80, 4)); its second row is 王掌柜's herbs.
+  constexpr int kMx = kX + 40, kMy = kY;
+  s.Click(kMx + 80 + 33, kMy + 4 + 9);
+  ASSERT_TRUE(s.WaitForFrames(3));
+  s.Click(kMx + 8 + 100, kMy + 56 + 18 + 18 + 9, 2);
+  ASSERT_TRUE(s.WaitForFrames(5));
+  s.Click(250 + 51 + 40, 230 + 100 + 9);  // the message box's "queding"
+  gp::Frame sent;
+  ASSERT_TRUE(w.peer.WaitForFrame(120, 6, 15000, &sent)) << w.client->Stderr();
+  gp::ConsignItem herbs;
+  herbs.sellerId = 1003, herbs.consignId = 9751, herbs.keyByte = 1, herbs.templateId = 9702;
+  herbs.durability = herbs.maxDurability = 100, herbs.count = 10, herbs.currency = 1, herbs.price = 600;
+  herbs.sellerName = "\xCD\xF5\xD5\xC6\xB9\xF1";
+  EXPECT_EQ(sent.body, gp::ConsignKeyBody(herbs));
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ class Forge : public testsupport::ItemStageHarness {
   }
   // A double click in the window's bag panel picks the item.
   void Pick(ForgeWindow* w, uint32_t serial) {
-    w->bag->pickSerial = serial;
+    w->bag->pendingSerial = serial;
     Frame();
   }
   bool InCells(uint32_t serial) {

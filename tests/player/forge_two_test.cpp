@@ -9,6 +9,7 @@
 
 #include "client/src/data/ItemConfig.h"
 #include "client/src/data/ItemTrump.h"
+#include "client/src/data/skillList.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ForgeTabs.h"
 #include "client/src/player/ItemList.h"
@@ -133,7 +134,7 @@ class ForgeTwo : public testsupport::ItemStageHarness {
     return dynamic_cast<W*>(ForgeWindowAt(tab));
   }
   void Pick(ForgeWindow* w, uint32_t serial) {
-    w->bag->pickSerial = serial;
+    w->bag->pendingSerial = serial;
     Frame();
   }
   bool InCells(uint32_t serial) {
@@ -296,12 +297,22 @@ TEST_F(ForgeTwo, StoneExchangeKeepsTheCountWithinTheBag) {
   EXPECT_EQ(f.body[0], 12);
   ASSERT_TRUE(Deliver(124, 2, {1}));
   EXPECT_TRUE(w->form->open) << "a refusal leaves the window open";
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(Sent(124, 3).size(), 0u);
+  // A second opening ends the open window (124/3) and starts a fresh one at 0.
+  ASSERT_TRUE(Deliver(124, 0, {}));
+  ASSERT_TRUE(AwaitFrame(124, 3, 3000));
+  w = static_cast<StoneMenu*>(static_cast<HolderWindow*>(g_character->npcMenus[31]));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->form && w->form->open);
+  EXPECT_EQ(w->chosen, 0);
+  EXPECT_STREQ(w->form->GetComponent("changenum")->caption, "0");
+  EXPECT_STREQ(w->form->GetComponent("time")->caption, "0 分鐘");
   ASSERT_TRUE(Deliver(124, 2, {0}));
   EXPECT_FALSE(w->form->open);
-  ASSERT_TRUE(AwaitFrame(124, 3, 3000));
   ASSERT_TRUE(FlushSent());
   ASSERT_TRUE(FlushSent());
-  EXPECT_EQ(Sent(124, 3).size(), 1u);
+  EXPECT_EQ(Sent(124, 3).size(), 2u) << "one for each window";
 }
 
 TEST_F(ForgeTwo, GrowthPassesRepeatOnlyWithAToolToTheCappedTarget) {
@@ -424,15 +435,15 @@ TEST_F(ForgeTwo, EngraveNeedsTheSecondCharmOnEngravedEquipment) {
   MingkeMenu* m = MingkeMenu::Current();
   ASSERT_NE(m, nullptr);
   CharmWork& w = m->work;
-  m->bag->pickSerial = kIdSword;
+  m->bag->pendingSerial = kIdSword;
   Frame();
   EXPECT_STREQ(w.Text(), "该物品不能刻铭。");
-  m->bag->pickSerial = kBracers;
+  m->bag->pendingSerial = kBracers;
   Frame();
   EXPECT_STREQ(w.Text(), "请点击开始刻铭。");
   w.FindCharm();
   EXPECT_EQ(w.charmSerial, kEngraveCharm);
-  m->bag->pickSerial = kIdArmour;
+  m->bag->pendingSerial = kIdArmour;
   Frame();
   EXPECT_STREQ(w.Text(), "已经存在装备。");
   std::vector<uint8_t> engraving(5 + 44, 0);
@@ -482,10 +493,10 @@ TEST_F(ForgeTwo, RecastFailureGivesTheEquipmentBackAndTransferCounts) {
   ASSERT_TRUE(Deliver(114, 0, {}));
   auto* r = static_cast<RemakeMenu*>(static_cast<HolderWindow*>(g_character->npcMenus[22]));
   ASSERT_NE(r, nullptr);
-  r->bag->pickSerial = kHelmet;
+  r->bag->pendingSerial = kHelmet;
   Frame();
   EXPECT_STREQ(r->Text(), "该装备还未升到9级。");
-  r->bag->pickSerial = kSword4;
+  r->bag->pendingSerial = kSword4;
   Frame();
   EXPECT_EQ(r->stonesNeeded, 4);
   EXPECT_EQ(r->stonesOwned, 3);
@@ -533,6 +544,12 @@ TEST(TreasureRules, SpiritBonusAndSkillCosts) {
   EXPECT_EQ(treasure::SpiritBonus(10, 25, 1), 30);
   EXPECT_EQ(treasure::SkillCost(3), 200);
   EXPECT_EQ(treasure::SkillCost(4), 300);
+  // The locked-slot picture by template quality: slots 4 and 5 up to quality
+  // 2, slot 5 at 3 and 4, none from 5.
+  const char* const kLocked[8] = {"00011", "00011", "00011", "00001", "00001", "00000", "00000", "00000"};
+  for (int quality = 0; quality < 8; ++quality)
+    for (int slot = 0; slot < 5; ++slot)
+      EXPECT_EQ(treasure::SkillSlotLocked(quality, slot), kLocked[quality][slot] == '1') << quality << " " << slot;
 }
 
 TEST_F(ForgeTwo, TreasureSkillsAndRefining) {
@@ -547,6 +564,19 @@ TEST_F(ForgeTwo, TreasureSkillsAndRefining) {
   w->currentTreasure = treasureItem;
   w->SkillClick(4);
   EXPECT_EQ(SystemTexts().back(), "该技能已升满");
+  EXPECT_EQ(MsgBox::Current(), nullptr);
+  // Slot 4 costs 200 of the skill-point value: 150 is refused without a box
+  // (the sample skills, its 重击 given a next level, 火球术).
+  const bool loaded = g_skillTable == nullptr;
+  if (loaded) g_skillTable = LoadSkillTable("data\\effect\\SkillClient.txt");
+  SkillRecord* slash = FindSkill(g_skillTable, 1001);
+  ASSERT_NE(slash, nullptr);
+  const uint32_t next = slash->nextLevelSkill;
+  slash->nextLevelSkill = 1002;
+  w->SkillClick(3);
+  slash->nextLevelSkill = next;
+  if (loaded) FreeSkillTable(g_skillTable), g_skillTable = nullptr;
+  EXPECT_EQ(SystemTexts().back(), "缺少法宝技能点");
   EXPECT_EQ(MsgBox::Current(), nullptr);
 
   // Refining: the treasure preset in slot 1.
@@ -581,7 +611,7 @@ TEST_F(ForgeTwo, BookTransformTakesOnlyBooksAndStopsWithItsOwnMessage) {
   auto* w = static_cast<PageTransform*>(static_cast<HolderWindow*>(g_character->npcMenus[30]));
   ASSERT_NE(w, nullptr);
   auto pick = [&](uint32_t serial) {
-    w->bag->pickSerial = serial;
+    w->bag->pendingSerial = serial;
     Frame();
   };
   pick(kNotBook);

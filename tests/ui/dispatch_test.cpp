@@ -128,6 +128,26 @@ TEST_F(Dispatch, TypingEnterAndTheFrontFormsClose) {
   EXPECT_EQ(close.Types(), (std::vector<int>{2}));
 }
 
+TEST_F(Dispatch, ADigitBoxDrawnBetweenKeysTakesEveryDigit) {
+  rendertest::Screen screen(800, 600);
+  Component* num = C("login", "num");
+  num->SetCaption("0", 2);
+  int x, y;
+  At("login", "num", &x, &y);
+  desk_.Click(x, y);
+  ASSERT_EQ(manager_->focusedEdit, num);
+  // Drawing prints "05" as "5" while the box is being typed into: the
+  // next digits still follow it.
+  for (const char* digit : {"5", "0", "0"}) {
+    desk_.Type(digit);
+    desk_.Frame();
+    num->Draw(F("login")->x, F("login")->y, 255);
+  }
+  EXPECT_STREQ(num->editBuffer, "500");
+  EXPECT_STREQ(num->caption, "500");
+  EXPECT_EQ(TextInput_Current()->caret, 3);
+}
+
 TEST_F(Dispatch, PasswordShowsStarsAndTheTooltipComesAndGoes) {
   rendertest::Screen screen(800, 600);
   int x, y;

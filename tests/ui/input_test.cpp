@@ -141,6 +141,21 @@ TEST_F(TextInputTest, FullBoxDropsTheLastCharacterAndDigitBoxesTakeDigitsOnly) {
   TextInput_End();
 }
 
+TEST_F(TextInputTest, ATextShortenedUnderTheInputKeepsTheCaretWithinIt) {
+  strcpy(text_, "0");
+  Begin(9, 0, 9);
+  desk_.Type("5");
+  desk_.Pump();
+  ASSERT_STREQ(text_, "05");
+  strcpy(text_, "5");  // its owner rewrote the buffer
+  desk_.Type("00");
+  desk_.Key(SDLK_BACKSPACE, true);
+  desk_.Pump();
+  EXPECT_STREQ(text_, "50");
+  EXPECT_EQ(TextInput_Current()->caret, 2);
+  TextInput_End();
+}
+
 TEST_F(TextInputTest, LinkInTheMiddleKeepsTheTextAfterIt) {
   strcpy(text_, "abcd");
   Begin(100, 2, 100);

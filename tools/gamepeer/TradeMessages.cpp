@@ -475,15 +475,24 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       }
     return true;
   }
+  // The server drives the hero's stall states: 14 arranging, 13 selling,
+  // 0 once the stall is closed (65/11, the hero's own position kept).
+  auto heroState = [&](uint8_t state) {
+    PlayerAction a;
+    a.id = heroId, a.actionState = state;
+    peer->Send(65, 11, PlayerActionBody(a));
+  };
   std::string shout;
   if (ReadStallShout(f, &shout)) {
     std::printf("stall opened: %s\n", shout.c_str());
+    heroState(13);
     for (const Placed& p : placed_) peer->Send(98, 2, StallRemovedBody(p.serial, false, p.count));
     placed_.clear();
     return true;
   }
   if (f.main == 98 && (f.sub == 6 || f.sub == 7)) {
     std::printf(f.sub == 6 ? "stall arranging\n" : "stall closed\n");
+    heroState(f.sub == 6 ? 14 : 0);
     return true;
   }
   if (f.main == 120 && f.sub == 0) {

@@ -36,9 +36,10 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
     if (sprites) c.Sprite("UI_BTN.spr");
   };
   auto box = [&](const std::string& n, int x, int y, int w, int h) { f.Component(p + n, 3).Pos(x, y).Size(w, h); };
-  // A number the player types (EditType 1: digits).
+  // A number the player types (EditType 1: up to three digits).
   auto number = [&](const std::string& n, int x, int y, int w) {
-    f.Component(p + n, 0).Pos(x, y).Size(w, 16).Color(255, 255, 255).Set("EditType", 1).Caption(0, "");
+    f.Component(p + n, 0).Pos(x, y).Size(w, 16).Color(255, 255, 255).Set("EditType", 1).Set("CaptionMaxLength", 4)
+        .Caption(0, "");
   };
   auto strip = [&](int places) {
     for (int i = 1; i <= places; ++i) {

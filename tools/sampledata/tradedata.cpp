@@ -63,6 +63,18 @@ bool WriteTradeFiles(const fs::path& root) {
   };
   ok = ok && pictures::Write(ui, "bt1_baitan.spr", {face(60, 160, 70, 0), face(60, 160, 70, 30)});
   ok = ok && pictures::Write(ui, "bt1_shoutan.spr", {face(190, 70, 50, 0), face(190, 70, 50, 30)});
+  // A player selling stands as a stall: a 60 x 50 booth with a striped
+  // awning, its foot in the middle of the bottom edge (four looks, two each).
+  auto booth = [](int r, int g, int b) {
+    return Picture(60, 50, 30, 48, [=](int x, int y) {
+      if (y < 16) return ((x / 10) % 2) ? Rgb(r, g, b) : Rgb(240, 236, 220);
+      if (y < 20 || y > 44) return Rgb(120, 80, 40);
+      return (x < 4 || x > 55) ? Rgb(120, 80, 40) : pictures::kClear;
+    });
+  };
+  ok = ok && pictures::Write(root, "data/effect/baitan_n.spr", {booth(200, 60, 50), booth(60, 120, 200)});
+  ok = ok && pictures::Write(root, "data/effect/baitan_other.spr",
+                             {booth(200, 60, 50), booth(210, 80, 60), booth(60, 120, 200), booth(70, 140, 210)});
   return ok;
 }
 

@@ -55,8 +55,13 @@ int UnitBefore(const char* t, int len, int p) {
 
 int LastUnitStart(const char* t, int len) { return UnitBefore(t, len, len); }
 
+// The caller's buffer may have been rewritten under the input (a shorter
+// text): the caret and ranges are held to the text present.
 void RemoveRange(TextInputBuffer* b, int from, int to) {
   int len = b->Length();
+  if (b->caret > len) b->caret = len;
+  if (to > len) to = len;
+  if (from < 0 || from >= to) return;
   std::memmove(b->text + from, b->text + to, len - to + 1);
   if (b->caret >= to)
     b->caret -= to - from;
@@ -66,6 +71,7 @@ void RemoveRange(TextInputBuffer* b, int from, int to) {
 
 void InsertBytes(TextInputBuffer* b, const char* bytes, int n) {
   int len = b->Length();
+  if (b->caret > len) b->caret = len;
   if (len + n >= kTextInputCapacity) return;
   std::memmove(b->text + b->caret + n, b->text + b->caret, len - b->caret + 1);
   std::memcpy(b->text + b->caret, bytes, n);

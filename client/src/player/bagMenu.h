@@ -73,6 +73,8 @@ class BagMenu {
   uintptr_t owner = 0;
   uint32_t pickSerial = kNone;
   int32_t labelCache[4] = {-1, -1, -1, -1};  // gold, money, DianQuan, DianQuan2
+  // The item double-clicked last: the main bag uses or drops it; the owner
+  // of an embedded panel (trade, stall, forging) takes it as its pick.
   uint32_t pendingSerial = kNone;
   int32_t pendingIndex = -1;
   uint8_t pendingKind = 0;  // 0 use, 1 drop

@@ -129,8 +129,14 @@ void Component::DrawEditText(int formX, int formY, int a) {
     char printed[32];
     snprintf(printed, sizeof printed, "%ld", value);
     if (strlen(printed) != strlen(caption)) {
-      snprintf(caption, kEditBufferSize, "%s", printed);
-      snprintf(editBuffer, kEditBufferSize, "%s", printed);
+      // The box being typed into is rewritten through its input, so the
+      // caret follows the shorter text ("05" becomes "5").
+      if (g_interfaceManager && g_interfaceManager->focusedEdit == this && TextInput_Current()) {
+        TextInput_SetText(printed);
+      } else {
+        snprintf(caption, kEditBufferSize, "%s", printed);
+        snprintf(editBuffer, kEditBufferSize, "%s", printed);
+      }
     }
     char digits[kThousandsSize];
     shown = FormatThousands(static_cast<int>(value), digits);

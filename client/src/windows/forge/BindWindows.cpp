@@ -119,12 +119,12 @@ void BindWindowBase::CloseWindow(bool notify) {
 }
 
 void BindWindowBase::PickFromBag() {
-  if (!bag || bag->pickSerial == BagMenu::kNone) return;
+  if (!bag || bag->pendingSerial == BagMenu::kNone) return;
   if (!progress.running) {
     ItemList* list = forge::PrimaryList();
-    if (Item* item = list ? list->FindBySerial(bag->pickSerial) : nullptr) PutEquipment(item);
+    if (Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr) PutEquipment(item);
   }
-  bag->pickSerial = BagMenu::kNone;
+  bag->pendingSerial = BagMenu::kNone;
 }
 
 void BindWindowBase::SendRequest(bool withTime, uint8_t time) {

@@ -231,13 +231,13 @@ void CharmWork::Step() {
       charmSerial = kNone;
     }
   }
-  if (bag && bag->pickSerial != BagMenu::kNone) {
+  if (bag && bag->pendingSerial != BagMenu::kNone) {
     if (!progress.running) {
       ItemList* list = forge::PrimaryList();
-      Item* item = list ? list->FindBySerial(bag->pickSerial) : nullptr;
+      Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr;
       if (item && InCells(list, item)) AddItem(item);
     }
-    bag->pickSerial = BagMenu::kNone;
+    bag->pendingSerial = BagMenu::kNone;
   }
 }
 

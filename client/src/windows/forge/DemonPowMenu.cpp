@@ -304,12 +304,12 @@ void DemonPowMenu::SendRequest() {
 
 bool DemonPowMenu::Update() {
   if (closed) return false;
-  if (bag && bag->pickSerial != BagMenu::kNone) {
+  if (bag && bag->pendingSerial != BagMenu::kNone) {
     if (!progress.running) {
       ItemList* list = forge::PrimaryList();
-      Pick(list ? list->FindBySerial(bag->pickSerial) : nullptr);
+      Pick(list ? list->FindBySerial(bag->pendingSerial) : nullptr);
     }
-    bag->pickSerial = BagMenu::kNone;
+    bag->pendingSerial = BagMenu::kNone;
   }
   if (box && box->GetResult() != -1) {
     const int answer = forge::PollBox(box);
@@ -425,7 +425,7 @@ void DemonPowMenu::SlotEvent(ComponentEvent* e, bool stoneSlot) {
   if (!e) return;
   if (e->type == COMPONENT_EVENT_TYPE_LEFT_UP) {
     if (g_dragItem.dragging && g_dragItem.kind == 1 && !progress.running && bag)
-      bag->pickSerial = static_cast<uint32_t>(g_dragItem.sourceId);
+      bag->pendingSerial = static_cast<uint32_t>(g_dragItem.sourceId);
     DragItem::Clear();
     DragItem::ClearTarget();
     return;

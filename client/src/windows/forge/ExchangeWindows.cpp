@@ -98,13 +98,13 @@ void ExchangeWindow::Close() {
 bool ExchangeWindow::Update() {
   if (bag) bag->lockIcon.Refresh();
   if (progress.running && progress.Tick()) SendRequest();
-  if (bag && bag->pickSerial != BagMenu::kNone) {
+  if (bag && bag->pendingSerial != BagMenu::kNone) {
     if (!progress.running) {
       ItemList* list = forge::PrimaryList();
-      Item* item = list ? list->FindBySerial(bag->pickSerial) : nullptr;
+      Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr;
       if (InCells(list, item)) Pick(item);
     }
-    bag->pickSerial = BagMenu::kNone;
+    bag->pendingSerial = BagMenu::kNone;
   }
   return true;
 }

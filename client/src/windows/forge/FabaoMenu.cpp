@@ -171,6 +171,10 @@ int SpiritBonus(int level, int a, int itemColor) {
 
 int SkillCost(int slot) { return slot <= 2 ? 100 : slot == 3 ? 200 : 300; }
 
+bool SkillSlotLocked(int quality, int slot) {
+  return (quality <= 2 && slot >= 3) || ((quality == 3 || quality == 4) && slot == 4);
+}
+
 }  // namespace treasure
 
 FabaoMenu* FabaoMenu::Create() {
@@ -490,8 +494,7 @@ void FabaoMenu::DrawSkill(Component* c, int formX, int formY, int, void* user) {
     DrawSkillIcon(s, x, y, 255, 0, 0, 0, nullptr, 0);
   if (i == w->selectedSkill) DrawSelectFrame(x, y, 3, 255);
   const int quality = item->m_trump->templ ? item->m_trump->templ->quality : 0;
-  const bool locked = (quality <= 2 && i >= 3) || ((quality == 3 || quality == 4) && i == 4);
-  if (locked) {
+  if (treasure::SkillSlotLocked(quality, i)) {
     static SpriteHandle lockPicture;
     if (!lockPicture.Get()) lockPicture.Load("BOX_AUTO_SKILL.spr", false);
     if (SpriteResource* s = lockPicture.Get()) s->DrawFrame(0, x, y, 256, 0);

@@ -43,6 +43,9 @@ namespace treasure {
 int SpiritBonus(int level, int addAttrib8, int itemColor);
 // The skill-point cost of upgrading slot 0..4: 100, 100, 100, 200, 300.
 int SkillCost(int slot);
+// Whether slot 0..4 shows the locked-slot picture for a template quality:
+// slots 4 and 5 up to quality 2, slot 5 at qualities 3 and 4, none above.
+bool SkillSlotLocked(int quality, int slot);
 }  // namespace treasure
 
 class FabaoMenu {

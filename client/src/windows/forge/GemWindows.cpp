@@ -176,11 +176,11 @@ bool GemWindow::Update() {
     confirmPending = false;
     if (tab == 8) forge::LockOn(form);
   }
-  if (bag && bag->pickSerial != BagMenu::kNone) {
+  if (bag && bag->pendingSerial != BagMenu::kNone) {
     if (!gated) {
-      if (Item* item = Find(bag->pickSerial)) Place(ClassifyItem(item), item);
+      if (Item* item = Find(bag->pendingSerial)) Place(ClassifyItem(item), item);
     }
-    bag->pickSerial = BagMenu::kNone;
+    bag->pendingSerial = BagMenu::kNone;
   }
   return !closed;
 }

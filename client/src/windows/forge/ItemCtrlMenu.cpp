@@ -112,17 +112,17 @@ void ItemCtrlMenu::Update() {
       confirmPending = false;
     }
   }
-  if (bag && bag->pickSerial != BagMenu::kNone) {
+  if (bag && bag->pendingSerial != BagMenu::kNone) {
     if (!confirmPending && !progress.running) {
       ItemList* list = forge::ActiveList();
-      if (Item* item = list ? list->FindBySerial(bag->pickSerial) : nullptr) {
+      if (Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr) {
         const uint8_t kind = ClassifyItem(item);
         if (kind == 0 && !slot1Fixed) SetSlot(0, item);
         else if (kind == 1 || kind == 2) SetSlot(kind, item);
         else if (kind == 3) hint.Set("该物品不可用");
       }
     }
-    bag->pickSerial = BagMenu::kNone;
+    bag->pendingSerial = BagMenu::kNone;
   }
 }
 

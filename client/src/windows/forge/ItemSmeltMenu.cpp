@@ -204,12 +204,12 @@ void ItemSmeltMenu::CheckHeld() {
 bool ItemSmeltMenu::Update() {
   if (closed) return false;
   CheckHeld();
-  if (bag && bag->pickSerial != BagMenu::kNone) {
+  if (bag && bag->pendingSerial != BagMenu::kNone) {
     if (!progress.running) {
       ItemList* list = forge::ActiveList();
-      if (Item* item = list ? list->FindBySerial(bag->pickSerial) : nullptr) Place(item);
+      if (Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr) Place(item);
     }
-    bag->pickSerial = BagMenu::kNone;
+    bag->pendingSerial = BagMenu::kNone;
   }
   if (box && confirmPending) {
     const int answer = forge::PollBox(box);
@@ -273,7 +273,7 @@ void ItemSmeltMenu::OnSlot(ComponentEvent* e, void* user) {
   if (!e) return;
   if (e->type == COMPONENT_EVENT_TYPE_LEFT_UP) {
     if (g_dragItem.dragging && g_dragItem.source == 1 && !w->progress.running && w->bag)
-      w->bag->pickSerial = static_cast<uint32_t>(g_dragItem.sourceId);
+      w->bag->pendingSerial = static_cast<uint32_t>(g_dragItem.sourceId);
     DragItem::Clear();
     DragItem::ClearTarget();
   } else if (e->type == COMPONENT_EVENT_TYPE_CLICK) {

@@ -242,12 +242,12 @@ bool PullulateMenu::Update() {
       if (growth::LevelOf(equipment) > 0) SetStatus("千锤百炼\n当前千锤数为%d,升级需要%d");
     }
   }
-  if (bag && bag->pickSerial != BagMenu::kNone) {
+  if (bag && bag->pendingSerial != BagMenu::kNone) {
     if (!progress.running) {
       ItemList* list = forge::ActiveList();
-      Pick(list ? list->FindBySerial(bag->pickSerial) : nullptr);
+      Pick(list ? list->FindBySerial(bag->pendingSerial) : nullptr);
     }
-    bag->pickSerial = BagMenu::kNone;
+    bag->pendingSerial = BagMenu::kNone;
   }
   return !closed;
 }
@@ -297,7 +297,7 @@ void PullulateMenu::OnSlot(ComponentEvent* e, void* user) {
   if (!e || !e->component || !e->component->name) return;
   if (e->type == COMPONENT_EVENT_TYPE_LEFT_UP) {
     if (g_dragItem.dragging && g_dragItem.kind == 1 && !w->progress.running && w->bag)
-      w->bag->pickSerial = static_cast<uint32_t>(g_dragItem.sourceId);
+      w->bag->pendingSerial = static_cast<uint32_t>(g_dragItem.sourceId);
     DragItem::Clear();
     DragItem::ClearTarget();
     return;
@@ -397,15 +397,15 @@ int ZbtilianMenu::ToolTemplate() const {
 }
 
 bool ZbtilianMenu::Update() {
-  if (bag && bag->pickSerial != BagMenu::kNone) {
+  if (bag && bag->pendingSerial != BagMenu::kNone) {
     ItemList* list = forge::ActiveList();
-    Item* item = list ? list->FindBySerial(bag->pickSerial) : nullptr;
+    Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr;
     if (item && InCells(list, item) && item->GetFlag(26) == 1 && item->m_pullulate) {
       ReturnItem();
       forge::TakeOut(list, item, false);
       equipment = item;
     }
-    bag->pickSerial = BagMenu::kNone;
+    bag->pendingSerial = BagMenu::kNone;
   }
   return true;
 }
@@ -427,7 +427,7 @@ void ZbtilianMenu::OnSlot(ComponentEvent* e, void* user) {
   auto* w = static_cast<ZbtilianMenu*>(user);
   if (!e) return;
   if (e->type == COMPONENT_EVENT_TYPE_LEFT_UP) {
-    if (g_dragItem.dragging && g_dragItem.kind == 1 && w->bag) w->bag->pickSerial = static_cast<uint32_t>(g_dragItem.sourceId);
+    if (g_dragItem.dragging && g_dragItem.kind == 1 && w->bag) w->bag->pendingSerial = static_cast<uint32_t>(g_dragItem.sourceId);
     DragItem::Clear();
     DragItem::ClearTarget();
     return;

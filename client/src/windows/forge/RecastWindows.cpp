@@ -201,13 +201,13 @@ bool RemakeMenu::Update() {
   ShowNumber(form, "num1", stonesNeeded);
   ShowNumber(form, "num2", stonesOwned);
   if (progress.running && progress.Tick()) SendRequest();
-  if (bag && bag->pickSerial != BagMenu::kNone) {
+  if (bag && bag->pendingSerial != BagMenu::kNone) {
     if (!progress.running) {
       ItemList* list = forge::PrimaryList();
-      Item* item = list ? list->FindBySerial(bag->pickSerial) : nullptr;
+      Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr;
       if (InCells(list, item)) AddItem(item);
     }
-    bag->pickSerial = BagMenu::kNone;
+    bag->pendingSerial = BagMenu::kNone;
   }
   return true;
 }
@@ -469,13 +469,13 @@ bool MoveAttributeMenu::Update() {
     PutU32(payload + 4, items[1]->m_serial);
     hud::Send(115, 1, payload, sizeof payload);
   }
-  if (bag && bag->pickSerial != BagMenu::kNone) {
+  if (bag && bag->pendingSerial != BagMenu::kNone) {
     if (!progress.running) {
       ItemList* list = forge::PrimaryList();
-      Item* item = list ? list->FindBySerial(bag->pickSerial) : nullptr;
+      Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr;
       if (InCells(list, item)) AddItem(item, -1);
     }
-    bag->pickSerial = BagMenu::kNone;
+    bag->pendingSerial = BagMenu::kNone;
   }
   return true;
 }

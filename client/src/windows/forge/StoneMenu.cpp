@@ -88,6 +88,9 @@ void StoneMenu::OnStartClick() {
 
 bool StoneMenu::Take(const uint8_t* frame, size_t size) {
   if (size < kFrameHeaderSize || FrameMain(frame) != kMain) return false;
+  // An opening goes on to the holder, which ends this window and makes a
+  // fresh one (the holder asks this window first).
+  if (FrameSub(frame) == 0) return false;
   if (FrameSub(frame) == 2 && size > kFrameHeaderSize && frame[kFrameHeaderSize] == 0) Destroy();
   return true;
 }

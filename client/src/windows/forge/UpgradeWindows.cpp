@@ -332,9 +332,9 @@ void UpgradeWindow::CheckHeld() {
 bool UpgradeWindow::Update() {
   if (closed) return false;
   CheckHeld();
-  if (bag && bag->pickSerial != BagMenu::kNone) {
-    if (!progress.running) Pick(Find(bag->pickSerial));
-    bag->pickSerial = BagMenu::kNone;
+  if (bag && bag->pendingSerial != BagMenu::kNone) {
+    if (!progress.running) Pick(Find(bag->pendingSerial));
+    bag->pendingSerial = BagMenu::kNone;
   }
   if (box && box->GetResult() != -1) {
     const int answer = forge::PollBox(box);
@@ -479,7 +479,7 @@ void UpgradeWindow::OnSlot(ComponentEvent* e, void* user) {
   if (!e || w->progress.running) return;
   if (e->type == COMPONENT_EVENT_TYPE_LEFT_UP) {
     if (g_dragItem.dragging && g_dragItem.kind == 1 && w->bag)
-      w->bag->pickSerial = static_cast<uint32_t>(g_dragItem.sourceId);
+      w->bag->pendingSerial = static_cast<uint32_t>(g_dragItem.sourceId);
     DragItem::Clear();
     DragItem::ClearTarget();
     return;

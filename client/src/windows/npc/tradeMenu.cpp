@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/src/core/PtrArray.h"
+#include "client/src/core/TextInput.h"
 #include "client/src/data/MonBase.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
@@ -448,9 +449,9 @@ void TradeMenu::DrawMoney(Component* c, int, int, int, void* user) {
   if (ui && ui->focusedEdit == c && typed != m->myMoney) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", m->myMoney);
-    // The text being edited is replaced in place: the box keeps its focus.
-    if (c->editBuffer) std::snprintf(c->editBuffer, kEditBufferSize, "%s", text);
-    if (c->caption) std::snprintf(c->caption, kEditBufferSize, "%s", text);
+    // The text being edited is replaced through its input: the box keeps its
+    // focus and the caret follows the text.
+    TextInput_SetText(text);
   }
 }
 
