@@ -16,7 +16,6 @@
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/Widgets.h"
 #include "client/src/ui/interface.h"
-#include "client/src/windows/activities/XinshoujiangliMenu.h"
 #include "client/src/windows/hud/BlinkOverlayList.h"
 #include "client/src/windows/activities/XinshoujiangliMenu.h"
 #include "client/src/windows/activities/ZuoqiyanshiMenu.h"
