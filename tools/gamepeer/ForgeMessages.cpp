@@ -102,6 +102,15 @@ bool ReadGemRequest(const Frame& f, GemRequest* out) {
   return true;
 }
 
+bool ReadGemSocketRequest(const Frame& f, GemSocketRequest* out) {
+  if (f.main != 73 || (f.sub != 107 && f.sub != 82) || f.body.size() != 12) return false;
+  out->sub = f.sub;
+  out->equipment = GetU32(f.body.data());
+  out->item = GetU32(f.body.data() + 4);
+  out->socket = GetU32(f.body.data() + 8);
+  return true;
+}
+
 bool ReadSmeltRequest(const Frame& f, uint32_t* serial) {
   if (f.main != 128 || f.sub != 1 || f.body.size() != 4) return false;
   *serial = GetU32(f.body.data());

@@ -60,6 +60,15 @@ struct GemRequest {
 };
 bool ReadGemRequest(const Frame& f, GemRequest* out);
 
+// 73/107 gem replacement {u32 equipment, u32 new gem, u32 socket} and 73/82
+// gem removal {u32 equipment, u32 removal tool, u32 socket} (length 12; the
+// socket 0-based).
+struct GemSocketRequest {
+  uint8_t sub = 0;
+  uint32_t equipment = 0, item = 0, socket = 0;
+};
+bool ReadGemSocketRequest(const Frame& f, GemSocketRequest* out);
+
 // 128/1 {u32 serial} (length 4): the quality upgrade of an equipment.
 bool ReadSmeltRequest(const Frame& f, uint32_t* serial);
 

@@ -66,15 +66,16 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
     strip(form == 0 ? 4 : 1);
     timed();
   }
-  if (form == 7 || form == 8) {  // socket punching, gem inlay
+  if (form == 7 || form == 8 || form == 9 || form == 12) {  // punching, inlay, removal, replacement
     box("zhuangbei", 154, 104, 32, 32);
-    box(form == 7 ? "gongju" : "baoshi", 110, 146, 32, 32);
-    box("xingyun", 200, 146, 32, 32);
+    box(form == 7 || form == 9 ? "gongju" : "baoshi", 110, 146, 32, 32);
+    if (form != 9) box("xingyun", 200, 146, 32, 32);
     for (int i = 1; i <= 5; ++i) {
       box("open" + std::to_string(i), 90 + 34 * (i - 1), 186, 32, 32);
       text("close" + std::to_string(i), 90 + 34 * (i - 1), 196, 32, 14, "X");
     }
-    if (form == 8) strip(4);
+    if (form == 8 || form == 12) strip(4);
+    if (form == 9) strip(2);
     timed();
   }
   if (form == 2) {  // quality upgrade
