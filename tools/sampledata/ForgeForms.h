@@ -147,7 +147,9 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
       text("time", 90, 188, 130);
       button("timechoose", 222, 186, 18, "v");
       box("timelist", 90, 204, 160, 64);
-      for (int i = 1; i <= 4; ++i) text("time" + std::to_string(i), 92, 204 + 15 * (i - 1), 156);
+      // The list's rows take clicks (a static text would not).
+      for (int i = 1; i <= 4; ++i)
+        f.Component(p + "time" + std::to_string(i), 1).Pos(92, 204 + 15 * (i - 1)).Size(156, 14).Color(255, 255, 255);
     }
   }
 }

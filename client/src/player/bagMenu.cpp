@@ -339,7 +339,12 @@ void BagMenu::OnCellClick(int cell, int index) {
   uint32_t now = plat::TimeGetTime();
   Item* item = list->m_slots->GetAt(index);
   if (!item || MailBox::IsItemAttached(item->m_serial)) return;
-  if (static_cast<int32_t>(deadline - now) > 0 && cell == selectedCell) {
+  if (static_cast<int32_t>(deadline - now) > 0 && cell == selectedCell && owner) {
+    // A forging window's panel: the double-clicked item is picked for the
+    // window's slots, not used.
+    pickSerial = item->m_serial;
+    pendingSerial = kNone;
+  } else if (static_cast<int32_t>(deadline - now) > 0 && cell == selectedCell) {
     pickSerial = kNone;
     pendingKind = 0;
     pendingSerial = item->m_serial;
