@@ -4,12 +4,15 @@
 // one-day unbinding time is chosen from its list, "开始" and OK send 117/1
 // {serial, 1} only after the three-second bar; the server binds it. With the
 // hero in the work stance the inlay tab opens the inlay window in the bind
-// window's place at once, without the bind window's close message.
+// window's place at once, without the bind window's close message. The star
+// window sends three gems and a lucky stone in slot order, and with "combo"
+// ticked and target 8 upgrades the five-star blade by itself to 8 stars.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
@@ -28,6 +31,7 @@ using worldrun::Rgb;
 constexpr uint32_t kBlade = 47430;  // 玄铁刀 (bind kind 2) in bag cell 21 of page 1
 constexpr uint16_t kBladeCell = 20;
 constexpr uint32_t kRopes = 47431;  // 20 binding ropes in the next cell
+constexpr uint32_t kStarGems = 47432, kLucky = 47433;  // 30 升星宝石, a 幸运宝石 (luck 10) after them
 constexpr int kFormX = sampledata::kForgeFormX, kFormY = sampledata::kForgeFormY;
 
 // A point inside a component of a forging form (form-relative x, y).
@@ -160,6 +164,83 @@ TEST(Forge, SoulBindingByClicksAndTheInlayWindowInItsPlace) {
   }
   ASSERT_TRUE(closed) << w.client->Stderr();
   EXPECT_FALSE(Sent(w.peer, gp::kBindMain, 4)) << "the bind window was closed with its message";
+
+  // The star upgrade: the blade at 5 stars, three star gems and a lucky
+  // stone go out in slot order (n = 4, length 25).
+  gp::WireItem gems, lucky;
+  gems.serial = kStarGems, gems.templateId = 43160, gems.cell = kBladeCell + 2, gems.count = 30;
+  lucky.serial = kLucky, lucky.templateId = 43200, lucky.cell = kBladeCell + 3;
+  lucky.durability = lucky.maxDurability = 1000;
+  w.peer.Send(73, 1, gp::ItemRecords({gems, lucky}));
+  gp::SendUpgradeLevel(&w.peer, kBlade, 5);
+  w.peer.Send(107, 0, {});
+  ASSERT_TRUE(s.WaitFor([&] { return TabHighlight(s, 0) > 10; })) << "no star window\n" << w.client->Stderr();
+  auto pick = [&](int n) {
+    const Point c = Cell(n);
+    const Rgb before = s.Mean(c.x - 12, c.y - 12, 24, 24);
+    s.Click(c.x, c.y, 2);
+    s.Run("xdotool sleep 0.7");
+    return before;
+  };
+  const Rgb bladeCell = pick(kBladeCell + 1);
+  ASSERT_TRUE(s.WaitFor([&] { return !Near(s.Mean(cell.x - 12, cell.y - 12, 24, 24), bladeCell); }))
+      << "the blade stays in its cell";
+  for (int i = 0; i < 3; ++i) pick(kBladeCell + 3);
+  pick(kBladeCell + 4);
+  auto requests = [&] {
+    std::vector<gp::UpgradeRequest> out;
+    for (const gp::Frame& f : w.peer.Received())
+      if (gp::UpgradeRequest r; gp::ReadUpgradeRequest(f, &r) && r.main == 107) out.push_back(r);
+    return out;
+  };
+  const Point starStart = In(90 + 30, 310 + 9);
+  const Point resultOk{250 + 110 + 40, 230 + 100 + 9};  // a one-button box
+  bool upgraded = false;
+  for (int attempt = 0; attempt < 3 && !upgraded; ++attempt) {
+    s.Click(starStart.x, starStart.y);
+    s.Run("xdotool sleep 0.8");
+    s.Click(ok.x, ok.y);
+    upgraded = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return !requests().empty(); }, 10000);
+  }
+  ASSERT_TRUE(upgraded) << w.client->Stderr();
+  gp::UpgradeRequest first = requests()[0];
+  EXPECT_EQ(first.equipment, kBlade);
+  EXPECT_EQ(first.serials, (std::vector<uint32_t>{kStarGems, kStarGems, kStarGems, kLucky}));
+  for (const gp::Frame& f : w.peer.Received())
+    if (f.main == 107 && f.sub == 1) EXPECT_EQ(f.body.size(), 25u);
+  s.Run("xdotool sleep 1");
+  s.Click(resultOk.x, resultOk.y);  // the success box
+
+  // Back at 5 stars, target 8 with "combo" ticked: one start, then each
+  // success starts the next upgrade by itself up to the eighth star.
+  gp::SendUpgradeLevel(&w.peer, kBlade, 5);
+  for (int i = 0; i < 3; ++i) pick(kBladeCell + 3);
+  const Point dest = In(90 + 20, 212 + 8);
+  s.Click(dest.x, dest.y);
+  s.Run("xdotool sleep 0.3");
+  const Rgb destBefore = s.Shot() ? s.Mean(dest.x - 18, dest.y - 7, 36, 14) : Rgb{};
+  // The game reads the key once a frame: held until the digit shows.
+  ASSERT_TRUE(s.Hold("8", [&] { return !Near(s.Mean(dest.x - 18, dest.y - 7, 36, 14), destBefore); }))
+      << "no target typed";
+  const Point combo = In(140 + 7, 212 + 7);
+  s.Click(combo.x, combo.y);
+  s.Run("xdotool sleep 0.5");
+  bool chained = false;
+  for (int attempt = 0; attempt < 3 && !chained; ++attempt) {
+    s.Click(starStart.x, starStart.y);
+    s.Run("xdotool sleep 0.8");
+    s.Click(ok.x, ok.y);
+    chained = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return requests().size() >= 2; }, 10000);
+  }
+  ASSERT_TRUE(chained) << w.client->Stderr();
+  const size_t startedAt = requests().size() - 1;
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return requests().size() >= startedAt + 3; },
+                                       30000))
+      << "the upgrades stopped before the eighth star: " << requests().size() - startedAt << "\n"
+      << w.client->Stderr();
+  // At the eighth star the run ends: no fourth request after the bar's time.
+  EXPECT_FALSE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return requests().size() > startedAt + 3; },
+                                        6000));
 }
 
 }  // namespace

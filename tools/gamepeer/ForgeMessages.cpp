@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/CharacterMessages.h"
@@ -132,6 +133,26 @@ void SendForgeEquipment(GamePeer* peer) {
   std::printf("forging blade and binding ropes sent\n");
 }
 
+namespace {
+// The upgrade levels the world mode has given.
+std::map<uint32_t, uint8_t>& Levels() {
+  static std::map<uint32_t, uint8_t> levels;
+  return levels;
+}
+std::mutex& LevelsLock() {
+  static std::mutex lock;
+  return lock;
+}
+}  // namespace
+
+void SendUpgradeLevel(GamePeer* peer, uint32_t serial, uint8_t level) {
+  {
+    std::lock_guard<std::mutex> lock(LevelsLock());
+    Levels()[serial] = level;
+  }
+  peer->Send(73, 19, ItemUpgradeRecord(serial, kBagPlace, level));
+}
+
 void SendGemMaterials(GamePeer* peer) {
   struct Material {
     uint32_t serial, templateId;
@@ -216,12 +237,16 @@ bool AnswerForgeService(GamePeer* peer, const Frame& f) {
   }
   if (UpgradeRequest up; ReadUpgradeRequest(f, &up)) {
     // Every upgrade succeeds: the verdict, then the item's record one level up.
-    static std::map<uint32_t, uint8_t> levels;
-    auto it = levels.find(up.equipment);
-    if (it == levels.end()) it = levels.emplace(up.equipment, up.main == 151 ? 10 : 0).first;
+    uint8_t level = 0;
+    {
+      std::lock_guard<std::mutex> lock(LevelsLock());
+      auto it = Levels().find(up.equipment);
+      if (it == Levels().end()) it = Levels().emplace(up.equipment, up.main == 151 ? 10 : 0).first;
+      level = ++it->second;
+    }
     std::printf("upgrade of item %u with %zu materials\n", up.equipment, up.serials.size());
     peer->Send(up.main, 3, ForgeResult(0));
-    peer->Send(73, 19, ItemUpgradeRecord(up.equipment, kBagPlace, ++it->second));
+    peer->Send(73, 19, ItemUpgradeRecord(up.equipment, kBagPlace, level));
     return true;
   }
   if (AnswerGemRequest(peer, f)) return true;

@@ -39,6 +39,10 @@ std::vector<uint8_t> ItemUnbindingTimer(uint32_t serial, uint8_t place, int32_t 
 // (0 point, 1 percent, other none).
 std::vector<uint8_t> ItemUpgradeRecord(uint32_t serial, uint8_t place, uint8_t level, uint8_t gemKind = 255);
 
+// The world mode's upgrade record of an item (73/19) at a level: its next
+// upgrades go on from there.
+void SendUpgradeLevel(GamePeer* peer, uint32_t serial, uint8_t level);
+
 // 107/1 and 151/1 {u32 equipment, u8 n, n x u32 serials} with the length
 // field 9 + 4n (the last four bytes zero).
 struct UpgradeRequest {

@@ -36,9 +36,10 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
     if (sprites) c.Sprite("UI_BTN.spr");
   };
   auto box = [&](const std::string& n, int x, int y, int w, int h) { f.Component(p + n, 3).Pos(x, y).Size(w, h); };
-  // A number the player types (EditType 1: digits).
+  // A number the player types (EditType 2: digits only, up to nine).
   auto number = [&](const std::string& n, int x, int y, int w) {
-    f.Component(p + n, 0).Pos(x, y).Size(w, 16).Color(255, 255, 255).Set("EditType", 1).Caption(0, "");
+    f.Component(p + n, 0).Pos(x, y).Size(w, 16).Color(255, 255, 255).Set("EditType", 2).Set("CaptionMaxLength", 10)
+        .Caption(0, "");
   };
   auto strip = [&](int places) {
     for (int i = 1; i <= places; ++i) {
@@ -60,7 +61,7 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
     if (form == 0)
       for (int i = 1; i <= 4; ++i) box("save" + std::to_string(i), 92 + 40 * (i - 1), 176, 32, 32);
     box("eff", 150, 100, 40, 40);
-    text("lvdest", 90, 212, 40);
+    number("lvdest", 90, 212, 40);  // the target the player types
     box("combo", 140, 212, 14, 14);
     button("quxiaoshengji", 170, 208, 60, "停止");
     strip(form == 0 ? 4 : 1);

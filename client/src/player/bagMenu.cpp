@@ -339,7 +339,7 @@ void BagMenu::OnCellClick(int cell, int index) {
   uint32_t now = plat::TimeGetTime();
   Item* item = list->m_slots->GetAt(index);
   if (!item || MailBox::IsItemAttached(item->m_serial)) return;
-  if (static_cast<int32_t>(deadline - now) > 0 && cell == selectedCell && owner) {
+  if (static_cast<int32_t>(deadline - now) > 0 && cell == selectedCell && picksForOwner) {
     // A forging window's panel: the double-clicked item is picked for the
     // window's slots, not used.
     pickSerial = item->m_serial;

@@ -72,6 +72,9 @@ class BagMenu {
   static void SetOperationMode(int tab, Form* newForm);
 
   uintptr_t owner = 0;
+  // A forging window's panel: a double click picks the item for the
+  // window's slots (pickSerial) instead of asking to use it.
+  bool picksForOwner = false;
   uint32_t pickSerial = kNone;
   int32_t labelCache[4] = {-1, -1, -1, -1};  // gold, money, DianQuan, DianQuan2
   uint32_t pendingSerial = kNone;

@@ -85,6 +85,7 @@ ForgeWindow* CreateForgeWindow(int tab) {
   w->form = ui ? ui->GetForm(info->form) : nullptr;
   w->bag = BagMenu::Create(info->form, ClosePanel);
   w->bag->owner = reinterpret_cast<uintptr_t>(w);
+  w->bag->picksForOwner = true;
   w->Build();
   BagMenu::SetOperationMode(tab, w->form);
   g_character->npcMenus[info->slot] = w;
