@@ -70,7 +70,7 @@ bool Sent(gp::GamePeer& peer, uint8_t main, uint8_t sub) {
   return false;
 }
 
-TEST(Forge, SoulBindingByClicksAndTheInlayWindowInItsPlace) {
+TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
@@ -106,7 +106,11 @@ TEST(Forge, SoulBindingByClicksAndTheInlayWindowInItsPlace) {
   s.Click(chooser.x, chooser.y);
   ASSERT_TRUE(s.WaitForChange(list.x, list.y, 160, 60, listBefore)) << "no time list";
   const Point row = In(92 + 40, 204 + 15 * 2 + 7);
+  const Point needed = In(90, 170);
+  const Rgb neededBefore = s.Mean(needed.x, needed.y, 40, 14);
   s.Click(row.x, row.y);
+  // One day needs two ropes, not the eight of seven days.
+  EXPECT_TRUE(s.WaitForChange(needed.x, needed.y, 40, 14, neededBefore)) << "the rope count stays";
   s.Run("xdotool sleep 0.5");
 
   // "开始", then OK in the question: the request leaves only after the bar.
@@ -186,7 +190,14 @@ TEST(Forge, SoulBindingByClicksAndTheInlayWindowInItsPlace) {
   ASSERT_TRUE(s.WaitFor([&] { return !Near(s.Mean(cell.x - 12, cell.y - 12, 24, 24), bladeCell); }))
       << "the blade stays in its cell";
   for (int i = 0; i < 3; ++i) pick(kBladeCell + 3);
+  // The lucky stone's only unit is held by its slot: its cell shows nothing.
+  // (The middle of the cell: the selected cell's frame is drawn round its edge.)
+  const Point luckyCell = Cell(kBladeCell + 4);
+  auto luckyMiddle = [&] { return s.Mean(luckyCell.x - 6, luckyCell.y - 6, 12, 12); };
+  const Rgb luckyShown = s.Shot() ? luckyMiddle() : Rgb{};
   pick(kBladeCell + 4);
+  EXPECT_TRUE(s.WaitFor([&] { return !Near(luckyMiddle(), luckyShown); }))
+      << "the reserved lucky stone still shows";
   auto requests = [&] {
     std::vector<gp::UpgradeRequest> out;
     for (const gp::Frame& f : w.peer.Received())
@@ -209,7 +220,10 @@ TEST(Forge, SoulBindingByClicksAndTheInlayWindowInItsPlace) {
   for (const gp::Frame& f : w.peer.Received())
     if (f.main == 107 && f.sub == 1) EXPECT_EQ(f.body.size(), 25u);
   s.Run("xdotool sleep 1");
-  s.Click(resultOk.x, resultOk.y);  // the success box
+  s.Click(resultOk.x, resultOk.y);  // the success box, over the cells
+  // Its unit let go after the request, the stone shows again.
+  EXPECT_TRUE(s.WaitFor([&] { return Near(luckyMiddle(), luckyShown); }))
+      << "the released lucky stone does not show";
 
   // Back at 5 stars, target 8 with "combo" ticked: one start, then each
   // success starts the next upgrade by itself up to the eighth star.
