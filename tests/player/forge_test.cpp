@@ -27,6 +27,7 @@
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/npc/BuyCountDialog.h"
+#include "client/src/windows/npc/NpcMenuHolder.h"
 #include "tests/support/ItemStageHarness.h"
 #include "tools/gamepeer/ForgeMessages.h"
 #include "tools/gamepeer/ForgeRequests.h"
@@ -50,6 +51,10 @@ constexpr uint32_t kPunch2 = 9211;     // punch gem for socket 3 (ReadyTime 2)
 constexpr uint32_t kRedGems = 9212;    // 5 红宝石 (Skin 1)
 constexpr uint32_t kBlueGems = 9213;   // 5 蓝宝石 (Skin 2), bound
 constexpr uint32_t kPotion = 9001;     // 回春丹: not equipment
+constexpr uint32_t kToken = 47410;     // 2 宝石替换符
+constexpr uint32_t kPliers = 47411;    // 摘除钳: the gem is kept
+constexpr uint32_t kHammer = 47412;    // 摘除锤: the gem is destroyed
+constexpr uint32_t kRedTwo = 47413;    // 3 红宝石二级 (Skin 1, GroupID 2)
 constexpr uint8_t kBagPlace = 245;
 
 class Forge : public testsupport::ItemStageHarness {
@@ -74,6 +79,10 @@ class Forge : public testsupport::ItemStageHarness {
     add(kPunch2, 43102, 29, 1);
     add(kRedGems, 42904, 30, 5);
     add(kBlueGems, 42922, 31, 5);
+    add(kToken, 43010, 32, 2);
+    add(kPliers, 43006, 33, 1);
+    add(kHammer, 43007, 34, 1);
+    add(kRedTwo, 47400, 35, 3);
     return items;
   }
   void SetUp() override {
@@ -400,6 +409,126 @@ TEST_F(Gems, InlayRefusesASecondGemOfAKindInTheFirstSocketsAndWarnsOfABoundGem) 
   w->StartClick();
   ASSERT_NE(w->confirm, nullptr);
   EXPECT_EQ(std::string(w->confirm->text()), "要对物品 玄铁刀进行镶嵌, 使用绑定宝石镶嵌将使装备绑定");
+}
+
+TEST_F(Gems, ReplacementNeedsTheTokenAndAChosenSocketAndNeverAWeakerGemOfTheKind) {
+  auto* w = Open<EquitChange>(kForgeEquitChange, 3, {47400, 42922});
+  ASSERT_NE(w, nullptr);
+  Pick(w, kBlade);
+  Pick(w, kRedGems);
+  EXPECT_EQ(Hint(w), "预测成功率约为:100%");
+  w->StartClick();
+  EXPECT_EQ(Hint(w), "请放入宝石替换符");
+  Pick(w, kToken);
+  EXPECT_FALSE(InCells(kToken)) << "the token leaves the cells";
+  w->StartClick();
+  EXPECT_EQ(Hint(w), "请选择要替换的宝石") << "no socket chosen";
+  // A double click on the second socket chooses it; the red gem there would
+  // be a second red one among the first three.
+  ClickOn(w->form, "open2");
+  ClickOn(w->form, "open2");
+  EXPECT_EQ(w->chosen, 1);
+  w->StartClick();
+  EXPECT_EQ(Hint(w), "请选择要替换的宝石");
+  EXPECT_EQ(w->confirm, nullptr);
+  // In place of the stronger red gem of the first socket the weaker one is refused.
+  ClickOn(w->form, "open1");
+  ClickOn(w->form, "open1");
+  EXPECT_EQ(w->chosen, 0);
+  w->StartClick();
+  EXPECT_EQ(Hint(w), "请选择要替换的宝石");
+  Pick(w, kRedTwo);
+  EXPECT_EQ(g_character->bag->FindBySerial(kRedGems)->m_heldCount, 0);
+  w->StartClick();
+  ASSERT_NE(w->confirm, nullptr);
+  EXPECT_EQ(std::string(w->confirm->text()), "要对物品 玄铁刀 上的 1 号宝石进行替换");
+  ClickBox("queding");
+  ASSERT_TRUE(FrameUntil([&] { return w->progress.running; }));
+  EXPECT_EQ(Hint(w), "正在镶嵌,请等待...");
+  clock_.Advance(3000);
+  Frame();
+  gp::Frame f;
+  ASSERT_TRUE(AwaitFrame(73, 107, 3000, &f));
+  gp::GemSocketRequest r;
+  ASSERT_TRUE(gp::ReadGemSocketRequest(f, &r));
+  EXPECT_EQ(r.equipment, kBlade);
+  EXPECT_EQ(r.item, kRedTwo);
+  EXPECT_EQ(r.socket, 0u);
+  EXPECT_TRUE(InCells(kToken)) << "the token goes back after sending";
+  EXPECT_EQ(g_character->bag->FindBySerial(kRedTwo)->m_heldCount, 0);
+  EXPECT_EQ(w->chosen, -1);
+  EXPECT_EQ(w->equipment, g_character->bag->FindBySerial(kBlade)) << "the equipment stays";
+  // The server's change shows on the next idle update.
+  ASSERT_TRUE(Deliver(73, 63, gp::ItemSockets(kBlade, kBagPlace, 3, {47400, 42904})));
+  Frame();
+  EXPECT_EQ(w->shownGems[1], 42904u);
+  w->Close();
+  ASSERT_TRUE(AwaitFrame(154, 108, 3000));
+  ASSERT_TRUE(FlushSent());
+  EXPECT_TRUE(Sent(140, 81).empty()) << "the replacement window closes with its own message";
+}
+
+TEST_F(Gems, RemovalTakesSocketedEquipmentAndTellsWhatBecomesOfTheGem) {
+  auto* w = Open<EquitExtirpate>(kForgeExtirpate, 2, {42904, 42922});
+  ASSERT_NE(w, nullptr);
+  Pick(w, kBoundTwo);
+  EXPECT_EQ(Hint(w), "无镶嵌孔");
+  EXPECT_EQ(w->equipment, nullptr);
+  Pick(w, kPotion);
+  EXPECT_EQ(Hint(w), "该物品不可用于摘除");
+  Pick(w, kBlade);
+  EXPECT_EQ(Hint(w), "左空格->装备,右空格->摘除工具\r\n双击选择要摘除的宝石");
+  Pick(w, kPliers);
+  EXPECT_EQ(Hint(w), "摘除后宝石保留");
+  Pick(w, kHammer);
+  EXPECT_EQ(Hint(w), "摘除后宝石损毁");
+  EXPECT_TRUE(InCells(kPliers)) << "the replaced tool goes back";
+  w->StartClick();
+  EXPECT_EQ(Hint(w), "请选择需要摘除的宝石");
+  ClickOn(w->form, "open2");
+  ClickOn(w->form, "open2");
+  w->StartClick();
+  ASSERT_NE(w->confirm, nullptr);
+  EXPECT_EQ(std::string(w->confirm->text()), "要对物品 玄铁刀 上的 2 号宝石进行摘除");
+  ClickBox("queding");
+  ASSERT_TRUE(FrameUntil([&] { return w->progress.running; }));
+  clock_.Advance(3000);
+  Frame();
+  gp::Frame f;
+  ASSERT_TRUE(AwaitFrame(73, 82, 3000, &f));
+  gp::GemSocketRequest r;
+  ASSERT_TRUE(gp::ReadGemSocketRequest(f, &r));
+  EXPECT_EQ(r.equipment, kBlade);
+  EXPECT_EQ(r.item, kHammer);
+  EXPECT_EQ(r.socket, 1u);
+  EXPECT_TRUE(InCells(kHammer));
+  EXPECT_EQ(w->chosen, -1);
+
+  // Soul-bound equipment keeps its gems.
+  ASSERT_TRUE(Deliver(73, 63, gp::ItemSockets(kBound, kBagPlace, 1, {42904})));
+  Pick(w, kBound);
+  Pick(w, kPliers);
+  w->StartClick();
+  EXPECT_EQ(Hint(w), "绑定装备不能摘除");
+}
+
+TEST_F(Gems, CloseAllTellsTheServerOfEveryGemWindowButNotOfTheBindingWindows) {
+  // A gem window closed by the player is told of again by the close-all.
+  auto* w = Open<EquitBurrow>(kForgeBurrow, 1, {});
+  ASSERT_NE(w, nullptr);
+  w->Close();
+  NpcMenuHolder::CloseAll(g_character->npcMenus);
+  EXPECT_EQ(ForgeWindowAt(kForgeBurrow), nullptr);
+  ASSERT_NE(Open<EquitChange>(kForgeEquitChange, 1, {}), nullptr);
+  NpcMenuHolder::CloseAll(g_character->npcMenus);
+  ASSERT_TRUE(ServerOpens(kForgeBind));
+  ASSERT_NE(ForgeWindowAt(kForgeBind), nullptr);
+  NpcMenuHolder::CloseAll(g_character->npcMenus);
+  EXPECT_EQ(ForgeWindowAt(kForgeBind), nullptr);
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(Sent(140, 81).size(), 3u);
+  EXPECT_TRUE(Sent(154, 108).empty());
+  EXPECT_TRUE(Sent(117, 4).empty());
 }
 
 TEST(GemRules, AGemFitsTheEquipmentWhoseTypeBitItCarries) {

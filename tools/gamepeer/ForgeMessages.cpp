@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 #include "client/src/net/protocol.h"
+#include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 
 namespace gamepeer {
 
@@ -102,6 +105,15 @@ bool ReadGemRequest(const Frame& f, GemRequest* out) {
   return true;
 }
 
+bool ReadGemSocketRequest(const Frame& f, GemSocketRequest* out) {
+  if (f.main != 73 || (f.sub != 107 && f.sub != 82) || f.body.size() != 12) return false;
+  out->sub = f.sub;
+  out->equipment = GetU32(f.body.data());
+  out->item = GetU32(f.body.data() + 4);
+  out->socket = GetU32(f.body.data() + 8);
+  return true;
+}
+
 bool ReadSmeltRequest(const Frame& f, uint32_t* serial) {
   if (f.main != 128 || f.sub != 1 || f.body.size() != 4) return false;
   *serial = GetU32(f.body.data());
@@ -119,6 +131,92 @@ void SendForgeEquipment(GamePeer* peer) {
   peer->Send(73, 1, ItemRecords({blade, ropes, stones, gems}));
   peer->Send(73, 5, Money(1000000));
   std::printf("forging blade and binding ropes sent\n");
+}
+
+namespace {
+// The upgrade levels the world mode has given.
+std::map<uint32_t, uint8_t>& Levels() {
+  static std::map<uint32_t, uint8_t> levels;
+  return levels;
+}
+std::mutex& LevelsLock() {
+  static std::mutex lock;
+  return lock;
+}
+}  // namespace
+
+void SendUpgradeLevel(GamePeer* peer, uint32_t serial, uint8_t level) {
+  {
+    std::lock_guard<std::mutex> lock(LevelsLock());
+    Levels()[serial] = level;
+  }
+  peer->Send(73, 19, ItemUpgradeRecord(serial, kBagPlace, level));
+}
+
+void SendGemMaterials(GamePeer* peer) {
+  struct Material {
+    uint32_t serial, templateId;
+    uint16_t cell, count, maxDurability;
+  } materials[] = {{kWorldPunchGemSerial, 43100, 66, 1, 0},    {kWorldSecondPunchGemSerial, 43101, 67, 1, 0},
+                   {kWorldRedGemSerial, 42904, 68, 5, 0},      {kWorldLuckyStoneSerial, 43200, 69, 1, 1000},
+                   {kWorldTokenSerial, 43010, 70, 2, 0},       {kWorldPliersSerial, 43006, 71, 1, 0},
+                   {kWorldRedTwoSerial, 47400, 72, 2, 0}};
+  std::vector<WireItem> items;
+  for (const Material& m : materials) {
+    WireItem w;
+    w.serial = m.serial, w.templateId = m.templateId, w.cell = m.cell, w.count = m.count;
+    w.durability = w.maxDurability = m.maxDurability;
+    items.push_back(w);
+  }
+  peer->Send(73, 1, ItemRecords(items));
+  std::printf("gem materials sent\n");
+}
+
+namespace {
+// The sockets of the equipment the world mode has worked on: the opened
+// count and the gems of sockets 0..7.
+struct Sockets {
+  int opened = 0;
+  std::vector<uint32_t> gems = std::vector<uint32_t>(8, 0);
+};
+std::map<uint32_t, Sockets>& WorkedSockets() {
+  static std::map<uint32_t, Sockets> sockets;
+  return sockets;
+}
+uint32_t TemplateOfSerial(uint32_t serial) {
+  return serial == kWorldRedGemSerial ? 42904 : serial == kWorldRedTwoSerial ? 47400 : 0;
+}
+}  // namespace
+
+bool AnswerGemRequest(GamePeer* peer, const Frame& f) {
+  GemRequest gem;
+  GemSocketRequest change;
+  uint32_t equipment = 0;
+  if (ReadGemRequest(f, &gem)) {
+    equipment = gem.equipment;
+    Sockets& s = WorkedSockets()[equipment];
+    if (gem.sub == 74 && s.opened < 8) {
+      ++s.opened;
+    } else if (gem.sub == 73) {
+      for (int i = 0; i < s.opened; ++i)
+        if (!s.gems[static_cast<size_t>(i)]) {
+          s.gems[static_cast<size_t>(i)] = TemplateOfSerial(gem.gem);
+          break;
+        }
+    }
+    std::printf("%s on item %u\n", gem.sub == 74 ? "socket punched" : "gem inlaid", equipment);
+  } else if (ReadGemSocketRequest(f, &change)) {
+    equipment = change.equipment;
+    Sockets& s = WorkedSockets()[equipment];
+    if (change.socket < 8) s.gems[change.socket] = change.sub == 107 ? TemplateOfSerial(change.item) : 0;
+    std::printf("%s socket %u of item %u\n", change.sub == 107 ? "gem replaced in" : "gem removed from",
+                change.socket + 1, equipment);
+  } else {
+    return false;
+  }
+  const Sockets& s = WorkedSockets()[equipment];
+  peer->Send(73, 63, ItemSockets(equipment, kBagPlace, s.opened, s.gems));
+  return true;
 }
 
 bool AnswerForgeService(GamePeer* peer, const Frame& f) {
@@ -139,14 +237,19 @@ bool AnswerForgeService(GamePeer* peer, const Frame& f) {
   }
   if (UpgradeRequest up; ReadUpgradeRequest(f, &up)) {
     // Every upgrade succeeds: the verdict, then the item's record one level up.
-    static std::map<uint32_t, uint8_t> levels;
-    auto it = levels.find(up.equipment);
-    if (it == levels.end()) it = levels.emplace(up.equipment, up.main == 151 ? 10 : 0).first;
+    uint8_t level = 0;
+    {
+      std::lock_guard<std::mutex> lock(LevelsLock());
+      auto it = Levels().find(up.equipment);
+      if (it == Levels().end()) it = Levels().emplace(up.equipment, up.main == 151 ? 10 : 0).first;
+      level = ++it->second;
+    }
     std::printf("upgrade of item %u with %zu materials\n", up.equipment, up.serials.size());
     peer->Send(up.main, 3, ForgeResult(0));
-    peer->Send(73, 19, ItemUpgradeRecord(up.equipment, kBagPlace, ++it->second));
+    peer->Send(73, 19, ItemUpgradeRecord(up.equipment, kBagPlace, level));
     return true;
   }
+  if (AnswerGemRequest(peer, f)) return true;
   if (uint32_t serial = 0; ReadSmeltRequest(f, &serial)) {
     std::printf("quality upgrade of item %u\n", serial);
     WireItem better;
@@ -165,10 +268,15 @@ bool AnswerForgeService(GamePeer* peer, const Frame& f) {
   return false;
 }
 
-bool PlayForgeDemo(GamePeer* peer, const Frame& f) {
+bool PlayForgeDemo(GamePeer* peer, const Frame& f, uint32_t heroId) {
   ChatRequest chat;
   if (!ReadChatRequest(f, &chat) || chat.text.find("演示 锻造") == std::string::npos) return false;
+  peer->Send(64, 17, LevelUp(heroId, 30, 0, 100000, 0));
   SendForgeEquipment(peer);
+  SendGemMaterials(peer);
+  PlayerAction stance;
+  stance.id = heroId, stance.actionState = 11;
+  peer->Send(65, 11, PlayerActionBody(stance));
   peer->Send(kBindMain, 0, {});
   std::printf("the soul-bind window opened\n");
   return true;

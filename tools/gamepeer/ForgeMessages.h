@@ -39,6 +39,10 @@ std::vector<uint8_t> ItemUnbindingTimer(uint32_t serial, uint8_t place, int32_t 
 // (0 point, 1 percent, other none).
 std::vector<uint8_t> ItemUpgradeRecord(uint32_t serial, uint8_t place, uint8_t level, uint8_t gemKind = 255);
 
+// The world mode's upgrade record of an item (73/19) at a level: its next
+// upgrades go on from there.
+void SendUpgradeLevel(GamePeer* peer, uint32_t serial, uint8_t level);
+
 // 107/1 and 151/1 {u32 equipment, u8 n, n x u32 serials} with the length
 // field 9 + 4n (the last four bytes zero).
 struct UpgradeRequest {
@@ -60,6 +64,15 @@ struct GemRequest {
 };
 bool ReadGemRequest(const Frame& f, GemRequest* out);
 
+// 73/107 gem replacement {u32 equipment, u32 new gem, u32 socket} and 73/82
+// gem removal {u32 equipment, u32 removal tool, u32 socket} (length 12; the
+// socket 0-based).
+struct GemSocketRequest {
+  uint8_t sub = 0;
+  uint32_t equipment = 0, item = 0, socket = 0;
+};
+bool ReadGemSocketRequest(const Frame& f, GemSocketRequest* out);
+
 // 128/1 {u32 serial} (length 4): the quality upgrade of an equipment.
 bool ReadSmeltRequest(const Frame& f, uint32_t* serial);
 
@@ -70,14 +83,27 @@ constexpr uint32_t kWorldForgeBladeSerial = 9201, kWorldRopeSerial = 9202, kWorl
                    kWorldStarGemSerial = 9204;
 void SendForgeEquipment(GamePeer* peer);
 
+// The gem windows' materials on page 2: punch gems for the first two
+// sockets, five red gems and two of the stronger kind, a lucky stone (luck
+// 10), two replacement tokens and the removal pliers (the gem is kept).
+constexpr uint32_t kWorldPunchGemSerial = 47420, kWorldSecondPunchGemSerial = 47421, kWorldRedGemSerial = 47422,
+                   kWorldLuckyStoneSerial = 47423, kWorldTokenSerial = 47424, kWorldPliersSerial = 47425,
+                   kWorldRedTwoSerial = 47426;
+void SendGemMaterials(GamePeer* peer);
+
 // The world mode's answers: a bind request gets its verdict 0 after the item
 // message of the outcome (73/52 bound, 73/84 unbinding started or ended); a
 // quality upgrade replaces the blade with template 1162 (73/3, 73/1) and
-// answers 128/3 {0}; a close is printed. False for other frames.
+// answers 128/3 {0}; a gem request (73/74, 73/73, 73/107, 73/82) succeeds
+// and 73/63 gives the equipment its new sockets; a close is printed. False
+// for other frames.
 bool AnswerForgeService(GamePeer* peer, const Frame& f);
 
-// "演示 锻造" in the chat: the forging equipment comes and the soul-bind
-// window opens (117/0). True when the frame was that line.
-bool PlayForgeDemo(GamePeer* peer, const Frame& f);
+// "演示 锻造" in the chat: the hero rises to level 30 (the gem windows'
+// gate), the forging equipment and the gem materials come, the hero takes
+// the work stance (65/11, action state 11: the forging tabs then open their
+// windows at once) and the soul-bind window opens (117/0). True when the
+// frame was that line.
+bool PlayForgeDemo(GamePeer* peer, const Frame& f, uint32_t heroId);
 
 }  // namespace gamepeer

@@ -262,7 +262,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (activities_.Handle(peer_, f, heroId_)) {
         } else if (AnswerForgeService(peer_, f)) {
         } else if (AnswerForgeTwoService(peer_, f)) {
-        } else if (PlayForgeDemo(peer_, f)) {
+        } else if (PlayForgeDemo(peer_, f, heroId_)) {
         } else if (craftAuction_.Handle(peer_, f, heroId_)) {
         } else if (finder_.Handle(peer_, f)) {
         } else if (trades_.Handle(peer_, f, heroId_)) {

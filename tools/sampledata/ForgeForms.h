@@ -36,9 +36,9 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
     if (sprites) c.Sprite("UI_BTN.spr");
   };
   auto box = [&](const std::string& n, int x, int y, int w, int h) { f.Component(p + n, 3).Pos(x, y).Size(w, h); };
-  // A number the player types (EditType 1: up to three digits).
+  // A number the player types (EditType 2: digits only, up to nine).
   auto number = [&](const std::string& n, int x, int y, int w) {
-    f.Component(p + n, 0).Pos(x, y).Size(w, 16).Color(255, 255, 255).Set("EditType", 1).Set("CaptionMaxLength", 4)
+    f.Component(p + n, 0).Pos(x, y).Size(w, 16).Color(255, 255, 255).Set("EditType", 2).Set("CaptionMaxLength", 10)
         .Caption(0, "");
   };
   auto strip = [&](int places) {
@@ -61,21 +61,22 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
     if (form == 0)
       for (int i = 1; i <= 4; ++i) box("save" + std::to_string(i), 92 + 40 * (i - 1), 176, 32, 32);
     box("eff", 150, 100, 40, 40);
-    text("lvdest", 90, 212, 40);
+    number("lvdest", 90, 212, 40);  // the target the player types
     box("combo", 140, 212, 14, 14);
     button("quxiaoshengji", 170, 208, 60, "停止");
     strip(form == 0 ? 4 : 1);
     timed();
   }
-  if (form == 7 || form == 8) {  // socket punching, gem inlay
+  if (form == 7 || form == 8 || form == 9 || form == 12) {  // punching, inlay, removal, replacement
     box("zhuangbei", 154, 104, 32, 32);
-    box(form == 7 ? "gongju" : "baoshi", 110, 146, 32, 32);
-    box("xingyun", 200, 146, 32, 32);
+    box(form == 7 || form == 9 ? "gongju" : "baoshi", 110, 146, 32, 32);
+    if (form != 9) box("xingyun", 200, 146, 32, 32);
     for (int i = 1; i <= 5; ++i) {
       box("open" + std::to_string(i), 90 + 34 * (i - 1), 186, 32, 32);
       text("close" + std::to_string(i), 90 + 34 * (i - 1), 196, 32, 14, "X");
     }
-    if (form == 8) strip(4);
+    if (form == 8 || form == 12) strip(4);
+    if (form == 9) strip(2);
     timed();
   }
   if (form == 2) {  // quality upgrade
@@ -147,7 +148,9 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
       text("time", 90, 188, 130);
       button("timechoose", 222, 186, 18, "v");
       box("timelist", 90, 204, 160, 64);
-      for (int i = 1; i <= 4; ++i) text("time" + std::to_string(i), 92, 204 + 15 * (i - 1), 156);
+      // The list's rows take clicks (a static text would not).
+      for (int i = 1; i <= 4; ++i)
+        f.Component(p + "time" + std::to_string(i), 1).Pos(92, 204 + 15 * (i - 1)).Size(156, 14).Color(255, 255, 255);
     }
   }
 }

@@ -48,7 +48,22 @@ bool WriteForgeFiles(const fs::path& root) {
   for (int i = 0; i < 2; ++i)
     items += std::string("[") + socketGems[i] + "]\nName=" + socketGems[i] + "\nDesc=镶嵌在装备上的宝石。\nID=" +
              std::to_string(i == 0 ? 42904 : 42922) + "\nType=31\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
-             "Job=111111\nSex=2\nCanDup=1\nDupNum=99\nReadyTime=2043\nSkin=" + std::to_string(i + 1) + "\nRMB=4\n";
+             "Job=111111\nSex=2\nCanDup=1\nDupNum=99\nReadyTime=2043\nSkin=" + std::to_string(i + 1) +
+             "\nGroupID=1\nRMB=4\n";
+  // The replacement and removal windows' tools: a stronger red gem of the
+  // same kind, a gem that cannot be inlaid (bit 19), the replacement token
+  // and two removal tools (ReadyTime 1 keeps the gem, 0 destroys it).
+  items +=
+      "[红宝石二级]\nName=红宝石二级\nDesc=镶嵌在装备上的宝石。\nID=47400\nType=31\nItemIcon=1\n"
+      "DropIcon=item\\drop_bag.spr\nJob=111111\nSex=2\nCanDup=1\nDupNum=99\nReadyTime=2043\nSkin=1\nGroupID=2\nRMB=6\n"
+      "[灵光石]\nName=灵光石\nDesc=不能镶嵌的宝石。\nID=47401\nType=31\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
+      "Job=111111\nSex=2\nCanDup=1\nDupNum=99\nReadyTime=524288\nMaxDura=500\nRMB=2\n"
+      "[宝石替换符]\nName=宝石替换符\nDesc=替换装备上的宝石。\nID=43010\nType=13\nItemIcon=1\n"
+      "DropIcon=item\\drop_bag.spr\nJob=111111\nSex=2\nCanDup=1\nDupNum=99\nRMB=5\n"
+      "[摘除钳]\nName=摘除钳\nDesc=摘除宝石，宝石保留。\nID=43006\nType=40\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
+      "Job=111111\nSex=2\nReadyTime=1\nRMB=8\n"
+      "[摘除锤]\nName=摘除锤\nDesc=摘除宝石，宝石损毁。\nID=43007\nType=40\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
+      "Job=111111\nSex=2\nReadyTime=0\nRMB=3\n";
   std::ofstream out(root / "data/ItemClient.txt", std::ios::binary | std::ios::app);
   out << items;
   if (!out) return false;

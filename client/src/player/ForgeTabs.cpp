@@ -57,7 +57,7 @@ void OpenEnchaseMenu() { OpenForgeTab(kForgeEnchase); }
 void OpenExtirpateMenu() { OpenForgeTab(kForgeExtirpate); }
 void OpenMoveAttributeMenu() { OpenForgeTab(kForgeMoveAttribute); }
 void OpenItemLevelUp2Menu() { OpenForgeTab(kForgeItemLevelUp2); }
-void OpenEquitChange() { OpenForgeTab(kForgeEquitChange); }
+void OpenEquitChangeMenu() { OpenForgeTab(kForgeEquitChange); }
 void OpenPullulateMenu() { OpenForgeTab(kForgePullulate); }
 void RequestZbtilianMenu() { OpenForgeTab(kForgeZbtilian); }
 

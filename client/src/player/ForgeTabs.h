@@ -40,7 +40,7 @@ void OpenEnchaseMenu();
 void OpenExtirpateMenu();
 void OpenMoveAttributeMenu();
 void OpenItemLevelUp2Menu();
-void OpenEquitChange();
+void OpenEquitChangeMenu();
 void OpenPullulateMenu();
 void RequestZbtilianMenu();
 // The opener of a tab; tabs outside 0..14 do nothing.

@@ -338,6 +338,8 @@ void BagMenu::OnCellClick(int cell, int index) {
   Item* item = list->m_slots->GetAt(index);
   if (!item || MailBox::IsItemAttached(item->m_serial)) return;
   if (static_cast<int32_t>(deadline - now) > 0 && cell == selectedCell) {
+    // A forging window's panel hands the double-clicked item to the window's
+    // slots (the window takes the pending serial); other bags use it.
     pickSerial = kNone;
     pendingKind = 0;
     pendingSerial = item->m_serial;
@@ -710,7 +712,7 @@ void BagMenu::Update(BagMenu* bag) {
     }
   }
   Item* pending = bag->pendingSerial != kNone && list ? list->FindBySerial(bag->pendingSerial) : nullptr;
-  if (pending && g_character) {
+  if (pending && g_character && !bag->picksForOwner) {
     uint32_t serial = bag->pendingSerial;
     if (bag->PollDecomposeConfirm(serial) || bag->PollDropConfirm(serial)) return;
     if (bag->pendingKind == 0) {

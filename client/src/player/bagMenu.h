@@ -71,6 +71,9 @@ class BagMenu {
   static void SetOperationMode(int tab, Form* newForm);
 
   uintptr_t owner = 0;
+  // A forging window's panel: a double-clicked item waits in pendingSerial
+  // for the window's slots and is never used from here.
+  bool picksForOwner = false;
   uint32_t pickSerial = kNone;
   int32_t labelCache[4] = {-1, -1, -1, -1};  // gold, money, DianQuan, DianQuan2
   // The item double-clicked last: the main bag uses or drops it; the owner

@@ -365,7 +365,7 @@ MingkeMenu* MingkeMenu::Create() {
   InterfaceManager* ui = InterfaceManager::Instance();
   Form* form = ui ? ui->GetForm("mingke") : nullptr;
   w->bag = BagMenu::Create("mingke", CloseMingke);
-  if (w->bag) w->bag->owner = reinterpret_cast<uintptr_t>(w);
+  if (w->bag) w->bag->owner = reinterpret_cast<uintptr_t>(w), w->bag->picksForOwner = true;
   w->work.Build(form, w->bag);
   if (form) form->Open(true);
   forge::LockOn(form);

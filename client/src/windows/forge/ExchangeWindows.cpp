@@ -49,7 +49,7 @@ ExchangeWindow::ExchangeWindow(const char* name, uint8_t main, const char* formN
   InterfaceManager* ui = InterfaceManager::Instance();
   form = ui ? ui->GetForm(formName) : nullptr;
   bag = BagMenu::Create(formName, CloseHook);
-  if (bag) bag->owner = reinterpret_cast<uintptr_t>(this);
+  if (bag) bag->owner = reinterpret_cast<uintptr_t>(this), bag->picksForOwner = true;
 }
 
 void ExchangeWindow::Build(const char* const* slotNames, int slotCount, const char* firstText) {

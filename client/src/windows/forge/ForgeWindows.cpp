@@ -10,7 +10,6 @@
 #include "client/src/windows/forge/RecastWindows.h"
 #include "client/src/windows/forge/UpgradeWindows.h"
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ForgeTabs.h"
 #include "client/src/player/bagMenu.h"
@@ -38,9 +37,6 @@ const ForgeTabInfo kTabs[15] = {
     {"zbqianchuibailian", 15, "PullulateMenu", 155, 2},
     {"zbtilian", 16, "ZbtilianMenu", 155, 6},
 };
-
-// The windows still waiting for their own work record their making and freeing.
-bool IsStandIn(int tab) { return tab == 9 || tab == 12; }
 
 ForgeWindow* NewWindow(int tab) {
   switch (tab) {
@@ -85,11 +81,11 @@ ForgeWindow* CreateForgeWindow(int tab) {
   if (!info || !g_character) return nullptr;
   if (ForgeWindow* old = ForgeWindowAt(tab)) FreeForgeWindow(old);
   ForgeWindow* w = NewWindow(tab);
-  if (IsStandIn(tab)) RecordServiceCall("%s::Create", info->name);
   InterfaceManager* ui = InterfaceManager::Instance();
   w->form = ui ? ui->GetForm(info->form) : nullptr;
   w->bag = BagMenu::Create(info->form, ClosePanel);
   w->bag->owner = reinterpret_cast<uintptr_t>(w);
+  w->bag->picksForOwner = true;
   w->Build();
   BagMenu::SetOperationMode(tab, w->form);
   g_character->npcMenus[info->slot] = w;
@@ -106,7 +102,6 @@ ForgeWindow* CreateForgeWindow(int tab) {
 namespace {
 void Free(ForgeWindow* w, void** slots) {
   const ForgeTabInfo* info = ForgeTabOf(w->tab);
-  if (IsStandIn(w->tab)) RecordServiceCall("%s::Destroy", info->name);
   if (slots && slots[info->slot] == w) slots[info->slot] = nullptr;
   w->Dismiss();
   BagMenu::Destroy(w->bag);  // closes the form too
@@ -207,7 +202,7 @@ bool ForgeWindowsOnPacket(const uint8_t* frame, size_t size, bool* consumed) {
 bool ForgeWindow::ReturnItem() { return true; }
 
 void UpdateGemWindows() {
-  for (int tab : {7, 8})
+  for (int tab : {kForgeBurrow, kForgeEnchase, kForgeExtirpate, kForgeEquitChange})
     if (ForgeWindow* w = ForgeWindowAt(tab)) w->Update();
 }
 

@@ -38,15 +38,6 @@ class ForgeWindow {
   explicit ForgeWindow(int ownTab) : tab(ownTab) {}
 };
 
-#define FORGE_WINDOW(Name, Tab)              \
-  class Name : public ForgeWindow {           \
-   public:                                    \
-    Name() : ForgeWindow(Tab) {}              \
-  };
-FORGE_WINDOW(EquitExtirpate, 9)
-FORGE_WINDOW(EquitChange, 12)
-#undef FORGE_WINDOW
-
 // What the windows of a tab are: form, holder slot, class name and the
 // header-only request that asks the server to open it.
 struct ForgeTabInfo {
@@ -72,7 +63,7 @@ void FreeForgeWindows(void* slots[]);
 // freed and its slot cleared; true when that happened (the holder then tells
 // the server).
 bool FreeClosedForgeWindow(void* slots[], int slot);
-// The character's per-frame step: the gem windows' updates.
+// The character's per-frame step: the four gem windows' updates.
 void UpdateGemWindows();
 // Messages by which the server opens a forging window (the answers to the
 // openers' requests): the window is made in its slot, or the opener runs.

@@ -17,11 +17,20 @@
 
 namespace {
 
-forge::DoubleClick g_burrowClick;   // equitburrow's slots
-forge::DoubleClick g_enchaseClick;  // equitEnchase's slots
+// Each window's slots share one double-click deadline.
+forge::DoubleClick g_burrowClick;      // socket punching
+forge::DoubleClick g_enchaseClick;     // gem inlay
+forge::DoubleClick g_extirpateClick;   // gem removal
+forge::DoubleClick g_changeClick;      // gem replacement
+
+forge::DoubleClick& ClickOf(int tab) {
+  return tab == 7 ? g_burrowClick : tab == 8 ? g_enchaseClick : tab == 9 ? g_extirpateClick : g_changeClick;
+}
 constexpr int kShownSockets = 5;
 constexpr int kLevelGate = 30;
 constexpr uint32_t kNoGem = 0x80000;  // a gem that cannot be inlaid
+constexpr uint32_t kChangeToken = 43010;  // 宝石替换符
+constexpr int kRemovalTool = 40;
 
 const ItemTemplate* TemplateOf(const Item* item) {
   return !item ? nullptr : item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
@@ -55,6 +64,16 @@ Item* GemWindow::Find(uint32_t serial) const {
 
 bool GemWindow::HasGem() const { return punchGem || (gem && Find(gem)); }
 
+uint32_t GemWindow::LastField() const { return lucky && Find(lucky) ? lucky : 0xFFFFFFFFu; }
+
+void GemWindow::PlaceEquipment(Item* item) {
+  ItemList* list = forge::ActiveList();
+  if (equipment) forge::GiveBack(list, equipment, false);
+  forge::TakeOut(list, item, false);
+  equipment = item;
+  RefreshSockets();
+}
+
 int GemWindow::Luck() const {
   const Item* item = Find(lucky);
   return item ? item->m_maxDura / 100 : 0;
@@ -67,6 +86,8 @@ void GemWindow::Build() {
       if (Component* c = hud::FindComponentF(form, "open%d", n)) {
         c->SetDrawCallback(DrawSocket, this);
         c->SetTipCallback(SocketTip, this);
+        // The replacement and removal windows choose a socket by a double click.
+        if (tab == 9 || tab == 12) c->SetEventCallback(OnSocket, this);
       }
       if (Component* c = hud::FindComponentF(form, "close%d", n)) c->SetVisible(true);
     }
@@ -80,7 +101,8 @@ void GemWindow::Build() {
       if (Component* c = form->GetComponent(n)) c->SetEventCallback(OnButton, this);
     if (Component* c = form->GetComponent("upmsg")) c->SetDrawCallback(DrawHint, this);
   }
-  if (tab == 8) strip.Bind(form, {43009, 42904, 42922, 42931});
+  if (tab == 8 || tab == 12) strip.Bind(form, {43009, 42904, 42922, 42931});
+  else if (tab == 9) strip.Bind(form, {43006, 43007, 0, 0});
   else strip.Bind(form, {0, 0, 0, 0});
   progress.Build(form, 3000, false);
   forge::LockOn(form);
@@ -99,11 +121,21 @@ GemWindow::~GemWindow() {
 void GemWindow::GiveBackAll() {
   ItemList* list = forge::ActiveList();
   if (equipment) forge::GiveBack(list, equipment, false);
+  equipment = nullptr;
+  GiveBackMaterials();
+}
+
+void GemWindow::GiveBackMaterials() {
+  ItemList* list = forge::ActiveList();
   if (punchGem) forge::GiveBack(list, punchGem, false);
-  equipment = punchGem = nullptr;
+  if (remover) forge::GiveBack(list, remover, false);
+  if (Item* token = Find(toolGem)) forge::GiveBack(list, token, false);
+  punchGem = remover = nullptr;
+  toolGem = 0;
   forge::Release(Find(gem));
   forge::Release(Find(lucky));
   gem = lucky = 0;
+  chosen = -1;
 }
 
 bool GemWindow::ReturnItem() {
@@ -116,12 +148,16 @@ void GemWindow::Close() {
   GiveBackAll();
   progress.Stop();
   if (form) form->Close(true);
-  hud::Send(140, 81, nullptr, 0);
+  // The replacement window's own close message.
+  if (tab == 12) hud::Send(154, 108, nullptr, 0);
+  else hud::Send(140, 81, nullptr, 0);
   forge::Unlock();
 }
 
 void GemWindow::Dismiss() {
   if (form) form->Close(true);
+  // The holder's close-all tells the server of each gem window, closed before or not.
+  if (freeingAll) hud::Send(140, 81, nullptr, 0);
   forge::Unlock();
 }
 
@@ -138,7 +174,7 @@ void GemWindow::SendRequest() {
   uint8_t payload[12];
   PutU32(payload, equipment->m_serial);
   PutU32(payload + 4, GemSerial());
-  PutU32(payload + 8, lucky && Find(lucky) ? lucky : 0xFFFFFFFFu);
+  PutU32(payload + 8, LastField());
   hud::Send(73, sub_, payload, sizeof payload);
 }
 
@@ -151,14 +187,10 @@ bool GemWindow::Update() {
   if (gated) hint.Set("等级不足30级,无法使用此功能");
   if (progress.running) {
     if (progress.Tick()) {
-      if (equipment && HasGem()) {
+      if (equipment && Ready()) {
         SendRequest();
         // The materials go back; the equipment waits for the server's change.
-        if (punchGem) forge::GiveBack(forge::ActiveList(), punchGem, false);
-        punchGem = nullptr;
-        forge::Release(Find(gem));
-        forge::Release(Find(lucky));
-        gem = lucky = 0;
+        GiveBackMaterials();
         RefreshHint();
       }
     }
@@ -170,11 +202,11 @@ bool GemWindow::Update() {
     const int answer = forge::PollBox(confirm);
     if (form) form->Open(false);
     if (answer == 0 && confirmPending) {
-      if (equipment && HasGem()) progress.Start();
+      if (equipment && Ready()) progress.Start();
       hint.Set(working_);
     }
     confirmPending = false;
-    if (tab == 8) forge::LockOn(form);
+    if (tab != 7) forge::LockOn(form);
   }
   if (bag && bag->pendingSerial != BagMenu::kNone) {
     if (!gated) {
@@ -194,7 +226,7 @@ void GemWindow::StartClick() {
   }
   confirmPending = true;
   forge::Unlock();
-  confirm = MsgBox::Create(tab == 7 ? "确定打孔" : "确定镶嵌", question, 2, 0);
+  confirm = MsgBox::Create(ConfirmTitle(), question, 2, 0);
 }
 
 void GemWindow::CancelClick() {
@@ -209,17 +241,21 @@ void GemWindow::CancelClick() {
 void GemWindow::OnSlot(ComponentEvent* e, void* user) {
   auto* w = static_cast<GemWindow*>(user);
   if (!e || !e->component || !e->component->name || e->type != COMPONENT_EVENT_TYPE_CLICK || w->progress.running) return;
-  forge::DoubleClick& d = w->tab == 7 ? g_burrowClick : g_enchaseClick;
-  if (d.Click(forge::Now())) {
+  if (ClickOf(w->tab).Click(forge::Now())) {
     const char* n = e->component->name;
     ItemList* list = forge::ActiveList();
     if (!std::strcmp(n, "zhuangbei")) {
       if (w->equipment) forge::GiveBack(list, w->equipment, false);
       w->equipment = nullptr;
+      w->chosen = -1;
       w->RefreshSockets();
     } else if (!std::strcmp(n, "gongju")) {
       if (w->punchGem) forge::GiveBack(list, w->punchGem, false);
-      w->punchGem = nullptr;
+      if (w->remover) forge::GiveBack(list, w->remover, false);
+      w->punchGem = w->remover = nullptr;
+    } else if (!std::strcmp(n, "xingyun") && w->tab == 12) {
+      if (Item* token = w->Find(w->toolGem)) forge::GiveBack(list, token, false);
+      w->toolGem = 0;
     } else if (!std::strcmp(n, "xingyun")) {
       forge::Release(w->Find(w->lucky));
       w->lucky = 0;
@@ -239,23 +275,20 @@ void GemWindow::OnButton(ComponentEvent* e, void* user) {
   else w->CancelClick();
 }
 
+Item* GemWindow::SlotItem(const char* n) const {
+  if (!std::strcmp(n, "zhuangbei")) return equipment;
+  if (!std::strcmp(n, "gongju")) return punchGem ? punchGem : remover;
+  if (!std::strcmp(n, "xingyun")) return Find(tab == 12 ? toolGem : lucky);
+  return Find(gem);
+}
+
 void GemWindow::DrawSlot(Component* c, int formX, int formY, int, void* user) {
-  auto* w = static_cast<GemWindow*>(user);
-  const char* n = c->name ? c->name : "";
-  const Item* item = !std::strcmp(n, "zhuangbei") ? w->equipment
-                     : !std::strcmp(n, "gongju")  ? w->punchGem
-                     : !std::strcmp(n, "xingyun") ? w->Find(w->lucky)
-                                                  : w->Find(w->gem);
+  const Item* item = static_cast<GemWindow*>(user)->SlotItem(c->name ? c->name : "");
   if (item) item->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
 }
 
 bool GemWindow::SlotTip(Component* c, int rightX, int topY, int, void* user) {
-  auto* w = static_cast<GemWindow*>(user);
-  const char* n = c->name ? c->name : "";
-  const Item* item = !std::strcmp(n, "zhuangbei") ? w->equipment
-                     : !std::strcmp(n, "gongju")  ? w->punchGem
-                     : !std::strcmp(n, "xingyun") ? w->Find(w->lucky)
-                                                  : w->Find(w->gem);
+  const Item* item = static_cast<GemWindow*>(user)->SlotItem(c->name ? c->name : "");
   if (!item) return false;
   item->DrawTip(rightX, topY, 0);
   return true;
@@ -264,9 +297,21 @@ bool GemWindow::SlotTip(Component* c, int rightX, int topY, int, void* user) {
 void GemWindow::DrawSocket(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<GemWindow*>(user);
   const int n = c->name ? c->name[std::strlen(c->name) - 1] - '1' : -1;
-  if (n < 0 || n >= kShownSockets || !w->shownGems[n] || !g_itemTemplates) return;
-  g_itemTemplates->DrawIcon(static_cast<uint16_t>(w->shownGems[n]), formX + c->x, formY + c->y, 0, c->width,
-                            c->height, false, false, false);
+  if (n < 0 || n >= kShownSockets) return;
+  if (w->shownGems[n] && g_itemTemplates)
+    g_itemTemplates->DrawIcon(static_cast<uint16_t>(w->shownGems[n]), formX + c->x, formY + c->y, 0, c->width,
+                              c->height, false, false, false);
+  if (n == w->chosen) DrawSelectFrame(formX + c->x, formY + c->y, 3, 255);
+}
+
+void GemWindow::OnSocket(ComponentEvent* e, void* user) {
+  auto* w = static_cast<GemWindow*>(user);
+  if (!e || !e->component || !e->component->name || e->type != COMPONENT_EVENT_TYPE_CLICK || w->progress.running)
+    return;
+  const char* name = e->component->name;
+  const int n = name[std::strlen(name) - 1] - '1';
+  if (n < 0 || n >= kShownSockets) return;
+  if (ClickOf(w->tab).Click(forge::Now())) w->chosen = n;
 }
 
 bool GemWindow::SocketTip(Component* c, int rightX, int topY, int, void* user) {
@@ -420,5 +465,120 @@ const char* EquitEnchase::Check(char* question, size_t size) const {
     std::snprintf(question, size, "要对物品 %s进行镶嵌, 使用绑定宝石镶嵌将使装备绑定", NameOf(equipment));
   else
     std::snprintf(question, size, "要对物品 %s进行镶嵌", NameOf(equipment));
+  return nullptr;
+}
+
+// ---- gem replacement
+
+int EquitChange::ClassifyItem(Item* item) const {
+  const ItemTemplate* t = TemplateOf(item);
+  if (IsEquipment(item)) return 0;
+  if (t && t->Type == 31 && !(static_cast<uint32_t>(t->ReadyTime) & kNoGem)) return item->m_heldCount > 0 ? 4 : 1;
+  if ((t && t->Type == 31) || item->m_templateId == kChangeToken) return 2;
+  return 3;
+}
+
+void EquitChange::Place(int kind, Item* item) {
+  ItemList* list = forge::ActiveList();
+  if (kind == 0) {
+    PlaceEquipment(item);
+  } else if (kind == 1) {
+    if (gem && !Find(gem)) return;
+    forge::Release(Find(gem));
+    gem = item->m_serial;
+    forge::Reserve(item);
+    RefreshSockets();
+  } else if (kind == 2) {
+    if (Item* old = Find(toolGem)) forge::GiveBack(list, old, false);
+    forge::TakeOut(list, item, false);
+    toolGem = item->m_serial;
+  } else {
+    hint.Set(kind == 4 ? "该物品已满" : "该物品不可用于镶嵌");
+    return;
+  }
+  RefreshHint();
+}
+
+void EquitChange::RefreshHint() {
+  if (!gem || !equipment) {
+    hint.Set("左空格->镶嵌宝石,右空格->道具宝石\n上空格->装备");
+    return;
+  }
+  hint.Set(Opened(equipment) > Filled(equipment) ? "预测成功率约为:100%" : "装备没有空余的镶嵌孔");
+}
+
+const char* EquitChange::Check(char* question, size_t size) const {
+  if (!equipment) return "没有装备";
+  const Item* g = Find(gem);
+  if (!g) return "没有镶嵌宝石";
+  const Item* token = Find(toolGem);
+  if (!token || token->m_templateId != kChangeToken) return "请放入宝石替换符";
+  const int opened = Opened(equipment);
+  if (opened == 0) return "选择要替换的宝石";
+  const ItemTemplate* gt = TemplateOf(g);
+  if (!gt || (static_cast<uint32_t>(gt->ReadyTime) & kNoGem) || !GemFitsEquipment(gt, TemplateOf(equipment)))
+    return "宝石不适用该装备";
+  if (chosen < 0 || chosen >= Filled(equipment)) return "请选择要替换的宝石";
+  // One gem of a kind among the first three sockets, and never a weaker one
+  // in place of a gem of its kind.
+  for (int i = 0; i < opened && i < 8; ++i) {
+    const uint32_t id = GemAt(equipment, i);
+    const ItemTemplate* t = id ? FindItemTemplate(static_cast<uint16_t>(id)) : nullptr;
+    if (!t || t->Skin != gt->Skin) continue;
+    if (i != chosen && i < 3 && chosen < 3) return "请选择要替换的宝石";
+    if (gt->GroupID < t->GroupID) return "请选择要替换的宝石";
+  }
+  std::snprintf(question, size, "要对物品 %s 上的 %d 号宝石进行替换", NameOf(equipment), chosen + 1);
+  return nullptr;
+}
+
+// ---- gem removal
+
+int EquitExtirpate::ClassifyItem(Item* item) const {
+  const ItemTemplate* t = TemplateOf(item);
+  if (IsEquipment(item)) return 0;
+  if (t && t->Type == kRemovalTool) return 1;
+  return 3;
+}
+
+void EquitExtirpate::Place(int kind, Item* item) {
+  ItemList* list = forge::ActiveList();
+  if (kind == 0) {
+    if (Opened(item) < 1) {
+      hint.Set("无镶嵌孔");
+      return;
+    }
+    PlaceEquipment(item);
+  } else if (kind == 1) {
+    if (remover) forge::GiveBack(list, remover, false);
+    forge::TakeOut(list, item, false);
+    remover = item;
+  } else {
+    hint.Set("该物品不可用于摘除");
+    return;
+  }
+  RefreshHint();
+}
+
+uint32_t EquitExtirpate::GemSerial() const { return remover ? remover->m_serial : 0; }
+
+void EquitExtirpate::RefreshHint() {
+  if (!remover || !equipment) {
+    hint.Set("左空格->装备,右空格->摘除工具\r\n双击选择要摘除的宝石");
+    return;
+  }
+  const ItemTemplate* t = TemplateOf(remover);
+  hint.Set(t && t->ReadyTime != 0 ? "摘除后宝石保留" : "摘除后宝石损毁");
+}
+
+const char* EquitExtirpate::Check(char* question, size_t size) const {
+  if (!equipment) return "没有放置装备";
+  if (!remover) return "请放入正确的摘除工具";
+  if (equipment->GetBindType() == 3) return "绑定装备不能摘除";
+  const ItemTemplate* t = TemplateOf(remover);
+  if (!t || t->Type != kRemovalTool) return "请放入正确的摘除工具";
+  if (Opened(equipment) == 0 || Filled(equipment) == 0) return "该装备没有镶嵌宝石";
+  if (chosen < 0) return "请选择需要摘除的宝石";
+  std::snprintf(question, size, "要对物品 %s 上的 %d 号宝石进行摘除", NameOf(equipment), chosen + 1);
   return nullptr;
 }

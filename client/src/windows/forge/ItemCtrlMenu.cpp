@@ -19,6 +19,7 @@ ItemCtrlMenu::ItemCtrlMenu(const char* formName, uint32_t durationMs) {
   bag = BagMenu::Create(formName, OnBagClose);
   if (bag) {
     bag->owner = reinterpret_cast<uintptr_t>(this);
+    bag->picksForOwner = true;
     form = bag->form;
   }
   if (!form)

@@ -92,7 +92,7 @@ RemakeMenu* RemakeMenu::Create() {
   InterfaceManager* ui = InterfaceManager::Instance();
   w->form = ui ? ui->GetForm("remake") : nullptr;
   w->bag = BagMenu::Create("remake", CloseRemake);
-  if (w->bag) w->bag->owner = reinterpret_cast<uintptr_t>(w);
+  if (w->bag) w->bag->owner = reinterpret_cast<uintptr_t>(w), w->bag->picksForOwner = true;
   w->progress.Build(w->form, 3000, true);
   if (Form* f = w->form) {
     w->messageLabel = f->GetComponent("upmsg");

@@ -419,7 +419,10 @@ void NpcMenuHolder::CloseAll(void** slots) {
         break;
       case 7: case 8: case 9: case 10: case 11: case 15: case 16: case 23: case 24: case 25: case 26: case 27:
       case 33: case 34: case 35:
+        // Windows that tell the server of their end do so here too.
+        ForgeWindow::freeingAll = true;
         FreeForgeWindow(static_cast<ForgeWindow*>(slots[slot]));
+        ForgeWindow::freeingAll = false;
         slots[slot] = nullptr;
         break;
       default: FreeLeast(slots, slot); break;
