@@ -25,6 +25,7 @@
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/InformationMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/npc/ShangchengMenu.h"
 #include "client/src/windows/social/MailBox.h"
 #include "client/src/windows/activities/WarbagMenu.h"
 #include "platform/sys/clock.h"
@@ -178,6 +179,7 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
       std::snprintf(text, sizeof text, "%d", money);
       BagMenu::SetMoneyText(text);
       bag->m_money = money;
+      ShangchengMenu::ShowBalances();
       return true;
     }
     case 7:
