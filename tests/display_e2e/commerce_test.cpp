@@ -4,7 +4,8 @@
 // position 3 and a count of 2 buy them as 60148; the mall button asks for
 // the catalogue without a cache, the server's answers write
 // "Config\MallItem.txt", a verdict of 0 empties it and a new catalogue
-// rewrites it; a purchase sends 65/55 under the new stamp, and the client
+// rewrites it; with the coupon in the bag the discounted goods are marked
+// "(5折)"; a purchase sends 65/55 under the new stamp, and the client
 // started again sends that stamp when the mall opens.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/ShopMessages.h"
 
 namespace {
@@ -72,6 +74,17 @@ std::vector<std::vector<uint32_t>> Glyphs(const worldrun::Screen& s, int x0, int
 bool SamePageOfPages(const worldrun::Screen& s) {
   std::vector<std::vector<uint32_t>> g = Glyphs(s, kShopX + 40, kShopY + 270, 60, 16);
   return g.size() == 3 && g[0] == g[2];
+}
+
+// Pixels of the red (222, 0, 0) of the half-price mark in a rectangle.
+int RedInk(const worldrun::Screen& s, int x0, int y0, int w, int h) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      Rgb p = s.At(x, y);
+      n += p.r > 180 && p.g < 50 && p.b < 50;
+    }
+  return n;
 }
 
 // The mall cache in the run folder, whatever the case of its folder.
@@ -141,15 +154,21 @@ TEST(Commerce, TheShopAndTheMallByMouseAndTheMallCacheAcrossARestart) {
   ASSERT_TRUE(w.peer.Send(65, 61, gp::MallVerdictBody(0)));
   ASSERT_TRUE(CacheSizeBecomes(w.folder(), [](long n) { return n == 0; }, s)) << "the cache is not emptied";
   constexpr uint32_t kStamp = 4242;
-  ASSERT_TRUE(w.peer.Send(65, 62, gp::MallGoodsBody(kStamp, {{1100, 0, 10, 1, 1, 1, 0}, {1101, 0, 20, 1, 1, 1, 0}})));
+  ASSERT_TRUE(w.peer.Send(65, 62, gp::MallGoodsBody(kStamp, {{1100, 0, 10, 1, 1, 1, 0}, {36166, 0, 40, 1, 1, 1, 0}})));
   ASSERT_TRUE(w.peer.Send(65, 63, {}));
   ASSERT_TRUE(CacheSizeBecomes(w.folder(), [](long n) { return n > 0; }, s)) << "the cache is not rewritten";
 
-  // The mall opens on its eighth tab; "丹药" shows the goods, "购买" on the
-  // first asks the count, OK the confirmation, OK sends.
+  // The mall opens on its eighth tab; "丹药" shows the goods. With the
+  // coupon 35253 in the bag, 36166 (the second cell) is marked "(5折)" in red.
+  gp::WireItem coupon;
+  coupon.serial = 47001, coupon.templateId = 35253, coupon.cell = 20;
+  ASSERT_TRUE(w.peer.Send(73, 4, gp::WireItemBytes(coupon)));
   s.WaitForFrames(2);
   s.Click(kMallX + 10 + 25, kMallY + 56 + 9);
-  s.WaitForFrames(2);
+  EXPECT_TRUE(s.WaitFor([&] { return RedInk(s, kMallX + 246, kMallY + 97, 150, 16) > 10; }))
+      << "no (5折) beside the price";
+  EXPECT_EQ(RedInk(s, kMallX + 46, kMallY + 97, 150, 16), 0) << "1100 marked as halved";
+  // "购买" on the first asks the count, OK the confirmation, OK sends.
   ASSERT_TRUE(s.Shot());
   const Rgb boxWas = s.Mean(kBoxX + 10, kBoxY + 10, 280, 80);
   s.Click(kMallX + 46 + 8, kMallY + 114 + 10);
