@@ -182,6 +182,12 @@ class WorldRun {
       std::ofstream(run_ + "/Servers.cfg", std::ios::binary) << cfg;
     }
     if (editRun) editRun(run_);
+    {
+      std::ifstream in(run_ + "/config/CFG.ini", std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      sampleCfg_ = text.str();
+    }
     world_ = std::make_unique<gamepeer::WorldPeer>(&peer);
     gamepeer::WorldPeer::Account demo;
     demo.name = "demo";
@@ -190,12 +196,16 @@ class WorldRun {
     demo.characters.push_back({7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0});
     world_->AddAccount(demo);
     server_ = std::thread([this] { world_->Run(&stop_); });
+    return Launch(why);
+  }
+  // The client, once Start has made the run folder and the server.
+  bool Launch(std::string* why) {
     std::vector<std::string> clientEnv{"DISPLAY=" + x_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                        "PLAT_MESSAGEBOX_ANSWER=yes"};
     clientEnv.insert(clientEnv.end(), env.begin(), env.end());
     client = std::make_unique<testsupport::ChildProcess>(CLIENT_PROGRAM, run_, clientEnv);
     if (!client->WaitForText("", "bActive=1\n", 30000)) return *why = client->Stderr(), false;
-    screen = std::make_unique<Screen>(x_.display());
+    if (!screen) screen = std::make_unique<Screen>(x_.display());
     std::string geometry = testsupport::CommandOutput("DISPLAY=" + x_.display() +
                                                       " xdotool search --name . getwindowgeometry --shell 2>/dev/null");
     size_t gx = geometry.find("X="), gy = geometry.find("Y=");
@@ -234,6 +244,15 @@ class WorldRun {
   const std::string& folder() const { return run_; }
   // Start and LogIn.
   bool StartInWorld(std::string* why) { return Start(why) && LogIn(why); }
+  // Ends the client and starts it again in the same run folder, logged in
+  // as before (its settings file back as the sample had it, so no account
+  // is remembered and the login types it).
+  bool Restart(std::string* why) {
+    Stop();
+    client.reset();
+    std::ofstream(run_ + "/config/CFG.ini", std::ios::binary) << sampleCfg_;
+    return Launch(why) && LogIn(why);
+  }
   // Ends the client (its close question answered yes): its exit code.
   int Stop() {
     client->Signal(SIGTERM);
@@ -260,6 +279,7 @@ class WorldRun {
  private:
   testsupport::Xvfb x_;
   std::string run_;
+  std::string sampleCfg_;
   std::unique_ptr<gamepeer::WorldPeer> world_;
   volatile bool stop_ = false;
   std::thread server_;

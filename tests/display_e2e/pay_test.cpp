@@ -1,6 +1,6 @@
 // The payment windows in the real client under Xvfb, against the sample
 // world's server and a local payment site: the map frame's "福利" opens the
-// recharge target, its "充值" the top-up window; "200元" and "提交" send the
+// recharge target with its progress "1500/1000", its "充值" the top-up window; "200元" and "提交" send the
 // order query (style, price, the order id of the account, its name) and the
 // site's code shows in "ErWeiMa"; "首充" asks for the Alipay code and only
 // then for the WeChat one. One client start serves all.
@@ -33,6 +33,22 @@ bool CodeShown(const worldrun::Screen& s, int x0, int y0, int size) {
   return dark > size * size / 40 && light > size * size / 40;
 }
 
+// The glyphs of a yellow text in a rectangle: runs of columns holding ink.
+int YellowGlyphs(const worldrun::Screen& s, int x0, int y0, int w, int h) {
+  int glyphs = 0;
+  bool inGlyph = false;
+  for (int x = x0; x < x0 + w; ++x) {
+    bool ink = false;
+    for (int y = y0; y < y0 + h && !ink; ++y) {
+      Rgb p = s.At(x, y);
+      ink = p.r > 150 && p.g > 150 && p.b < 80;
+    }
+    glyphs += ink && !inGlyph;
+    inGlyph = ink;
+  }
+  return glyphs;
+}
+
 TEST(Payments, TheTopUpCodeAndTheFirstChargeCodesByMouse) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
@@ -54,6 +70,9 @@ TEST(Payments, TheTopUpCodeAndTheFirstChargeCodesByMouse) {
   Rgb was = s.Mean(kFormX + 20, kFormY + 30, 200, 40);
   s.Click(kMapX + 80 + 18, 240 + 8);
   ASSERT_TRUE(s.WaitForChange(kFormX + 20, kFormY + 30, 200, 40, was)) << "no target window";
+  // The progress "1500/1000" in yellow over "chongzhinum" (100, 136): nine glyphs.
+  EXPECT_TRUE(s.WaitFor([&] { return YellowGlyphs(s, kFormX + 100, kFormY + 136, 140, 24) == 9; }))
+      << "no progress text: " << YellowGlyphs(s, kFormX + 100, kFormY + 136, 140, 24) << " glyphs";
   ASSERT_TRUE(s.Shot());
   was = s.Mean(kFormX + 14, kFormY + 60, 224, 20);
   s.Click(kFormX + 150 + 40, kFormY + 300 + 10);

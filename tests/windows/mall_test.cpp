@@ -147,10 +147,11 @@ TEST_F(MallStage, TheCatalogueIsCachedUnderItsStampAndADamagedCacheIsDropped) {
 TEST_F(MallStage, ThePurchaseCountIsHeldToIngotsAndLimitAndIsConfirmedBeforeItIsSent) {
   ASSERT_TRUE(Deliver(64, 31, gp::Ingots(30, 0, 0, 0, 0)));
   g_character->mallCounters.push_back({60145, 4});
-  OpenWith(5, {{1100, 0, 10, 1, 1, 1, 0}, {60145, 0, 1, 1, 1, 1, 5}, {36166, 0, 100, 1, 1, 1, 0}, {1104, 0, 0, 1, 1, 1, 0}});
+  OpenWith(5, {{1100, 0, 10, 1, 1, 1, 0}, {60145, 0, 1, 1, 1, 1, 5}, {36166, 0, 100, 1, 1, 1, 0}, {1104, 0, 0, 1, 1, 1, 0},
+               {47001, 0, 0, 1, 1, 1, 0}});
   Mall()->SelectCurrency(1);
   Mall()->SelectTab(1);
-  ASSERT_EQ(Mall()->view.size(), 4u);
+  ASSERT_EQ(Mall()->view.size(), 5u);
 
   // 999 typed with ingots for 3 shows 3; OK asks again; OK sends.
   ClickOn("shangcheng", "buy1");
@@ -194,6 +195,16 @@ TEST_F(MallStage, ThePurchaseCountIsHeldToIngotsAndLimitAndIsConfirmedBeforeItIs
   Frame();
   EXPECT_EQ(Mall()->countDialog, nullptr);
   EXPECT_EQ(Mall()->confirmBox, nullptr);
+  EXPECT_EQ(Mall()->state, 0);
+
+  // Goods with neither a price nor a template: the box waits, and Cancel still closes it.
+  ClickOn("shangcheng", "buy5");
+  ASSERT_NE(Mall()->countDialog, nullptr);
+  Frame();
+  EXPECT_NE(Mall()->countDialog, nullptr);
+  ClickOn("scbox3", "cancel");
+  Frame();
+  EXPECT_EQ(Mall()->countDialog, nullptr);
   EXPECT_EQ(Mall()->state, 0);
 
   // The coupon in the bag halves 36166 and marks it.

@@ -154,7 +154,8 @@ TEST_F(ShopStage, GoodsArriveOnceAndTheMarkedGoodsAreBoughtByTheirViewPosition) 
 }
 
 TEST_F(ShopStage, APreciousItemAsksBeforeItIsSold) {
-  ASSERT_TRUE(Deliver(73, 1, gp::ItemRecords({Worn(50, 1001, 0, 5000, 5000), Worn(51, 1100, 1, 0, 0)})));
+  ASSERT_TRUE(Deliver(73, 1, gp::ItemRecords({Worn(50, 1001, 0, 5000, 5000), Worn(51, 1100, 1, 0, 0),
+                                               Worn(52, 60145, 2, 0, 0)})));
   OpenShop(kGoods);
   // An ordinary item sells at once.
   ClickOn("shop1", "2");
@@ -171,6 +172,15 @@ TEST_F(ShopStage, APreciousItemAsksBeforeItIsSold) {
   ClickBox("queding");
   ASSERT_TRUE(FrameUntil([&] { return Serials(75, 5).size() == 2; }));
   EXPECT_EQ(Serials(75, 5)[1], 50u);
+  // ItemColor 2 asks too.
+  ClickOn("shop1", "3");
+  ClickOn("shop1", "3");
+  ASSERT_TRUE(FrameUntil([] { return MsgBox::Current() != nullptr; }));
+  EXPECT_STREQ(MsgBox::Current()->text(), "你要出售的神秘礼盒为贵重物品，确认要出售吗？");
+  EXPECT_EQ(Serials(75, 5).size(), 2u);
+  ClickBox("queding");
+  ASSERT_TRUE(FrameUntil([&] { return Serials(75, 5).size() == 3; }));
+  EXPECT_EQ(Serials(75, 5)[2], 52u);
 }
 
 TEST_F(ShopStage, PricesAndTheAffordableCount) {
@@ -219,6 +229,10 @@ TEST_F(ShopStage, RepairCostsAndRepairingAll) {
   EXPECT_EQ(RepairMenu::RepairCost(sword, false, false), 160);
   EXPECT_EQ(RepairMenu::RepairCost(sword, true, false), 400);
   EXPECT_EQ(RepairMenu::RepairCost(bag->FindBySerial(62), false, false), 360);
+  // 4025 x 200 / 5000 = 161; dear, 402.5 truncated.
+  sword->m_dura = 975;
+  EXPECT_EQ(RepairMenu::RepairCost(sword, false, false), 161);
+  EXPECT_EQ(RepairMenu::RepairCost(sword, true, false), 402);
   // A scratch costing 0 costs 1 (2 when dear).
   sword->m_dura = 4999;
   EXPECT_EQ(RepairMenu::RepairCost(sword, false, false), 1);

@@ -24,6 +24,7 @@
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/InformationMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/npc/ShangchengMenu.h"
 #include "client/src/windows/social/MailBox.h"
 #include "client/src/windows/activities/WarbagMenu.h"
 #include "platform/sys/clock.h"
@@ -174,6 +175,7 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
       int32_t money = p.I32(0);
       if (bag->m_money != -1 && cache) cache->Add(1, WireDifference(money, bag->m_money), 0);
       bag->m_money = money;  // the bag draws it
+      ShangchengMenu::ShowBalances();
       return true;
     }
     case 7:

@@ -39,6 +39,7 @@
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "client/src/windows/npc/QuestMenu.h"
+#include "client/src/windows/npc/ShangchengMenu.h"
 #include "client/src/windows/social/ClientHome.h"
 #include "client/src/windows/social/MailBox.h"
 #include "platform/sys/clock.h"
@@ -365,6 +366,7 @@ void Character::OnIngots(int32_t gold, int32_t silver, int32_t v0, int32_t v1, i
   ShowComponentOfForm("map", "btShouChong", v2 < 2);
   CaptionNumber("jin", gold);
   CaptionNumber("yin", silver);
+  ShangchengMenu::ShowBalances();
   HelpSetting::MarkShown(6);
 }
 

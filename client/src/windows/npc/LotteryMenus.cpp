@@ -163,7 +163,7 @@ void JiangliMenu::DrawCell(Component* c, int formX, int formY, int, void* user) 
     return;
   }
   if (m->rewards[i].kind == 1 && g_itemTemplates)
-    g_itemTemplates->DrawIcon(static_cast<uint16_t>(m->rewards[i].value), x, y, 0, 32, 32, false, false, false);
+    g_itemTemplates->DrawIcon(static_cast<uint16_t>(m->rewards[i].value), x, y, 256, 32, 32, false, false, false);
   if (i + 1 == m->selected) DrawSelectFrame(x + 1, y + 1, 3, 255);
   if (m->state != 0) {
     int pointer = static_cast<int>(m->position) - 1;
@@ -317,7 +317,7 @@ void XingyunMenu::DrawCell(Component* c, int formX, int formY, int, void* user) 
   int x = formX + c->x, y = formY + c->y;
   const LotteryReward& r = m->rewards[n - 21];
   if (r.kind == 1 && g_itemTemplates)
-    g_itemTemplates->DrawIcon(static_cast<uint16_t>(r.value), x, y, 0, 32, 32, false, false, false);
+    g_itemTemplates->DrawIcon(static_cast<uint16_t>(r.value), x, y, 256, 32, 32, false, false, false);
   if (n == m->runnerB && m->stepsToGo != 1) DrawSelectFrame(x, y, 3, 255);
 }
 

@@ -215,14 +215,7 @@ ShangchengMenu* ShangchengMenu::Create() {
   for (const char* b : {"jin2", "yin2", "left", "right", "exit", "close", "chongzhi"})
     if (Component* c = Part(f, b)) c->SetEventCallback(OnButton, m);
   if (Component* c = Part(f, "guanggao")) c->SetDrawCallback(DrawAdvert, m);
-  int32_t money = g_character && g_character->bag ? g_character->bag->m_money : 0;
-  int32_t values[3] = {g_character ? g_character->goldIngots : 0, g_character ? g_character->silverIngots : 0, money};
-  const char* captions[3] = {"jin", "yin", "money"};
-  for (int i = 0; i < 3; ++i)
-    if (Component* c = Part(f, captions[i])) {
-      c->SetCaptionF(1, "%d", values[i]);
-      c->numeric = 1;
-    }
+  ShowBalances();
   m->SelectCurrency(1);
   m->lockIcon.Init(3, Part(f, "dasuo"));
   m->ReadCache();
@@ -431,7 +424,7 @@ void ShangchengMenu::DrawIcon(Component* c, int formX, int formY, int, void* use
   auto* m = static_cast<ShangchengMenu*>(user);
   int i = m->EntryOfCell(std::atoi(c->name));
   if (i >= 0 && g_itemTemplates)
-    g_itemTemplates->DrawIcon(static_cast<uint16_t>(m->goods[i].itemId), formX + c->x, formY + c->y, 0, 32, 32, false,
+    g_itemTemplates->DrawIcon(static_cast<uint16_t>(m->goods[i].itemId), formX + c->x, formY + c->y, 256, 32, 32, false,
                               false, false);
 }
 
@@ -487,6 +480,20 @@ bool ShangchengMenu::LimitTip(Component* c, int rightX, int topY, int, void* use
                 m->goods[i].limit, Bought(m->goods[i].itemId));
   ShowItemTip(rightX, topY, text, 50, true);
   return true;
+}
+
+void ShangchengMenu::ShowBalances() {
+  Form* f = g_mall ? g_mall->form : nullptr;
+  if (!f) return;
+  int32_t money = g_character && g_character->bag ? g_character->bag->m_money : 0;
+  int32_t values[3] = {g_character ? g_character->goldIngots : 0, g_character ? g_character->silverIngots : 0,
+                       money < 0 ? 0 : money};  // -1: not known yet
+  const char* captions[3] = {"jin", "yin", "money"};
+  for (int i = 0; i < 3; ++i)
+    if (Component* c = Part(f, captions[i])) {
+      c->SetCaptionF(1, "%d", values[i]);
+      c->numeric = 1;
+    }
 }
 
 void ShangchengMenu::DrawAdvert(Component* c, int formX, int formY, int, void*) {

@@ -40,6 +40,9 @@ class ShangchengMenu {
   // Opens through the server (65/60), or closes an open mall at once.
   static void Toggle();
   static ShangchengMenu* Instance();
+  // The captions "jin", "yin" and "money" from the player record (its ingot
+  // and money updates call this).
+  static void ShowBalances();
   void Update(int = 0, int = 0);
   bool OnPacket(const uint8_t* frame, size_t size);
   // The first goods of the whole catalogue with that item id.

@@ -219,7 +219,7 @@ void ShouChongJiangLiMenu::DrawItem(Component* c, int formX, int formY, int, voi
   const PayGiftRow* row = c->form == m->firstCharge ? m->firstRow : m->shownRow;
   int i = SlotOf(c);
   if (!row || i < 0 || !row->item[i] || !g_itemTemplates) return;
-  g_itemTemplates->DrawIcon(static_cast<uint16_t>(row->item[i]), formX + c->x, formY + c->y, 0, 32, 32, false, false,
+  g_itemTemplates->DrawIcon(static_cast<uint16_t>(row->item[i]), formX + c->x, formY + c->y, 256, 32, 32, false, false,
                             false);
 }
 

@@ -218,7 +218,7 @@ void YinluMenu::DrawIco(Component* c, int formX, int formY, int, void* user) {
   auto* m = static_cast<YinluMenu*>(user);
   uint16_t id = kScrollTemplates[m->ScrollKind()];
   int x = formX + c->x, y = formY + c->y;
-  if (g_itemTemplates) g_itemTemplates->DrawIcon(id, x, y, 0, 32, 32, false, false, false);
+  if (g_itemTemplates) g_itemTemplates->DrawIcon(id, x, y, 256, 32, 32, false, false, false);
   ItemList* bag = g_character ? g_character->bag : nullptr;
   char text[16];
   std::snprintf(text, sizeof text, "%d", bag && bag->m_slots ? bag->m_slots->CountByTemplate(id) : 0);

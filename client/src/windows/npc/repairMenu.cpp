@@ -147,7 +147,7 @@ void RepairMenu::DrawCell(Component* c, int formX, int formY, int, void* user) {
   if (m->form && m->form->open) m->PruneRepaired();
   Item* item = m->EntryOfCell(m->CellOf(c));
   if (!item) return;
-  item->DrawIcon(x, y, 0, 32, 32, false);
+  item->DrawIcon(x, y, 256, 32, 32, false);
   if (item->m_place < kEquipPlaces) DrawSelectFrame(x, y, 1, 255);
   if (item->m_serial == m->selected) DrawSelectFrame(x, y, 3, 255);
 }

@@ -279,7 +279,7 @@ void SellBuyMenu::DrawCell(Component* c, int formX, int formY, int, void* user) 
   if (i < 0) return;
   const ShopGoods& g = m->goods[m->view[i]];
   int x = formX + c->x, y = formY + c->y;
-  if (g_itemTemplates) g_itemTemplates->DrawIcon(static_cast<uint16_t>(g.templateId), x, y, 0, 32, 32, false, false, false);
+  if (g_itemTemplates) g_itemTemplates->DrawIcon(static_cast<uint16_t>(g.templateId), x, y, 256, 32, 32, false, false, false);
   if (i == m->selected) DrawSelectFrame(x, y, 3, 255);
   if (g.stock != -1) {
     char text[16];
