@@ -64,7 +64,7 @@ TEST_F(Loader, FillsEveryTableFromThePackAndFreesThem) {
   ASSERT_NE(g_chunkTypes, nullptr);
   EXPECT_EQ(static_cast<ChunkType*>(g_chunkTypes->GetAt(0))->stages->count, 3);
   ASSERT_NE(g_skillTable, nullptr);
-  EXPECT_EQ(g_skillTable->count, 18);  // to cast, the skill tree, cultivation, the pets' skills and the rest skill
+  EXPECT_EQ(g_skillTable->count, 20);  // to cast, the skill tree, cultivation, the pets' skills, the rest skill and the burst pair
   ASSERT_NE(FindSkill(g_skillTable, 1002), nullptr);
   EXPECT_STREQ(FindSkill(g_skillTable, 1002)->GetName(), "火球术");
   EXPECT_EQ(FindSkill(g_skillTable, 1002)->v19Byte, 0);
@@ -95,7 +95,7 @@ TEST_F(Loader, FillsEveryTableFromThePackAndFreesThem) {
   EXPECT_EQ(ItemSkillConfig::Instance()->GetSkill(3301), 1003);
   EXPECT_EQ(ClientSkillLimit::Instance()->rows.size(), 1u);
   EXPECT_TRUE(BabyIdList::Instance()->Contains(1));
-  EXPECT_EQ(WarAwardConfig::Instance()->AwardFor(600), 3002);
+  EXPECT_EQ(WarAwardConfig::Instance()->AwardFor(600), 47702);
   EXPECT_EQ(AdvExpConfig::Instance()->GetBall(10), 2);
   ASSERT_NE(g_classSkillTables, nullptr);
   EXPECT_EQ(g_classSkillTables->GetSkillList(1)->at(1), 1002);

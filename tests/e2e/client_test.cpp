@@ -89,7 +89,7 @@ TEST(Client, StartsRunsTheStagesAndQuitsThroughTheLogoStage) {
   std::string err = client->Stderr();
   EXPECT_NE(err.find("message box: 提示: 退出游戏? -> yes\n"), std::string::npos) << err;
   EXPECT_NE(err.find("1===================:"), std::string::npos) << err;
-  EXPECT_NE(err.find("data tables: 18 skills, 14 quests, 3 object types, 4 monster types, 2 NPC types, 1 chunk types\n"),
+  EXPECT_NE(err.find("data tables: 20 skills, 14 quests, 3 object types, 4 monster types, 2 NPC types, 1 chunk types\n"),
             std::string::npos)
       << err;
   EXPECT_TRUE(fs::is_directory(run.path() + "/Errors"));
