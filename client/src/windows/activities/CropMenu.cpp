@@ -343,5 +343,5 @@ void CultivationMenu::OnButton(ComponentEvent* e, void* user) {
 }
 
 void CultivationMenu::DrawMeat(Component* c, int formX, int formY, int, void*) {
-  if (g_itemTemplates) g_itemTemplates->DrawIcon(50001, formX + c->x, formY + c->y, 0, c->width, c->height, false, false, false);
+  if (g_itemTemplates) g_itemTemplates->DrawIcon(50001, formX + c->x, formY + c->y, 256, c->width, c->height, false, false, false);
 }

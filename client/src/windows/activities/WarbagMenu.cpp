@@ -260,7 +260,7 @@ void WarbagMenu::DrawSlot(Component* c, int formX, int formY, int, void* user) {
   const int n = SlotNumber(c);
   Item* item = ItemOfSlot(n);
   if (!item) return;
-  item->DrawIcon(x, y, 0, c->width, c->height, false);
+  item->DrawIcon(x, y, 256, c->width, c->height, false);
   if (item->m_count > 1 && TypeOf(item) != 21 && g_smallFont) {
     Font* f = g_smallFont;
     const uint16_t color = f->color, edge = f->edgeColor;

@@ -178,7 +178,7 @@ void WarjiangliMenu::DrawReward(Component* c, int formX, int formY, int, void* u
   } else {
     const int item = std::strcmp(name, "jiangli1") == 0 ? w->rewardItem : w->nextRewardItem;
     if (item != 0 && g_itemTemplates)
-      g_itemTemplates->DrawIcon(static_cast<uint16_t>(item), formX + c->x, formY + c->y, 0, c->width, c->height, false,
+      g_itemTemplates->DrawIcon(static_cast<uint16_t>(item), formX + c->x, formY + c->y, 256, c->width, c->height, false,
                                 false, false);
   }
 }

@@ -471,7 +471,7 @@ void MakeMenu::DrawMaterial(Component* c, int formX, int formY, int, void* user)
   const RecipeMaterial* m = w->selected->materials[i];
   if (!m) return;
   const int x = formX + c->x, y = formY + c->y;
-  if (g_itemTemplates) g_itemTemplates->DrawIcon(m->itemId, x, y, 0, 32, 32, false, false, false);
+  if (g_itemTemplates) g_itemTemplates->DrawIcon(m->itemId, x, y, 256, 32, 32, false, false, false);
   const bool withBound = !(RefusesBound(Template(m->itemId)) && w->baseGroup == 0 && w->Ticked());
   const int have = InBag(m->itemId, withBound);
   char text[32];
@@ -497,7 +497,7 @@ void MakeMenu::DrawProduct(Component* c, int formX, int formY, int, void* user) 
     id = b->itemId;
     count = b->count;
   }
-  if (g_itemTemplates) g_itemTemplates->DrawIcon(id, x, y, 0, 32, 32, false, false, false);
+  if (g_itemTemplates) g_itemTemplates->DrawIcon(id, x, y, 256, 32, 32, false, false, false);
   if (count > 1) {
     std::snprintf(text, sizeof text, "%d", count);
     DrawSmall(x + 2, y + 2, text, 255, 255, 255);

@@ -110,7 +110,7 @@ void SlotIcon(Component* c, int fx, int fy, int alpha, void* control) {
   Item* item = bag && s->itemSerial != -1 ? bag->FindBySerial(static_cast<uint32_t>(s->itemSerial)) : nullptr;
   if (!item || item->m_templateId != static_cast<uint32_t>(s->contentId))
     item = bag ? bag->FindByTemplate(static_cast<uint32_t>(s->contentId)) : nullptr;
-  if (item) item->DrawIcon(fx + c->x, fy + c->y, 0, c->width, c->height, false);
+  if (item) item->DrawIcon(fx + c->x, fy + c->y, 256, c->width, c->height, false);
 }
 
 SlotBox* MakeSlot(Form* f, const char* name, int kind) {

@@ -103,7 +103,7 @@ void DrawRecovery(Component* c, int formX, int formY, int, void* user) {
   if (item) {
     if (IsContainer(item, kRecovery[s].containerType)) {
       if (*SlotSerial(m, s) == -1) *SlotSerial(m, s) = static_cast<int>(item->m_serial);
-      item->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
+      item->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
       if (item->m_key2 != 0)
         std::snprintf(text, sizeof text, "%dW", item->m_key2);
       else
@@ -111,7 +111,7 @@ void DrawRecovery(Component* c, int formX, int formY, int, void* user) {
       m->shownContainer[s] = 1;
     } else {
       if (g_itemTemplates)
-        g_itemTemplates->DrawIcon(static_cast<uint16_t>(*SlotTemplate(m, s)), formX + c->x, formY + c->y, 0, c->width,
+        g_itemTemplates->DrawIcon(static_cast<uint16_t>(*SlotTemplate(m, s)), formX + c->x, formY + c->y, 256, c->width,
                                   c->height, false, false, false);
       std::snprintf(text, sizeof text, "%d", list->CountByTemplate(static_cast<uint32_t>(*SlotTemplate(m, s)), true));
       m->shownContainer[s] = 0;
@@ -254,7 +254,7 @@ void DrawFixedItem(Component* c, int formX, int formY, int, void*) {
   AutoFight* f = AutoFight::Instance();
   ItemList* bag = g_character ? g_character->bag : nullptr;
   Item* item = bag && f->itemFixIndex != -1 ? bag->FindBySerial(static_cast<uint32_t>(f->itemFixIndex)) : nullptr;
-  if (item) item->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
+  if (item) item->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
   AutoFightMenu* m = Self();
   if (m && m->playerForm)
     for (const char* name : {"auto0", "auto1"})

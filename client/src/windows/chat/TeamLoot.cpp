@@ -96,8 +96,7 @@ void IconDraw(Component* c, int fx, int fy, int, void* user) {
   if (!c->name || std::sscanf(c->name, "icon%d", &row) != 1 || row < 1 || row > 3) return;
   int i = row - 1;
   if (static_cast<size_t>(i) >= m->requests.size() || !g_itemTemplates) return;
-  g_itemTemplates->DrawIcon(static_cast<uint16_t>(m->requests[static_cast<size_t>(i)].itemId), fx + c->x, fy + c->y,
-                            0, c->width, c->height, false, false, false);
+  g_itemTemplates->DrawIcon(static_cast<uint16_t>(m->requests[static_cast<size_t>(i)].itemId), fx + c->x, fy + c->y, 256, c->width, c->height, false, false, false);
 }
 
 // "icon%d" and "name%d": the requested item's tooltip at the mouse.

@@ -48,7 +48,7 @@ void DrawCount(Component* c, int, int, int, void* user) {
 
 void DrawEquipment(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<BindWindowBase*>(user);
-  if (w->equipment) w->equipment->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
+  if (w->equipment) w->equipment->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
 }
 
 bool EquipmentTip(Component*, int rightX, int topY, int, void* user) {

@@ -301,7 +301,7 @@ void CharmWork::OnButton(ComponentEvent* e, void* user) {
 
 void CharmWork::DrawSlot(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<CharmWork*>(user);
-  if (w->equipment) w->equipment->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
+  if (w->equipment) w->equipment->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
 }
 
 bool CharmWork::SlotTip(Component* c, int rightX, int topY, int, void* user) {

@@ -466,7 +466,7 @@ Item* SlotItem(DemonPowMenu* w, const Component* c) {
 void DemonPowMenu::DrawSlot(Component* c, int formX, int formY, int, void* user) {
   const int x = formX + c->x, y = formY + c->y;
   DrawSelectFrame(x, y, 6, 255);
-  if (Item* item = SlotItem(static_cast<DemonPowMenu*>(user), c)) item->DrawIcon(x, y, 0, c->width, c->height, false);
+  if (Item* item = SlotItem(static_cast<DemonPowMenu*>(user), c)) item->DrawIcon(x, y, 256, c->width, c->height, false);
 }
 
 bool DemonPowMenu::SlotTip(Component* c, int rightX, int topY, int, void* user) {

@@ -147,7 +147,7 @@ void ExchangeWindow::OnButton(ComponentEvent* e, void* user) {
 
 void ExchangeWindow::DrawSlot(Component* c, int formX, int formY, int, void* user) {
   Item** slot = static_cast<ExchangeWindow*>(user)->SlotFor(c);
-  if (slot && *slot) (*slot)->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
+  if (slot && *slot) (*slot)->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
 }
 
 bool ExchangeWindow::SlotTip(Component* c, int rightX, int topY, int, void* user) {

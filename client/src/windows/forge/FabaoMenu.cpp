@@ -514,7 +514,7 @@ bool FabaoMenu::SkillTip(Component* c, int rightX, int topY, int, void* user) {
 
 void FabaoMenu::DrawIcon(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<FabaoMenu*>(user);
-  if (w->currentTreasure) w->currentTreasure->DrawIcon(formX + c->x + 30, formY + c->y + 30, 0, 32, 32, false);
+  if (w->currentTreasure) w->currentTreasure->DrawIcon(formX + c->x + 30, formY + c->y + 30, 256, 32, 32, false);
 }
 
 bool FabaoMenu::IconTip(Component*, int rightX, int topY, int, void* user) {
@@ -586,7 +586,7 @@ void FabaoMenu::DrawSpecialRow(Component* c, int formX, int formY, int, void* us
   auto* w = static_cast<FabaoMenu*>(user);
   const SpItemConfig::Entry* e = RowEntry(w, c, "itm");
   if (!e || !g_itemTemplates) return;
-  g_itemTemplates->DrawIcon(static_cast<uint16_t>(e->itemId), formX + c->x, formY + c->y, 0, c->width, c->height, false,
+  g_itemTemplates->DrawIcon(static_cast<uint16_t>(e->itemId), formX + c->x, formY + c->y, 256, c->width, c->height, false,
                             false, false);
   if (RowIndex(w, c) == w->selectedSpecial) {
     static SpriteHandle frame;

@@ -270,7 +270,7 @@ void MallStrip::OnBuy(ComponentEvent* e, void* user) {
 void MallStrip::DrawIcon(Component* c, int formX, int formY, int, void* user) {
   const MallGoods* g = static_cast<MallStrip*>(user)->Goods(PlaceOf(c));
   if (g && g_itemTemplates)
-    g_itemTemplates->DrawIcon(static_cast<uint16_t>(g->itemId), formX + c->x, formY + c->y, 0, c->width, c->height,
+    g_itemTemplates->DrawIcon(static_cast<uint16_t>(g->itemId), formX + c->x, formY + c->y, 256, c->width, c->height,
                               false, false, false);
 }
 

@@ -284,7 +284,7 @@ Item* GemWindow::SlotItem(const char* n) const {
 
 void GemWindow::DrawSlot(Component* c, int formX, int formY, int, void* user) {
   const Item* item = static_cast<GemWindow*>(user)->SlotItem(c->name ? c->name : "");
-  if (item) item->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
+  if (item) item->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
 }
 
 bool GemWindow::SlotTip(Component* c, int rightX, int topY, int, void* user) {
@@ -299,7 +299,7 @@ void GemWindow::DrawSocket(Component* c, int formX, int formY, int, void* user) 
   const int n = c->name ? c->name[std::strlen(c->name) - 1] - '1' : -1;
   if (n < 0 || n >= kShownSockets) return;
   if (w->shownGems[n] && g_itemTemplates)
-    g_itemTemplates->DrawIcon(static_cast<uint16_t>(w->shownGems[n]), formX + c->x, formY + c->y, 0, c->width,
+    g_itemTemplates->DrawIcon(static_cast<uint16_t>(w->shownGems[n]), formX + c->x, formY + c->y, 256, c->width,
                               c->height, false, false, false);
   if (n == w->chosen) DrawSelectFrame(formX + c->x, formY + c->y, 3, 255);
 }

@@ -176,7 +176,7 @@ void ItemCtrlMenu::OnSlot(ComponentEvent* e, void* user) {
 void ItemCtrlMenu::DrawSlot(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<ItemCtrlMenu*>(user);
   const int slot = w->SlotOf(c);
-  if (slot >= 0 && w->slots[slot]) w->slots[slot]->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
+  if (slot >= 0 && w->slots[slot]) w->slots[slot]->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
 }
 
 bool ItemCtrlMenu::SlotTip(Component* c, int rightX, int topY, int, void* user) {

@@ -30,7 +30,7 @@ const ItemTemplate* TemplateOf(const Item* item) {
 
 void DrawEquipment(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<ItemSmeltMenu*>(user);
-  if (w->equipment) w->equipment->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, true);
+  if (w->equipment) w->equipment->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, true);
 }
 bool EquipmentTip(Component*, int rightX, int topY, int, void* user) {
   auto* w = static_cast<ItemSmeltMenu*>(user);
@@ -41,7 +41,7 @@ bool EquipmentTip(Component*, int rightX, int topY, int, void* user) {
 void DrawTarget(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<ItemSmeltMenu*>(user);
   if (w->rule && w->target && g_itemTemplates)
-    g_itemTemplates->DrawIcon(static_cast<uint16_t>(w->rule->itemOut), formX + c->x, formY + c->y, 0, c->width,
+    g_itemTemplates->DrawIcon(static_cast<uint16_t>(w->rule->itemOut), formX + c->x, formY + c->y, 256, c->width,
                               c->height, false, false, false);
 }
 bool TargetTip(Component*, int rightX, int topY, int, void* user) {

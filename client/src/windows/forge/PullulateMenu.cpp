@@ -334,7 +334,7 @@ void PullulateMenu::DrawSlot(Component* c, int formX, int formY, int, void* user
   if (equipmentSlot) DrawSelectFrame(x, y, 6, 255);
   Item* item = equipmentSlot ? w->equipment : w->tool;
   if (!item) return;
-  item->DrawIcon(x, y, 0, c->width, c->height, false);
+  item->DrawIcon(x, y, 256, c->width, c->height, false);
   if (!equipmentSlot && item->m_count >= 2) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", item->m_count);
@@ -447,9 +447,9 @@ void ZbtilianMenu::DrawSlot(Component* c, int formX, int formY, int, void* user)
   const int x = formX + c->x, y = formY + c->y;
   DrawSelectFrame(x, y, 6, 255);
   if (!std::strcmp(c->name, "item1")) {
-    if (w->equipment) w->equipment->DrawIcon(x, y, 0, c->width, c->height, false);
+    if (w->equipment) w->equipment->DrawIcon(x, y, 256, c->width, c->height, false);
   } else if (const int id = w->ToolTemplate()) {
-    if (g_itemTemplates) g_itemTemplates->DrawIcon(static_cast<uint16_t>(id), x, y, 0, c->width, c->height, false, false, false);
+    if (g_itemTemplates) g_itemTemplates->DrawIcon(static_cast<uint16_t>(id), x, y, 256, c->width, c->height, false, false, false);
   }
 }
 

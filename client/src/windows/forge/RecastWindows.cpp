@@ -259,7 +259,7 @@ void RemakeMenu::OnButton(ComponentEvent* e, void* user) {
 
 void RemakeMenu::DrawSlot(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<RemakeMenu*>(user);
-  if (w->equipment) w->equipment->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
+  if (w->equipment) w->equipment->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
 }
 
 bool RemakeMenu::SlotTip(Component* c, int rightX, int topY, int, void* user) {
@@ -530,7 +530,7 @@ void MoveAttributeMenu::OnButton(ComponentEvent* e, void* user) {
 void MoveAttributeMenu::DrawSlot(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<MoveAttributeMenu*>(user);
   Item* item = w->items[!std::strcmp(c->name, "target") ? 1 : 0];
-  if (item) item->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
+  if (item) item->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
 }
 
 bool MoveAttributeMenu::SlotTip(Component* c, int rightX, int topY, int, void* user) {

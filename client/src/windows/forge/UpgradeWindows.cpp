@@ -513,7 +513,7 @@ void UpgradeWindow::DrawSlot(Component* c, int formX, int formY, int, void* user
       item = nullptr;
     }
   }
-  if (item) item->DrawIcon(x, y, 0, c->width, c->height, false);
+  if (item) item->DrawIcon(x, y, 256, c->width, c->height, false);
 }
 
 bool UpgradeWindow::SlotTip(Component* c, int rightX, int topY, int, void* user) {

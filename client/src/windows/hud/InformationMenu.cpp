@@ -531,7 +531,7 @@ void InformationMenu::DrawEquipSlot(Component* c, int formX, int formY, int, voi
     if (SpriteResource* r = lock.Get(); r && r->GetFrameCount() > 0) r->DrawFrame(0, formX + c->x, formY + c->y, 256, 0);
   }
   if (const Item* item = Worn(slot))
-    item->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
+    item->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
 }
 
 void InformationMenu::OnLevelBead(ComponentEvent* e, void*) {

@@ -107,7 +107,7 @@ void DrawBox(Component* c, int formX, int formY, int, void* user) {
   int x = formX + c->x, y = formY + c->y;
   char text[32];
   if (IsPotionBoxOf(box, item)) {
-    item->DrawIcon(x, y, 0, c->width, c->height, false);
+    item->DrawIcon(x, y, 256, c->width, c->height, false);
     if (item->m_key2 != 0)
       std::snprintf(text, sizeof text, "%dW", item->m_key2);
     else
@@ -115,7 +115,7 @@ void DrawBox(Component* c, int formX, int formY, int, void* user) {
     g_holdsPotionBox[box] = true;
   } else {
     uint32_t templateId = static_cast<uint32_t>(*f.templateId);
-    g_itemTemplates->DrawIcon(static_cast<uint16_t>(templateId), x, y, 0, c->width, c->height, false, false, false);
+    g_itemTemplates->DrawIcon(static_cast<uint16_t>(templateId), x, y, 256, c->width, c->height, false, false, false);
     std::snprintf(text, sizeof text, "%d", Bag()->CountByTemplate(templateId, true));
     g_holdsPotionBox[box] = false;
   }

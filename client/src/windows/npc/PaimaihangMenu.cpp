@@ -589,9 +589,9 @@ void PaimaihangMenu::DrawIcon(Component* c, int formX, int formY, int, void* use
   int x = formX + c->x, y = formY + c->y;
   if (g_itemTemplates) {
     if (r->detail && !r->detail->attributes.empty())
-      g_itemTemplates->DrawIconEx(r->TemplateId(), x, y, 0, c->width, c->height, r->detail->attributes[0], false, false);
+      g_itemTemplates->DrawIconEx(r->TemplateId(), x, y, 256, c->width, c->height, r->detail->attributes[0], false, false);
     else
-      g_itemTemplates->DrawIcon(r->TemplateId(), x, y, 0, c->width, c->height, false, false, false);
+      g_itemTemplates->DrawIcon(r->TemplateId(), x, y, 256, c->width, c->height, false, false, false);
   }
   if (r->detail && r->detail->CountWord()) {
     char text[16];

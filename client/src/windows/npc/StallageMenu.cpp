@@ -601,7 +601,7 @@ void StallageMenu::DrawSlot(Component* c, int formX, int formY, int alpha, void*
   size_t i = static_cast<size_t>(m->page * kSlots + slot - 1);
   if (i >= m->goods.size() || i >= m->items.size()) return;
   const Item* item = m->items[i];
-  item->DrawIcon(x, y, 0, c->width, c->height, item->m_expired != 0);
+  item->DrawIcon(x, y, 256, c->width, c->height, item->m_expired != 0);
   DrawCellTexts(item, x, y, item->m_count);
 }
 

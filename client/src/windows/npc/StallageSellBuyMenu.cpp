@@ -433,7 +433,7 @@ void StallageSellBuyMenu::DrawSlot(Component* c, int formX, int formY, int alpha
     return;
   }
   if (const Item* item = m->ItemAtSlot(slot)) {
-    item->DrawIcon(x, y, 0, c->width, c->height, item->m_expired != 0);
+    item->DrawIcon(x, y, 256, c->width, c->height, item->m_expired != 0);
     DrawCellTexts(item, x, y, item->m_count);
   }
 }

@@ -224,7 +224,7 @@ void CwzhuangbeiMenu::DrawSlot(Component* c, int formX, int formY, int, void* us
   if (s == 4 && pet && w->selected_ >= 0) id = pet->EquipTemplate(w->selected_);
   if (s == 5) id = kStarStone;
   if (id && id <= 0xFFFF && g_itemTemplates)
-    g_itemTemplates->DrawIcon(static_cast<uint16_t>(id), x, y, 0, c->width, c->height, false, false, false);
+    g_itemTemplates->DrawIcon(static_cast<uint16_t>(id), x, y, 256, c->width, c->height, false, false, false);
   if (s == 5 && g_middleFont) {
     ItemList* bag = Bag();
     DrawText(g_middleFont, x + 2, y + 20, 40, "%d", bag ? bag->CountByTemplate(kStarStone, true) : 0);

@@ -368,7 +368,7 @@ void SlaveExtendMenu::OnSlot(ComponentEvent* e, void* user) {
 void SlaveExtendMenu::DrawSlot(Component* c, int formX, int formY, int, void* user) {
   const int n = NumberAfter(c, "item", 1, 4);
   Item* item = n > 0 ? si::BagItem(static_cast<SlaveExtendMenu*>(user)->slots[n - 1]) : nullptr;
-  if (item) item->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
+  if (item) item->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
 }
 
 bool SlaveExtendMenu::SlotTip(Component* c, int rightX, int topY, int, void* user) {

@@ -115,7 +115,7 @@ void ItemSlot::Draw(Component* c, int formX, int formY, int alpha, void* user) {
   DrawSelectFrame(x, y, 6, 255);
   Item* item = BagItem(s->serial);
   if (!item) return;
-  item->DrawIcon(x, y, 0, c->width, c->height, false);
+  item->DrawIcon(x, y, 256, c->width, c->height, false);
   const ItemTemplate* t = item->m_templateId <= 0xFFFF ? FindItemTemplate(static_cast<uint16_t>(item->m_templateId)) : nullptr;
   Font* font = g_middleFont;
   if (!font || !t) return;

@@ -216,7 +216,7 @@ void SlaveReviveMenu::DrawCell(Component* c, int formX, int formY, int alpha, vo
   DrawSelectFrame(x, y, 6, 255);
   Item* item = w->Entry(w->page * kCells + n - 1);
   if (!item) return;
-  item->DrawIcon(x, y, 0, c->width, c->height, false);
+  item->DrawIcon(x, y, 256, c->width, c->height, false);
   if (item->m_place < 245) DrawSelectFrame(x, y, 1, 255);
   if (static_cast<int64_t>(item->m_serial) == w->chosen) DrawSelectFrame(x, y, 3, 255);
   (void)alpha;

@@ -119,7 +119,7 @@ void GetfaceMenu::OnEvent(ComponentEvent* e, void* user) {
 
 void GetfaceMenu::DrawIcon(Component* c, int formX, int formY, int, void* user) {
   const NoteList::Note* n = RowNote(static_cast<GetfaceMenu*>(user), c->name[1] - '0');
-  if (n && g_itemTemplates) g_itemTemplates->DrawIcon(static_cast<uint16_t>(n->templateId), formX + c->x, formY + c->y, 0, c->width, c->height, false, false, false);
+  if (n && g_itemTemplates) g_itemTemplates->DrawIcon(static_cast<uint16_t>(n->templateId), formX + c->x, formY + c->y, 256, c->width, c->height, false, false, false);
 }
 
 void GetfaceMenu::DrawText(Component* c, int formX, int formY, int, void* user) {

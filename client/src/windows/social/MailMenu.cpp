@@ -489,5 +489,5 @@ void MailMenu::DrawSlot(Component* c, int formX, int formY, int, void* user) {
     item = w->mail->slots[slot].item;
   else if (g_character && g_character->bag && w->mail->slots[slot].serial)
     item = g_character->bag->FindBySerial(w->mail->slots[slot].serial);
-  if (item) item->DrawIcon(formX + c->x, formY + c->y, 0, c->width, c->height, false);
+  if (item) item->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
 }
