@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "client/src/core/AppState.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/Stage.h"
 #include "client/src/app/GameHud.h"
 #include "client/src/app/GameNet.h"
@@ -70,7 +69,6 @@ class InGame : public uitest::UiTest {
     ExitMenu::Create();  // the HUD's, which this stage goes without
     g_stageSwitch = StageSwitch{};
     g_freshLogin = 1;
-    ClearServiceCalls();
   }
   void TearDown() override {
     ExitMenu::Free();

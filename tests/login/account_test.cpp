@@ -2,7 +2,6 @@
 // the character creation, the country choice, the soft keyboard and the
 // password change after a refusal; real clicks, real frames both ways.
 #include "client/src/core/AppState.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/checksum.h"
 #include "client/src/core/debug_def.h"
 #include "client/src/data/ForbidBase.h"
@@ -299,7 +298,6 @@ class SafeLockInGame : public logintest::Login {
     Login::SetUp();
     InitGameAccountWindows();
     LogIn({{7, "甲", 1, 0, 25, 1, 1, 4000, 0}});
-    ClearServiceCalls();
   }
   void GameStep() {
     desk_.Frame();

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/MonBase.h"
 #include "client/src/data/NpcSpeechTable.h"
 #include "client/src/data/StateList.h"
@@ -103,7 +102,6 @@ class Creatures : public ThingsTest {
     g_specialEffectTable->Load("Effect\\SpecialEffect.txt");
     dir_.Write("mon.clt", "[a]\nName=Ghoul\nSubName=Guard\nID=3001\n[b]\nName=Pup\nID=9000\n");
     g_monBase = MonBase::Load("mon.clt");
-    ClearServiceCalls();
     ChatSystem::ClearSystemLines();
   }
   void TearDown() override {

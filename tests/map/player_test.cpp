@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/Cloth.h"
 #include "client/src/data/ForbidBase.h"
 #include "client/src/map/MoveTarget.h"

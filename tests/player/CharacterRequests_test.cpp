@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
@@ -147,7 +146,6 @@ TEST(DisplaySwitches, HotKeyTogglesHideFriendlyWithItsNotices) {
 
 TEST(ScriptServices, ListenersGoToTheCharactersBusAndLevelGoalsRefreshTheTracker) {
   Character* c = Character::Create();
-  ClearServiceCalls();
   EXPECT_TRUE(c->AddScriptListener(3, "OnLevel"));
   EXPECT_FALSE(c->AddScriptListener(3, "OnLevel")) << "one name once per event";
   EXPECT_TRUE(c->RemoveScriptListener(3, "OnLevel"));

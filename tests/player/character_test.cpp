@@ -41,11 +41,6 @@ class CharacterStage : public testsupport::GameHarness {
     ASSERT_TRUE(Deliver(64, 18, gp::MapChangeBody(m)));
     ASSERT_NE(GameStage::CurrentMap(), nullptr);
   }
-  bool Called(const std::string& line) {
-    for (const std::string& s : ServiceCalls())
-      if (s == line) return true;
-    return false;
-  }
 };
 
 TEST(CharacterRecord, ANewRecordHoldsItsInitialValues) {

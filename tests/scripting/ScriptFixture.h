@@ -10,7 +10,6 @@
 #include <string>
 
 #include "client/src/core/FileSystem.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/player/Character.h"
 #include "client/src/ui/CScript.h"
 #include "client/src/ui/GameScriptState.h"
@@ -26,7 +25,6 @@ class ScriptTest : public ::testing::Test {
     InitFileSystem();
     mkdir("Errors", 0755);
     Character::Create();
-    ClearServiceCalls();
   }
   // Writes the files, then makes the state (which reads "script.ini").
   void Start() {

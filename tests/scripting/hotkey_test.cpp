@@ -3,7 +3,6 @@
 #include <string>
 
 #include "client/src/core/InputDevice.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/JpegPicture.h"
@@ -44,7 +43,6 @@ class HotKeys : public ::testing::Test {
     Character::Create();
     InitInputDevices();
     g_keyboardDevice = CreateInputDevice(61, kKeyboardCodes, 0);
-    ClearServiceCalls();
     ChatSystem::ClearSystemLines();
     g_gameMenuToggles = 0;
     GameMenu::toggleHook = &CountGameMenuToggle;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "client/src/core/FileSystem.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/app/GameStage.h"
 #include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/map/MapList.h"
@@ -56,7 +55,6 @@ class GameHarness : public ::testing::Test {
     MakeScriptStates();
     ui_ = LoadInterface("Data\\Interface.IFP");
     if (!ui_) ui_ = InterfaceManager::CreateEmpty();
-    ClearServiceCalls();
     ChatSystem::ClearSystemLines();
     MainMenu::ResetState();
 

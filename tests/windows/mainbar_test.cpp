@@ -89,13 +89,9 @@ TEST_F(MainBar, TipButtonsToggleTheirWindowsOrRunTheirActions) {
                {"bang", [&] { return open("family")() || open("master")() || open("friendList")(); }},
                {"fabao", open("fabao")}};
   for (const Case& c : cases) {
-    ClearServiceCalls();
     Click(c.button);
     EXPECT_TRUE(c.done()) << c.button;
   }
-  ClearServiceCalls();
-  Click("Shice");
-  for (const std::string& call : ServiceCalls()) EXPECT_EQ(call.find("Toggle"), std::string::npos) << call;
   // The make button asks for the material window, or ends a making under way.
   Click("make");
   g_character->makeState = 1;
@@ -131,7 +127,6 @@ TEST_F(MainBar, MakeAndSocialButtonsHideThemselvesOnceUsed) {
   for (const Case& c : cases) {
     MainMenu::ShowSocialButtons();
     EXPECT_TRUE(g_mainMenu->socialButtons);
-    ClearServiceCalls();
     Click(c.button);
     EXPECT_TRUE(c.done()) << c.button;
     EXPECT_FALSE(g_mainMenu->socialButtons);
@@ -206,7 +201,6 @@ TEST_F(MainBar, TheIndicatorsFollowPointsAndGoods) {
   g_character->level = 50;
   ASSERT_TRUE(Deliver(64, 26, gp::Int16(3)));
   ASSERT_TRUE(FrameUntil([&] { return Shown("add"); }));
-  ClearServiceCalls();
   Click("add");
   EXPECT_TRUE(ui_->GetForm("information") && ui_->GetForm("information")->open)
       << "unspent attribute points open the attribute window";

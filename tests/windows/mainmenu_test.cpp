@@ -21,20 +21,11 @@ namespace {
 
 class HudStage : public testsupport::GameHarness {
  protected:
-  // The recorded calls that end with the suffix, in order, suffix removed.
-  static std::vector<std::string> Calls(const std::string& suffix) {
-    std::vector<std::string> out;
-    for (const std::string& s : ServiceCalls())
-      if (s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0)
-        out.push_back(s.substr(0, s.size() - suffix.size()));
-    return out;
-  }
   // The HUD made again, as the game stage makes it, for a hero of a level.
   void Reenter(int level) {
     MainMenu::Destroy(g_mainMenu);
     g_mainMenu = nullptr;
     g_character->level = level;
-    ClearServiceCalls();
     g_mainMenu = MainMenu::Create();
   }
   void ClickOn(Form* f, const char* button) {
@@ -85,24 +76,18 @@ TEST_F(HudStage, CreateAndDestroyMakeAndFreeTheWindowsInOrder) {
       {"ActivityMenu", g_mainMenu->activityMenu},       {"CheckNPCMenu", g_mainMenu->checkNPCMenu},
       {"CheckmonsterMenu", g_mainMenu->checkmonsterMenu}, {"BOSSshuaxinMenu", g_mainMenu->bossShuaxinMenu}};
   for (const auto& [name, window] : held) EXPECT_NE(window, nullptr) << name;
-  // ... and the records of those still to come, made in order.
-  const std::vector<std::string> made = {};
-  EXPECT_EQ(Calls("::Create"), made);
 
-  // Freeing closes the built windows' open forms; the records go in order.
+  // Freeing closes the built windows' open forms.
   const char* const forms[] = {"information", "Skills", "master", "friendList"};
   for (const char* name : forms) {
     Form* f = ui_->GetForm(name);
     ASSERT_NE(f, nullptr) << name;
     f->Open(false);
   }
-  ClearServiceCalls();
   g_mainMenu->OpenRevive();  // a window that comes and goes is freed with the rest
   MainMenu::Destroy(g_mainMenu);
   g_mainMenu = nullptr;
   for (const char* name : forms) EXPECT_FALSE(ui_->GetForm(name)->open) << name;
-  const std::vector<std::string> freed = {};
-  EXPECT_EQ(Calls("::Destroy"), freed);
   EXPECT_EQ(g_helpSetting, nullptr);
   // Without a HUD the chain takes nothing.
   uint8_t frame[kFrameOverhead] = {};

@@ -136,7 +136,6 @@ TEST_F(ShortcutBar, AnEmptySlotSaysSoAndSendsNothingWhileASkillSlotSelectsOrCast
   EXPECT_EQ(sent[0].index, 2);
   EXPECT_EQ(sent[0].kind, kShortcutSkill);
   EXPECT_EQ(sent[0].id, skill_);
-  ClearServiceCalls();
   ClickOn("3");
   EXPECT_EQ(bar_->lastUsed, 2);
   EXPECT_EQ(MainMenu::GetCurrentSkill(), 5);

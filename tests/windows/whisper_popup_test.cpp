@@ -128,7 +128,6 @@ TEST_F(WhisperPopup, TheHubOpensTheFriendsMasterAndFamilyWindowsAndClosesItself)
       {"bt2", [&] { return g_mainMenu->masterMenu->form->open; }},
       {"bt1", [&] { return g_mainMenu->familyMenu->form->open; }},
   };
-  ClearServiceCalls();
   for (const Case& c : cases) {
     CommunityConnectionMenu::Toggle(hub);
     ASSERT_TRUE(f->open);

@@ -5,7 +5,6 @@
 #pragma once
 #include <cstdint>
 
-#include "client/src/core/ServiceCalls.h"
 
 struct Bitmap16;
 struct ScreenTransition;

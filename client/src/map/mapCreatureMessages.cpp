@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/MonBase.h"
 #include "client/src/data/StateList.h"
 #include "client/src/map/EffectStateTables.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/helpers.h"
 #include "client/src/data/MonBase.h"
 #include "client/src/data/skillList.h"

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/core/debug_def.h"
 #include "client/src/map/EffectStateTables.h"
 #include "client/src/map/MapObjPool.h"

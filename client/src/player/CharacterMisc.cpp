@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/SmallTables.h"
 #include "client/src/map/GuideMap.h"
 #include "client/src/map/MapList.h"

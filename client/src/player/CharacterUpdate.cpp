@@ -7,7 +7,6 @@
 #include "client/src/windows/forge/CharmWindows.h"
 #include "client/src/windows/forge/ForgeWindows.h"
 #include "client/src/core/InputDevice.h"
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/data/StateList.h"
 #include "client/src/map/MoveTarget.h"
 #include "client/src/map/map.h"

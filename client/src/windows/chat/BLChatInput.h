@@ -7,7 +7,6 @@
 #include <map>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 
 struct Form;
 struct Component;

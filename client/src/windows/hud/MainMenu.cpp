@@ -5,7 +5,6 @@
 #include <map>
 #include <string>
 
-#include "client/src/core/ServiceCalls.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
