@@ -44,7 +44,8 @@ TEST(PetImprove, TheBankDepositsOnTheServersWordAndFusionSendsItsRequest) {
   w.peer.Send(78, 46, {});
   // The bank's "cw" button opens the pet window (the fusion page the scene opened gives way).
   const int bx = sampledata::kCwbankX, by = sampledata::kCwbankY;
-  ASSERT_TRUE(s.WaitFor([&] { return Near(s.At(bx + 10 + 16, by + 24 + 16), 220, 60, 60); })) << w.client->Stderr();
+  // The first look at the world after the login: slow under the sanitizers.
+  ASSERT_TRUE(s.WaitFor([&] { return Near(s.At(bx + 10 + 16, by + 24 + 16), 220, 60, 60); }, 30000)) << w.client->Stderr();
   s.Click(bx + 10 + 30, by + 104 + 9);
   const int x0 = sampledata::kSuicongX, y0 = sampledata::kSuicongY;
   const int ex = x0 + sampledata::SuicongEntryX(1) + 16, ey = y0 + sampledata::SuicongEntryY(1) + 16;
