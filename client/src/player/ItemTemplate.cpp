@@ -223,6 +223,16 @@ bool ItemTemplateTable::DrawCell(const ItemTemplate* t, int x, int y, int drawMo
   return true;
 }
 
+void ItemTemplateTable::DrawIconTinted(uint16_t id, int x, int y, int red, int green, int blue) {
+  const ItemTemplate* t = Find(id);
+  if (!t) return;
+  int frame = 0;
+  int sheet = SheetOf(t->ItemIcon, &frame);
+  SpriteHandle* handles[3] = {&iconSheet1, &iconSheet2, &iconSheet3};
+  SpriteResource* s = handles[sheet - 1]->Get();
+  if (s && s->GetSprite()) s->DrawFrame(frame, x, y, 256, 0, 0, red, green, blue);
+}
+
 IconAnimation* ItemTemplateTable::GlowOf(const ItemTemplate* t) {
   switch (t->ItemColor) {
     case 3: return &glowBlue;

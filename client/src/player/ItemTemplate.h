@@ -97,6 +97,8 @@ class ItemTemplateTable {
                 bool marked);
   void DrawIconEx(uint16_t id, int x, int y, int drawMode, int width, int height, int starGrade, bool glow,
                   bool marked);
+  // The template's icon alone, tinted by the colour (256 each: untinted).
+  void DrawIconTinted(uint16_t id, int x, int y, int red, int green, int blue);
   void LoadFlags(const char* path);
   // Builds, draws and destroys the tooltip of a template, with an item's
   // data when one is given.

@@ -148,6 +148,9 @@ void RepairMenu::DrawCell(Component* c, int formX, int formY, int, void* user) {
   Item* item = m->EntryOfCell(m->CellOf(c));
   if (!item) return;
   item->DrawIcon(x, y, 256, 32, 32, false);
+  // A worn piece shows its icon again, darkened.
+  if (item->m_dura != item->m_maxDura && g_itemTemplates)
+    g_itemTemplates->DrawIconTinted(static_cast<uint16_t>(item->m_templateId), x, y, 100, 100, 100);
   if (item->m_place < kEquipPlaces) DrawSelectFrame(x, y, 1, 255);
   if (item->m_serial == m->selected) DrawSelectFrame(x, y, 3, 255);
 }
