@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "client/src/net/protocol.h"
@@ -61,6 +62,11 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   // success, and one tip tells the sum: a box in the screen's middle.
   ASSERT_TRUE(w.peer.Send(73, 3, gp::ItemSerial(9401)));
   ASSERT_TRUE(w.peer.Send(73, 3, gp::ItemSerial(9402)));
+  // The closed window is gone from the screen before its place is read.
+  ASSERT_TRUE(s.WaitFor([&] {
+    const worldrun::Rgb now = s.Mean(cx + 16, cy + 320, 80, 20);
+    return std::abs(now.r - before.r) + std::abs(now.g - before.g) + std::abs(now.b - before.b) < 24;
+  })) << "the window stays drawn";
   const worldrun::Rgb away = s.Mean(cx + 16, cy + 320, 80, 20);
   ASSERT_TRUE(worldrun::Say(s, "演示 合成"));
   ASSERT_TRUE(s.WaitForChange(cx + 16, cy + 320, 80, 20, away)) << "no crafting window";

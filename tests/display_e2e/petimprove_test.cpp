@@ -88,8 +88,17 @@ TEST(PetImprove, TheBankDepositsOnTheServersWordAndFusionSendsItsRequest) {
   ASSERT_TRUE(s.WaitFor([&] { return Near(s.At(fx + 20 + 16, fy + 50 + 16), 60, 200, 80); }, 5000)) << "no main pet";
   choose(80, 3);  // 亡凤, the second
   ASSERT_TRUE(s.WaitFor([&] { return Near(s.At(fx + 80 + 16, fy + 50 + 16), 60, 200, 80); }, 5000)) << "no second pet";
-  s.Click(fx + 80 + 30, fy + 280 + 9);  // "start"
-  // The confirmation box's "确定", pressed until the box has come up and answered.
+  // "start", until the confirmation box shows its "确定" (a click in a slow
+  // frame can go unseen).
+  bool boxUp = false;
+  for (int i = 0; i < 5 && !boxUp; ++i) {
+    ASSERT_TRUE(s.Shot());
+    const worldrun::Rgb was = s.Mean(250 + 51, 230 + 100, 80, 18);
+    s.Click(fx + 80 + 30, fy + 280 + 9);
+    boxUp = s.WaitForChange(250 + 51, 230 + 100, 80, 18, was, 8000);
+  }
+  ASSERT_TRUE(boxUp) << "no confirmation box";
+  // The box's "确定", pressed until the box answered.
   gamepeer::Frame fusion;
   bool sent = false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -86,12 +86,13 @@ TEST(ReturnPaths, KeysReconnectionFrameRateAndTermination) {
       << ReadFile(log);
   EXPECT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << "no map after re-entry";
 
-  // SIGTERM: the program ends at once, without the close question.
+  // SIGTERM: the program ends at once, without the close question (whose
+  // countdown alone is five seconds; a sanitizer build's exit takes about one).
   const auto sent = std::chrono::steady_clock::now();
   w.client->Signal(SIGTERM);
   EXPECT_EQ(w.client->Wait(30000), 0) << w.client->Stderr();
   EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count(),
-            1000);
+            3000);
   EXPECT_EQ(w.client->Stderr().find("退出游戏?"), std::string::npos);
 }
 

@@ -220,9 +220,11 @@ TEST(LauncherScreen, AKilledUpdateResumesWhereItStopped) {
     plat::Rect green;
     ASSERT_TRUE(r.WaitForWindow(&shot, &green)) << launcher->Stderr();
     ASSERT_TRUE(r.ClickStart());
-    // Killed once about half the file is in, as the resume record says.
+    // Killed once a quarter of the file is in, as the resume record says
+    // (the server sends ahead of what the record shows: on a busy machine a
+    // kill at half came after the whole file had gone out).
     for (int i = 0; i < 300 && !fs::exists(temp); ++i) usleep(50 * 1000);
-    for (int i = 0; i < 400 && (atKill = RecordedDone(temp)) < kBig / 2; ++i) usleep(50 * 1000);
+    for (int i = 0; i < 400 && (atKill = RecordedDone(temp)) < kBig / 4; ++i) usleep(50 * 1000);
     launcher->Signal(SIGKILL);
     launcher->Wait(5000);
   }
@@ -231,7 +233,7 @@ TEST(LauncherScreen, AKilledUpdateResumesWhereItStopped) {
   // it logged covers what the record said was in.
   int64_t firstRun = 0;
   for (int i = 0; i < 100 && (firstRun = BytesSent(r.nginx->AccessLog(), "/music.dat")) < atKill; ++i) usleep(50 * 1000);
-  ASSERT_GT(firstRun, kBig / 4);
+  ASSERT_GT(firstRun, kBig / 8);
   ASSERT_LT(firstRun, kBig);
   auto launcher = r.Start();
   plat::Canvas shot;
