@@ -100,12 +100,7 @@ void ReadmeMenu::Destroy(ReadmeMenu* w) {
 }
 
 void ReadmeMenu::Toggle() {
-  ReadmeMenu* w = g_mainMenu ? g_mainMenu->readmeMenu : nullptr;
-  if (!w || !w->form_) return;
-  if (w->form_->open)
-    w->form_->Close(false);
-  else
-    w->form_->Open(false);
+  if (ReadmeMenu* w = g_mainMenu ? g_mainMenu->readmeMenu : nullptr) ToggleForm(w->form_);
 }
 
 // "bt1" the help window, "bt2" the system messages; the hub closes behind.
