@@ -236,9 +236,13 @@ class WorldRun {
           return now.r != before.r || now.g != before.g || now.b != before.b;
         }))
       return *why = "no character list", false;
-    s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
-    if (!peer.WaitForFrame(64, 0, 15000)) return *why = "not entered\n" + client->Stderr(), false;
-    return true;
+    // The double click on the first character, again while the server has
+    // no entry (the list may show before it takes clicks on a busy machine).
+    for (int i = 0; i < 4; ++i) {
+      s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
+      if (peer.WaitForFrame(64, 0, 5000)) return true;
+    }
+    return *why = "not entered\n" + client->Stderr(), false;
   }
   // The run folder (the client's current folder).
   const std::string& folder() const { return run_; }

@@ -125,7 +125,15 @@ TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
   flag[0].serial = 47710, flag[0].templateId = 47704, flag[0].cell = 0;
   ASSERT_TRUE(w.peer.Send(73, 1, gp::ItemRecords(flag)));
   const int bx = sampledata::kWarBagX, by = sampledata::kWarBagY;
-  ASSERT_TRUE(s.Hold("b", [&] { return PanelAt(s, bx, by, 184); })) << "no battle bag";
+  // The key is pressed again until the battle bag shows: a press the client
+  // reads before it took the bag mode (73/45) opens, then closes, the
+  // ordinary bag.
+  bool bagShown = false;
+  for (int i = 0; i < 6 && !bagShown; ++i) {
+    s.Tap("b");
+    bagShown = s.WaitFor([&] { return PanelAt(s, bx, by, 184); }, 2500);
+  }
+  ASSERT_TRUE(bagShown) << "no battle bag";
   const int slotX = bx + 10 + 18, slotY = by + 28 + 18;
   uint32_t destroyed = 0;
   ASSERT_TRUE(s.WaitFor([&] {

@@ -121,7 +121,7 @@ TEST(Commerce, TheShopAndTheMallByMouseAndTheMallCacheAcrossARestart) {
            Near(IconInside(s, 3), 220, 200, 60) && Near(IconInside(s, 4), 220, 80, 90) &&
            Near(IconInside(s, 5), 160, 120, 90);
   })) << "goods icons" << Means(s) << "\n" << w.client->Stderr();
-  EXPECT_TRUE(SamePageOfPages(s)) << "the page indicator is not 1/1";
+  EXPECT_TRUE(s.WaitFor([&] { return SamePageOfPages(s); }, 5000)) << "the page indicator is not 1/1";
 
   // A double click on 60145 (view position 3) asks the count; 2 and OK buy 60148 x 2.
   s.Click(CellX(4) + 16, CellY(4) + 16, 2);
