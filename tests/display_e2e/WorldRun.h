@@ -21,6 +21,7 @@
 #include "tests/support/Xvfb.h"
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/LoginMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 
 namespace worldrun {
 
@@ -109,6 +110,38 @@ class Screen {
     testsupport::BindKeysFor(display_, text);
     Run("xdotool type --delay " + std::to_string(delayMs) + " '" + text + "'");
   }
+  void MoveTo(int x, int y) const {
+    Run("xdotool mousemove " + std::to_string(wx + x) + " " + std::to_string(wy + y));
+  }
+  // Presses on one point, moves over in steps and lets go on another; after
+  // each step the client draws two frames, so it has read the pointer there.
+  bool Drag(int x0, int y0, int x1, int y1) {
+    MoveTo(x0, y0);
+    if (!WaitForFrames(2)) return false;
+    Run("xdotool mousedown 1");
+    if (!WaitForFrames(2)) return false;
+    MoveTo((x0 + x1) / 2, (y0 + y1) / 2);
+    if (!WaitForFrames(2)) return false;
+    MoveTo(x1, y1);
+    if (!WaitForFrames(2)) return false;
+    Run("xdotool mouseup 1");
+    return WaitForFrames(2);
+  }
+  // Double clicks until done() (which waits for its effect) says so: a
+  // loaded machine may let the client see the two clicks too far apart. A
+  // retry first waits out the client's double-click time away from the
+  // point, so that its first click never ends the last attempt's.
+  bool DoubleClickUntil(int x, int y, const std::function<bool()>& done, int attempts = 4) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+      if (attempt > 0) {
+        MoveTo(x + 200, y + 200);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      }
+      Click(x, y, 2);
+      if (done()) return true;
+    }
+    return false;
+  }
   void Click(int x, int y, int count = 1) const {
     Run("xdotool mousemove " + std::to_string(wx + x) + " " + std::to_string(wy + y) + " click --repeat " +
         std::to_string(count) + " --delay 120 1");
@@ -126,6 +159,12 @@ class Screen {
   std::string display_;
   std::vector<Rgb> px_;
 };
+
+// The message box "messagebox" (its panel at 250, 230) is on screen.
+inline bool MessageBoxShown(const Screen& s) {
+  Rgb p = s.At(251, 270);
+  return std::abs(p.r - 150) < 16 && std::abs(p.g - 120) < 16 && std::abs(p.b - 200) < 16;
+}
 
 // The chat input "Chat1" at the bottom left is open: its panel's gold top edge.
 inline bool ChatInputShown(const Screen& s) {
@@ -244,6 +283,18 @@ class WorldRun {
     }
     return *why = "not entered\n" + client->Stderr(), false;
   }
+  // Waits until the client has handled what the peer sent so far: a player
+  // far off screen arrives last, and the client asks about his mount (65/98).
+  bool Settle(int ms = 15000) {
+    const uint32_t id = 8900 + ++settles_;
+    gamepeer::PlayerRecord far;
+    far.id = id, far.x = 64, far.y = 64;
+    if (!peer.Send(65, 0, gamepeer::PlayerRecordBody(far))) return false;
+    return ReceivedWithin(peer, [&](const gamepeer::Frame& f) {
+      uint32_t asked = 0;
+      return gamepeer::ReadRideRequest(f, &asked) && asked == id;
+    }, ms);
+  }
   // The run folder (the client's current folder).
   const std::string& folder() const { return run_; }
   // Start and LogIn.
@@ -283,6 +334,7 @@ class WorldRun {
  private:
   testsupport::Xvfb x_;
   std::string run_;
+  uint32_t settles_ = 0;  // players Settle sent
   std::string sampleCfg_;
   std::unique_ptr<gamepeer::WorldPeer> world_;
   volatile bool stop_ = false;

@@ -25,20 +25,6 @@ constexpr uint32_t kJade = 9303;        // the demonstration's jade, in bag cell
 constexpr uint32_t kShownOwner = kHero + 1000;  // the owner of the auction on show
 constexpr uint32_t kShownSerial = 8801;
 
-void MoveTo(worldrun::Screen& s, int x, int y) {
-  s.Run("xdotool mousemove " + std::to_string(s.wx + x) + " " + std::to_string(s.wy + y));
-}
-
-// Presses on one point, moves over in steps and lets go on another.
-void Drag(worldrun::Screen& s, int x0, int y0, int x1, int y1) {
-  MoveTo(s, x0, y0);
-  s.Run("xdotool sleep 0.3 mousedown 1 sleep 0.3");
-  MoveTo(s, (x0 + x1) / 2, (y0 + y1) / 2);
-  s.Run("xdotool sleep 0.3");
-  MoveTo(s, x1, y1);
-  s.Run("xdotool sleep 0.4 mouseup 1 sleep 0.3");
-}
-
 bool Differs(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12; }
 
 TEST(Auction, AnItemIsSoldForCoinsAndABidOffersTheNextStep) {
@@ -61,7 +47,7 @@ TEST(Auction, AnItemIsSoldForCoinsAndABidOffersTheNextStep) {
   // The jade into the sell slot (its picture appears there).
   const Rgb empty = s.Mean(slotX - 12, slotY - 12, 24, 24);
   ASSERT_TRUE(s.WaitFor([&] {
-    Drag(s, jadeX, jadeY, slotX, slotY);
+    s.Drag(jadeX, jadeY, slotX, slotY);
     return s.WaitFor([&] { return Differs(s.Mean(slotX - 12, slotY - 12, 24, 24), empty); }, 2000);
   }, 20000)) << "the jade is not in the sell slot";
 

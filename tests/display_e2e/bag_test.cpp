@@ -35,30 +35,9 @@ bool TipYellow(Rgb p) { return p.r > 180 && p.g > 180 && p.b < 170; }
 class BagRun {
  public:
   explicit BagRun(worldrun::WorldRun& w) : w_(w), s_(*w.screen) {}
-  void MoveTo(int x, int y) const {
-    s_.Run("xdotool mousemove " + std::to_string(s_.wx + x) + " " + std::to_string(s_.wy + y));
-  }
-  void Key(const char* key) const { s_.Run(std::string("xdotool keydown ") + key + " sleep 0.3 keyup " + key); }
-  // Presses on one point, moves over in steps and lets go on another.
-  void Drag(int x0, int y0, int x1, int y1) const {
-    MoveTo(x0, y0);
-    s_.Run("xdotool sleep 0.3 mousedown 1 sleep 0.3");
-    MoveTo((x0 + x1) / 2, (y0 + y1) / 2);
-    s_.Run("xdotool sleep 0.3");
-    MoveTo(x1, y1);
-    s_.Run("xdotool sleep 0.4 mouseup 1 sleep 0.3");
-  }
-  // Double clicks until the server has a frame that passes the test: a
-  // loaded machine may let the client see the two clicks too far apart.
+  // Double clicks until the server has a frame that passes the test.
   bool DoubleClickUntil(int x, int y, const std::function<bool(const gp::Frame&)>& test) const {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      // Away first, so that the first click of this attempt never ends the last one's.
-      MoveTo(x + 200, y + 200);
-      s_.Run("xdotool sleep 0.7");
-      s_.Click(x, y, 2);
-      if (worldrun::ReceivedWithin(w_.peer, test, 10000)) return true;
-    }
-    return false;
+    return s_.DoubleClickUntil(x, y, [&] { return worldrun::ReceivedWithin(w_.peer, test, 10000); });
   }
 
  private:
@@ -84,7 +63,7 @@ TEST(Bag, ItemsAreShownUsedDraggedAndStoredByMouse) {
   auto potionShown = [&] { return Near(s.At(BagX(1), BagY(1)), 160, 120, 90) && Near(s.At(BagX(8), BagY(8)), 160, 120, 90); };
   ASSERT_FALSE(s.Shot() && potionShown());
   for (int attempt = 0; attempt < 3 && !potionShown(); ++attempt) {
-    bag.Key("b");
+    s.Tap("b");
     s.WaitFor(potionShown, 10000);
   }
   ASSERT_TRUE(potionShown()) << "no bag with its potions";
@@ -102,9 +81,9 @@ TEST(Bag, ItemsAreShownUsedDraggedAndStoredByMouse) {
   const int rightBefore = yellowIn(tipX + 20, tipX + 190);
   bool tips = false;
   for (int attempt = 0; attempt < 3 && !tips; ++attempt) {
-    bag.MoveTo(BagX(14) + 40, BagY(14) + 120);
-    s.Run("xdotool sleep 0.3");
-    bag.MoveTo(BagX(14), BagY(14));
+    s.MoveTo(BagX(14) + 40, BagY(14) + 120);
+    s.WaitForFrames(2);
+    s.MoveTo(BagX(14), BagY(14));
     tips = s.WaitFor([&] { return yellowIn(tipX - 150, tipX - 20) > 800 && yellowIn(tipX + 20, tipX + 190) > rightBefore + 800; },
                      10000);
   }
@@ -119,13 +98,13 @@ TEST(Bag, ItemsAreShownUsedDraggedAndStoredByMouse) {
   })) << w.client->Stderr();
 
   // The ore (cell 6) dragged to the empty cell 20 moves to slot 19.
-  bag.Drag(BagX(6), BagY(6), BagX(20), BagY(20));
+  s.Drag(BagX(6), BagY(6), BagX(20), BagY(20));
   EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
     gp::ItemMoveReport move;
     return gp::ReadItemMove(f, &move) && move.serial == 9007 && move.toCell == 19;
   }, 15000)) << "no 73/46";
   // The stone (cell 2) dragged onto the letter (cell 3) swaps them.
-  bag.Drag(BagX(2), BagY(2), BagX(3), BagY(3));
+  s.Drag(BagX(2), BagY(2), BagX(3), BagY(3));
   gp::Frame swap;
   ASSERT_TRUE(w.peer.WaitForFrame(73, 54, 15000, &swap)) << w.client->Stderr();
   gp::ItemSwapRequest swapped;
@@ -135,7 +114,7 @@ TEST(Bag, ItemsAreShownUsedDraggedAndStoredByMouse) {
 
   // The bag closes; the warehouse the server opens stores the second potion stack.
   for (int attempt = 0; attempt < 3 && potionShown(); ++attempt) {
-    bag.Key("b");
+    s.Tap("b");
     s.WaitFor([&] { return !potionShown(); }, 10000);
   }
   ASSERT_TRUE(w.peer.Send(76, 0, gp::BankOpen()));

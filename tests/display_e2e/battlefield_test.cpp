@@ -35,11 +35,6 @@ bool JoinCaption(Rgb p) { return p.r > 235 && p.g > 210 && p.b > 90 && p.b < 150
 bool Bright(Rgb p) { return p.r + p.g + p.b > 450; }
 bool White(Rgb p) { return p.r > 235 && p.g > 235 && p.b > 235; }
 bool Grey(Rgb p) { return std::abs(p.r - 200) < 12 && std::abs(p.g - 200) < 12 && std::abs(p.b - 200) < 12; }
-// The message box's panel (250, 230), "LOGIN_BOX_BG.spr".
-bool BoxShown(const worldrun::Screen& s) {
-  Rgb p = s.At(251, 270);
-  return std::abs(p.r - 150) < 16 && std::abs(p.g - 120) < 16 && std::abs(p.b - 200) < 16;
-}
 constexpr int kBoxOkX = 250 + 51 + 40, kBoxOkY = 230 + 100 + 10;  // "queding" of a two-button box
 
 int CountIn(const worldrun::Screen& s, int x0, int y0, int w, int h, bool (*test)(Rgb)) {
@@ -92,12 +87,11 @@ TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
   // and the hero's own reported place do not.
   ASSERT_TRUE(w.peer.Send(108, 9, gp::ParticipantsBody({{7, "hero", 12, 1}, {8001, "wall", 15, 1}, {8002, "rival", 15, 0}})));
   ASSERT_TRUE(w.peer.Send(108, 18, gp::ComradePositionsBody({{8001, 1000, 2000}, {8002, 2000, 2000}, {7, 2800, 2000}})));
-  s.Run("xdotool keydown m sleep 0.5 keyup m");
-  EXPECT_TRUE(s.WaitFor([&] { return Whites(s, 1000, 2000) > 20; })) << "no comrade on the big map";
+  // The game reads the keyboard once a frame: M is held until the big map shows.
+  EXPECT_TRUE(s.Hold("m", [&] { return Whites(s, 1000, 2000) > 20; })) << "no comrade on the big map";
   EXPECT_LT(Whites(s, 2000, 2000), 5) << "an enemy";
   EXPECT_LT(Whites(s, 2800, 2000), 5) << "the hero as a comrade";
-  s.Run("xdotool keydown m sleep 0.5 keyup m");
-  ASSERT_TRUE(s.WaitFor([&] { return Whites(s, 1000, 2000) < 5; })) << "the big map stays";
+  ASSERT_TRUE(s.Hold("m", [&] { return Whites(s, 1000, 2000) < 5; })) << "the big map stays";
 
   // The over banner waits for the next player the map creates, and only one.
   auto banner = [&] { return CountIn(s, 320, 280, 160, 40, Grey) > 2000; };
@@ -139,7 +133,7 @@ TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
   ASSERT_TRUE(s.WaitFor([&] {
     s.Run("xdotool mousemove " + std::to_string(s.wx + slotX) + " " + std::to_string(s.wy + slotY) +
           " click --repeat 2 --delay 120 3");
-    return s.WaitFor([&] { return BoxShown(s); }, 2000);
+    return s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 2000);
   }, 15000)) << "no discard box";
   s.Click(kBoxOkX, kBoxOkY);
   EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) { return gp::ReadDestroyRequest(f, &destroyed); },
@@ -211,7 +205,7 @@ TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
 
   // The invitation to force 3 of instance 31 (levels 10 to 20, the hero 12): OK signs up.
   ASSERT_TRUE(w.peer.Send(108, 19, gp::BattleInvitationBody(31, 2, 9)));
-  ASSERT_TRUE(s.WaitFor([&] { return BoxShown(s); })) << "no invitation";
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no invitation";
   s.Click(kBoxOkX, kBoxOkY);
   ASSERT_TRUE(worldrun::ReceivedWithin(
       w.peer, [&](const gp::Frame& f) { return gp::ReadSignUp(f, &signUp) && signUp.sequence == 31; }, 10000));

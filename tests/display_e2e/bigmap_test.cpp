@@ -34,9 +34,8 @@ TEST(BigMap, TheKeyShowsPictureNpcsAndHeroAClickWalksAndShiftLinksIntoTheChat) {
   worldrun::Screen& s = *w.screen;
   // The map is on screen (its road column), then M opens the big map.
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
-  // The keyboard is read as a snapshot once per frame: the keys are held long enough to be seen.
-  s.Run("xdotool keydown m sleep 0.5 keyup m");
-  ASSERT_TRUE(s.WaitFor([&] { return Black(s.Mean(kBigMapX + kBigViewX + 10, kBigMapY + kBigViewY + 10, 40, 30)); }))
+  // The keyboard is read as a snapshot once per frame: M is held until the big map shows.
+  ASSERT_TRUE(s.Hold("m", [&] { return Black(s.Mean(kBigMapX + kBigViewX + 10, kBigMapY + kBigViewY + 10, 40, 30)); }))
       << "no big map\n" << w.client->Stderr();
   EXPECT_TRUE(Grass(s.Mean(ScreenX(200), ScreenY(200), 20, 10))) << "the picture";
   auto around = [&](int x, int y, bool (*test)(Rgb)) {

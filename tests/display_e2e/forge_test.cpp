@@ -111,7 +111,6 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
   s.Click(row.x, row.y);
   // One day needs two ropes, not the eight of seven days.
   EXPECT_TRUE(s.WaitForChange(needed.x, needed.y, 40, 14, neededBefore)) << "the rope count stays";
-  s.Run("xdotool sleep 0.5");
 
   // "开始", then OK in the question: the request leaves only after the bar.
   const Point start = In(90 + 30, 310 + 9);
@@ -122,7 +121,7 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
   std::chrono::steady_clock::time_point okAt;
   for (int attempt = 0; attempt < 3 && !sent; ++attempt) {
     s.Click(start.x, start.y);
-    s.Run("xdotool sleep 0.8");
+    s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
     okAt = std::chrono::steady_clock::now();
     s.Click(ok.x, ok.y);
     sent = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) {
@@ -149,7 +148,7 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
   stance.id = 7, stance.actionState = 11;
   w.peer.Send(65, 11, gp::PlayerActionBody(stance));
   w.peer.Send(64, 17, gp::LevelUp(7, 30, 0, 100000, 0));
-  s.Run("xdotool sleep 0.5");
+  ASSERT_TRUE(w.Settle()) << "the stance and the level not taken";
   const Point inlayTab = Tab(8);
   bool opened = false;
   for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
@@ -182,8 +181,12 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
   auto pick = [&](int n) {
     const Point c = Cell(n);
     const Rgb before = s.Mean(c.x - 12, c.y - 12, 24, 24);
+    const auto clicked = std::chrono::steady_clock::now();
     s.Click(c.x, c.y, 2);
-    s.Run("xdotool sleep 0.7");
+    s.WaitForChange(c.x - 12, c.y - 12, 24, 24, before, 5000);  // the unit taken out
+    // The bag takes clicks on one cell within its double-click time as a
+    // pair: the next pick's first click comes after that time.
+    std::this_thread::sleep_until(clicked + std::chrono::milliseconds(600));
     return before;
   };
   const Rgb bladeCell = pick(kBladeCell + 1);
@@ -209,7 +212,7 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
   bool upgraded = false;
   for (int attempt = 0; attempt < 3 && !upgraded; ++attempt) {
     s.Click(starStart.x, starStart.y);
-    s.Run("xdotool sleep 0.8");
+    s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
     s.Click(ok.x, ok.y);
     upgraded = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return !requests().empty(); }, 10000);
   }
@@ -217,9 +220,14 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
   gp::UpgradeRequest first = requests()[0];
   EXPECT_EQ(first.equipment, kBlade);
   EXPECT_EQ(first.serials, (std::vector<uint32_t>{kStarGems, kStarGems, kStarGems, kLucky}));
-  for (const gp::Frame& f : w.peer.Received())
-    if (f.main == 107 && f.sub == 1) EXPECT_EQ(f.body.size(), 25u);
-  s.Run("xdotool sleep 1");
+  for (const gp::Frame& f : w.peer.Received()) {
+    if (f.main == 107 && f.sub == 1) {
+      EXPECT_EQ(f.body.size(), 25u);
+    }
+  }
+  // The question gone (two frames drawn since the request), the success box comes.
+  s.WaitForFrames(2);
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no success box";
   s.Click(resultOk.x, resultOk.y);  // the success box, over the cells
   // Its unit let go after the request, the stone shows again.
   EXPECT_TRUE(s.WaitFor([&] { return Near(luckyMiddle(), luckyShown); }))
@@ -231,18 +239,18 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
   for (int i = 0; i < 3; ++i) pick(kBladeCell + 3);
   const Point dest = In(90 + 20, 212 + 8);
   s.Click(dest.x, dest.y);
-  s.Run("xdotool sleep 0.3");
+  s.WaitForFrames(2);  // the box has the focus
   const Rgb destBefore = s.Shot() ? s.Mean(dest.x - 18, dest.y - 7, 36, 14) : Rgb{};
   // The game reads the key once a frame: held until the digit shows.
   ASSERT_TRUE(s.Hold("8", [&] { return !Near(s.Mean(dest.x - 18, dest.y - 7, 36, 14), destBefore); }))
       << "no target typed";
   const Point combo = In(140 + 7, 212 + 7);
   s.Click(combo.x, combo.y);
-  s.Run("xdotool sleep 0.5");
+  s.WaitForFrames(2);  // "combo" ticked
   bool chained = false;
   for (int attempt = 0; attempt < 3 && !chained; ++attempt) {
     s.Click(starStart.x, starStart.y);
-    s.Run("xdotool sleep 0.8");
+    s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
     s.Click(ok.x, ok.y);
     chained = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return requests().size() >= 2; }, 10000);
   }

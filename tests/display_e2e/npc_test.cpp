@@ -112,12 +112,13 @@ TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
   bool abandoned = false;
   gp::Frame abandon;
   for (int attempt = 0; attempt < 3 && !abandoned; ++attempt) {
+    // Each click is read before the next: two frames drawn after it.
     s.Click(quest.x + quest.w / 2, quest.y + quest.h / 2);
-    s.Run("xdotool sleep 0.5");
+    s.WaitForFrames(2);
     s.Click(otherTab.x + otherTab.w / 2, otherTab.y + otherTab.h / 2);
-    s.Run("xdotool sleep 0.5");
+    s.WaitForFrames(2);
     s.Click(exit.x + exit.w / 2, exit.y + exit.h / 2);
-    s.Run("xdotool sleep 0.5");
+    s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
     s.Click(ok.x + 20, ok.y + 8);
     abandoned = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) {
       if (f.main != 64 || f.sub != 87) return false;

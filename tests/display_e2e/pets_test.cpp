@@ -147,24 +147,18 @@ TEST(Pets, TheWindowListsThePetsAndSummonsTheShownOne) {
   const int cy = sampledata::kBagY + sampledata::BagCellY(sampledata::kBagCellsY, 20) + 16;
   ASSERT_TRUE(s.Shot());
   const worldrun::Rgb noBag = s.Mean(cx - 8, cy - 8, 16, 16);
-  auto key = [&](const char* k) { s.Run(std::string("xdotool keydown ") + k + " sleep 0.3 keyup " + k); };
   bool bagShown = false;
   for (int attempt = 0; attempt < 3 && !bagShown; ++attempt) {
-    key("b");
+    s.Tap("b");
     bagShown = s.WaitForChange(cx - 8, cy - 8, 16, 16, noBag, 10000);
   }
   ASSERT_TRUE(bagShown) << "no bag";
-  auto moveTo = [&](int x, int y) { s.Run("xdotool mousemove " + std::to_string(s.wx + x) + " " + std::to_string(s.wy + y)); };
   gamepeer::PetRequest equipped;
   const int okX = 250 + 51, okY = 230 + 100;  // style 2 puts "queding" at 51
   bool sent = false;
   for (int attempt = 0; attempt < 3 && !sent; ++attempt) {
-    moveTo(cx, cy);
-    s.Run("xdotool sleep 0.3 mousedown 1 sleep 0.3");
-    moveTo((cx + qx + 16) / 2, (cy + qy + 16) / 2);
-    s.Run("xdotool sleep 0.3");
-    moveTo(qx + 16, qy + 16);
-    s.Run("xdotool sleep 0.4 mouseup 1 sleep 0.6");
+    s.Drag(cx, cy, qx + 16, qy + 16);
+    s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
     s.Click(okX + 40, okY + 9);
     sent = worldrun::ReceivedWithin(w.peer, [&](const gamepeer::Frame& f) {
       return gamepeer::ReadPetRequest(f, &equipped) && equipped.sub == 73;
@@ -175,7 +169,7 @@ TEST(Pets, TheWindowListsThePetsAndSummonsTheShownOne) {
   EXPECT_EQ(equipped.serial, kCollar);
   EXPECT_EQ(equipped.bodySize, 8u);
   for (int attempt = 0; attempt < 3 && bagShown; ++attempt) {
-    key("b");
+    s.Tap("b");
     bagShown = !s.WaitFor([&] {
       const worldrun::Rgb m = s.Mean(cx - 8, cy - 8, 16, 16);
       return std::abs(m.r - noBag.r) + std::abs(m.g - noBag.g) + std::abs(m.b - noBag.b) < 6;

@@ -273,8 +273,11 @@ TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
   EXPECT_FALSE(registered(2000)) << "a 30-day piece registered";
   registerCell(23);
   ASSERT_TRUE(registered(10000)) << "the lasting piece is not registered";
-  for (const gamepeer::Frame& f : w.peer.Received())
-    if (f.main == 73 && f.sub == 96) EXPECT_EQ(f.body, (std::vector<uint8_t>{0x73, 0xBA, 0, 0}));  // 47731
+  for (const gamepeer::Frame& f : w.peer.Received()) {
+    if (f.main == 73 && f.sub == 96) {
+      EXPECT_EQ(f.body, (std::vector<uint8_t>{0x73, 0xBA, 0, 0}));  // 47731
+    }
+  }
 }
 
 }  // namespace

@@ -53,7 +53,6 @@ int RedLine(const worldrun::Screen& s) { return CountIn(s, 200, 386, 400, 40, Pu
 // The message box "messagebox" (250, 230), its "确定" of a question (at x 51).
 constexpr int kMsgX = 250, kMsgY = 230;
 constexpr int kMsgOkX = kMsgX + 51 + 40, kMsgOkY = kMsgY + 100 + 10;
-bool BoxShown(const worldrun::Screen& s) { return Near(s.At(kMsgX + 1, kMsgY + 40), 150, 120, 200); }
 
 // The middle of bag cell n (1..42) on the bag's first page.
 int BagX(int n) { return sampledata::kBagX + sampledata::BagCellX(sampledata::kBagCellsX, n) + 16; }
@@ -123,32 +122,18 @@ constexpr int kMountCell = 15, kFashionCell = 16, kStoneCell = 18, kTokenCell = 
 
 class ItemRun {
  public:
-  explicit ItemRun(worldrun::WorldRun& w) : w_(w), s_(*w.screen) {}
-  void MoveTo(int x, int y) const { s_.Run("xdotool mousemove " + std::to_string(s_.wx + x) + " " + std::to_string(s_.wy + y)); }
-  // Presses on one point, moves over in steps and lets go on another.
+  explicit ItemRun(worldrun::WorldRun& w) : s_(*w.screen) {}
+  // Drags, then moves the cursor off the slot it is judged by.
   void Drag(int x0, int y0, int x1, int y1) const {
-    MoveTo(x0, y0);
-    s_.Run("xdotool sleep 0.3 mousedown 1 sleep 0.3");
-    MoveTo((x0 + x1) / 2, (y0 + y1) / 2);
-    s_.Run("xdotool sleep 0.3");
-    MoveTo(x1, y1);
-    s_.Run("xdotool sleep 0.4 mouseup 1 sleep 0.3");
-    MoveTo(x1 + 150, y1 + 250);  // the cursor off the slot it is judged by
+    s_.Drag(x0, y0, x1, y1);
+    s_.MoveTo(x1 + 150, y1 + 250);
   }
-  // Double clicks until the shown picture passes the test: a loaded machine
-  // may let the client see the two clicks too far apart.
+  // Double clicks until the shown picture passes the test.
   bool DoubleClickUntil(int x, int y, const std::function<bool()>& shown) const {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      MoveTo(x + 200, y + 200);
-      s_.Run("xdotool sleep 0.7");
-      s_.Click(x, y, 2);
-      if (s_.WaitFor(shown, 8000)) return true;
-    }
-    return false;
+    return s_.DoubleClickUntil(x, y, [&] { return s_.WaitFor(shown, 8000); });
   }
 
  private:
-  worldrun::WorldRun& w_;
   worldrun::Screen& s_;
 };
 
@@ -179,7 +164,7 @@ TEST(Rewards, TheSupportTokenDreamPanelOfflinePillsRecallAndRenewalByMouse) {
   ASSERT_TRUE(w.peer.Send(64, 50, gp::Merit(0, 100, 0)));  // a civilian
   auto mountShown = [&] { return Near(s.At(BagX(kMountCell), BagY(kMountCell)), 160, 120, 90); };
   for (int attempt = 0; attempt < 3 && !mountShown(); ++attempt) {
-    s.Run("xdotool keydown b sleep 0.3 keyup b");
+    s.Tap("b");
     s.WaitFor(mountShown, 10000);
   }
   ASSERT_TRUE(mountShown()) << "no bag with the mount";
@@ -189,20 +174,20 @@ TEST(Rewards, TheSupportTokenDreamPanelOfflinePillsRecallAndRenewalByMouse) {
   // the token asks, and OK sends the notice's target.
   EXPECT_TRUE(run.DoubleClickUntil(BagX(kTokenCell), BagY(kTokenCell), [&] { return RedLine(s) > 20; }))
       << "no refusal for a civilian";
-  EXPECT_FALSE(BoxShown(s));
+  EXPECT_FALSE(worldrun::MessageBoxShown(s));
   ASSERT_TRUE(worldrun::Say(s, "演示 支援")) << "the chat input";
   ASSERT_TRUE(Got(w, [](const gp::Frame& f) {
     gp::ChatRequest r;
     return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xD6\xA7\xD4\xAE";  // in GBK
   })) << "the chat word did not arrive";
   ASSERT_TRUE(s.WaitForFrames(3));
-  ASSERT_TRUE(run.DoubleClickUntil(BagX(kTokenCell), BagY(kTokenCell), [&] { return BoxShown(s); })) << "no question";
+  ASSERT_TRUE(run.DoubleClickUntil(BagX(kTokenCell), BagY(kTokenCell), [&] { return worldrun::MessageBoxShown(s); })) << "no question";
   s.Click(kMsgOkX, kMsgOkY);
   EXPECT_TRUE(Got(w, [](const gp::Frame& f) {
     int32_t target = 0;
     return gp::ReadSupportRequest(f, &target) && target == 555;
   })) << "no 64/129";
-  ASSERT_TRUE(s.WaitFor([&] { return !BoxShown(s); }));
+  ASSERT_TRUE(s.WaitFor([&] { return !worldrun::MessageBoxShown(s); }));
 
   // The dream state 9706 on the hero opens its panel; "从梦境中苏醒" asks the
   // server to end it: 101/4 {9706, the hero, kind 1}, 7 bytes.
@@ -230,13 +215,13 @@ TEST(Rewards, TheSupportTokenDreamPanelOfflinePillsRecallAndRenewalByMouse) {
   ASSERT_TRUE(s.WaitForChange(ox + 300, oy + 20, 80, 100, noOffline)) << "no offline window";
   ASSERT_TRUE(s.WaitForFrames(5));
   s.Click(ox + 340 + 12, oy + 186 + 10);
-  ASSERT_TRUE(s.WaitFor([&] { return BoxShown(s); })) << "no question for the pills";
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no question for the pills";
   s.Click(kMsgOkX, kMsgOkY);
   EXPECT_TRUE(Got(w, [](const gp::Frame& f) {
     gp::PillUse u;
     return gp::ReadPillUse(f, &u) && u.templateId == gp::kFirstOfflinePill && u.count == 2;
   })) << "no 73/95 for two pills";
-  ASSERT_TRUE(s.WaitFor([&] { return !BoxShown(s); }));
+  ASSERT_TRUE(s.WaitFor([&] { return !worldrun::MessageBoxShown(s); }));
   s.Click(ox + 374 + 10, oy + 4 + 10);  // closes it
 
   // Recall: 65/113 opens the window; the stones dropped into its slot and
@@ -303,11 +288,11 @@ TEST(Rewards, TheSupportTokenDreamPanelOfflinePillsRecallAndRenewalByMouse) {
   choose(1);
   s.Click(nx + 190 + 35, ny + 124 + 10);
   EXPECT_TRUE(s.WaitFor([&] { return RedLine(s) > 20; }, 10000)) << "no refusal for too few stones";
-  EXPECT_FALSE(BoxShown(s));
+  EXPECT_FALSE(worldrun::MessageBoxShown(s));
   // Seven days: the question, OK, the three-second bar, then 146/2 {serial, 7, 2}.
   choose(0);
   s.Click(nx + 190 + 35, ny + 124 + 10);
-  ASSERT_TRUE(s.WaitFor([&] { return BoxShown(s); })) << "no confirmation";
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no confirmation";
   s.Click(kMsgOkX, kMsgOkY);
   // The yellow bar fills under the slot while nothing has gone out yet.
   EXPECT_TRUE(s.WaitFor([&] {
