@@ -129,14 +129,7 @@ void Component::DrawEditText(int formX, int formY, int a) {
     char printed[32];
     snprintf(printed, sizeof printed, "%ld", value);
     if (strlen(printed) != strlen(caption)) {
-      // The box being typed into is rewritten through its input, so the
-      // caret follows the shorter text ("05" becomes "5").
-      if (g_interfaceManager && g_interfaceManager->focusedEdit == this && TextInput_Current()) {
-        TextInput_SetText(printed);
-      } else {
-        snprintf(caption, kEditBufferSize, "%s", printed);
-        snprintf(editBuffer, kEditBufferSize, "%s", printed);
-      }
+      ReplaceEditText(printed);  // "05" becomes "5", the caret with it
     }
     char digits[kThousandsSize];
     shown = FormatThousands(static_cast<int>(value), digits);

@@ -128,6 +128,16 @@ void Component::SetCaption(const char* text, int align) {
   }
 }
 
+void Component::ReplaceEditText(const char* text) {
+  if (!text) text = "";
+  if (g_interfaceManager && g_interfaceManager->focusedEdit == this && TextInput_Current()) {
+    TextInput_SetText(text);
+    return;
+  }
+  snprintf(caption, kEditBufferSize, "%s", text);
+  snprintf(editBuffer, kEditBufferSize, "%s", text);
+}
+
 void Component::SetCaptionF(int align, const char* format, ...) {
   char text[kCaptionFormatSize];
   va_list args;

@@ -92,6 +92,9 @@ struct Component {
 
   void SetCaption(const char* text, int alignment);
   void SetCaptionF(int alignment, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // An edit box's text replaced: through the text input while the box is
+  // typed into (the caret follows the text), else in its two buffers.
+  void ReplaceEditText(const char* text);
   void SetHint(const char* text);
   void SetVisible(bool flag) { visible = flag ? 1 : 0; }
   void SetEnable(bool flag) { enabled = flag ? 1 : 0; }

@@ -2,6 +2,7 @@
 
 #include "client/src/core/AppState.h"
 #include "client/src/data/skillList.h"
+#include "client/src/map/MoveTarget.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemTemplate.h"

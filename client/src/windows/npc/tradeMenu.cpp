@@ -1,4 +1,3 @@
-#include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/npc/tradeMenu.h"
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 #include <string>
 
 #include "client/src/core/PtrArray.h"
-#include "client/src/core/TextInput.h"
 #include "client/src/data/MonBase.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
@@ -23,6 +21,7 @@
 #include "client/src/player/bagMenu.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/npc/PayloadCursor.h"
 #include "client/src/windows/npc/TradeRecords.h"
@@ -449,9 +448,7 @@ void TradeMenu::DrawMoney(Component* c, int, int, int, void* user) {
   if (ui && ui->focusedEdit == c && typed != m->myMoney) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", m->myMoney);
-    // The text being edited is replaced through its input: the box keeps its
-    // focus and the caret follows the text.
-    TextInput_SetText(text);
+    c->ReplaceEditText(text);
   }
 }
 
