@@ -1,5 +1,7 @@
 #include "platform/window/window.h"
 
+#include "platform/window/tray.h"
+
 #include <SDL.h>
 
 #include <atomic>
@@ -385,6 +387,15 @@ WindowProcedure Window::SetProcedure(WindowProcedure procedure) {
 }
 
 void Window::SetTitle(const char* gbk) { SDL_SetWindowTitle(sdl_, text::GbkToUtf8(gbk ? gbk : "").c_str()); }
+
+void Window::SetIcon(const IconImage& icon) {
+  if (icon.width <= 0 || icon.height <= 0 || icon.argb.size() < static_cast<size_t>(icon.width) * icon.height) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.argb.data()), icon.width,
+                                                            icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(sdl_, surface);
+  SDL_FreeSurface(surface);
+}
 
 void Window::SetBounds(int x, int y, int width, int height) {
   SDL_SetWindowSize(sdl_, width, height);

@@ -12,6 +12,7 @@ struct SDL_Window;
 namespace plat {
 
 class Window;
+struct IconImage;
 
 struct Message {
   Window* window = nullptr;
@@ -102,6 +103,8 @@ class Window {
   WindowProcedure SetProcedure(WindowProcedure procedure);
 
   void SetTitle(const char* gbk);
+  // The icon the desktop shows for the window (task list, title bar).
+  void SetIcon(const IconImage& icon);
   void SetBounds(int x, int y, int width, int height);
   void SetBorderless(bool borderless);
   void Show(bool visible);

@@ -297,6 +297,8 @@ class WorldRun {
   }
   // The run folder (the client's current folder).
   const std::string& folder() const { return run_; }
+  // The X display the client shows on (":N").
+  const std::string& display() const { return x_.display(); }
   // Start and LogIn.
   bool StartInWorld(std::string* why) { return Start(why) && LogIn(why); }
   // Ends the client and starts it again in the same run folder, logged in

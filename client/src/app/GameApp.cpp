@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/src/core/AppState.h"
+#include "client/src/core/ProgramIcon.h"
 #include "client/src/core/DamagedFiles.h"
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/IniFile.h"
@@ -284,6 +285,7 @@ bool CreateGameWindow() {
   plat::Window* window = plat::Window::Create(params, GameWndProc);
   if (!window) return false;
   g_window.window = window;
+  window->SetIcon(ProgramIcon());
   window->Show(true);
   g_systemLog = LogFile::Open("system.log");
   SystemLog("create window end.");

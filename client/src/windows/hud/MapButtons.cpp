@@ -27,9 +27,11 @@
 #include "client/src/windows/npc/ShangchengMenu.h"
 #include "client/src/windows/npc/ShouChongJiangLiMenu.h"
 #include "client/src/windows/npc/YinluMenu.h"
+#include "client/src/core/ProgramIcon.h"
 #include "platform/fs/path.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/spawn.h"
+#include "platform/window/tray.h"
 #include "platform/window/window.h"
 
 void (*MainMenu::toggleLineChange)() = nullptr;
@@ -43,19 +45,34 @@ bool g_inTray = false;
 uint32_t g_lastGmStart = 0;  // 0: never
 
 constexpr uint32_t kTrayMessage = 1110;
+constexpr uint32_t kTrayIconId = 1986;
 constexpr intptr_t kTrayLeftDown = 513;
 constexpr uint32_t kGmThrottleMs = 300000;
 
 void RestoreFromTray() {
   if (plat::Window* w = g_window.window) {
-    w->Restore();
+    plat::DeleteTrayIcon(w, kTrayIconId);
+    if (w->IsMinimized()) w->Restore();
     w->Show(true);
   }
   g_inTray = false;
 }
 
+// Into the tray; a desktop without a tray gets the window iconified instead,
+// so the player can still bring it back from the task list.
 void HideGame() {
-  if (plat::Window* w = g_window.window) w->Minimize();
+  if (plat::Window* w = g_window.window) {
+    plat::TrayIcon icon;
+    icon.window = w;
+    icon.id = kTrayIconId;
+    icon.callbackMessage = kTrayMessage;
+    icon.icon = &ProgramIcon();
+    icon.tipGbk = "左键恢复（Quarlis2）";
+    if (plat::AddTrayIcon(icon))
+      w->Show(false);
+    else
+      w->Minimize();
+  }
   g_inTray = true;
 }
 
