@@ -411,6 +411,28 @@ TEST_F(Gems, InlayRefusesASecondGemOfAKindInTheFirstSocketsAndWarnsOfABoundGem) 
   EXPECT_EQ(std::string(w->confirm->text()), "要对物品 玄铁刀进行镶嵌, 使用绑定宝石镶嵌将使装备绑定");
 }
 
+TEST_F(Gems, ReplacementRefusesAGemOfALowerLevelThanTheOneInTheChosenSocket) {
+  // Levels by id: 42898 is level 8, 42892 level 2, the red gem 42904 level 5.
+  auto* w = Open<EquitChange>(kForgeEquitChange, 2, {42898, 42892});
+  ASSERT_NE(w, nullptr);
+  Pick(w, kBlade);
+  Pick(w, kRedGems);
+  Pick(w, kToken);
+  ClickOn(w->form, "open1");
+  ClickOn(w->form, "open1");
+  ASSERT_EQ(w->chosen, 0);
+  w->StartClick();
+  EXPECT_EQ(Hint(w), "宝石等级过低");
+  EXPECT_EQ(w->confirm, nullptr);
+  // In place of 42892 (level 2) it is taken.
+  ClickOn(w->form, "open2");
+  ClickOn(w->form, "open2");
+  ASSERT_EQ(w->chosen, 1);
+  w->StartClick();
+  ASSERT_NE(w->confirm, nullptr);
+  EXPECT_EQ(std::string(w->confirm->text()), "要对物品 玄铁刀 上的 2 号宝石进行替换");
+}
+
 TEST_F(Gems, ReplacementNeedsTheTokenAndAChosenSocketAndNeverAWeakerGemOfTheKind) {
   auto* w = Open<EquitChange>(kForgeEquitChange, 3, {47400, 42922});
   ASSERT_NE(w, nullptr);

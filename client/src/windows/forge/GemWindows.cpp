@@ -519,6 +519,10 @@ const char* EquitChange::Check(char* question, size_t size) const {
   if (!gt || (static_cast<uint32_t>(gt->ReadyTime) & kNoGem) || !GemFitsEquipment(gt, TemplateOf(equipment)))
     return "宝石不适用该装备";
   if (chosen < 0 || chosen >= Filled(equipment)) return "请选择要替换的宝石";
+  // A gem's level is its place in its run of nine ids; a new gem below the
+  // level of the one it would replace is refused.
+  auto level = [](uint32_t id) { return ((static_cast<int64_t>(id) - 42890) % 9 + 9) % 9; };
+  if (const uint32_t old = GemAt(equipment, chosen); old && level(g->m_templateId) < level(old)) return "宝石等级过低";
   // One gem of a kind among the first three sockets, and never a weaker one
   // in place of a gem of its kind.
   for (int i = 0; i < opened && i < 8; ++i) {
