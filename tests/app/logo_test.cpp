@@ -148,4 +148,27 @@ TEST_F(LogoStageTest, BarFillsItsShareWhileLoadingAndClosingWaitsForTheLoader) {
   for (size_t i = 1; i < g_gate.steps.size(); ++i) EXPECT_LE(g_gate.steps[i - 1], g_gate.steps[i]);
 }
 
+TEST(DescriptionTexts, TextsBetweenALabelAndTheNextAreKeptUpToTheCount) {
+  struct Case {
+    const char* data;
+    int count;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"[a]one[b]two[c]three", 6, {"one", "two"}},  // the tail after the last label is not kept
+      {"junk[a]x]y[b][c]z[", 6, {"x]y", "", "z"}},
+      {"[a]1[b]2[c]3[", 2, {"1", "2"}},
+      {"no labels", 6, {}},
+  };
+  for (const Case& c : cases) {
+    char* out[6] = {};
+    const std::string data = c.data;
+    const int n = CollectDescriptionTexts(reinterpret_cast<const uint8_t*>(data.data()), data.size(), out, c.count);
+    ASSERT_EQ(n, static_cast<int>(c.texts.size())) << c.data;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(std::string(out[i]), c.texts[static_cast<size_t>(i)]) << c.data;
+      std::free(out[i]);
+    }
+  }
+}
+
 }  // namespace

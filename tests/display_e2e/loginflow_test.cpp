@@ -167,6 +167,15 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
     ASSERT_TRUE(s.WaitFor([&](const Shot& p) { return FormShown(p, ox, oy, 40, 60, 440, panel); }, &px))
         << "no line list; window at " << ox << "," << oy;
     EXPECT_GT(TextPixels(px, ox, oy, 40 + 212, 60 + 32, 100, 16), 10) << "no line name";
+    // The login art moves right of the line list: the clouds scroll and the leaves fall.
+    auto art = [&](const Shot& p) {
+      Shot r;
+      for (int y = 0; y < 180; ++y)
+        for (int x = 500; x < 800; ++x) r.push_back(p[static_cast<size_t>(oy + y) * kW + (ox + x)]);
+      return r;
+    };
+    const Shot artBefore = art(px);
+    EXPECT_TRUE(s.WaitFor([&](const Shot& p) { return art(p) != artBefore; }, &px)) << "the login art stands still";
     // The line's load after the probe: "(正常)" in its yellow, not the grey "(未开放)".
     EXPECT_TRUE(s.WaitFor([&](const Shot& p) { return Count(p, ox, oy, 40 + 212, 60 + 32, 210, 16, {255, 216, 0}) > 10; },
                           &px))
@@ -193,6 +202,9 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
         },
         &px))
         << "no portrait or no frame round the chosen row 1";
+    // Above the list, the chosen character swings its sword: its face shows.
+    EXPECT_TRUE(s.WaitFor([&](const Shot& p) { return Count(p, ox, oy, 350, 30, 20, 20, {248, 208, 168}) > 100; }, &px))
+        << "no character animation above the list";
     // A double click on the row enters the (empty) world.
     click(120 + 8 + 300, 60 + 28 + 20, 2);
     ASSERT_TRUE(client.WaitForText("", "game stage entered", 15000)) << client.Stderr();

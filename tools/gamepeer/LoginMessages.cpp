@@ -183,6 +183,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       if (!peer_->WaitConnected(200)) continue;
       greeted_ = peer_->connectionCount();
       account = nullptr;
+      arriving_ = 0;
       key = nextKey++;
       peer_->SetKey(key);
       peer_->SendUnderKey(1, 0, Greeting(key, kProtocolConstant), kInitialKey);
@@ -229,10 +230,16 @@ void WorldPeer::Run(const volatile bool* stop) {
           if (queuePlace_) peer_->Send(64, 43, QueuePlace(queuePlace_, false));
           peer_->Send(64, 43, QueuePlace(0, true));
           std::printf("arriving %u from line %u\n", arrive.characterId, arrive.leftLineId);
+          for (Account& a : accounts_)
+            for (const CharacterRecord& c : a.characters)
+              if (c.id == arrive.characterId) account = &a, arriving_ = c.id;
         } else if (IsLeftOldLine(f)) {
           std::printf("left for another line\n");
         } else if (IsArrivedOnNewLine(f)) {
+          // The character is in: its record and its map, as at an entry.
           std::printf("arrived from another line\n");
+          if (account && arriving_) EnterWorld(*account, arriving_);
+          arriving_ = 0;
         } else if (creatures_.OnFrame(peer_, f)) {
         } else if (IsBackToCharacters(f)) {
           std::printf("back to the character list\n");

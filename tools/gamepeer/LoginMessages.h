@@ -126,6 +126,7 @@ class WorldPeer {
   ShopScene shops_;
   bool announce_ = false;
   uint32_t heroId_ = 0;  // the character in the world
+  uint32_t arriving_ = 0;  // the character coming from another line (111/1), until 111/4
   std::string heroName_;
   uint8_t heroLevel_ = 0;
   RankingScene rankings_;

@@ -37,6 +37,7 @@ bool WriteSample(const fs::path& root) {
   ok = sampledata::WriteScriptFiles(root) && ok;
   ok = sampledata::WriteMapFiles(root) && ok;
   ok = sampledata::WriteAtmosphere(root) && ok;
+  ok = sampledata::WriteLoginArt(root) && ok;
   ok = sampledata::WriteMapWindowFiles(root) && ok;
   ok = sampledata::WriteRouteFiles(root) && ok;
   ok = ok && sampledata::WriteLauncherSkins(root) && sampledata::WriteLauncherList(root);

@@ -43,6 +43,8 @@ bool WriteCreatures(const std::filesystem::path& root);
 // The maps' atmosphere: map 1's ambient layer of leaves, map 2's snow and
 // the environment effects' table and pictures.
 bool WriteAtmosphere(const std::filesystem::path& root);
+// The login screen's art: clouds, logo, lanterns, sword swings and leaves.
+bool WriteLoginArt(const std::filesystem::path& root);
 // The interface toolkit's sample form "toolkit", its sprites and scripts.
 bool WriteInterfaceFiles(const std::filesystem::path& root);
 // The sprites of the account windows (creation, country, soft keyboard, matrix card).

@@ -331,6 +331,12 @@ void LoadGameData() {
   ClientSkillLimit::Instance()->Load("data\\clientskilllimit.txt");
   SmeltConfig::Instance();
   SpriteTipTable::Instance()->LoadTable("data\\spritetip\\spritetip.txt");
+  LoadClassDescriptions();
+  LoadCountryDescriptions();
+  // The version caption, where the interface has its form.
+  if (InterfaceManager* ui = InterfaceManager::Instance())
+    if (Form* form = ui->GetForm("version"))
+      if (Component* c = form->GetComponent("version")) c->SetCaptionF(-1, "ver %s", "0.9.1111");
   auto entries = [](const ObjectTypeList* list) { return list ? list->entries->count : 0; };
   DebugPrintf("data tables: %d skills, %d quests, %d object types, %d monster types, %d NPC types, %d chunk types\n",
               g_skillTable ? g_skillTable->count : 0, QuestIndex::Count(), entries(g_objectTypes),
@@ -338,6 +344,7 @@ void LoadGameData() {
 }
 
 void FreeLoadedData() {
+  FreeDescriptionTexts();
   HourMeterList::Destroy();
   ScrollBanner::FreeBoth();
   if (g_serverList) {
@@ -542,3 +549,59 @@ void Draw() {
 }
 
 }  // namespace LogoStage
+
+// ---- description texts
+
+namespace {
+char* g_classDescriptions[6] = {};
+char* g_countryDescriptions[10] = {};
+constexpr size_t kDescriptionBuffer = 64 * 1024;
+
+void LoadDescriptions(const char* file, char** out, int count, bool dropLastByte) {
+  size_t size = 0;
+  uint8_t* data = ReadWholeFile(file, &size, false);
+  if (!data) return;
+  if (dropLastByte && size > 0) --size;
+  CollectDescriptionTexts(data, size, out, count);
+  FreeFileData(data);
+}
+}  // namespace
+
+int CollectDescriptionTexts(const uint8_t* data, size_t size, char** out, int count) {
+  std::string text;
+  bool collecting = false;
+  int stored = 0;
+  for (size_t i = 0; i < size && stored < count; ++i) {
+    const char c = static_cast<char>(data[i]);
+    if (c == '[') {
+      if (collecting) {
+        char* copy = static_cast<char*>(MemAllocImpl(text.size() + 1, "logo", __LINE__));
+        std::memcpy(copy, text.data(), text.size());
+        copy[text.size()] = 0;
+        out[stored++] = copy;
+      }
+      collecting = false;
+      text.clear();
+    } else if (collecting) {
+      if (text.size() < kDescriptionBuffer - 1) text += c;
+    } else if (c == ']') {
+      collecting = true;
+    }
+  }
+  return stored;
+}
+
+void LoadClassDescriptions() {
+  FreeDescriptionTexts();
+  LoadDescriptions("data\\classdes.txt", g_classDescriptions, 6, false);
+}
+
+void LoadCountryDescriptions() { LoadDescriptions("data\\countrydes.txt", g_countryDescriptions, 10, true); }
+
+void FreeDescriptionTexts() {
+  for (char*& t : g_classDescriptions) MemFreeImpl(t, "logo"), t = nullptr;
+  for (char*& t : g_countryDescriptions) MemFreeImpl(t, "logo"), t = nullptr;
+}
+
+const char* ClassDescription(int index) { return index >= 0 && index < 6 ? g_classDescriptions[index] : nullptr; }
+const char* CountryDescription(int index) { return index >= 0 && index < 10 ? g_countryDescriptions[index] : nullptr; }

@@ -2,6 +2,8 @@
 // wallpaper with the loading bar while the loader thread reads the data,
 // and on the way out frees what the loader made and ends the main loop.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <atomic>
 
 namespace LogoStage {
@@ -32,6 +34,15 @@ bool LoaderThreadRunning();
 void JoinLoaderThread();
 void LoadGameData();
 void FreeLoadedData();
+// The class (6) and country (10) descriptions of "data\classdes.txt" and
+// "data\countrydes.txt": the texts that stand between a "]" and the next "[".
+void LoadClassDescriptions();
+void LoadCountryDescriptions();
+void FreeDescriptionTexts();
+// Up to count texts of data (see above) as owned copies into out; how many.
+int CollectDescriptionTexts(const uint8_t* data, size_t size, char** out, int count);
+const char* ClassDescription(int index);
+const char* CountryDescription(int index);
 // Reads "sound\sound.txt" into g_soundList (each section's n-th value to
 // slot n, a later section overwriting) and preloads every name on channel 0.
 bool LoadSoundList(const char* file);

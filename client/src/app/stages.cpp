@@ -46,6 +46,8 @@
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/ui/CScript.h"
+#include "client/src/ui/MouseCursor.h"
+#include "client/src/render/sprCache.h"
 #include "client/src/ui/HourMeter.h"
 #include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/ToolkitSample.h"
@@ -99,6 +101,7 @@ void KeyboardDispatch() {
 }  // namespace
 
 bool Init(int) {
+  SpriteCache::Instance()->FlushReleased();
   if (g_freshLogin && g_tcpClient) {
     LogNetStatus("shutdown reason: 初始化登入环节\n");
     g_tcpClient->shutdown();
@@ -107,6 +110,7 @@ bool Init(int) {
   SystemConfig::Instance()->Apply(2);
   if (InterfaceManager::Instance()) new LoginMenu();
   CreateLoginAccountWindows();
+  SetCursorFrame(2);
   if (InterfaceManager* ui = InterfaceManager::Instance()) {
     ui->SetAlpha(255);
   }

@@ -110,6 +110,8 @@ void ParticleSprite::DrawAt(float x, float y, float hs, float vs) {
 
 void ParticleSprite::RenderEx(float x, float y, float, float hs, float vs) { DrawAt(x, y, hs, vs); }
 
+void ParticleSprite::RenderParticle(const Particle& p) { RenderEx(p.x, p.y, p.spin * p.age, p.size, 0); }
+
 void MapParticleSprite::RenderEx(float x, float y, float, float hs, float vs) {
   const Map* map = g_character ? g_character->map : nullptr;
   float cx = map ? static_cast<float>(map->m_cameraX) : 0.0f;
@@ -233,7 +235,7 @@ void ParticleSystem::Render() {
   for (int i = 0; i < liveCount_; ++i) {
     const Particle& p = particles_[i];
     r->SetColor(PackParticleColour(p.colour), -1);
-    r->RenderEx(p.x, p.y, p.spin * p.age, p.size, 0);
+    r->RenderParticle(p);
   }
   r->SetColor(saved, -1);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct Sprite;
+struct Particle;
 
 // Draws one particle sprite: frame 0 scaled, the colour's top byte as alpha.
 class ParticleSprite {
@@ -24,6 +25,9 @@ class ParticleSprite {
   // (x, y) on the screen; vs 0 takes hs. The rotation and the colour's red,
   // green and blue are not drawn.
   virtual void RenderEx(float x, float y, float rotation, float hs, float vs);
+  // One live particle of a system: RenderEx at its place, turned by its
+  // spin over its age, at its size. Drawers that animate by age override it.
+  virtual void RenderParticle(const Particle& p);
 
   const Sprite* sprite() const { return sprite_; }
   int frameWidth() const { return frameWidth_; }

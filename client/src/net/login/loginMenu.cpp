@@ -14,12 +14,16 @@
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ServerList.h"
 #include "client/src/net/login/AccountWindows.h"
+#include "client/src/net/login/LoginArt.h"
 #include "client/src/net/login/SafeLockWindows.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Bitmap16.h"
+#include "client/src/render/PixelOps.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/ScriptBindings.h"
+#include "client/src/ui/ScrollBar.h"
+#include "client/src/ui/SprCartoon.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/hud/SystemConfig.h"
@@ -101,11 +105,16 @@ LoginMenu::LoginMenu() {
     RequestStage(&g_loginStage, 1);
   });
   queue_->SetDoneHook([] { RequestStage(&g_gameStage, 0); });
+  if (InterfaceManager* ui = InterfaceManager::Instance())
+    scroll_ = CreateScrollBar(ui->GetForm("land"), "up", "down", "bar", "barlong", true, 0, 0);
   panel_ = new LoginLinePanel(this);
   panel_->Init();
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->SetFocus(nullptr);
   lineMenu_ = new LineSelectMenu(this);
   lineMenu_->Fill();
+  for (CSprCartoonStage*& stage : stages_) stage = new CSprCartoonStage();
+  leaves_ = new LoginLeaves();
+  if (scroll_) scroll_->SetPos(0);
   ShowLogin(false);
 }
 
@@ -118,9 +127,12 @@ LoginMenu::~LoginMenu() {
     if (Form* land = ui->GetForm("land")) land->Close(true);
   MsgBox::Destroy(msgBox_);
   FreeSprite(background_);
+  if (scroll_) scroll_->Free();
   delete panel_;
   delete lineMenu_;
   delete queue_;
+  delete leaves_;
+  for (CSprCartoonStage* stage : stages_) delete stage;
   if (g_loginMenu == this) g_loginMenu = nullptr;
 }
 
@@ -147,6 +159,7 @@ void LoginMenu::CancelWaitBar() {
 void LoginMenu::ShowWaitBar(bool on) {
   InterfaceManager* ui = InterfaceManager::Instance();
   if (waitBar_) {
+    if (waitBar_->progress) waitBar_->progress->Free();
     if (waitBar_->form) {
       if (Component* exit = waitBar_->form->GetComponent("exit")) exit->SetEventCallback(nullptr, nullptr);
       waitBar_->form->Close(true);
@@ -159,6 +172,8 @@ void LoginMenu::ShowWaitBar(bool on) {
   waitBar_ = new WaitBar();
   if (ui && (waitBar_->form = ui->GetForm("jingdubar"))) {
     if (Component* exit = waitBar_->form->GetComponent("exit")) exit->SetEventCallback(OnWaitBarEvent, this);
+    if ((waitBar_->progress = CreateProgressBar(waitBar_->form, "bar", MakeColor(0, 100, 255), false)))
+      waitBar_->progress->Bind(&waitBar_->limit, &waitBar_->count);
     waitBar_->form->Open(true);
   }
   if (ui) ui->Lock();
@@ -166,6 +181,22 @@ void LoginMenu::ShowWaitBar(bool on) {
 
 void LoginMenu::ShowLogin(bool fromMessage) {
   SetBackground("db_login.spr");
+  // The scrolling background scaled to the screen's height, the logo and
+  // the four animations over the character screens.
+  if (stages_[kLoginBackgroundStage]->ActorCount() == 0)
+    stages_[kLoginBackgroundStage]->addActor("login\\NEWLOGIN-B.spr", "login\\Login.ACT", 0, 0,
+                                             static_cast<float>(g_screenHeight) / 768.0f);
+  if (stages_[kLoginLogoStage]->ActorCount() == 0)
+    stages_[kLoginLogoStage]->addActor("login\\BT_DENGLU_LOGO.spr", "login\\BT_DENGLU_LOGO.ACT", 787, 675, 1.0f);
+  for (int i = 0; i < 4; ++i) {
+    CSprCartoonStage* stage = stages_[kLoginSuccessStage + i];
+    if (stage->ActorCount() != 0) continue;
+    char sprite[32], action[32];
+    std::snprintf(sprite, sizeof sprite, "login\\Logined%d.spr", i);
+    std::snprintf(action, sizeof action, "login\\Logined%d.ACT", i);
+    stage->addActor(sprite, action, 0, 0, 1.0f);
+  }
+  leaves_->Restart();
   if (g_freshLogin) {
     if (fromMessage && !lineMenu_->IsOpen()) {
       panel_->Open();
@@ -183,6 +214,8 @@ void LoginMenu::ShowLogin(bool fromMessage) {
 
 void LoginMenu::ShowCharacterSelection() {
   SetBackground("DB_CHOOSE.spr");
+  stages_[kLoginCharacterStage]->clear();
+  leaves_->SetEnabled(false);
   charMenu_->Show(true);
   panel_->Close();
   createMenu_->Show(false);
@@ -192,6 +225,8 @@ void LoginMenu::ShowCharacterSelection() {
 
 void LoginMenu::ShowCreation() {
   SetBackground("DB_CHOOSE.spr");
+  stages_[kLoginCharacterStage]->clear();
+  leaves_->SetEnabled(false);
   ShowWaitBar(false);
   panel_->Close();
   charMenu_->Show(false);
@@ -199,7 +234,13 @@ void LoginMenu::ShowCreation() {
   loginState = 2;
 }
 
-void LoginMenu::ShowCharacterAnimation(int, int) {}
+void LoginMenu::ShowCharacterAnimation(int job, int sex) {
+  CSprCartoonStage* stage = stages_[kLoginCharacterStage];
+  stage->clear();
+  const char* sprite = nullptr;
+  const char* action = nullptr;
+  if (LoginAttackAnimation(job, sex, &sprite, &action)) stage->addActor(sprite, action, 300, 10, 1.0f);
+}
 
 void LoginMenu::RemoveCharacter(int selection) {
   if (selection >= 0 && selection < g_charCount) {
@@ -252,11 +293,30 @@ void LoginMenu::Update() {
     msgBox_ = nullptr;
   }
   panel_->Update();
+  if (scroll_) {
+    int x = 0, y = 0;
+    GetInputMousePos(g_mouseDevice, &x, &y);
+    scroll_->Update(x, y);
+  }
+  for (CSprCartoonStage* stage : stages_) stage->update();
+  leaves_->Step();
 }
 
 void LoginMenu::Draw() {
   if (background_ && background_->frameCount > 0)
     DrawFrameScaled(background_->frames[0], 0, 0, g_screenWidth, g_screenHeight, 256, 0);
+  if (loginState == 0 || loginState == 4) {
+    // The background strip three times side by side, so that it wraps as it scrolls.
+    CSprCartoonStage* back = stages_[kLoginBackgroundStage];
+    back->draw_pos(back->x - back->width, back->y);
+    back->draw_pos(back->x, back->y);
+    back->draw_pos(back->x + back->width, back->y);
+    stages_[kLoginLogoStage]->draw();
+  } else {
+    for (int i = 0; i < 4; ++i) stages_[kLoginSuccessStage + i]->draw();
+    stages_[kLoginCharacterStage]->draw();
+  }
+  leaves_->Draw();
 }
 
 void LoginMenu::OnNetPackets() {

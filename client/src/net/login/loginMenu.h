@@ -16,6 +16,10 @@ class InputDialog;
 class ListBox;
 class LoginMenu;
 class CreateCharMenu;
+class CSprCartoonStage;
+class LoginLeaves;
+struct ScrollBar;
+struct ProgressBar;
 
 #pragma pack(push, 1)
 struct CharListEntry {
@@ -213,12 +217,18 @@ class LoginMenu {
   const char* background() const { return backgroundName_; }
   // Pressing "exit" of the wait bar.
   void CancelWaitBar();
+  // The wait bar's progress bar (none without a wait bar or its "bar").
+  ProgressBar* waitProgress() const { return waitBar_ ? waitBar_->progress : nullptr; }
+  // The art: the seven cut-scene stages (LoginStageIndex) and the leaves.
+  CSprCartoonStage* artStage(int i) const { return stages_[i]; }
+  LoginLeaves* leaves() const { return leaves_; }
 
  private:
   struct WaitBar {
     Form* form = nullptr;
-    int count = 0;
-    int limit = 750;
+    ProgressBar* progress = nullptr;  // on "bar", bound to {limit, count}
+    uint32_t count = 0;
+    uint32_t limit = 750;
     int state = -1;  // -1 running, 0 timed out, 1 cancelled
   };
   static void OnWaitBarEvent(ComponentEvent* e, void* user);
@@ -238,6 +248,9 @@ class LoginMenu {
   char backgroundName_[64] = {};
   uint8_t openAccountPage_ = 0;
   uint8_t quitAfterMessage_ = 0;
+  ScrollBar* scroll_ = nullptr;  // on "land": "up", "down", "bar", "barlong"
+  CSprCartoonStage* stages_[7] = {};
+  LoginLeaves* leaves_ = nullptr;
 };
 
 // Enters the game with the chosen character, forced (the opening scene of a
