@@ -22,9 +22,9 @@ bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) < 10 && std::abs(a.g - b.g)
 
 // The hero stands at the window's centre: his name above, his feet below.
 constexpr int kHeroX = 370, kHeroY = 200, kHeroW = 60, kHeroH = 105;
-// What every sample window is drawn with: the gold and violet frames, the
-// dark faces and title strips.
-const Rgb kFormInks[] = {{200, 160, 80}, {150, 120, 200}, {28, 34, 48}, {46, 60, 84}, {20, 24, 34}, {40, 48, 66}};
+// What the sample windows are drawn with: the gold and violet frames, the
+// dark faces and title strips (not the darkest face: the hero's boots).
+const Rgb kFormInks[] = {{200, 160, 80}, {150, 120, 200}, {28, 34, 48}, {46, 60, 84}, {40, 48, 66}};
 
 // The safe lock "anquansuo" (300 x 130 at 250, 200): its violet frame.
 bool SafeLockShown(const worldrun::Screen& s) { return Near(s.At(251, 260), {150, 120, 200}); }

@@ -7,8 +7,12 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ScreenAnchors.h"
 
 namespace sampledata {
+
+// The place of the gift countdown and the gift row at 800x600.
+inline constexpr int kGiftRowX = 500, kGiftRowY = 296;
 
 // The tip buttons: component, sprite, hint.
 inline constexpr const char* kTipButtonSamples[11][3] = {
@@ -66,11 +70,16 @@ inline void AddMain1ButtonComponents(ifpwriter::File& f, bool sprites) {
 inline void AddMain1SideForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   const int gold[3] = {219, 201, 141};
-  f.Form("takegoosTime", spr("HUD_TIMEBAR_BG.spr")).Pos(600, 264);
+  // The newbie gift's countdown and, once it is due, its reward row take
+  // turns at one place: under the map's buttons, left of the bar's side
+  // buttons, keeping the right edge.
+  Anchor(f.Form("takegoosTime", spr("HUD_TIMEBAR_BG.spr")).Pos(kGiftRowX, kGiftRowY), kGiftRowX, kGiftRowY,
+         ScreenEdge::kTopRight);
   f.Component("takegoosTime_time", 2).Pos(4, 8).Size(170, 14).Color(gold[0], gold[1], gold[2]).Caption(1, "");
   f.Component("takegoosTime_close", 1).Pos(182, 8).Size(14, 14).Color(255, 255, 255).Caption(1, "x");
 
-  f.Form("xinshoujiangdb", spr("HUD_TIMEBAR_BG.spr")).Pos(600, 296);
+  Anchor(f.Form("xinshoujiangdb", spr("HUD_TIMEBAR_BG.spr")).Pos(kGiftRowX, kGiftRowY), kGiftRowX, kGiftRowY,
+         ScreenEdge::kTopRight);
   f.Component("xinshoujiangdb_xinshoujiang", 3).Pos(2, 2).Size(26, 26);
   f.Component("xinshoujiangdb_xinshoujianginfo", 2).Pos(30, 8).Size(168, 14).Color(255, 230, 80).Caption(0, "");
 
