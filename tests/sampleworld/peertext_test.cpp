@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,10 @@ TEST(PeerTexts, ScenesSendTheirChineseAsGbk) {
     }
     EXPECT_TRUE(found) << "not sent as GBK in " << c.main << "/" << c.sub;
   }
-  // Every caption of the "演示" NPC's dialog reads as Chinese.
+  // Every caption of the "演示" NPC's dialog reads as Chinese, each once.
+  std::set<std::string> captions;
   for (const gamepeer::DemoMenuEntry& e : gamepeer::DemoMenu()) {
+    EXPECT_TRUE(captions.insert(e.caption).second) << "twice in the dialog: " << e.caption;
     std::u16string wide;
     EXPECT_TRUE(plat::text::GbkToUtf16Exact(e.caption, &wide)) << e.caption;
     EXPECT_EQ(std::string(e.chatLine).rfind("演示 ", 0), 0u) << e.chatLine;
