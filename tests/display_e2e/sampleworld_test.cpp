@@ -2,7 +2,8 @@
 // after entering, the map, the hero and the HUD, with nothing over the hero
 // and no window over another; a chat line sent with Enter leaves the
 // keyboard to the hot keys, so M then opens the big map; X opens the safe
-// lock and X again closes it. One client start for the whole walk.
+// lock and X again closes it. One client start for the whole walk (some
+// fifteen seconds: the start-up and the login come first).
 #include <gtest/gtest.h>
 
 #include <cstdlib>

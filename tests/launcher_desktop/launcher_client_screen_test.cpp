@@ -66,7 +66,8 @@ TEST(LauncherWithClient, StartUpdatesTheSampleAreaAndTheBuiltClientComesUp) {
 // The launcher demo as a player meets it: the sample world's line runs,
 // START updates the area and starts the client, and the started client
 // logs in with the sample account ("demo", "demo1234") by clicks and typed
-// text, up to the entered world (64/0 at the server).
+// text, up to the entered world (64/0 at the server). Half a minute or more:
+// the launcher's start-up and update, then the client's start-up and login.
 TEST(LauncherWithClient, TheStartedClientLogsInWithTheSampleAccount) {
   launcherscreen::LauncherRun r;
   ASSERT_TRUE(r.ok && r.xvfb.ok());
@@ -89,7 +90,7 @@ TEST(LauncherWithClient, TheStartedClientLogsInWithTheSampleAccount) {
   std::ofstream(r.run / "Servers.cfg", std::ios::binary) << cfg;
   fs::create_symlink(CLIENT_PROGRAM, r.run / "resource" / "common" / "client.ocx");
   // The client inherits the launcher's environment: its window on this X server.
-  testsupport::ChildProcess launcher(LAUNCHER_FOR_LOGIN, r.run.string(),
+  testsupport::ChildProcess launcher(LAUNCHER_PROGRAM, r.run.string(),
                                      {"DISPLAY=" + r.xvfb.display(), "PLAT_MESSAGEBOX_ANSWER=ok", "SDL_VIDEODRIVER=x11",
                                       "SDL_AUDIODRIVER=dummy"});
   plat::Canvas shot;

@@ -65,6 +65,25 @@ TEST_F(StandingWindows, AfterEnteringNothingCoversTheHeroOrAnotherWindow) {
   AddGameSearchPaths();
   EnterMapOne();
   ASSERT_TRUE(Settle());
+  // Every shown button with a face is as large as its face: no face spills
+  // over its neighbours. (Not yet the scroll bars' arrows and thumbs.)
+  for (int i = 0; i < ui_->FormCount(); ++i) {
+    Form* f = ui_->FormAt(i);
+    if (!f->open) continue;
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      Component* c = f->ComponentAt(k);
+      if (!c->visible || c->Type != kComponentButton || !c->SprName || !*c->SprName) continue;
+      const std::string face_name = c->SprName;
+      if (face_name == "UI_UP.spr" || face_name == "UI_DOWN.spr" || face_name == "UI_THUMB.spr") continue;
+      Sprite* face = LoadSprite(c->SprName, true);
+      if (!face) continue;
+      if (face->frameCount > 0) {
+        EXPECT_EQ(face->frames[0]->width, c->width) << f->name << "/" << c->name << " " << c->SprName;
+        EXPECT_EQ(face->frames[0]->height, c->height) << f->name << "/" << c->name << " " << c->SprName;
+      }
+      FreeSprite(face);
+    }
+  }
   const struct {
     int layout, w, h;
   } kLayouts[] = {{1, 800, 600}, {2, 1024, 768}};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 #include "tools/sampledata/ScreenAnchors.h"
 
 namespace sampledata {
@@ -42,7 +43,8 @@ inline void AddMain1ButtonComponents(ifpwriter::File& f, bool sprites) {
   for (const auto& b : own) {
     place(i++, &x, &y);
     f.Component(std::string("Main1_") + b[0], 1).Pos(x, y).Size(kTipButtonWidth, kTipButtonHeight)
-        .Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2]).Caption(1, b[1]);
+        .Sprite(sprites ? ButtonSprite(kTipButtonWidth, kTipButtonHeight) : std::string())
+        .Color(gold[0], gold[1], gold[2]).Caption(1, b[1]);
   }
   // Hidden until asked for: above the bar's left end.
   const char* const hidden[][2] = {{"gem", "宝石"},    {"cailiao", "材料"}, {"zhizuo", "生产"}, {"fabao1", "法宝"},

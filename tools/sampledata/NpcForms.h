@@ -10,6 +10,7 @@
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/formats/records/RecordWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 #include "tools/sampledata/ScreenAnchors.h"
 
 namespace sampledata {
@@ -144,7 +145,7 @@ inline void AddNpcForms(ifpwriter::File& f, bool sprites) {
     LayoutRows(l, [&](const std::string& name, int type, int x, int y, int w, int h, const std::string& caption) {
       auto& c = f.Component(l.name + "_" + name, type).Pos(x, y).Size(w, h);
       if (!caption.empty()) c.Caption(1, caption).Color(240, 230, 200);
-      if (sprites && type == 1) c.Sprite("UI_BTN.spr");
+      if (sprites && type == 1) c.Sprite(ButtonSprite(w, h));
     });
   }
 }
