@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,25 @@ class Screen {
     for (int y = 0; y < 600; ++y)
       for (int x = 0; x < 800; ++x) n += test(At(x, y)) ? 1 : 0;
     return n;
+  }
+  // Writes the last shot's game picture (800 x 600) as a PNG; false when
+  // there is none or it could not be written.
+  bool Save(const std::string& path) const {
+    if (px_.size() != static_cast<size_t>(kRootW * kRootH)) return false;
+    const std::string ppm = path + ".ppm";
+    {
+      std::ofstream out(ppm, std::ios::binary);
+      out << "P6\n800 600\n255\n";
+      for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+          Rgb p = y + wy < kRootH && x + wx < kRootW ? At(x, y) : Rgb{0, 0, 0};
+          const char rgb[3] = {static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b)};
+          out.write(rgb, 3);
+        }
+    }
+    const bool ok = std::system(("convert '" + ppm + "' '" + path + "' 2>/dev/null").c_str()) == 0;
+    std::filesystem::remove(ppm);
+    return ok;
   }
   int wx = 0, wy = 0;
 
@@ -316,6 +336,7 @@ class WorldRun {
     return client->Wait(30000);
   }
   ~WorldRun() {
+    KeepShotOfFailure();
     client.reset();
     stop_ = true;
     if (server_.joinable()) server_.join();
@@ -334,6 +355,20 @@ class WorldRun {
   std::unique_ptr<Screen> screen;
 
  private:
+  // A failed test leaves its last shot as an artifact: in
+  // $TESSALY_TEST_ARTIFACTS, else "artifacts" of the test's working folder,
+  // named after the test.
+  void KeepShotOfFailure() const {
+    if (!screen || !::testing::Test::HasFailure()) return;
+    const char* dir = std::getenv("TESSALY_TEST_ARTIFACTS");
+    const std::filesystem::path folder = dir && *dir ? dir : "artifacts";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = t ? std::string(t->test_suite_name()) + "." + t->name() : "world";
+    const std::string path = (folder / (name + ".png")).string();
+    if (screen->Save(path)) std::fprintf(stderr, "last screenshot kept in %s\n", path.c_str());
+  }
   testsupport::Xvfb x_;
   std::string run_;
   uint32_t settles_ = 0;  // players Settle sent

@@ -120,7 +120,9 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
   peer.SetLineLoad(1);
   ASSERT_TRUE(peer.StartUdp(static_cast<uint16_t>(peer.port() + 1)));
   gamepeer::WorldPeer world(&peer);
-  world.AddAccount({"demo", "demo1234", 1001, {{7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0}}});
+  // Two characters of different looks: a warrior and a healer (药师).
+  world.AddAccount({"demo", "demo1234", 1001,
+                    {{7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0}, {8, "\xD2\xA9\xCA\xA6", 0, 0, 25, 2, 4, 9000, 0}}});
   volatile bool stop = false;
   std::thread server([&] { world.Run(&stop); });
   struct Joiner {
@@ -202,6 +204,8 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
         },
         &px))
         << "no portrait or no frame round the chosen row 1";
+    // Every character has its portrait: row 2's too.
+    EXPECT_GT(Count(px, ox, oy, 120 + 12, 60 + 28 + 62 + 4, 50, 50, {240, 210, 180}), 10) << "no portrait in row 2";
     // Above the list, the chosen character swings its sword: its face shows.
     EXPECT_TRUE(s.WaitFor([&](const Shot& p) { return Count(p, ox, oy, 350, 30, 20, 20, {248, 208, 168}) > 100; }, &px))
         << "no character animation above the list";

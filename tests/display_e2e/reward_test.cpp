@@ -20,6 +20,7 @@
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/RewardMessages.h"
 #include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/HudButtonForms.h"
 #include "tools/sampledata/RewardForms.h"
 
 namespace {
@@ -28,10 +29,10 @@ namespace gp = gamepeer;
 using worldrun::Rgb;
 
 // The sample forms' places: the input box "enterbox" (250, 230), the
-// countdown button "xinshoujiangdb" (600, 296) and the reward window
+// countdown button "xinshoujiangdb" and the reward window
 // "xinshoujiangli" (260, 150).
 constexpr int kBoxX = 250, kBoxY = 230;
-constexpr int kChestX = 600 + 2 + 13, kChestY = 296 + 2 + 13;
+constexpr int kChestX = sampledata::kGiftRowX + 2 + 13, kChestY = sampledata::kGiftRowY + 2 + 13;
 constexpr int kRewardX = 260, kRewardY = 150;
 
 bool Near(Rgb p, int r, int g, int b) { return std::abs(p.r - r) < 16 && std::abs(p.g - g) < 16 && std::abs(p.b - b) < 16; }

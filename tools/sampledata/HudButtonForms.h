@@ -7,8 +7,13 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
+#include "tools/sampledata/ScreenAnchors.h"
 
 namespace sampledata {
+
+// The place of the gift countdown and the gift row at 800x600.
+inline constexpr int kGiftRowX = 500, kGiftRowY = 296;
 
 // The tip buttons: component, sprite, hint.
 inline constexpr const char* kTipButtonSamples[11][3] = {
@@ -38,7 +43,8 @@ inline void AddMain1ButtonComponents(ifpwriter::File& f, bool sprites) {
   for (const auto& b : own) {
     place(i++, &x, &y);
     f.Component(std::string("Main1_") + b[0], 1).Pos(x, y).Size(kTipButtonWidth, kTipButtonHeight)
-        .Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2]).Caption(1, b[1]);
+        .Sprite(sprites ? ButtonSprite(kTipButtonWidth, kTipButtonHeight) : std::string())
+        .Color(gold[0], gold[1], gold[2]).Caption(1, b[1]);
   }
   // Hidden until asked for: above the bar's left end.
   const char* const hidden[][2] = {{"gem", "宝石"},    {"cailiao", "材料"}, {"zhizuo", "生产"}, {"fabao1", "法宝"},
@@ -66,11 +72,16 @@ inline void AddMain1ButtonComponents(ifpwriter::File& f, bool sprites) {
 inline void AddMain1SideForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   const int gold[3] = {219, 201, 141};
-  f.Form("takegoosTime", spr("HUD_TIMEBAR_BG.spr")).Pos(600, 264);
+  // The newbie gift's countdown and, once it is due, its reward row take
+  // turns at one place: under the map's buttons, left of the bar's side
+  // buttons, keeping the right edge.
+  Anchor(f.Form("takegoosTime", spr("HUD_TIMEBAR_BG.spr")).Pos(kGiftRowX, kGiftRowY), kGiftRowX, kGiftRowY,
+         ScreenEdge::kTopRight);
   f.Component("takegoosTime_time", 2).Pos(4, 8).Size(170, 14).Color(gold[0], gold[1], gold[2]).Caption(1, "");
   f.Component("takegoosTime_close", 1).Pos(182, 8).Size(14, 14).Color(255, 255, 255).Caption(1, "x");
 
-  f.Form("xinshoujiangdb", spr("HUD_TIMEBAR_BG.spr")).Pos(600, 296);
+  Anchor(f.Form("xinshoujiangdb", spr("HUD_TIMEBAR_BG.spr")).Pos(kGiftRowX, kGiftRowY), kGiftRowX, kGiftRowY,
+         ScreenEdge::kTopRight);
   f.Component("xinshoujiangdb_xinshoujiang", 3).Pos(2, 2).Size(26, 26);
   f.Component("xinshoujiangdb_xinshoujianginfo", 2).Pos(30, 8).Size(168, 14).Color(255, 230, 80).Caption(0, "");
 

@@ -30,7 +30,8 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   f.Component("map_view", 3).Pos(5, 5).Size(140, 140);
   f.Component("map_add", 1).Pos(120, 130).Size(14, 14).Color(255, 255, 255).Caption(1, "+");
   f.Component("map_minus", 1).Pos(16, 130).Size(14, 14).Color(255, 255, 255).Caption(1, "-");
-  f.Component("map_mail", 1).Pos(148, 128).Size(20, 16).Sprite(spr("MAIL_ICON.spr"));
+  // The mail icon beside the map frame, clear of the mini-map view (which takes the clicks over it).
+  f.Component("map_mail", 1).Pos(-22, 60).Size(20, 16).Sprite(spr("MAIL_ICON.spr"));
   f.Component("map_time", 2).Pos(8, 144).Size(144, 14).Color(gold[0], gold[1], gold[2]).Caption(1, "地图");
   f.Component("map_systemlog", 3).Pos(-440, 110).Size(400, 60);
   f.Component("map_questlog", 3).Pos(-440, 180).Size(400, 90);

@@ -10,6 +10,8 @@
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/formats/records/RecordWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
+#include "tools/sampledata/ScreenAnchors.h"
 
 namespace sampledata {
 
@@ -113,7 +115,8 @@ inline std::vector<FormLayout> NpcFormLayouts() {
                    Button("rwkejie", "可接", 30)},
                   {Area("db", 150, 210), Bar(",,bar1,bar1bak", 210)}},
                  ""});
-  out.push_back({"activitytrack", 630, 440, 168,
+  // Below the bar's side buttons, clear of the bar and the right edge.
+  out.push_back({"activitytrack", 620, 404, 168,
                  {{Button("up", "-", 18), Button("quest", "任务", 40), Button("lock", "锁", 24)},
                   {Area("db", 150, 80), Bar(",,bar1,bar1bak", 80)}},
                  ""});
@@ -136,11 +139,13 @@ inline bool NpcComponentRect(const std::string& form, const std::string& compone
 
 inline void AddNpcForms(ifpwriter::File& f, bool sprites) {
   for (const FormLayout& l : NpcFormLayouts()) {
-    f.Form(l.name, sprites ? l.sprite : std::string()).Pos(l.x, l.y);
+    auto& form = f.Form(l.name, sprites ? l.sprite : std::string()).Pos(l.x, l.y);
+    // The activity tracker keeps the bottom right corner in every layout.
+    if (l.name == "activitytrack") Anchor(form, l.x, l.y, ScreenEdge::kBottomRight);
     LayoutRows(l, [&](const std::string& name, int type, int x, int y, int w, int h, const std::string& caption) {
       auto& c = f.Component(l.name + "_" + name, type).Pos(x, y).Size(w, h);
       if (!caption.empty()) c.Caption(1, caption).Color(240, 230, 200);
-      if (sprites && type == 1) c.Sprite("UI_BTN.spr");
+      if (sprites && type == 1) c.Sprite(ButtonSprite(w, h));
     });
   }
 }

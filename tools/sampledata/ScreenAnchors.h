@@ -6,7 +6,7 @@
 
 namespace sampledata {
 
-enum class ScreenEdge { kTopLeft, kTopCentre, kTopRight, kBottomLeft, kBottomCentre };
+enum class ScreenEdge { kTopLeft, kTopCentre, kTopRight, kBottomLeft, kBottomCentre, kBottomRight };
 
 inline ifpwriter::Section& Anchor(ifpwriter::Section& form, int x, int y, ScreenEdge edge) {
   static const int kW[2] = {1280, 1024}, kH[2] = {720, 768};
@@ -15,8 +15,8 @@ inline ifpwriter::Section& Anchor(ifpwriter::Section& form, int x, int y, Screen
     const int dw = kW[i] - 800, dh = kH[i] - 600;
     int ax = x, ay = y;
     if (edge == ScreenEdge::kTopCentre || edge == ScreenEdge::kBottomCentre) ax += dw / 2;
-    if (edge == ScreenEdge::kTopRight) ax += dw;
-    if (edge == ScreenEdge::kBottomLeft || edge == ScreenEdge::kBottomCentre) ay += dh;
+    if (edge == ScreenEdge::kTopRight || edge == ScreenEdge::kBottomRight) ax += dw;
+    if (edge == ScreenEdge::kBottomLeft || edge == ScreenEdge::kBottomCentre || edge == ScreenEdge::kBottomRight) ay += dh;
     form.Pair(kKeys[i], ax, ay);
   }
   return form.Set("Lock", 1);

@@ -1,0 +1,107 @@
+// The sample world's screen after entering, in the game stage run in
+// process: the windows standing open keep off the hero, off each other and
+// on the screen, at 800x600 and 1024x768. A form counts with its background
+// picture and its shown buttons, texts and pictures; drawing areas without
+// a picture of their own (logs, the chat's lines, the mini-map's view) may
+// lie under others.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "client/src/app/GameApp.h"
+#include "client/src/render/Sprite.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+struct Box {
+  int x0, y0, x1, y1;
+  bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+std::string Describe(const char* form, const char* part, const Box& b) {
+  return std::string(form) + "/" + part + " (" + std::to_string(b.x0) + "," + std::to_string(b.y0) + ")-(" +
+         std::to_string(b.x1) + "," + std::to_string(b.y1) + ")";
+}
+
+class StandingWindows : public testsupport::GameHarness {
+ protected:
+  struct Part {
+    std::string what;
+    Box box;
+  };
+  // The screen places of the open forms' drawn parts.
+  std::vector<std::vector<Part>> OpenParts() {
+    std::vector<std::vector<Part>> out;
+    for (int i = 0; i < ui_->FormCount(); ++i) {
+      Form* f = ui_->FormAt(i);
+      if (!f->open) continue;
+      std::vector<Part> parts;
+      if (f->sprName && *f->sprName) {
+        if (Sprite* s = LoadSprite(f->sprName, true)) {
+          if (s->frameCount > 0)
+            parts.push_back({Describe(f->name, "", {}), {f->x, f->y, f->x + s->frames[0]->width, f->y + s->frames[0]->height}});
+          FreeSprite(s);
+        }
+      }
+      for (int k = 0; k < f->ComponentCount(); ++k) {
+        Component* c = f->ComponentAt(k);
+        if (!c->visible || (c->Type == kComponentCustom && !c->sprite)) continue;
+        const Box b{f->x + c->x, f->y + c->y, f->x + c->x + c->width, f->y + c->y + c->height};
+        parts.push_back({Describe(f->name, c->name, b), b});
+      }
+      for (Part& p : parts)
+        if (p.what.find("()") != std::string::npos || p.what.find("(0,0)-(0,0)") != std::string::npos)
+          p.what = Describe(f->name, "", p.box);
+      if (!parts.empty()) out.push_back(parts);
+    }
+    return out;
+  }
+};
+
+TEST_F(StandingWindows, AfterEnteringNothingCoversTheHeroOrAnotherWindow) {
+  AddGameSearchPaths();
+  EnterMapOne();
+  ASSERT_TRUE(Settle());
+  // Every shown button with a face is as large as its face: no face spills
+  // over its neighbours. (Not yet the scroll bars' arrows and thumbs.)
+  for (int i = 0; i < ui_->FormCount(); ++i) {
+    Form* f = ui_->FormAt(i);
+    if (!f->open) continue;
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      Component* c = f->ComponentAt(k);
+      if (!c->visible || c->Type != kComponentButton || !c->SprName || !*c->SprName) continue;
+      const std::string face_name = c->SprName;
+      if (face_name == "UI_UP.spr" || face_name == "UI_DOWN.spr" || face_name == "UI_THUMB.spr") continue;
+      Sprite* face = LoadSprite(c->SprName, true);
+      if (!face) continue;
+      if (face->frameCount > 0) {
+        EXPECT_EQ(face->frames[0]->width, c->width) << f->name << "/" << c->name << " " << c->SprName;
+        EXPECT_EQ(face->frames[0]->height, c->height) << f->name << "/" << c->name << " " << c->SprName;
+      }
+      FreeSprite(face);
+    }
+  }
+  const struct {
+    int layout, w, h;
+  } kLayouts[] = {{1, 800, 600}, {2, 1024, 768}};
+  for (const auto& l : kLayouts) {
+    SCOPED_TRACE(std::to_string(l.w) + "x" + std::to_string(l.h));
+    ui_->SetResolution(l.layout);
+    // The hero stands at the screen's centre: his name above, his feet below.
+    const Box hero{l.w / 2 - 30, l.h / 2 - 100, l.w / 2 + 30, l.h / 2 + 5};
+    const auto forms = OpenParts();
+    ASSERT_GE(forms.size(), 4u) << "the HUD is not open";
+    for (size_t a = 0; a < forms.size(); ++a)
+      for (const Part& p : forms[a]) {
+        EXPECT_FALSE(p.box.Meets(hero)) << p.what << " covers the hero";
+        EXPECT_TRUE(p.box.x0 >= 0 && p.box.y0 >= 0 && p.box.x1 <= l.w && p.box.y1 <= l.h) << p.what << " leaves the screen";
+        for (size_t b = a + 1; b < forms.size(); ++b)
+          for (const Part& q : forms[b]) EXPECT_FALSE(p.box.Meets(q.box)) << p.what << " meets " << q.what;
+      }
+  }
+}
+
+}  // namespace
