@@ -54,7 +54,7 @@ TEST(CutScene, PlaysAndPrintScreenSavesTheWindow) {
   ASSERT_EQ(std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run).c_str()), 0);
   {
     testsupport::ChildProcess client(CLIENT_PROGRAM, run,
-                                     {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                     {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "TESSALY_TOOLKIT_SAMPLE=1",
                                       "PLAT_MESSAGEBOX_ANSWER=yes"});
     ASSERT_TRUE(client.WaitForText("", "bActive=1\n", 30000)) << client.Stderr();
     // The strip is drawn from the form's first frame on.

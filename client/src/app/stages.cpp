@@ -115,8 +115,9 @@ bool Init(int) {
     ui->SetAlpha(255);
   }
   if (g_musicPlayer) g_musicPlayer->Play("login01.mp3", 255, 0);
-  // The toolkit's sample window, when the data has its form.
-  ToolkitSample::Open();
+  // The toolkit's sample window (its controls side by side, for the
+  // toolkit's own checks), when asked for and the data has its form.
+  if (std::getenv("TESSALY_TOOLKIT_SAMPLE")) ToolkitSample::Open();
   CScript::Instance()->Reset();
   SpriteTipManager::Instance()->Show("login_welcome", g_screenWidth / 2, g_screenHeight / 2, true);
   return true;
