@@ -66,15 +66,13 @@ TEST_F(StandingWindows, AfterEnteringNothingCoversTheHeroOrAnotherWindow) {
   EnterMapOne();
   ASSERT_TRUE(Settle());
   // Every shown button with a face is as large as its face: no face spills
-  // over its neighbours. (Not yet the scroll bars' arrows and thumbs.)
+  // over its neighbours.
   for (int i = 0; i < ui_->FormCount(); ++i) {
     Form* f = ui_->FormAt(i);
     if (!f->open) continue;
     for (int k = 0; k < f->ComponentCount(); ++k) {
       Component* c = f->ComponentAt(k);
       if (!c->visible || c->Type != kComponentButton || !c->SprName || !*c->SprName) continue;
-      const std::string face_name = c->SprName;
-      if (face_name == "UI_UP.spr" || face_name == "UI_DOWN.spr" || face_name == "UI_THUMB.spr") continue;
       Sprite* face = LoadSprite(c->SprName, true);
       if (!face) continue;
       if (face->frameCount > 0) {

@@ -36,10 +36,10 @@ inline void AddChatForms(ifpwriter::File& f, bool sprites) {
   f.Component("chat_mb", 3).Pos(0, 0).Size(390, 200);
   // The system pane's scroll bar, then the main pane's.
   auto bar = [&](const std::string& suffix, int top, int length) {
-    f.Component("chat_up" + suffix, 1).Pos(2, top).Size(12, 12).Sprite(spr("UI_UP.spr"));
+    f.Component("chat_up" + suffix, 1).Pos(2, top).Size(12, 12).Sprite(spr("UI_UP12.spr"));
     f.Component("chat_barlong" + suffix, 3).Pos(2, top + 12).Size(12, length);
-    f.Component("chat_bar" + suffix, 1).Pos(2, top + 12).Size(12, 12).Sprite(spr("UI_THUMB.spr"));
-    f.Component("chat_down" + suffix, 1).Pos(2, top + 12 + length).Size(12, 12).Sprite(spr("UI_DOWN.spr"));
+    f.Component("chat_bar" + suffix, 1).Pos(2, top + 12).Size(12, 12).Sprite(spr("UI_THUMB12.spr"));
+    f.Component("chat_down" + suffix, 1).Pos(2, top + 12 + length).Size(12, 12).Sprite(spr("UI_DOWN12.spr"));
   };
   bar("1", kChatUp1Y, 42);
   bar("", kChatUpY, 66);

@@ -28,8 +28,8 @@ inline void AddHelpForms(ifpwriter::File& f, bool sprites) {
   f.Component("help_fanwei", 3).Pos(12, 34).Size(140, 310);
   f.Component("help_show", 3).Pos(160, 34).Size(kHelpPageWidth, kHelpPageHeight);
   button("help_mk", 12, 352, 80, "更新说明");
-  f.Component("help_up", 1).Pos(484, 34).Size(14, 14).Sprite(spr("UI_UP.spr"));
-  f.Component("help_down", 1).Pos(484, 320).Size(14, 14).Sprite(spr("UI_DOWN.spr"));
+  f.Component("help_up", 1).Pos(484, 34).Size(14, 14).Sprite(spr("UI_UP14.spr"));
+  f.Component("help_down", 1).Pos(484, 320).Size(14, 14).Sprite(spr("UI_DOWN14.spr"));
   f.Component("help_barlong", 3).Pos(484, 48).Size(14, 272);
   f.Component("help_bar", 1).Pos(484, 48).Size(14, 14).Sprite(spr("UI_THUMB.spr"));
   f.Component("help_close", 1).Pos(484, 6).Size(14, 14).Color(255, 255, 255).Caption(1, "x");
@@ -40,8 +40,8 @@ inline void AddHelpForms(ifpwriter::File& f, bool sprites) {
     f.Component("gaijian_gn" + std::to_string(n), 2).Pos(12, 8 + 26 * n).Size(170, 22).Color(gold[0], gold[1], gold[2]);
     f.Component("gaijian_kjj" + std::to_string(n), 1).Pos(188, 8 + 26 * n).Size(130, 22).Color(255, 255, 255);
   }
-  f.Component("gaijian_up", 1).Pos(326, 34).Size(14, 14).Sprite(spr("UI_UP.spr"));
-  f.Component("gaijian_down", 1).Pos(326, 252).Size(14, 14).Sprite(spr("UI_DOWN.spr"));
+  f.Component("gaijian_up", 1).Pos(326, 34).Size(14, 14).Sprite(spr("UI_UP14.spr"));
+  f.Component("gaijian_down", 1).Pos(326, 252).Size(14, 14).Sprite(spr("UI_DOWN14.spr"));
   f.Component("gaijian_area", 3).Pos(326, 48).Size(14, 204);
   f.Component("gaijian_bar", 1).Pos(326, 48).Size(14, 14).Sprite(spr("UI_THUMB.spr"));
   button("gaijian_xiugai", 60, 276, 80, "确定");

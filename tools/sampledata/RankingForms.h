@@ -36,10 +36,10 @@ inline void AddRankingForms(ifpwriter::File& f, bool sprites) {
   };
   auto scroll = [&](const std::string& form, const std::string& up, const std::string& down, const std::string& thumb,
                     const std::string& track, int x, int y, int length) {
-    f.Component(form + "_" + up, 1).Pos(x, y).Size(12, 12).Sprite(spr("UI_UP.spr"));
+    f.Component(form + "_" + up, 1).Pos(x, y).Size(12, 12).Sprite(spr("UI_UP12.spr"));
     f.Component(form + "_" + track, 3).Pos(x, y + 12).Size(12, length);
-    f.Component(form + "_" + thumb, 1).Pos(x, y + 12).Size(12, 12).Sprite(spr("UI_THUMB.spr"));
-    f.Component(form + "_" + down, 1).Pos(x, y + 12 + length).Size(12, 12).Sprite(spr("UI_DOWN.spr"));
+    f.Component(form + "_" + thumb, 1).Pos(x, y + 12).Size(12, 12).Sprite(spr("UI_THUMB12.spr"));
+    f.Component(form + "_" + down, 1).Pos(x, y + 12 + length).Size(12, 12).Sprite(spr("UI_DOWN12.spr"));
   };
   auto tabs = [&](const std::string& form, const std::string& prefix, int count, int x, int y, const char* const* names) {
     for (int d = 1; d <= count; ++d) {

@@ -28,10 +28,10 @@ inline void AddSocialForms(ifpwriter::File& f, bool sprites) {
     f.Component(name, 2).Pos(x, y).Size(w, h).Color(gold[0], gold[1], gold[2]).Caption(0, caption);
   };
   auto scroll = [&](const std::string& form, const std::string& suffix, int x, int y, int length) {
-    f.Component(form + "_up" + suffix, 1).Pos(x, y).Size(12, 12).Sprite(spr("UI_UP.spr"));
+    f.Component(form + "_up" + suffix, 1).Pos(x, y).Size(12, 12).Sprite(spr("UI_UP12.spr"));
     f.Component(form + "_area" + suffix, 3).Pos(x, y + 12).Size(12, length);
-    f.Component(form + "_bar" + suffix, 1).Pos(x, y + 12).Size(12, 12).Sprite(spr("UI_THUMB.spr"));
-    f.Component(form + "_down" + suffix, 1).Pos(x, y + 12 + length).Size(12, 12).Sprite(spr("UI_DOWN.spr"));
+    f.Component(form + "_bar" + suffix, 1).Pos(x, y + 12).Size(12, 12).Sprite(spr("UI_THUMB12.spr"));
+    f.Component(form + "_down" + suffix, 1).Pos(x, y + 12 + length).Size(12, 12).Sprite(spr("UI_DOWN12.spr"));
   };
 
   // The friend list: the page switcher's tabs, the five page tabs, the
@@ -183,10 +183,10 @@ inline void AddSocialForms(ifpwriter::File& f, bool sprites) {
         .Color(255, 255, 255);
     button("duiyousouxun_jiahaoyou" + std::to_string(i), 160, 28 + 18 * (i - 1), 16, "+");
   }
-  f.Component("duiyousouxun_up1", 1).Pos(180, 28).Size(12, 12).Sprite(spr("UI_UP.spr"));
+  f.Component("duiyousouxun_up1", 1).Pos(180, 28).Size(12, 12).Sprite(spr("UI_UP12.spr"));
   f.Component("duiyousouxun_bar1bak", 3).Pos(180, 40).Size(12, 108);
-  f.Component("duiyousouxun_bar1", 1).Pos(180, 40).Size(12, 12).Sprite(spr("UI_THUMB.spr"));
-  f.Component("duiyousouxun_dwon1", 1).Pos(180, 148).Size(12, 12).Sprite(spr("UI_DOWN.spr"));
+  f.Component("duiyousouxun_bar1", 1).Pos(180, 40).Size(12, 12).Sprite(spr("UI_THUMB12.spr"));
+  f.Component("duiyousouxun_dwon1", 1).Pos(180, 148).Size(12, 12).Sprite(spr("UI_DOWN12.spr"));
   f.Component("duiyousouxun_cnt", 2).Pos(10, 176).Size(110, 16);
   button("duiyousouxun_autoteam", 124, 174, 64, "自动组队");
 
@@ -198,10 +198,10 @@ inline void AddSocialForms(ifpwriter::File& f, bool sprites) {
   for (int i = 1; i <= 3; ++i) button("chatm_man" + std::to_string(i), 20 + 52 * (i - 1), 4, 50, "");
   button("chatm_y", 166, 4, 14, ">");
   f.Component("chatm_chatlog", 3).Pos(4, 24).Size(176, 140);
-  f.Component("chatm_up", 1).Pos(184, 24).Size(12, 12).Sprite(spr("UI_UP.spr"));
+  f.Component("chatm_up", 1).Pos(184, 24).Size(12, 12).Sprite(spr("UI_UP12.spr"));
   f.Component("chatm_bar", 3).Pos(184, 36).Size(12, 116);
-  f.Component("chatm_barball", 1).Pos(184, 36).Size(12, 12).Sprite(spr("UI_THUMB.spr"));
-  f.Component("chatm_down", 1).Pos(184, 152).Size(12, 12).Sprite(spr("UI_DOWN.spr"));
+  f.Component("chatm_barball", 1).Pos(184, 36).Size(12, 12).Sprite(spr("UI_THUMB12.spr"));
+  f.Component("chatm_down", 1).Pos(184, 152).Size(12, 12).Sprite(spr("UI_DOWN12.spr"));
   button("chatm_closeb", 4, 174, 50, "结束");
   button("chatm_suoding", 60, 174, 50, "锁定");
 

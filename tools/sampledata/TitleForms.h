@@ -25,10 +25,10 @@ inline void AddTitleForms(ifpwriter::File& f, bool sprites) {
     f.Component(name, 2).Pos(x, y).Size(w, 16).Color(240, 240, 240);
   };
   auto scroll = [&](const std::string& form, const std::string& suffix, int x, int y, int length) {
-    f.Component(form + "_up" + suffix, 1).Pos(x, y).Size(12, 12).Sprite(spr("UI_UP.spr"));
+    f.Component(form + "_up" + suffix, 1).Pos(x, y).Size(12, 12).Sprite(spr("UI_UP12.spr"));
     f.Component(form + "_area" + suffix, 3).Pos(x, y + 12).Size(12, length);
-    f.Component(form + "_bar" + suffix, 1).Pos(x, y + 12).Size(12, 12).Sprite(spr("UI_THUMB.spr"));
-    f.Component(form + "_down" + suffix, 1).Pos(x, y + 12 + length).Size(12, 12).Sprite(spr("UI_DOWN.spr"));
+    f.Component(form + "_bar" + suffix, 1).Pos(x, y + 12).Size(12, 12).Sprite(spr("UI_THUMB12.spr"));
+    f.Component(form + "_down" + suffix, 1).Pos(x, y + 12 + length).Size(12, 12).Sprite(spr("UI_DOWN12.spr"));
   };
 
   f.Form("chenghao", spr("TITLE_LIST_BG.spr")).Pos(kTitleListX, kTitleListY);

@@ -66,10 +66,10 @@ inline void AddWarForms(ifpwriter::File& f, bool sprites) {
   };
   auto scroll = [&](const std::string& prefix, const std::string& up, const std::string& down, const std::string& thumb,
                     const std::string& track, int x, int y, int length) {
-    f.Component(prefix + up, 1).Pos(x, y).Size(12, 12).Sprite(spr("UI_UP.spr"));
+    f.Component(prefix + up, 1).Pos(x, y).Size(12, 12).Sprite(spr("UI_UP12.spr"));
     f.Component(prefix + track, 3).Pos(x, y + 12).Size(12, length);
-    f.Component(prefix + thumb, 1).Pos(x, y + 12).Size(12, 12).Sprite(spr("UI_THUMB.spr"));
-    f.Component(prefix + down, 1).Pos(x, y + 12 + length).Size(12, 12).Sprite(spr("UI_DOWN.spr"));
+    f.Component(prefix + thumb, 1).Pos(x, y + 12).Size(12, 12).Sprite(spr("UI_THUMB12.spr"));
+    f.Component(prefix + down, 1).Pos(x, y + 12 + length).Size(12, 12).Sprite(spr("UI_DOWN12.spr"));
   };
 
   f.Form("waresc", spr("WAR_MENU_BG.spr")).Pos(330, 200);

@@ -91,10 +91,11 @@ uint16_t Button(int x, int y, bool pressed, int w = 80, int h = 24) {
   return C(shade + 30, shade + 50, shade + 90);
 }
 
-uint16_t Arrow(int x, int y, bool up, bool pressed) {
-  const int s = 16;
+// A scroll arrow of s x s pixels.
+uint16_t Arrow(int x, int y, bool up, bool pressed, int s = 16) {
   int row = up ? y : s - 1 - y;
-  if (row >= 4 && row <= 11 && std::abs(x - 8) <= (row - 4) / 2 + 0) return pressed ? C(255, 240, 160) : C(220, 200, 140);
+  int top = s / 4, bottom = s - 1 - s / 4;
+  if (row >= top && row <= bottom && std::abs(x - s / 2) <= (row - top) / 2) return pressed ? C(255, 240, 160) : C(220, 200, 140);
   if (Edge(x, y, s, s)) return C(200, 160, 80);
   return pressed ? C(60, 70, 90) : C(70, 90, 120);
 }
@@ -116,6 +117,19 @@ bool WriteInterfaceFiles(const fs::path& root) {
                     Picture(16, 16, [](int x, int y) { return Arrow(x, y, false, true); })});
   ok = ok && Write(ui, "UI_THUMB.spr", {Picture(14, 14, [](int x, int y) {
                      return Edge(x, y, 14, 14) ? C(240, 220, 120) : C(150, 130, 80);
+                   })});
+  // The smaller scroll bars' arrows and thumbs, each the size of its buttons.
+  for (int n : {12, 14}) {
+    const std::string size = std::to_string(n);
+    ok = ok && Write(ui, "UI_UP" + size + ".spr",
+                     {Picture(n, n, [n](int x, int y) { return Arrow(x, y, true, false, n); }),
+                      Picture(n, n, [n](int x, int y) { return Arrow(x, y, true, true, n); })});
+    ok = ok && Write(ui, "UI_DOWN" + size + ".spr",
+                     {Picture(n, n, [n](int x, int y) { return Arrow(x, y, false, false, n); }),
+                      Picture(n, n, [n](int x, int y) { return Arrow(x, y, false, true, n); })});
+  }
+  ok = ok && Write(ui, "UI_THUMB12.spr", {Picture(12, 12, [](int x, int y) {
+                     return Edge(x, y, 12, 12) ? C(240, 220, 120) : C(150, 130, 80);
                    })});
   ok = ok && Write(ui, "UI_CHECK.spr",
                    {Picture(14, 14, [](int x, int y) { return Edge(x, y, 14, 14) ? C(200, 160, 80) : C(16, 20, 28); }),
