@@ -199,7 +199,8 @@ void WorldPeer::Run(const volatile bool* stop) {
         const Frame& f = todo[q];
         LoginRequest login;
         EnterRequest enter;
-        if (ReadLoginRequest(f, &login)) {
+        if (guide_.Handle(peer_, f, heroId_)) {
+        } else if (ReadLoginRequest(f, &login)) {
           account = nullptr;
           for (Account& a : accounts_)
             if (a.name == login.account && a.password == login.password) account = &a;
