@@ -282,6 +282,7 @@ void WorldPeer::Run(const volatile bool* stop) {
       }
     }
     creatures_.Tick(peer_);
+    casts_.Tick(peer_);
     fight_.Tick(peer_, &creatures_);
     autoplay_.Tick(peer_);
     if (autoplay_.TakeVillageCleared()) {
