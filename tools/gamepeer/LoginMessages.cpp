@@ -282,9 +282,10 @@ void WorldPeer::Run(const volatile bool* stop) {
       }
     }
     creatures_.Tick(peer_);
-    casts_.Tick(peer_);
     fight_.Tick(peer_, &creatures_);
     autoplay_.Tick(peer_);
+    if (autoplay_.TakeHeroKilled()) casts_.Cancel(peer_);
+    casts_.Tick(peer_);
     if (autoplay_.TakeVillageCleared()) {
       for (uint32_t id : CreatureScene::kMonsters) {
         uint16_t x = 0, y = 0;

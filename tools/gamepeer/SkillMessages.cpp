@@ -277,6 +277,18 @@ void CastWorld::Announce(GamePeer* peer) {
   std::printf("cast %d at %u (kind %u)\n", last_.skillId, last_.target, last_.targetKind);
 }
 
+void CastWorld::Cancel(GamePeer* peer) {
+  if (announceAtMs_ == 0) return;
+  announceAtMs_ = 0;
+  // 65/37 has the layout of 65/36 without the record target.
+  CastBegin b;
+  b.playerId = heroId_, b.skillId = static_cast<uint32_t>(last_.skillId), b.target = last_.target;
+  SkillBody body = CastBeginBody(b);
+  body.resize(14);
+  peer->Send(65, 37, body);
+  std::printf("cast %d broken off\n", last_.skillId);
+}
+
 void CastWorld::Tick(GamePeer* peer) {
   if (announceAtMs_ == 0 || NowMs() < announceAtMs_) return;
   announceAtMs_ = 0;

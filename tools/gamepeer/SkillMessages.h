@@ -89,6 +89,8 @@ class CastWorld {
   bool OnFrame(GamePeer* peer, const Frame& f);
   // A cast with a cast time is announced once its time is up.
   void Tick(GamePeer* peer);
+  // The hero died: a cast under way is broken off (65/37) and never announced.
+  void Cancel(GamePeer* peer);
 
  private:
   void Announce(GamePeer* peer);
