@@ -1,8 +1,8 @@
 // The bag in the real client under Xvfb, against the sample world's server:
 // the bag key opens it with the entered items, resting on a weapon shows its
 // tooltip beside the worn one's, a double click uses the potion, drags by
-// xdotool move items, and the warehouse the server opens stores a
-// double-clicked bag item.
+// xdotool move items (after a ground click, without walking the hero), and
+// the warehouse the server opens stores a double-clicked bag item.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +13,8 @@
 #include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/MapRequests.h"
+#include "tools/gamepeer/MoveMessages.h"
 #include "tools/sampledata/BagForms.h"
 
 namespace {
@@ -97,6 +99,18 @@ TEST(Bag, ItemsAreShownUsedDraggedAndStoredByMouse) {
     return gp::ReadUseItem(f, &use) && use.flag == 0 && use.serial == gp::kWorldPotionSerial;
   })) << w.client->Stderr();
 
+  // A click on open ground beside the bag walks the hero; the drags inside
+  // the bag after it walk it nowhere.
+  s.Click(520, 60);
+  gp::MoveLeg leg;
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) { return gp::ReadMoveLeg(f, &leg); }, 15000))
+      << "the ground click did not walk";
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) {
+    gp::ActionRequest stop;
+    return gp::ReadActionRequest(f, &stop) && stop.action == 0 && stop.x == leg.toX && stop.y == leg.toY;
+  }, 20000)) << "no arrival";
+  const size_t beforeDrags = w.peer.Received().size();
+
   // The ore (cell 6) dragged to the empty cell 20 moves to slot 19.
   s.Drag(BagX(6), BagY(6), BagX(20), BagY(20));
   EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
@@ -111,6 +125,9 @@ TEST(Bag, ItemsAreShownUsedDraggedAndStoredByMouse) {
   ASSERT_TRUE(gp::ReadItemSwap(swap, &swapped));
   EXPECT_EQ(swapped.serial, 9003u);
   EXPECT_EQ(swapped.otherSerial, 9004u);
+  std::vector<gp::Frame> sinceDrags = w.peer.Received();
+  for (size_t i = beforeDrags; i < sinceDrags.size(); ++i)
+    EXPECT_FALSE(gp::ReadMoveLeg(sinceDrags[i], &leg)) << "a drag inside the bag walked the hero";
 
   // The bag closes; the warehouse the server opens stores the second potion stack.
   for (int attempt = 0; attempt < 3 && potionShown(); ++attempt) {

@@ -1,9 +1,11 @@
 // The hero fights in the real client under Xvfb, against the sample world's
 // server: strikes on the bandit are sent one after another and the hero
-// still walks; the fire ball cast at the guard kills it, its loot lies on
-// the ground and a click picks it up.
+// still walks; the fire ball cast at the guard fills the casting bar, flies,
+// shows its hit number and empties the guard's HP bar; its loot lies on the
+// ground, a click picks it up and the item log prints the gain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -76,6 +78,75 @@ std::string Frames(gp::GamePeer& peer, size_t from) {
   return out;
 }
 
+// The sample's colours, as the 16-bit picture gives them back.
+bool BarFrame(Rgb p) { return std::abs(p.r - 49) < 10 && p.g < 10 && std::abs(p.b - 49) < 10; }
+bool HpColour(Rgb p) { return (p.r > 230 && p.g < 30 && p.b < 30) || (p.g > 230 && p.r < 30 && p.b < 30); }
+bool CastFill(Rgb p) { return p.r > 215 && p.r < 245 && p.g >= 140 && p.g <= 205 && p.b < 60; }
+bool Missile(Rgb p) { return p.r > 230 && p.g > 25 && p.g < 125 && p.b < 60; }
+bool NumberInk(Rgb p) { return p.r > 230 && p.g > 140 && p.g < 185 && p.b < 70; }
+
+int CountIn(const worldrun::Screen& s, int x0, int y0, int x1, int y1, bool (*test)(Rgb)) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, 800), y1 = std::min(y1, 600);
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += test(s.At(x, y)) ? 1 : 0;
+  return n;
+}
+
+// An HP bar's top frame line (43 pixels) above the guard at screen (gx, gy),
+// away from the hero's at the picture's middle: its left end.
+bool FindHpBar(const worldrun::Screen& s, int gx, int gy, int* bx, int* by) {
+  for (int y = std::max(gy - 160, 0); y < std::min(gy + 10, 430); ++y)
+    for (int x = std::max(gx - 45, 0); x < std::min(gx + 5, 757); ++x) {
+      if (std::abs(x + 21 - 400) < 3) continue;
+      int run = 0;
+      while (run < 43 && BarFrame(s.At(x + run, y))) ++run;
+      if (run == 43) {
+        *bx = x, *by = y;
+        return true;
+      }
+    }
+  return false;
+}
+int HpFill(const worldrun::Screen& s, int bx, int by) { return CountIn(s, bx + 1, by + 1, bx + 42, by + 4, HpColour); }
+
+// What the screen showed while the fire ball was cast at the guard.
+struct CastWatch {
+  int barFirst = 0, barMost = 0;  // fill pixels of the casting bar: first seen, most
+  bool missile = false, number = false;
+  int hpLeast = 1 << 30;  // the guard's HP bar fill, least seen
+};
+// The missile's colour between the hero (the picture's middle) and the
+// guard, the hit number's over the guard: both above the casting bar (y 440).
+int MissileInk(const worldrun::Screen& s, int gx, int gy) {
+  return CountIn(s, std::min(400, gx) - 40, std::min(300, gy) - 100, std::max(400, gx) + 40,
+                 std::min(std::max(300, gy) + 20, 440), Missile);
+}
+int NumberInkOver(const worldrun::Screen& s, int gx, int gy) {
+  return CountIn(s, gx - 60, gy - 200, gx + 60, std::min(gy + 10, 440), NumberInk);
+}
+// Shots as fast as they come, up to 15 s by the clock or until everything
+// has been seen.
+CastWatch WatchCast(worldrun::Screen& s, int gx, int gy, int bx, int by, int hpBefore) {
+  CastWatch w;
+  // What already wears those colours before the cast.
+  const int missileBefore = MissileInk(s, gx, gy), numberBefore = NumberInkOver(s, gx, gy);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < end) {
+    if (!s.Shot()) continue;
+    // The casting bar "timebar" at (300, 440): its fill at (302, 458).
+    const int bar = CountIn(s, 302, 458, 498, 468, CastFill);
+    if (bar > 0 && w.barFirst == 0) w.barFirst = bar;
+    w.barMost = std::max(w.barMost, bar);
+    w.missile = w.missile || MissileInk(s, gx, gy) >= missileBefore + 6;
+    w.number = w.number || NumberInkOver(s, gx, gy) >= numberBefore + 6;
+    w.hpLeast = std::min(w.hpLeast, HpFill(s, bx, by));
+    if (w.barMost > w.barFirst && w.missile && w.number && w.hpLeast < hpBefore) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return w;
+}
+
 bool StrikeOn(const gp::Frame& f, uint32_t id) {
   return f.main == 65 && f.sub == 15 && f.body.size() >= 4 && GetU32(f.body.data()) == id;
 }
@@ -126,8 +197,25 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
   // The guard selected by a click, then the fire ball from slot 5 of the bar.
   ASSERT_TRUE(field.AimAt(kGuardX, kGuardY, &x, &y)) << "no attack cursor over the guard";
   s.Click(x, y);
-  s.Run("xdotool mousemove " + std::to_string(s.wx + 100 + 368 + 15) + " " + std::to_string(s.wy + 536 + 26 + 15) +
-        " click 3");
+  s.MoveTo(100 + 368 + 15, 536 + 26 + 15);
+  ASSERT_TRUE(s.WaitForFrames(2));
+  field.Follow();
+  const int gx = field.ScreenX(kGuardX), gy = field.ScreenY(kGuardY);
+  // The guard's HP bar: the bar frame nearest the guard that is not the
+  // hero's (the hero stands in the middle of the picture).
+  int barX = -1, barY = -1;
+  ASSERT_TRUE(s.WaitFor([&] { return FindHpBar(s, gx, gy, &barX, &barY); }, 10000)) << "no HP bar over the guard";
+  const int hpBefore = HpFill(s, barX, barY);
+  ASSERT_GT(hpBefore, 0);
+  // The pointer leaves the slot at once: the slot's tooltip would cover the
+  // casting bar.
+  s.Run("xdotool click 3 mousemove " + std::to_string(s.wx + 20) + " " + std::to_string(s.wy + 250));
+  CastWatch seen = WatchCast(s, gx, gy, barX, barY, hpBefore);
+  EXPECT_GT(seen.barFirst, 0) << "the cast bar never showed";
+  EXPECT_GT(seen.barMost, seen.barFirst) << "the cast bar did not fill";
+  EXPECT_TRUE(seen.missile) << "no fire ball in flight between the hero and the guard";
+  EXPECT_TRUE(seen.number) << "no hit number over the guard";
+  EXPECT_LT(seen.hpLeast, hpBefore) << "the guard's HP bar did not drop";
   gp::CastRequest cast;
   ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame& f) { return gp::ReadCastRequest(f, &cast); }, 30000))
       << w.client->Stderr();
@@ -139,6 +227,15 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
 
   // The guard falls (the fire ball and any strike): a click beside it picks
   // up its loot.
+  // The item log "Itemlog" at (10, 400) writes gains in yellow.
+  auto logInk = [&] {
+    int n = 0;
+    for (int y = 400; y < 500; ++y)
+      for (int x = 10; x < 270; ++x) n += s.At(x, y).r > 230 && s.At(x, y).g > 230 && s.At(x, y).b < 40;
+    return n;
+  };
+  ASSERT_TRUE(s.Shot());
+  const int logBefore = logInk();
   bool picked = false;
   for (int attempt = 0; attempt < 6 && !picked; ++attempt) {
     field.Follow();
@@ -148,7 +245,8 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
       return gp::ReadPickUpRequest(f, &id) && id >= gp::FightScene::kFirstLoot;
     }, 8000);
   }
-  EXPECT_TRUE(picked) << "the loot was not picked up\n" << w.client->Stderr();
+  ASSERT_TRUE(picked) << "the loot was not picked up\n" << w.client->Stderr();
+  EXPECT_TRUE(s.WaitFor([&] { return logInk() > logBefore + 10; }, 15000)) << "the item log printed no gain";
   // One request for the one cast all along: no cast loop.
   EXPECT_EQ(field.Count([](const gp::Frame& f) {
     gp::CastRequest c;

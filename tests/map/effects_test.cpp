@@ -11,6 +11,7 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/GameConfig.h"
 #include "client/src/data/StateList.h"
+#include "client/src/net/protocol.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/render/ActionPlayer.h"
 #include "client/src/windows/hud/SystemConfig.h"
@@ -406,7 +407,8 @@ TEST_F(Tables, ItemTemplatesSortFlagsJobsIconsAndSuits) {
   dir_.Write("ItemClient.txt",
              "[b]\nName=铁剑\nID=300\nType=11\nDelayType=0\nFlag=1\nJob=111111\nItemIcon=499\n"
              "[a]\nName=药\nID=7\nType=1\nDelayType=3\nJob=000000\nItemIcon=500\nNeedAttrib=1|2\n"
-             "[c]\nName=卷\nID=65535\nType=30\nNeedLvl=90\nJob=010000\nItemIcon=1000\nDupNum=\nCanAddDeadLine=0\n");
+             "[c]\nName=卷\nID=65535\nType=30\nNeedLvl=90\nJob=010000\nItemIcon=1000\nDupNum=\nCanAddDeadLine=0\n"
+             "[d]\nName=灵符\nID=8\nType=1\nJob=111111\nItemIcon=0\nNeedAttrib=0|5|0|3\n");
   std::string longName(40, 'N'), longBonus(300, 'B');
   dir_.Write("SuitClient.txt", "[s]\nid=4\ncnt=2\nname=" + longName + "\ntext=套\np1=300\np2=7\nb1=2-" + longBonus +
                                    " tail\n");
@@ -449,6 +451,21 @@ TEST_F(Tables, ItemTemplatesSortFlagsJobsIconsAndSuits) {
   EXPECT_TRUE(ItemTemplate::IsJobAllowed(sword));
   EXPECT_FALSE(ItemTemplate::IsJobAllowed(potion)) << "no job allowed";
   EXPECT_TRUE(ItemTemplate::IsJobAllowed(scroll)) << "an identification scroll skips the level";
+  // The needs (膂力, 根骨, 悟性, 灵性, 身法) against the character's record of
+  // 64/19 (free points, then 膂力, 根骨, 悟性, 身法, 灵性).
+  const ItemTemplate* charm = FindItemTemplate(8);
+  ASSERT_NE(charm, nullptr);
+  struct {
+    uint16_t con, dex, wis;  // 根骨, 身法, 灵性
+    bool usable;
+  } const needs[] = {{0, 0, 0, false}, {5, 0, 2, false}, {5, 3, 0, false}, {5, 0, 3, true}, {9, 1, 7, true}};
+  for (const auto& n : needs) {
+    PutU16(g_character->attributeBlock1 + 4, n.con);
+    PutU16(g_character->attributeBlock1 + 8, n.dex);
+    PutU16(g_character->attributeBlock1 + 10, n.wis);
+    EXPECT_EQ(ItemTemplate::IsJobAllowed(charm), n.usable) << n.con << " " << n.dex << " " << n.wis;
+  }
+  std::memset(g_character->attributeBlock1, 0, sizeof g_character->attributeBlock1);
 
   // The icons come from the three sheets: 499 is sheet 1's last frame,
   // 500 and 1000 the first frames of sheets 2 and 3.

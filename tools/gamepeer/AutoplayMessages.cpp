@@ -211,6 +211,7 @@ void AutoplayScene::Hit(GamePeer* peer, uint32_t id) {
       if (m.id == kFirstAdvancedMonster + 2 && heroId_) {
         // The wolf king's last blow: the hero falls, and a passer-by speaks to it.
         KillHero(peer, heroId_);
+        heroKilled_ = true;
         WhisperToHero(peer, heroId_, "\xC4\xE3\xBA\xC3");  // 你好
         InviteHero(peer);
       }

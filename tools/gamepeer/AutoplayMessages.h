@@ -105,8 +105,15 @@ class AutoplayScene {
     return was;
   }
   static constexpr uint16_t kBlueCoat = 1302, kWhiteCoat = 1301;
+  // True once after the wolf king killed the hero: a cast under way ends.
+  bool TakeHeroKilled() {
+    const bool was = heroKilled_;
+    heroKilled_ = false;
+    return was;
+  }
 
  private:
+  bool heroKilled_ = false;
   std::vector<ScriptedMonster> monsters_;
   uint32_t heroId_ = 0;
   size_t seen_ = 0;

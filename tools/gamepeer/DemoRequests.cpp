@@ -60,6 +60,7 @@ const std::vector<DemoMenuEntry>& DemoMenu() {
         {"战斗", "演示 战斗"},
         {"提醒", "演示 提醒"}, {"面板", "演示 面板"},
         {"支援", "演示 支援"}, {"梦境", "演示 梦境"},
+        {"引路", "演示 引路"},
     };
     static std::vector<std::string> lines;
     lines.reserve(sizeof kTopics / sizeof kTopics[0]);

@@ -18,6 +18,7 @@ namespace {
 constexpr uint8_t kAttackState = 2, kDeadState = 5;
 constexpr uint8_t kDamage = 1;  // the number's sign kind: a minus
 constexpr uint8_t kSayChannel = 4, kSystemChannel = 8;
+constexpr uint16_t kShieldState = 2;  // 护盾 of the sample's state table
 // GBK (this file includes <chrono>, so it is not compiled as GBK): "演示 战斗".
 const char kDemoWord[] = "\xD1\xDD\xCA\xBE \xD5\xBD\xB6\xB7";
 // "村外的怪物回来了:点击怪物攻击,右键点快捷栏的火球术施法,怪物倒下后点击或按空格拾取掉落。"
@@ -109,11 +110,15 @@ bool FightScene::Handle(GamePeer* peer, const Frame& f, CreatureScene* creatures
   LearnedSkillEntry heal;
   heal.number = 3, heal.skillId = kLearnedInDemo;
   peer->Send(77, 1, LearnedSkillBody(heal));
+  // A minute under the shield: its icon stands left of the mini-map.
+  StateAdd shield;
+  shield.stateId = kShieldState, shield.objectId = heroId_, shield.kind = 1, shield.duration = 1500;
+  peer->Send(101, 0, StateAddBody(shield));
   ChatLine line;
   line.channel = kSystemChannel;
   line.text = kDemoHint;
   peer->Send(68, 2, ChatLineBody(line));
-  std::printf("fight demonstration: monsters whole, skill %u taught\n", kLearnedInDemo);
+  std::printf("fight demonstration: monsters whole, skill %u taught, shield on the hero\n", kLearnedInDemo);
   return true;
 }
 

@@ -200,7 +200,8 @@ void WorldPeer::Run(const volatile bool* stop) {
         const Frame& f = todo[q];
         LoginRequest login;
         EnterRequest enter;
-        if (ReadLoginRequest(f, &login)) {
+        if (guide_.Handle(peer_, f, heroId_)) {
+        } else if (ReadLoginRequest(f, &login)) {
           account = nullptr;
           for (Account& a : accounts_)
             if (a.name == login.account && a.password == login.password) account = &a;
@@ -290,6 +291,8 @@ void WorldPeer::Run(const volatile bool* stop) {
     creatures_.Tick(peer_);
     fight_.Tick(peer_, &creatures_);
     autoplay_.Tick(peer_);
+    if (autoplay_.TakeHeroKilled()) casts_.Cancel(peer_);
+    casts_.Tick(peer_);
     if (autoplay_.TakeVillageCleared()) {
       for (uint32_t id : CreatureScene::kMonsters) {
         uint16_t x = 0, y = 0;

@@ -28,6 +28,7 @@
 #include "tools/gamepeer/CraftAuctionMessages.h"
 #include "tools/gamepeer/FinderMessages.h"
 #include "tools/gamepeer/FightMessages.h"
+#include "tools/gamepeer/GuideMessages.h"
 
 namespace gamepeer {
 
@@ -138,6 +139,7 @@ class WorldPeer {
   FinderScene finder_;
   TradeScene trades_;
   FightScene fight_;
+  GuideScene guide_;
   HudShowScene hudShow_;
 };
 

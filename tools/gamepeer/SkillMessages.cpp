@@ -1,11 +1,18 @@
 #include "tools/gamepeer/SkillMessages.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/BodyWriter.h"
 
 namespace gamepeer {
+namespace {
+uint64_t NowMs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+}  // namespace
 
 namespace {
 bool Is(const Frame& f, uint8_t main, uint8_t sub, size_t size) {
@@ -216,11 +223,17 @@ bool CastWorld::OnFrame(GamePeer* peer, const Frame& f) {
   CastRelease r;
   if (ReadCastRequest(f, &c)) {
     last_ = c;
-    CastAnnouncement a;
-    a.casterId = heroId_, a.target = c.target, a.targetKind = c.targetKind;
-    a.skillId = static_cast<uint16_t>(c.skillId), a.direction = c.direction;
-    peer->Send(77, 5, CastAnnouncementBody(a));
-    std::printf("cast %d at %u (kind %u)\n", c.skillId, c.target, c.targetKind);
+    if (c.skillId == kFireball) {
+      // The fire ball takes its cast time: the casting bar runs first.
+      CastBegin b;
+      b.playerId = heroId_, b.skillId = static_cast<uint32_t>(c.skillId), b.target = c.target;
+      b.recordTarget = c.target, b.recordTargetKind = c.targetKind;
+      peer->Send(65, 36, CastBeginBody(b));
+      announceAtMs_ = NowMs() + kFireballCastMs;
+      std::printf("cast %d at %u (kind %u) begins\n", c.skillId, c.target, c.targetKind);
+    } else {
+      Announce(peer);
+    }
   } else if (ReadCastRelease(f, &r)) {
     SkillResult hit;
     hit.casterId = heroId_, hit.target = last_.target, hit.targetKind = last_.targetKind;
@@ -232,6 +245,55 @@ bool CastWorld::OnFrame(GamePeer* peer, const Frame& f) {
     return false;
   }
   return true;
+}
+
+}  // namespace gamepeer
+
+namespace gamepeer {
+
+SkillBody CastBeginBody(const CastBegin& c) {
+  SkillBody b;
+  body::U32(&b, c.playerId);
+  body::U8(&b, c.castKind);
+  body::U32(&b, c.skillId);
+  b.resize(10, 0);
+  body::U32(&b, c.target);
+  body::U32(&b, c.recordTarget);
+  body::U8(&b, c.recordTargetKind);
+  return b;
+}
+
+SkillBody CastDoneBody(uint32_t playerId) {
+  SkillBody b;
+  body::U32(&b, playerId);
+  return b;
+}
+
+void CastWorld::Announce(GamePeer* peer) {
+  CastAnnouncement a;
+  a.casterId = heroId_, a.target = last_.target, a.targetKind = last_.targetKind;
+  a.skillId = static_cast<uint16_t>(last_.skillId), a.direction = last_.direction;
+  peer->Send(77, 5, CastAnnouncementBody(a));
+  std::printf("cast %d at %u (kind %u)\n", last_.skillId, last_.target, last_.targetKind);
+}
+
+void CastWorld::Cancel(GamePeer* peer) {
+  if (announceAtMs_ == 0) return;
+  announceAtMs_ = 0;
+  // 65/37 has the layout of 65/36 without the record target.
+  CastBegin b;
+  b.playerId = heroId_, b.skillId = static_cast<uint32_t>(last_.skillId), b.target = last_.target;
+  SkillBody body = CastBeginBody(b);
+  body.resize(14);
+  peer->Send(65, 37, body);
+  std::printf("cast %d broken off\n", last_.skillId);
+}
+
+void CastWorld::Tick(GamePeer* peer) {
+  if (announceAtMs_ == 0 || NowMs() < announceAtMs_) return;
+  announceAtMs_ = 0;
+  peer->Send(65, 38, CastDoneBody(heroId_));
+  Announce(peer);
 }
 
 }  // namespace gamepeer

@@ -70,15 +70,33 @@ SkillBody SkillLevelBody(uint16_t skillId, uint32_t proficiency, uint8_t upgrade
 // The sample world's caster: the hero knows 火球术 (1002) as skill 1; a cast
 // request is announced back (77/5), its release (65/23) hits the target
 // (77/6) and ends the cast (77/10).
+// 65/36: a player starts a cast that takes time (the hero's casting bar):
+// 19 bytes.
+struct CastBegin {
+  uint32_t playerId = 0;
+  uint8_t castKind = 0;  // 0 a skill, 1 an item
+  uint32_t skillId = 0, target = 0, recordTarget = 0;
+  uint8_t recordTargetKind = 0;
+};
+SkillBody CastBeginBody(const CastBegin& c);
+SkillBody CastDoneBody(uint32_t playerId);  // 65/38: the cast's time is up
+
 class CastWorld {
  public:
   static constexpr uint16_t kFireball = 1002;
+  static constexpr int kFireballCastMs = 1500;  // the sample skill table's cast time
   void Enter(GamePeer* peer, uint32_t heroId);  // 77/0
   bool OnFrame(GamePeer* peer, const Frame& f);
+  // A cast with a cast time is announced once its time is up.
+  void Tick(GamePeer* peer);
+  // The hero died: a cast under way is broken off (65/37) and never announced.
+  void Cancel(GamePeer* peer);
 
  private:
+  void Announce(GamePeer* peer);
   uint32_t heroId_ = 0;
   CastRequest last_;
+  uint64_t announceAtMs_ = 0;  // 0: no cast under way
 };
 
 // --- main 78

@@ -223,7 +223,7 @@ bool WriteDataTables(const fs::path& root) {
   WriteText(root, "data/Text/TextConfig.ini",
             "[0]\ntext=本地图不可使用挂机！\n[1]\ntext=背包已满。\n[2]\n[3]\n[4]\n[5]\ntext=自动战斗已停止。\n");
   WriteText(root, "data/PullulateCig.ini", "[Score]\nScore1=100\nScore2=300\nScore3=600\n[PullulateTool]\nItemId1=3101\nScore1=10\n");
-  WriteText(root, "data/pathconfig.txt", "[path]\ncnt=2\nptx1=10\npty1=12\nptx2=14\npty2=12\n");
+  WriteText(root, "data/pathconfig.txt", "[path]\ncnt=2\nptx1=19\npty1=11\nptx2=18\npty2=12\n");
   // One meridian of 20 acupoints (the window shows the first 16) down two columns of its picture.
   {
     static const char* const kPoints[20] = {"气海", "关元", "中极", "曲骨", "会阴", "石门", "阴交", "神阙", "水分", "下脘",

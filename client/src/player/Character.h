@@ -363,7 +363,6 @@ class Character {
   int32_t pendingAutoPath[4] = {-1, -1, -1, 0};
   MapObj* pendingAutoPathObject = nullptr;
   char npcOrderName[32] = {};  // the NPC an automatic walk ends at, "" none
-  std::vector<GeoPoint> guidedRoute;  // the server's guided move, in tiles
   uint8_t autoRepeatOn = 1;  // option switch 12
   int32_t autoRepeatSlot = -1;
   MapObj* autoRepeatTarget = nullptr;

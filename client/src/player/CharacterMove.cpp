@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "client/src/core/AppState.h"
+#include "client/src/data/GameConfig.h"
 #include "client/src/map/MoveTarget.h"
 #include "client/src/map/findpath.h"
 #include "client/src/map/map.h"
@@ -395,11 +396,13 @@ void Character::SetGuidedMove(bool on) {
       movePath->created = plat::TimeGetTime();
     }
     movePath->ClearPath();
-    const int n = static_cast<int>(guidedRoute.size());
+    // The guided walk follows the fixed path of "Data\pathconfig.txt", given in tiles.
+    const std::vector<PathPoint>& route = PathConfig::Instance()->points;
+    const int n = static_cast<int>(route.size());
     GridPath* path = NewGridPath(n + 1);
     if (path) {
       path->Points()[0] = {x, y};
-      for (int i = 0; i < n; ++i) path->Points()[i + 1] = {guidedRoute[i].x * 64, guidedRoute[i].y * 64};
+      for (int i = 0; i < n; ++i) path->Points()[i + 1] = {route[i].x * 64, route[i].y * 64};
       movePath->path = path;
       movePath->SendWalk();
     }

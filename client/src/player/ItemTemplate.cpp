@@ -7,6 +7,8 @@
 #include "client/src/core/IniFile.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/DataServices.h"
+#include "client/src/net/protocol.h"
+#include "client/src/player/BaseAttributes.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
@@ -16,15 +18,20 @@
 
 ItemTemplateTable* g_itemTemplates = nullptr;
 
+// The attribute record of 64/19 starts with the free points (u16), then the
+// five base attributes (u16 each).
+constexpr int kBaseAttributesAt = 2;
+
+void CharacterBaseAttributes(int out[5]) {
+  for (int i = 0; i < 5; ++i)
+    out[i] = g_character ? GetU16(g_character->attributeBlock1 + kBaseAttributesAt + 2 * i) : 0;
+}
+
 namespace {
 
-// What the icons and the usability rule read of the character that its
-// record does not hold yet: its five base attributes (膂力, 根骨, 悟性,
-// 身法, 灵性), whether a cooldown group runs, and the HUD's item hint.
-void CharacterAttributes(int out[5]) {
-  for (int i = 0; i < 5; ++i) out[i] = 0;
-}
-bool GroupCoolingDown(int) { return false; }
+bool GroupCoolingDown(int group) { return g_character && g_character->IsGroupCoolingDown(group); }
+// The main HUD's item hint (kind 1 with a template id) is set by nothing the
+// client receives or shows, so no icon draws its spin.
 bool HudHintsTemplate(uint16_t) { return false; }
 
 // Sorting and bisection of records by one key field.
@@ -186,7 +193,7 @@ bool ItemTemplate::IsJobAllowed(const ItemTemplate* t) {
   // The character keeps 膂力, 根骨, 悟性, 身法, 灵性; the template asks 膂力,
   // 根骨, 悟性, 灵性, 身法.
   int a[5];
-  CharacterAttributes(a);
+  CharacterBaseAttributes(a);
   const int have[5] = {a[0], a[1], a[2], a[4], a[3]};
   bool attributes = true;
   for (int i = 0; i < 5; ++i) attributes = attributes && have[i] >= t->NeedAttrib[i];

@@ -12,6 +12,7 @@
 #include "client/src/data/skillList.h"
 #include "client/src/map/MapList.h"
 #include "client/src/net/protocol.h"
+#include "client/src/player/BaseAttributes.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
@@ -605,7 +606,9 @@ std::string EquipItemTip::BuildText(bool forComparison) {
   if (open) s += "\n";
   // 6. Needed attributes (the template asks 膂力, 根骨, 悟性, 灵性, 身法).
   if (m_slot != 0 && t) {
-    int have[5] = {0, 0, 0, 0, 0};  // the character's, in the template's order
+    int own[5];
+    CharacterBaseAttributes(own);
+    const int have[5] = {own[0], own[1], own[2], own[4], own[3]};  // in the template's order
     auto need = [&](int i, const char* name, std::string* out) {
       int n = t->NeedAttrib[i];
       bool low = have[i] < n;
