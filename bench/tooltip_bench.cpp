@@ -1,7 +1,8 @@
 // The richest equipment tooltip: a starred, socketed, identified, engraved
 // and demonized weapon of a suit with time limits, its text built (tooltip
 // made, text built, drawing pass applied, tooltip destroyed) against one
-// snprintf of the finished text into a buffer, in the same run.
+// snprintf of the finished text into a buffer, in the same run; and a frame
+// of the same tooltip hovered, whose text is kept from the frame before.
 // bench-links: client_app
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -99,6 +100,19 @@ void BM_BuildEquipmentTip(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildEquipmentTip);
 
+void BM_HoveredEquipmentTip(benchmark::State& state) {
+  World* w = TheWorld();
+  for (auto _ : state) {
+    ItemTipData d;
+    d.dura = w->item->m_dura, d.maxDura = w->item->m_maxDura, d.item = w->item;
+    ItemTip* tip = CreateItemTip(w->item->m_template, d);
+    const std::string& text = tip->ShownText(true);
+    benchmark::DoNotOptimize(text.data());
+    delete tip;
+  }
+}
+BENCHMARK(BM_HoveredEquipmentTip);
+
 void BM_SnprintfFinishedText(benchmark::State& state) {
   World* w = TheWorld();
   char buffer[8192];
@@ -119,8 +133,12 @@ int main(int argc, char** argv) {
   double build = reporter.Rate("BM_BuildEquipmentTip"), plain = reporter.Rate("BM_SnprintfFinishedText");
   if (build > 0 && plain > 0)
     std::printf("\nratio (same run): the richest equipment tooltip (%zu bytes) builds in %.2fx the time of one "
-                "snprintf of its finished text (goal 3x at most)\n",
+                "snprintf of its finished text (its goal was withdrawn)\n",
                 TheWorld()->finished.size(), plain / build);
+  double hovered = reporter.Rate("BM_HoveredEquipmentTip");
+  if (build > 0 && hovered > 0)
+    std::printf("result: tooltip hovered frame/text build\t%.3fx\treport (text kept while unchanged)\n",
+                build / hovered);
   benchmark::Shutdown();
   return 0;
 }

@@ -126,12 +126,15 @@ class SdlDevice final : public DisplayDevice {
     SDL_GetWindowSize(window_->sdl(), &cw, &ch);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (SDL_RenderCopy(renderer_, border_, nullptr, nullptr) != 0) return PresentResult::kSurfaceLost;
     double sx = outW_ > 0 ? static_cast<double>(cw) / outW_ : 1.0;
     double sy = outH_ > 0 ? static_cast<double>(ch) / outH_ : 1.0;
     SDL_Rect d{static_cast<int>(dest.left * sx), static_cast<int>(dest.top * sy),
                static_cast<int>(dest.right * sx) - static_cast<int>(dest.left * sx),
                static_cast<int>(dest.bottom * sy) - static_cast<int>(dest.top * sy)};
+    // The border shows only beside the game picture; a picture over the
+    // whole window (the usual windowed game) leaves none of it to draw.
+    const bool covered = d.x <= 0 && d.y <= 0 && d.x + d.w >= cw && d.y + d.h >= ch;
+    if (!covered && SDL_RenderCopy(renderer_, border_, nullptr, nullptr) != 0) return PresentResult::kSurfaceLost;
     if (SDL_RenderCopy(renderer_, game_, nullptr, &d) != 0) return PresentResult::kSurfaceLost;
     SDL_RenderPresent(renderer_);
     return PresentResult::kOk;

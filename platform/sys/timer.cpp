@@ -42,6 +42,12 @@ void PeriodicTimer::Stop() {
   thread_.join();
 }
 
+uint64_t SteadyMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
 uint64_t PerformanceMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_RAW, &now);

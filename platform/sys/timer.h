@@ -32,6 +32,8 @@ class PeriodicTimer {
 
 // Milliseconds of the monotonic high-resolution counter.
 uint64_t PerformanceMilliseconds();
+// Milliseconds of the system's steady clock (a source apart from the one above).
+uint64_t SteadyMilliseconds();
 // Microseconds of the monotonic clock.
 uint64_t MonotonicMicroseconds();
 

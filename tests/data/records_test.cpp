@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -431,6 +432,51 @@ TEST_F(SkillTable, TooltipTitlesNextLevelAndItems) {
   GetDataServices().showTooltip = [](int, int, const char* text) { *sink = text; };
   BuildSkillTooltip(s, 10, 10, -1, 0, 0, 1, 0);
   EXPECT_EQ(shown, SkillTooltipText(s, -1, 0, 0, 1, 0));
+}
+
+// A hovered skill's text is built once and again only when the skill, the
+// arguments, the held count of its item or the character's level change.
+TEST_F(SkillTable, TooltipTextKeptWhileHovered) {
+  static int level = 50, held = 1;
+  static std::string shown;
+  GetDataServices().characterLevel = [] { return level; };
+  GetDataServices().countItemsOfTemplate = [](uint32_t) { return held; };
+  GetDataServices().itemTemplateName = [](uint32_t) -> const char* { return "灵石"; };
+  GetDataServices().showTooltip = [](int, int, const char* text) { shown = text; };
+  SkillRecord* s = Get(10);
+  s->requiredItem = 500, s->requiredItemCount = 2, s->requiredLevel = 60;
+  uint32_t progress = 3;
+  BuildSkillTooltip(s, 10, 10, -1, progress, 0, 1, 0);
+  uint64_t built = SkillTooltipTextsBuilt();
+  for (int frame = 0; frame < 5; ++frame) BuildSkillTooltip(s, 10 + frame, 10, -1, progress, 0, 1, 0);
+  EXPECT_EQ(SkillTooltipTextsBuilt(), built) << "an unchanged hover builds nothing";
+  struct {
+    const char* change;
+    std::function<void()> apply;
+  } changes[] = {
+      {"character level", [] { level = 60; }},
+      {"items held", [] { held = 2; }},
+      {"proficiency", [&] { progress = 4; }},
+      {"the record", [&] { s->cooldown = 4000; }},
+      {"its description", [&] {
+         MemFree(s->description);
+         s->description = MemStrDup("新的说明");
+       }},
+      {"the next level's record", [&] { Get(20)->skillPoints = 11; }},
+  };
+  for (const auto& c : changes) {
+    c.apply();
+    BuildSkillTooltip(s, 10, 10, -1, progress, 0, 1, 0);
+    EXPECT_EQ(SkillTooltipTextsBuilt(), ++built) << c.change;
+    EXPECT_EQ(shown, SkillTooltipText(s, -1, progress, 0, 1, 0)) << c.change;
+    BuildSkillTooltip(s, 10, 10, -1, progress, 0, 1, 0);
+    EXPECT_EQ(SkillTooltipTextsBuilt(), built) << c.change << ", shown again";
+  }
+  // Another skill, then back: each shows its own text.
+  BuildSkillTooltip(Get(30), 10, 10, -1, 0, 0, 1, 0);
+  EXPECT_EQ(shown, SkillTooltipText(Get(30), -1, 0, 0, 1, 0));
+  BuildSkillTooltip(s, 10, 10, -1, progress, 0, 1, 0);
+  EXPECT_EQ(shown, SkillTooltipText(s, -1, progress, 0, 1, 0));
 }
 
 // ---- type lists ----

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -376,3 +377,82 @@ TEST_F(Items, AuraLevelsFromTheExperienceTable) {
 }
 
 }  // namespace
+
+// A hovered item's text is built once and kept while nothing it is built
+// from changes; any change of the item, the character, the worn pieces or a
+// time left builds it again, and the kept text is always the fresh one.
+TEST_F(Items, TooltipTextKeptUntilItsInputsChange) {
+  ItemList* bag = g_character->bag;
+  gp::WireItem sw = Wire(40, 10, 0);
+  sw.durability = 500, sw.maxDurability = 1000;
+  Item* sword = Add(bag, sw);
+  Item* other = Add(bag, Wire(41, 18, 1));
+  g_character->level = 90;
+  auto shown = [&](const Item* item, bool comparison) {
+    ItemTipData d;
+    d.dura = item->m_dura, d.maxDura = item->m_maxDura, d.item = item;
+    ItemTip* tip = CreateItemTip(item->m_template, d);
+    std::string text = tip->ShownText(comparison);
+    std::string fresh = ItemTip::Unescape(tip->BuildText(comparison));
+    delete tip;
+    EXPECT_EQ(text, fresh);
+    return text;
+  };
+  shown(sword, false);
+  uint64_t built = ItemTipTextsBuilt();
+  for (int frame = 0; frame < 5; ++frame) shown(sword, false);
+  EXPECT_EQ(ItemTipTextsBuilt(), built) << "an unchanged hover builds nothing";
+
+  const uint8_t sockets[] = {0, 0, 0, 0, 2, 0, 0, 0, 0, 14, 0, 0, 0};
+  uint8_t engraving[44] = {};
+  engraving[0] = 3, engraving[12] = 20;
+  const uint8_t bind[6] = {2, 0, 0, 0, 0, 0};
+  uint8_t stars[45] = {};
+  stars[0] = 3;
+  uint8_t block[69] = {};
+  block[12 + 6] = 5;
+  ItemList* worn = g_character->activeList;
+  Item* piece = Item::Create();
+  piece->m_templateId = 18;
+  piece->m_template = FindItemTemplate(18);
+  struct {
+    const char* change;
+    std::function<void()> apply;
+    bool comparison;
+  } changes[] = {
+      {"durability", [&] { sword->m_dura = 480; }, false},
+      {"sockets", [&] { sword->SetSockets(sockets, sizeof sockets); }, false},
+      {"a gem put in", [&] { sword->SetSocketGem(1, 15); }, false},
+      {"engraving", [&] { sword->SetRecord44(engraving); }, false},
+      {"binding", [&] { sword->SetBind(bind, true); }, false},
+      {"stars", [&] { sword->SetAttributes(2, stars); }, false},
+      {"identification", [&] { sword->SetRecord69(block); }, false},
+      {"demon level", [&] { sword->m_demonLevel = 3; }, false},
+      {"time limit set", [&] { g_character->itemTimers->SetLimit2(sword, 7200); }, false},
+      {"a second of it gone", [&] { clock_.Advance(1000); for (int i = 0; i < 25; ++i) g_character->itemTimers->Tick(); }, false},
+      {"character level", [&] { g_character->level = 100; }, false},
+      {"character job", [&] { g_character->job = 2; }, false},
+      {"character sex", [&] { g_character->sex = 1; }, false},
+      {"comparison mark", [] {}, true},
+      {"a worn piece", [&] { worn->m_equip[1] = piece; }, true},
+  };
+  for (const auto& c : changes) {
+    c.apply();
+    built = ItemTipTextsBuilt();
+    shown(sword, c.comparison);
+    EXPECT_EQ(ItemTipTextsBuilt(), built + 1) << c.change;
+    shown(sword, c.comparison);
+    EXPECT_EQ(ItemTipTextsBuilt(), built + 1) << c.change << ", shown again";
+  }
+  worn->m_equip[1] = nullptr;
+  Item::Free(piece);
+
+  // Moving between two items keeps both texts; a reloaded table keeps none.
+  shown(other, false);
+  built = ItemTipTextsBuilt();
+  shown(sword, false), shown(other, false), shown(sword, false);
+  EXPECT_EQ(ItemTipTextsBuilt(), built);
+  g_itemTemplates->suits.Load("SuitClient.txt");
+  shown(sword, false);
+  EXPECT_EQ(ItemTipTextsBuilt(), built + 1);
+}

@@ -1,22 +1,13 @@
 #include "client/src/core/SystemClock.h"
 
 #include "platform/sys/clock.h"
+#include "platform/sys/timer.h"
 
 SystemClock* g_systemClock = nullptr;
 
-MMTimerClock::MMTimerClock() {
-  timer_.Start(1, [](void* self) { static_cast<MMTimerClock*>(self)->counter_.fetch_add(1); }, this);
-}
+MMTimerClock::MMTimerClock() : start_(plat::sys::SteadyMilliseconds()) {}
 
-MMTimerClock::~MMTimerClock() { timer_.Stop(); }
-
-uint32_t MMTimerClock::Now() const {
-  if (timer_.running()) return counter_.load();
-  int64_t seconds = 0;
-  int32_t microseconds = 0;
-  plat::WallTime(&seconds, &microseconds);
-  return static_cast<uint32_t>(seconds * 1000 + microseconds / 1000);
-}
+uint32_t MMTimerClock::Now() const { return static_cast<uint32_t>(plat::sys::SteadyMilliseconds() - start_); }
 
 uint32_t PerfCounterClock::Now() const { return static_cast<uint32_t>(plat::sys::PerformanceMilliseconds()); }
 

@@ -1,23 +1,21 @@
-// The process-wide clock: a millisecond counter driven by a 1 ms periodic
-// timer and a clock from the performance counter, combined into a clock
-// that advances by the smaller of the two steps. Built before the program's
-// entry runs and destroyed at exit; its timer runs all the while.
+// The process-wide clock: a millisecond counter of a 1 ms periodic timer
+// and a clock from the performance counter, combined into a clock that
+// advances by the smaller of the two steps. Built before the program's
+// entry runs and destroyed at exit.
 #pragma once
-#include <atomic>
 #include <cstdint>
 
-#include "platform/sys/timer.h"
-
+// The 1 ms timer's count: the whole periods since it started, read from
+// the system's steady clock when asked (a thread woken every millisecond
+// to count them kept a tenth of a core busy for nothing).
 class MMTimerClock {
  public:
   MMTimerClock();
-  ~MMTimerClock();
   uint32_t Now() const;
-  bool hasTimer() const { return timer_.running(); }
+  bool hasTimer() const { return true; }
 
  private:
-  plat::sys::PeriodicTimer timer_;
-  std::atomic<uint32_t> counter_{0};
+  uint64_t start_ = 0;
 };
 
 class PerfCounterClock {

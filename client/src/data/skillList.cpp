@@ -394,11 +394,59 @@ std::string SkillTooltipText(const SkillRecord* skill, int owner, uint32_t progr
   return t;
 }
 
+namespace {
+
+// The last skill tooltip shown: its text and everything it was built from.
+struct KeptSkillText {
+  std::string key, text;
+};
+KeptSkillText g_keptSkillText;
+uint64_t g_skillTextsBuilt = 0;
+
+void KeyBytes(std::string& key, const void* bytes, size_t size) {
+  key.push_back(bytes ? 1 : 0);
+  if (bytes) key.append(static_cast<const char*>(bytes), size);
+}
+void KeyText(std::string& key, const char* text) {
+  if (text) key.append(text, std::strlen(text) + 1);
+  else key.push_back(1);
+}
+// A record's values and the texts behind its pointers.
+void KeyRecord(std::string& key, const SkillRecord* r) {
+  KeyBytes(key, r, sizeof(SkillRecord));
+  if (!r) return;
+  KeyText(key, r->GetName());
+  KeyText(key, r->description);
+}
+
+}  // namespace
+
+uint64_t SkillTooltipTextsBuilt() { return g_skillTextsBuilt; }
+
 void BuildSkillTooltip(const SkillRecord* skill, int x, int y, int owner, uint32_t progress, int hideCostLine,
                        int learned, uint32_t activationPoints) {
   if (!skill) return;
-  std::string text = SkillTooltipText(skill, owner, progress, hideCostLine, learned, activationPoints);
-  if (GetDataServices().showTooltip) GetDataServices().showTooltip(x, y, text.c_str());
+  const DataServices& services = GetDataServices();
+  static std::string key;
+  key.clear();
+  KeyRecord(key, skill);
+  const SkillRecord* next = skill->nextLevelSkill > 0xFFFF ? nullptr : FindSkill(g_skillTable, static_cast<uint16_t>(skill->nextLevelSkill));
+  KeyRecord(key, next);
+  const int args[5] = {owner, static_cast<int>(progress), hideCostLine, learned, static_cast<int>(activationPoints)};
+  KeyBytes(key, args, sizeof args);
+  if (static_cast<int32_t>(skill->requiredItem) > 0) {
+    const int have = services.countItemsOfTemplate ? services.countItemsOfTemplate(skill->requiredItem) : 0;
+    KeyBytes(key, &have, sizeof have);
+    KeyText(key, services.itemTemplateName ? services.itemTemplateName(skill->requiredItem) : nullptr);
+  }
+  const int level = services.characterLevel ? services.characterLevel() : 0;
+  KeyBytes(key, &level, sizeof level);
+  if (g_keptSkillText.key != key) {
+    g_keptSkillText.text = SkillTooltipText(skill, owner, progress, hideCostLine, learned, activationPoints);
+    g_keptSkillText.key = key;
+    ++g_skillTextsBuilt;
+  }
+  if (services.showTooltip) services.showTooltip(x, y, g_keptSkillText.text.c_str());
 }
 
 void DrawSkillIcon(const SkillRecord* skill, int x, int y, int alpha, int additive, int grey, int showCooldown,

@@ -137,8 +137,12 @@ void RemoveLearnedSkill(PtrArray* list, uint8_t slot);
 // The tooltip text (GBK, with colour codes); grows as long as it needs.
 std::string SkillTooltipText(const SkillRecord* skill, int owner, uint32_t progress, int hideCostLine, int learned,
                              uint32_t activationPoints);
+// Shows the tooltip; the text of the last one is kept while the skill, the
+// arguments and what the text reads of the character stay as they were.
 void BuildSkillTooltip(const SkillRecord* skill, int x, int y, int owner, uint32_t progress, int hideCostLine,
                        int learned, uint32_t activationPoints);
+// How many skill tooltip texts BuildSkillTooltip built (the kept ones not counted).
+uint64_t SkillTooltipTextsBuilt();
 struct SlaveRecord;
 void DrawSkillIcon(const SkillRecord* skill, int x, int y, int alpha, int additive, int grey, int showCooldown,
                    const SlaveRecord* pet, int small);

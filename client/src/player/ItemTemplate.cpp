@@ -12,6 +12,7 @@
 #include "client/src/player/Character.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
+#include "client/src/player/ItemTip.h"
 #include "client/src/render/ActionPlayer.h"
 #include "client/src/render/SpriteResource.h"
 #include "client/src/ui/interface.h"
@@ -80,6 +81,7 @@ const char* kSheets[3] = {"itemlist.spr", "ITEMLIST2.spr", "ITEMLIST3.spr"};
 const ItemTemplate* FindItemTemplate(uint16_t id) { return g_itemTemplates ? g_itemTemplates->Find(id) : nullptr; }
 
 ItemTemplateTable* ItemTemplateTable::Load(const char* fileName) {
+  ForgetItemTipTexts();
   auto* table = new ItemTemplateTable();
   table->templates = PtrArray::Create();
   table->iconSheet1.Load(kSheets[0], false);
@@ -149,6 +151,7 @@ ItemTemplateTable* ItemTemplateTable::Load(const char* fileName) {
 
 void ItemTemplateTable::Free(ItemTemplateTable* table) {
   if (!table) return;
+  ForgetItemTipTexts();
   for (int i = 0; table->templates && i < table->templates->count; ++i) {
     auto* t = static_cast<ItemTemplate*>(table->templates->items[i]);
     MemFree(t->Name);
@@ -311,6 +314,7 @@ void ItemNameColour(int index, int* red, int* green, int* blue) {
 // ---------------------------------------------------------------- suits
 
 void SuitTable::Load(const char* path) {
+  ForgetItemTipTexts();
   if (!suits) suits = PtrArray::Create();
   IniFile* ini = IniFile::Open(path);
   if (!ini) return;

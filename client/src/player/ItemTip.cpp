@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/helpers.h"
@@ -189,9 +190,110 @@ std::string ItemTip::Unescape(const std::string& text) {
 }
 
 void ItemTip::Draw(int x, int y, bool forComparison) {
-  std::string text = Unescape(BuildText(forComparison));
+  const std::string& text = ShownText(forComparison);
   if (g_watcher) g_watcher(x, y, text, forComparison);
   ShowItemTip(x, y, text.c_str(), m_colour, false);
+}
+
+namespace {
+
+// The texts of the last tooltips shown: a hovered item and the worn piece
+// it is compared with need two; the rest leaves room for a pointer moving
+// back and forth between neighbours.
+struct KeptText {
+  std::string key, text;
+};
+KeptText g_kept[4];
+size_t g_nextKept = 0;
+uint64_t g_built = 0;
+std::string g_scratchKey;
+
+template <class T>
+void KeyRaw(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+// A record that may be missing: its presence, then its bytes.
+void KeyBytes(std::string& key, const void* bytes, size_t size) {
+  key.push_back(bytes ? 1 : 0);
+  if (bytes) key.append(static_cast<const char*>(bytes), size);
+}
+void KeyText(std::string& key, const std::string& text) {
+  KeyRaw(key, text.size());
+  key += text;
+}
+
+}  // namespace
+
+uint64_t ItemTipTextsBuilt() { return g_built; }
+
+void ForgetItemTipTexts() {
+  for (KeptText& k : g_kept) k.key.clear(), k.text.clear();
+}
+
+void ItemTip::AppendTextKey(std::string& key, bool forComparison) const {
+  // The kind of tip, the tip's own values and the template it copied them from.
+  KeyRaw(key, &typeid(*this));
+  KeyRaw(key, forComparison);
+  KeyText(key, m_name);
+  KeyText(key, m_desc);
+  KeyRaw(key, m_type), KeyRaw(key, m_needLvl), KeyRaw(key, m_flags), KeyRaw(key, m_jobs);
+  KeyRaw(key, m_sex), KeyRaw(key, m_colour), KeyRaw(key, m_bindType), KeyRaw(key, m_slot), KeyRaw(key, m_id);
+  KeyRaw(key, m_dura), KeyRaw(key, m_maxDura), KeyRaw(key, m_bindState), KeyRaw(key, m_bindMinutes);
+  KeyRaw(key, m_price), KeyRaw(key, m_rmb), KeyRaw(key, m_limit1Left), KeyRaw(key, m_limit2Left);
+  KeyRaw(key, m_expired), KeyRaw(key, m_holdMinutes), KeyRaw(key, m_mode), KeyRaw(key, m_unidentified);
+  KeyRaw(key, m_canDup), KeyRaw(key, m_dupNum);
+  KeyBytes(key, m_template, sizeof(ItemTemplate));
+  // The shown item's records.
+  const Item* item = m_item;
+  key.push_back(item ? 1 : 0);
+  if (item) {
+    KeyRaw(key, item->m_templateId), KeyRaw(key, item->m_dura), KeyRaw(key, item->m_maxDura);
+    KeyRaw(key, item->m_count), KeyRaw(key, item->m_expired), KeyRaw(key, item->m_demonLevel);
+    KeyRaw(key, item->m_hasExtraValues), KeyRaw(key, item->m_extraValues), KeyRaw(key, item->m_shenQi);
+    KeyBytes(key, item->m_attributes.get(), kItemAttributeKept);
+    KeyBytes(key, item->m_identified.get(), kAttributeBlockSize);
+    KeyBytes(key, item->m_engraving.get(), 44);
+    KeyBytes(key, item->m_treasureSpot.get(), 12);
+    KeyBytes(key, item->m_bind.get(), 6);
+    KeyBytes(key, item->m_sockets ? &item->m_sockets->slots : nullptr, sizeof(EnchaseSlots));
+    key.push_back(item->m_pullulate ? 1 : 0);
+    if (item->m_pullulate) KeyRaw(key, item->m_pullulate->score);
+    const TrumpInfo* trump = item->m_trump.get();
+    key.push_back(trump ? 1 : 0);
+    if (trump) {
+      KeyRaw(key, trump->level), KeyRaw(key, trump->spirit), KeyRaw(key, trump->spiritMax);
+      KeyRaw(key, trump->skillProgress), KeyRaw(key, trump->experience), KeyRaw(key, trump->experienceNeeded);
+      KeyRaw(key, trump->skills), KeyRaw(key, trump->templ);
+      if (trump->templ) KeyRaw(key, trump->templ->quality), KeyRaw(key, trump->templ->type);
+    }
+  }
+  // The character's values the text is coloured by, and the worn pieces a
+  // suit counts.
+  KeyRaw(key, g_character);
+  if (g_character) {
+    KeyRaw(key, g_character->level), KeyRaw(key, g_character->job), KeyRaw(key, g_character->sex);
+    const ItemList* worn = g_character->activeList;
+    KeyRaw(key, worn);
+    for (int place = 0; worn && place < 16; ++place) {
+      uint32_t id = worn->m_equip[place] ? worn->m_equip[place]->m_templateId : 0;
+      KeyRaw(key, id);
+    }
+  }
+  // The tables looked into (suits, gems, skills, maps, artifacts).
+  KeyRaw(key, g_itemTemplates), KeyRaw(key, g_skillTable), KeyRaw(key, g_mapList);
+  KeyRaw(key, ShenQiConfig::Instance());
+}
+
+const std::string& ItemTip::ShownText(bool forComparison) {
+  g_scratchKey.clear();
+  AppendTextKey(g_scratchKey, forComparison);
+  for (KeptText& k : g_kept)
+    if (!k.key.empty() && k.key == g_scratchKey) return k.text;
+  KeptText& k = g_kept[g_nextKept++ % (sizeof g_kept / sizeof g_kept[0])];
+  k.text = Unescape(BuildText(forComparison));
+  k.key = g_scratchKey;
+  ++g_built;
+  return k.text;
 }
 
 std::string ItemTip::NameLine(bool typeLine) const {

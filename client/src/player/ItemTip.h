@@ -25,6 +25,12 @@ class ItemTip {
   // their "%" doubled, so they show as they came.
   virtual std::string BuildText(bool forComparison);
   void Draw(int x, int y, bool forComparison);
+  // The shown text of BuildText, kept from the last frames while everything
+  // it is built from stays as it was: a hovered item's text is built once,
+  // and again only when the item, the character or a time left changes.
+  const std::string& ShownText(bool forComparison);
+  // Everything BuildText reads, as bytes: two equal keys build equal texts.
+  void AppendTextKey(std::string& key, bool forComparison) const;
   std::string GetName() const { return m_name; }
   // The shown text of a built text: "%%" becomes "%".
   static std::string Unescape(const std::string& text);
@@ -100,6 +106,11 @@ ItemTip* CreateItemTip(const ItemTemplate* t, const ItemTipData& data);
 
 // The shared 128-byte text of a duration: unit 0 seconds, 1 minutes, 2 hours, 3 days.
 const char* FormatDurationUnits(int value, int unit);
+
+// How many tooltip texts were built for showing (the kept ones not counted).
+uint64_t ItemTipTextsBuilt();
+// Drops the kept texts; the item tables call it when they load or go.
+void ForgetItemTipTexts();
 
 // Watches the tooltips drawn (tests): position, shown text, comparison mark.
 using ItemTipWatcher = void (*)(int x, int y, const std::string& text, bool forComparison);
