@@ -9,6 +9,9 @@
 #include "client/src/data/skillList.h"
 #include "client/src/map/MoveTarget.h"
 #include "client/src/render/Font.h"
+#include "client/src/render/RichText.h"
+#include "client/src/ui/ScrollBar.h"
+#include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MouseTip.h"
 #include "client/src/windows/hud/SysxiaoxiMenu.h"
@@ -37,6 +40,14 @@ class HudWindows : public testsupport::GameHarness {
     FreeFont(g_middleExFont);
     FreeFont(g_bigFont);
     SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
+  }
+  void ClickOn(const char* form, const char* name) {
+    Form* f = ui_->GetForm(form);
+    ASSERT_NE(f, nullptr) << form;
+    Component* c = f->GetComponent(name);
+    ASSERT_NE(c, nullptr) << name;
+    desk_.Click(f->x + c->x + c->width / 2, f->y + c->y + c->height / 2);
+    Frame();
   }
   Form* map_ = nullptr;
   MessageLog* log_ = nullptr;
@@ -207,12 +218,54 @@ TEST_F(HudWindows, ALevelUpFromThePeerShowsItsTip) {
   EXPECT_EQ(sys->list(0)[0], "10级了:可以学习新的技能。\n");
   EXPECT_FALSE(map_->GetComponent("tishi2")->visible);
 
-  // Another list's line leaves the shown list's view where it is.
+  // The tip's box holds it; the icon opens the tips, which "close" closes.
+  Form* tips = ui_->GetForm("lvluptishi");
+  ASSERT_NE(tips, nullptr);
+  EXPECT_GT(sys->tips()->box()->LineCount(), 1);
+  ClickOn("map", "tishi1");
+  EXPECT_TRUE(tips->open);
+  EXPECT_FALSE(icon->visible);
+  ClickOn("lvluptishi", "close");
+  EXPECT_FALSE(tips->open);
+}
+
+// The system messages: another list's line leaves the shown list's view
+// where it is; a tab shows its list at the end, its chosen picture over the
+// tab; the scroll bar's up arrow reaches the older lines.
+TEST_F(HudWindows, SystemMessageListsScrollToTheirOlderLinesByTab) {
+  SysxiaoxiMenu* sys = g_mainMenu->sysxiaoxiMenu;
+  ASSERT_NE(sys, nullptr);
+  ASSERT_NE(sys->scrollBar(), nullptr);
+  Form* f = ui_->GetForm("sysxiaoxi");
+  f->Open(true);
   sys->SelectList(3);
   for (int i = 0; i < 30; ++i) sys->AddLine("系统", 1);
   EXPECT_EQ(sys->scroll(), 0);
-  sys->SelectList(1);
-  EXPECT_EQ(sys->scroll(), 30 - 18);
+  ClickOn("sysxiaoxi", "page2b");
+  EXPECT_EQ(sys->shownList(), 1);
+  EXPECT_TRUE(f->GetComponent("page2a")->visible);
+  EXPECT_FALSE(f->GetComponent("page2b")->visible);
+  EXPECT_TRUE(f->GetComponent("page4b")->visible);
+  const int end = sys->scroll();
+  EXPECT_GT(end, 0) << "thirty lines do not fit";
+  EXPECT_EQ(end, sys->scrollBar()->maximum);
+  ClickOn("sysxiaoxi", "up");
+  EXPECT_EQ(sys->scroll(), end - 1) << "one line back";
+  // A line added to the shown list brings the view back to its end.
+  sys->AddLine("新的", 1);
+  EXPECT_EQ(sys->scroll(), sys->scrollBar()->maximum);
+  EXPECT_GE(sys->scroll(), end);
+}
+
+// A press on the scene closes the chat input and the emote picker.
+TEST_F(HudWindows, APressOnTheScenePutsTheChatInputAway) {
+  ChatSystem::Show(true);
+  Form* input = ui_->GetForm("Chat1");
+  ASSERT_NE(input, nullptr);
+  ASSERT_TRUE(input->open);
+  desk_.Click(400, 150);
+  Frame();
+  EXPECT_FALSE(input->open);
 }
 
 }  // namespace
