@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "client/src/app/GameApp.h"
 #include "client/src/app/GameStage.h"
 #include <string>
 #include <vector>
@@ -535,7 +536,10 @@ namespace {
 TEST_F(CraftAuction, TheMapFramesAuctionButtonBlinksWithNewsAndOpensTheBidPage) {
   Form* map = F("map");
   ASSERT_NE(map, nullptr);
-  if (!map->open) map->Open(true);
+  // The button's sprite lies with the interface's: opened again, the frame finds it.
+  AddGameSearchPaths();
+  map->Close(true);
+  map->Open(true);
   Component* pai = map->GetComponent("pai");
   ASSERT_NE(pai, nullptr);
   ASSERT_NE(pai->sprite, nullptr);

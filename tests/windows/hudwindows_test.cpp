@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "client/src/app/GameApp.h"
+#include "client/src/app/GameStage.h"
+#include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/skillList.h"
 #include "client/src/map/MoveTarget.h"
 #include "client/src/render/Font.h"
+#include "client/src/render/PixelOps.h"
 #include "client/src/render/RichText.h"
+#include "client/src/ui/interface.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -263,9 +268,36 @@ TEST_F(HudWindows, APressOnTheScenePutsTheChatInputAway) {
   Form* input = ui_->GetForm("Chat1");
   ASSERT_NE(input, nullptr);
   ASSERT_TRUE(input->open);
-  desk_.Click(400, 150);
+  // The press goes to the stage's own mouse handling (the desktop's frame
+  // would hand it to the interface alone).
+  desk_.Move(400, 150);
   Frame();
+  desk_.Button(400, 150, true);
+  desk_.Pump();
+  PollInput();
+  GameStage::Update();
+  ASSERT_EQ(ui_->formUnderMouse, nullptr) << ui_->formUnderMouse->name;
   EXPECT_FALSE(input->open);
+  desk_.Button(400, 150, false);
+  Frame();
 }
 
+}  // namespace
+
+namespace {
+// An item tooltip is a text block in the box frame, its bottom-right corner
+// at the point; the frame's pieces come from "TipBorder.spr".
+TEST_F(HudWindows, AnItemTipIsFramedAboveAndLeftOfThePoint) {
+  AddGameSearchPaths();  // the frame's sprite lies with the interface's
+  TipBorder::FreeStyles();
+  ShowItemTip(400, 300, "铁剑\n攻击 12", 0, false);
+  auto frame = [&](int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) n += screen_.At(x, y) == MakeColor(200, 180, 120);
+    return n;
+  };
+  EXPECT_GT(frame(200, 150, 200, 150), 40) << "no frame above and left of the point";
+  EXPECT_EQ(frame(401, 301, 200, 150), 0) << "nothing below and right of it";
+}
 }  // namespace

@@ -3,6 +3,7 @@
 // panel.
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tools/formats/sprite/SpriteWriter.h"
@@ -77,6 +78,30 @@ bool WriteHudFormSprites(const fs::path& ui) {
     return (x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? C(250, 200, 60) : 0xF81F;
   });
   ok = ok && Draw(ui / "HUD_MAP_BUTTON.spr", 36, 16, [&](int x, int y) { return Border(x, y, 36, 16) ? gold : C(60, 40, 110); });
+  // The tooltip frames: the box (eight 4 x 4 pieces: corners and edges in
+  // (200, 180, 120)) and the five strips of the debug overlay (a top, a
+  // bottom and a middle piece, 200 wide).
+  if (ok) {
+    spritewriter::SpriteFile box;
+    for (int frame = 0; frame < 8; ++frame)
+      box.frames.push_back(spritewriter::FrameFromPicture(4, 4, std::vector<uint16_t>(16, C(200, 180, 120)), 0xF81F, 0, 0));
+    ok = spritewriter::WriteFile((ui / "TipBorder.spr").string(), box);
+  }
+  for (int i = 1; i <= 5 && ok; ++i) {
+    spritewriter::SpriteFile strip;
+    const int heights[3] = {9, 4, 4};  // top, bottom, middle
+    for (int frame = 0; frame < 3; ++frame) {
+      const int h = heights[frame];
+      std::vector<uint16_t> px(static_cast<size_t>(200 * h));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 200; ++x) {
+          bool edge = x < 2 || x >= 198 || (frame == 0 && y < 2) || (frame == 1 && y >= h - 2);
+          px[static_cast<size_t>(y * 200 + x)] = edge ? C(200, 180, 120) : C(20 + 10 * i, 24, 40);
+        }
+      strip.frames.push_back(spritewriter::FrameFromPicture(200, h, px, 0xF81F, 0, 0));
+    }
+    ok = spritewriter::WriteFile((ui / ("shuoming" + std::to_string(i) + ".spr")).string(), strip);
+  }
   // The auction button: the map button's look, then lit for the blink.
   if (ok) {
     spritewriter::SpriteFile blink;
