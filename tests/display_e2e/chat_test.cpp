@@ -4,7 +4,8 @@
 // in the partner's history file, and the player's team invitation is
 // accepted in its box. Her name in the main pane answers the mouse: SHIFT
 // and a left press start a whisper to her, a right press opens the name
-// menu, whose "fuzhi" puts her name on the desktop's clipboard.
+// menu, whose "fuzhi" puts her name on the desktop's clipboard and whose
+// "enemy" asks the server to block her.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -198,6 +199,27 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   s.Run("xdotool sleep 0.2 keydown ctrl sleep 0.3 keydown v sleep 0.3 keyup v sleep 0.2 keyup ctrl sleep 0.2 type --delay 60 ' ok'");
   s.Run("xdotool sleep 0.2 keydown Return sleep 0.4 keyup Return");
   ASSERT_NO_FATAL_FAILURE(ExpectWhisper(w, 4, "Ann ok"));
+
+  // Her answer to it (the sixth entry) is the last line: the name menu's
+  // "enemy" asks the server to put her on the block list (64/36, kind 3).
+  const worldrun::Rgb paneNow = s.Mean(kPaneX, kPaneY, 366, 94);
+  ASSERT_TRUE(s.WaitFor([&] {
+    if (ReadFile(file).find("[6]") == std::string::npos || s.Mean(kPaneX, kPaneY, 366, 94) == paneNow) return false;
+    auto names = Senders(s);
+    if (names.empty()) return false;
+    std::tie(annX, annY) = names[0];
+    return true;
+  })) << "no answer to the third whisper";
+  s.Run("xdotool mousemove " + std::to_string(s.wx + annX) + " " + std::to_string(s.wy + annY) +
+        " sleep 0.5 click 3 sleep 0.5");
+  ASSERT_TRUE(s.WaitFor(findMenu)) << "no name menu for the enemy";
+  s.Click(annX + kFuzhiX, menuY + 4 + 17 * 5 + 8);
+  gamepeer::Frame relation;
+  ASSERT_TRUE(w.peer.WaitForFrame(64, 36, 15000, &relation)) << w.client->Stderr();
+  ASSERT_EQ(relation.body.size(), 25u);
+  EXPECT_EQ(relation.body[24], 3) << "not the block list";
+  EXPECT_STREQ(reinterpret_cast<const char*>(relation.body.data() + 4), "Ann");
+  ASSERT_TRUE(s.WaitFor([&] { return !menuShown(); })) << "the menu stays open";
 
   // The Enter that sent the line gave the keyboard back: M opens the big map.
   EXPECT_TRUE(s.Hold("m", [&] {

@@ -2,7 +2,7 @@
 // the bar with the server's shortcuts in its slots, the mini-map with the
 // name of the region the hero stands in, the target frame after a click on
 // a player and the player menu after a right click on its portrait, read
-// back from screenshots.
+// back from screenshots; the menu's family item invites the player.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,8 @@
 #include <string>
 
 #include "tests/display_e2e/WorldRun.h"
+#include "client/src/net/protocol.h"
+#include "tools/gamepeer/TeamMessages.h"
 #include "tools/sampledata/MapForms.h"
 
 namespace {
@@ -26,6 +28,7 @@ constexpr int kTargetX = 240, kTargetY = 4, kHeadX = kTargetX + 4, kHeadY = kTar
 constexpr int kMenuX = kTargetX + 182 + 4 * 30, kMenuY = kTargetY + 4 + 14;
 // The mounted host stands at (620, 260): its red coat above the saddle.
 constexpr int kHostX = 620, kHostY = 200;
+constexpr uint32_t kHeroId = 7, kHostId = 1001, kPassengerId = 1003;
 
 bool Gold(Rgb m) { return m.r > 170 && m.g > 130 && m.g < 190 && m.b > 50 && m.b < 110; }  // (200,160,80)
 bool Near(Rgb a, Rgb b, int d) { return std::abs(a.r - b.r) < d && std::abs(a.g - b.g) < d && std::abs(a.b - b.b) < d; }
@@ -85,6 +88,28 @@ TEST(Hud, BarShortcutsRegionTargetFrameAndPlayerMenuComeOnScreen) {
   ASSERT_TRUE(s.WaitFor([&] { return Gold(s.Mean(kMenuX + 4, kMenuY, 72, 2)); })) << "no player menu";
   EXPECT_TRUE(Gold(s.Mean(kMenuX, kMenuY + 10, 2, 180)));
   EXPECT_GT(white(kMenuX + 2, kMenuY + 2, 76, 198), 100) << "the menu's items have no captions";
+
+  // Without a family "家族邀请" (the eighth item) is darkened; once the hero
+  // leads one with room left it lights up and invites the selected host
+  // (113/21 {family, target}).
+  const int familyY = kMenuY + 2 + 18 * 7;
+  EXPECT_LT(white(kMenuX + 2, familyY, 76, 16), 5) << "the family item is lit without a family";
+  gamepeer::FamilyInfo fam;
+  fam.id = 12, fam.name = "青龙会", fam.memberCount = 3, fam.memberCap = 20, fam.level = 3;
+  w.peer.Send(113, 3, gamepeer::FamilyBody(fam));
+  gamepeer::FamilyMemberInfo leader;
+  leader.id = kHeroId, leader.name = "hero", leader.rank = 0;
+  w.peer.Send(113, 11, gamepeer::FamilyMemberBody(leader));
+  ASSERT_TRUE(s.WaitFor([&] { return white(kMenuX + 2, familyY, 76, 16) > 10; })) << "the family item stays dark";
+  s.Click(kMenuX + 40, familyY + 8);
+  gamepeer::Frame invite;
+  ASSERT_TRUE(w.peer.WaitForFrame(113, 21, 15000, &invite)) << "no family invitation\n" << w.client->Stderr();
+  ASSERT_GE(invite.body.size(), 8u) << "no family invitation\n" << w.client->Stderr();
+  EXPECT_EQ(GetU32(invite.body.data()), 12u);
+  // The click lands on the mount, where the host and its passenger sit: the
+  // invitation names the one the target frame took.
+  const uint32_t invited = GetU32(invite.body.data() + 4);
+  EXPECT_TRUE(invited == kHostId || invited == kPassengerId) << invited;
   EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
 }
 

@@ -3,8 +3,8 @@
 // sends 64/161 with the notice's map; with two team members, a family and "演示 面板" the
 // team draws two members' portraits (the offline one dimmed), the pet panel
 // the wounded pet's face and, once a mode is chosen, its mode picture, and
-// the attribute sheet its captions beside their labels. One client start
-// per test.
+// the attribute sheet its captions beside their labels, and the place in
+// the chat, clicked, sends the hero there. One client start per test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,8 +12,10 @@
 
 #include "tests/display_e2e/WorldRun.h"
 #include "tools/gamepeer/HudShowMessages.h"
+#include "tools/gamepeer/MapRequests.h"
 #include "tools/gamepeer/TeamMessages.h"
 #include "tools/sampledata/CharacterForms.h"
+#include "tools/sampledata/ChatForms.h"
 
 namespace {
 
@@ -113,6 +115,33 @@ TEST(HudShow, TeamPetPanelAndAttributeSheet) {
     EXPECT_GT(CountIn(s, ix + p.textX, iy + p.y + 2, p.width, 14, Lit), 5) << p.what;
     EXPECT_GT(CountIn(s, ix + p.labelX, iy + p.y + 2, 30, 14, Gold), 5) << p.what << "'s label";
   }
+
+  // The sheet closed, the place 铁拳 named in the team channel is the main
+  // pane's last line, in the team's colour (173, 170, 255):
+  // a left press on it walks the hero toward the pixels of its hidden data
+  // (1472, 704), not the tiles it shows.
+  s.Click(ix + 340 + 8, iy + 4 + 9);
+  constexpr int kPaneX = sampledata::kChatFormX + 19,
+                kPaneY = sampledata::kChatFormY + sampledata::kChatOneRowShift + sampledata::kChatUpY - 3;
+  auto team = [](Rgb p) { return p.b > 220 && p.r > 140 && p.r < 210 && p.g > 140 && p.g < 210; };
+  int linkX = -1, linkY = -1;
+  ASSERT_TRUE(s.WaitFor([&] {
+    for (int y = kPaneY + 93; y > kPaneY; --y)
+      for (int x = kPaneX + 365; x > kPaneX + 60; --x)  // the line's header comes before the place
+        if (team(s.At(x, y))) {
+          linkX = x - 6, linkY = y - 3;
+          return true;
+        }
+    return false;
+  })) << "no place in the chat";
+  // The pointer rests on the link for two frames, so the pane has hit-tested it, then the press.
+  s.MoveTo(linkX, linkY);
+  ASSERT_TRUE(s.WaitForFrames(2));
+  s.Run("xdotool click 1");
+  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
+    gp::MoveLeg leg;
+    return gp::ReadMoveLeg(f, &leg) && std::abs(leg.toX - 1472) <= 48 && std::abs(leg.toY - 704) <= 48;
+  }, 20000)) << "the hero did not set out for the place\n" << w.client->Stderr();
 }
 
 }  // namespace

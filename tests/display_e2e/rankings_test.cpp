@@ -229,10 +229,12 @@ TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
     }
   // The server's 144/14 gives the first icon its item: hovering it shows the tooltip.
   const int iconX = sampledata::kZhuangbeiX + 62, iconY = sampledata::kZhuangbeiY + 71;
+  // The tip (wrapped at 170 px) stands left of the icon's right edge, from
+  // the top of the screen when it is taller than the room above.
   ASSERT_TRUE(s.Shot());
-  const Rgb beside = s.Mean(iconX + 56, iconY + 40, 120, 60);
+  const Rgb beside = s.Mean(iconX - 130, 20, 120, 60);
   s.Run("xdotool mousemove " + std::to_string(s.wx + iconX + 16) + " " + std::to_string(s.wy + iconY + 16));
-  EXPECT_TRUE(s.WaitForChange(iconX + 56, iconY + 40, 120, 60, beside)) << "no item tooltip";
+  EXPECT_TRUE(s.WaitForChange(iconX - 130, 20, 120, 60, beside)) << "no item tooltip";
 
   // "denglu": the piece selected in the bag goes into the slot; a 30-day
   // piece is refused without a message to the server, a lasting one is

@@ -13,6 +13,8 @@
 #include "client/src/app/GameStage.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"
+#include "client/src/map/WeatherSystem.h"
+#include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/map/LayerSet.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
@@ -200,4 +202,21 @@ TEST_F(SampleMap, EveryFrameEqualsAFullRepaint) {
   FreeBitmap16(expected);
 }
 
+}  // namespace
+
+namespace {
+// The weather switch saved in the settings holds on every entry into the game.
+TEST_F(SampleMap, EveryEntryAppliesTheSavedWeatherSwitch) {
+  rendertest::Screen screen(800, 600, 0x1234);
+  SystemConfig* cfg = SystemConfig::Instance();
+  const uint8_t saved = cfg->weatherShown;
+  for (uint8_t shown : {0, 1, 0}) {
+    cfg->weatherShown = shown;
+    ASSERT_TRUE(GameStage::Init(0));
+    ASSERT_NE(WeatherSystem::Instance(), nullptr);
+    EXPECT_EQ(WeatherSystem::Instance()->enabled(), shown != 0);
+    GameStage::Exit();
+  }
+  cfg->weatherShown = saved;
+}
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "client/src/app/GameApp.h"
+#include "client/src/app/GameStage.h"
 #include <string>
 #include <vector>
 
@@ -524,4 +527,40 @@ TEST_F(CraftAuction, AShortOrUnknownAuctionKeepsThePreviousOne) {
   EXPECT_EQ(a->owner, "");
 }
 
+}  // namespace
+
+namespace {
+// The map frame's "pai" blinks (frames 0 and 1 of its sprite, sixteen draws
+// each) while the auction has news (129/8); pressing it opens the bid page
+// and the blinking stops. "paimaihang" opens the auction house instead.
+TEST_F(CraftAuction, TheMapFramesAuctionButtonBlinksWithNewsAndOpensTheBidPage) {
+  Form* map = F("map");
+  ASSERT_NE(map, nullptr);
+  // The button's sprite lies with the interface's: opened again, the frame finds it.
+  AddGameSearchPaths();
+  map->Close(true);
+  map->Open(true);
+  Component* pai = map->GetComponent("pai");
+  ASSERT_NE(pai, nullptr);
+  ASSERT_NE(pai->sprite, nullptr);
+  const int x = map->x + pai->x + pai->width / 2, y = map->y + pai->y + pai->height / 2;
+  auto lit = [&] {
+    std::vector<uint16_t> seen;
+    for (int i = 0; i < 40; ++i) {
+      GameStage::Draw();
+      seen.push_back(screen_.At(x, y));
+    }
+    std::sort(seen.begin(), seen.end());
+    return std::unique(seen.begin(), seen.end()) - seen.begin() > 1;
+  };
+  EXPECT_FALSE(lit()) << "no news, no blink";
+  ASSERT_TRUE(Deliver(129, 8, {1}));
+  EXPECT_TRUE(lit()) << "news makes it blink";
+  Click("map", "pai");
+  EXPECT_TRUE(F("jingpai")->open);
+  EXPECT_EQ(Auction()->serverFlag, 0);
+  EXPECT_FALSE(lit()) << "seen news stops the blink";
+  Click("map", "paimaihang");
+  EXPECT_TRUE(F("paimaihang")->open) << "the auction house";
+}
 }  // namespace

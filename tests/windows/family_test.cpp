@@ -238,3 +238,32 @@ TEST_F(FamilyStage, AFullFamilyRowRefusesTheApplication) {
 }
 
 }  // namespace
+
+namespace {
+// The announcement fills the page's text area; one longer than its two
+// lines gets the area's scroll bar, a short one does not.
+TEST_F(FamilyStage, ALongAnnouncementScrollsInItsArea) {
+  ASSERT_TRUE(Found());
+  ASSERT_TRUE(Member(kHeroId, 0));
+  FamilyMenu::Toggle();
+  FamilyMenu* page = FamilyMenu::Instance();
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->announcement, nullptr);
+  ASSERT_NE(page->announcement->scrollBar, nullptr);
+  auto announce = [&](const std::string& text) {
+    std::vector<uint8_t> body(text.begin(), text.end());
+    body.push_back(0);
+    ASSERT_TRUE(Deliver(113, 8, body));
+    Frame();
+  };
+  announce("今晚八点家族战!");
+  ASSERT_NE(page->announcement->text, nullptr);
+  EXPECT_STREQ(page->announcement->text, "今晚八点家族战!");
+  EXPECT_FALSE(page->announcement->scrollBar->thumb->visible);
+  std::string longer;
+  for (int i = 0; i < 12; ++i) longer += "今晚八点家族战, 全员到主城集合!";
+  announce(longer);
+  EXPECT_TRUE(page->announcement->scrollBar->thumb->visible);
+  EXPECT_GT(page->announcement->scrollBar->maximum, 0);
+}
+}  // namespace

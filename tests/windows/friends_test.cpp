@@ -676,6 +676,24 @@ TEST_F(MailAndNotes, NotesKeepTheirTextAndGoOnceAnswered) {
   EXPECT_FALSE(f->open) << "the window closes once the list is empty";
 }
 
+// A note that arrives while the window shows its page takes the next free
+// row on the next frame, without a click.
+TEST_F(MailAndNotes, TheNotesWindowFollowsNotesThatArriveWhileItIsOpen) {
+  gp::Note n;
+  n.id = 41, n.templateId = 1001, n.text = "first";
+  ASSERT_TRUE(Deliver(64, 94, gp::NoteBody(n)));
+  GetfaceMenu::Toggle();
+  Form* f = ui_->GetForm("getface");
+  ASSERT_TRUE(f->open);
+  Frame();
+  EXPECT_TRUE(f->GetComponent("write011")->enabled);
+  EXPECT_FALSE(f->GetComponent("write012")->enabled);
+  n.id = 42, n.text = "second";
+  ASSERT_TRUE(Deliver(64, 94, gp::NoteBody(n)));
+  Frame();
+  EXPECT_TRUE(f->GetComponent("write012")->enabled);
+}
+
 }  // namespace
 
 namespace {

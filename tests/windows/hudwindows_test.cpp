@@ -5,10 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "client/src/app/GameApp.h"
+#include "client/src/app/GameStage.h"
+#include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/skillList.h"
 #include "client/src/map/MoveTarget.h"
 #include "client/src/render/Font.h"
+#include "client/src/render/PixelOps.h"
+#include "client/src/render/RichText.h"
+#include "client/src/ui/interface.h"
+#include "client/src/ui/ScrollBar.h"
+#include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MouseTip.h"
 #include "client/src/windows/hud/SysxiaoxiMenu.h"
@@ -37,6 +45,14 @@ class HudWindows : public testsupport::GameHarness {
     FreeFont(g_middleExFont);
     FreeFont(g_bigFont);
     SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
+  }
+  void ClickOn(const char* form, const char* name) {
+    Form* f = ui_->GetForm(form);
+    ASSERT_NE(f, nullptr) << form;
+    Component* c = f->GetComponent(name);
+    ASSERT_NE(c, nullptr) << name;
+    desk_.Click(f->x + c->x + c->width / 2, f->y + c->y + c->height / 2);
+    Frame();
   }
   Form* map_ = nullptr;
   MessageLog* log_ = nullptr;
@@ -207,12 +223,81 @@ TEST_F(HudWindows, ALevelUpFromThePeerShowsItsTip) {
   EXPECT_EQ(sys->list(0)[0], "10级了:可以学习新的技能。\n");
   EXPECT_FALSE(map_->GetComponent("tishi2")->visible);
 
-  // Another list's line leaves the shown list's view where it is.
+  // The tip's box holds it; the icon opens the tips, which "close" closes.
+  Form* tips = ui_->GetForm("lvluptishi");
+  ASSERT_NE(tips, nullptr);
+  EXPECT_GT(sys->tips()->box()->LineCount(), 1);
+  ClickOn("map", "tishi1");
+  EXPECT_TRUE(tips->open);
+  EXPECT_FALSE(icon->visible);
+  ClickOn("lvluptishi", "close");
+  EXPECT_FALSE(tips->open);
+}
+
+// The system messages: another list's line leaves the shown list's view
+// where it is; a tab shows its list at the end, its chosen picture over the
+// tab; the scroll bar's up arrow reaches the older lines.
+TEST_F(HudWindows, SystemMessageListsScrollToTheirOlderLinesByTab) {
+  SysxiaoxiMenu* sys = g_mainMenu->sysxiaoxiMenu;
+  ASSERT_NE(sys, nullptr);
+  ASSERT_NE(sys->scrollBar(), nullptr);
+  Form* f = ui_->GetForm("sysxiaoxi");
+  f->Open(true);
   sys->SelectList(3);
   for (int i = 0; i < 30; ++i) sys->AddLine("系统", 1);
   EXPECT_EQ(sys->scroll(), 0);
-  sys->SelectList(1);
-  EXPECT_EQ(sys->scroll(), 30 - 18);
+  ClickOn("sysxiaoxi", "page2b");
+  EXPECT_EQ(sys->shownList(), 1);
+  EXPECT_TRUE(f->GetComponent("page2a")->visible);
+  EXPECT_FALSE(f->GetComponent("page2b")->visible);
+  EXPECT_TRUE(f->GetComponent("page4b")->visible);
+  const int end = sys->scroll();
+  EXPECT_GT(end, 0) << "thirty lines do not fit";
+  EXPECT_EQ(end, sys->scrollBar()->maximum);
+  ClickOn("sysxiaoxi", "up");
+  EXPECT_EQ(sys->scroll(), end - 1) << "one line back";
+  // A line added to the shown list brings the view back to its end.
+  sys->AddLine("新的", 1);
+  EXPECT_EQ(sys->scroll(), sys->scrollBar()->maximum);
+  EXPECT_GE(sys->scroll(), end);
 }
 
+// A press on the scene closes the chat input and the emote picker.
+TEST_F(HudWindows, APressOnTheScenePutsTheChatInputAway) {
+  ChatSystem::Show(true);
+  Form* input = ui_->GetForm("Chat1");
+  ASSERT_NE(input, nullptr);
+  ASSERT_TRUE(input->open);
+  // The press goes to the stage's own mouse handling (the desktop's frame
+  // would hand it to the interface alone).
+  desk_.Move(400, 150);
+  Frame();
+  desk_.Button(400, 150, true);
+  desk_.Pump();
+  PollInput();
+  GameStage::Update();
+  ASSERT_EQ(ui_->formUnderMouse, nullptr) << ui_->formUnderMouse->name;
+  EXPECT_FALSE(input->open);
+  desk_.Button(400, 150, false);
+  Frame();
+}
+
+}  // namespace
+
+namespace {
+// An item tooltip is a text block in the box frame, its bottom-right corner
+// at the point; the frame's pieces come from "TipBorder.spr".
+TEST_F(HudWindows, AnItemTipIsFramedAboveAndLeftOfThePoint) {
+  AddGameSearchPaths();  // the frame's sprite lies with the interface's
+  TipBorder::FreeStyles();
+  ShowItemTip(400, 300, "铁剑\n攻击 12", 0, false);
+  auto frame = [&](int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) n += screen_.At(x, y) == MakeColor(200, 180, 120);
+    return n;
+  };
+  EXPECT_GT(frame(200, 150, 200, 150), 40) << "no frame above and left of the point";
+  EXPECT_EQ(frame(401, 301, 200, 150), 0) << "nothing below and right of it";
+}
 }  // namespace

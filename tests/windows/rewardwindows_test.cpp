@@ -418,6 +418,28 @@ TEST_F(RewardWindows, TheGameMenuAndTheLineChangeCloseTheGiftWindow) {
   g_lineChangeMenu->Toggle();
 }
 
+// The map frame's "jiangli": the countdown form while no gift is pending,
+// the gift window once the server holds one.
+TEST_F(RewardWindows, TheMapFramesRewardButtonOpensTheCountdownOrThePendingGift) {
+  Form* map = ui_->GetForm("map");
+  Form* countdown = ui_->GetForm("takegoosTime");
+  Form* gift = ui_->GetForm("xinshoujiangli");
+  ASSERT_TRUE(map && countdown && gift);
+  if (!map->open) map->Open(true);
+  if (countdown->open) countdown->Close(true);
+  Press(map, "jiangli");
+  EXPECT_TRUE(countdown->open);
+  EXPECT_FALSE(gift->open);
+  Press(map, "jiangli");
+  EXPECT_FALSE(countdown->open) << "a second press closes it";
+  ASSERT_TRUE(Deliver(64, 135, gp::NewbieGiftBody({1, 1080, 5})));
+  Press(map, "jiangli");
+  EXPECT_TRUE(gift->open);
+  EXPECT_FALSE(countdown->open);
+  Press(map, "jiangli");
+  EXPECT_FALSE(gift->open);
+}
+
 TEST_F(RewardWindows, TheGiftCountsDownAndIsClaimedOnlyOnceTheServerSaysReady) {
   Form* f = ui_->GetForm("xinshoujiangli");
   ASSERT_NE(f, nullptr);

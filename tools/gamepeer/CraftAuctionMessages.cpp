@@ -147,6 +147,8 @@ bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) 
   if (AuctionSale sale; ReadAuctionSale(f, &sale)) {
     std::printf("auction sale %u kind %u start %d buy-out %d\n", sale.serial, sale.kind, sale.start, sale.buyout);
     peer->Send(129, 5, AuctionResultBody(0, 0));
+    // News for the auction: the map frame's "拍卖" blinks until it is pressed.
+    peer->Send(129, 8, {1});
     return true;
   }
   if (uint32_t id = 0; ReadAuctionAsk(f, &id)) {

@@ -31,7 +31,9 @@ std::string ChatLink(const std::string& shown, const std::string& data) {
   s.push_back(static_cast<char>(shown.size()));
   s += shown;
   s.push_back('\x03');
-  const unsigned v = static_cast<unsigned>(data.size()) << 1;
+  // Bits 0 and 15 are set so that neither byte of the value is zero (a zero
+  // would end the text on the wire); readers ignore them.
+  const unsigned v = (static_cast<unsigned>(data.size()) << 1) | 0x8001;
   s.push_back(static_cast<char>(v & 0xFF));
   s.push_back(static_cast<char>(v >> 8));
   return s + data;
@@ -77,9 +79,13 @@ bool HudShowScene::Handle(GamePeer* peer, const Frame& f) {
     peer->Send(78, 20, PetRowBody(pet));
     ChatLine line;
     line.channel = 8;
-    line.text = "面板: 属性窗已打开, 队员青衣下线, 灵狐受伤; 点击 " + ChatLink("[主城(30,20)]", "3_1_1920_1280") +
-                " 前往";
+    line.text = "面板: 属性窗已打开, 队员青衣下线, 灵狐受伤; 点击铁拳说的地点前往";
     peer->Send(68, 2, ChatLineBody(line));
+    // 铁拳 names the place in the team channel: the hidden data holds pixels, the shown text tiles.
+    ChatLine place;
+    place.channel = 2, place.senderId = 5102, place.senderName = "铁拳";
+    place.text = ChatLink("[主城(23,11)]", "3_1_1472_704");
+    peer->Send(68, 2, ChatLineBody(place));
     const std::vector<uint8_t> open = {1};
     peer->Send(64, 28, open);
     std::printf("panels sent\n");

@@ -23,7 +23,8 @@ std::vector<uint8_t> TimedNoticeBody(const TimedNoticeMessage& n);
 bool ReadTimedNoticeAnswer(const Frame& f, int32_t* mapIndex);
 
 // A chat link as chat lines carry it: 0x02, the shown text's length, the
-// text, 0x03, the data's length (twice it, 16 bits) and the data.
+// text, 0x03, the data's length (twice it, 16 bits, with bits 0 and 15
+// set) and the data.
 std::string ChatLink(const std::string& shown, const std::string& data);
 // The sheet of "演示 面板": 木 the strongest element, yin-yang 12 and -5.
 std::vector<uint8_t> FullAttributeSheet();

@@ -14,6 +14,15 @@
 
 namespace sampledata {
 
+// A text window's scroll bar right of its text ("up", "barlong", "bar", "down").
+inline void AddTextScrollBar(ifpwriter::File& f, const std::string& form, int top, int height, bool sprites) {
+  auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
+  f.Component(form + "_up", 1).Pos(288, top).Size(12, 12).Sprite(spr("UI_UP.spr"));
+  f.Component(form + "_barlong", 3).Pos(288, top + 12).Size(12, height - 24);
+  f.Component(form + "_bar", 1).Pos(288, top + 12).Size(12, 12).Sprite(spr("UI_THUMB.spr"));
+  f.Component(form + "_down", 1).Pos(288, top + height - 12).Size(12, 12).Sprite(spr("UI_DOWN.spr"));
+}
+
 inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   const int gold[3] = {219, 201, 141};
@@ -37,8 +46,10 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   f.Component("map_questlog", 3).Pos(-440, 180).Size(400, 90);
   f.Component("map_warlog", 3).Pos(-440, 280).Size(400, 40);
   // The level-up tip icons under the map.
-  f.Component("map_tishi1", 1).Pos(8, 166).Size(60, 18).Color(255, 230, 80).Caption(1, "升级提示");
-  f.Component("map_tishi2", 1).Pos(70, 166).Size(60, 18).Color(255, 230, 80).Caption(1, "提示");
+  f.Component("map_tishi1", 1).Pos(8, 166).Size(60, 18).Sprite(spr("HUD_TISHI.spr")).Color(255, 230, 80)
+      .Caption(1, "升级提示");
+  f.Component("map_tishi2", 1).Pos(70, 166).Size(60, 18).Sprite(spr("HUD_TISHI.spr")).Color(255, 230, 80)
+      .Caption(1, "提示");
   // The lamp of a minimised timed notice.
   f.Component("map_actminbtn", 1).Pos(134, 164).Size(20, 22);
   // The hero's state icons left of the map: timed states "1".."20", lasting ones "21".."30".
@@ -50,6 +61,7 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   f.Component("lvluptishi_title", 2).Pos(12, 6).Size(200, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "升级提示");
   f.Component("lvluptishi_show", 2).Pos(12, 30).Size(276, 180).Color(255, 255, 255);
   f.Component("lvluptishi_close", 1).Pos(282, 6).Size(14, 14).Color(255, 255, 255).Caption(1, "x");
+  AddTextScrollBar(f, "lvluptishi", 30, 180, sprites);
 
   f.Form("readme", spr("HUD_TIMEBAR_BG.spr")).Pos(300, 200);
   for (int i = 1; i <= 3; ++i)
@@ -66,10 +78,16 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
 
   f.Form("sysxiaoxi", spr("HUD_SYSXIAOXI_BG.spr")).Pos(250, 150);
   f.Component("sysxiaoxi_title", 2).Pos(12, 6).Size(200, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "系统消息");
-  for (int i = 1; i <= 4; ++i)
+  // The tabs: the plain one, and the chosen one in gold over the same place.
+  for (int i = 1; i <= 4; ++i) {
+    const char* caption = i == 1 ? "提示" : i == 4 ? "好友" : "系统";
     f.Component("sysxiaoxi_page" + std::to_string(i) + "b", 1).Pos(12 + 60 * (i - 1), 28).Size(56, 18)
-        .Color(255, 255, 255).Caption(1, i == 1 ? "提示" : i == 4 ? "好友" : "系统");
+        .Color(255, 255, 255).Caption(1, caption);
+    f.Component("sysxiaoxi_page" + std::to_string(i) + "a", 3).Pos(12 + 60 * (i - 1), 28).Size(56, 18)
+        .Sprite(spr("HUD_TAB_CHOSEN.spr")).Color(gold[0], gold[1], gold[2]).Caption(1, caption);
+  }
   f.Component("sysxiaoxi_txt", 3).Pos(12, 50).Size(276, 160);
+  AddTextScrollBar(f, "sysxiaoxi", 50, 160, sprites);
   f.Component("sysxiaoxi_close", 1).Pos(282, 6).Size(14, 14).Color(255, 255, 255).Caption(1, "x");
   AddTargetForms(f, sprites);
   AddMain1SideForms(f, sprites);

@@ -177,7 +177,12 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
   box("family_area2", 310, 64, 6, 128);
   button("family_bar2", 310, 64, 6, "");
   button("family_down2", 310, 192, 6, "");
-  text("family_explain", 10, 204, 298, "");
+  // The announcement: two lines, scrolled by its own bar when it is longer.
+  f.Component("family_explain", 2).Pos(10, 204).Size(298, 32).Color(255, 255, 255).Caption(0, "");
+  button("family_up1", 310, 204, 6, "");
+  box("family_area1", 310, 210, 6, 20);
+  button("family_bar1", 310, 210, 6, "");
+  button("family_down1", 310, 230, 6, "");
   const char* actions2[13][2] = {{"Add", "添加"},         {"Leave", "离开"},     {"private", "密语"},
                                  {"team", "组队"},        {"dimission", "辞职"}, {"putOutExplain", "公告"},
                                  {"lvlUp", "升级"},       {"introduceSelf", "自荐"}, {"joinlist", "申请"},

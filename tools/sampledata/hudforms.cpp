@@ -3,6 +3,7 @@
 // panel.
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tools/formats/sprite/SpriteWriter.h"
@@ -77,6 +78,69 @@ bool WriteHudFormSprites(const fs::path& ui) {
     return (x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? C(250, 200, 60) : 0xF81F;
   });
   ok = ok && Draw(ui / "HUD_MAP_BUTTON.spr", 36, 16, [&](int x, int y) { return Border(x, y, 36, 16) ? gold : C(60, 40, 110); });
+  // The tooltip frames: the box (eight 4 x 4 pieces: corners and edges in
+  // (200, 180, 120)) and the five strips of the debug overlay (a top, a
+  // bottom and a middle piece, 200 wide).
+  if (ok) {
+    spritewriter::SpriteFile box;
+    for (int frame = 0; frame < 8; ++frame)
+      box.frames.push_back(spritewriter::FrameFromPicture(4, 4, std::vector<uint16_t>(16, C(200, 180, 120)), 0xF81F, 0, 0));
+    ok = spritewriter::WriteFile((ui / "TipBorder.spr").string(), box);
+  }
+  for (int i = 1; i <= 5 && ok; ++i) {
+    spritewriter::SpriteFile strip;
+    const int heights[3] = {9, 4, 4};  // top, bottom, middle
+    for (int frame = 0; frame < 3; ++frame) {
+      const int h = heights[frame];
+      std::vector<uint16_t> px(static_cast<size_t>(200 * h));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 200; ++x) {
+          bool edge = x < 2 || x >= 198 || (frame == 0 && y < 2) || (frame == 1 && y >= h - 2);
+          px[static_cast<size_t>(y * 200 + x)] = edge ? C(200, 180, 120) : C(20 + 10 * i, 24, 40);
+        }
+      strip.frames.push_back(spritewriter::FrameFromPicture(200, h, px, 0xF81F, 0, 0));
+    }
+    ok = spritewriter::WriteFile((ui / ("shuoming" + std::to_string(i) + ".spr")).string(), strip);
+  }
+  // The auction button: the map button's look, then lit for the blink.
+  if (ok) {
+    spritewriter::SpriteFile blink;
+    for (int frame = 0; frame < 2; ++frame) {
+      std::vector<uint16_t> px(36 * 16);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 36; ++x)
+          px[static_cast<size_t>(y) * 36 + x] = Border(x, y, 36, 16) ? gold : frame ? C(230, 120, 40) : C(60, 40, 110);
+      blink.frames.push_back(spritewriter::FrameFromPicture(36, 16, px, 0xF81F, 0, 0));
+    }
+    ok = spritewriter::WriteFile((ui / "HUD_MAP_BLINK.spr").string(), blink);
+  }
+  // The chosen tab of the system messages: a gold frame round a lighter face.
+  ok = ok && Draw(ui / "HUD_TAB_CHOSEN.spr", 56, 18, [&](int x, int y) { return Border(x, y, 56, 18) ? gold : C(70, 60, 40); });
+  // The level-up tip icon: empty for eight frames, then framed in gold for
+  // eight (frame 0, the button's own, is the empty one: the blink draws the rest).
+  if (ok) {
+    spritewriter::SpriteFile blink;
+    for (int frame = 0; frame < 16; ++frame) {
+      std::vector<uint16_t> px(60 * 18, 0xF81F);
+      if (frame >= 8)
+        for (int y = 0; y < 18; ++y)
+          for (int x = 0; x < 60; ++x)
+            if (Border(x, y, 60, 18)) px[static_cast<size_t>(y) * 60 + x] = C(255, 220, 60);
+      blink.frames.push_back(spritewriter::FrameFromPicture(60, 18, px, 0xF81F, 0, 0));
+    }
+    ok = spritewriter::WriteFile((ui / "HUD_TISHI.spr").string(), blink);
+  }
+  // The mall button's glow: a bright spark running along its top edge.
+  if (ok) {
+    spritewriter::SpriteFile glow;
+    for (int frame = 0; frame < 6; ++frame) {
+      std::vector<uint16_t> px(36 * 16, 0xF81F);
+      for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 2; ++y) px[static_cast<size_t>(y) * 36 + frame * 6 + x] = C(255, 250, 200);
+      glow.frames.push_back(spritewriter::FrameFromPicture(36, 16, px, 0xF81F, 0, 0));
+    }
+    ok = spritewriter::WriteFile((ui / "BT_SC_OPEN.spr").string(), glow);
+  }
   ok = ok && Draw(ui / "HUD_TARGET_BG.spr", 220, 60, [&](int x, int y) {
     if (Border(x, y, 220, 60)) return gold;
     return x < 56 ? C(46, 60, 84) : face;

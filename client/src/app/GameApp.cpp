@@ -45,6 +45,7 @@
 #include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/hotkey.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/hud/MouseTip.h"
 #include "client/src/windows/hud/LagMonitor.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "platform/fs/file.h"
@@ -393,6 +394,8 @@ void ShutdownGame() {
   GameConfig::Destroy();
   SetCursorSprite(nullptr);
   FreeSprite(g_cursorSprite);
+  TipBorder::FreeStyles();
+  MouseTip::DestroyInstance();
   g_cursorSprite = nullptr;
   SoftKeyboard::Destroy();
   Character::Destroy();

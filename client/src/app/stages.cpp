@@ -18,6 +18,9 @@
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/HeartBeat.h"
 #include "client/src/net/LatencyMeters.h"
+#include "client/src/windows/chat/EmotePanel.h"
+#include "client/src/windows/hud/MouseTip.h"
+#include "client/src/windows/social/MailBox.h"
 #include "client/src/net/login/SafeLockWindows.h"
 #include "client/src/net/login/loginMenu.h"
 #include "client/src/windows/chat/TeamLoot.h"
@@ -195,7 +198,10 @@ bool Init(int) {
   g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
   InitGameAccountWindows();
   delete WeatherSystem::Instance();
-  WeatherSystem::SetInstance(new WeatherSystem());
+  auto* weather = new WeatherSystem();
+  WeatherSystem::SetInstance(weather);
+  // The player's saved weather switch holds from the first frame of every entry.
+  weather->SetEnabled(SystemConfig::Instance()->weatherShown != 0);
   return true;
 }
 
@@ -330,6 +336,7 @@ void UpdateStep() {
   if (g_character && g_character->id) SystemConfig::Instance()->LoadCurrentCharacter();
   UpdateGameAccountWindows();
   UpdateHudWindows();
+  NoteList::RefreshWindow();
   if (g_tcpClient) g_tcpClient->flush();
   if (HourMeterList* meters = HourMeterList::Instance()) meters->Update();
   SpriteTipManager::Instance()->Update();
@@ -346,6 +353,13 @@ void UpdateStep() {
       e && !event.released && !chatTook && !(g_interfaceManager && g_interfaceManager->formUnderMouse);
   // A press that began on a window (or a chat link) never walks the hero.
   if (g_character && e && !event.released && !mapClick) g_character->heldMoveActive = 0;
+  // A press on the scene puts the chat away: its emote pickers, the typing focus and its input forms.
+  if (mapClick && g_chatSystem) {
+    if (g_chatSystem->emotePanel) g_chatSystem->emotePanel->Show(false);
+    if (g_chatSystem->magicFacePanel) g_chatSystem->magicFacePanel->Show(false);
+    if (g_interfaceManager) g_interfaceManager->SetFocus(nullptr);
+    ChatSystem::Show(false);
+  }
   if (g_character) {
     ProfileScope character("角色更新");
     g_character->Update(g_map, x, y, mapClick ? press : nullptr);
@@ -363,6 +377,7 @@ void UpdateStep() {
 }
 
 void DrawStep();
+void DrawDebugOverlay();
 
 void Draw() {
   {
@@ -423,6 +438,21 @@ void DrawStep() {
   ItemUseMode::GetInstance()->DrawHint();
   if (g_chatSystem) g_chatSystem->LayoutMainPane();
   SpriteTipManager::Instance()->Draw();
+  DrawDebugOverlay();
+}
+
+// "$open debug msg": the build, the frame rates and the three latency
+// meters (minimum-maximum(average)), rebuilt every frame.
+void DrawDebugOverlay() {
+  MouseTip* tip = MouseTip::Instance();
+  if (!tip->IsShown()) return;
+  tip->Clear();
+  const LatencyMeters& m = LatencyMeters::Instance();
+  tip->Printf("SVN:%s\nLogicFPS:%d\nRenderFPS:%d\nCN2SN:%d-%d(%d)\nCG2SN:%d-%d(%d)\nCG2SG:%d-%d(%d)\n", "14878",
+              g_frameScheduler.logicMeter.rate, g_frameScheduler.renderMeter.rate, m.GetValue(2, 1), m.GetValue(2, 2),
+              m.GetValue(2, 0), m.GetValue(0, 1), m.GetValue(0, 2), m.GetValue(0, 0), m.GetValue(1, 1), m.GetValue(1, 2),
+              m.GetValue(1, 0));
+  tip->Draw(g_screenWidth / 2 + 80, g_screenHeight - 200);
 }
 }  // namespace GameStage
 

@@ -1,4 +1,5 @@
 #include "client/src/map/mapNpc.h"
+#include "client/src/windows/hud/MouseTip.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,25 +53,14 @@ MapObj_NPC::ScriptHooks& MapObj_NPC::Hooks() {
 }
 
 void DrawNpcSpeechBubble(const char* text, int x, int bottom, int* width, int* height) {
-  Font* font = g_smallFont ? g_smallFont : g_middleFont;
   *width = *height = 0;
-  if (!font || !text || !*text) return;
-  constexpr int kWrap = 160, kPad = 6;
-  int tw = MeasureTextWidth(font, "%s", text);
-  if (tw > kWrap) tw = kWrap;
-  int th = MeasureTextHeight(font, tw + 1, "%s", text);
-  int w = tw + 2 * kPad, h = th + 2 * kPad;
-  int left = x - w / 2, top = bottom - h;
-  FillRectAlpha(left, top, w, h, MakeColor(16, 16, 32), 180);
-  uint16_t edge = MakeColor(200, 180, 120);
-  DrawHLine(left, left + w - 1, top, edge, 256);
-  DrawHLine(left, left + w - 1, top + h - 1, edge, 256);
-  DrawVLine(left, top, top + h - 1, edge, 256);
-  DrawVLine(left + w - 1, top, top + h - 1, edge, 256);
-  const uint16_t colour = font->color;
-  Font::SetColor(font, 255, 255, 255);
-  DrawText(font, left + kPad, top + kPad, tw + 1, "%s", text);
-  font->color = colour;
+  if (!text || !*text) return;
+  // A tooltip's text block in the box frame.
+  TipText tip(text);
+  TipMargins margins{9, 1, 15, 15};
+  int w = 0, h = 0;
+  TipBorder::GetRect(tip, &margins, &w, &h);
+  TipBorder::DrawTip(TipBorder::GetStyle(1), x - w / 2, bottom - h, tip, margins, 0);
   *width = w;
   *height = h;
 }

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <string>
+
+#include "client/src/windows/hud/MouseTip.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/GameConfig.h"
 #include "client/src/data/StateList.h"
@@ -201,27 +204,18 @@ void MapObj_Player::DrawBadge(int x, int y) {
 }
 
 void MapObj_Player::DrawSpeech(int x, int y, int threshold) {
-  Font* font = g_smallFont;
-  if (!font) return;
-  const char* text = nullptr;
-  const uint16_t savedColour = font->color;
-  const uint8_t savedOutline = font->outline;
-  if (!m_bubbleText && m_state == 13 && m_stallName) {
-    text = m_stallName;
-    Font::SetColor(font, 100, 180, 255);
-  } else if (m_bubbleText && m_bubbleText[0] && threshold > 254) {
+  std::string text;
+  if (!m_bubbleText && m_state == 13 && m_stallName)
+    text = std::string("\x01(100,180,255)") + m_stallName;  // the stall's name in its blue
+  else if (m_bubbleText && m_bubbleText[0] && threshold > 254)
     text = m_bubbleText;
-    font->outline = 0;
-    Font::SetColor(font, 255, 255, 255);
-  }
-  if (text) {
-    // Laid out like a tip: wrapped at 170 px above the name block.
-    int w = std::min(MeasureTextWidth(font, "%s", text), 170);
-    int h = MeasureTextHeight(font, 170, "%s", text);
-    DrawText(font, x - w / 2 - 5, y + (m_boxY - m_y) - m_nameBlockHeight - h, 170, "%s", text);
-  }
-  font->color = savedColour;
-  font->outline = savedOutline;
+  if (text.empty()) return;
+  // Laid out as a tip (wrapped at 170 px) in the box frame, above the name block.
+  TipText tip(text.c_str());
+  TipMargins margins{9, 1, 15, 15};
+  int w = 0, h = 0;
+  TipBorder::GetRect(tip, &margins, &w, &h);
+  TipBorder::DrawTip(TipBorder::GetStyle(1), x - w / 2 - 5, y + (m_boxY - m_y) - m_nameBlockHeight - h, tip, margins, 0);
 }
 
 void MapObj_Player::DrawSitBar(int x, int y) {

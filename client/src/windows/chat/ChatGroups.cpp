@@ -9,6 +9,7 @@
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/render/PixelOps.h"
+#include "client/src/render/Primitives.h"
 #include "client/src/render/RichText.h"
 #include "client/src/ui/PopupMenu.h"
 #include "client/src/ui/ScrollBar.h"
@@ -388,7 +389,7 @@ void ChatGroupMenu::OnMemberEvent(ComponentEvent* e, void* user) {
     if (ChatGroupList* l = ChatGroupList::Instance(); l && l->memberMenu) l->memberMenu->Open(w, row);
 }
 
-void ChatGroupMenu::DrawMember(Component* c, int, int, int, void* user) {
+void ChatGroupMenu::DrawMember(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<ChatGroupMenu*>(user);
   int row = std::atoi(c->name + 2) - 1 + (w->memberScroll ? w->memberScroll->position : 0);
   if (!w->group || row < 0 || row >= static_cast<int>(w->group->members.size())) {
@@ -401,6 +402,9 @@ void ChatGroupMenu::DrawMember(Component* c, int, int, int, void* user) {
     c->SetCaptionColor(255, 255, 255);
   else
     c->SetCaptionColor(128, 128, 128);
+  // The chosen member's row: a white fill at alpha 100.
+  if (row == w->selectedMember && g_pixelOps)
+    FillRectAlpha(formX + c->x, formY + c->y, c->width, c->height, MakeColor(255, 255, 255), 100);
 }
 
 void ChatGroupMenu::DrawPane(Component* c, int formX, int formY, int, void* user) {

@@ -355,6 +355,12 @@ void ChatView::SetupConversationBox(RichTextBox* box, int height) {
   box->SetVisibleLines(kVisibleLines);
 }
 
+void ChatView::SetupTextBox(RichTextBox* box, int width, int height, int lines) {
+  if (!box) return;
+  box->Setup(1, width, height, &g_textOps, g_iconOps);
+  box->SetVisibleLines(lines);
+}
+
 void ChatView::AddConversationLine(RichTextLayout& layout, const ChatLine* line, const char* headerEnd) {
   if (!line) return;
   uint16_t colour = g_view ? g_view->ColourOf(line->channel) : MakeColor(255, 255, 255);

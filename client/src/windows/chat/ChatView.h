@@ -46,6 +46,8 @@ class ChatView {
   // in its channel's colour, ended by a line break (the whisper popup
   // closes the header with "]悄悄的说: " instead).
   static void SetupConversationBox(RichTextBox* box, int height);
+  // Any other window's box in the chat's font: width and height in pixels, at most that many lines.
+  static void SetupTextBox(RichTextBox* box, int width, int height, int lines);
   static void AddConversationLine(RichTextLayout& layout, const ChatLine* line, const char* headerEnd = "]说: ");
 
   // Pieces owned by the traffic half of the chat (input, world chat,

@@ -12,12 +12,15 @@
 #include "client/src/net/ServerList.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Sprite.h"
+#include "client/src/render/SpriteResource.h"
+#include "client/src/render/sprCache.h"
 #include "client/src/net/protocol.h"
 #include "client/src/ui/interface.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/activities/ActivityMenus.h"
 #include "client/src/windows/activities/ActivityWindows.h"
 #include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/activities/XinshoujiangliMenu.h"
 #include "client/src/windows/autoplay/AutoplayWindows.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/HudCommon.h"
@@ -85,13 +88,6 @@ void OnLineChange(ComponentEvent* e, void*) {
   hud::PlaySound(hud::kClickSound);
   if (MainMenu::toggleLineChange) MainMenu::toggleLineChange();
 }
-// The auction: "pai" the bid page, "paimaihang" the auction house.
-void OnAuction(ComponentEvent* e, void* user) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_CLICK) || !g_mainMenu || !g_mainMenu->paimaiMenu) return;
-  const bool house = user != nullptr;
-  if (house) hud::PlaySound(hud::kClickSound);
-  g_mainMenu->paimaiMenu->ShowPage(0, house);
-}
 void OnRenqi(ComponentEvent* e, void*) {
   if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RenqibangMenu::Toggle();
 }
@@ -116,6 +112,32 @@ void OnFuli(ComponentEvent* e, void*) {
 }
 void OnMall(ComponentEvent* e, void*) {
   if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) ShangchengMenu::Toggle();
+}
+// The mall button's glow: "BT_SC_OPEN.spr" running over it.
+void DrawMall(Component* c, int formX, int formY, int, void*) {
+  static SpriteHandle* glow = new SpriteHandle("BT_SC_OPEN.spr", false);  // kept to the end of the run
+  const Sprite* s = glow->Get() ? glow->Get()->GetSprite() : nullptr;
+  if (!s || s->frameCount <= 0) return;
+  DrawSpriteFrame(s, static_cast<int>(plat::TimeGetTime() / 150 % static_cast<uint32_t>(s->frameCount)), formX + c->x,
+                  formY + c->y, 256, 0);
+}
+// "jiangli": the newbie reward window while a gift is pending, otherwise
+// the reward countdown.
+void OnReward(ComponentEvent* e, void*) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  hud::PlaySound(hud::kClickSound);
+  const XinshoujiangliMenu* window = g_mainMenu ? g_mainMenu->xinshoujiangliMenu : nullptr;
+  const bool pending = XinshoujiangliMenu::giftIndex || XinshoujiangliMenu::giftItem || XinshoujiangliMenu::waitSeconds;
+  if (window && window->form && pending) {
+    XinshoujiangliMenu::Toggle();
+    return;
+  }
+  if (Form* f = hud::FindForm("takegoosTime")) {
+    if (f->open)
+      f->Close(false);
+    else
+      f->Open(false);
+  }
 }
 void OnActivity(ComponentEvent* e, void*) {
   if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
@@ -283,14 +305,14 @@ void MainMenu::BindMapButtons() {
       {"ride", &OnRide, nullptr},
       {"gm", &MainMenu::LaunchOstrel, this},
       {"left", &OnLeft, nullptr},
+      {"jiangli", &OnReward, nullptr},
       {"more", &OnMore, nullptr},
       {"help", &OnHelpMarks, nullptr},
-      {"pai", &OnAuction, nullptr},
-      {"paimaihang", &OnAuction, this},
   };
   for (const Button& b : buttons)
     if (Component* c = hud::FindComponent(f, b.name)) c->SetEventCallback(b.event, b.user);
   if (Component* c = hud::FindComponent(f, "renqi")) c->SetDrawCallback(&DrawRenqi, nullptr);
+  if (Component* c = hud::FindComponent(f, "opensc")) c->SetDrawCallback(&DrawMall, nullptr);
   if (Component* c = hud::FindComponent(hud::FindForm("readme"), "bt4")) c->SetEventCallback(&MainMenu::LaunchOstrel, this);
   for (const char* hidden : {"searchNPC", "monster", "npc", "bosssx", "more", "eff"}) hud::SetVisible(f, hidden, false);
   char name[16];

@@ -15,7 +15,10 @@
 #include "client/src/ui/CScript.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/render/Sprite.h"
+#include "client/src/windows/activities/PaimaiMenu.h"
 #include "client/src/windows/hud/HudCommon.h"
+#include "client/src/windows/hud/MainMenu.h"
 #include "platform/sys/shell.h"
 
 namespace {
@@ -57,7 +60,39 @@ MiniMap* MiniMap::Create() {
   }
   for (const char* hidden : {"flower2", "shili", "meili", "zhuangbei"}) hud::SetVisible(f, hidden, false);
   if (Component* c = hud::FindComponent(f, "M")) c->SetEventCallback(&OnBigMapClick, p);
+  if (Component* c = hud::FindComponent(f, "pai")) {
+    c->SetEventCallback(&OnAuctionPress, p);
+    c->SetDrawCallback(&DrawAuctionBlink, p);
+  }
+  if (Component* c = hud::FindComponent(f, "paimaihang")) c->SetEventCallback(&OnAuctionHousePress, p);
   return p;
+}
+
+void MiniMap::OnAuctionPress(ComponentEvent* e, void*) {
+  if (!e || e->type != COMPONENT_EVENT_TYPE_LEFT_DOWN) return;
+  hud::PlaySound(hud::kClickSound);
+  PaimaiMenu* auction = g_mainMenu ? g_mainMenu->paimaiMenu : nullptr;
+  if (!auction) return;
+  auction->ShowPage(0, false);
+  auction->serverFlag = 0;
+}
+
+void MiniMap::OnAuctionHousePress(ComponentEvent* e, void*) {
+  if (!e || e->type != COMPONENT_EVENT_TYPE_LEFT_DOWN) return;
+  hud::PlaySound(hud::kClickSound);
+  if (PaimaiMenu* auction = g_mainMenu ? g_mainMenu->paimaiMenu : nullptr) auction->ShowPage(0, true);
+}
+
+// Frames 0 and 1 of the button's own sprite, sixteen draws each, while the auction has news.
+void MiniMap::DrawAuctionBlink(Component* c, int formX, int formY, int, void*) {
+  static int counter = 0;
+  const PaimaiMenu* auction = g_mainMenu ? g_mainMenu->paimaiMenu : nullptr;
+  int frame = 0;
+  if (auction && auction->serverFlag) {
+    if (++counter / 16 >= 2) counter = 0;
+    frame = counter / 16;
+  }
+  if (c->sprite && frame < c->sprite->frameCount) DrawSpriteFrame(c->sprite, frame, formX + c->x, formY + c->y, 256, 0);
 }
 
 void MiniMap::Destroy(MiniMap* p) {

@@ -44,6 +44,11 @@ class MiniMap {
   static void OnBigMapClick(ComponentEvent* e, void* user);
   static void OnCollapse(ComponentEvent* e, void* user);
   static void OnExpand(ComponentEvent* e, void* user);
+  // "pai": the auction's bid page, its news seen; "paimaihang": the auction house.
+  static void OnAuctionPress(ComponentEvent* e, void* user);
+  static void OnAuctionHousePress(ComponentEvent* e, void* user);
+  // "pai" blinks while the auction has news.
+  static void DrawAuctionBlink(Component* c, int formX, int formY, int alpha, void* user);
 
  private:
   void PlayRegionMusic(const char* music);

@@ -10,8 +10,13 @@
 #include "client/src/net/protocol.h"
 #include "client/src/ui/interface.h"
 
+class PageGroup;
+class RichTextBox;
+struct ScrollBar;
+
 class LvluptishiMenu {
  public:
+  static constexpr int kShownLines = 9;
   static LvluptishiMenu* Create();
   static void Destroy(LvluptishiMenu* w);
   // The tip of that level, when "LevelMsg.ini" has one: into the box and
@@ -19,12 +24,21 @@ class LvluptishiMenu {
   void ShowTip(int level);
   void ShowIcon(bool shown);
   const std::string& tip() const { return tip_; }
+  RichTextBox* box() const { return box_; }
+  ScrollBar* scrollBar() const { return scroll_; }
   // The character's level-up: the tip of the HUD's window.
   static void OnLevelUp(int level);
 
  private:
   static void OnIcon(ComponentEvent* e, void* user);
+  static void OnClose(ComponentEvent* e, void* user);
+  static void DrawIcon(Component* c, int formX, int formY, int alpha, void* user);
+  static void DrawText(Component* c, int formX, int formY, int alpha, void* user);
+  static void UpdateForm(Form* f, int mouseX, int mouseY, void* user, InputEvent* mouse);
   Form* form_ = nullptr;
+  ScrollBar* scroll_ = nullptr;
+  RichTextBox* box_ = nullptr;
+  int blink_[2] = {};  // the icons' draw counters
   std::string tip_;
 };
 
@@ -49,9 +63,12 @@ class SysxiaoxiMenu {
   // Appends the text and a line break to list n (0..3); the shown list
   // follows to its end, another list keeps the view where it is.
   void AddLine(const char* text, int n);
+  // Shows list n at its end, its tab chosen.
   void SelectList(int n);
   int shownList() const { return shown_; }
-  int scroll() const { return scroll_; }
+  // The first line shown of the shown list.
+  int scroll() const;
+  ScrollBar* scrollBar() const { return scroll_; }
   const std::vector<std::string>& list(int n) const { return lists_[n]; }
   LvluptishiMenu* tips() const { return tips_; }
   void Toggle();
@@ -61,10 +78,13 @@ class SysxiaoxiMenu {
  private:
   static void DrawText(Component* c, int formX, int formY, int alpha, void* user);
   static void OnButton(ComponentEvent* e, void* user);
-  int LastPage(int n) const;
+  static void OnTab(int page, void* user);
+  static void UpdateForm(Form* f, int mouseX, int mouseY, void* user, InputEvent* mouse);
   Form* form_ = nullptr;
   LvluptishiMenu* tips_ = nullptr;
+  PageGroup* tabs_ = nullptr;
+  ScrollBar* scroll_ = nullptr;
+  RichTextBox* boxes_[kLists] = {};  // one laid-out text per list
   int shown_ = 0;
-  int scroll_ = 0;  // the first line shown
-  std::vector<std::string> lists_[kLists];
+  std::vector<std::string> lists_[kLists];  // the texts as added
 };

@@ -129,6 +129,7 @@ struct Form;
 struct Component;
 class FamilyListMenu;
 
+struct TextArea;
 class FamilyMenu : public SwitchPage {
  public:
   static FamilyMenu* Create();
@@ -171,6 +172,7 @@ class FamilyMenu : public SwitchPage {
   ScrollBar* listBar = nullptr;
   bool descending = false;
   FamilyListMenu* relations = nullptr;
+  TextArea* announcement = nullptr;  // over "explain", its scroll bar "up1" ... "area1"
 };
 
 // The families a player without a family can apply to (form "joinfamily").

@@ -86,6 +86,18 @@ FamilyMenu* FamilyMenu::Create() {
       if (Component* c = f->GetComponent(kHeaders[i])) c->SetEventCallback(HeaderEvent, m);
     if (Component* c = f->GetComponent("show")) c->SetEventCallback(ListEvent, m), c->SetDrawCallback(ListDraw, m);
     m->listBar = CreateScrollBar(f, "up2", "down2", "bar2", "area2", true, 0, 255);
+    m->announcement = new TextArea();
+    m->announcement->Init(f, "explain", "up1", "down1", "bar1", "area1");
+    if (Component* c = f->GetComponent("explain")) c->SetWheelTarget(m->announcement->scrollBar);
+    // Both scroll bars follow the mouse.
+    f->SetUpdateCallback(
+        [](Form*, int mx, int my, void* user, InputEvent*) {
+          auto* w = static_cast<FamilyMenu*>(user);
+          if (w->listBar) w->listBar->Update(mx, my);
+          if (w->announcement && w->announcement->scrollBar) w->announcement->scrollBar->Update(mx, my);
+        },
+        m);
+    if (Component* c = f->GetComponent("money")) c->numeric = 1;  // thousands separators
   }
   if (Form* pop = hud::FindForm("familyMenu")) {
     Component* items[6];
@@ -106,6 +118,10 @@ void FamilyMenu::Destroy(FamilyMenu* m) {
   if (m->editor) m->editor->Close();
   delete m->editor;
   delete m->memberMenu;
+  if (m->announcement) {
+    m->announcement->Destroy();
+    delete m->announcement;
+  }
   if (m->listBar) m->listBar->Free();
   FamilyListMenu::Destroy(m->relations);
   if (g_familyMenu == m) g_familyMenu = nullptr;
@@ -270,9 +286,10 @@ void FamilyMenu::RefreshLabels(bool clear) {
   Form* f = form;
   ClientHome* h = family;
   if (clear || !h) {
-    for (const char* n : {"explain", "name", "lvl", "money", "intro", "ziyuan", "strongLvl", "fanrongdu", "vigor",
-                          "num", "tangkoushu", "shengming", "moli", "gongji", "fangyu"})
+    for (const char* n : {"name", "lvl", "money", "intro", "ziyuan", "strongLvl", "fanrongdu", "vigor", "num",
+                          "tangkoushu", "shengming", "moli", "gongji", "fangyu"})
       Caption(f, n, "");
+    if (announcement) announcement->SetText("");
     return;
   }
   auto take = [h](int flag) {
@@ -280,7 +297,7 @@ void FamilyMenu::RefreshLabels(bool clear) {
     h->changed[flag] = 0;
     return set;
   };
-  if (take(ClientHome::kFlagAnnouncement)) Caption(f, "explain", h->announcement);
+  if (take(ClientHome::kFlagAnnouncement) && announcement) announcement->SetText(h->announcement.c_str());
   if (take(ClientHome::kFlagName)) Caption(f, "name", h->name);
   if (take(ClientHome::kFlagLevel)) Caption(f, "lvl", Num(h->level));
   if (take(ClientHome::kFlagMoney)) Caption(f, "money", Num(h->money));

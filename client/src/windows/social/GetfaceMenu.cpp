@@ -40,7 +40,10 @@ GetfaceMenu* GetfaceMenu::Create() {
   char name[16];
   for (int n = 1; n <= kRows; ++n) {
     std::snprintf(name, sizeof name, "0%d0", n);
-    if (Component* c = hud::FindComponent(m->form, name)) c->SetDrawCallback(&DrawIcon, m);
+    if (Component* c = hud::FindComponent(m->form, name)) {
+      c->SetDrawCallback(&DrawIcon, m);
+      c->SetTipCallback(&TipIcon, m);
+    }
     std::snprintf(name, sizeof name, "0%d1", n);
     if (Component* c = hud::FindComponent(m->form, name)) c->SetDrawCallback(&DrawText, m);
     for (const char* format : {"write01%d", "del01%d"}) {
@@ -120,6 +123,17 @@ void GetfaceMenu::OnEvent(ComponentEvent* e, void* user) {
 void GetfaceMenu::DrawIcon(Component* c, int formX, int formY, int, void* user) {
   const NoteList::Note* n = RowNote(static_cast<GetfaceMenu*>(user), c->name[1] - '0');
   if (n && g_itemTemplates) g_itemTemplates->DrawIcon(static_cast<uint16_t>(n->templateId), formX + c->x, formY + c->y, 256, c->width, c->height, false, false, false);
+}
+
+bool GetfaceMenu::TipIcon(Component* c, int x, int y, int, void* user) {
+  const NoteList::Note* n = RowNote(static_cast<GetfaceMenu*>(user), c->name[1] - '0');
+  if (!n || !g_itemTemplates) return false;
+  g_itemTemplates->DrawTip(static_cast<uint16_t>(n->templateId), x, y, 0, 0, 0, nullptr);
+  return true;
+}
+
+void NoteList::RefreshWindow() {
+  if (g_mainMenu && g_getface) GetfaceMenu::Refresh();
 }
 
 void GetfaceMenu::DrawText(Component* c, int formX, int formY, int, void* user) {

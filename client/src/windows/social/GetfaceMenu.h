@@ -25,5 +25,6 @@ class GetfaceMenu {
  private:
   static void OnEvent(ComponentEvent* e, void* user);
   static void DrawIcon(Component* c, int formX, int formY, int alpha, void* user);
+  static bool TipIcon(Component* c, int rightX, int topY, int alpha, void* user);
   static void DrawText(Component* c, int formX, int formY, int alpha, void* user);
 };

@@ -102,6 +102,8 @@ class NoteList {
   void Remove(uint32_t id);
   // 64/95 {id, answer}, then the note goes.
   void Answer(uint32_t id, uint8_t answer);
+  // Every in-game frame: the notes window follows the list.
+  static void RefreshWindow();
   std::vector<Note> notes;
   // The notes button's tip texts.
   int Count() const { return GetCount(); }

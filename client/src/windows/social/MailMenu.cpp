@@ -292,6 +292,7 @@ void MailWriteWindow::Bind() {
     if (Component* c = form->GetComponent(name)) {
       c->SetEventCallback(&MailMenu::OnWriterEvent, this);
       c->SetDrawCallback(&MailMenu::DrawSlot, this);
+      c->SetTipCallback(&MailMenu::TipSlot, this);
     }
   }
   form->SetUpdateCallback(&WriterHook, this);
@@ -480,14 +481,36 @@ void MailMenu::OnWriterEvent(ComponentEvent* e, void* user) {
   }
 }
 
+const Item* MailWriteWindow::SlotItem(int slot) const {
+  if (!mail || slot < 0 || slot > 5) return nullptr;
+  if (mode == 1) return mail->slots[slot].item;
+  if (g_character && g_character->bag && mail->slots[slot].serial)
+    return g_character->bag->FindBySerial(mail->slots[slot].serial);
+  return nullptr;
+}
+
+// The attachment: its icon, the stack's count and the uses left of a counted item.
 void MailMenu::DrawSlot(Component* c, int formX, int formY, int, void* user) {
-  auto* w = static_cast<MailWriteWindow*>(user);
-  int slot = c->name[1] - '1';
-  if (!w->mail || slot < 0 || slot > 5) return;
-  const Item* item = nullptr;
-  if (w->mode == 1)
-    item = w->mail->slots[slot].item;
-  else if (g_character && g_character->bag && w->mail->slots[slot].serial)
-    item = g_character->bag->FindBySerial(w->mail->slots[slot].serial);
-  if (item) item->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
+  const Item* item = static_cast<MailWriteWindow*>(user)->SlotItem(c->name[1] - '1');
+  if (!item) return;
+  const int x = formX + c->x, y = formY + c->y;
+  item->DrawIcon(x, y, 256, c->width, c->height, false);
+  const ItemTemplate* t = item->m_template;
+  const int type = t ? t->Type : -1;
+  char text[16];
+  if (item->m_count > 1 && type != 21 && type != 34) {
+    std::snprintf(text, sizeof text, "%d", item->m_count);
+    hud::DrawSlotNumber(x, y - 18, text);  // at (2, 2)
+  }
+  if (type == 35 || type == 37 || (t && t->Flag[15])) {
+    std::snprintf(text, sizeof text, "%d次", item->m_dura);
+    hud::DrawSlotNumber(x, y, text);  // at (2, 20)
+  }
+}
+
+bool MailMenu::TipSlot(Component* c, int x, int y, int, void* user) {
+  const Item* item = static_cast<MailWriteWindow*>(user)->SlotItem(c->name[1] - '1');
+  if (!item) return false;
+  item->DrawTip(x, y, 0);
+  return true;
 }

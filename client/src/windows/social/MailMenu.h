@@ -10,6 +10,7 @@ struct Component;
 struct ComponentEvent;
 class MsgBox;
 struct Mail;
+class Item;
 
 class MailMenu;
 
@@ -24,6 +25,8 @@ class MailWriteWindow {
   void OnGoods();
   // A bag item dropped on slot 1..6 while writing.
   void OnSlotDrop(int slot, uint32_t serial);
+  // The item shown in slot 0..5: the mail's own when reading, the bag's when writing.
+  const Item* SlotItem(int slot) const;
 
   MailMenu* owner = nullptr;
   uint32_t carrier = 0;
@@ -74,5 +77,6 @@ class MailMenu {
   static void DrawMailIcon(Component* c, int formX, int formY, int alpha, void* user);
   static void DrawNotice(Component* c, int formX, int formY, int alpha, void* user);
   static void DrawSlot(Component* c, int formX, int formY, int alpha, void* user);
+  static bool TipSlot(Component* c, int rightX, int topY, int alpha, void* user);
   Mail* RowMail(int row) const;
 };
