@@ -1,20 +1,45 @@
 // Frames from outside through the real in-game message chain: the game
-// stage runs in process on the sample run folder and enters map 1 once; each
+// stage runs in process on the sample run folder and enters map 1; each
 // input is a run of frames (main, sub, the body's length in two bytes, the
 // body) that the scripted server sends over the loopback connection, each
-// followed by a marked frame the client must come back through. A client
-// that stops answering is made again for the next input.
+// followed by a marked frame the client must come back through. Every input
+// starts from a fresh entry on a fresh copy of the run folder, so nothing an
+// input left behind (the hero's state, windows, objects, files the client
+// wrote) changes how the next one runs.
 // fuzz-links: client_app tools_gamepeer tests_support GTest::gtest
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tests/support/GameHarness.h"
 
 namespace {
+
+// The sample run folder, built once per process and copied for each input.
+const std::string& SampleFolder() {
+  static const std::string folder = [] {
+    testsupport::TempDir scratch;  // only for a unique name
+    std::string path = scratch.path() + ".sample";
+    std::string cmd = std::string(SAMPLEDATA_PROGRAM) + " " + path + " >/dev/null";
+    if (std::system(cmd.c_str()) != 0) {
+      std::fprintf(stderr, "game_chain: the sample data builder failed (%s)\n", SAMPLEDATA_PROGRAM);
+      std::abort();
+    }
+    static struct Remove {
+      std::string path;
+      ~Remove() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+      }
+    } remove{path};
+    return path;
+  }();
+  return folder;
+}
 
 class ChainHarness : public testsupport::GameHarness {
  public:
@@ -40,36 +65,23 @@ class ChainHarness : public testsupport::GameHarness {
     }
     return Settle();
   }
+
+ protected:
+  void MakeRunFolder() override {
+    std::filesystem::copy(SampleFolder(), dir_.path(), std::filesystem::copy_options::recursive);
+  }
 };
-
-std::unique_ptr<ChainHarness> g_harness;
-
-// At exit the stage is closed as a test's end closes it, before the
-// statics it uses go.
-void CloseHarness() {
-  if (!g_harness) return;
-  g_harness->Stop();
-  g_harness.reset();
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!g_harness) {
-    g_harness = std::make_unique<ChainHarness>();
-    if (!g_harness->Start()) {
-      std::fprintf(stderr, "game_chain: the sample world could not be entered\n");
-      std::abort();
-    }
-    static bool registered = false;
-    if (!registered) registered = std::atexit(CloseHarness) == 0;
+  ChainHarness harness;
+  if (!harness.Start()) {
+    std::fprintf(stderr, "game_chain: the sample world could not be entered\n");
+    std::abort();
   }
-  if (!g_harness->Feed(data, size)) {
-    // A frame that ends the session (a kick, a lost line) is no fault; the
-    // next input starts from a fresh entry.
-    g_harness->Stop();
-    g_harness = std::make_unique<ChainHarness>();
-    if (!g_harness->Start()) std::abort();
-  }
+  // A frame that ends the session (a kick, a lost line) is no fault.
+  harness.Feed(data, size);
+  harness.Stop();
   return 0;
 }

@@ -20,6 +20,8 @@ class NullSprite : public ParticleSprite {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParticleDesc desc;
   if (!ParticleDesc::Read(data, size, &desc)) return 0;
+  // Every input starts from the same random sequence, however many ran before.
+  ParticleRandom::state = 0;
   NullSprite sprite;
   desc.sprite = &sprite;
   auto* emitter = new ParticleSystem(desc);

@@ -44,8 +44,8 @@ class GameHarness : public ::testing::Test {
   static constexpr uint16_t kKey = 0x2A2A;
 
   void SetUp() override {
-    std::string cmd = std::string(SAMPLEDATA_PROGRAM) + " " + dir_.path() + " >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    MakeRunFolder();
+    if (HasFatalFailure()) return;
     rendertest::UseTable(rendertest::Fmt::k565);
     InitFileSystem();
     ASSERT_TRUE(MountPack("data.pak", false));
@@ -107,6 +107,11 @@ class GameHarness : public ::testing::Test {
     ShutdownFileSystem();
   }
 
+  // Fills the (current, empty) run folder: the sample world.
+  virtual void MakeRunFolder() {
+    std::string cmd = std::string(SAMPLEDATA_PROGRAM) + " " + dir_.path() + " >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
   // The script states the stage runs with (plain states without the game's modules).
   virtual void MakeScriptStates() { new ScriptStateManager(); }
   // One frame of the game stage (the desktop's input first).
