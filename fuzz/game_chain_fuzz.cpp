@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ class ChainHarness : public testsupport::GameHarness {
 
 }  // namespace
 
+#ifdef GAME_CHAIN_FRESH_ENTRY
+// A campaign: every input from a fresh entry, so a saved finding replays alone.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ChainHarness harness;
   if (!harness.Start()) {
@@ -85,3 +88,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   harness.Stop();
   return 0;
 }
+#else
+// The corpus replay: one entry serves the files one after another (an entry
+// takes seconds under the sanitizers), and a file that ends the session has
+// the next one start from a fresh entry.
+namespace {
+std::unique_ptr<ChainHarness> g_harness;
+// At exit the stage is closed as a test's end closes it, before the statics
+// it uses go.
+void CloseHarness() {
+  if (!g_harness) return;
+  g_harness->Stop();
+  g_harness.reset();
+}
+bool Enter() {
+  g_harness = std::make_unique<ChainHarness>();
+  return g_harness->Start();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!g_harness) {
+    if (!Enter()) {
+      std::fprintf(stderr, "game_chain: the sample world could not be entered\n");
+      std::abort();
+    }
+    std::atexit(CloseHarness);
+  }
+  if (!g_harness->Feed(data, size)) {
+    g_harness->Stop();
+    if (!Enter()) std::abort();
+  }
+  return 0;
+}
+#endif
