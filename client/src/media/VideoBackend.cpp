@@ -33,7 +33,9 @@ class PlaybackGraph : public VideoBackend {
 
   int32_t Run() override {
     if (!playback_) return kVideoNoObject;
+    const bool starts = !playback_->running();
     playback_->Run();
+    if (starts) Push({kVideoEventPaused, kVideoOk, 0});  // the graph has gone through its change of state
     return kVideoOk;
   }
   int32_t Pause() override {

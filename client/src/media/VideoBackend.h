@@ -34,6 +34,7 @@ enum : int32_t {
   kVideoEventComplete = 0x01,
   kVideoEventUserAbort = 0x02,
   kVideoEventErrorAbort = 0x03,
+  kVideoEventPaused = 0x0E,  // a change of state has been carried out (a run starts through it)
 };
 
 struct VideoEvent {
