@@ -140,6 +140,7 @@ MediaReader::~MediaReader() = default;
 
 bool MediaReader::NextFrame(int64_t* timeUs) {
   Impl* v = video_.get();
+  atStart_ = false;
   if (!v || !v->Decode()) return false;
   int64_t t = v->FrameTimeUs();
   if (t < 0) t = av_rescale(frameIndex_ + 1, static_cast<int64_t>(info_.rateDen) * AV_TIME_BASE, info_.rateNum);
@@ -151,6 +152,7 @@ bool MediaReader::NextFrame(int64_t* timeUs) {
 bool MediaReader::Seek(int64_t timeUs) {
   Impl* v = video_.get();
   if (!v) return false;
+  atStart_ = false;
   const int64_t target = av_rescale_q(std::max<int64_t>(timeUs, 0), AV_TIME_BASE_Q, v->stream->time_base) +
                          (v->stream->start_time != AV_NOPTS_VALUE ? v->stream->start_time : 0);
   if (av_seek_frame(v->format, v->stream->index, target, AVSEEK_FLAG_BACKWARD) < 0 &&

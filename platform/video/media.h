@@ -49,6 +49,8 @@ class MediaReader {
   bool Seek(int64_t timeUs);
   // Index of the last decoded frame (its time times the frame rate), -1 when none.
   int64_t frameIndex() const { return frameIndex_; }
+  // Nothing decoded and no seek since the file was opened.
+  bool atStart() const { return atStart_; }
   // The last decoded frame scaled to width x height in the layout; rows are
   // `stride` bytes apart, the last row first when bottomUp is set.
   bool Convert(PixelLayout layout, int width, int height, uint8_t* pixels, int stride, bool bottomUp);
@@ -64,6 +66,7 @@ class MediaReader {
   std::unique_ptr<Impl> video_;
   StreamInfo info_;
   int64_t frameIndex_ = -1;
+  bool atStart_ = true;
 };
 
 }  // namespace plat::video

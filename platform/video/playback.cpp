@@ -140,7 +140,14 @@ void Playback::SetPositionUs(int64_t position) {
     baseUs_ = std::clamp<int64_t>(position, 0, info_.durationUs);
     ended_ = false;
     pendingValid_ = false;
-    readerDone_ = !info_.hasVideo || !reader_->Seek(baseUs_);
+    // A reader that has decoded nothing yet stands at the start already
+    // (some files cannot seek at all).
+    if (!info_.hasVideo)
+      readerDone_ = true;
+    else if (baseUs_ == 0 && reader_->atStart())
+      readerDone_ = false;
+    else
+      readerDone_ = !reader_->Seek(baseUs_);
   }
   if (wasRunning) Run();
 }
