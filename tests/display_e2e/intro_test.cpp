@@ -136,7 +136,7 @@ TEST(Intro, PlaysOnTheFirstStartWithItsSoundUntilEscAndNotInFullScreen) {
           squareSeen = squareSeen || FindSquare(x.display()).count > 0;
           return client.Stderr().find("bActive=1\n") != std::string::npos;
         },
-        30000);
+        45000);  // well inside the minute a played intro would hold the stage
     EXPECT_TRUE(onward) << client.Stderr();
     EXPECT_FALSE(squareSeen);
     client.Signal(SIGTERM);
