@@ -1,6 +1,6 @@
 // The logo stage plays the intro video through the media graph: over a fake
 // graph it waits for the video and goes on once Esc stops it; with the
-// desktop's own answer (no graph engine) it goes on without a video.
+// desktop's own graph and no "KV.avi" in the folder it goes on without a video.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ TEST_F(Intro, StageWaitsForTheVideoUntilEscStopsIt) {
   EXPECT_EQ(g_stageSwitch.next, &g_loginStage);
 }
 
-TEST_F(Intro, WithoutAGraphEngineTheStageGoesOnWithoutVideo) {
+TEST_F(Intro, WithoutTheFileTheStageGoesOnWithoutVideo) {
   ASSERT_TRUE(LogoStage::Init(0));
   EXPECT_EQ(g_window.window->procedure(), &GameProc);
   JoinLoaderThread();

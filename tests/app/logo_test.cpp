@@ -2,6 +2,8 @@
 // behind the wallpaper and the loading bar, held at one step by the test.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -48,6 +50,8 @@ class LogoStageTest : public ::testing::Test {
   void SetUp() override {
     std::string command = std::string(SAMPLEDATA_PROGRAM) + " " + dir_.path() + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
+    // The bar and the loader, without the sample's intro video holding the stage.
+    std::remove((dir_.path() + "/KV.avi").c_str());
     InitFileSystem();
     ASSERT_TRUE(MountPack("data.pak", true));
     AddGameSearchPaths();

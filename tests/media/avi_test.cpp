@@ -79,7 +79,7 @@ class Avi : public soundtest::SoundFixture {
 };
 
 TEST_F(Avi, OpeningNeedsASourceWithVideo) {
-  AviSourceFactory synthetic = SetAviSourceFactory(nullptr);  // the desktop: nothing opens
+  AviSourceFactory synthetic = SetAviSourceFactory(nullptr);  // the desktop's reader: no such file
   EXPECT_EQ(nullptr, AviPlayer::Open("intro.avi"));
   EXPECT_EQ(0, AviPlayer::OpenCount());
   SetAviSourceFactory(synthetic);

@@ -81,7 +81,7 @@ TEST_F(GraphMusic, ATrackThatCannotBeRenderedPlaysNothing) {
   EXPECT_EQ(nullptr, music.current());
   EXPECT_NE(nullptr, music.old());
   EXPECT_EQ(0, logs_[1]->runs);
-  SetVideoBackendFactory(nullptr);  // the desktop: no graph at all
+  SetVideoBackendFactory(nullptr);  // the desktop's graphs: no such file
   music.Play("three.mp3", 255);
   EXPECT_EQ(nullptr, music.current());
   EXPECT_EQ(nullptr, music.old());  // the first track was released

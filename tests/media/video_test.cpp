@@ -90,14 +90,12 @@ class VideoTest : public ::testing::Test {
   VideoBackendFactory previousFactory_;
 };
 
-TEST_F(VideoTest, TheDesktopBuildsNoGraphSoNothingPlays) {
+TEST_F(VideoTest, TheDesktopsGraphRefusesAMissingFileAndAWindowWithoutOne) {
   SetVideoBackendFactory(nullptr);
   VideoPlayer player;
-  EXPECT_TRUE(VideoFailed(player.CreateGraph()));
-  EXPECT_TRUE(VideoFailed(player.Open("KV.avi", false)));
+  ASSERT_EQ(player.CreateGraph(), kVideoOk);
+  EXPECT_EQ(player.Open("no-such-intro.avi", false), kVideoCannotRender);
   EXPECT_TRUE(VideoFailed(player.AttachWindow(window_)));
-  player.Play();
-  EXPECT_FALSE(player.IsPlaying());
 }
 
 TEST_F(VideoTest, IntroCoversTheWindowAndNotifiesTheOwnerNamingThePlayer) {

@@ -1,5 +1,6 @@
 // Writes a run folder in which the client starts, with the data of every
-// subsystem that has some. Usage: sampledata <folder>
+// subsystem that has some. Usage: sampledata <folder> [intro seconds]
+// (the intro video's length, 3 seconds unless given)
 //
 // Writing it takes seconds (the fonts above all), tens of them in the
 // sanitizer build, and nearly every whole-program and window test starts
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -17,6 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kIntroSeconds = 3;
 
 bool WriteSample(const fs::path& root) {
   fs::create_directories(root);
@@ -54,6 +58,7 @@ bool WriteSample(const fs::path& root) {
   ok = sampledata::WriteFinderFiles(root) && ok;
   ok = sampledata::WriteTradeFiles(root) && ok;
   ok = sampledata::WriteTeamFaces(root) && ok;
+  ok = sampledata::WriteIntroVideo(root / "KV.avi", kIntroSeconds) && ok;
   ok = ok && sampledata::BuildDataPack(root);  // keep last: packs what the writers above wrote
   return ok;
 }
@@ -92,8 +97,9 @@ fs::path Cache() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sampledata <folder>\n");
+  const int introSeconds = argc == 3 ? std::atoi(argv[2]) : kIntroSeconds;
+  if ((argc != 2 && argc != 3) || introSeconds < 1 || introSeconds > 600) {
+    std::fprintf(stderr, "usage: sampledata <folder> [intro seconds]\n");
     return 2;
   }
   const fs::path root = argv[1];
@@ -107,6 +113,7 @@ int main(int argc, char** argv) {
   } else {
     ok = WriteSample(root);
   }
+  if (ok && introSeconds != kIntroSeconds) ok = sampledata::WriteIntroVideo(root / "KV.avi", introSeconds);
   if (!ok) {
     std::fprintf(stderr, "sampledata: cannot write %s\n", argv[1]);
     return 1;

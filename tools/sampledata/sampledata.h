@@ -13,6 +13,9 @@ void WriteText(const std::filesystem::path& root, const std::string& rel, const 
 bool WriteJpeg(const std::filesystem::path& file, int width, int height,
                const std::function<void(int x, int y, unsigned char* rgb)>& pixel);
 
+// The intro video "KV.avi" (a file of the run folder's top), seconds long.
+bool WriteIntroVideo(const std::filesystem::path& file, int seconds);
+
 // The start-up files: display modes, server list, settings, pack list, pictures.
 bool WriteStartupFiles(const std::filesystem::path& root);
 

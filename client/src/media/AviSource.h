@@ -1,9 +1,8 @@
 // What AviPlayer reads an AVI file through: its video stream decompressed
 // into a 16-bit target format, and its sound as PCM samples.
 //
-// No AVI library exists on this desktop: the stand-in that OpenAviSource
-// uses by default opens nothing, so AviPlayer::Open gives null. Tests put a
-// source of their own in with SetAviSourceFactory.
+// OpenAviSource reads files with the platform's video reader (FFmpeg's
+// decoders). Tests put a source of their own in with SetAviSourceFactory.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -54,7 +53,7 @@ class AviSource {
 // Opens a file's streams; null when it cannot.
 std::unique_ptr<AviSource> OpenAviSource(const char* path);
 
-// Replaces what opens sources (tests); an empty factory puts the desktop's
-// stand-in back. Returns the previous one.
+// Replaces what opens sources (tests); an empty factory puts the platform's
+// reader back. Returns the previous one.
 using AviSourceFactory = std::function<std::unique_ptr<AviSource>(const char* path)>;
 AviSourceFactory SetAviSourceFactory(AviSourceFactory factory);

@@ -2,9 +2,8 @@
 // over an owner window and an audio output, run, stopped and positioned,
 // with its events taken one by one after a posted notification.
 //
-// No graph engine exists on this desktop: the stand-in that
-// CreateVideoBackend uses by default refuses to build a graph
-// (kVideoClassNotRegistered), so every caller takes its "no video" path.
+// CreateVideoBackend builds graphs over the platform's video playback
+// (FFmpeg's decoders, a child window of the game window, the audio mixer).
 // Tests put a fake of their own in with SetVideoBackendFactory.
 #pragma once
 #include <cstdint>
@@ -35,6 +34,7 @@ enum : int32_t {
   kVideoEventComplete = 0x01,
   kVideoEventUserAbort = 0x02,
   kVideoEventErrorAbort = 0x03,
+  kVideoEventPaused = 0x0E,  // a change of state has been carried out (a run starts through it)
 };
 
 struct VideoEvent {
@@ -97,7 +97,7 @@ class VideoBackend {
 // Builds a graph; a failure leaves *graph empty and is returned.
 int32_t CreateVideoBackend(std::unique_ptr<VideoBackend>* graph);
 
-// Replaces what builds graphs (tests); an empty factory puts the desktop's
-// stand-in back. Returns the previous one.
+// Replaces what builds graphs (tests); an empty factory puts the platform's
+// graphs back. Returns the previous one.
 using VideoBackendFactory = std::function<int32_t(std::unique_ptr<VideoBackend>* graph)>;
 VideoBackendFactory SetVideoBackendFactory(VideoBackendFactory factory);
