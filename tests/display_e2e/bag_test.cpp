@@ -31,8 +31,8 @@ int BagX(int n) { return CellX(sampledata::kBagX, sampledata::kBagCellsX, n); }
 int BagY(int n) { return CellY(sampledata::kBagY, sampledata::kBagCellsY, n); }
 
 bool Near(Rgb p, int r, int g, int b) { return std::abs(p.r - r) < 12 && std::abs(p.g - g) < 12 && std::abs(p.b - b) < 12; }
-// The tooltip frame's (200, 180, 120) round its dark inside.
-bool TipYellow(Rgb p) { return p.r > 180 && p.g > 160 && p.g < 200 && p.b > 100 && p.b < 140; }
+// The tooltip's pale yellow over the map.
+bool TipYellow(Rgb p) { return p.r > 180 && p.g > 180 && p.b < 170; }
 
 class BagRun {
  public:
@@ -80,13 +80,13 @@ TEST(Bag, ItemsAreShownUsedDraggedAndStoredByMouse) {
     return n;
   };
   ASSERT_TRUE(s.Shot());
-  const int leftBefore = yellowIn(tipX - 150, tipX - 20), rightBefore = yellowIn(tipX + 20, tipX + 190);
+  const int rightBefore = yellowIn(tipX + 20, tipX + 190);
   bool tips = false;
   for (int attempt = 0; attempt < 3 && !tips; ++attempt) {
     s.MoveTo(BagX(14) + 40, BagY(14) + 120);
     s.WaitForFrames(2);
     s.MoveTo(BagX(14), BagY(14));
-    tips = s.WaitFor([&] { return yellowIn(tipX - 150, tipX - 20) > leftBefore + 150 && yellowIn(tipX + 20, tipX + 190) > rightBefore + 150; },
+    tips = s.WaitFor([&] { return yellowIn(tipX - 150, tipX - 20) > 800 && yellowIn(tipX + 20, tipX + 190) > rightBefore + 800; },
                      10000);
   }
   EXPECT_TRUE(tips) << "no tooltip with the worn sword's beside it";

@@ -253,7 +253,7 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     ASSERT_TRUE(peer.Send(64, 18, gamepeer::MapChangeBody(two)));
     ASSERT_TRUE(s.WaitFor([&] { return Water(s.Mean(720, 540, 70, 50)); })) << client.Stderr();
     EXPECT_TRUE(Road(s.Mean(160, 20, 32, 200)));
-    EXPECT_TRUE(Road(s.Mean(400, 280, 200, 40)));
+    EXPECT_TRUE(Road(s.Mean(430, 280, 60, 40)));  // beside the hero, left of the reward countdown
     EXPECT_TRUE(Grass(s.Mean(40, 20, 80, 200)));
     // Map 2 snows: white pixels keep appearing where there were none (names
     // and the interface stand still); its map has no leaves.

@@ -78,10 +78,11 @@ inline void AddMapButtonComponents(ifpwriter::File& f, bool sprites) {
   // The battlefield score and its reward.
   f.Component("map_left", 1).Pos(42, 258).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
       .Caption(1, "战绩");
-  // The auction: the bid page (blinking while the auction has news) and the auction house.
-  f.Component("map_pai", 1).Pos(4, 294).Size(36, 16).Sprite(spr("HUD_MAP_BLINK.spr")).Color(gold[0], gold[1], gold[2])
+  // The auction: the bid page (blinking while the auction has news) and the
+  // auction house, below the reward countdown.
+  f.Component("map_pai", 1).Pos(-60, 330).Size(36, 16).Sprite(spr("HUD_MAP_BLINK.spr")).Color(gold[0], gold[1], gold[2])
       .Caption(1, "拍卖");
-  f.Component("map_paimaihang", 1).Pos(42, 294).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr"))
+  f.Component("map_paimaihang", 1).Pos(-22, 330).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr"))
       .Color(gold[0], gold[1], gold[2]).Caption(1, "拍卖行");
   for (const char* hidden : {"flower2", "helpshow"})
     f.Component(std::string("map_") + hidden, 1).Pos(4, 242).Size(36, 16).Color(255, 255, 255).Caption(1, hidden);
