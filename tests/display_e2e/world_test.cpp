@@ -255,14 +255,16 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     EXPECT_TRUE(Road(s.Mean(160, 20, 32, 200)));
     EXPECT_TRUE(Road(s.Mean(430, 280, 60, 40)));  // beside the hero, left of the reward countdown
     EXPECT_TRUE(Grass(s.Mean(40, 20, 80, 200)));
-    // Map 2 snows: white pixels keep appearing where there were none (names
-    // and the interface stand still); its map has no leaves.
+    // Map 2 snows: white pixels keep appearing where there were none; its
+    // map has no leaves. Counted over open ground left of the hero and
+    // above the chat: names stand still there, while the HUD's columns and
+    // the chat have lines and blinking buttons of their own.
     std::vector<bool> lastWhite;
     auto newWhite = [&] {
       std::vector<bool> now(800 * 600);
       int appeared = 0;
-      for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
+      for (int y = 60; y < 330; ++y)
+        for (int x = 40; x < 480; ++x) {
           size_t i = static_cast<size_t>(y * 800 + x);
           now[i] = SnowPixel(s.At(x, y));
           appeared += now[i] && !lastWhite.empty() && !lastWhite[i];
