@@ -128,16 +128,12 @@ class Screen {
     Run("xdotool mouseup 1");
     return WaitForFrames(2);
   }
-  // Double clicks until done() (which waits for its effect) says so: a
-  // loaded machine may let the client see the two clicks too far apart. A
-  // retry first waits out the client's double-click time away from the
-  // point, so that its first click never ends the last attempt's.
+  // Double clicks until done() says so: a loaded machine may let the client
+  // see the two clicks too far apart. done() waits for the effect by the
+  // clock (seconds), so when it gives up the client's double-click time has
+  // long passed and a retry's first click never pairs with the last one's.
   bool DoubleClickUntil(int x, int y, const std::function<bool()>& done, int attempts = 4) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
-      if (attempt > 0) {
-        MoveTo(x + 200, y + 200);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      }
       Click(x, y, 2);
       if (done()) return true;
     }

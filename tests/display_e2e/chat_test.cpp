@@ -79,6 +79,14 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+// A right press on a point once the client has drawn frames with the
+// pointer there (it reads the pointer once a frame).
+void RightPress(worldrun::Screen& s, int x, int y) {
+  s.MoveTo(x, y);
+  s.WaitForFrames(2);
+  s.Run("xdotool click 3");
+}
+
 void SendMoney(gamepeer::GamePeer& peer, int32_t money) {
   std::vector<uint8_t> b(4);
   PutU32(b.data(), static_cast<uint32_t>(money));
@@ -94,11 +102,16 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   SendMoney(w.peer, 10000);
   worldrun::Rgb before = s.Mean(kBoxX + kYesX, kBoxY + kYesY, 60, 16);  // no box yet
-  // Enter opens the chat input; the line goes with the next Enter.
+  // Enter opens the chat input (unless a refused line left it open); the
+  // line goes with the next Enter, taken as typed.
   auto say = [&](const char* text) {
-    s.Run("xdotool keydown Return sleep 0.4 keyup Return sleep 0.3");
-    s.Run(std::string("xdotool type --delay 60 '") + text + "'");
-    s.Run("xdotool sleep 0.2 keydown Return sleep 0.4 keyup Return");
+    if (!(s.Shot() && worldrun::ChatInputShown(s))) {
+      s.Tap("Return");
+      s.WaitFor([&] { return worldrun::ChatInputShown(s); });
+    }
+    s.Type(text);
+    s.Run("xdotool key Return");
+    s.WaitForFrames(2);
   };
   say("&hi");
   ASSERT_TRUE(w.peer.WaitForFrame(68, 1, 15000)) << w.client->Stderr();
@@ -125,10 +138,10 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   };
   ASSERT_TRUE(s.WaitFor([&] { return pink() > 40; })) << "no whisper line in the main pane";
   // The echo and Ann's answer: two entries in her file.
-  std::string file = w.folder() + "/Chat/Private_" + std::to_string(gamepeer::kChatPlayerId);
-  std::string text;
-  for (int i = 0; i < 150 && (text = ReadFile(file)).find("[2]") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::string fileName = "Chat/Private_" + std::to_string(gamepeer::kChatPlayerId);
+  std::string file = w.folder() + "/" + fileName;
+  EXPECT_TRUE(w.client->WaitForText(fileName, "[2]", 15000)) << "no second entry in her file";
+  std::string text = ReadFile(file);
   std::string golden = ReadFile(std::string(GOLDEN_FOLDER) + "/Private_5001");
   std::regex time("Time = [0-9]+-[0-9]+-[0-9]+ [0-9]+:[0-9]+:[0-9]+");
   EXPECT_EQ(std::regex_replace(text, time, "Time = <time>"), golden);
@@ -156,11 +169,16 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
     std::tie(annX, annY) = names[0];
     return true;
   })) << "no name in the main pane";
-  s.Run("xdotool mousemove " + std::to_string(s.wx + annX) + " " + std::to_string(s.wy + annY) +
-        " sleep 0.4 keydown shift sleep 0.3 click 1 sleep 0.3 keyup shift");
+  s.MoveTo(annX, annY);
+  ASSERT_TRUE(s.WaitForFrames(2));
+  s.Run("xdotool keydown shift");
+  ASSERT_TRUE(s.WaitForFrames(2));
+  s.Run("xdotool click 1");
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::ChatInputShown(s); })) << "no input for the whisper";
+  s.Run("xdotool keyup shift");
   const worldrun::Rgb paneBefore = s.Mean(kPaneX, kPaneY, 366, 94);
-  s.Run("xdotool sleep 0.3 type --delay 60 yo");
-  s.Run("xdotool sleep 0.2 keydown Return sleep 0.4 keyup Return");
+  s.Type("yo");
+  s.Run("xdotool key Return");
   ASSERT_NO_FATAL_FAILURE(ExpectWhisper(w, 3, "Ann yo"));
 
   // Ann answers this whisper too (the fourth entry of her file): her answer
@@ -173,8 +191,7 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
     std::tie(annX, annY) = names[0];
     return true;
   })) << "no answer to the whisper";
-  s.Run("xdotool mousemove " + std::to_string(s.wx + annX) + " " + std::to_string(s.wy + annY) +
-        " sleep 0.5 click 3 sleep 0.5");
+  RightPress(s, annX, annY);
   // Its top at the mouse, or higher where the menu would leave the screen:
   // found by its dark inside right of the items, from the bottom (the
   // name's tooltip covers its top).
@@ -195,9 +212,15 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   // "fuzhi" copies her name: pasted with Ctrl+V into a whisper it goes out.
   s.Click(annX + kFuzhiX, menuY + kFuzhiY);
   ASSERT_TRUE(s.WaitFor([&] { return !menuShown(); })) << "the menu stays open";
-  s.Run("xdotool keydown Return sleep 0.4 keyup Return sleep 0.3 type --delay 60 /");
-  s.Run("xdotool sleep 0.2 keydown ctrl sleep 0.3 keydown v sleep 0.3 keyup v sleep 0.2 keyup ctrl sleep 0.2 type --delay 60 ' ok'");
-  s.Run("xdotool sleep 0.2 keydown Return sleep 0.4 keyup Return");
+  ASSERT_TRUE(s.Tap("Return") && s.WaitFor([&] { return worldrun::ChatInputShown(s); })) << "no chat input";
+  s.Type("/");
+  s.Run("xdotool keydown ctrl");
+  ASSERT_TRUE(s.WaitForFrames(2));
+  s.Run("xdotool key v");
+  ASSERT_TRUE(s.WaitForFrames(2));
+  s.Run("xdotool keyup ctrl");
+  s.Type(" ok");
+  s.Run("xdotool key Return");
   ASSERT_NO_FATAL_FAILURE(ExpectWhisper(w, 4, "Ann ok"));
 
   // Her answer to it (the sixth entry) is the last line: the name menu's
@@ -210,8 +233,7 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
     std::tie(annX, annY) = names[0];
     return true;
   })) << "no answer to the third whisper";
-  s.Run("xdotool mousemove " + std::to_string(s.wx + annX) + " " + std::to_string(s.wy + annY) +
-        " sleep 0.5 click 3 sleep 0.5");
+  RightPress(s, annX, annY);
   ASSERT_TRUE(s.WaitFor(findMenu)) << "no name menu for the enemy";
   s.Click(annX + kFuzhiX, menuY + 4 + 17 * 5 + 8);
   gamepeer::Frame relation;

@@ -131,6 +131,8 @@ CastWatch WatchCast(worldrun::Screen& s, int gx, int gy, int bx, int by, int hpB
   CastWatch w;
   // What already wears those colours before the cast.
   const int missileBefore = MissileInk(s, gx, gy), numberBefore = NumberInkOver(s, gx, gy);
+  // Shot after shot, with no pause between (the missile flies for a few
+  // frames only), each adding what it shows, until all of it was seen.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (std::chrono::steady_clock::now() < end) {
     if (!s.Shot()) continue;
@@ -142,7 +144,6 @@ CastWatch WatchCast(worldrun::Screen& s, int gx, int gy, int bx, int by, int hpB
     w.number = w.number || NumberInkOver(s, gx, gy) >= numberBefore + 6;
     w.hpLeast = std::min(w.hpLeast, HpFill(s, bx, by));
     if (w.barMost > w.barFirst && w.missile && w.number && w.hpLeast < hpBefore) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return w;
 }

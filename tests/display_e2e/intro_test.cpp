@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/display_e2e/WorldRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Xvfb.h"
 
@@ -34,29 +35,18 @@ struct Rgb {
   int r, g, b;
 };
 
-// Waits by the clock for the condition, checking it every 100 ms.
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-}
-
 // Where the intro's square is on the screen: its pale yellow (the sweep
 // behind it never gets that green). Empty box when none shows.
 struct Square {
   int left = 1 << 30, right = -1, count = 0;
 };
-Square FindSquare(const std::string& display) {
-  int w = 0, h = 0;
-  const std::vector<uint8_t> px = testsupport::ScreenshotRgb(display, &w, &h);
+// In the screen's last shot (the whole root window).
+Square FindSquare(const worldrun::Screen& shot) {
   Square s;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 3];
-      if (p[0] > 220 && p[1] > 205 && p[2] > 80 && p[2] < 160) {
+  for (int y = 0; y < worldrun::kRootH; ++y)
+    for (int x = 0; x < worldrun::kRootW; ++x) {
+      const worldrun::Rgb p = shot.At(x, y);
+      if (p.r > 220 && p.g > 205 && p.b > 80 && p.b < 160) {
         ++s.count;
         s.left = std::min(s.left, x);
         s.right = std::max(s.right, x);
@@ -98,23 +88,24 @@ TEST(Intro, PlaysOnTheFirstStartWithItsSoundUntilEscAndNotInFullScreen) {
     SCOPED_TRACE("windowed: the intro plays");
     const std::string audio = run + "/audio.raw";
     ChildProcess client(CLIENT_PROGRAM, run, Env(x.display(), audio));
+    worldrun::Screen s(x.display());
     // The picture moves: the square is seen, then seen further right.
     Square first;
-    ASSERT_TRUE(WaitFor([&] { return (first = FindSquare(x.display())).count > 1000; }, 60000)) << client.Stderr();
+    ASSERT_TRUE(s.WaitFor([&] { return (first = FindSquare(s)).count > 1000; }, 60000)) << client.Stderr();
     Square later;
-    EXPECT_TRUE(WaitFor([&] { return (later = FindSquare(x.display())).count > 1000 && later.left > first.left + 8; }, 30000))
+    EXPECT_TRUE(s.WaitFor([&] { return (later = FindSquare(s)).count > 1000 && later.left > first.left + 8; }, 30000))
         << first.left << " " << later.left;
-    // Its sound reaches the output while the logo stage still waits for it.
-    EXPECT_TRUE(WaitFor([&] { return Loudest(audio) > 2000; }, 30000));
+    // Its sound reaches the output while the logo stage still waits for it
+    // (looked at as the pictures come).
+    EXPECT_TRUE(s.WaitFor([&] { return Loudest(audio) > 2000; }, 30000));
     EXPECT_EQ(client.Stderr().find("bActive=1"), std::string::npos) << "the stage went on under the video";
 
     // Esc skips it: the stage goes on long before the minute is over, and
     // the video window is gone.
-    std::system(("DISPLAY=" + x.display() + " xdotool keydown Escape >/dev/null 2>&1").c_str());
-    const bool skipped = client.WaitForText("", "bActive=1\n", 25000);
-    std::system(("DISPLAY=" + x.display() + " xdotool keyup Escape >/dev/null 2>&1").c_str());
+    const bool skipped =
+        s.Hold("Escape", [&] { return client.Stderr().find("bActive=1\n") != std::string::npos; }, 25000);
     ASSERT_TRUE(skipped) << client.Stderr();
-    EXPECT_TRUE(WaitFor([&] { return FindSquare(x.display()).count == 0; }, 15000));
+    EXPECT_TRUE(s.WaitFor([&] { return FindSquare(s).count == 0; }, 15000));
     client.Signal(SIGTERM);
     EXPECT_EQ(client.Wait(30000), 0) << client.Stderr();
   }
@@ -130,10 +121,11 @@ TEST(Intro, PlaysOnTheFirstStartWithItsSoundUntilEscAndNotInFullScreen) {
     ASSERT_NE(settings, ss.str());
     std::ofstream(cfg) << settings;
     ChildProcess client(CLIENT_PROGRAM, run, Env(x.display(), run + "/audio2.raw"));
+    worldrun::Screen s(x.display());
     bool squareSeen = false;
-    const bool onward = WaitFor(
+    const bool onward = s.WaitFor(
         [&] {
-          squareSeen = squareSeen || FindSquare(x.display()).count > 0;
+          squareSeen = squareSeen || FindSquare(s).count > 0;
           return client.Stderr().find("bActive=1\n") != std::string::npos;
         },
         45000);  // well inside the minute a played intro would hold the stage

@@ -49,12 +49,8 @@ TEST(LauncherWithClient, StartUpdatesTheSampleAreaAndTheBuiltClientComesUp) {
   ASSERT_EQ(launcher->Wait(30000), 0) << launcher->Stderr();
   EXPECT_EQ(launcherscreen::ReadFile(r.run / "resource/common/GameVersion.cfg"), "1.0.1");
   // The client mounts the packs the launcher listed and comes up.
-  bool up = false;
-  for (int waited = 0; waited < 30000 && !up; waited += 50) {
-    up = launcherscreen::ReadFile(r.run / "system.log").find("load 'datapak.lst' successful.") != std::string::npos;
-    if (!up) usleep(50000);
-  }
-  EXPECT_TRUE(up) << launcherscreen::ReadFile(r.run / "system.log");
+  EXPECT_TRUE(launcher->WaitForText("system.log", "load 'datapak.lst' successful.", 30000))
+      << launcherscreen::ReadFile(r.run / "system.log");
   const int pid = FindProcess(fs::canonical(CLIENT_PROGRAM).string(), fs::canonical(r.run).string());
   ASSERT_GT(pid, 0);
   // Started and up is all this test asks; the client's own close is tested
@@ -99,9 +95,10 @@ TEST(LauncherWithClient, TheStartedClientLogsInWithTheSampleAccount) {
   ASSERT_TRUE(r.ClickStart());
   ASSERT_EQ(launcher.Wait(30000), 0) << launcher.Stderr();
   const std::string folder = fs::canonical(r.run).string(), program = fs::canonical(CLIENT_PROGRAM).string();
-  int pid = -1;
-  for (int waited = 0; waited < 30000 && pid <= 0; waited += 100, usleep(100000)) pid = FindProcess(program, folder);
-  ASSERT_GT(pid, 0) << "no client started";
+  // The started client's log tells when its window is made.
+  ASSERT_TRUE(launcher.WaitForText("system.log", "create window end.", 30000)) << "no client started";
+  const int pid = FindProcess(program, folder);
+  ASSERT_GT(pid, 0) << "no client running";
   struct Kill {
     int pid;
     ~Kill() {
@@ -112,15 +109,14 @@ TEST(LauncherWithClient, TheStartedClientLogsInWithTheSampleAccount) {
 
   // The client's window: 800 x 600 somewhere on the screen.
   worldrun::Screen s(r.xvfb.display());
-  bool placed = false;
-  for (int waited = 0; waited < 30000 && !placed; waited += 200, usleep(200000)) {
+  const bool placed = s.WaitFor([&] {
     const std::string g = testsupport::CommandOutput("DISPLAY=" + r.xvfb.display() +
                                                      " xdotool search --name . getwindowgeometry --shell 2>/dev/null");
     const size_t gx = g.find("X="), gy = g.find("Y="), gw = g.find("WIDTH=800");
-    if (gx == std::string::npos || gy == std::string::npos || gw == std::string::npos) continue;
+    if (gx == std::string::npos || gy == std::string::npos || gw == std::string::npos) return false;
     s.wx = std::atoi(g.c_str() + gx + 2), s.wy = std::atoi(g.c_str() + gy + 2);
-    placed = true;
-  }
+    return true;
+  }, 30000);
   ASSERT_TRUE(placed) << "no client window";
   // A failure keeps the client's last picture as an artifact.
   struct Keep {
