@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 
 #include "tools/sampledata/sampledata.h"
 
@@ -50,40 +49,14 @@ class Bytes {
 };
 
 std::vector<uint8_t> Frame(int index, int frames) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
   const double t = static_cast<double>(index) / frames;
   const int sx = static_cast<int>(t * (kWidth - 60)), sy = kHeight / 2 - 30;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      uint8_t* p = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
-      const bool square = x >= sx && x < sx + 60 && y >= sy && y < sy + 60;
-      p[0] = square ? 255 : static_cast<uint8_t>(40 + 180 * t);
-      p[1] = square ? 240 : static_cast<uint8_t>(x * 160 / kWidth);
-      p[2] = square ? 120 : static_cast<uint8_t>(200 - 160 * t + y * 40 / kHeight);
-    }
-  jpeg_compress_struct info{};
-  jpeg_error_mgr err{};
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &out, &size);
-  info.image_width = kWidth;
-  info.image_height = kHeight;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 85, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = &rgb[static_cast<size_t>(info.next_scanline) * kWidth * 3];
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<uint8_t> jpeg(out, out + size);
-  jpeg_destroy_compress(&info);
-  std::free(out);
-  return jpeg;
+  return EncodeJpeg(kWidth, kHeight, 85, [&](int x, int y, unsigned char* p) {
+    const bool square = x >= sx && x < sx + 60 && y >= sy && y < sy + 60;
+    p[0] = square ? 255 : static_cast<uint8_t>(40 + 180 * t);
+    p[1] = square ? 240 : static_cast<uint8_t>(x * 160 / kWidth);
+    p[2] = square ? 120 : static_cast<uint8_t>(200 - 160 * t + y * 40 / kHeight);
+  });
 }
 
 // A tone rising from 330 to 660 Hz, faded in and out.

@@ -1,15 +1,21 @@
 // The sample run folder, written part by part by each subsystem's writer.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sampledata {
 
 // A text file under the folder (relative path with '/'), folders made as needed.
 void WriteText(const std::filesystem::path& root, const std::string& rel, const std::string& text);
 
-// A JPEG picture at quality 90, its pixels given as RGB by pixel(x, y, rgb).
+// A JPEG picture of the given quality in memory, its pixels given as RGB by
+// pixel(x, y, rgb).
+std::vector<uint8_t> EncodeJpeg(int width, int height, int quality,
+                                const std::function<void(int x, int y, unsigned char* rgb)>& pixel);
+// The same at quality 90, written to a file.
 bool WriteJpeg(const std::filesystem::path& file, int width, int height,
                const std::function<void(int x, int y, unsigned char* rgb)>& pixel);
 

@@ -1,6 +1,5 @@
 #include "client/src/core/SystemClock.h"
 
-#include "platform/sys/clock.h"
 #include "platform/sys/timer.h"
 
 SystemClock* g_systemClock = nullptr;

@@ -12,7 +12,6 @@ class MMTimerClock {
  public:
   MMTimerClock();
   uint32_t Now() const;
-  bool hasTimer() const { return true; }
 
  private:
   uint64_t start_ = 0;

@@ -17,7 +17,6 @@
 #include "client/src/render/sprCache.h"
 #include "client/src/ui/UiText.h"
 #include "client/src/ui/interface.h"
-#include "client/src/windows/hud/MouseTip.h"
 #include "platform/sys/clock.h"
 
 namespace {
