@@ -176,21 +176,31 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   s.Run("xdotool click 1");
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::ChatInputShown(s); })) << "no input for the whisper";
   s.Run("xdotool keyup shift");
-  const worldrun::Rgb paneBefore = s.Mean(kPaneX, kPaneY, 366, 94);
   s.Type("yo");
   s.Run("xdotool key Return");
   ASSERT_NO_FATAL_FAILURE(ExpectWhisper(w, 3, "Ann yo"));
 
+  // Her answer is written to her file as it comes and drawn in the frames
+  // after: the last sender's name is read once it has been drawn and stays
+  // put over two shots (a shot taken before the line came would point at
+  // the line it pushed up).
+  auto answered = [&](const char* entry) {
+    if (!w.client->WaitForText(fileName, entry, 15000) || !s.WaitForFrames(2)) return false;
+    std::pair<int, int> last{-1, -1};
+    return s.WaitFor([&] {
+      auto names = Senders(s);
+      if (names.empty()) return false;
+      const bool still = names[0] == last;
+      last = names[0];
+      if (still) std::tie(annX, annY) = last;
+      return still;
+    });
+  };
+
   // Ann answers this whisper too (the fourth entry of her file): her answer
   // is the last line now, and a right press on her name opens the name menu
   // at the mouse, kept on the screen.
-  ASSERT_TRUE(s.WaitFor([&] {
-    if (ReadFile(file).find("[4]") == std::string::npos || s.Mean(kPaneX, kPaneY, 366, 94) == paneBefore) return false;
-    auto names = Senders(s);
-    if (names.empty()) return false;
-    std::tie(annX, annY) = names[0];
-    return true;
-  })) << "no answer to the whisper";
+  ASSERT_TRUE(answered("[4]")) << "no answer to the whisper";
   RightPress(s, annX, annY);
   // Its top at the mouse, or higher where the menu would leave the screen:
   // found by its dark inside right of the items, from the bottom (the
@@ -225,14 +235,7 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
 
   // Her answer to it (the sixth entry) is the last line: the name menu's
   // "enemy" asks the server to put her on the block list (64/36, kind 3).
-  const worldrun::Rgb paneNow = s.Mean(kPaneX, kPaneY, 366, 94);
-  ASSERT_TRUE(s.WaitFor([&] {
-    if (ReadFile(file).find("[6]") == std::string::npos || s.Mean(kPaneX, kPaneY, 366, 94) == paneNow) return false;
-    auto names = Senders(s);
-    if (names.empty()) return false;
-    std::tie(annX, annY) = names[0];
-    return true;
-  })) << "no answer to the third whisper";
+  ASSERT_TRUE(answered("[6]")) << "no answer to the third whisper";
   RightPress(s, annX, annY);
   ASSERT_TRUE(s.WaitFor(findMenu)) << "no name menu for the enemy";
   s.Click(annX + kFuzhiX, menuY + 4 + 17 * 5 + 8);
