@@ -15,6 +15,7 @@
 #include "client/src/app/GameApp.h"
 #include "client/src/app/GameStage.h"
 #include "client/src/data/StateList.h"
+#include "client/src/map/DragItem.h"
 #include "client/src/map/EffectStateTables.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
@@ -433,6 +434,57 @@ TEST_F(AdvancedAutoPlayGear, LowHpUsesTheFirstHpSlotOnTheCharacter) {
   am_->ReviveAndHealHp();
   ASSERT_EQ(Count(73, 2), 1u);
   EXPECT_EQ(GetU32(Sent(73, 2)[0].body.data()), 7004u);
+}
+
+// The first page's slots as the player fills them: drops from the bag,
+// drags out again, and a potion box that is gone from the bag.
+TEST_F(AdvancedAutoPlayGear, SlotsTakeWhatTheirTypesAllowAndGiveItBackByDrag) {
+  Form* page = ui_->GetForm("auto1");
+  ASSERT_NE(page, nullptr);
+  auto event = [&](const char* name, uint8_t type) {
+    Component* c = page->GetComponent(name);
+    ASSERT_TRUE(c && c->eventCallback) << name;
+    ComponentEvent e;
+    e.type = type, e.form = page, e.component = c;
+    c->eventCallback(&e, c->eventUser);
+  };
+  auto drop = [&](const char* name, uint8_t kind, int32_t id) {
+    g_dragItem.dragging = 1, g_dragItem.kind = kind, g_dragItem.sourceId = id;
+    event(name, COMPONENT_EVENT_TYPE_LEFT_UP);
+  };
+  SlotBox* hp = am_->slots[AM::kHp1];
+  AutoFightMenu* basic = g_mainMenu->autoFightMenu;
+  basic->hpPotionTemplate = -1;
+
+  drop("hp11", 1, 7003);  // the repair hammer: not an HP potion
+  EXPECT_EQ(hp->contentId, 0);
+  EXPECT_EQ(g_dragItem.dragging, 0) << "a refused drop still ends the drag";
+  drop("hp11", 2, 1001);  // a skill in an items-only slot
+  EXPECT_EQ(hp->contentId, 0);
+  drop("hp11", 1, 7004);
+  EXPECT_EQ(hp->contentId, 32001);
+  EXPECT_EQ(hp->itemSerial, 7004);
+  EXPECT_EQ(basic->hpPotionTemplate, 32001) << "the main bar's quick potion follows";
+
+  // Pressed, the slot hands its potion to the mouse and is empty at once.
+  event("hp11", COMPONENT_EVENT_TYPE_LEFT_DOWN);
+  EXPECT_EQ(g_dragItem.dragging, 1);
+  EXPECT_EQ(g_dragItem.sourceId, 7004);
+  EXPECT_EQ(g_dragItem.kind, 1);
+  EXPECT_EQ(hp->contentId, 0);
+  EXPECT_EQ(basic->hpPotionTemplate, 32001) << "emptying the slot leaves the quick potion";
+  event("zhuangbei", COMPONENT_EVENT_TYPE_LEFT_UP);
+  EXPECT_EQ(am_->slots[AM::kEquip]->contentId, 32001) << "the equipment slot takes any item";
+
+  // A potion box no longer in the bag: the first box of its Type the hero
+  // may use stands in (the bag's 回春丹, Type 28 like 大还丹).
+  hp->SetContent(32602, 1, -1);
+  EXPECT_EQ(hp->contentId, 32602) << "not in the bag: kept as given";
+  Item* box = hp->FindItem();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(hp->contentId, static_cast<int>(box->m_templateId));
+  EXPECT_EQ(box->m_templateId, 1007u);
+  EXPECT_EQ(hp->itemSerial, static_cast<int>(box->m_serial));
 }
 
 TEST_F(AdvancedAutoPlayAtWork, OnlyBlueSendsMask8AndTwelveWantedItemsGoOutAsTenThenTwo) {

@@ -20,8 +20,7 @@ Sprite* SharedSprite(const char* name) {
     bool tried;
   };
   static Entry entries[] = {{"BT_GAMESYS_CHECK.spr", nullptr, false},
-                            {"BT_AUTO_CHOOSE.spr", nullptr, false},
-                            {"BOX_AUTO_SKILL.spr", nullptr, false}};
+                            {"BT_AUTO_CHOOSE.spr", nullptr, false}};
   for (Entry& e : entries) {
     if (strcmp(e.name, name) != 0) continue;
     if (!e.tried) {
@@ -34,25 +33,6 @@ Sprite* SharedSprite(const char* name) {
 }
 
 int Alpha256(int a) { return a >= 255 ? 256 : a; }
-
-// ---- slot box
-
-void SlotEvent(ComponentEvent* e, void* user) {
-  auto* s = static_cast<SlotBox*>(user);
-  if (s->locked) return;
-  if (s->eventHook) s->eventHook(e, s);
-}
-
-void SlotDraw(Component* c, int fx, int fy, int alpha, void* user) {
-  auto* s = static_cast<SlotBox*>(user);
-  if (s->locked) {
-    if (Sprite* lock = SharedSprite("BOX_AUTO_SKILL.spr")) DrawSpriteFrame(lock, 0, fx + c->x, fy + c->y, 256, 0);
-    return;
-  }
-  if (s->contentId != 0 && s->drawHook) s->drawHook(c, fx, fy, alpha, s);
-}
-
-bool SlotTip(Component*, int, int, int, void*) { return true; }
 
 // ---- check button and radio group
 
@@ -152,48 +132,6 @@ void CountdownExit(ComponentEvent* e, void* user) {
 }  // namespace
 
 void WidgetBase::SetText(const char* text) { snprintf(text_, sizeof text_, "%s", text ? text : ""); }
-
-SlotBox::SlotBox(Component* c, int accepted) : component(c), acceptedKind(static_cast<uint8_t>(accepted)) {
-  if (!c) return;
-  c->SetEventCallback(SlotEvent, this);
-  c->SetDrawCallback(SlotDraw, this);
-  c->SetTipCallback(SlotTip, this);
-}
-
-SlotBox::~SlotBox() = default;
-
-bool SlotBox::SetContent(int id, int kind, int serial) {
-  if (locked) return false;
-  if ((kind == 2 && acceptedKind == 1) || (kind != 2 && acceptedKind == 2)) return false;
-  if (kind == 0 || kind == 2) {
-    int previous = contentId;
-    contentKind = static_cast<uint8_t>(kind);
-    if (changeCallback) changeCallback(static_cast<uint16_t>(id), previous);
-    contentId = id;
-    return true;
-  }
-  // Items: the bag is not kept here; without a bag item the content is stored as given.
-  contentKind = static_cast<uint8_t>(kind);
-  contentId = id == -1 ? 0 : id;
-  itemSerial = serial;
-  return false;
-}
-
-void SlotBox::Clear() {
-  contentKind = 0;
-  contentId = 0;
-  if (changeCallback) changeCallback(0, 0);
-}
-
-void SlotBox::AcceptItemType(int type) {
-  if (type >= 0 && type < 64) acceptedTypes |= uint64_t(1) << type;
-}
-
-bool SlotBox::RejectsItemType(int type) const {
-  if (acceptedTypes == 0) return false;
-  if (type < 0 || type >= 64) return true;
-  return !(acceptedTypes & (uint64_t(1) << type));
-}
 
 CheckButton::CheckButton(Component* c) : component(c) {
   if (!c) return;

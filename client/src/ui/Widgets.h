@@ -9,6 +9,7 @@ struct ComponentEvent;
 struct Form;
 struct PtrArray;
 struct ProgressBar;
+class Item;
 
 class WidgetBase {
  public:
@@ -24,8 +25,9 @@ class WidgetBase {
   char text_[256] = {0};
 };
 
-// One item or skill slot. The bag, the skills and dragging belong to other
-// windows; the slot keeps its content and decides what it accepts.
+// One item or skill slot: dragged out and dropped in, showing the item's
+// icon and count or the skill's icon, with their tooltips. The owner's
+// hooks run after the slot's own handling and drawing.
 class SlotBox : public WidgetBase {
  public:
   SlotBox(Component* c, int acceptedKind);
@@ -35,6 +37,9 @@ class SlotBox : public WidgetBase {
   void Clear();
   void AcceptItemType(int type);
   bool RejectsItemType(int type) const;
+  // The bag item the slot names (a potion box may switch to another box of
+  // its Type); the serial found is stored back, so the change callback runs.
+  Item* FindItem();
   // Uses the content on a target (kind 1 a player by character id, 3 a pet
   // by pet id): 0 cooling down, 1 nothing usable (empty, locked, no such
   // item), 2 tried without counting, 3 the character cannot act, 4 used.

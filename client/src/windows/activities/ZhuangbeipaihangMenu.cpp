@@ -61,12 +61,6 @@ ZbdengluMenu* ZbdengluMenu::Create() {
   if (Component* icon = w->form->GetComponent("icon")) {
     w->slot = new SlotBox(icon, 1);
     w->slot->eventHook = OnSlot;
-    w->slot->drawHook = [](Component* c, int fx, int fy, int, void* control) {
-      auto* s = static_cast<SlotBox*>(control);
-      if (g_itemTemplates)
-        g_itemTemplates->DrawIcon(static_cast<uint16_t>(s->contentId), fx + c->x, fy + c->y, 256, c->width, c->height,
-                                  false, false, false);
-    };
   }
   for (const char* name : {"start", "close"})
     if (Component* c = w->form->GetComponent(name)) c->SetEventCallback(OnButton, w);

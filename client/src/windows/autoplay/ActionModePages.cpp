@@ -70,53 +70,28 @@ bool MpFilter(uint16_t id, uint8_t type) { return ActionMode::IsMpItem(id, type)
 void OnHpItemChanged(uint16_t id, int serial);
 void OnMpItemChanged(uint16_t id, int serial);
 
-void SlotDrop(ComponentEvent* e, void* control) {
+// After the slot's own handling (drags in and out): a right press empties it.
+void SlotRightPress(ComponentEvent* e, void* control) {
   auto* s = static_cast<SlotBox*>(control);
-  ActionMode* m = ActionMode::Instance();
-  Character* c = g_character;
-  if (!e || !m || !c) return;
-  if (e->type == COMPONENT_EVENT_TYPE_RIGHT_DOWN) {
-    s->Clear();
-    s->itemSerial = -1;
-    return;
-  }
-  if (e->type != COMPONENT_EVENT_TYPE_LEFT_UP || !g_dragItem.dragging) return;
-  if (g_dragItem.kind == 2 || g_dragItem.kind == 4) {
-    const LearnedSkill* learned =
-        FindLearnedSkillByNumber(c->learnedSkills, static_cast<uint8_t>(g_dragItem.sourceId));
-    if (learned) s->SetContent(learned->skillId, 2, -1);
-  } else {
-    Item* item = c->bag ? c->bag->FindBySerial(static_cast<uint32_t>(g_dragItem.sourceId)) : nullptr;
-    const uint8_t type = item && item->m_template ? item->m_template->Type : 0;
-    const uint16_t templateId = item ? static_cast<uint16_t>(item->m_templateId) : 0;
-    if (item && s->acceptedKind != 2 && !s->RejectsItemType(type) && (!s->acceptFilter || s->acceptFilter(templateId, type))) {
-      s->SetContent(templateId, 1, static_cast<int>(item->m_serial));
-      if (s == m->slots[ActionMode::kHp1]) OnHpItemChanged(templateId, static_cast<int>(item->m_serial));
-      if (s == m->slots[ActionMode::kMp1]) OnMpItemChanged(templateId, static_cast<int>(item->m_serial));
-    }
-  }
-  DragItem::Clear();
-  DragItem::ClearTarget();
+  if (!e || e->type != COMPONENT_EVENT_TYPE_RIGHT_DOWN) return;
+  s->Clear();
+  s->itemSerial = -1;
 }
 
-void SlotIcon(Component* c, int fx, int fy, int alpha, void* control) {
-  auto* s = static_cast<SlotBox*>(control);
-  if (s->contentKind == 2) {
-    if (const SkillRecord* r = FindSkill(g_skillTable, static_cast<uint16_t>(s->contentId)))
-      DrawSkillIcon(r, fx + c->x - 1, fy + c->y - 1, alpha, 0, 0, 1, nullptr, 0);
-    return;
-  }
-  ItemList* bag = g_character ? g_character->bag : nullptr;
-  Item* item = bag && s->itemSerial != -1 ? bag->FindBySerial(static_cast<uint32_t>(s->itemSerial)) : nullptr;
-  if (!item || item->m_templateId != static_cast<uint32_t>(s->contentId))
-    item = bag ? bag->FindByTemplate(static_cast<uint32_t>(s->contentId)) : nullptr;
-  if (item) item->DrawIcon(fx + c->x, fy + c->y, 256, c->width, c->height, false);
+// A potion the player puts in the first HP or MP slot becomes the main
+// bar's quick potion too (not while the saved settings are read back).
+void OnHpSlotChanged(uint16_t id, int serial) {
+  ActionMode* m = ActionMode::Instance();
+  if (id && m && !m->loading) OnHpItemChanged(id, serial);
+}
+void OnMpSlotChanged(uint16_t id, int serial) {
+  ActionMode* m = ActionMode::Instance();
+  if (id && m && !m->loading) OnMpItemChanged(id, serial);
 }
 
 SlotBox* MakeSlot(Form* f, const char* name, int kind) {
   auto* s = new SlotBox(Comp(f, name), kind);
-  s->eventHook = SlotDrop;
-  s->drawHook = SlotIcon;
+  s->eventHook = SlotRightPress;
   return s;
 }
 
@@ -302,6 +277,8 @@ void ActionMode::BuildPage1() {
       if (t) s->AcceptItemType(t);
     s->acceptFilter = r.filter;
   }
+  slots[kHp1]->changeCallback = OnHpSlotChanged;
+  slots[kMp1]->changeCallback = OnMpSlotChanged;
   slots[kHp2]->locked = slots[kMp2]->locked = 1;
   for (int n = 0; n < 4; ++n) slots[kBuff1 + n] = MakeSlot(f, ("item" + std::to_string(n + 1)).c_str(), 1);
   const Check boxes[] = {kAutoBuyCure, kAutoRestSlave, kAutoAddState, kAutoLimitMap};
