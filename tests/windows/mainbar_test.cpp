@@ -299,6 +299,31 @@ TEST_F(MainBar, APotionDroppedOnItsBoxStaysThereAndARightPressUsesIt) {
   gp::UseItemRequest use;
   ASSERT_TRUE(gp::ReadUseItem(used[0], &use));
   EXPECT_EQ(use.serial, gp::kWorldPotionSerial);
+
+  // Dragged off the box and let go over the world, the potion leaves the box
+  // and the settings. The game stage takes these presses itself, as in play.
+  auto step = [&](int x, int y, int button) {
+    if (button < 0)
+      desk_.Move(x, y);
+    else
+      desk_.Button(x, y, button != 0);
+    desk_.Pump();
+    PollInput();
+    GameStage::Update();
+  };
+  int x, y;
+  Point(main1_, "boxautored", &x, &y);
+  step(x, y, -1);
+  step(x, y, 1);
+  ASSERT_EQ(g_dragItem.dragging, 1);
+  step(300, 250, -1);
+  step(300, 250, 0);
+  ASSERT_EQ(ui_->formUnderMouse, nullptr) << "the drop point is under " << ui_->formUnderMouse->name;
+  EXPECT_EQ(g_dragItem.dragging, 0);
+  EXPECT_EQ(menu->hpPotionTemplate, -1);
+  EXPECT_EQ(menu->hpPotionSerial, -1);
+  EXPECT_EQ(SystemConfig::Instance()->autoRedId, -1);
+  EXPECT_TRUE(rule.empty());
 }
 
 TEST_F(MainBar, VitalTextsAndFills) {

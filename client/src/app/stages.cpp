@@ -320,6 +320,7 @@ void UpdateStep() {
     DragItem::Clear();
     DragItem::ClearTarget();
   }
+  if (e && !uiTook && event.key == kMouseLeft && event.released) MainMenu::DropPotionOnWorld();
   // A press a chat link took (a name, a position) is no map click.
   const bool chatTook = g_chatSystem && g_chatSystem->Update(x, y, e ? &event : nullptr);
   LoginStage::KeyboardDispatch();

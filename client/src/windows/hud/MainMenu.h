@@ -212,6 +212,9 @@ class MainMenu {
   static int (*petPointsHook)();
   // The quick-potion boxes "boxautoblue" (0) and "boxautored" (1).
   void BindPotionBoxes();
+  // A quick potion dragged off its box and let go over the world leaves the
+  // box (and the character's settings); false when no such drag was on.
+  static bool DropPotionOnWorld();
 
   // Forgets what the HUD was given (a new game stage).
   static void ResetState();

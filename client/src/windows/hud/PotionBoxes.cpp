@@ -203,3 +203,15 @@ void MainMenu::BindPotionBoxes() {
     c->SetEventCallback(&OnBoxEvent, user);
   }
 }
+
+bool MainMenu::DropPotionOnWorld() {
+  if (!g_dragItem.dragging) return false;
+  for (int box = 0; box < 2; ++box) {
+    BoxFields f;
+    if (g_dragItem.source != kBoxes[box].dragSource || !Fields(g_mainMenu, box, &f)) continue;
+    Empty(box, f);
+    DragItem::Clear();
+    return true;
+  }
+  return false;
+}
