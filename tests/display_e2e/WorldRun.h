@@ -188,11 +188,22 @@ inline bool ChatInputShown(const Screen& s) {
   return std::abs(m.r - 200) < 24 && std::abs(m.g - 160) < 24 && std::abs(m.b - 80) < 24;
 }
 
-// Says a line as a player does: Enter (acted on when let go) opens the chat
-// input, the text is typed, and Enter in the input (taken as typed) sends it
-// and closes the input.
+// Opens the chat input with Enter (acted on when let go), unless it is open.
+// A loaded machine may draw frames without reading the keyboard in between,
+// so a press the client missed is made again once the input stays shut.
+inline bool OpenChatInput(Screen& s) {
+  auto shown = [&] { return ChatInputShown(s); };
+  if (s.Shot() && shown()) return true;
+  for (int attempt = 0; attempt < 3; ++attempt)
+    if (s.Tap("Return") && s.WaitFor(shown, 5000)) return true;
+  return false;
+}
+
+// Says a line as a player does: Enter opens the chat input, the text is
+// typed, and Enter in the input (taken as typed) sends it and closes the
+// input.
 inline bool Say(Screen& s, const std::string& text) {
-  if (!s.Tap("Return") || !s.WaitFor([&] { return ChatInputShown(s); })) return false;
+  if (!OpenChatInput(s)) return false;
   s.Type(text);
   s.Run("xdotool key Return");
   return s.WaitFor([&] { return !ChatInputShown(s); });

@@ -32,7 +32,9 @@ int BagY(int n) { return CellY(sampledata::kBagY, sampledata::kBagCellsY, n); }
 
 bool Near(Rgb p, int r, int g, int b) { return std::abs(p.r - r) < 12 && std::abs(p.g - g) < 12 && std::abs(p.b - b) < 12; }
 // The tooltip's pale yellow over the map.
-bool TipYellow(Rgb p) { return p.r > 180 && p.g > 180 && p.b < 170; }
+// The inside of an item tooltip's frame: deep blue (the bag's own ground is
+// a greyer blue).
+bool TipInside(Rgb p) { return p.b > 60 && p.r < 70 && p.g < 70 && p.b > p.r + 40; }
 
 class BagRun {
  public:
@@ -73,20 +75,20 @@ TEST(Bag, ItemsAreShownUsedDraggedAndStoredByMouse) {
   // Resting on the bag's sword shows its tooltip left of the cell and the
   // worn sword's to the right of it (the cell's right edge plus 200).
   const int tipX = BagX(14) + 16;
-  auto yellowIn = [&](int x0, int x1) {
+  auto tipIn = [&](int x0, int x1) {
     int n = 0;
     for (int y = 0; y < 600; y += 2)
-      for (int x = x0; x < x1; x += 2) n += TipYellow(s.At(x, y));
+      for (int x = x0; x < x1; x += 2) n += TipInside(s.At(x, y));
     return n;
   };
   ASSERT_TRUE(s.Shot());
-  const int rightBefore = yellowIn(tipX + 20, tipX + 190);
+  const int leftBefore = tipIn(tipX - 150, tipX - 20), rightBefore = tipIn(tipX + 20, tipX + 190);
   bool tips = false;
   for (int attempt = 0; attempt < 3 && !tips; ++attempt) {
     s.MoveTo(BagX(14) + 40, BagY(14) + 120);
     s.WaitForFrames(2);
     s.MoveTo(BagX(14), BagY(14));
-    tips = s.WaitFor([&] { return yellowIn(tipX - 150, tipX - 20) > 800 && yellowIn(tipX + 20, tipX + 190) > rightBefore + 800; },
+    tips = s.WaitFor([&] { return tipIn(tipX - 150, tipX - 20) > leftBefore + 800 && tipIn(tipX + 20, tipX + 190) > rightBefore + 800; },
                      10000);
   }
   EXPECT_TRUE(tips) << "no tooltip with the worn sword's beside it";

@@ -103,15 +103,13 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   SendMoney(w.peer, 10000);
   worldrun::Rgb before = s.Mean(kBoxX + kYesX, kBoxY + kYesY, 60, 16);  // no box yet
   // Enter opens the chat input (unless a refused line left it open); the
-  // line goes with the next Enter, taken as typed.
+  // line goes with the next Enter, taken as typed when pressed. A world line
+  // asks first whether to pay for it: the same Enter, let go after the
+  // question came up, answers it.
   auto say = [&](const char* text) {
-    if (!(s.Shot() && worldrun::ChatInputShown(s))) {
-      s.Tap("Return");
-      s.WaitFor([&] { return worldrun::ChatInputShown(s); });
-    }
+    worldrun::OpenChatInput(s);
     s.Type(text);
-    s.Run("xdotool key Return");
-    s.WaitForFrames(2);
+    s.Tap("Return");
   };
   say("&hi");
   ASSERT_TRUE(w.peer.WaitForFrame(68, 1, 15000)) << w.client->Stderr();
@@ -222,7 +220,7 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   // "fuzhi" copies her name: pasted with Ctrl+V into a whisper it goes out.
   s.Click(annX + kFuzhiX, menuY + kFuzhiY);
   ASSERT_TRUE(s.WaitFor([&] { return !menuShown(); })) << "the menu stays open";
-  ASSERT_TRUE(s.Tap("Return") && s.WaitFor([&] { return worldrun::ChatInputShown(s); })) << "no chat input";
+  ASSERT_TRUE(worldrun::OpenChatInput(s)) << "no chat input";
   s.Type("/");
   s.Run("xdotool keydown ctrl");
   ASSERT_TRUE(s.WaitForFrames(2));

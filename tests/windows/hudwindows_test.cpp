@@ -282,5 +282,19 @@ TEST_F(HudWindows, APressOnTheScenePutsTheChatInputAway) {
   Frame();
 }
 
+// An item tooltip is a text block in the box frame, its bottom-right corner
+// at the point; the frame's pieces come from "TipBorder.spr".
+TEST_F(HudWindows, AnItemTipIsFramedAboveAndLeftOfThePoint) {
+  AddGameSearchPaths();  // the frame's sprite lies with the interface's
+  TipBorder::FreeStyles();
+  ShowItemTip(400, 300, "铁剑\n攻击 12", 0, false);
+  auto frame = [&](int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) n += screen_.At(x, y) == MakeColor(200, 180, 120);
+    return n;
+  };
+  EXPECT_GT(frame(200, 150, 200, 150), 40) << "no frame above and left of the point";
+  EXPECT_EQ(frame(401, 301, 200, 150), 0) << "nothing below and right of it";
+}
 }  // namespace
-

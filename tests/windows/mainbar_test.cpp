@@ -324,6 +324,14 @@ TEST_F(MainBar, APotionDroppedOnItsBoxStaysThereAndARightPressUsesIt) {
   EXPECT_EQ(menu->hpPotionSerial, -1);
   EXPECT_EQ(SystemConfig::Instance()->autoRedId, -1);
   EXPECT_TRUE(rule.empty());
+
+  // A skill from the skill window let go over the world goes nowhere.
+  DragItemStart skill;
+  skill.sourceId = 1001, skill.kind = 2, skill.source = 3;
+  ASSERT_TRUE(DragItem::Begin(skill));
+  step(300, 250, 1);
+  step(300, 250, 0);
+  EXPECT_EQ(g_dragItem.dragging, 0);
 }
 
 TEST_F(MainBar, VitalTextsAndFills) {

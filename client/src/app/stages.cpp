@@ -320,7 +320,12 @@ void UpdateStep() {
     DragItem::Clear();
     DragItem::ClearTarget();
   }
-  if (e && !uiTook && event.key == kMouseLeft && event.released) MainMenu::DropPotionOnWorld();
+  if (e && !uiTook && event.key == kMouseLeft && event.released) {
+    MainMenu::DropPotionOnWorld();
+    // Anything else let go over the world (a skill, an auto-play slot's
+    // content) goes nowhere.
+    if (g_dragItem.dragging) DragItem::Clear();
+  }
   // A press a chat link took (a name, a position) is no map click.
   const bool chatTook = g_chatSystem && g_chatSystem->Update(x, y, e ? &event : nullptr);
   LoginStage::KeyboardDispatch();

@@ -17,6 +17,7 @@
 #include "client/src/render/sprCache.h"
 #include "client/src/ui/UiText.h"
 #include "client/src/ui/interface.h"
+#include "client/src/windows/hud/MouseTip.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -226,12 +227,12 @@ void ShowItemTip(int x, int y, const char* text, int kind, bool oncePerFrame) {
     if (m->itemTipShown) return;
     m->itemTipShown = 1;
   }
-  // The framed item tooltip belongs to the HUD; until it exists the hint box shows the text.
-  int w = UiTextWidth(text, kUiFontDefault) + 25 + 25, h = UiTextHeight(text, 0, kUiFontDefault) + 15 + 15;
-  int bx = x - w > 0 ? x - w : x, by = y - h > 0 ? y - h : 10;
-  (void)kind;
-  DrawHintBox(bx, by, w, h, 255);
-  UiTextStyle style;
-  style.colour = MakeColor(0, 0, 0);
-  UiDrawText(bx + 25, by + 15, 0, text, style, kUiFontDefault);
+  // The kind picks the frame's interior colour: 1..4 as they are, 8 the fifth, any other the plain one.
+  const int colour = kind >= 1 && kind <= 4 ? kind : kind == 8 ? 5 : 0;
+  TipText tip(text);
+  TipMargins margins{25, 25, 15, 15};
+  int w = 0, h = 0;
+  TipBorder::GetRect(tip, &margins, &w, &h);
+  const int bx = x - w > 0 ? x - w : x, by = y - h > 0 ? y - h : 10;
+  TipBorder::DrawTip(TipBorder::GetStyle(1), bx, by, tip, margins, colour);
 }
