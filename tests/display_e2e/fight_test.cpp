@@ -204,10 +204,10 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
   const int gx = field.ScreenX(kGuardX), gy = field.ScreenY(kGuardY);
   // The guard's HP bar: the bar frame nearest the guard that is not the
   // hero's (the hero stands in the middle of the picture).
-  int barX = -1, barY = -1;
-  ASSERT_TRUE(s.WaitFor([&] { return FindHpBar(s, gx, gy, &barX, &barY); }, 10000)) << "no HP bar over the guard";
-  const int hpBefore = HpFill(s, barX, barY);
-  ASSERT_GT(hpBefore, 0);
+  // It shows empty until the guard's HP has come.
+  int barX = -1, barY = -1, hpBefore = 0;
+  ASSERT_TRUE(s.WaitFor([&] { return FindHpBar(s, gx, gy, &barX, &barY) && (hpBefore = HpFill(s, barX, barY)) > 0; }, 10000))
+      << "no filled HP bar over the guard";
   // The pointer leaves the slot at once: the slot's tooltip would cover the
   // casting bar.
   s.Run("xdotool click 3 mousemove " + std::to_string(s.wx + 20) + " " + std::to_string(s.wy + 250));

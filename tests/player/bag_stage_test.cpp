@@ -371,23 +371,13 @@ TEST_F(BagStage, DraggingInTheBagAfterAGroundClickLeavesTheHeroWhereItIs) {
   ASSERT_TRUE(run([] { return g_character->hero != nullptr; }));
   MapObj_Player* hero = g_character->hero;
   Map* map = GameStage::CurrentMap();
-  // Each mouse step is one frame of the game stage, as in the running game.
-  auto step = [&](int x, int y, int button) {
-    if (button < 0)
-      desk_.Move(x, y);
-    else
-      desk_.Button(x, y, button != 0);
-    desk_.Pump();
-    PollInput();
-    GameStage::Update();
-  };
   // A click on open ground right of the hero walks it there.
   const int sx = hero->m_x + 120 - map->m_cameraX, sy = hero->m_y + 60 - map->m_cameraY;
-  step(sx, sy, -1);
+  StageStep(sx, sy, -1);
   ASSERT_EQ(ui_->formUnderMouse, nullptr) << "the ground point is under " << ui_->formUnderMouse->name;
   const int startX = hero->m_posX;
-  step(sx, sy, 1);
-  step(sx, sy, 0);
+  StageStep(sx, sy, 1);
+  StageStep(sx, sy, 0);
   ASSERT_TRUE(run([&] { return hero->m_posX > startX + 60 && hero->m_state == 0; })) << "the ground click walks";
   ASSERT_TRUE(FlushSent());
   const size_t walks = Sent(65, 4).size();
@@ -396,13 +386,13 @@ TEST_F(BagStage, DraggingInTheBagAfterAGroundClickLeavesTheHeroWhereItIs) {
   int x0, y0, x1, y1;
   CellPoint(1, &x0, &y0);
   CellPoint(20, &x1, &y1);
-  step(x0, y0, -1);
-  step(x0, y0, 1);
+  StageStep(x0, y0, -1);
+  StageStep(x0, y0, 1);
   for (int i = 1; i <= 5; ++i) {
     clock_.Advance(250);
-    step(x0 + (x1 - x0) * i / 5, y0 + (y1 - y0) * i / 5, -1);
+    StageStep(x0 + (x1 - x0) * i / 5, y0 + (y1 - y0) * i / 5, -1);
   }
-  step(x1, y1, 0);
+  StageStep(x1, y1, 0);
   for (int i = 0; i < 10; ++i) {
     clock_.Advance(100);
     Frame();
@@ -423,27 +413,18 @@ TEST_F(BagStage, AnItemLetGoOverTheMapAsksTheDiscardQuestion) {
   ASSERT_TRUE(FrameUntil([] { return g_character->hero != nullptr; }));
   MapObj_Player* hero = g_character->hero;
   Map* map = GameStage::CurrentMap();
-  auto step = [&](int x, int y, int button) {
-    if (button < 0)
-      desk_.Move(x, y);
-    else
-      desk_.Button(x, y, button != 0);
-    desk_.Pump();
-    PollInput();
-    GameStage::Update();
-  };
   // The potion of cell 1 dragged out to open ground right of the hero.
   int x0, y0;
   CellPoint(1, &x0, &y0);
   const int sx = hero->m_x + 120 - map->m_cameraX, sy = hero->m_y + 60 - map->m_cameraY;
-  step(x0, y0, -1);
-  step(x0, y0, 1);
+  StageStep(x0, y0, -1);
+  StageStep(x0, y0, 1);
   for (int i = 1; i <= 5; ++i) {
     clock_.Advance(100);
-    step(x0 + (sx - x0) * i / 5, y0 + (sy - y0) * i / 5, -1);
+    StageStep(x0 + (sx - x0) * i / 5, y0 + (sy - y0) * i / 5, -1);
   }
   ASSERT_EQ(ui_->formUnderMouse, nullptr) << "the drop point is under " << ui_->formUnderMouse->name;
-  step(sx, sy, 0);
+  StageStep(sx, sy, 0);
   MsgBox* box = MsgBox::Current();
   ASSERT_NE(box, nullptr) << "no discard question";
   EXPECT_STREQ(box->text(), "真的要丢弃回春丹吗?");

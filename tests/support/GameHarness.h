@@ -119,6 +119,18 @@ class GameHarness : public ::testing::Test {
     desk_.Frame();
     GameStage::Update();
   }
+  // One mouse step as the running game takes it: the game stage reads the
+  // event itself (so a release over the world reaches it), not the
+  // interface alone. Button -1 moves, 1 presses, 0 lets go (left button).
+  void StageStep(int x, int y, int button) {
+    if (button < 0)
+      desk_.Move(x, y);
+    else
+      desk_.Button(x, y, button != 0);
+    desk_.Pump();
+    PollInput();
+    GameStage::Update();
+  }
   // Frames until the condition holds; the network threads deliver in between.
   template <typename F>
   bool FrameUntil(F cond, int ms = 3000) {

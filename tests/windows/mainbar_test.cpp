@@ -301,23 +301,14 @@ TEST_F(MainBar, APotionDroppedOnItsBoxStaysThereAndARightPressUsesIt) {
   EXPECT_EQ(use.serial, gp::kWorldPotionSerial);
 
   // Dragged off the box and let go over the world, the potion leaves the box
-  // and the settings. The game stage takes these presses itself, as in play.
-  auto step = [&](int x, int y, int button) {
-    if (button < 0)
-      desk_.Move(x, y);
-    else
-      desk_.Button(x, y, button != 0);
-    desk_.Pump();
-    PollInput();
-    GameStage::Update();
-  };
+  // and the settings.
   int x, y;
   Point(main1_, "boxautored", &x, &y);
-  step(x, y, -1);
-  step(x, y, 1);
+  StageStep(x, y, -1);
+  StageStep(x, y, 1);
   ASSERT_EQ(g_dragItem.dragging, 1);
-  step(300, 250, -1);
-  step(300, 250, 0);
+  StageStep(300, 250, -1);
+  StageStep(300, 250, 0);
   ASSERT_EQ(ui_->formUnderMouse, nullptr) << "the drop point is under " << ui_->formUnderMouse->name;
   EXPECT_EQ(g_dragItem.dragging, 0);
   EXPECT_EQ(menu->hpPotionTemplate, -1);
@@ -329,8 +320,8 @@ TEST_F(MainBar, APotionDroppedOnItsBoxStaysThereAndARightPressUsesIt) {
   DragItemStart skill;
   skill.sourceId = 1001, skill.kind = 2, skill.source = 3;
   ASSERT_TRUE(DragItem::Begin(skill));
-  step(300, 250, 1);
-  step(300, 250, 0);
+  StageStep(300, 250, 1);
+  StageStep(300, 250, 0);
   EXPECT_EQ(g_dragItem.dragging, 0);
 }
 

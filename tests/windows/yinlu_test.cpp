@@ -103,9 +103,14 @@ TEST_F(YinluStage, ADescriptionOfSixteenCharactersIsSentAndALongerOneRefused) {
     ASSERT_NE(bar->caption, nullptr);
     std::snprintf(bar->caption, kEditBufferSize, "%s", c.typed.c_str());
     d->SetResult(1);
-    Frame();
-    ASSERT_TRUE(Settle());
-    EXPECT_EQ(Sent(64, 147).size(), before + (c.sent ? 1 : 0)) << c.typed.size();
+    if (c.sent) {
+      // The frame reaches the server on its own time: wait for it.
+      EXPECT_TRUE(FrameUntil([&] { return Sent(64, 147).size() == before + 1; })) << c.typed.size();
+    } else {
+      Frame();
+      ASSERT_TRUE(Settle());
+      EXPECT_EQ(Sent(64, 147).size(), before) << c.typed.size();
+    }
     EXPECT_EQ(Printed("说明文字过长，不得超过16个汉字"), !c.sent);
   }
   gp::TeleportDescribe t;
