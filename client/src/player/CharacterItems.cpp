@@ -42,7 +42,7 @@ constexpr int32_t kMaxCapacityRows = ItemList::kMaxCells / 7;
 
 bool IsPile(uint8_t place) { return place == 245 || place == 255; }
 
-// The windows an item change refreshes, until they exist.
+// The attribute sheet shows what the worn items give: an item change refreshes it while it is open.
 void RefreshAttributeWindow() {
   InformationMenu* info = g_mainMenu ? g_mainMenu->informationMenu : nullptr;
   if (info && info->form && info->form->open) info->RefreshTexts();
