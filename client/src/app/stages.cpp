@@ -314,17 +314,16 @@ void UpdateStep() {
   if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
   // A shortcut let go over the world leaves the bar.
   if (e && !uiTook && event.key == kMouseLeft && event.released) ShortCutMenu::DropOnWorld();
-  // A bag item let go over the world is asked about: discard it?
-  if (e && !uiTook && event.key == kMouseLeft && event.released && g_dragItem.dragging && g_dragItem.source == 1) {
-    BagMenu::DropOnWorld(static_cast<uint32_t>(g_dragItem.sourceId), g_dragItem.extra);
+  // A drag let go over the world ends there: a bag item is asked about
+  // (discard it?), a quick potion leaves its box, anything else (a skill,
+  // an auto-play slot's content) goes nowhere.
+  if (e && !uiTook && event.key == kMouseLeft && event.released && g_dragItem.dragging) {
+    if (g_dragItem.source == 1)
+      BagMenu::DropOnWorld(static_cast<uint32_t>(g_dragItem.sourceId), g_dragItem.extra);
+    else
+      MainMenu::DropPotionOnWorld();
     DragItem::Clear();
     DragItem::ClearTarget();
-  }
-  if (e && !uiTook && event.key == kMouseLeft && event.released) {
-    MainMenu::DropPotionOnWorld();
-    // Anything else let go over the world (a skill, an auto-play slot's
-    // content) goes nowhere.
-    if (g_dragItem.dragging) DragItem::Clear();
   }
   // A press a chat link took (a name, a position) is no map click.
   const bool chatTook = g_chatSystem && g_chatSystem->Update(x, y, e ? &event : nullptr);

@@ -117,8 +117,10 @@ void SlotDraw(Component* c, int fx, int fy, int alpha, void* user) {
     Item* item = t && IsPotionBox(t->Type) ? BagItem(s->contentId, s->itemSerial) : nullptr;
     if (item)
       std::snprintf(text, sizeof text, item->m_maxDura ? "%dW" : "%d", item->m_maxDura ? item->m_maxDura : item->m_dura);
+    else if (ItemList* bag = Bag())
+      std::snprintf(text, sizeof text, "%d", bag->CountByTemplate(static_cast<uint32_t>(s->contentId), true));
     else
-      std::snprintf(text, sizeof text, "%d", Bag() ? Bag()->CountByTemplate(static_cast<uint32_t>(s->contentId), true) : 0);
+      std::snprintf(text, sizeof text, "0");
   } else if (s->contentKind == 2) {
     const SkillRecord* record = FindSkill(g_skillTable, static_cast<uint16_t>(s->contentId));
     if (record && Learned(s->contentId)) DrawSkillIcon(record, x - 1, y - 1, alpha, 0, 0, 1, nullptr, 0);
@@ -208,19 +210,13 @@ Item* SlotBox::FindItem() {
   if (contentKind == 2) return nullptr;
   ItemList* bag = Bag();
   if (!bag) return nullptr;
-  Item* item = itemSerial != -1 ? bag->FindBySerial(static_cast<uint32_t>(itemSerial)) : nullptr;
-  if (item && item->m_templateId != static_cast<uint32_t>(contentId)) item = nullptr;
-  int serial = item ? static_cast<int>(item->m_serial) : -1;
-  int id = contentId;
-  if (!item && (item = bag->FindByTemplate(static_cast<uint32_t>(contentId)))) serial = static_cast<int>(item->m_serial);
+  Item* item = BagItem(contentId, itemSerial);
   if (!item) {
     const ItemTemplate* t = FindItemTemplate(static_cast<uint16_t>(contentId));
-    if (t && IsPotionBox(t->Type) && (item = bag->FindByType(t->Type, true))) {
-      serial = static_cast<int>(item->m_serial);
-      id = static_cast<int>(item->m_templateId);
-    }
+    if (t && IsPotionBox(t->Type)) item = bag->FindByType(t->Type, true);
   }
-  SetContent(id, contentKind, serial);
+  SetContent(item ? static_cast<int>(item->m_templateId) : contentId, contentKind,
+             item ? static_cast<int>(item->m_serial) : -1);
   return item;
 }
 

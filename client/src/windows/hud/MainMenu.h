@@ -213,7 +213,8 @@ class MainMenu {
   // The quick-potion boxes "boxautoblue" (0) and "boxautored" (1).
   void BindPotionBoxes();
   // A quick potion dragged off its box and let go over the world leaves the
-  // box (and the character's settings); false when no such drag was on.
+  // box (and the character's settings); false when the drag is no such
+  // potion. The caller ends the drag.
   static bool DropPotionOnWorld();
 
   // Forgets what the HUD was given (a new game stage).

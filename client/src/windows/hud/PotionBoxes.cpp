@@ -210,7 +210,6 @@ bool MainMenu::DropPotionOnWorld() {
     BoxFields f;
     if (g_dragItem.source != kBoxes[box].dragSource || !Fields(g_mainMenu, box, &f)) continue;
     Empty(box, f);
-    DragItem::Clear();
     return true;
   }
   return false;
