@@ -43,6 +43,8 @@ class Screen {
  public:
   explicit Screen(const std::string& display) : display_(display) {}
   void Run(const std::string& command) const {
+    // Keys and the mouse wait while the program holds its input.
+    if (beforeInput && command.rfind("xdotool ", 0) == 0 && command.rfind("xdotool search", 0) != 0) beforeInput();
     std::system(("DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1").c_str());
   }
   bool Shot() {
@@ -170,6 +172,8 @@ class Screen {
     return ok;
   }
   int wx = 0, wy = 0;
+  // Called before every key or mouse action (set by the run that owns the client).
+  std::function<void()> beforeInput;
 
  private:
   std::string display_;
@@ -272,6 +276,7 @@ class WorldRun {
     client = std::make_unique<testsupport::ChildProcess>(CLIENT_PROGRAM, run_, clientEnv);
     if (!client->WaitForText("", "bActive=1\n", 30000)) return *why = client->Stderr(), false;
     if (!screen) screen = std::make_unique<Screen>(x_.display());
+    screen->beforeInput = [this] { WaitForInputOpen(); };
     std::string geometry = testsupport::CommandOutput("DISPLAY=" + x_.display() +
                                                       " xdotool search --name . getwindowgeometry --shell 2>/dev/null");
     size_t gx = geometry.find("X="), gy = geometry.find("Y=");
@@ -304,12 +309,20 @@ class WorldRun {
       return *why = "no character list", false;
     // The double click on the first character, again while the server has
     // no entry (the list may show before it takes clicks on a busy machine).
-    for (int i = 0; i < 4; ++i) {
+    const int transitions = testsupport::StderrCount(*client, "stage transition over\n");
+    bool entered = false;
+    for (int i = 0; i < 4 && !entered; ++i) {
       s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
-      if (peer.WaitForFrame(64, 0, 5000)) return true;
+      entered = peer.WaitForFrame(64, 0, 5000);
     }
-    return *why = "not entered\n" + client->Stderr(), false;
+    if (!entered) return *why = "not entered\n" + client->Stderr(), false;
+    // The first map's splash and reveal.
+    if (!testsupport::WaitForStderrCount(*client, "stage transition over\n", transitions + 1))
+      return *why = "the entered map was never revealed\n" + client->Stderr(), false;
+    return true;
   }
+  // Waits while the client holds its input (a map's splash or a reveal).
+  bool WaitForInputOpen(int ms = 20000) { return !client || testsupport::WaitForClientInput(*client, ms); }
   // Waits until the client has handled what the peer sent so far: a player
   // far off screen arrives last, and the client asks about his mount (65/98).
   bool Settle(int ms = 15000) {

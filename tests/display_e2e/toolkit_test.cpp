@@ -86,6 +86,8 @@ TEST(Toolkit, FormTakesClicksAndTypedTextUnderAnXServer) {
                                      {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "TESSALY_TOOLKIT_SAMPLE=1",
                                       "PLAT_MESSAGEBOX_ANSWER=yes"});
     ASSERT_TRUE(client.WaitForText("", "bActive=1\n", 30000)) << client.Stderr();
+    // The login screen is revealed before it takes clicks.
+    ASSERT_TRUE(testsupport::WaitForStderrCount(client, "stage transition over\n", 1)) << client.Stderr();
     std::vector<Rgb> px;
     int fx = 0, fy = 0;
     ASSERT_TRUE(s.WaitFor([&](const std::vector<Rgb>& p) { return FindForm(p, &fx, &fy); }, &px)) << "no form shown";

@@ -86,6 +86,7 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
                                       "PLAT_MESSAGEBOX_ANSWER=yes"});
     ASSERT_TRUE(client.WaitForText("", "bActive=1\n", 30000)) << client.Stderr();
     Screen s(x.display());
+    s.beforeInput = [&] { testsupport::WaitForClientInput(client); };
     std::string geometry = testsupport::CommandOutput("DISPLAY=" + x.display() + " xdotool search --name . getwindowgeometry --shell 2>/dev/null");
     size_t gx = geometry.find("X="), gy = geometry.find("Y=");
     if (gx != std::string::npos) s.wx = std::atoi(geometry.c_str() + gx + 2);
@@ -113,6 +114,8 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     ASSERT_TRUE(peer.WaitForFrame(64, 0, 15000)) << "not entered\n" << client.Stderr();
     // The game stage checks the data tables' hooks as it starts: every one has its owner.
     EXPECT_TRUE(client.WaitForText("", "data hooks filled", 15000)) << client.Stderr();
+    // The login screen's reveal, then the map's splash and reveal.
+    ASSERT_TRUE(testsupport::WaitForStderrCount(client, "stage transition over\n", 2)) << client.Stderr();
 
     // Map 1 centred on (1200, 900): the road's column 16 (x 1024..1088) at
     // window x 224..288 and its row 18 (y 1152..1216) from window y 552 on.
@@ -250,7 +253,9 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     // y 268..332, the lake from (656, 524) on.
     gamepeer::MapChange two;
     two.mapIndex = 2, two.x = 640, two.y = 480;
+    const int reveals = testsupport::StderrCount(client, "stage transition over\n");
     ASSERT_TRUE(peer.Send(64, 18, gamepeer::MapChangeBody(two)));
+    ASSERT_TRUE(testsupport::WaitForStderrCount(client, "stage transition over\n", reveals + 1)) << client.Stderr();
     ASSERT_TRUE(s.WaitFor([&] { return Water(s.Mean(720, 540, 70, 50)); })) << client.Stderr();
     EXPECT_TRUE(Road(s.Mean(160, 20, 32, 200)));
     EXPECT_TRUE(Road(s.Mean(430, 280, 60, 40)));  // beside the hero, left of the reward countdown

@@ -11,6 +11,12 @@
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/app/GameStage.h"
+#include "client/src/app/StageTransition.h"
+#include "client/src/core/InputDevice.h"
+#include "client/src/render/Font.h"
+#include "client/src/render/PixelOps.h"
+#include "client/src/render/ScreenTransition.h"
+#include "platform/sys/clock.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"
 #include "client/src/map/WeatherSystem.h"
@@ -52,6 +58,12 @@ class SampleMap : public ::testing::Test {
     FreeTilePacks();
     for (Sprite* s : sprites_) FreeSprite(s);
     ShutdownFileSystem();
+  }
+
+  // The entered map's splash and reveal gone at once (their own test below).
+  static void PassSplash() {
+    LoadingSplash::Free();
+    FreeStageTransition();
   }
 
   // The ground of the view painted cell by cell: the lower layer (black
@@ -140,6 +152,7 @@ TEST_F(SampleMap, MapChangeLoadsAndDrawsMapOne) {
   ASSERT_TRUE(GameStage::Init(0));
   EXPECT_FALSE(GameStage::ChangeMap(7)) << "no such map";
   ASSERT_TRUE(GameStage::ChangeMap(1));
+  PassSplash();
   Map* map = GameStage::CurrentMap();
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->m_id, 1);
@@ -172,6 +185,7 @@ TEST_F(SampleMap, EveryFrameEqualsAFullRepaint) {
   rendertest::Screen screen(800, 600, 0x1234);
   ASSERT_TRUE(GameStage::Init(0));
   ASSERT_TRUE(GameStage::ChangeMap(1));
+  PassSplash();
   Map* map = GameStage::CurrentMap();
   const Sprite* sprite = MonsterSprite();
   std::mt19937 rng(21);
@@ -218,5 +232,62 @@ TEST_F(SampleMap, EveryEntryAppliesTheSavedWeatherSwitch) {
     GameStage::Exit();
   }
   cfg->weatherShown = saved;
+}
+}  // namespace
+
+namespace {
+// An entered map is first a splash (the wallpaper, a loading bar that fills
+// with the time, a tip in yellow) that holds the input for 800 ms, then a
+// reveal of the map that holds it as many steps as the frame rate.
+TEST_F(SampleMap, AnEnteredMapShowsItsSplashThenItsReveal) {
+  plat::ScopedFakeClock clock(10000);
+  rendertest::Screen screen(800, 600, 0x1234);
+  SetGlobalFonts(nullptr, LoadFont("middle.fnt"), nullptr, nullptr);
+  ASSERT_NE(g_middleFont, nullptr);
+  ASSERT_TRUE(GameStage::Init(0));
+  ASSERT_TRUE(GameStage::ChangeMap(1));
+  ASSERT_TRUE(LoadingSplash::Shown());
+  EXPECT_TRUE(InputBlocked());
+  Map* map = GameStage::CurrentMap();
+  ASSERT_NE(map, nullptr);
+  Bitmap16* ground = CreateBitmap16(800, 600, 0);
+  PaintGround(ground, map);
+  PaintLayers(ground, map);
+
+  GameStage::Draw();
+  EXPECT_GT(Differences(screen.bitmap(), ground), 800 * 600 / 2) << "the splash, not the map";
+  const uint16_t yellow = MakeColor(227, 227, 0);
+  int tipInk = 0;
+  for (int y = 600 - 140; y < 600 - 140 + 20; ++y)
+    for (int x = 0; x < 800; ++x) tipInk += screen.bitmap()->rows[y][x] == yellow;
+  EXPECT_GT(tipInk, 20) << "the tip under the bar";
+
+  clock.Advance(799);
+  GameStage::Update();
+  EXPECT_TRUE(LoadingSplash::Shown());
+  EXPECT_EQ(g_stageTransition, nullptr);
+  clock.Advance(1);
+  GameStage::Update();
+  EXPECT_FALSE(LoadingSplash::Shown());
+  ASSERT_NE(g_stageTransition, nullptr);
+  EXPECT_TRUE(InputBlocked()) << "the reveal holds the input too";
+  const int kind = g_stageTransition->kind;
+  EXPECT_TRUE(kind == 7 || kind == 9 || kind == 10 || kind == 11 || kind == 12) << kind;
+
+  // As many steps as the configured frame rate, then the map as it is.
+  const int fps = SystemConfig::Instance()->fps;
+  int steps = 1;
+  for (; g_stageTransition && steps < 2 * fps; ++steps) GameStage::Update();
+  EXPECT_EQ(g_stageTransition, nullptr);
+  EXPECT_GE(steps, fps);
+  EXPECT_LE(steps, fps + 1);
+  EXPECT_FALSE(InputBlocked());
+  GameStage::Draw();
+  PaintGround(ground, map);
+  PaintLayers(ground, map);
+  EXPECT_EQ(Differences(screen.bitmap(), ground), 0);
+  FreeBitmap16(ground);
+  FreeFont(g_middleFont);
+  SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
 }
 }  // namespace

@@ -103,6 +103,33 @@ bool ChildProcess::WaitForText(const std::string& file, const std::string& text,
   return false;
 }
 
+bool WaitForClientInput(const ChildProcess& client, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const std::string err = client.Stderr();
+    const size_t held = err.rfind("input held\n"), open = err.rfind("input open\n");
+    if (held == std::string::npos || (open != std::string::npos && open > held)) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+int StderrCount(const ChildProcess& child, const std::string& text) {
+  const std::string err = child.Stderr();
+  int n = 0;
+  for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + text.size())) ++n;
+  return n;
+}
+
+bool WaitForStderrCount(const ChildProcess& child, const std::string& text, int n, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (StderrCount(child, text) < n) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 std::string CommandOutput(const std::string& command) {
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {

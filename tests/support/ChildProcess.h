@@ -34,4 +34,13 @@ class ChildProcess {
 // What a shell command writes to its standard output.
 std::string CommandOutput(const std::string& command);
 
+// Waits while a game client holds its input (a splash or a reveal on show:
+// "input held" on its standard error without a later "input open"); false
+// when it still holds it after ms.
+bool WaitForClientInput(const ChildProcess& client, int ms = 20000);
+// How often the child has written the text to its standard error, and a wait
+// until it has written it n times.
+int StderrCount(const ChildProcess& child, const std::string& text);
+bool WaitForStderrCount(const ChildProcess& child, const std::string& text, int n, int ms = 20000);
+
 }  // namespace testsupport

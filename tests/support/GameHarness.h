@@ -14,6 +14,7 @@
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/app/GameStage.h"
+#include "client/src/app/StageTransition.h"
 #include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"
@@ -118,6 +119,13 @@ class GameHarness : public ::testing::Test {
   void Frame() {
     desk_.Frame();
     GameStage::Update();
+    PassSplash();
+  }
+  // A map's splash waits 800 ms by the clock, which the fake clock never
+  // lets pass, and then its reveal holds the input: both go at once here.
+  static void PassSplash() {
+    LoadingSplash::Free();
+    FreeStageTransition();
   }
   // One mouse step as the running game takes it: the game stage reads the
   // event itself (so a release over the world reaches it), not the
@@ -130,6 +138,7 @@ class GameHarness : public ::testing::Test {
     desk_.Pump();
     PollInput();
     GameStage::Update();
+    PassSplash();
   }
   // Frames until the condition holds; the network threads deliver in between.
   template <typename F>

@@ -14,6 +14,7 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/app/GameApp.h"
 #include "client/src/app/GameStage.h"
+#include "client/src/app/StageTransition.h"
 #include "client/src/map/EffectTable.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapObjPool.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "map %d cannot be loaded\n", mapIndex);
     return 1;
   }
+  // The viewer shows the map itself, not the splash of an entry.
+  LoadingSplash::Free();
   bool reported = false;
   while (!g_stop) {
     plat::Message m;

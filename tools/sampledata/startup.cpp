@@ -74,6 +74,10 @@ bool WriteStartupFiles(const fs::path& root) {
             "GenSpr=title_gen.spr\n");
   WriteText(root, "data/ShenQiCig.ini", "[4001]\nTypeCnt=1\nType1=1\nPer1=10:20:30:40\nValue1=5:10:15:20\n");
   WriteText(root, "data/logo_pic/wallpaper.INI", "[Wallpaper]\nPic1=title\\logo.jpg\n");
+  // One of these stands under the splash of every entered map.
+  WriteText(root, "data/jumpmaptip.txt",
+            "[Tip]\nTip1=按M打开大地图，点击地图上的位置可以自动寻路。\n"
+            "Tip2=按TAB选中最近的怪物，按空格拾取身边的物品。\nTip3=点击NPC\"演示\"可以看到游戏的各项功能。\n");
   WriteText(root, "datapak.lst", "data.pak\n");
   // The experience balls of the high levels, and a stand-in for the GM-chat
   // program that notes the argument it was given.

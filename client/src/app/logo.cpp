@@ -1,4 +1,5 @@
 #include "client/src/app/logo.h"
+#include "client/src/app/StageTransition.h"
 #include "client/src/data/Cloth.h"
 #include "client/src/map/TitleTable.h"
 
@@ -487,6 +488,7 @@ void Exit() {
   JoinLoaderThread();
   FreeBitmap16(g_background);
   g_background = nullptr;
+  FreeStageTransition();
   LoadingBar::Free();
   delete g_emblem;
   g_emblem = nullptr;

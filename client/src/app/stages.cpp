@@ -15,6 +15,7 @@
 #include "client/src/app/GameNet.h"
 #include "client/src/app/GameHud.h"
 #include "client/src/app/logo.h"
+#include "client/src/app/StageTransition.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/HeartBeat.h"
 #include "client/src/net/LatencyMeters.h"
@@ -117,6 +118,7 @@ bool Init(int) {
   if (InterfaceManager* ui = InterfaceManager::Instance()) {
     ui->SetAlpha(255);
   }
+  StartStageTransition();
   if (g_musicPlayer) g_musicPlayer->Play("login01.mp3", 255, 0);
   // The toolkit's sample window (its controls side by side, for the
   // toolkit's own checks), when asked for and the data has its form.
@@ -146,12 +148,14 @@ void Update() {
   KeyboardDispatch();
   if (g_tcpClient) g_tcpClient->flush();
   UpdateSoundVolumes();
+  UpdateStageTransition();
   SpriteTipManager::Instance()->Update();
 }
 void Draw() {
   ClearScreen(0, 0, 0);
   if (g_loginMenu) g_loginMenu->Draw();
   if (g_interfaceManager) g_interfaceManager->Draw();
+  DrawStageTransition();
   SpriteTipManager::Instance()->Draw();
 }
 }  // namespace LoginStage
@@ -240,6 +244,9 @@ void Exit() {
     g_reconnector->ForgetPassword();
   }
   SpriteTipManager::Instance()->Clear(true);
+  // A splash or reveal still on show gives the input back with the stage.
+  LoadingSplash::Free();
+  FreeStageTransition();
   g_loadedMapId = -1;
   if (g_character) g_character->map = nullptr;
   if (g_character) g_character->Reset();
@@ -253,6 +260,7 @@ void Exit() {
 bool ChangeMap(int mapIndex) {
   // The map of the last change, loaded or refused; -1 (a reconnection or a
   // line change) has the same map loaded again with its own objects.
+  LoadingSplash::Start();
   g_loadedMapId = mapIndex;
   if (g_character) {
     g_character->ClearAttackTarget();
@@ -303,6 +311,11 @@ void Update() {
 }
 
 void UpdateStep() {
+  // The splash of an entered map, then its reveal, hold the input. The
+  // reveal runs even while the connection is down, so the lost-connection
+  // box it covers can still be answered.
+  LoadingSplash::Update();
+  UpdateStageTransition();
   // The interface takes the mouse first (the game menu, the line change window, boxes).
   int x, y;
   GetInputMousePos(g_mouseDevice, &x, &y);
@@ -406,6 +419,10 @@ void Draw() {
 }
 
 void DrawStep() {
+  if (LoadingSplash::Shown()) {
+    LoadingSplash::Draw();
+    return;
+  }
   if (g_map) {
     if (!g_tileCache || g_tileCache->width != g_screenWidth || g_tileCache->height != g_screenHeight) {
       // The display mode changed: a new tile cache, everything painted again.
@@ -441,6 +458,7 @@ void DrawStep() {
   if (g_mainMenu) g_mainMenu->Draw();
   DragItem::Draw();
   ItemUseMode::GetInstance()->DrawHint();
+  DrawStageTransition();
   if (g_chatSystem) g_chatSystem->LayoutMainPane();
   SpriteTipManager::Instance()->Draw();
   DrawDebugOverlay();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/src/core/AppState.h"
+#include "client/src/core/debug_def.h"
 #include "platform/sys/clock.h"
 
 InputDevice* g_mouseDevice = nullptr;
@@ -118,7 +119,13 @@ void FreeInputDevice(InputDevice* device) {
   delete device;
 }
 
-void SetInputBlocked(bool blocked) { g_inputBlocked = blocked; }
+void SetInputBlocked(bool blocked) {
+  if (blocked == g_inputBlocked) return;
+  g_inputBlocked = blocked;
+  DebugPrintf(blocked ? "input held\n" : "input open\n");
+}
+
+bool InputBlocked() { return g_inputBlocked; }
 
 void GetInputMousePos(const InputDevice* device, int* x, int* y) {
   *x = device ? device->x : -1;

@@ -44,7 +44,9 @@ void InitMouse();
 void InitInputDevices();
 InputDevice* CreateInputDevice(int keyCount, const int* codes, int kind);
 void FreeInputDevice(InputDevice* device);
+// While blocked (a splash or a reveal on show), new events are dropped.
 void SetInputBlocked(bool blocked);
+bool InputBlocked();
 // -1, -1 for a null device.
 void GetInputMousePos(const InputDevice* device, int* x, int* y);
 // Once per idle pass of the message pump: UpdateMouse, then PollKeyboard.
