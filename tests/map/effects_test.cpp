@@ -322,6 +322,11 @@ TEST_F(Numbers, CriticalNumbersOnOthersMoveSlowerAndFireTheWhackEffect) {
   FloatingNumber* onHero = FloatingNumber::Create(hero, 0x80 | 1, 99, 0, 500);
   EXPECT_EQ(hero->m_effects->count, 1) << "a number on the hero fires nothing";
   EXPECT_EQ(onHero->m_vy, 3) << "facing 0: it drifts the opposite way (direction 4)";
+  hero->m_dir = 2;
+  FloatingNumber* facingEast = FloatingNumber::Create(hero, 0x80 | 1, 99, 0, 500);
+  EXPECT_EQ(facingEast->m_vx, -3) << "facing 2: it drifts in direction 6";
+  EXPECT_EQ(facingEast->m_vy, 0);
+  delete facingEast;
   FloatingNumber* exp = FloatingNumber::Create(mob, 5 << 2, 10, 0, 500);
   EXPECT_EQ(exp->m_vx, -4);
   EXPECT_EQ(exp->m_vy, 4);

@@ -11,6 +11,7 @@
 #include "client/src/core/helpers.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapObjMisc.h"
+#include "client/src/map/mapPlayer.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/ActionPlayer.h"
 #include "client/src/render/SpriteResource.h"
@@ -52,7 +53,10 @@ void OpDestroy(MapObj_SkillEffect* o) {
 
 }  // namespace
 
-int PlayerFacing(const MapObj*) { return 0; }
+int PlayerFacing(const MapObj* player) {
+  const auto* p = dynamic_cast<const MapObj_Player*>(player);
+  return p ? p->m_dir & 7 : 0;
+}
 
 // ---------------------------------------------------------------- tables
 

@@ -100,6 +100,5 @@ struct EffectInstance {
 // "CREATESCREENEFFECT:%d_%d_%s" and "SCREENMOVE:%d_%d".
 void OnEffectFrameEvent(const char* text, void* effectObject);
 
-// The facing direction (0..7) of a player object; 0 until player objects
-// keep one.
+// The facing direction (0..7) of a player object; 0 for anything else.
 int PlayerFacing(const MapObj* player);
