@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/src/map/GuideMap.h"
 #include "client/src/map/map.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
@@ -264,6 +265,39 @@ TEST_F(QuestStage, MarkerLinksColourByTheirProgress) {
     EXPECT_EQ(ink, lit) << c.text;
     HyperTextBox::Free(box);
   }
+  for (Font* f : {g_smallFont, g_middleFont, g_middleExFont, g_bigFont}) FreeFont(f);
+  SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
+}
+
+// Pointed at, a marker link tells where its marker is (its map and tile); a
+// link to a marker the guide map lacks tells nothing.
+TEST_F(QuestStage, APointedMarkerLinkShowsItsMapAndTile) {
+  SetGlobalFonts(LoadFont("small.fnt"), LoadFont("smallb.fnt"), LoadFont("middle.fnt"), LoadFont("BigFont.fnt"));
+  ASSERT_NE(g_smallFont, nullptr);
+  GuideMap::Create();
+  ASSERT_TRUE(GuideMap::Instance()->Load("MiniMap\\GuideMap.dat"));
+  GuideMap::Instance()->RebuildNameLists();
+  // The guard of map 1 stands at (1600, 1000): tile (25, 15).
+  for (const char* text : {"/*13_Guard<0_\xCE\xC0\xB1\xF8>*/", "/*13_Nobody<0_Nobody>*/"}) {
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) screen_.bitmap()->rows[y][x] = 0;
+    SetClipRect(0, 0, 799, 599);
+    HyperTextBox* box = HyperTextBox::Create(nullptr, false, 0xFFFF);
+    box->SetView(300, 60);
+    box->Parse(text);
+    desk_.Move(30, 306);
+    Frame();
+    box->Draw(0, 300);
+    int above = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 800; ++x) above += screen_.At(x, y) != 0;
+    if (std::strstr(text, "Nobody"))
+      EXPECT_EQ(above, 0) << "no marker, no tip";
+    else
+      EXPECT_GT(above, 50) << "the tip above the pointer";
+    HyperTextBox::Free(box);
+  }
+  GuideMap::Free();
   for (Font* f : {g_smallFont, g_middleFont, g_middleExFont, g_bigFont}) FreeFont(f);
   SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
 }

@@ -320,6 +320,19 @@ void HyperTextBox::DrawItemCell(const HyperTextSegment* s, int x, int y, bool ho
   }
 }
 
+// Where a marker link leads: the map's name and the marker's tile.
+void HyperTextBox::ShowMarkerTip(const HyperTextSegment* s, int x, int y) {
+  GuideMap* guide = GuideMap::Instance();
+  int32_t mapId = 0;
+  const GuideElement* marker = guide && s->markerName ? guide->FindElement(s->markerName, s->markerKind, &mapId) : nullptr;
+  const MapListEntry* map = marker && g_mapList ? g_mapList->Find(mapId) : nullptr;
+  if (!map || !map->dir) return;
+  char tip[300];
+  std::snprintf(tip, sizeof tip, "%s\n(%d,%d)", map->dir, marker->x / 64, marker->y / 64);
+  SetClipRect(0, 0, g_screenWidth, g_screenHeight);
+  ShowItemTip(x, y, tip, 50, false);
+}
+
 void HyperTextBox::Draw(int x, int y) {
   if (!font_) return;
   int mx = 0, my = 0;
@@ -386,6 +399,7 @@ void HyperTextBox::Draw(int x, int y) {
         if (hovered) {
           font_->color = MakeColor(255, 0, 0);
           DrawText(font_, sx, sy, w, "  ◆%s◆", text);
+          if (my - y < viewHeight()) ShowMarkerTip(s, mx, my);
         } else {
           font_->color = IsProgressComplete(text) ? MakeColor(0, 255, 255) : 0xFB20;
           DrawText(font_, sx, sy, w, "    %s", text);

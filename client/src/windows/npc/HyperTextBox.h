@@ -62,6 +62,7 @@ class HyperTextBox {
   HyperTextBox() = default;
   void AddSegment(int kind, const char* body);
   void DrawItemCell(const HyperTextSegment* s, int x, int y, bool hovered);
+  void ShowMarkerTip(const HyperTextSegment* s, int x, int y);
 
   std::vector<HyperTextSegment*> segments_;
   Font* font_ = nullptr;
