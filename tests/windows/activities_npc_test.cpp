@@ -3,6 +3,8 @@
 // the server's messages through the NPC-service holder and driven by clicks.
 #include <gtest/gtest.h>
 
+#include "client/src/ui/ListBox.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -463,21 +465,28 @@ TEST_F(CountryWindow, LineageRowsAndTheTextAppendUntilNoKing) {
   const std::vector<std::pair<uint32_t, std::string>> kings = {{1, "开国者"}, {2, "守成者"}};
   ASSERT_TRUE(Deliver(125, 20, gamepeer::LineageBody(1, kings)));
   ASSERT_TRUE(Deliver(125, 20, gamepeer::LineageBody(9, kings)));  // unknown country index
-  ASSERT_EQ(country_->lineage.size(), 4u);
-  EXPECT_EQ(country_->lineage[3], "第2世国王 守成者");
+  ListBox* list = country_->lineage;
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->RowCount(), 4);
+  EXPECT_STREQ(list->GetCell(3, 0), "第2世国王 守成者");
   EXPECT_EQ(country_->lineageText, "    自我第1世国王 开国者 开创未知，已传世2位");
-  EXPECT_EQ(Caption("guowang", "name1"), "第1世国王 开国者");
   // A row count beyond the rows present reads only those present.
   std::vector<uint8_t> lying = gamepeer::LineageBody(1, kings);
   lying[1] = 50;
   ASSERT_TRUE(Deliver(125, 20, lying));
-  EXPECT_EQ(country_->lineage.size(), 6u);
+  EXPECT_EQ(list->RowCount(), 6);
+  // Past the eight rows the list scrolls: "down" shows the second king first.
+  ASSERT_TRUE(Deliver(125, 20, gamepeer::LineageBody(1, {{3, "三世"}, {4, "四世"}, {5, "五世"}})));
+  EXPECT_EQ(list->RowAt(0), 0);
+  Click("guowang", "down");
+  EXPECT_TRUE(FrameUntil([&] { return list->RowAt(0) == 1; })) << "the bar scrolls the list";
   ASSERT_TRUE(Deliver(125, 21, {}));
-  EXPECT_TRUE(country_->lineage.empty());
+  EXPECT_EQ(list->RowCount(), 0);
   EXPECT_EQ(country_->lineageText, "本国暂无国王");
   ASSERT_TRUE(Deliver(125, 16, gamepeer::NewKingBody(2, 5, "新王", 4, 1767268800)));
   EXPECT_EQ(country_->lineageText, "    自我第4世国王 新王 开创万梁，已传世4位");
   EXPECT_STREQ(country_->names[0], "新王");
+  EXPECT_EQ(list->RowCount(), 1);
   GameStage::Draw();
 }
 
@@ -617,6 +626,18 @@ TEST_F(CountryWindow, OnlyTheKingRulesAndTheDecreeIsScreened) {
   std::vector<uint8_t> rest = Rest(12);
   EXPECT_EQ(std::string(rest.begin(), rest.end()), std::string("大家好", 6) + '\0');
   EXPECT_FALSE(F("wangzhi")->open);
+  // Enter ending the input submits as "yes" does.
+  Click("guowang", "banbu");
+  ASSERT_TRUE(F("wangzhi")->open);
+  desk_.Type("\xe5\xa4\xa9\xe4\xb8\x8b");  // 天下, typed
+  Frame();
+  desk_.Key(SDLK_RETURN, true);
+  Frame();
+  desk_.Key(SDLK_RETURN, false);
+  EXPECT_TRUE(FrameUntil([&] { return !F("wangzhi")->open; })) << "Enter sends the decree";
+  ASSERT_TRUE(FlushSent());
+  rest = Rest(12);
+  EXPECT_NE(std::string(rest.begin(), rest.end()).find("\xCC\xEC\xCF\xC2"), std::string::npos) << "the typed decree";
   // The HUD's decree button shows the kept decree read-only.
   std::snprintf(g_character->decreeText, sizeof g_character->decreeText, "%s", "勤政爱民");
   WangzhiMenu::Current()->Show(true);

@@ -108,6 +108,11 @@ inline void AddActivityForms(ifpwriter::File& f, bool sprites) {
   f.Component("guowang_msg", 3).Pos(20, 78).Size(360, 60);
   for (int r = 1; r <= 8; ++r)
     f.Component("guowang_name" + std::to_string(r), 2).Pos(20, 140 + 20 * (r - 1)).Size(340, 18).Color(240, 240, 240).Caption(0, "");
+  // The lineage list's scroll bar, right of the rows.
+  button("guowang_up", 364, 140, 12, "");
+  f.Component("guowang_area", 3).Pos(364, 152).Size(12, 136);
+  f.Component("guowang_bar", 1).Pos(364, 152).Size(12, 20).Color(200, 200, 200);
+  button("guowang_down", 364, 288, 12, "");
   button("guowang_banbu", 20, 350, 80, "颁布王旨");
   button("guowang_renming", 110, 350, 80, "任命官职");
   button("guowang_zhengshui", 200, 350, 80, "征税");

@@ -10,6 +10,8 @@
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Font.h"
+#include "client/src/ui/ListBox.h"
+#include "client/src/ui/ScrollBar.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/activities/ActivityCommon.h"
@@ -186,7 +188,11 @@ CountryDecreeMenu* CountryDecreeMenu::Create() {
   activity::Caption(w->form, "guoli", "0");
   for (const char* name : {"banbu", "renming", "zhengshui", "chongzi", "close"}) activity::Hook(w->form, name, OnButton, w);
   if (Component* c = activity::Find(w->form, "msg")) c->SetDrawCallback(DrawLineage, w);
-  w->ShowRows();
+  w->lineageBar = CreateScrollBar(w->form, "up", "down", "bar", "area", true, 0, 255);
+  Component* rows[kRows] = {};
+  for (int r = 1; r <= kRows; ++r) rows[r - 1] = activity::Findf(w->form, "name%d", r);
+  w->lineage = new ListBox(kRows, rows, w);
+  w->lineage->SetScrollBar(w->lineageBar);
   return w;
 }
 
@@ -198,6 +204,12 @@ CountryDecreeMenu::~CountryDecreeMenu() {
   BaiguanMenu::Destroy(baiguan);
   InputDialog::Destroy(donation);
   MsgBox::Destroy(taxBox);
+  if (lineage) {
+    for (Component* c : lineage->rowComponents)
+      if (c) c->SetEventCallback(nullptr, nullptr), c->SetDrawCallback(nullptr, nullptr), c->SetWheelTarget(nullptr);
+    delete lineage;
+  }
+  if (lineageBar) lineageBar->Free();
   activity::Unhook(form, this);
 }
 
@@ -218,20 +230,14 @@ void CountryDecreeMenu::SetHolder(int office, uint32_t id, const uint8_t* name, 
   if (baiguan) baiguan->SetName(office, names[office - 1]);
 }
 
-void CountryDecreeMenu::ShowRows() {
-  for (int r = 1; r <= kRows; ++r)
-    if (Component* c = activity::Findf(form, "name%d", r))
-      c->SetCaption(static_cast<size_t>(r - 1) < lineage.size() ? lineage[r - 1].c_str() : "", 0);
-}
-
 void CountryDecreeMenu::AddLineage(int country, int32_t generation, const char* name) {
   char row[64];
   std::snprintf(row, sizeof row, "第%d世国王 %s", generation, name);
-  lineage.push_back(row);
+  if (!lineage) return;
+  lineage->AddRow(row);
   char text[160];
-  std::snprintf(text, sizeof text, "    自我%s 开创%s，已传世%d位", lineage.front().c_str(), CountryName(country), generation);
+  std::snprintf(text, sizeof text, "    自我%s 开创%s，已传世%d位", lineage->GetCell(0, 0), CountryName(country), generation);
   lineageText = text;
-  ShowRows();
 }
 
 bool CountryDecreeMenu::OnPacket(const uint8_t* frame, size_t size) {
@@ -298,9 +304,8 @@ bool CountryDecreeMenu::OnPacket(const uint8_t* frame, size_t size) {
       return true;
     }
     case 21:
-      lineage.clear();
+      if (lineage) lineage->Clear();
       lineageText = "本国暂无国王";
-      ShowRows();
       return true;
     default: return false;
   }
@@ -375,6 +380,7 @@ WangzhiMenu* WangzhiMenu::Create() {
   w->form = activity::FindForm("wangzhi");
   activity::Hook(w->form, "yes", OnButton, w);
   activity::Hook(w->form, "close", OnButton, w);
+  activity::Hook(w->form, "msg", OnButton, w);  // Enter ending the input submits
   g_wangzhi = w;
   return w;
 }
@@ -423,8 +429,13 @@ void WangzhiMenu::Submit() {
 }
 
 void WangzhiMenu::OnButton(ComponentEvent* e, void* user) {
-  if (e->type != COMPONENT_EVENT_TYPE_CLICK || !e->component || !e->component->name) return;
+  if (!e->component || !e->component->name) return;
   auto* w = static_cast<WangzhiMenu*>(user);
+  if (!std::strcmp(e->component->name, "msg")) {
+    if (e->type == COMPONENT_EVENT_TYPE_ENTER) w->Submit();
+    return;
+  }
+  if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
   if (!std::strcmp(e->component->name, "yes"))
     w->Submit();
   else if (w->form)

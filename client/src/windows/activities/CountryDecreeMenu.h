@@ -16,6 +16,8 @@ struct Component;
 struct ComponentEvent;
 struct Sprite;
 class InputDialog;
+class ListBox;
+struct ScrollBar;
 class MsgBox;
 
 // Copies a name of at most `available` bytes into a 20-byte field: at most
@@ -69,14 +71,14 @@ class CountryDecreeMenu : public HolderWindow {
   uint32_t accession = 0;
   BaiguanMenu* baiguan = nullptr;
   InputDialog* donation = nullptr;
-  std::vector<std::string> lineage;  // the list's rows
+  ListBox* lineage = nullptr;  // the kings, over the eight "name%d" rows
+  ScrollBar* lineageBar = nullptr;
   std::string lineageText;
   MsgBox* taxBox = nullptr;
 
  private:
   void ShowDate();
   void SetHolder(int office, uint32_t id, const uint8_t* name, size_t available);
-  void ShowRows();
   static void OnButton(ComponentEvent* e, void* user);
   static void DrawLineage(Component* c, int formX, int formY, int alpha, void* user);
 };
