@@ -417,14 +417,29 @@ TEST_F(BagStage, AnItemLetGoOverTheMapAsksTheDiscardQuestion) {
   int x0, y0;
   CellPoint(1, &x0, &y0);
   const int sx = hero->m_x + 120 - map->m_cameraX, sy = hero->m_y + 60 - map->m_cameraY;
-  StageStep(x0, y0, -1);
-  StageStep(x0, y0, 1);
-  for (int i = 1; i <= 5; ++i) {
-    clock_.Advance(100);
-    StageStep(x0 + (sx - x0) * i / 5, y0 + (sy - y0) * i / 5, -1);
-  }
-  ASSERT_EQ(ui_->formUnderMouse, nullptr) << "the drop point is under " << ui_->formUnderMouse->name;
-  StageStep(sx, sy, 0);
+  auto dragOut = [&] {
+    StageStep(x0, y0, -1);
+    StageStep(x0, y0, 1);
+    for (int i = 1; i <= 5; ++i) {
+      clock_.Advance(100);
+      StageStep(x0 + (sx - x0) * i / 5, y0 + (sy - y0) * i / 5, -1);
+    }
+    ASSERT_EQ(ui_->formUnderMouse, nullptr) << "the drop point is under " << ui_->formUnderMouse->name;
+    StageStep(sx, sy, 0);
+  };
+  // An item in use is neither dropped nor destroyed (the world's own words).
+  Item* potion = g_character->bag->FindBySerial(gp::kWorldPotionSerial);
+  ASSERT_NE(potion, nullptr);
+  potion->m_inUse = 1;
+  dragOut();
+  ASSERT_NE(MsgBox::Current(), nullptr);
+  EXPECT_STREQ(MsgBox::Current()->text(), "回春丹物品使用中，不能被丢弃, 不能被摧毁");
+  EXPECT_EQ(MsgBox::Current()->form()->GetComponent("queding")->enabled, 0);
+  ClickBox("quxiao");
+  Frame();
+  potion->m_inUse = 0;
+  clock_.Advance(600);
+  dragOut();
   MsgBox* box = MsgBox::Current();
   ASSERT_NE(box, nullptr) << "no discard question";
   EXPECT_STREQ(box->text(), "真的要丢弃回春丹吗?");

@@ -505,11 +505,11 @@ bool BagMenu::DropOnWorld(uint32_t serial, int listIndex) {
   ItemList* list = bag ? bag->List() : nullptr;
   Item* item = list ? list->FindBySerial(serial) : nullptr;
   if (!item || bag->dropConfirm) return false;
-  bag->AskDrop(item, listIndex);
+  bag->AskDrop(item, listIndex, true);
   return true;
 }
 
-void BagMenu::AskDrop(Item* item, int listIndex) {
+void BagMenu::AskDrop(Item* item, int listIndex, bool fromWorld) {
   pendingSerial = item->m_serial;
   pendingIndex = listIndex;
   pendingKind = 1;
@@ -520,7 +520,8 @@ void BagMenu::AskDrop(Item* item, int listIndex) {
   bool okEnabled = true;
   const char* title = "确认销毁";
   if (item->m_inUse) {
-    std::snprintf(text, sizeof text, "%s正在使用中，不能被丢弃, 不能被摧毁", name);
+    std::snprintf(text, sizeof text, fromWorld ? "%s物品使用中，不能被丢弃, 不能被摧毁" : "%s正在使用中，不能被丢弃, 不能被摧毁",
+                  name);
     okEnabled = false;
   } else if (!item->GetFlag(2)) {
     std::snprintf(text, sizeof text, "真的要丢弃%s吗?", name);

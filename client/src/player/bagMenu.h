@@ -55,7 +55,8 @@ class BagMenu {
   void Tidy();
   void MergeStacks();
   void ClearPending() { pendingSerial = kNone; }
-  void AskDrop(Item* item, int listIndex);
+  // fromWorld: the item was let go over the world (the in-use text differs).
+  void AskDrop(Item* item, int listIndex, bool fromWorld = false);
 
   // The bag window the HUD made (null without a HUD) and the hot key's and
   // the script's calls on it.
