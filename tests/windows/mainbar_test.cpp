@@ -4,6 +4,8 @@
 // gift and the quick-potion boxes, through the server's messages and clicks.
 #include <gtest/gtest.h>
 
+#include "tools/gamepeer/CharacterWindowMessages.h"
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -209,6 +211,13 @@ TEST_F(MainBar, TheIndicatorsFollowPointsAndGoods) {
   g_character->level = 49;  // below 50 attribute points do not count
   ASSERT_TRUE(Deliver(64, 26, gp::Int16(3)));
   EXPECT_FALSE(Shown("add"));
+  // Below 50 free skill points count, and "add" opens the skill window.
+  ASSERT_TRUE(Deliver(64, 73, gamepeer::SkillPointsBody(2)));
+  ASSERT_TRUE(FrameUntil([&] { return Shown("add"); })) << "free skill points light the indicator";
+  Click("add");
+  EXPECT_TRUE(ui_->GetForm("Skills") && ui_->GetForm("Skills")->open) << "the skill window opens";
+  ASSERT_TRUE(Deliver(64, 73, gamepeer::SkillPointsBody(0)));
+  EXPECT_TRUE(FrameUntil([&] { return !Shown("add"); }));
 
   EXPECT_FALSE(Shown("takegoods"));
   ASSERT_TRUE(Deliver(73, 59, gp::GoodHeld(1, 1002, 1)));

@@ -12,6 +12,10 @@
 #include "client/src/windows/hud/NewbieGiftButton.h"
 #include "client/src/windows/hud/ExitMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/SkillsMenu.h"
+#include "client/src/windows/pets/SlaveCommon.h"
+#include "client/src/windows/pets/SlaveMenu.h"
+#include "client/src/windows/pets/SlaveRecord.h"
 #include "client/src/windows/hud/systemMenu.h"
 
 
@@ -44,6 +48,16 @@ void CreateHudWindows() {
     if (g_lineChangeMenu) g_lineChangeMenu->Toggle();
   };
   MainMenu::lineChangeOnPacket = [](const uint8_t* frame) { return g_lineChangeMenu && g_lineChangeMenu->OnPacket(frame); };
+  // The bar's point indicator counts the skill window's free points and the
+  // free attribute points of the pet the pet window shows.
+  MainMenu::skillPointsHook = [] {
+    const SkillsMenu* skills = SkillsMenu::Instance();
+    return skills ? skills->AvailablePoints() : 0;
+  };
+  MainMenu::petPointsHook = [] {
+    const SlaveRecord* pet = FindSlave(static_cast<uint32_t>(SlaveMenu::SelectedPet()));
+    return pet ? static_cast<int>(pet->FreePoints()) : 0;
+  };
 }
 
 void UpdateHudWindows() {

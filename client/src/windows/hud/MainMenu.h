@@ -206,8 +206,8 @@ class MainMenu {
   static void SetHpText(uint16_t current, uint16_t maximum);
   static void SetStaminaText(uint16_t current, uint16_t maximum);
   static void SetMpText(uint16_t current, uint16_t maximum);
-  // The unspent skill and pet points the indicator reads, from the skill
-  // and pet windows once they keep them (0 without).
+  // The unspent skill and pet points the indicator reads: the skill
+  // window's and the shown pet's (set by the HUD's owner; 0 without).
   static int (*skillPointsHook)();
   static int (*petPointsHook)();
   // The quick-potion boxes "boxautoblue" (0) and "boxautored" (1).
