@@ -518,6 +518,22 @@ TEST_F(Offline, OnePillPerFiveHoursSplitBetweenUseAndBuy) {
   }
 }
 
+// The experience bar's hint adds L x L x 150 for every whole offline hour.
+TEST_F(Offline, TheExperienceBarCountsTheWholeOfflineHours) {
+  Form* main1 = ui_->GetForm("Main1");
+  ASSERT_NE(main1, nullptr);
+  Component* exp = main1->GetComponent("EXP");
+  ASSERT_NE(exp, nullptr);
+  g_character->level = 12;
+  for (uint32_t seconds : {3599u, 7300u}) {
+    ShowWith(seconds, 100000);
+    MainMenu::UpdateExpText(10, 100);
+    ASSERT_NE(exp->hint, nullptr);
+    const std::string expected = seconds < 3600 ? "(\xC0\xEB\xCF\xDF 0)" : "(\xC0\xEB\xCF\xDF 43200)";
+    EXPECT_NE(std::string(exp->hint).find(expected), std::string::npos) << exp->hint;
+  }
+}
+
 class OfflineOnePill : public Offline {
  protected:
   void SetUp() override {

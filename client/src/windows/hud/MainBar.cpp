@@ -12,6 +12,7 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatGroups.h"
 #include "client/src/windows/hud/HudCommon.h"
+#include "client/src/windows/activities/LixianjingyanMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 
 namespace {
@@ -52,9 +53,11 @@ BarState CurrentBarState() {
   int level = g_character->level;
   b.ballsNeeded = BallsOfLevel(level);
   // The collected balls ride in the experience's high byte; the offline
-  // experience needs the offline-experience window, which keeps none yet.
+  // experience is worth L x L x 150 for every whole hour of offline time the
+  // offline-experience window keeps.
   b.balls = g_character->experienceHigh;
-  b.offline = 0;
+  const LixianjingyanMenu* offline = g_mainMenu ? g_mainMenu->lixianjingyanMenu : nullptr;
+  if (offline) b.offline = offline->offlineSeconds / 3600 * static_cast<uint32_t>(level * level) * 150;
   return b;
 }
 
