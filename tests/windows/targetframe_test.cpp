@@ -3,6 +3,14 @@
 // items clicked; the requests read back on the server's side.
 #include <gtest/gtest.h>
 
+#include "client/src/render/Font.h"
+
+#include "client/src/data/MonBase.h"
+
+#include <cstring>
+
+#include "tools/gamepeer/PetMessages.h"
+
 #include <string>
 #include <vector>
 
@@ -275,6 +283,36 @@ TEST_F(TargetFrame, TheViewButtonAsksForAnotherPlayersPetAndHides) {
   ClickOn(frame_->form, "chakan");
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Sent(64, 133).size(), 1u);
+  // The record that answers: the portrait's tooltip is the pet's whole
+  // description (its name and the lines the pet windows write), above the point.
+  gp::PetRecord record;
+  record.id = pet, record.typeId = 3100, record.level = 80, record.name = "Rex";
+  g_monBase = MonBase::Load("Monster\\Mon.clt");
+  ASSERT_NE(g_monBase, nullptr);
+  const std::vector<uint8_t> bytes = gp::PetRecordBytes(record);
+  ObjInfoMenu::TakePetRecord(bytes.data(), bytes.size());
+  ASSERT_NE(frame_->petRecord, nullptr);
+  ASSERT_NE(ObjInfoMenu::describePet, nullptr);
+  char text[1024] = {};
+  ObjInfoMenu::describePet(frame_->petRecord, text, sizeof text);
+  EXPECT_NE(std::strstr(text, "Rex"), nullptr) << text;
+  EXPECT_GT(std::strlen(text), 40u) << "more than the name: " << text;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) screen_.bitmap()->rows[y][x] = 0;
+  SetClipRect(0, 0, 799, 599);
+  ASSERT_NE(ui_, nullptr);
+  ui_->itemTipShown = 0;
+  SetGlobalFonts(LoadFont("small.fnt"), LoadFont("smallb.fnt"), LoadFont("middle.fnt"), LoadFont("BigFont.fnt"));
+  EXPECT_FALSE(ObjInfoMenu::DrawPetTip(frame_->form->GetComponent("head"), 400, 500, 256, frame_));
+  MonBase::Free(g_monBase);
+  g_monBase = nullptr;
+  int drawn = 0;
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 800; ++x) drawn += screen_.At(x, y) != 0;
+
+  EXPECT_GT(drawn, 500) << "the tooltip above the point";
+  for (Font* f : {g_smallFont, g_middleFont, g_middleExFont, g_bigFont}) FreeFont(f);
+  SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
 }
 
 // The ride-together item on a hero whose double mount has a free seat: the

@@ -12,6 +12,7 @@
 #include "client/src/windows/hud/NewbieGiftButton.h"
 #include "client/src/windows/hud/ExitMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/ObjInfoMenu.h"
 #include "client/src/windows/hud/SkillsMenu.h"
 #include "client/src/windows/pets/SlaveCommon.h"
 #include "client/src/windows/pets/SlaveMenu.h"
@@ -54,6 +55,7 @@ void CreateHudWindows() {
     const SkillsMenu* skills = SkillsMenu::Instance();
     return skills ? skills->AvailablePoints() : 0;
   };
+  ObjInfoMenu::describePet = [](const uint8_t* record, char* text, size_t size) { BuildSlaveTooltip(record, text, size); };
   MainMenu::petPointsHook = [] {
     const SlaveRecord* pet = FindSlave(static_cast<uint32_t>(SlaveMenu::SelectedPet()));
     return pet ? static_cast<int>(pet->FreePoints()) : 0;

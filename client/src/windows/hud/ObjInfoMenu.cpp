@@ -373,14 +373,14 @@ void ObjInfoMenu::OnViewClick(ComponentEvent* e, void* user) {
 
 bool ObjInfoMenu::DrawPetTip(Component*, int x, int y, int, void* user) {
   auto* m = static_cast<ObjInfoMenu*>(user);
-  if (!m->target || m->target->m_kind != 3 || !m->petRecord) return false;
-  // The pet's description comes with the pet windows; until then the
-  // record's name (its first 32 bytes) is shown.
-  char text[33] = {};
-  std::memcpy(text, m->petRecord, 32);
+  if (!m->target || m->target->m_kind != 3 || !m->petRecord || !describePet) return false;
+  char text[1024] = {};
+  describePet(m->petRecord, text, sizeof text);
   ShowItemTip(x, y - 200, text, 0, true);
   return false;
 }
+
+void (*ObjInfoMenu::describePet)(const uint8_t* record, char* text, size_t size) = nullptr;
 
 void ObjInfoMenu::DrawRelationBox(Component* c, int formX, int formY, int, void* user) {
   auto* m = static_cast<ObjInfoMenu*>(user);

@@ -80,6 +80,9 @@ class ObjInfoMenu {
   ProgressBar* mpBar = nullptr;
   ContextMenu* contextMenu = nullptr;
   uint8_t* petRecord = nullptr;
+  // Writes a pet record's description (the pet windows' tooltip; set by the
+  // HUD's owner).
+  static void (*describePet)(const uint8_t* record, char* text, size_t size);
   TargetRing ring;
   // The bars read these: the target's values as the toolkit wants them.
   uint32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0;
