@@ -3,6 +3,10 @@
 // against the scripted server, driven by clicks on the sample forms.
 #include <gtest/gtest.h>
 
+#include "client/src/net/ServerList.h"
+#include "client/src/net/login/LineChangeMenu.h"
+#include "client/src/windows/hud/MsgBox.h"
+
 #include <algorithm>
 
 #include "client/src/app/GameApp.h"
@@ -563,4 +567,31 @@ TEST_F(CraftAuction, TheMapFramesAuctionButtonBlinksWithNewsAndOpensTheBidPage) 
   Click("map", "paimaihang");
   EXPECT_TRUE(F("paimaihang")->open) << "the auction house";
 }
+}  // namespace
+
+namespace {
+
+// A line change waits while the hero keeps a stall or the auction is open,
+// and says why; the change by id (an instance's call) names the battlefield.
+TEST_F(CraftAuction, AStallOrAnOpenAuctionHoldsTheLineChange) {
+  LineChangeMenu* lines = g_lineChangeMenu;
+  ASSERT_NE(lines, nullptr);
+  ASSERT_NE(g_serverList, nullptr);
+  ServerArea* area = g_serverList->currentArea();
+  ASSERT_NE(area, nullptr);
+  auto refused = [&](const char* text) {
+    return lines->box() && std::string(lines->box()->text()) == text && lines->idle();
+  };
+  hero_->m_state = 13;
+  lines->BeginChange(1, false, 0);
+  EXPECT_TRUE(refused("换线之前请撤消摆摊状态!"));
+  lines->BeginChange(99, true, 0);
+  EXPECT_TRUE(refused("请撤消摆摊状态后再报名战场!"));
+  hero_->m_state = 0;
+  Auction()->ShowPage(1, false);
+  ASSERT_TRUE(Auction()->sellForm && Auction()->sellForm->open);
+  lines->BeginChange(1, false, 0);
+  EXPECT_TRUE(refused("换线之前请先关闭拍卖和竞拍界面"));
+}
+
 }  // namespace

@@ -61,6 +61,7 @@ class Reconnector {
   int retries() const { return retries_; }
   const ReconnectLineStep& line() const { return line_; }
   bool hasPassword() const { return password_[0] != 0; }
+  const char* account() const { return account_; }
 
  private:
   void Advance();

@@ -19,7 +19,10 @@
 #include "client/src/windows/hud/BlinkOverlayList.h"
 #include "client/src/windows/activities/XinshoujiangliMenu.h"
 #include "client/src/windows/activities/ZuoqiyanshiMenu.h"
+#include "client/src/windows/activities/PaimaiMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/hud/SystemConfig.h"
+#include "client/src/map/mapPlayer.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "platform/sys/clock.h"
 
@@ -32,6 +35,11 @@ constexpr size_t kInstanceNameAt = 12, kInstanceEnterAt = 268;
 
 ServerLine* SelectedLine() { return g_serverList ? g_serverList->selectedLine() : nullptr; }
 ServerArea* CurrentArea() { return g_serverList ? g_serverList->currentArea() : nullptr; }
+
+bool AuctionOpen() {
+  const PaimaiMenu* auction = g_mainMenu ? g_mainMenu->paimaiMenu : nullptr;
+  return auction && ((auction->sellForm && auction->sellForm->open) || (auction->bidForm && auction->bidForm->open));
+}
 
 int BarSpriteNumber(int load) {
   if (load < 0 || load >= 9) return 4;
@@ -186,11 +194,26 @@ void LineChangeMenu::BeginChange(int line, bool byId, uint8_t entry) {
   ServerLine* selected = SelectedLine();
   ServerArea* area = CurrentArea();
   ServerLine* found = nullptr;
+  // A stall keeper stays where his stall stands; an auction open keeps its line.
+  const MapObj_Player* hero = g_character ? g_character->hero : nullptr;
+  const bool stalling = hero && (hero->m_state == 13 || hero->m_state == 14);
   if (byId) {
     if (selected && line == selected->id) return;
+    if (stalling) {
+      ShowBox("进入战场失败", "请撤消摆摊状态后再报名战场!", 1);
+      return;
+    }
     found = area ? area->FindLineById(line) : nullptr;
   } else {
     if (selected && line == selected->position) return;
+    if (stalling) {
+      ShowBox("换线失败", "换线之前请撤消摆摊状态!", 1);
+      return;
+    }
+    if (AuctionOpen()) {
+      ShowBox("换线失败", "换线之前请先关闭拍卖和竞拍界面", 1);
+      return;
+    }
     found = area ? area->GetLine(line) : nullptr;
   }
   if (!found) {
@@ -208,6 +231,10 @@ void LineChangeMenu::BeginChange(int line, bool byId, uint8_t entry) {
   if (g_reconnector) g_reconnector->SetLine(found->ip, found->port);
   connectStart_ = plat::TimeGetTime();
   idle_ = 0;
+  // (The datagram peer is the selected line's, one port above it: it follows
+  // the line once the change is done.)
+  SystemConfig* config = SystemConfig::Instance();
+  if (config && config->remember && g_reconnector) config->RememberAccount(g_reconnector->account(), found->ip, 0);
   entry_ = entry;
   ShowBox("换线中", "正在尝试连接，请等待～", 0);
 }
@@ -361,6 +388,7 @@ void LineChangeMenu::QueueDone() {
   // the hero's object) goes through the game's hook, which also unlocks.
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   if (onChanged) onChanged();
+  SetLoginWindowTitle(true);
 }
 
 int LineChangeMenu::RowIndex(const Component* c) const {
