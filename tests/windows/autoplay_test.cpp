@@ -4,6 +4,8 @@
 // the status window. Times come from the fake clock.
 #include <gtest/gtest.h>
 
+#include "client/src/windows/pets/SlaveRecord.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -361,8 +363,13 @@ TEST_F(AutoPlay, APetBackAt90PercentReturnsToItsMode) {
 
 TEST_F(AutoPlay, ADeadAutoPetIsRevivedOnceARun) {
   constexpr uint32_t kPet = 55;
-  uint8_t* record = static_cast<uint8_t*>(std::calloc(376, 1));
-  PutU32(record + 4, kPet);
+  // The pet list's record says the pet is dead and of level 7.
+  uint8_t wire[kSlaveRecordSize] = {};
+  PutU32(wire + 4, kPet);
+  PutU16(wire + 11, 7);
+  SlaveRecord* record = SlaveRecord::FromWire(wire, 0);
+  ASSERT_NE(record, nullptr);
+  ASSERT_TRUE(record->dead);
   PtrArray::Add(g_character->pets, record);
   PetRow row = TeamPanel::NewPetRow(kPet, 0);
   row.hp = 0, row.maxHp = 100, row.level = 7, row.name = "小狼";
@@ -383,9 +390,9 @@ TEST_F(AutoPlay, ADeadAutoPetIsRevivedOnceARun) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(GetU32(sent[0].body.data()), kPet);
   // It lives, dies again: no second request in the same run.
-  TeamPanel::UpdatePetValue(kPet, 50);
+  record->dead = 0;
   fight_->Tick();
-  TeamPanel::UpdatePetValue(kPet, 0);
+  record->dead = 1;
   fight_->Tick();
   EXPECT_EQ(Count(78, 28), 1u);
 }

@@ -5,6 +5,7 @@
 
 #include "client/src/data/GameConfig.h"
 #include "client/src/data/skillList.h"
+#include "client/src/windows/pets/SlaveRecord.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
@@ -249,10 +250,8 @@ void AutoFight::SetPetAuto(int mode, int keepResting) {
     if (!c->pets || c->pets->count == 0) return;
     if (TeamPanel::PetRows().empty()) {
       const int32_t selected = SlaveMenu::SelectedPet();
-      void* pet = selected ? c->FindPet(selected) : nullptr;
-      const PetRow* row = TeamPanel::FindPetRow(static_cast<uint32_t>(selected));
-      const bool dead = row && row->hp < 1;
-      if (pet && !dead && !c->HasRestriction(7)) {
+      const auto* pet = selected ? static_cast<const SlaveRecord*>(c->FindPet(selected)) : nullptr;
+      if (pet && !pet->dead && !c->HasRestriction(7)) {
         f->autoPet = static_cast<uint32_t>(selected);
         uint8_t body[4];
         PutU32(body, f->autoPet);

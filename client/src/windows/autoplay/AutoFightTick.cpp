@@ -16,6 +16,7 @@
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
+#include "client/src/windows/pets/SlaveRecord.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/HudCommon.h"
@@ -46,8 +47,6 @@ uint32_t Percent(int32_t maximum, int percent) {
   return static_cast<uint32_t>(maximum) * static_cast<uint32_t>(percent) / 100u;
 }
 
-// The pet the auto-play called: its row on the team panel (level, HP).
-const PetRow* AutoPetRow(uint32_t petId) { return petId ? TeamPanel::FindPetRow(petId) : nullptr; }
 }  // namespace
 
 bool AutoFight::HasRestPillState() const {
@@ -183,9 +182,9 @@ void AutoFight::Tick() {
     panel->modeImage = static_cast<uint8_t>(petAttack + 1);
   }
   // 5. One revival of the auto pet a run.
-  if (autoPet && c->FindPet(static_cast<int32_t>(autoPet)) && petAutoRelive && !petReviveSent) {
-    const PetRow* row = AutoPetRow(autoPet);
-    if (row && row->hp < 1 && c->activeList && c->activeList->m_money >= row->level * 100) {
+  const auto* pet = autoPet ? static_cast<const SlaveRecord*>(c->FindPet(static_cast<int32_t>(autoPet))) : nullptr;
+  if (pet && pet->dead && petAutoRelive && !petReviveSent) {
+    if (c->activeList && c->activeList->m_money >= static_cast<int64_t>(pet->Level()) * 100) {
       uint8_t body[4];
       PutU32(body, autoPet);
       hud::Send(78, 28, body, 4);

@@ -24,8 +24,6 @@ SlaveRecord* SlaveRecord::FromWire(const uint8_t* bytes, uint32_t appearance) {
   return r;
 }
 
-uint16_t SlaveRecord::U16(size_t at) const { return at + 2 <= kSlaveRecordSize ? GetU16(wire + at) : 0; }
-uint32_t SlaveRecord::U32(size_t at) const { return at + 4 <= kSlaveRecordSize ? GetU32(wire + at) : 0; }
 void SlaveRecord::SetU16(size_t at, uint16_t v) {
   if (at + 2 <= kSlaveRecordSize) PutU16(wire + at, v);
 }

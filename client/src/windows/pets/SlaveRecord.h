@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/src/net/protocol.h"
+
 constexpr size_t kSlaveRecordSize = 376;
 constexpr size_t kSlaveCombatBlock = 70;      // 84 bytes of combat values and attributes
 constexpr size_t kSlaveCombatBlockSize = 84;  // the map's pet messages copy 86: the block and the ignore-defence value
@@ -26,8 +28,8 @@ struct SlaveRecord {
 
   // Bounded reads and writes of the wire bytes (out of range: 0, nothing written).
   uint8_t U8(size_t at) const { return at < kSlaveRecordSize ? wire[at] : 0; }
-  uint16_t U16(size_t at) const;
-  uint32_t U32(size_t at) const;
+  uint16_t U16(size_t at) const { return at + 2 <= kSlaveRecordSize ? GetU16(wire + at) : 0; }
+  uint32_t U32(size_t at) const { return at + 4 <= kSlaveRecordSize ? GetU32(wire + at) : 0; }
   int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
   void SetU8(size_t at, uint8_t v) {
     if (at < kSlaveRecordSize) wire[at] = v;
