@@ -53,8 +53,10 @@ class Screen {
     return false;
   }
   void Run(const std::string& command) const {
+    if (beforeInput) beforeInput();  // keys and clicks wait while the game holds its input
     std::system(("DISPLAY=" + display_ + " xdotool " + command + " >/dev/null 2>&1").c_str());
   }
+  std::function<void()> beforeInput;
   // Presses a key the game acts on when it is let go (Esc): down while two
   // frames are drawn (the world always moves), so one of them reads it down.
   void Tap(const std::string& key) const {
@@ -156,6 +158,7 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
                                      {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                       "PLAT_MESSAGEBOX_ANSWER=yes"});
     ASSERT_TRUE(client.WaitForText("system.log", "first frame presented.", 30000)) << client.Stderr();
+    s.beforeInput = [&] { testsupport::WaitForClientInput(client); };
     int ox = 0, oy = 0;
     std::string geometry = s.Output("search --name . getwindowgeometry --shell");
     std::sscanf(geometry.c_str() + geometry.find("X="), "X=%d\nY=%d", &ox, &oy);

@@ -429,6 +429,25 @@ TEST_F(AutoPlay, OnlyTheFirstEntriesUpToTheLimitAreCast) {
   }
 }
 
+// The basic window's recovery items are the fixed items of the character's
+// automatic-use rules; advanced auto-play recovers by its own steps.
+TEST_F(AutoPlay, TheBasicWindowsRecoveryItemsAreTheRulesFixedItems) {
+  menu_->Open(1);
+  DragItemFrom(gp::kWorldPotionSerial);
+  Event(auto_, "red", COMPONENT_EVENT_TYPE_LEFT_UP);
+  ASSERT_EQ(menu_->hpPotionTemplate, 1007);
+  AutoFight::Update();
+  const AutoUseSettings& shared = AutoUseSettingsRecord();
+  EXPECT_EQ(shared.serial[1], static_cast<int32_t>(gp::kWorldPotionSerial)) << "the HP item";
+  EXPECT_EQ(shared.templateId[1], 1007);
+  EXPECT_EQ(shared.serial[0], menu_->mpPotionSerial) << "the mana item";
+  EXPECT_FALSE(shared.ownRecovery);
+  fight_->advanced = 1;
+  AutoFight::Update();
+  EXPECT_TRUE(AutoUseSettingsRecord().ownRecovery);
+  fight_->advanced = 0;
+}
+
 TEST_F(AutoPlay, AUsedUpHpContainerGivesWayToTheDefaultPotionOrClearsItself) {
   // The HP slot holds the sample's potion box (回春丹, a container).
   menu_->Open(1);

@@ -56,7 +56,7 @@ struct AutoUseRule {
 // The auto-play settings the rules read: per watched value (0 mana, 1 HP,
 // 2 pet HP, 3 pet mana) a fixed item's serial (-1 none) and the template
 // it must have, and whether auto-play's own recovery replaces the rules.
-// Kept here until the auto-play settings windows own them.
+// The auto-play controller writes it every frame from its basic window.
 struct AutoUseSettings {
   int32_t serial[4] = {-1, -1, -1, -1};
   uint16_t templateId[4] = {};
