@@ -1,7 +1,6 @@
 // Sprites the map draws by file name (banners, battle flags, the search
-// indicator, monster actions), read once and kept until FreeMapSprites.
-// This stands in for the renderer's shared sprite cache and its handles
-// until those exist; callers only see this function.
+// indicator, monster actions), read once and kept until FreeMapSprites: a
+// small cache of the map's own beside the renderer's shared one.
 #pragma once
 
 struct Sprite;

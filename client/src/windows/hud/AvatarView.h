@@ -42,7 +42,7 @@ class AvatarView {
 };
 
 // The preview window "show": a figure of the hero to try items on. Nothing
-// in the client opens it yet; its "close" button and its update run.
+// in the client opens it; its "close" button and its update run.
 class ShowMenu {
  public:
   static ShowMenu* Create();

@@ -1,6 +1,6 @@
-// The NPC-service windows the holder keeps in its slots whose own work is
-// still to come: the second storage and the forging windows of slots 22
-// and 28 to 31. Least forms (HolderWindow).
+// The NPC-service windows of the holder's slots gathered in one place. The
+// second storage window (slot 18) is a plain holder window: the holder polls
+// and frees it, and nothing in the game opens one.
 #pragma once
 #include "client/src/windows/npc/HolderWindow.h"
 #include "client/src/windows/npc/LotteryMenus.h"
