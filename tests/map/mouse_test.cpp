@@ -3,6 +3,8 @@
 // the move markers left while the button is held after a ground click.
 #include <gtest/gtest.h>
 
+#include "client/src/data/MonBase.h"
+
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -85,6 +87,23 @@ TEST_F(MapMouse, CursorFramesTellWhatAClickWouldDo) {
   for (int i = 0; i < 4; ++i) CursorAt(200, 500);  // let the last highlight go
   EXPECT_EQ(CursorAt(488, 488), 4) << "blocked ground";
   EXPECT_EQ(CursorAt(200, 500), 2) << "open ground";
+}
+
+// A quest's thing to gather (sub-kind 16) takes the special cursor only
+// while an open quest needs what its template yields.
+TEST_F(MapMouse, AQuestThingShowsTheSpecialCursorOnlyWhileAQuestNeedsIt) {
+  static bool wanted = false;
+  MouseTargetObj::questNeedsItem = [](uint32_t templateId) { return wanted && templateId == 77; };
+  MonTemplate herb{};
+  herb.id = 77;
+  MapObj_Mob* thing = Monster(13, 600, 300, 16, 1);
+  thing->m_template = &herb;
+  EXPECT_EQ(CursorAt(600, 290), 2) << "no quest needs it";
+  wanted = true;
+  EXPECT_EQ(CursorAt(600, 290), 42) << "a quest needs it";
+  thing->m_template = nullptr;
+  EXPECT_EQ(CursorAt(600, 290), 2) << "no template";
+  MouseTargetObj::questNeedsItem = nullptr;
 }
 
 TEST_F(MapMouse, AHighlightOutlivesTheMouseByThreeFrames) {

@@ -2,6 +2,8 @@
 #include "client/src/app/GameNet.h"
 
 #include "client/src/map/MapWindows.h"
+#include "client/src/map/MouseTargetObj.h"
+#include "client/src/windows/npc/QuestMenu.h"
 #include "client/src/net/GameMenu.h"
 #include "client/src/net/login/LineChangeMenu.h"
 #include "client/src/ui/interface.h"
@@ -54,6 +56,10 @@ void CreateHudWindows() {
   MainMenu::skillPointsHook = [] {
     const SkillsMenu* skills = SkillsMenu::Instance();
     return skills ? skills->AvailablePoints() : 0;
+  };
+  MouseTargetObj::questNeedsItem = [](uint32_t templateId) {
+    const NewQuestListMenu* quests = NewQuestListMenu::Instance();
+    return quests && quests->NeedsGatherItem(templateId);
   };
   ObjInfoMenu::describePet = [](const uint8_t* record, char* text, size_t size) { BuildSlaveTooltip(record, text, size); };
   MainMenu::petPointsHook = [] {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "client/src/map/map.h"
+#include "client/src/data/MonBase.h"
 #include "client/src/map/mapMOB.h"
 #include "client/src/map/mapNpc.h"
 #include "client/src/map/mapObj.h"
@@ -135,9 +136,13 @@ void Map::OnMouse(int x, int y, int) {
             // A nameless gatherable thing leaves the cursor and the markers as they are.
             if (!m->m_name || !m->m_name[0]) return;
             cursor = GatherCursor(m, x, y);
-          } else if (m->m_subKind == 15 || m->m_subKind == 16) {
-            // Quest items to gather (16) are not known to the quest list yet.
+          } else if (m->m_subKind == 15) {
             cursor = kNormal;
+          } else if (m->m_subKind == 16) {
+            // A quest's thing to gather: only while an open quest needs it.
+            const bool wanted = m->m_template && MouseTargetObj::questNeedsItem &&
+                                MouseTargetObj::questNeedsItem(static_cast<uint32_t>(m->m_template->id));
+            cursor = wanted && m->IsAttackable() ? kSpecialMonster : kNormal;
           } else if (m->m_subKind == 17 && m->m_relation != 1) {
             cursor = kNormal;
           } else {
@@ -158,3 +163,5 @@ void Map::OnMouse(int x, int y, int) {
   if (groundClick) MoveMarkerList::Add(px, py);
   MoveMarkerList::Update();
 }
+
+bool (*MouseTargetObj::questNeedsItem)(uint32_t templateId) = nullptr;

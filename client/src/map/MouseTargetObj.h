@@ -25,4 +25,7 @@ void DrawMoveMarkers(const Map* map);
 int CursorFrame();
 // How many frames a highlight outlives the mouse.
 constexpr uint32_t kHighlightHold = 3;
+// Whether an open quest needs what a monster template yields (the quest
+// list's answer; set by the HUD's owner, none: no).
+extern bool (*questNeedsItem)(uint32_t templateId);
 }  // namespace MouseTargetObj
