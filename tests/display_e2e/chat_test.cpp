@@ -222,9 +222,11 @@ TEST(Chat, TypedLinesGoOutWhispersAreKeptAndNamesAnswerTheMouse) {
   ASSERT_TRUE(s.WaitFor([&] { return !menuShown(); })) << "the menu stays open";
   ASSERT_TRUE(worldrun::OpenChatInput(s)) << "no chat input";
   s.Type("/");
+  // V is held while two frames pass: the game reads the keyboard once a
+  // frame, and a loaded machine may let a quick tap fall between two reads.
   s.Run("xdotool keydown ctrl");
   ASSERT_TRUE(s.WaitForFrames(2));
-  s.Run("xdotool key v");
+  ASSERT_TRUE(s.Tap("v"));
   ASSERT_TRUE(s.WaitForFrames(2));
   s.Run("xdotool keyup ctrl");
   s.Type(" ok");
