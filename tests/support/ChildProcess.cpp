@@ -1,6 +1,8 @@
 #include "tests/support/ChildProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,37 @@ std::string ReadFile(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// Waits until ok holds for the file's text. The run folder and the file's
+// own folder are watched, so the text is read again only when something
+// there is written or created (the file and its folder may not exist yet).
+bool WaitForFile(const std::string& root, const std::string& path, const std::function<bool(const std::string&)>& ok,
+                 int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const std::string folder = path.substr(0, path.rfind('/'));
+  constexpr uint32_t kChanges = IN_MODIFY | IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO;
+  const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch < 0 || inotify_add_watch(watch, root.c_str(), kChanges) < 0) {
+    std::perror("inotify");
+    if (watch >= 0) close(watch);
+    return ok(ReadFile(path));
+  }
+  bool watchingFolder = false, met = false;
+  for (;;) {
+    if (!watchingFolder) watchingFolder = inotify_add_watch(watch, folder.c_str(), kChanges) >= 0;
+    if ((met = ok(ReadFile(path)))) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{watch, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) > 0) {
+      char events[4096];
+      while (read(watch, events, sizeof events) > 0) {
+      }
+    }
+  }
+  close(watch);
+  return met;
 }
 
 }  // namespace
@@ -94,40 +127,35 @@ int ChildProcess::Wait(int timeoutMs) {
 std::string ChildProcess::Stderr() const { return ReadFile(stderrPath_); }
 
 bool ChildProcess::WaitForText(const std::string& file, const std::string& text, int timeoutMs) const {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::string path = file.empty() ? stderrPath_ : folder_ + "/" + file;
-  while (std::chrono::steady_clock::now() < end) {
-    if (ReadFile(path).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  const std::string path = file.empty() ? stderrPath_ : folder_ + "/" + file;
+  return WaitForFile(folder_, path, [&](const std::string& t) { return t.find(text) != std::string::npos; }, timeoutMs);
 }
 
-bool WaitForClientInput(const ChildProcess& client, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    const std::string err = client.Stderr();
-    const size_t held = err.rfind("input held\n"), open = err.rfind("input open\n");
-    if (held == std::string::npos || (open != std::string::npos && open > held)) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+bool ChildProcess::WaitForStderr(const std::function<bool(const std::string&)>& ok, int timeoutMs) const {
+  return WaitForFile(folder_, stderrPath_, ok, timeoutMs);
 }
 
-int StderrCount(const ChildProcess& child, const std::string& text) {
-  const std::string err = child.Stderr();
+namespace {
+int CountIn(const std::string& text, const std::string& part) {
   int n = 0;
-  for (size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + text.size())) ++n;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
   return n;
 }
+}  // namespace
+
+bool WaitForClientInput(const ChildProcess& client, int ms) {
+  return client.WaitForStderr(
+      [](const std::string& err) {
+        const size_t held = err.rfind("input held\n"), open = err.rfind("input open\n");
+        return held == std::string::npos || (open != std::string::npos && open > held);
+      },
+      ms);
+}
+
+int StderrCount(const ChildProcess& child, const std::string& text) { return CountIn(child.Stderr(), text); }
 
 bool WaitForStderrCount(const ChildProcess& child, const std::string& text, int n, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (StderrCount(child, text) < n) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return child.WaitForStderr([&](const std::string& err) { return CountIn(err, text) >= n; }, ms);
 }
 
 std::string CommandOutput(const std::string& command) {

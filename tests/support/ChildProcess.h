@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class ChildProcess {
   std::string Stderr() const;
   // Waits until the file (relative to the folder) holds the text.
   bool WaitForText(const std::string& file, const std::string& text, int timeoutMs) const;
+  // Waits until ok holds for the standard error written so far; it is read
+  // again each time something in the folder is written.
+  bool WaitForStderr(const std::function<bool(const std::string&)>& ok, int timeoutMs) const;
 
  private:
   pid_t pid_ = -1;
