@@ -57,14 +57,14 @@ void CreateHudWindows() {
     const SkillsMenu* skills = SkillsMenu::Instance();
     return skills ? skills->AvailablePoints() : 0;
   };
-  MouseTargetObj::questNeedsItem = [](uint32_t templateId) {
-    const NewQuestListMenu* quests = NewQuestListMenu::Instance();
-    return quests && quests->NeedsGatherItem(templateId);
-  };
-  ObjInfoMenu::describePet = [](const uint8_t* record, char* text, size_t size) { BuildSlaveTooltip(record, text, size); };
   MainMenu::petPointsHook = [] {
     const SlaveRecord* pet = FindSlave(static_cast<uint32_t>(SlaveMenu::SelectedPet()));
     return pet ? static_cast<int>(pet->FreePoints()) : 0;
+  };
+  ObjInfoMenu::describePet = [](const uint8_t* record, char* text, size_t size) { BuildSlaveTooltip(record, text, size); };
+  MouseTargetObj::questNeedsItem = [](uint32_t templateId) {
+    const NewQuestListMenu* quests = NewQuestListMenu::Instance();
+    return quests && quests->NeedsGatherItem(templateId);
   };
 }
 

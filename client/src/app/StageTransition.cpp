@@ -55,21 +55,16 @@ constexpr uint32_t kShowMs = 800;
 
 Bitmap16* g_picture = nullptr;
 uint32_t g_start = 0;
-IniFile* g_tips = nullptr;  // opened on the first splash and kept
-bool g_tipsOpened = false;
 char* g_tip = nullptr;
 LoadingBar* g_bar = nullptr;
 }  // namespace
 
 void Start() {
-  if (!g_tipsOpened) {
-    g_tipsOpened = true;
-    g_tips = IniFile::Open("data\\jumpmaptip.txt");
-  }
+  static IniFile* const tips = IniFile::Open("data\\jumpmaptip.txt");  // opened on the first splash and kept
   Free();
   char* wallpaper = PickWallpaper();
-  if (g_tips && IniFile::SelectSection(g_tips, 0) && g_tips->entryCount > 0)
-    if (const char* tip = IniFile::GetValueAt(g_tips, std::rand() % g_tips->entryCount, nullptr))
+  if (tips && IniFile::SelectSection(tips, 0) && tips->entryCount > 0)
+    if (const char* tip = IniFile::GetValueAt(tips, std::rand() % tips->entryCount, nullptr))
       g_tip = MemStrDup(tip);
   g_picture = LoadJpegPicture(wallpaper ? wallpaper : "title\\logo.jpg");
   MemFree(wallpaper);

@@ -137,6 +137,8 @@ class MapObj_Player : public MapObj {
   void SetRidePassenger(const uint8_t* record);
   void ClearRide();
   uint32_t GetRideHostId() const;
+  // Action states 13 and 14: the player keeps a stall.
+  bool IsStalling() const { return m_state == 13 || m_state == 14; }
   bool HasFreeSeat(uint32_t playerId) const;
   void RequestRide();
   // The first passenger of a host record on the map, or none.

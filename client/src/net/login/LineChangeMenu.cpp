@@ -195,8 +195,7 @@ void LineChangeMenu::BeginChange(int line, bool byId, uint8_t entry) {
   ServerArea* area = CurrentArea();
   ServerLine* found = nullptr;
   // A stall keeper stays where his stall stands; an auction open keeps its line.
-  const MapObj_Player* hero = g_character ? g_character->hero : nullptr;
-  const bool stalling = hero && (hero->m_state == 13 || hero->m_state == 14);
+  const bool stalling = g_character && g_character->hero && g_character->hero->IsStalling();
   if (byId) {
     if (selected && line == selected->id) return;
     if (stalling) {

@@ -27,6 +27,23 @@ AutoFight* g_autoFight = nullptr;
 
 AutoFightMenu* Menu() { return g_mainMenu ? g_mainMenu->autoFightMenu : nullptr; }
 
+// The character's automatic-use rules take the basic window's recovery
+// items as their fixed items (mana, HP, pet HP, pet mana); advanced
+// auto-play recovers by its own steps.
+void ShareRecoveryItems(const AutoFight* f) {
+  AutoUseSettings& shared = AutoUseSettingsRecord();
+  const AutoFightMenu* menu = Menu();
+  const int serials[4] = {menu ? menu->mpPotionSerial : -1, menu ? menu->hpPotionSerial : -1,
+                          menu ? menu->petHpSerial : -1, menu ? menu->petMpSerial : -1};
+  const int templates[4] = {menu ? menu->mpPotionTemplate : 0, menu ? menu->hpPotionTemplate : 0,
+                            menu ? menu->petHpTemplate : 0, menu ? menu->petMpTemplate : 0};
+  for (int i = 0; i < 4; ++i) {
+    shared.serial[i] = serials[i];
+    shared.templateId[i] = static_cast<uint16_t>(templates[i] < 0 ? 0 : templates[i]);
+  }
+  shared.ownRecovery = f->advanced != 0;
+}
+
 Form* GetForm(const char* name) { return hud::FindForm(name); }
 
 void ShowComponent(const char* form, const char* name, bool visible) {
@@ -171,23 +188,6 @@ void AutoFight::Update() {
     f->Tick();
   }
   if (ActionMode* a = ActionMode::Instance()) a->UpdateWindow();
-}
-
-// The character's automatic-use rules take the basic window's recovery
-// items as their fixed items (mana, HP, pet HP, pet mana); advanced
-// auto-play recovers by its own steps.
-void AutoFight::ShareRecoveryItems(const AutoFight* f) {
-  AutoUseSettings& shared = AutoUseSettingsRecord();
-  const AutoFightMenu* menu = Menu();
-  const int serials[4] = {menu ? menu->mpPotionSerial : -1, menu ? menu->hpPotionSerial : -1,
-                          menu ? menu->petHpSerial : -1, menu ? menu->petMpSerial : -1};
-  const int templates[4] = {menu ? menu->mpPotionTemplate : 0, menu ? menu->hpPotionTemplate : 0,
-                            menu ? menu->petHpTemplate : 0, menu ? menu->petMpTemplate : 0};
-  for (int i = 0; i < 4; ++i) {
-    shared.serial[i] = serials[i];
-    shared.templateId[i] = static_cast<uint16_t>(templates[i] < 0 ? 0 : templates[i]);
-  }
-  shared.ownRecovery = f->advanced != 0;
 }
 
 int AutoFight::FindSkillTab() {

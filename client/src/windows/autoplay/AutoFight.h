@@ -21,8 +21,6 @@ class AutoFight {
   static bool IsRunning() { return Instance()->running; }
   // Starts auto-play: 0 basic, 1 advanced; refusals are system lines.
   static void Start(int advanced);
-  // Hands the basic window's recovery items to the character's automatic-use rules.
-  static void ShareRecoveryItems(const AutoFight* f);
   static void Stop();
   // Once a frame from the character's update.
   static void Update();

@@ -46,7 +46,7 @@ void SendBare(uint8_t sub) {
   if (g_tcpClient) g_tcpClient->sendCommand(kMain, sub, true, true);
 }
 int HeroState() { return g_character && g_character->hero ? g_character->hero->m_state : -1; }
-bool CanStall() { return HeroState() == 13 || HeroState() == 14; }
+bool CanStall() { return g_character && g_character->hero && g_character->hero->IsStalling(); }
 int64_t UniqueId(const Item* item) {
   return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(item->m_key2)) << 32) |
                               static_cast<uint32_t>(item->m_key1));
