@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +51,24 @@ class Screen {
   bool Shot() {
     std::vector<uint8_t> bytes = testsupport::ScreenshotRgb(display_);
     if (bytes.size() != static_cast<size_t>(kRootW * kRootH * 3)) return false;
-    px_.clear();
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3) px_.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+    px_.resize(bytes.size() / 3);
+    for (size_t i = 0; i < px_.size(); ++i) px_[i] = {bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
+    return true;
+  }
+  // Reads only the window's rectangle at (x, y), w x h, into the last shot:
+  // a small area is read in a fraction of a whole shot's time, for what
+  // shows for a few frames only.
+  bool ShotArea(int x, int y, int w, int h) {
+    if (px_.size() != static_cast<size_t>(kRootW * kRootH)) return Shot();
+    x = std::clamp(x, 0, 800), y = std::clamp(y, 0, 600);
+    w = std::min(w, 800 - x), h = std::min(h, 600 - y);
+    int gotW = 0, gotH = 0;
+    std::vector<uint8_t> bytes = testsupport::ScreenshotRgbArea(display_, wx + x, wy + y, w, h, &gotW, &gotH);
+    if (bytes.empty()) return false;
+    const uint8_t* in = bytes.data();
+    for (int row = 0; row < gotH; ++row)
+      for (int col = 0; col < gotW; ++col, in += 3)
+        px_[static_cast<size_t>(wy + y + row) * kRootW + wx + x + col] = {in[0], in[1], in[2]};
     return true;
   }
   // Window pixel (x, y) of the last shot.

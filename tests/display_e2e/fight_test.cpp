@@ -131,11 +131,14 @@ CastWatch WatchCast(worldrun::Screen& s, int gx, int gy, int bx, int by, int hpB
   CastWatch w;
   // What already wears those colours before the cast.
   const int missileBefore = MissileInk(s, gx, gy), numberBefore = NumberInkOver(s, gx, gy);
-  // Shot after shot, with no pause between (the missile flies for a few
-  // frames only), each adding what it shows, until all of it was seen.
+  // Shot after shot of the area that holds all of it, with no pause between
+  // (the missile flies some 160 pixels at 1.6 a millisecond: a few frames),
+  // each adding what it shows, until all of it was seen.
+  const int x0 = std::min({302, std::min(400, gx) - 40, gx - 60}), x1 = std::max({498, std::max(400, gx) + 40, gx + 60});
+  const int y0 = std::min(std::min(300, gy) - 100, gy - 200), y1 = 470;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (std::chrono::steady_clock::now() < end) {
-    if (!s.Shot()) continue;
+    if (!s.ShotArea(x0, y0, x1 - x0, y1 - y0)) continue;
     // The casting bar "timebar" at (300, 440): its fill at (302, 458).
     const int bar = CountIn(s, 302, 458, 498, 468, CastFill);
     if (bar > 0 && w.barFirst == 0) w.barFirst = bar;

@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -58,6 +59,11 @@ Xvfb::~Xvfb() {
 }
 
 std::vector<uint8_t> ScreenshotRgb(const std::string& display, int* width, int* height) {
+  return ScreenshotRgbArea(display, 0, 0, -1, -1, width, height);
+}
+
+std::vector<uint8_t> ScreenshotRgbArea(const std::string& display, int x0, int y0, int w, int h, int* width,
+                                       int* height) {
   // Read straight from the server: an image tool per shot costs half a
   // second of a busy machine, this a few milliseconds.
   Display* x = XOpenDisplay(display.c_str());
@@ -66,17 +72,26 @@ std::vector<uint8_t> ScreenshotRgb(const std::string& display, int* width, int* 
   XWindowAttributes attributes;
   std::vector<uint8_t> rgb;
   if (XGetWindowAttributes(x, root, &attributes)) {
-    const int w = attributes.width, h = attributes.height;
-    if (XImage* image = XGetImage(x, root, 0, 0, w, h, AllPlanes, ZPixmap)) {
+    if (w < 0 || h < 0) x0 = 0, y0 = 0, w = attributes.width, h = attributes.height;
+    x0 = std::clamp(x0, 0, attributes.width), y0 = std::clamp(y0, 0, attributes.height);
+    w = std::min(w, attributes.width - x0), h = std::min(h, attributes.height - y0);
+    XImage* image = w > 0 && h > 0 ? XGetImage(x, root, x0, y0, w, h, AllPlanes, ZPixmap) : nullptr;
+    if (image) {
       rgb.resize(static_cast<size_t>(w) * h * 3);
       uint8_t* out = rgb.data();
-      for (int y = 0; y < h; ++y)
+      const int rs = __builtin_ctzl(image->red_mask), gs = __builtin_ctzl(image->green_mask),
+                bs = __builtin_ctzl(image->blue_mask);
+      // The usual 32-bit pixels are read in place; anything else pixel by pixel.
+      const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+      for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
         for (int px = 0; px < w; ++px) {
-          const unsigned long p = XGetPixel(image, px, y);
-          *out++ = static_cast<uint8_t>((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
-          *out++ = static_cast<uint8_t>((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
-          *out++ = static_cast<uint8_t>((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+          const unsigned long p = direct ? row[px] : XGetPixel(image, px, y);
+          *out++ = static_cast<uint8_t>((p & image->red_mask) >> rs);
+          *out++ = static_cast<uint8_t>((p & image->green_mask) >> gs);
+          *out++ = static_cast<uint8_t>((p & image->blue_mask) >> bs);
         }
+      }
       XDestroyImage(image);
       if (width) *width = w;
       if (height) *height = h;

@@ -27,6 +27,9 @@ class Xvfb {
 // The root window of a display as RGB bytes, row-major, and its size;
 // empty when it cannot be read.
 std::vector<uint8_t> ScreenshotRgb(const std::string& display, int* width = nullptr, int* height = nullptr);
+// The same for the root's rectangle at (x, y), w x h, cut to the screen.
+std::vector<uint8_t> ScreenshotRgbArea(const std::string& display, int x, int y, int w, int h, int* width = nullptr,
+                                       int* height = nullptr);
 
 // Gives every character of the UTF-8 text that the keyboard map lacks a
 // spare key of its own, so "xdotool type" finds it mapped. Left to itself,
