@@ -124,6 +124,27 @@ TEST_F(Titles, TheListWearsHidesAndKeepsToTheFrame) {
   EXPECT_EQ(list_->current, 2);
 }
 
+TEST_F(Titles, AKindedTitleWearsItsPrefix) {
+  // Kind 2 is the country's title: its name before the title's while the
+  // character has a country; kind 0 never has one.
+  const struct {
+    uint16_t id;
+    uint8_t country;
+    const char* text;
+  } cases[] = {
+      {52007, 1, "天瑞护国将军"},
+      {52007, 5, "九黎护国将军"},
+      {52007, 0, "护国将军"},
+      {52001, 3, "初入江湖"},
+  };
+  for (const auto& c : cases) {
+    g_character->country = c.country;
+    ASSERT_TRUE(Deliver(64, 66, gamepeer::TitleListBody(c.id, {{c.id, 0}})));
+    EXPECT_EQ(list_->GetCurrentText(), c.text) << c.id << " " << int(c.country);
+    ASSERT_TRUE(Deliver(64, 68, gamepeer::TitleRemovedBody(c.id)));
+  }
+}
+
 TEST_F(Titles, RemovalsKeepSelectionAndWornTitleOnTheirEntries) {
   ASSERT_TRUE(Deliver(64, 66, gamepeer::TitleListBody(52004, {{52001, 0}, {52003, 0}, {52004, 0}})));
   OpenList();

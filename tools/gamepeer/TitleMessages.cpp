@@ -90,7 +90,7 @@ bool ReadSwornDisplay(const Frame& f, SwornDisplay* out) {
 void SendTitles(GamePeer* peer, uint32_t heroId) {
   // 52003 lasts two hours, 52006 has run out; the hero wears 52001.
   peer->Send(64, 66, TitleListBody(52001, {{52001, 0}, {52002, 0}, {52003, 7200}, {52004, 0}, {52005, 0},
-                                           {52006, 0}}));
+                                           {52006, 0}, {52007, 0}}));
   peer->Send(65, 105, SwornPairBody(heroId, false, "桃园", "大哥"));
   peer->Send(65, 71, WornTitleBody(heroId, 52001, ""));
   std::printf("titles sent\n");

@@ -135,15 +135,16 @@ bool WritePlayerFiles(const fs::path& root) {
             "[51000]\nName=江湖侠客\ncolor=255,220,120\ntype=1\n"
             "[51001]\nName=剑客\ncolor=120,220,255\ntype=1\n"
             // The titles of the title list: kinds 0, 1 (the family's name
-            // before it) and 3 (the brotherhood's name), with descriptions
-            // and attribute lines.
+            // before it), 2 (the country's) and 3 (the brotherhood's name),
+            // with descriptions and attribute lines.
             "[52001]\nName=初入江湖\nDesc=初次踏入江湖的侠士。\nAttributeDesc1=生命+50\nAttributeDesc2=防御+5\n"
             "[52002]\nName=之主\nRelation=1\nDesc=一族之长,号令族人。\nAttributeDesc1=攻击+10\ncolor=255,200,80\n"
             "[52003]\nName=屠龙勇士\nDesc=斩杀恶龙者的荣耀。\nAttributeDesc1=攻击+20\nAttributeDesc2=生命+100\n"
             "AttributeDesc3=暴击+2\nAttributeDesc4=防御+10\nAttributeDesc5=法力+50\nAttributeDesc6=速度+1\n"
             "[52004]\nName=月下剑客\nDesc=月色之下,剑光如水。\nAttributeDesc1=命中+5\n"
             "[52005]\nName=兄弟\nRelation=3\nDesc=义结金兰,生死与共。\nAttributeDesc1=生命+30\n"
-            "[52006]\nName=百战英雄\nDesc=身经百战而不倒。\nAttributeDesc1=防御+15\n");
+            "[52006]\nName=百战英雄\nDesc=身经百战而不倒。\nAttributeDesc1=防御+15\n"
+            "[52007]\nName=护国将军\nRelation=2\nDesc=守护国土的将军。\nAttributeDesc1=防御+20\n");
   // The royal city and capital icons beside the name.
   auto icon = [](const int rgb[3]) {
     std::vector<spritewriter::Frame> frames;

@@ -37,11 +37,14 @@ void CloseForm(Form* f) {
   if (f) f->Close(false);
 }
 
-// The prefix a title of a kind carries: 1 the family's name, 3 the sworn
+// The prefix a title of a kind carries: 1 the family's name, 2 the name of
+// the character's country (none while without one), 3 the sworn
 // brotherhood's name; the others none.
 char* PrefixFor(const TitleRecord* r) {
   const char* text = nullptr;
   if (r->relation == 1 && g_character && g_character->family) text = g_character->family->name;
+  if (r->relation == 2 && g_character && g_character->country >= 1 && g_character->country <= 5)
+    text = CountryName(g_character->country);
   if (r->relation == 3)
     if (MapObj_Player* hero = Hero()) text = hero->m_pairFirst;
   return text && *text ? MemStrDup(text) : nullptr;
