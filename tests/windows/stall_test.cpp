@@ -214,6 +214,33 @@ TEST_F(StallStage, TheRememberedGoodsComeBackWithTheirPrices) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "必须输入价格才可摆摊出售!"), texts.end());
 }
 
+TEST_F(StallStage, AnItemOnTheStallHoldsItsTimeLimit) {
+  gp::WireItem herbs = BagItem(701, 1100, 0, 20, 11, 1);
+  herbs.limit1 = 10;
+  ASSERT_TRUE(Deliver(73, 1, gp::ItemRecords({herbs})));
+  g_character->hero->m_state = 13;
+  ASSERT_TRUE(Deliver(98, 17, gp::StallAnswerBody(2)));
+  InputDialog::Current()->SetResult(1);
+  ASSERT_TRUE(AwaitFrame(98, 6, 3000));
+  PlaceFromCell(1, "300");
+  ASSERT_TRUE(AwaitFrame(98, 3, 3000));
+  ASSERT_TRUE(Deliver(98, 1, gp::StallGoodsBody(701, 1100, 300, 20)));
+  auto expired = [&] {
+    for (const gp::Frame& f : Sent(73, 55))
+      if (gp::ItemExpiredReport r; gp::ReadItemExpired(f, &r) && r.serial == 701) return true;
+    return false;
+  };
+  // Its time runs out on the stall: nothing is told, and the time left stays.
+  clock_.Advance(20000);
+  for (int i = 0; i < 50; ++i) Frame();
+  EXPECT_FALSE(expired());
+  EXPECT_EQ(Stall()->items[0]->Limit1Left(), 10);
+  // Taken back into the bag, the limit is checked again and reported.
+  ASSERT_TRUE(Deliver(98, 2, gp::StallRemovedBody(701, true, 20)));
+  ASSERT_NE(g_character->activeList->FindBySerial(701), nullptr);
+  EXPECT_TRUE(FrameUntil(expired));
+}
+
 class BrowseStage : public StallStage {
  protected:
   void OpenKeepersStall() {

@@ -90,6 +90,10 @@ void ItemTimers::DropLimit2(Item* item) {
   if (index >= 0) Remove(index);
 }
 
+void ItemTimers::Hold(Item* item, bool hold) {
+  if (item && item->m_limit1) item->m_limit1->m_hold = hold ? 1 : 0;
+}
+
 void ItemTimers::Remove(int index) {
   auto* t = static_cast<ItemTimer*>(PtrArray::RemoveAt(m_timers, index));
   if (!t) return;
@@ -107,6 +111,10 @@ void ItemTimers::Tick() {
     auto* t = static_cast<ItemTimer*>(m_timers->items[i]);
     if (t->m_drop || !t->m_item) {
       Remove(i);
+      continue;
+    }
+    if (t->m_hold) {
+      ++i;
       continue;
     }
     if (!t->m_reported) {

@@ -17,6 +17,7 @@ struct ItemTimer {
   int32_t m_limit = 0;
   int32_t m_left = 0;
   uint8_t m_drop = 0;
+  uint8_t m_hold = 0;  // set while the item lies on the own stall: not checked
 
   void Compute();  // m_left from the clock
 };
@@ -30,6 +31,10 @@ class ItemTimers {
   void SetLimit2(Item* item, int32_t seconds);
   void DropLimit1(Item* item);
   void DropLimit2(Item* item);
+  // Holds or lets go the item's first limit: a held limit is not checked
+  // (its time left stays as it was), so nothing is reported for an item
+  // out of the bag; let go, the next check reads the clock again.
+  static void Hold(Item* item, bool hold);
   // Once a frame: every 25th call checks the timers.
   void Tick();
   int Count() const;

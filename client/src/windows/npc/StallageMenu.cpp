@@ -245,6 +245,7 @@ void StallageMenu::PlaceItem(Item* item) {
     if (list->m_slots) list->m_slots->Remove(item);
     list->RemoveFromList(item);
   }
+  ItemTimers::Hold(item, true);
   items.push_back(item);
 }
 
@@ -481,6 +482,7 @@ void StallageMenu::GoodsRemoved(uint32_t serial, bool withdrawn, int32_t count) 
     }
     items.erase(items.begin() + static_cast<long>(i));
     if (withdrawn) {
+      ItemTimers::Hold(item, false);
       if (list) {
         if (list->m_slots) list->m_slots->Add(item);
         list->AddToList(item);
@@ -524,6 +526,7 @@ void StallageMenu::EndStall() {
   SaveGoodsMemory();
   ItemList* list = BagMenu::List();
   for (Item* item : items) {
+    ItemTimers::Hold(item, false);
     if (list) {
       if (list->m_slots) list->m_slots->Add(item);
       list->AddToList(item);
