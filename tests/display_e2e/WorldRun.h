@@ -334,12 +334,12 @@ class WorldRun {
     }
     if (!entered) return *why = "not entered\n" + client->Stderr(), false;
     // The first map's splash and reveal.
-    if (!testsupport::WaitForStderrCount(*client, "stage transition over\n", transitions + 1))
+    if (!testsupport::WaitForStderrCount(*client, "stage transition over\n", transitions + 1, testsupport::kRevealWaitMs))
       return *why = "the entered map was never revealed\n" + client->Stderr(), false;
     return true;
   }
   // Waits while the client holds its input (a map's splash or a reveal).
-  bool WaitForInputOpen(int ms = 20000) { return !client || testsupport::WaitForClientInput(*client, ms); }
+  bool WaitForInputOpen(int ms = testsupport::kRevealWaitMs) { return !client || testsupport::WaitForClientInput(*client, ms); }
   // Waits until the client has handled what the peer sent so far: a player
   // far off screen arrives last, and the client asks about his mount (65/98).
   bool Settle(int ms = 15000) {

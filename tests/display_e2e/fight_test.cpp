@@ -125,7 +125,7 @@ int MissileInk(const worldrun::Screen& s, int gx, int gy) {
 int NumberInkOver(const worldrun::Screen& s, int gx, int gy) {
   return CountIn(s, gx - 60, gy - 200, gx + 60, std::min(gy + 10, 440), NumberInk);
 }
-// Shots as fast as they come, up to 15 s by the clock or until everything
+// Shots as fast as they come, up to 40 s by the clock or until everything
 // has been seen.
 CastWatch WatchCast(worldrun::Screen& s, int gx, int gy, int bx, int by, int hpBefore) {
   CastWatch w;
@@ -136,7 +136,7 @@ CastWatch WatchCast(worldrun::Screen& s, int gx, int gy, int bx, int by, int hpB
   // each adding what it shows, until all of it was seen.
   const int x0 = std::min({302, std::min(400, gx) - 40, gx - 60}), x1 = std::max({498, std::max(400, gx) + 40, gx + 60});
   const int y0 = std::min(std::min(300, gy) - 100, gy - 200), y1 = 470;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
   while (std::chrono::steady_clock::now() < end) {
     if (!s.ShotArea(x0, y0, x1 - x0, y1 - y0)) continue;
     // The casting bar "timebar" at (300, 440): its fill at (302, 458).

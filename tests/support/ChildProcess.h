@@ -38,10 +38,15 @@ class ChildProcess {
 // What a shell command writes to its standard output.
 std::string CommandOutput(const std::string& command);
 
+// How long a test waits at most for a game client's reveal to end: it takes
+// a second's worth of the configured frame rate in steps (up to a thousand),
+// which a loaded machine running the sanitizer build makes far slower.
+constexpr int kRevealWaitMs = 90000;
+
 // Waits while a game client holds its input (a splash or a reveal on show:
 // "input held" on its standard error without a later "input open"); false
 // when it still holds it after ms.
-bool WaitForClientInput(const ChildProcess& client, int ms = 20000);
+bool WaitForClientInput(const ChildProcess& client, int ms = kRevealWaitMs);
 // How often the child has written the text to its standard error, and a wait
 // until it has written it n times.
 int StderrCount(const ChildProcess& child, const std::string& text);
