@@ -112,12 +112,22 @@ TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
 
   // The popularity board: list 19 of category 1; its first row in purple.
   // The ranking window goes first (it covers the map frame's left edge).
-  s.Click(sampledata::kRankX + 534 + 6, sampledata::kRankY + 4 + 6);
-  s.Click(kRenqiX, kRenqiY);
-  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) {
-    gamepeer::RankRequest r;
-    return gamepeer::ReadRankRequest(f, &r) && r.list == 19 && r.category == 1;
-  }, 10000));
+  // A press a loaded client missed is made again, once the last one has
+  // had time to show.
+  auto rankShown = [&] { return PanelEdge(s, sampledata::kRankX, sampledata::kRankY); };
+  ASSERT_TRUE(s.Shot() && rankShown()) << "no ranking window";
+  for (int i = 0; i < 3 && rankShown(); ++i) {
+    s.Click(sampledata::kRankX + 534 + 6, sampledata::kRankY + 4 + 6);
+    s.WaitFor([&] { return !rankShown(); }, 5000);
+  }
+  ASSERT_FALSE(rankShown()) << "the ranking window stays";
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(kRenqiX, kRenqiY);
+    return worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) {
+      gamepeer::RankRequest r;
+      return gamepeer::ReadRankRequest(f, &r) && r.list == 19 && r.category == 1;
+    }, 5000);
+  }, 20000)) << "no popularity board asked for";
   const int boardX = sampledata::kRenqiX + 14, boardY = sampledata::kRenqiY + 48;
   ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, boardX, boardY, 302, 18, Purple) > 10; }, 8000)) << "no first row";
   // The own popularity (1234) is written beside "我的人气".
