@@ -92,8 +92,13 @@ TEST(Rewards, TheTransferQuerySendsTheTypedIdAndTheGiftIsClaimedWhenReady) {
   // The gift counts down five seconds ("s01" changes as it counts); the
   // claim does nothing until the server's ready message enables it.
   ASSERT_TRUE(w.peer.Send(64, 135, gp::NewbieGiftBody({1, 1080, 5})));
-  s.Click(kChestX, kChestY);
-  ASSERT_TRUE(s.WaitFor([&] { return Near(s.At(kRewardX + 1, kRewardY + 60), 200, 160, 80); })) << "no reward window";
+  // A press that came before the client read the gift is made again.
+  auto rewardShown = [&] { return Near(s.At(kRewardX + 1, kRewardY + 60), 200, 160, 80); };
+  ASSERT_TRUE(s.WaitFor([&] {
+    if (rewardShown()) return true;
+    s.Click(kChestX, kChestY);
+    return s.WaitFor(rewardShown, 5000);
+  }, 30000)) << "no reward window";
   const int sx = kRewardX + 60, sy = kRewardY + 42;
   ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, sx, sy, 160, 16, Lit) > 10; })) << "no countdown";
   const worldrun::Rgb counting = s.Mean(sx, sy, 160, 16);
