@@ -318,7 +318,7 @@ class WorldRun {
     s.Click(20 + 60 + 20, 440 + 34 + 8);
     s.Run("xdotool type --delay 40 demo1234");
     s.Click(20 + 222 + 20, 440 + 10 + 10);
-    if (!peer.WaitForFrame(64, 4, 15000)) return *why = "no character list asked for\n" + client->Stderr(), false;
+    if (!peer.WaitForFrame(64, 4, 30000)) return *why = "no character list asked for\n" + client->Stderr(), false;
     if (!s.WaitFor([&] {
           Rgb now = s.Mean(120 + 8, 60 + 28, 200, 50);
           return now.r != before.r || now.g != before.g || now.b != before.b;

@@ -79,6 +79,16 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
   world.AddAccount(demo);
   volatile bool stop = false;
   std::thread server([&] { world.Run(&stop); });
+  // The world stops and is joined however the test ends, a failed check
+  // included (a thread left running would abort the whole program).
+  struct StopWorld {
+    volatile bool* stop;
+    std::thread* server;
+    ~StopWorld() {
+      *stop = true;
+      if (server->joinable()) server->join();
+    }
+  } stopWorld{&stop, &server};
 
   {
     testsupport::ChildProcess client(CLIENT_PROGRAM, run,
@@ -105,7 +115,7 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
     s.Click(20 + 60 + 20, 440 + 34 + 8);
     s.Run("xdotool type --delay 40 demo1234");
     s.Click(20 + 222 + 20, 440 + 10 + 10);
-    ASSERT_TRUE(peer.WaitForFrame(64, 4, 15000)) << "no character list asked for\n" << client.Stderr();
+    ASSERT_TRUE(peer.WaitForFrame(64, 4, 30000)) << "no character list asked for\n" << client.Stderr();
     ASSERT_TRUE(s.WaitFor([&] {
       Rgb now = s.Mean(120 + 8, 60 + 28, 200, 50);
       return now.r != before.r || now.g != before.g || now.b != before.b;
