@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string Text(const char* value) {
+std::string UpdateFileListText(const char* value) {
   std::string text = value ? value : "";
   if (text.size() > 259) text.resize(259);
   return text;
@@ -62,9 +62,9 @@ void UpdateFileList::AddEntries(CIniFile& ini) {
     auto entry = std::make_unique<UpdateFileEntry>();
     entry->name = ini.CurrentSectionName();
     entry->size = ini.GetInt("size", 0);
-    entry->crc = Text(ini.GetString("crc", ""));
+    entry->crc = UpdateFileListText(ini.GetString("crc", ""));
     entry->type = ini.GetInt("type", 0);
-    entry->path = Text(ini.GetString("path", ""));
+    entry->path = UpdateFileListText(ini.GetString("path", ""));
     if (!IsSafeServerPath(entry->name) || (!entry->path.empty() && !IsSafeServerPath(entry->path))) {
       g_xDebugLog.Write("refused list entry [%s] path(%s)", entry->name.c_str(), entry->path.c_str());
       ++refused_;

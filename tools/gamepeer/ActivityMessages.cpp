@@ -9,7 +9,7 @@
 namespace gamepeer {
 
 namespace {
-void Text(std::vector<uint8_t>* b, const std::string& s) {
+void ActivityText(std::vector<uint8_t>* b, const std::string& s) {
   b->insert(b->end(), s.begin(), s.end());
   b->push_back(0);
 }
@@ -27,7 +27,7 @@ std::vector<uint8_t> ArenaEntryBody(const ArenaEntryMessage& e) {
   body::U32(&b, e.first);
   body::U32(&b, e.second);
   body::U8(&b, e.number);
-  Text(&b, e.name);
+  ActivityText(&b, e.name);
   return b;
 }
 
@@ -63,7 +63,7 @@ std::vector<uint8_t> GambleDiceBody(int32_t first, int32_t second) {
 
 std::vector<uint8_t> GamblePlayerBody(const std::string& name) {
   std::vector<uint8_t> b;
-  Text(&b, name);
+  ActivityText(&b, name);
   return b;
 }
 

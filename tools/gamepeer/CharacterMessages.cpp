@@ -11,14 +11,14 @@ using body::U8;
 using body::U16;
 using body::U32;
 using body::I32;
-// Text in a field of `size` bytes (cut to leave its zero byte).
-void Field(Body* b, const std::string& text, size_t size) {
+// CharacterText in a field of `size` bytes (cut to leave its zero byte).
+void CharacterField(Body* b, const std::string& text, size_t size) {
   size_t at = b->size();
   b->resize(at + size, 0);
   std::memcpy(b->data() + at, text.data(), text.size() < size ? text.size() : size - 1);
 }
-// Text with its zero byte.
-void Text(Body* b, const std::string& text) {
+// CharacterText with its zero byte.
+void CharacterText(Body* b, const std::string& text) {
   b->insert(b->end(), text.begin(), text.end());
   b->push_back(0);
 }
@@ -27,7 +27,7 @@ void Text(Body* b, const std::string& text) {
 Body BaseRecordBody(const BaseRecord& r) {
   Body b;
   U32(&b, r.characterId);
-  Field(&b, r.name, 24);
+  CharacterField(&b, r.name, 24);
   U8(&b, r.level), U8(&b, r.country), U8(&b, r.sex), U8(&b, r.appearanceByte);
   b.resize(b.size() + 4, 0);
   U8(&b, r.rideByte);
@@ -77,7 +77,7 @@ Body LevelUp(uint32_t id, uint8_t level, uint32_t experience, uint32_t needed, u
 Body Title(uint32_t id, int32_t titleId, uint8_t colour, const std::string& text) {
   Body b;
   U32(&b, id), I32(&b, titleId), U8(&b, colour);
-  Text(&b, text);
+  CharacterText(&b, text);
   return b;
 }
 Body IdByte(uint32_t id, uint8_t value) {
@@ -125,56 +125,56 @@ Body ServerFactors(int32_t a, int32_t b2, int32_t c, int32_t d) {
 Body Summon(int32_t token, const std::string& summoner, int32_t mapIndex) {
   Body b;
   I32(&b, token);
-  Field(&b, summoner, 20);
+  CharacterField(&b, summoner, 20);
   I32(&b, mapIndex);
   return b;
 }
 Body SummonOutcome(const std::string& ally, int32_t outcome) {
   Body b;
-  Field(&b, ally, 20);
+  CharacterField(&b, ally, 20);
   I32(&b, outcome);
   return b;
 }
 Body AllyInvite(uint32_t inviterId, const std::string& name) {
   Body b;
   U32(&b, inviterId);
-  Field(&b, name, 20);
+  CharacterField(&b, name, 20);
   return b;
 }
 Body Question(int32_t question, const std::string& text, int32_t value) {
   Body b;
   I32(&b, question);
-  Field(&b, text, 256);
+  CharacterField(&b, text, 256);
   I32(&b, value);
   return b;
 }
 Body RenamePrompt(const std::string& prompt) {
   Body b(4, 0);
-  Text(&b, prompt);
+  CharacterText(&b, prompt);
   return b;
 }
 Body OnlineTime(uint8_t kind, uint8_t hours) { return Body{kind, hours}; }
 Body FriendAdded(const std::string& name) {
   Body b(4, 0);
-  Field(&b, name, 20);
+  CharacterField(&b, name, 20);
   return b;
 }
 Body WebAddress(const std::string& url) {
   Body b;
-  Text(&b, url);
+  CharacterText(&b, url);
   return b;
 }
 Body SearchResult(int32_t lineId, int32_t mapIndex, int32_t x, int32_t y, const std::string& target) {
   Body b(8, 0);
   I32(&b, lineId), I32(&b, mapIndex), I32(&b, x), I32(&b, y);
   U8(&b, 0);
-  Text(&b, target);
+  CharacterText(&b, target);
   return b;
 }
 Body TimedNotice(int32_t value, uint8_t show, const std::string& text) {
   Body b;
   I32(&b, value), U8(&b, show);
-  Text(&b, text);
+  CharacterText(&b, text);
   return b;
 }
 Body AcceptedQuests(const std::vector<uint16_t>& ids, uint32_t claimedCount) {
@@ -186,14 +186,14 @@ Body AcceptedQuests(const std::vector<uint16_t>& ids, uint32_t claimedCount) {
 Body MapValue(int32_t mapIndex, const std::string& key, const std::string& text) {
   Body b;
   I32(&b, mapIndex);
-  Field(&b, key, 32);
-  Text(&b, text);
+  CharacterField(&b, key, 32);
+  CharacterText(&b, text);
   return b;
 }
 Body FriendLevel(uint32_t id, const std::string& name, int32_t level) {
   Body b;
   U32(&b, id);
-  Field(&b, name, 20);
+  CharacterField(&b, name, 20);
   I32(&b, level);
   return b;
 }
@@ -215,7 +215,7 @@ Body TeleportRecords(const std::vector<std::vector<uint8_t>>& records, int claim
 }
 Body Decree(const std::string& text) {
   Body b(5, 0);
-  Text(&b, text);
+  CharacterText(&b, text);
   return b;
 }
 

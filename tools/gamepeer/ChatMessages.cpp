@@ -9,18 +9,18 @@
 namespace gamepeer {
 namespace {
 
-void Field(std::vector<uint8_t>* b, const std::string& text, size_t size) {
+void ChatField(std::vector<uint8_t>* b, const std::string& text, size_t size) {
   size_t at = b->size();
   b->resize(at + size, 0);
   std::memcpy(b->data() + at, text.data(), text.size() < size - 1 ? text.size() : size - 1);
 }
 
-void Text(std::vector<uint8_t>* b, const std::string& text) {
+void ChatText(std::vector<uint8_t>* b, const std::string& text) {
   b->insert(b->end(), text.begin(), text.end());
   b->push_back(0);
 }
 
-std::string TextAt(const Frame& f, size_t at) {
+std::string ChatTextAt(const Frame& f, size_t at) {
   if (at >= f.body.size()) return std::string();
   size_t n = 0;
   while (at + n < f.body.size() && f.body[at + n]) ++n;
@@ -36,16 +36,16 @@ std::vector<uint8_t> ChatLineBody(const ChatLine& line) {
   body::U32(&b, line.senderId);
   body::U32(&b, line.addresseeId);
   body::I32(&b, line.badge);
-  Field(&b, line.senderName, 16);
-  Field(&b, line.addresseeName, 16);
-  Text(&b, line.text);
+  ChatField(&b, line.senderName, 16);
+  ChatField(&b, line.addresseeName, 16);
+  ChatText(&b, line.text);
   return b;
 }
 
 bool ReadChatRequest(const Frame& f, ChatRequest* out) {
   if (f.main != 68 || f.sub != 1 || f.body.empty()) return false;
   out->channel = f.body[0];
-  out->text = TextAt(f, 1);
+  out->text = ChatTextAt(f, 1);
   return true;
 }
 
@@ -54,7 +54,7 @@ std::vector<uint8_t> InvitationBody(const Invitation& invite) {
   body::U8(&b, invite.kind);
   body::U32(&b, invite.inviterId);
   body::U32(&b, invite.secondId);
-  Text(&b, invite.text);
+  ChatText(&b, invite.text);
   return b;
 }
 
@@ -63,7 +63,7 @@ bool ReadInvitationRequest(const Frame& f, Invitation* out) {
   out->kind = f.body[0];
   out->inviterId = 0;
   out->secondId = GetU32(f.body.data() + 5);
-  out->text = TextAt(f, 9);
+  out->text = ChatTextAt(f, 9);
   return true;
 }
 

@@ -10,7 +10,7 @@
 namespace gamepeer {
 
 namespace {
-void Field(std::vector<uint8_t>* b, const std::string& s, size_t width) {
+void CraftAuctionField(std::vector<uint8_t>* b, const std::string& s, size_t width) {
   size_t at = b->size();
   b->resize(at + width, 0);
   std::memcpy(b->data() + at, s.data(), s.size() < width - 1 ? s.size() : width - 1);
@@ -74,10 +74,10 @@ std::vector<uint8_t> AuctionShownBody(const AuctionShown& a) {
   body::I32(&b, a.bid);
   body::I32(&b, a.remainingMs);
   body::I32(&b, a.buyout);
-  Field(&b, a.bidder, 20);
+  CraftAuctionField(&b, a.bidder, 20);
   body::U32(&b, a.id);
   body::U32(&b, a.ownerId);
-  Field(&b, a.owner, 20);
+  CraftAuctionField(&b, a.owner, 20);
   body::U8(&b, a.money);
   body::I32(&b, a.start);
   b.resize(77, 0);

@@ -17,7 +17,7 @@ void I64(Body* b, int64_t v) {
   U32(b, static_cast<uint32_t>(v));
   U32(b, static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
 }
-void Text(Body* b, const std::string& text) {
+void CreatureText(Body* b, const std::string& text) {
   b->insert(b->end(), text.begin(), text.end());
   b->push_back(0);
 }
@@ -29,15 +29,15 @@ uint64_t NowMs() {
 
 // The scene's monsters: the walking ghoul, a standing ghoul and the bandit.
 constexpr uint32_t kWalker = 501, kGuard = 502, kBandit = 503;
-constexpr uint16_t kHomeX = 1200, kHomeY = 900;
+constexpr uint16_t kCreatureHomeX = 1200, kCreatureHomeY = 900;
 
 MonsterRecord SceneMonster(uint32_t id) {
   MonsterRecord m;
   m.id = id;
   m.fps = 8;
-  if (id == kWalker) m.typeId = 3, m.x = kHomeX - 160, m.y = kHomeY - 40, m.direction = 2;
-  if (id == kGuard) m.typeId = 3, m.x = kHomeX + 140, m.y = kHomeY + 80, m.direction = 6, m.subKind = 2;
-  if (id == kBandit) m.typeId = 2, m.x = kHomeX + 60, m.y = kHomeY - 120, m.direction = 4;
+  if (id == kWalker) m.typeId = 3, m.x = kCreatureHomeX - 160, m.y = kCreatureHomeY - 40, m.direction = 2;
+  if (id == kGuard) m.typeId = 3, m.x = kCreatureHomeX + 140, m.y = kCreatureHomeY + 80, m.direction = 6, m.subKind = 2;
+  if (id == kBandit) m.typeId = 2, m.x = kCreatureHomeX + 60, m.y = kCreatureHomeY - 120, m.direction = 4;
   return m;
 }
 
@@ -55,7 +55,7 @@ Body MonsterDetailsBody(const MonsterDetails& d) {
   U32(&b, d.id), U32(&b, d.hp), U32(&b, d.mp), U32(&b, d.maxHp), U32(&b, d.maxMp), U8(&b, d.level);
   U32(&b, d.templateId);
   b.resize(29, 0);
-  Text(&b, d.name);
+  CreatureText(&b, d.name);
   return b;
 }
 
@@ -94,7 +94,7 @@ Body MonstersWalk(const std::vector<Placed>& monsters, const std::vector<Placed>
 Body NpcBody(const NpcRecord& n) {
   Body b;
   U16(&b, n.id), U16(&b, n.x), U16(&b, n.y), U8(&b, n.direction), U16(&b, n.typeId), U8(&b, n.interaction);
-  Text(&b, n.name);
+  CreatureText(&b, n.name);
   return b;
 }
 
@@ -176,12 +176,12 @@ bool ReadLeaveConfirmed(const Frame& f, int32_t out[3]) {
 void CreatureScene::Enter(GamePeer* peer) {
   for (uint32_t id : {kWalker, kGuard, kBandit}) peer->Send(67, 0, MonsterBody(SceneMonster(id)));
   NpcRecord elder;
-  elder.id = 40, elder.x = kHomeX - 40, elder.y = kHomeY + 150, elder.direction = 4, elder.typeId = 0;
+  elder.id = 40, elder.x = kCreatureHomeX - 40, elder.y = kCreatureHomeY + 150, elder.direction = 4, elder.typeId = 0;
   elder.name = "\xB4\xE5\xB3\xA4";  // the village elder
   peer->Send(66, 0, NpcBody(elder));
-  peer->Send(73, 11, GroundItem(900, 1001, kHomeX + 90, kHomeY + 10));
+  peer->Send(73, 11, GroundItem(900, 1001, kCreatureHomeX + 90, kCreatureHomeY + 10));
   PlotRecord plot;
-  plot.id = 7, plot.x = kHomeX - 260, plot.y = kHomeY + 160, plot.stage = 2, plot.durability = 80;
+  plot.id = 7, plot.x = kCreatureHomeX - 260, plot.y = kCreatureHomeY + 160, plot.stage = 2, plot.durability = 80;
   peer->Send(91, 0, PlotBody(plot));
   StateAdd poison;
   poison.stateId = 1, poison.objectId = kGuard, poison.kind = 2;
@@ -203,7 +203,7 @@ void CreatureScene::SetHp(uint32_t id, int32_t hp) {
 void CreatureScene::Where(uint32_t id, uint16_t* x, uint16_t* y) const {
   const MonsterRecord m = SceneMonster(id);
   *x = m.x, *y = m.y;
-  if (id == kWalker && step_ > 0) *x = step_ % 2 ? kHomeX - 40 : kHomeX - 160, *y = kHomeY - 40;
+  if (id == kWalker && step_ > 0) *x = step_ % 2 ? kCreatureHomeX - 40 : kCreatureHomeX - 160, *y = kCreatureHomeY - 40;
 }
 
 bool CreatureScene::Down(uint32_t id) const {
@@ -234,10 +234,10 @@ void CreatureScene::Tick(GamePeer* peer) {
   lastMs_ = now;
   ++step_;
   // The walker goes east and back; the guard takes a hit.
-  uint16_t x = step_ % 2 ? kHomeX - 40 : kHomeX - 160;
+  uint16_t x = step_ % 2 ? kCreatureHomeX - 40 : kCreatureHomeX - 160;
   if (!Down(kWalker)) {
-    peer->Send(67, 4, MonsterStateMove(kWalker, 1, step_ % 2 ? 2 : 6, x, kHomeY - 40));
-    peer->Send(67, 3, MonsterWalk(kWalker, x, kHomeY - 40));
+    peer->Send(67, 4, MonsterStateMove(kWalker, 1, step_ % 2 ? 2 : 6, x, kCreatureHomeY - 40));
+    peer->Send(67, 3, MonsterWalk(kWalker, x, kCreatureHomeY - 40));
   }
   if (!Down(kGuard)) peer->Send(105, 0, CombatNumbers({{2, kGuard, 1, 50 + 10 * (step_ % 5), 0}}));
   // The plot is worn and mended in turn.

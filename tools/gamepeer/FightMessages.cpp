@@ -15,12 +15,12 @@
 
 namespace gamepeer {
 namespace {
-constexpr uint8_t kAttackState = 2, kDeadState = 5;
+constexpr uint8_t kAttackState = 2, kFightDeadState = 5;
 constexpr uint8_t kDamage = 1;  // the number's sign kind: a minus
-constexpr uint8_t kSayChannel = 4, kSystemChannel = 8;
+constexpr uint8_t kFightSayChannel = 4, kSystemChannel = 8;
 constexpr uint16_t kShieldState = 2;  // 护盾 of the sample's state table
 // GBK (this file includes <chrono>, so it is not compiled as GBK): "演示 战斗".
-const char kDemoWord[] = "\xD1\xDD\xCA\xBE \xD5\xBD\xB6\xB7";
+const char kFightDemoWord[] = "\xD1\xDD\xCA\xBE \xD5\xBD\xB6\xB7";
 // "村外的怪物回来了:点击怪物攻击,右键点快捷栏的火球术施法,怪物倒下后点击或按空格拾取掉落。"
 const char kDemoHint[] =
     "\xB4\xE5\xCD\xE2\xB5\xC4\xB9\xD6\xCE\xEF\xBB\xD8\xC0\xB4\xC1\xCB:\xB5\xE3\xBB\xF7\xB9\xD6\xCE\xEF"
@@ -28,7 +28,7 @@ const char kDemoHint[] =
     "\xCA\xA9\xB7\xA8,\xB9\xD6\xCE\xEF\xB5\xB9\xCF\xC2\xBA\xF3\xB5\xE3\xBB\xF7\xBB\xF2\xB0\xB4\xBF\xD5"
     "\xB8\xF1\xCA\xB0\xC8\xA1\xB5\xF4\xC2\xE4\xA1\xA3";
 
-uint64_t NowMs() {
+uint64_t FightNowMs() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
@@ -78,12 +78,12 @@ bool FightScene::Hit(GamePeer* peer, CreatureScene* creatures, uint32_t id, int3
   peer->Send(67, 6, MonsterHp(id, static_cast<uint32_t>(foe->hp)));
   std::printf("monster %u takes %d, %d HP left\n", id, damage, foe->hp);
   if (foe->hp == 0) {
-    foe->diedMs = NowMs();
+    foe->diedMs = FightNowMs();
     creatures->SetDown(id, true);
-    peer->Send(67, 4, MonsterStateMove(id, kDeadState, 4, x, y));
+    peer->Send(67, 4, MonsterStateMove(id, kFightDeadState, 4, x, y));
     const uint32_t loot = nextLoot_++;
     const uint16_t lootX = static_cast<uint16_t>(x + 24);
-    ground_.push_back({loot, kLootTemplate, lootX, y, NowMs()});
+    ground_.push_back({loot, kLootTemplate, lootX, y, FightNowMs()});
     peer->Send(73, 11, GroundItem(loot, kLootTemplate, lootX, y));
     std::printf("monster %u dies and drops ground item %u\n", id, loot);
     return true;
@@ -102,7 +102,7 @@ bool FightScene::Hit(GamePeer* peer, CreatureScene* creatures, uint32_t id, int3
 
 bool FightScene::Handle(GamePeer* peer, const Frame& f, CreatureScene* creatures) {
   ChatRequest chat;
-  if (!ReadChatRequest(f, &chat) || chat.channel != kSayChannel || chat.text != kDemoWord) return false;
+  if (!ReadChatRequest(f, &chat) || chat.channel != kFightSayChannel || chat.text != kFightDemoWord) return false;
   for (Foe& foe : foes_) {
     foe.hp = CreatureScene::StartHp(foe.id);
     creatures->Respawn(peer, foe.id);
@@ -156,7 +156,7 @@ void FightScene::Tick(GamePeer* peer, CreatureScene* creatures) {
       }
     }
   }
-  const uint64_t now = NowMs();
+  const uint64_t now = FightNowMs();
   for (Loot& loot : ground_) {
     if (now - loot.announcedMs < kAnnounceMs) continue;
     loot.announcedMs = now;

@@ -9,7 +9,7 @@
 
 namespace gamepeer {
 namespace {
-const char kDemoWord[] = "演示 引路";
+const char kGuideDemoWord[] = "演示 引路";
 const char kHint[] =
     "服务器引路:英雄沿固定路线走到终点。之后在大地图(M)上点击远处,英雄先召唤坐骑,坐骑到了才出发。";
 }  // namespace
@@ -23,7 +23,7 @@ bool GuideScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (ReadChatRequest(f, &say)) {
     std::string text = say.text;
     if (!text.empty() && text[0] == '/') text.erase(0, 1);
-    if (text != kDemoWord) return false;
+    if (text != kGuideDemoWord) return false;
     if (!mountLent_) {
       // A mount in the worn place 11, so that a long walk calls it first.
       WireItem mount;

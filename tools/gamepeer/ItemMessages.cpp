@@ -7,31 +7,31 @@
 
 namespace gamepeer {
 namespace {
-void U16(Body& b, uint16_t v) {
+void ItemU16(Body& b, uint16_t v) {
   b.push_back(static_cast<uint8_t>(v));
   b.push_back(static_cast<uint8_t>(v >> 8));
 }
-void U32(Body& b, uint32_t v) {
+void ItemU32(Body& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 }  // namespace
 
 Body WireItemBytes(const WireItem& i) {
   Body b;
-  U32(b, i.serial);
+  ItemU32(b, i.serial);
   b.push_back(i.place);
-  U32(b, i.templateId);
-  U16(b, i.durability);
-  U16(b, i.maxDurability);
-  U32(b, 0);
-  U16(b, i.count);
-  U32(b, 0);
-  U32(b, static_cast<uint32_t>(i.limit1));
-  U32(b, static_cast<uint32_t>(i.limit2));
-  U16(b, i.cell);
+  ItemU32(b, i.templateId);
+  ItemU16(b, i.durability);
+  ItemU16(b, i.maxDurability);
+  ItemU32(b, 0);
+  ItemU16(b, i.count);
+  ItemU32(b, 0);
+  ItemU32(b, static_cast<uint32_t>(i.limit1));
+  ItemU32(b, static_cast<uint32_t>(i.limit2));
+  ItemU16(b, i.cell);
   b.push_back(i.demonLevel);
-  U32(b, i.key1);
-  U32(b, i.key2);
+  ItemU32(b, i.key1);
+  ItemU32(b, i.key2);
   b.push_back(i.hasExtraValues);
   return b;
 }
@@ -47,7 +47,7 @@ Body ItemRecords(const std::vector<WireItem>& items, int claimedCount) {
 
 Body ItemSerial(uint32_t serial) {
   Body b;
-  U32(b, serial);
+  ItemU32(b, serial);
   return b;
 }
 
@@ -62,14 +62,14 @@ Body ItemMove(uint32_t serial, uint8_t newPlace) {
 
 Body Durability(uint32_t serial, uint16_t durability, uint16_t max) {
   Body b = ItemSerial(serial);
-  U16(b, durability);
-  U16(b, max);
+  ItemU16(b, durability);
+  ItemU16(b, max);
   return b;
 }
 
 Body StackCount(uint32_t serial, uint16_t count) {
   Body b = ItemSerial(serial);
-  U16(b, count);
+  ItemU16(b, count);
   return b;
 }
 
@@ -81,35 +81,35 @@ Body RideByte(uint8_t value) { return Body{value}; }
 Body ItemTimeLimit(uint32_t serial, uint8_t place, int32_t seconds) {
   Body b = ItemSerial(serial);
   b.push_back(place);
-  U32(b, static_cast<uint32_t>(seconds));
+  ItemU32(b, static_cast<uint32_t>(seconds));
   return b;
 }
 
 Body BindRecord(uint32_t serial, uint8_t place, uint16_t kind, uint32_t minutes) {
   Body b = ItemSerial(serial);
   b.push_back(place);
-  U16(b, kind);
-  U32(b, minutes);
+  ItemU16(b, kind);
+  ItemU32(b, minutes);
   return b;
 }
 
 Body SocketRecord(uint8_t place, uint32_t serial, uint32_t opened,
                   const std::vector<std::pair<uint8_t, uint32_t>>& gems) {
   Body b{place};
-  U32(b, serial);
-  U32(b, static_cast<uint32_t>(8 + 5 * gems.size()));  // the record's length
-  U32(b, 0);  // layout 0
-  U32(b, opened);
+  ItemU32(b, serial);
+  ItemU32(b, static_cast<uint32_t>(8 + 5 * gems.size()));  // the record's length
+  ItemU32(b, 0);  // layout 0
+  ItemU32(b, opened);
   for (const auto& g : gems) {
     b.push_back(g.first);
-    U32(b, g.second);
+    ItemU32(b, g.second);
   }
   return b;
 }
 
 Body Decomposed(const std::vector<uint16_t>& ids) {
   Body b{static_cast<uint8_t>(ids.size())};
-  for (uint16_t id : ids) U16(b, id);
+  for (uint16_t id : ids) ItemU16(b, id);
   return b;
 }
 

@@ -28,11 +28,11 @@ namespace {
 // The village elder (NPC 40 of the creature scene) keeps the warehouse.
 constexpr uint16_t kWarehouseKeeperId = 40;
 using body::U32;
-uint32_t NowMs() {
+uint32_t LoginNowMs() {
   return static_cast<uint32_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
-std::string Text(const std::vector<uint8_t>& body, size_t at, size_t size) {
+std::string LoginText(const std::vector<uint8_t>& body, size_t at, size_t size) {
   size_t n = 0;
   while (n < size && at + n < body.size() && body[at + n]) ++n;
   return std::string(body.begin() + static_cast<long>(at), body.begin() + static_cast<long>(at + n));
@@ -80,8 +80,8 @@ std::vector<uint8_t> QueuePlace(uint32_t place, bool enter) {
 
 bool ReadLoginRequest(const Frame& f, LoginRequest* out) {
   if (f.main != 1 || f.sub != 1 || f.body.size() != 95) return false;
-  out->account = Text(f.body, 0, 50);
-  out->password = Text(f.body, 50, 20);
+  out->account = LoginText(f.body, 0, 50);
+  out->password = LoginText(f.body, 50, 20);
   out->constant = GetU32(f.body.data() + 70);
   out->zeroGap = true;
   for (size_t i = 74; i < 86; ++i) out->zeroGap = out->zeroGap && f.body[i] == 0;
@@ -93,8 +93,8 @@ bool ReadLoginRequest(const Frame& f, LoginRequest* out) {
 
 bool ReadReloginRequest(const Frame& f, ReloginRequest* out) {
   if (f.main != 1 || f.sub != 1 || f.body.size() != 95) return false;
-  out->account = Text(f.body, 0, 50);
-  out->password = Text(f.body, 50, 20);
+  out->account = LoginText(f.body, 0, 50);
+  out->password = LoginText(f.body, 50, 20);
   out->constant = GetU32(f.body.data() + 70);
   out->zero = GetU32(f.body.data() + 86);
   out->allOnes = GetU32(f.body.data() + 90);
@@ -167,7 +167,7 @@ void WorldPeer::PlayDemo(Demo demo) {
     case Demo::kList: SendDemoList(peer_); break;
     case Demo::kTeam: SendTeamWorld(peer_, heroId_, heroName_); break;
     case Demo::kSocial: social_.SendNoteAndPartners(); break;
-    case Demo::kNotices: notices_.Enter(heroId_, heroName_, NowMs()); break;
+    case Demo::kNotices: notices_.Enter(heroId_, heroName_, LoginNowMs()); break;
     case Demo::kInspection: SendInspectionScene(peer_); break;
     case Demo::kLevelCap: SendLevelCap(peer_, heroLevel_); break;
   }
@@ -303,8 +303,8 @@ void WorldPeer::Run(const volatile bool* stop) {
     }
     war_.Tick(peer_);
     npcs_.Tick(peer_, heroId_);
-    if (announce_) notices_.Tick(peer_, NowMs());
-    rewards_.Tick(peer_, NowMs());
+    if (announce_) notices_.Tick(peer_, LoginNowMs());
+    rewards_.Tick(peer_, LoginNowMs());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

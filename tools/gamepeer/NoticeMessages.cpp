@@ -11,11 +11,11 @@ using body::I32;
 using body::U32;
 using body::U8;
 
-void Text(std::vector<uint8_t>* b, const std::string& text) {
+void NoticeText(std::vector<uint8_t>* b, const std::string& text) {
   b->insert(b->end(), text.begin(), text.end());
   b->push_back(0);
 }
-std::string TextAt(const std::vector<uint8_t>& body, size_t at) {
+std::string NoticeTextAt(const std::vector<uint8_t>& body, size_t at) {
   std::string out;
   for (size_t i = at; i < body.size() && body[i]; ++i) out.push_back(static_cast<char>(body[i]));
   return out;
@@ -24,7 +24,7 @@ std::string TextAt(const std::vector<uint8_t>& body, size_t at) {
 
 std::vector<uint8_t> BannerBody(const std::string& text) {
   std::vector<uint8_t> b;
-  Text(&b, text);
+  NoticeText(&b, text);
   return b;
 }
 
@@ -33,7 +33,7 @@ std::vector<uint8_t> AnnouncementBody(int32_t mode, uint8_t repeat, const std::s
   I32(&b, mode);
   U8(&b, repeat);
   U8(&b, 0);
-  Text(&b, text);
+  NoticeText(&b, text);
   return b;
 }
 
@@ -43,7 +43,7 @@ std::vector<uint8_t> TimedMessageBody(uint8_t kind, uint32_t time, uint8_t badge
   U8(&b, 0);
   U32(&b, time);
   U8(&b, badge);
-  Text(&b, text);
+  NoticeText(&b, text);
   return b;
 }
 
@@ -59,7 +59,7 @@ std::vector<uint8_t> WantedEntryBody(const WantedEntry& e) {
   U32(&b, e.bounty);
   U32(&b, e.elapsed);
   U8(&b, e.online);
-  Text(&b, e.name);
+  NoticeText(&b, e.name);
   return b;
 }
 
@@ -70,7 +70,7 @@ bool ReadShoutRequest(const Frame& f, ShoutRequest* out) {
   out->effect = GetU16(f.body.data());
   out->itemSerial = GetU32(f.body.data() + 2);
   out->zero = f.body[6];
-  out->text = TextAt(f.body, 7);
+  out->text = NoticeTextAt(f.body, 7);
   out->declaredLength = static_cast<uint16_t>(f.body.size());
   return true;
 }
@@ -81,7 +81,7 @@ bool ReadWantedRequest(const Frame& f, WantedRequest* out) {
   out->bodySize = f.body.size();
   if (f.sub == 2) {
     out->amount = GetU32(f.body.data());
-    out->name = TextAt(f.body, 4);
+    out->name = NoticeTextAt(f.body, 4);
   } else {
     out->targetId = GetU32(f.body.data());
     if (f.sub == 4 && f.body.size() >= 8) out->amount = GetU32(f.body.data() + 4);

@@ -11,7 +11,7 @@
 namespace gamepeer {
 
 namespace {
-void Text(Body* b, const std::string& s) {
+void NpcText(Body* b, const std::string& s) {
   b->insert(b->end(), s.begin(), s.end());
   b->push_back(0);
 }
@@ -42,9 +42,9 @@ Body NpcDialogBody(uint8_t key, uint8_t kind, const std::string& npc, const std:
 
 Body NpcQuestionBody(const std::string& title, int8_t count, const std::vector<std::string>& options) {
   Body b;
-  Text(&b, title);
+  NpcText(&b, title);
   body::U8(&b, static_cast<uint8_t>(count));
-  for (const std::string& o : options) Text(&b, o);
+  for (const std::string& o : options) NpcText(&b, o);
   return b;
 }
 
@@ -106,7 +106,7 @@ Body QuestHandInBody(uint16_t quest) {
 Body NpcTextBody(const std::string& npc, const std::string& text) {
   Body b = Head();
   Fixed(&b, npc, 32);
-  Text(&b, text);
+  NpcText(&b, text);
   return b;
 }
 

@@ -10,12 +10,12 @@
 namespace gamepeer {
 
 namespace {
-uint32_t U32At(const Frame& f, size_t at) {
+uint32_t PetImproveU32At(const Frame& f, size_t at) {
   if (at + 4 > f.body.size()) return 0;
   return static_cast<uint32_t>(f.body[at]) | (static_cast<uint32_t>(f.body[at + 1]) << 8) |
          (static_cast<uint32_t>(f.body[at + 2]) << 16) | (static_cast<uint32_t>(f.body[at + 3]) << 24);
 }
-bool Is(const Frame& f, uint8_t main, uint8_t sub) { return f.main == main && f.sub == sub; }
+bool PetImproveIs(const Frame& f, uint8_t main, uint8_t sub) { return f.main == main && f.sub == sub; }
 PetRecord Sample(uint32_t id, uint16_t type, uint16_t level, const char* name) {
   PetRecord r;
   r.id = id, r.typeId = type, r.level = level, r.name = name;
@@ -31,26 +31,26 @@ WireItem Stack(uint32_t serial, uint32_t templateId, uint16_t count, uint16_t ce
 
 bool ReadFusionRequest(const Frame& f, FusionRequest* out) {
   const bool fusion = f.main == 135 && f.sub >= 2 && f.sub <= 5 && f.body.size() >= 12;
-  const bool evolve = Is(f, 150, 6) && f.body.size() >= 8;
+  const bool evolve = PetImproveIs(f, 150, 6) && f.body.size() >= 8;
   if (!fusion && !evolve) return false;
   out->main = f.main, out->sub = f.sub;
-  out->mainPet = U32At(f, 0);
-  out->secondPet = fusion ? U32At(f, 4) : 0;
-  out->itemSerial = U32At(f, fusion ? 8 : 4);
+  out->mainPet = PetImproveU32At(f, 0);
+  out->secondPet = fusion ? PetImproveU32At(f, 4) : 0;
+  out->itemSerial = PetImproveU32At(f, fusion ? 8 : 4);
   return true;
 }
 
 bool ReadStrengthenRequest(const Frame& f, StrengthenRequest* out) {
-  if (!Is(f, 78, 53) || f.body.size() < 21) return false;
-  out->petId = U32At(f, 0);
-  for (int i = 0; i < 4; ++i) out->materials[i] = U32At(f, 4 + 4 * static_cast<size_t>(i));
+  if (!PetImproveIs(f, 78, 53) || f.body.size() < 21) return false;
+  out->petId = PetImproveU32At(f, 0);
+  for (int i = 0; i < 4; ++i) out->materials[i] = PetImproveU32At(f, 4 + 4 * static_cast<size_t>(i));
   out->attribute = f.body[20];
   return true;
 }
 
 bool ReadBankTransfer(const Frame& f, BankTransfer* out) {
-  if (!Is(f, 78, 45) || f.body.size() < 10) return false;
-  out->petId = U32At(f, 0);
+  if (!PetImproveIs(f, 78, 45) || f.body.size() < 10) return false;
+  out->petId = PetImproveU32At(f, 0);
   out->source = f.body[4], out->destination = f.body[5];
   return true;
 }
@@ -159,7 +159,7 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     if (q.secondPet) Remove(peer, q.secondPet);
     return true;
   }
-  if (Is(f, 136, 1) || Is(f, 136, 2)) {
+  if (PetImproveIs(f, 136, 1) || PetImproveIs(f, 136, 2)) {
     std::printf("formation request 136/%d\n", f.sub);
     if (f.sub == 1) {
       points_ = points_ >= 10 ? points_ - 10 : 0;
@@ -176,17 +176,17 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     peer->Send(78, 55, {0});
     return true;
   }
-  if (Is(f, 78, 54) || Is(f, 78, 60)) {
-    PetRecord* p = Find(U32At(f, 0));
-    std::printf("%s request for %u\n", f.sub == 54 ? "advancement" : "rebirth", U32At(f, 0));
+  if (PetImproveIs(f, 78, 54) || PetImproveIs(f, 78, 60)) {
+    PetRecord* p = Find(PetImproveU32At(f, 0));
+    std::printf("%s request for %u\n", f.sub == 54 ? "advancement" : "rebirth", PetImproveU32At(f, 0));
     if (p && f.sub == 54 && p->phase < 5) ++p->phase, p->aptitudes[0] = static_cast<uint16_t>(p->aptitudes[0] + 100);
     if (p && f.sub == 60) p->lifespan = 100, p->hp = p->combat[0];
     if (p) Update(peer, *p);
     peer->Send(78, 56, {static_cast<uint8_t>(p ? 0 : 1)});
     return true;
   }
-  if (Is(f, 78, 35) && f.body.size() >= 8) {
-    const uint32_t first = U32At(f, 0), second = U32At(f, 4);
+  if (PetImproveIs(f, 78, 35) && f.body.size() >= 8) {
+    const uint32_t first = PetImproveU32At(f, 0), second = PetImproveU32At(f, 4);
     std::printf("compose request %u %u\n", first, second);
     peer->Send(78, 37, {0});
     Remove(peer, first);
@@ -209,14 +209,14 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       }
     return true;
   }
-  if (Is(f, 79, 1) && f.body.size() >= 4) {
-    const uint32_t serial = U32At(f, 0);
+  if (PetImproveIs(f, 79, 1) && f.body.size() >= 4) {
+    const uint32_t serial = PetImproveU32At(f, 0);
     std::printf("follower revive request for %u\n", serial);
     peer->Send(73, 8, Durability(serial, 100, 100));
     peer->Send(79, 3, {0});
     return true;
   }
-  if (Is(f, 79, 4) || Is(f, 135, 1) || Is(f, 78, 38)) {
+  if (PetImproveIs(f, 79, 4) || PetImproveIs(f, 135, 1) || PetImproveIs(f, 78, 38)) {
     std::printf("window closed: %d/%d\n", f.main, f.sub);
     return false;
   }

@@ -13,14 +13,14 @@ using body::U8;
 using body::U16;
 using body::U32;
 
-void Text(PlayerBody* b, const std::string& s) {
+void PlayerText(PlayerBody* b, const std::string& s) {
   b->insert(b->end(), s.begin(), s.end());
   b->push_back(0);
 }
 
 // The sample players (GBK names: the file is compiled as UTF-8, so the
 // names are written as GBK bytes).
-constexpr uint32_t kHost = 1001, kWalker = 1002, kPassenger = 1003;
+constexpr uint32_t kHost = 1001, kPlayerWalker = 1002, kPassenger = 1003;
 const char kHostName[] = "\xC1\xF5\xC8\xF4";     // 柳若
 const char kWalkerName[] = "\xC0\xEE\xB7\xC9";   // 李飞
 const char kPassengerName[] = "\xD5\xC5\xC7\xE0"; // 张青
@@ -74,9 +74,9 @@ PlayerBody PlayerDetailsBody(const PlayerDetails& d) {
   size_t at = b.size();
   b.resize(at + 20, 0);
   std::memcpy(b.data() + at, d.hall.data(), d.hall.size() < 19 ? d.hall.size() : 19);
-  Text(&b, d.name);
-  Text(&b, d.titlePrefix);
-  Text(&b, d.familyName);
+  PlayerText(&b, d.name);
+  PlayerText(&b, d.titlePrefix);
+  PlayerText(&b, d.familyName);
   return b;
 }
 
@@ -145,7 +145,7 @@ PlayerBody PlayerTitleBody(uint32_t id, uint16_t titleId, const std::string& ext
   PlayerBody b;
   U32(&b, id);
   U16(&b, titleId);
-  Text(&b, extra);
+  PlayerText(&b, extra);
   return b;
 }
 
@@ -197,14 +197,14 @@ void PlayerWorld::Enter(uint32_t heroId, const std::string& heroName, uint8_t he
   passenger.looks[3] = 2;
   peer_->Send(65, 0, PlayerRecordBody(passenger));
   PlayerRecord walker;
-  walker.id = kWalker, walker.x = 1300, walker.y = 820, walker.sex = 1, walker.direction = 4;
+  walker.id = kPlayerWalker, walker.x = 1300, walker.y = 820, walker.sex = 1, walker.direction = 4;
   walker.looks[1] = 1;
   peer_->Send(65, 0, PlayerRecordBody(walker));
   PlayerMove walk;
-  walk.id = kWalker, walk.x = 1300, walk.y = 820, walk.targetX = 1520, walk.targetY = 1020;
+  walk.id = kPlayerWalker, walk.x = 1300, walk.y = 820, walk.targetX = 1520, walk.targetY = 1020;
   peer_->Send(65, 5, PlayerMoveBody(walk));
   std::printf("players sent: hero %u, host %u with passenger %u, walker %u to (%u, %u)\n", heroId, kHost, kPassenger,
-              kWalker, walk.targetX, walk.targetY);
+              kPlayerWalker, walk.targetX, walk.targetY);
 }
 
 bool PlayerWorld::Handle(const Frame& f) {
@@ -221,7 +221,7 @@ bool PlayerWorld::Handle(const Frame& f) {
     } else if (id == kHost) {
       d.name = kHostName, d.titleId = 51001, d.titlePrefix = "\xC9\xF1";  // 神
       d.familyName = kFamily, d.familyRank = 3, d.familyId = 7;
-    } else if (id == kWalker) {
+    } else if (id == kPlayerWalker) {
       d.name = kWalkerName, d.titleId = 51000;
       d.familyName = kFamily, d.familyRank = 2, d.hall = kHall, d.familyId = 7;
     } else if (id == kPassenger) {

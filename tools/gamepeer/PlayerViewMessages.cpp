@@ -13,7 +13,7 @@ using body::U16;
 using body::U32;
 using body::U8;
 
-void Field(Body* b, const std::string& text, size_t size, bool raw = false) {
+void PlayerViewField(Body* b, const std::string& text, size_t size, bool raw = false) {
   size_t at = b->size();
   b->resize(at + size, 0);
   size_t n = text.size() < size ? text.size() : (raw ? size : size - 1);
@@ -40,7 +40,7 @@ Body EquipmentViewBody(const EquipmentView& v) {
   U8(&b, static_cast<uint8_t>(CountOf(v.claimedCount, v.items.size())));
   U8(&b, v.job);
   U8(&b, v.sex);
-  Field(&b, v.name, 32, v.rawName);
+  PlayerViewField(&b, v.name, 32, v.rawName);
   for (const ViewedItem& i : v.items) {
     U8(&b, i.place);
     U32(&b, i.templateId);
@@ -82,7 +82,7 @@ bool ReadEquipmentViewRequest(const Frame& f, uint32_t* playerId) {
 
 Body InspectionPageBody(const InspectionPage& p) {
   Body b;
-  Field(&b, p.name, 20);
+  PlayerViewField(&b, p.name, 20);
   U32(&b, p.id);
   U8(&b, p.job);
   U8(&b, p.country);

@@ -16,7 +16,7 @@ using body::U16;
 using body::U32;
 using body::U8;
 
-void Text(std::vector<uint8_t>* b, const std::string& text) {
+void RankingText(std::vector<uint8_t>* b, const std::string& text) {
   b->insert(b->end(), text.begin(), text.end());
   b->push_back(0);
 }
@@ -40,7 +40,7 @@ std::vector<uint8_t> RankListStart(uint8_t list, uint8_t category) { return {0, 
 std::vector<uint8_t> RankRecordBody(const RankRecord& r) {
   std::vector<uint8_t> b;
   U32(&b, r.id), I32(&b, r.value), I32(&b, r.value2), U8(&b, r.rank), U8(&b, r.online);
-  Text(&b, r.name);
+  RankingText(&b, r.name);
   return b;
 }
 
@@ -48,7 +48,7 @@ std::vector<uint8_t> ContestEntryBody(const ContestRecord& r) {
   std::vector<uint8_t> b;
   U32(&b, r.id), I32(&b, r.effort);
   for (uint8_t v : {r.level, r.job, r.rank, r.country, r.listFlag, r.colour, uint8_t{0}}) U8(&b, v);
-  Text(&b, r.name), Text(&b, r.family), Text(&b, r.show), Text(&b, r.web);
+  RankingText(&b, r.name), RankingText(&b, r.family), RankingText(&b, r.show), RankingText(&b, r.web);
   return b;
 }
 
@@ -56,7 +56,7 @@ std::vector<uint8_t> EquipmentEntryBody(const EquipmentRecord& r) {
   std::vector<uint8_t> b;
   U32(&b, r.entryId), I32(&b, r.score), U16(&b, r.templateId), U16(&b, 0);
   U8(&b, r.rank), U8(&b, r.list), U8(&b, r.category);
-  Text(&b, r.owner);
+  RankingText(&b, r.owner);
   return b;
 }
 

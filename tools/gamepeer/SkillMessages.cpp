@@ -8,17 +8,17 @@
 
 namespace gamepeer {
 namespace {
-uint64_t NowMs() {
+uint64_t SkillNowMs() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 }  // namespace
 
 namespace {
-bool Is(const Frame& f, uint8_t main, uint8_t sub, size_t size) {
+bool SkillIs(const Frame& f, uint8_t main, uint8_t sub, size_t size) {
   return f.main == main && f.sub == sub && f.body.size() == size;
 }
-void Text(SkillBody* b, const std::string& text, size_t field) {
+void SkillText(SkillBody* b, const std::string& text, size_t field) {
   size_t at = b->size();
   b->resize(at + field, 0);
   for (size_t i = 0; i < text.size() && i + 1 < field; ++i) (*b)[at + i] = static_cast<uint8_t>(text[i]);
@@ -34,13 +34,13 @@ void Entry(SkillBody* b, const LearnedSkillEntry& e) {
 }  // namespace
 
 bool ReadTalkRequest(const Frame& f, uint16_t* npcId) {
-  if (!Is(f, 65, 13, 2)) return false;
+  if (!SkillIs(f, 65, 13, 2)) return false;
   *npcId = GetU16(f.body.data());
   return true;
 }
 
 bool ReadCastRequest(const Frame& f, CastRequest* out) {
-  if (!Is(f, 65, 24, 19)) return false;
+  if (!SkillIs(f, 65, 24, 19)) return false;
   const uint8_t* b = f.body.data();
   out->characterId = GetU32(b);
   out->target = GetU32(b + 4);
@@ -53,7 +53,7 @@ bool ReadCastRequest(const Frame& f, CastRequest* out) {
 }
 
 bool ReadCastRelease(const Frame& f, CastRelease* out) {
-  if (!Is(f, 65, 23, 9)) return false;
+  if (!SkillIs(f, 65, 23, 9)) return false;
   const uint8_t* b = f.body.data();
   out->target = static_cast<int32_t>(GetU32(b));
   out->targetKind = b[4];
@@ -62,14 +62,14 @@ bool ReadCastRelease(const Frame& f, CastRelease* out) {
 }
 
 bool ReadInstantTrigger(const Frame& f, uint32_t* characterId, int32_t* skillId) {
-  if (!Is(f, 65, 39, 8)) return false;
+  if (!SkillIs(f, 65, 39, 8)) return false;
   *characterId = GetU32(f.body.data());
   *skillId = static_cast<int32_t>(GetU32(f.body.data() + 4));
   return true;
 }
 
 bool ReadPickUpRequest(const Frame& f, uint32_t* itemId) {
-  if (!Is(f, 73, 13, 4)) return false;
+  if (!SkillIs(f, 73, 13, 4)) return false;
   *itemId = GetU32(f.body.data());
   return true;
 }
@@ -171,8 +171,8 @@ SkillBody PetDetailsBody(const PetDetails& d) {
   body::U32(&b, d.mp);
   body::U8(&b, d.level);
   b.resize(25, 0);
-  Text(&b, d.name, 20);
-  Text(&b, d.title, 20);
+  SkillText(&b, d.name, 20);
+  SkillText(&b, d.title, 20);
   b.resize(69, 0);
   body::U8(&b, d.stars);
   body::U8(&b, d.rank);
@@ -229,7 +229,7 @@ bool CastWorld::OnFrame(GamePeer* peer, const Frame& f) {
       b.playerId = heroId_, b.skillId = static_cast<uint32_t>(c.skillId), b.target = c.target;
       b.recordTarget = c.target, b.recordTargetKind = c.targetKind;
       peer->Send(65, 36, CastBeginBody(b));
-      announceAtMs_ = NowMs() + kFireballCastMs;
+      announceAtMs_ = SkillNowMs() + kFireballCastMs;
       std::printf("cast %d at %u (kind %u) begins\n", c.skillId, c.target, c.targetKind);
     } else {
       Announce(peer);
@@ -290,7 +290,7 @@ void CastWorld::Cancel(GamePeer* peer) {
 }
 
 void CastWorld::Tick(GamePeer* peer) {
-  if (announceAtMs_ == 0 || NowMs() < announceAtMs_) return;
+  if (announceAtMs_ == 0 || SkillNowMs() < announceAtMs_) return;
   announceAtMs_ = 0;
   peer->Send(65, 38, CastDoneBody(heroId_));
   Announce(peer);

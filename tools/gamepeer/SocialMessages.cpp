@@ -11,7 +11,7 @@
 namespace gamepeer {
 namespace {
 
-void Field(std::vector<uint8_t>* b, const std::string& text, size_t size) {
+void SocialField(std::vector<uint8_t>* b, const std::string& text, size_t size) {
   size_t at = b->size();
   b->resize(at + size, 0);
   std::memcpy(b->data() + at, text.data(), text.size() < size - 1 ? text.size() : size - 1);
@@ -28,14 +28,14 @@ std::string FieldAt(const Frame& f, size_t at, size_t size) {
 std::vector<uint8_t> RelationEntryBytes(const RelationEntry& r) {
   std::vector<uint8_t> b;
   body::U32(&b, r.id);
-  Field(&b, r.name, 20);
+  SocialField(&b, r.name, 20);
   body::U8(&b, r.online);
   body::U8(&b, r.job);
   body::U32(&b, r.mapId);
   body::U8(&b, r.level);
   body::U8(&b, r.kind);
   body::U8(&b, r.extra);
-  Field(&b, r.lastOffline, 12);
+  SocialField(&b, r.lastOffline, 12);
   return b;
 }
 
@@ -54,7 +54,7 @@ std::vector<uint8_t> RelationAddBody(const RelationEntry& r) { return RelationEn
 std::vector<uint8_t> RelationRemoveBody(uint32_t id, uint8_t kind) {
   std::vector<uint8_t> b;
   body::U32(&b, id);
-  Field(&b, "", 20);
+  SocialField(&b, "", 20);
   body::U8(&b, kind);
   return b;
 }
@@ -76,7 +76,7 @@ std::vector<uint8_t> AllyFieldBody(uint32_t id, uint8_t field, uint32_t value, c
     body::U16(&b, static_cast<uint16_t>(value));
   } else if (field == 3) {
     body::U16(&b, 0);
-    Field(&b, name, 20);
+    SocialField(&b, name, 20);
   } else {
     body::U8(&b, static_cast<uint8_t>(value));
   }
@@ -121,7 +121,7 @@ std::vector<uint8_t> ChatGroupBody(const ChatGroupInfo& g) {
 std::vector<uint8_t> GroupCreatedBody(uint32_t id, const std::string& name) {
   std::vector<uint8_t> b;
   body::U32(&b, id);
-  Field(&b, name, 16);
+  SocialField(&b, name, 16);
   return b;
 }
 
@@ -129,7 +129,7 @@ std::vector<uint8_t> GroupMemberAddedBody(uint32_t group, const ChatGroupInfo::M
   std::vector<uint8_t> b;
   body::U32(&b, group);
   body::U32(&b, m.id);
-  Field(&b, m.name, 16);
+  SocialField(&b, m.name, 16);
   body::U8(&b, m.online);
   return b;
 }
@@ -161,7 +161,7 @@ std::vector<uint8_t> PartnerListBody(const std::vector<PartnerCandidate>& list) 
     body::U8(&b, c.level);
     body::U8(&b, c.job);
     body::U8(&b, c.sex);
-    Field(&b, c.name, 20);
+    SocialField(&b, c.name, 20);
   }
   return b;
 }
@@ -193,7 +193,7 @@ void Key(std::vector<uint8_t>* b, const MailKey& k) {
   body::U32(b, k.mailId);
   body::U8(b, k.kind);
 }
-std::string TextFrom(const Frame& f, size_t* at) {
+std::string SocialTextFrom(const Frame& f, size_t* at) {
   std::string s;
   while (*at < f.body.size() && f.body[*at]) s.push_back(static_cast<char>(f.body[(*at)++]));
   ++*at;
@@ -257,10 +257,10 @@ bool ReadSentMail(const Frame& f, SentMail* out) {
   out->carrier = GetU32(d + 52);
   out->paid = d[58];
   size_t at = 59;
-  out->recipientName = TextFrom(f, &at);
-  out->senderName = TextFrom(f, &at);
-  out->title = TextFrom(f, &at);
-  out->body = TextFrom(f, &at);
+  out->recipientName = SocialTextFrom(f, &at);
+  out->senderName = SocialTextFrom(f, &at);
+  out->title = SocialTextFrom(f, &at);
+  out->body = SocialTextFrom(f, &at);
   return true;
 }
 

@@ -8,7 +8,7 @@
 namespace gamepeer {
 
 namespace {
-void Text(std::vector<uint8_t>* b, const std::string& s, size_t field) {
+void TeamText(std::vector<uint8_t>* b, const std::string& s, size_t field) {
   size_t at = b->size();
   b->resize(at + field, 0);
   std::memcpy(b->data() + at, s.data(), s.size() < field - 1 ? s.size() : field - 1);
@@ -103,7 +103,7 @@ bool ReadLootAnswer(const Frame& f, LootAnswer* out) {
 std::vector<uint8_t> VoiceAddressBody(uint32_t memberId, const std::string& ip, uint32_t port) {
   std::vector<uint8_t> b;
   body::U32(&b, memberId);
-  Text(&b, ip, 16);
+  TeamText(&b, ip, 16);
   body::U32(&b, port);
   return b;
 }
@@ -119,7 +119,7 @@ std::vector<uint8_t> VoiceMessageBody(uint32_t senderId, const std::vector<uint8
 std::vector<uint8_t> FamilyBody(const FamilyInfo& f) {
   std::vector<uint8_t> b;
   body::U16(&b, f.id);
-  Text(&b, f.name, 40);
+  TeamText(&b, f.name, 40);
   body::U32(&b, f.memberCount), body::U32(&b, f.memberCap);
   body::U8(&b, f.level), body::U8(&b, f.nomination);
   Terminated(&b, f.announcement);
@@ -135,10 +135,10 @@ std::vector<uint8_t> FamilyFiguresBody(int32_t money, int32_t prosperity, int32_
 std::vector<uint8_t> FamilyMemberBody(const FamilyMemberInfo& m) {
   std::vector<uint8_t> b;
   body::U32(&b, m.id);
-  Text(&b, m.name, 16);
+  TeamText(&b, m.name, 16);
   body::U8(&b, m.rank), body::U8(&b, m.level), body::U8(&b, m.job), body::U8(&b, m.online);
   body::I32(&b, m.contribution), body::I32(&b, m.figure);
-  Text(&b, m.lastOnline, 12);
+  TeamText(&b, m.lastOnline, 12);
   Terminated(&b, m.hall);
   return b;
 }
@@ -146,14 +146,14 @@ std::vector<uint8_t> FamilyMemberBody(const FamilyMemberInfo& m) {
 std::vector<uint8_t> AllianceRequestBody(const std::string& familyName) {
   std::vector<uint8_t> b;
   body::U8(&b, 1), body::U32(&b, 0);
-  Text(&b, familyName, 48);
+  TeamText(&b, familyName, 48);
   return b;
 }
 
 std::vector<uint8_t> FamilyListBody(uint8_t clear, const std::vector<std::pair<uint32_t, std::string>>& entries) {
   std::vector<uint8_t> b;
   body::U8(&b, clear), body::U32(&b, 0), body::U32(&b, static_cast<uint32_t>(entries.size()));
-  for (const auto& e : entries) body::U32(&b, e.first), Text(&b, e.second, 48);
+  for (const auto& e : entries) body::U32(&b, e.first), TeamText(&b, e.second, 48);
   return b;
 }
 
@@ -161,7 +161,7 @@ std::vector<uint8_t> JoinRowBody(uint32_t familyId, const std::string& name, uin
                                  uint8_t count, uint8_t applied) {
   std::vector<uint8_t> b;
   body::U32(&b, familyId);
-  Text(&b, name, 48);
+  TeamText(&b, name, 48);
   body::U8(&b, level), body::U32(&b, cap), body::U8(&b, count), body::U8(&b, count), body::U8(&b, applied);
   return b;
 }
@@ -169,8 +169,8 @@ std::vector<uint8_t> JoinRowBody(uint32_t familyId, const std::string& name, uin
 std::vector<uint8_t> MasterBody(const MasterCard& m) {
   std::vector<uint8_t> b;
   body::U32(&b, m.id);
-  Text(&b, m.name, 16);
-  Text(&b, m.guild, 20);
+  TeamText(&b, m.name, 16);
+  TeamText(&b, m.guild, 20);
   body::U8(&b, m.level), body::U8(&b, m.job), body::U8(&b, m.nobleRank), body::U8(&b, m.online);
   return b;
 }
@@ -178,7 +178,7 @@ std::vector<uint8_t> MasterBody(const MasterCard& m) {
 std::vector<uint8_t> ApprenticeBody(const ApprenticeCard& a) {
   std::vector<uint8_t> b;
   body::U32(&b, a.id);
-  Text(&b, a.name, 16);
+  TeamText(&b, a.name, 16);
   body::U8(&b, a.level), body::U8(&b, a.job), body::U8(&b, a.graduated), body::U8(&b, a.online);
   return b;
 }

@@ -9,12 +9,12 @@
 namespace gamepeer {
 
 namespace {
-void Field(std::vector<uint8_t>* b, const std::string& text, size_t width) {
+void TitleField(std::vector<uint8_t>* b, const std::string& text, size_t width) {
   const size_t at = b->size();
   b->resize(at + width, 0);
   std::memcpy(b->data() + at, text.data(), text.size() < width - 1 ? text.size() : width - 1);
 }
-void Text(std::vector<uint8_t>* b, const std::string& text) {
+void TitleText(std::vector<uint8_t>* b, const std::string& text) {
   b->insert(b->end(), text.begin(), text.end());
   b->push_back(0);
 }
@@ -53,7 +53,7 @@ std::vector<uint8_t> WornTitleBody(uint32_t playerId, uint16_t titleId, const st
   std::vector<uint8_t> b;
   body::U32(&b, playerId);
   body::U16(&b, titleId);
-  Text(&b, prefix);
+  TitleText(&b, prefix);
   return b;
 }
 
@@ -63,8 +63,8 @@ std::vector<uint8_t> SwornPairBody(uint32_t playerId, bool shown, const std::str
   body::U32(&b, playerId);
   body::U32(&b, 0);
   body::U8(&b, shown ? 1 : 0);
-  Field(&b, brotherhood, 9);
-  Text(&b, personal);
+  TitleField(&b, brotherhood, 9);
+  TitleText(&b, personal);
   return b;
 }
 

@@ -18,12 +18,12 @@ using body::U32;
 using body::U8;
 
 namespace {
-void Fixed(std::vector<uint8_t>* b, const std::string& text, size_t size) {
+void WarFixed(std::vector<uint8_t>* b, const std::string& text, size_t size) {
   const size_t at = b->size();
   b->resize(at + size, 0);
   std::memcpy(b->data() + at, text.data(), std::min(text.size(), size - 1));
 }
-void Terminated(std::vector<uint8_t>* b, const std::string& text) {
+void WarTerminated(std::vector<uint8_t>* b, const std::string& text) {
   b->insert(b->end(), text.begin(), text.end());
   b->push_back(0);
 }
@@ -33,14 +33,14 @@ constexpr uint32_t kComradeA = 9101, kComradeB = 9102, kRival = 9103;
 
 std::vector<uint8_t> BattleChatBody(const std::string& sender, const std::string& text) {
   std::vector<uint8_t> b;
-  Fixed(&b, sender, 40);
-  Terminated(&b, text);
+  WarFixed(&b, sender, 40);
+  WarTerminated(&b, text);
   return b;
 }
 
 std::vector<uint8_t> WarLogBody(const std::string& text) {
   std::vector<uint8_t> b;
-  Terminated(&b, text);
+  WarTerminated(&b, text);
   return b;
 }
 
@@ -59,7 +59,7 @@ std::vector<uint8_t> ParticipantsBody(const std::vector<Participant>& players) {
   U32(&b, static_cast<uint32_t>(players.size()));
   for (const Participant& p : players) {
     U32(&b, p.id);
-    Fixed(&b, p.name, 64);
+    WarFixed(&b, p.name, 64);
     U8(&b, p.level);
     U8(&b, p.force);
   }
@@ -154,8 +154,8 @@ void WarScene::Tick(GamePeer* peer) {
   // The score: key "score" of the map's value message (target: map 1).
   std::vector<uint8_t> score;
   U32(&score, 1);
-  Fixed(&score, "score", 32);
-  Terminated(&score, "500");
+  WarFixed(&score, "score", 32);
+  WarTerminated(&score, "500");
   peer->Send(64, 93, score);
   peer->Send(108, 8, {});
   std::printf("war demo: battle won and ended\n");

@@ -12,14 +12,14 @@ ClothBlock* g_clothTables = nullptr;
 namespace ClothTables {
 namespace {
 
-void Text(IniFile* ini, const char* key, const char* def, char (&out)[64]) {
+void ClothText(IniFile* ini, const char* key, const char* def, char (&out)[64]) {
   SafeCopyString(out, IniFile::GetValue(ini, key, def), sizeof out);
 }
 int32_t Int(IniFile* ini, const char* key, const char* def) { return std::atoi(IniFile::GetValue(ini, key, def)); }
 
 void ReadWear(IniFile* ini, WearEntry* e) {
-  Text(ini, "woman", " ", e->woman);
-  Text(ini, "man", " ", e->man);
+  ClothText(ini, "woman", " ", e->woman);
+  ClothText(ini, "man", " ", e->man);
   e->paletteIndex = Int(ini, "paletteindex", "0");
 }
 
@@ -51,19 +51,19 @@ ClothBlock* Load() {
   ReadFile("cloth.txt", [b](IniFile* ini, int id) {
     ClothEntry* e = &b->cloth[id];
     e->id = id;
-    Text(ini, "path", "", e->path);
-    Text(ini, "light", "", e->light);
+    ClothText(ini, "path", "", e->path);
+    ClothText(ini, "light", "", e->light);
     e->paletteIndex = Int(ini, "paletteindex", "0");
     e->onlyShowSkin = Int(ini, "onlyshowskin", "0");
   });
   ReadFile("hourse.txt", [b](IniFile* ini, int id) {
     HorseEntry* e = &b->horses[id];
     e->id = id;
-    Text(ini, "path", "bai", e->path);
+    ClothText(ini, "path", "bai", e->path);
     e->relativeHeight = Int(ini, "relativeheight", "0");
-    Text(ini, "action", "H_Run", e->action);
+    ClothText(ini, "action", "H_Run", e->action);
     e->paletteIndex = Int(ini, "paletteindex", "0");
-    Text(ini, "sound", "", e->sound);
+    ClothText(ini, "sound", "", e->sound);
     e->isMulLayer = Int(ini, "ismullayer", "0") != 0 ? 1 : 0;
   });
   ReadFile("weapon.txt", [b](IniFile* ini, int id) {

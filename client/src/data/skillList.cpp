@@ -105,7 +105,7 @@ void ParseBase(SkillRecord* r, RecordCursor& c, bool oldest) {
   r->param42 = c.U8();
 }
 
-void ParseTail(SkillRecord* r, RecordCursor& c, uint32_t tag) {
+void SkillListParseTail(SkillRecord* r, RecordCursor& c, uint32_t tag) {
   r->v12Byte = c.U8();
   if (tag >= 0x11111114) r->v14Int = c.U32();
   if (tag >= 0x11111115) {
@@ -209,7 +209,7 @@ int ParseSkillFile(const uint8_t* data, size_t size, SkillRecord*** records) {
   while (parsed < capacity && !c.atEnd()) {
     SkillRecord* r = new SkillRecord();
     ParseBase(r, c, oldest);
-    if (tagged) ParseTail(r, c, tag);
+    if (tagged) SkillListParseTail(r, c, tag);
     if (!c.ok()) {  // a record cut by the end of the data is dropped
       delete r;
       break;

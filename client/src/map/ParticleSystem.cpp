@@ -22,7 +22,7 @@ float ReadFloat(const uint8_t* p) {
 }
 
 // Truncation toward zero; values no int can hold (and NaN) give 0.
-int32_t Trunc(float v) {
+int32_t ParticleSystemTrunc(float v) {
   if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
   return static_cast<int32_t>(v);
 }
@@ -78,10 +78,10 @@ bool ParticleDesc::Load(const char* path, ParticleDesc* out) {
 }
 
 uint32_t PackParticleColour(const float colour[4]) {
-  uint32_t r = static_cast<uint32_t>(Trunc(colour[0] * 255.0f));
-  uint32_t g = static_cast<uint32_t>(Trunc(colour[1] * 255.0f));
-  uint32_t b = static_cast<uint32_t>(Trunc(colour[2] * 255.0f));
-  uint32_t a = static_cast<uint32_t>(Trunc(colour[3] * 255.0f));
+  uint32_t r = static_cast<uint32_t>(ParticleSystemTrunc(colour[0] * 255.0f));
+  uint32_t g = static_cast<uint32_t>(ParticleSystemTrunc(colour[1] * 255.0f));
+  uint32_t b = static_cast<uint32_t>(ParticleSystemTrunc(colour[2] * 255.0f));
+  uint32_t a = static_cast<uint32_t>(ParticleSystemTrunc(colour[3] * 255.0f));
   return (a << 24) + (r << 16) + (g << 8) + b;
 }
 
@@ -104,7 +104,7 @@ void ParticleSprite::SetColor(uint32_t colour, int) { colour_ = colour; }
 void ParticleSprite::DrawAt(float x, float y, float hs, float vs) {
   if (!sprite_ || sprite_->frameCount <= 0) return;
   if (vs == 0) vs = hs;
-  DrawSpriteFrameScaled(sprite_, 0, Trunc(x), Trunc(y), Trunc(frameWidth_ * hs), Trunc(frameHeight_ * vs),
+  DrawSpriteFrameScaled(sprite_, 0, ParticleSystemTrunc(x), ParticleSystemTrunc(y), ParticleSystemTrunc(frameWidth_ * hs), ParticleSystemTrunc(frameHeight_ * vs),
                         static_cast<int>(colour_ >> 24), 0);
 }
 
@@ -187,7 +187,7 @@ void ParticleSystem::Update(float dt) {
   }
   if (age_ != kStopped) {
     const float needed = static_cast<float>(desc_.emission) * dt + residue_;
-    const int32_t created = Trunc(needed);
+    const int32_t created = ParticleSystemTrunc(needed);
     residue_ = needed - static_cast<float>(created);
     for (int32_t n = 0; n < created && liveCount_ < kMaxParticles; ++n) {
       Emit(&particles_[liveCount_]);

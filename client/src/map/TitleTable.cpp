@@ -16,10 +16,10 @@ int CompareSlots(const void* a, const void* b) {
   int x = (*static_cast<TitleRecord* const*>(a))->id, y = (*static_cast<TitleRecord* const*>(b))->id;
   return x - y;
 }
-int CompareKey(const void* key, const void* slot) {
+int TitleTableCompareKey(const void* key, const void* slot) {
   return static_cast<int>(*static_cast<const uint16_t*>(key)) - (*static_cast<TitleRecord* const*>(slot))->id;
 }
-int Int(IniFile* ini, const char* key) { return std::atoi(IniFile::GetValue(ini, key, "0")); }
+int TitleTableInt(IniFile* ini, const char* key) { return std::atoi(IniFile::GetValue(ini, key, "0")); }
 
 }  // namespace
 
@@ -37,21 +37,21 @@ bool TitleTable::Load(const char* path) {
     if (!r) break;
     r->id = static_cast<uint16_t>(std::atoi(ini->sectionName ? ini->sectionName : ""));
     r->name = MemStrDup(IniFile::GetValue(ini, "Name", ""));
-    r->relation = static_cast<uint8_t>(Int(ini, "Relation"));
+    r->relation = static_cast<uint8_t>(TitleTableInt(ini, "Relation"));
     r->description = MemStrDup(IniFile::GetValue(ini, "Desc", ""));
     int red = 255, green = 255, blue = 255;
     const char* colour = IniFile::GetValue(ini, "color", "255,255,255");
     if (std::strlen(colour) > 4) std::sscanf(colour, "%d,%d,%d", &red, &green, &blue);
     r->colour = MakeColor(red, green, blue);
-    r->type = static_cast<uint8_t>(Int(ini, "type"));
+    r->type = static_cast<uint8_t>(TitleTableInt(ini, "type"));
     char key[32];
     for (int n = 0; n < 2; ++n) {
       std::snprintf(key, sizeof key, "AddState%d", n + 1);
-      r->states[n] = static_cast<uint16_t>(Int(ini, key));
+      r->states[n] = static_cast<uint16_t>(TitleTableInt(ini, key));
     }
     for (int n = 0; n < 3; ++n) {
       std::snprintf(key, sizeof key, "AddSkill%d", n + 1);
-      r->skills[n] = static_cast<uint16_t>(Int(ini, key));
+      r->skills[n] = static_cast<uint16_t>(TitleTableInt(ini, key));
     }
     for (int n = 0; n < 6; ++n) {
       std::snprintf(key, sizeof key, "AttributeDesc%d", n + 1);
@@ -65,7 +65,7 @@ bool TitleTable::Load(const char* path) {
 }
 
 const TitleRecord* TitleTable::Find(uint16_t id) const {
-  void** slot = PtrArray::Find(records_, &id, CompareKey);
+  void** slot = PtrArray::Find(records_, &id, TitleTableCompareKey);
   return slot ? static_cast<const TitleRecord*>(*slot) : nullptr;
 }
 

@@ -70,7 +70,7 @@ int CompareKeyToObject(const void* key, const void* slot) {
   return CompareKeys(k->kind, k->id, o->m_kind, o->m_id);
 }
 
-MapObj* At(const PtrArray* a, int i) { return static_cast<MapObj*>(a->items[i]); }
+MapObj* MapAt(const PtrArray* a, int i) { return static_cast<MapObj*>(a->items[i]); }
 
 const MapObj_Misc* AsMisc(const MapObj* o) {
   return o && o->m_kind == 6 ? dynamic_cast<const MapObj_Misc*>(o) : nullptr;
@@ -112,7 +112,7 @@ void BubblePasses(PtrArray* a, int begin, int end, int total, Before before) {
   for (int pass = 0; pass < 10 * total; ++pass) {
     bool swapped = false;
     for (int i = begin; i + 1 < end; ++i) {
-      if (before(At(a, i + 1), At(a, i))) {
+      if (before(MapAt(a, i + 1), MapAt(a, i))) {
         PtrArray::Swap(a, i, i + 1);
         swapped = true;
       }
@@ -126,7 +126,7 @@ void BubblePasses(PtrArray* a, int begin, int end, int total, Before before) {
 int FlatToFront(PtrArray* a) {
   int n = 0;
   for (int i = 0; i < a->count; ++i) {
-    if (!IsFlatArea(At(a, i))) continue;
+    if (!IsFlatArea(MapAt(a, i))) continue;
     if (i != n) {
       void* flat = PtrArray::RemoveAt(a, i);
       PtrArray::Insert(a, n, flat);
@@ -309,7 +309,7 @@ void FreeMap(Map* map) {
   FreeTileImage(map->m_tiles);
   Barrier::Free(map->m_barrier);
   FreeRegions(&map->m_regions);
-  for (int i = 0; i < map->m_plots->count; ++i) delete At(map->m_plots, i);
+  for (int i = 0; i < map->m_plots->count; ++i) delete MapAt(map->m_plots, i);
   PtrArray::Free(map->m_plots);
   Entironment::Free(map->m_environment);
   LayerSet::Free(map->m_layers);
@@ -367,7 +367,7 @@ void Map::BuildDrawList() {
   PtrArray::Clear(m_nearbyItems);
   const MapObj_Player* hero = Hero();
   for (int i = 0; i < m_objects->count; ++i) {
-    MapObj* o = At(m_objects, i);
+    MapObj* o = MapAt(m_objects, i);
     if (o->m_kind == 1) {
       if (m_playerDetailRequests < 10 && o->RequestDetails()) ++m_playerDetailRequests;
       ++m_visibleCount;
@@ -396,7 +396,7 @@ void Map::BuildDrawList() {
     }
   }
   for (int i = 0; i < m_plots->count; ++i)
-    if (At(m_plots, i)->IntersectsRect(vx, vy, vw, vh)) PtrArray::Add(m_drawList, At(m_plots, i));
+    if (MapAt(m_plots, i)->IntersectsRect(vx, vy, vw, vh)) PtrArray::Add(m_drawList, MapAt(m_plots, i));
   PtrArray::Sort(m_groundObjects, [](const void* pa, const void* pb) {
     const MapObj* a = *static_cast<MapObj* const*>(pa);
     const MapObj* b = *static_cast<MapObj* const*>(pb);
@@ -413,7 +413,7 @@ void Map::SortDrawList() {
                               : GeoPoint{m_cameraX + m_viewW / 2, m_cameraY + m_viewH / 2};
   std::vector<MapObj_Misc*> areas;  // in list order
   for (int i = 0; i < L->count; ++i) {
-    MapObj_Misc* area = At(L, i)->m_kind == 6 ? dynamic_cast<MapObj_Misc*>(At(L, i)) : nullptr;
+    MapObj_Misc* area = MapAt(L, i)->m_kind == 6 ? dynamic_cast<MapObj_Misc*>(MapAt(L, i)) : nullptr;
     if (!area) continue;
     areas.push_back(area);
     uint8_t entered = area->IsHit(probe.x, probe.y) ? 1 : 0;
@@ -423,7 +423,7 @@ void Map::SortDrawList() {
     }
   }
   for (int i = 0; i < L->count && !areas.empty();) {
-    MapObj* p = At(L, i);
+    MapObj* p = MapAt(L, i);
     const MapObj_Misc* around = nullptr;
     for (const MapObj_Misc* a : areas)
       if (a != p && a->IsHit(p->m_x, p->m_y)) {
@@ -446,7 +446,7 @@ void Map::SortDrawList() {
   // Without plots and area objects the comparison is the plain (y, x) order,
   // and bubble passes that run until nothing swaps end as a stable sort does.
   bool footprints = false;
-  for (int i = n; i < L->count && !footprints; ++i) footprints = At(L, i)->m_kind == 4 || At(L, i)->m_kind == 6;
+  for (int i = n; i < L->count && !footprints; ++i) footprints = MapAt(L, i)->m_kind == 4 || MapAt(L, i)->m_kind == 6;
   if (footprints)
     BubblePasses(L, n, L->count, total, [](const MapObj* a, const MapObj* b) { return a->CompareDrawOrder(b) < 0; });
   else
@@ -474,7 +474,7 @@ void Map::Update() {
   BuildDrawList();
   MapObjPool* pool = MapObjPool::Current();
   for (int i = 0; i < m_drawList->count;) {
-    MapObj* o = At(m_drawList, i);
+    MapObj* o = MapAt(m_drawList, i);
     if (!o->Update()) {
       RemoveObject(o);  // also takes it off the draw list
       if (pool)
@@ -493,7 +493,7 @@ void Map::Update() {
     followedStill = (fp->m_state == 1 || fp->m_state == 2) && mp.x == F->m_x && mp.y == F->m_y;
   }
   for (int i = 0; i < m_drawList->count; ++i) {
-    MapObj* o = At(m_drawList, i);
+    MapObj* o = MapAt(m_drawList, i);
     bool moving = (o->m_kind == 1 && o != F) || o->m_kind == 2 || o->m_kind == 3;
     if (moving && !followedStill) {
       GeoPoint p = MovementPoint(o);
@@ -540,7 +540,7 @@ void Map::Draw(Bitmap16* tileCache, Bitmap16** frameCache) {
         const DirtyRect* r = m_tileDirty.At(i);
         SetClipRect(r->left, r->top, r->right - 1, r->bottom - 1);
         DrawTiles(m_tiles, cx, cy, W, H);
-        for (int k = 0; k < m_groundObjects->count; ++k) At(m_groundObjects, k)->Draw(cx, cy, 256, false, true);
+        for (int k = 0; k < m_groundObjects->count; ++k) MapAt(m_groundObjects, k)->Draw(cx, cy, 256, false, true);
       }
       ResetRenderTarget();
     }
@@ -558,14 +558,14 @@ void Map::Draw(Bitmap16* tileCache, Bitmap16** frameCache) {
     // Objects whose last reported rectangle misses this one draw nothing in it.
     const int left = r->left + cx, top = r->top + cy, right = r->right + cx, bottom = r->bottom + cy;
     for (int k = 0; k < m_drawList->count; ++k) {
-      MapObj* o = At(m_drawList, k);
+      MapObj* o = MapAt(m_drawList, k);
       const DirtyRect& s = o->m_screenRect;
       bool misses = s.right <= left || s.left >= right || s.bottom <= top || s.top >= bottom;
       if ((misses && !IsEnteredArea(o)) || IsHiddenFromView(o)) continue;
       o->Draw(cx, cy, 256, o == m_highlighted, true);
       if (IsEnteredArea(o))
         for (int j = 0; j < m_insideObjects->count; ++j) {
-          MapObj* in = At(m_insideObjects, j);
+          MapObj* in = MapAt(m_insideObjects, j);
           in->Draw(cx, cy, 256, in == m_highlighted, true);
         }
     }
@@ -668,10 +668,10 @@ MapObj_SkillEffect* Map::CreateEffectByName(const char* name, GeoPoint start, Ge
 
 void Map::DrawInfo() {
   for (int k = 0; k < m_drawList->count; ++k) {
-    MapObj* o = At(m_drawList, k);
+    MapObj* o = MapAt(m_drawList, k);
     o->DrawNameAndBars(m_cameraX, m_cameraY);
     if (IsEnteredArea(o))
-      for (int j = 0; j < m_insideObjects->count; ++j) At(m_insideObjects, j)->DrawNameAndBars(m_cameraX, m_cameraY);
+      for (int j = 0; j < m_insideObjects->count; ++j) MapAt(m_insideObjects, j)->DrawNameAndBars(m_cameraX, m_cameraY);
   }
   MouseTargetObj::DrawGatherHint(this);
   const int W = m_viewW, H = m_viewH;
@@ -731,7 +731,7 @@ MapObj* Map::FindObject(int kind, uint32_t id) const {
 
 MapObj* Map::FindObjectById(uint32_t id) const {
   for (int i = 0; i < m_objects->count; ++i)
-    if (At(m_objects, i)->m_id == id) return At(m_objects, i);
+    if (MapAt(m_objects, i)->m_id == id) return MapAt(m_objects, i);
   return nullptr;
 }
 
@@ -878,10 +878,10 @@ MapObj* Map::FindObjectOfKindAt(int kind, int x, int y) const {
   for (int pass = 0; pass < 2; ++pass) {
     auto test = [&](const MapObj* o) { return pass == 0 ? o->HitTest(x, y) : o->IsPointInside(x, y); };
     for (int k = m_drawList->count - 1; k >= 0; --k) {
-      MapObj* o = At(m_drawList, k);
+      MapObj* o = MapAt(m_drawList, k);
       if (IsEnteredArea(o))
         for (int j = m_insideObjects->count - 1; j >= 0; --j) {
-          MapObj* in = At(m_insideObjects, j);
+          MapObj* in = MapAt(m_insideObjects, j);
           if (in->m_kind == kind && test(in)) return in;
         }
       if (o->m_kind == kind && test(o)) return o;
@@ -894,17 +894,17 @@ MapObj* Map::FindObjectAt(int x, int y) const {
   if (MapObj* item = FindObjectOfKindAt(17, x, y)) return item;
   const MapObj* hero = Hero();
   for (int k = m_drawList->count - 1; k >= 0; --k) {
-    MapObj* o = At(m_drawList, k);
+    MapObj* o = MapAt(m_drawList, k);
     if (IsEnteredArea(o))
       for (int j = m_insideObjects->count - 1; j >= 0; --j)
-        if (At(m_insideObjects, j)->HitTest(x, y)) return At(m_insideObjects, j);
+        if (MapAt(m_insideObjects, j)->HitTest(x, y)) return MapAt(m_insideObjects, j);
     if (o != hero && !IsHiddenFromView(o) && o->HitTest(x, y)) return o;
   }
   for (int k = m_drawList->count - 1; k >= 0; --k) {
-    MapObj* o = At(m_drawList, k);
+    MapObj* o = MapAt(m_drawList, k);
     if (IsEnteredArea(o))
       for (int j = m_insideObjects->count - 1; j >= 0; --j) {
-        MapObj* in = At(m_insideObjects, j);
+        MapObj* in = MapAt(m_insideObjects, j);
         if (in->m_kind != 16 && in->IsPointInside(x, y)) return in;
       }
     if (!IsHiddenFromView(o) && o->m_kind != 16 && o->IsPointInside(x, y)) return o;
@@ -942,7 +942,7 @@ MapObj* Map::FindNearestEnemy(uint32_t excludedId) const {
   const AutoFight* fight = AutoFight::Instance();
   Nearest nearest{{hero->m_x, hero->m_y}};
   for (int i = 0; i < m_objects->count; ++i) {
-    MapObj* o = At(m_objects, i);
+    MapObj* o = MapAt(m_objects, i);
     if (o->m_kind != 2) continue;
     const MapObj_Mob* m = static_cast<const MapObj_Mob*>(o);
     if (m->m_subKind >= 4 || (excludedId && o->m_id == excludedId) || !HasName(m)) continue;
@@ -962,7 +962,7 @@ MapObj* Map::FindNextTarget() {
   std::vector<uint32_t>& recent = g_character->recentTargets;
   Nearest nearest{{hero->m_x, hero->m_y}};
   for (int i = 0; i < m_objects->count; ++i) {
-    MapObj* o = At(m_objects, i);
+    MapObj* o = MapAt(m_objects, i);
     bool candidate = false;
     if (o->m_kind == 2) {
       const MapObj_Mob* m = static_cast<const MapObj_Mob*>(o);

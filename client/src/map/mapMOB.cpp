@@ -85,7 +85,7 @@ char* CopyBounded(const char* text) {
   return out;
 }
 
-Map* MapOf(const MapObj* o) {
+Map* MapMOBMapOf(const MapObj* o) {
   if (o->m_map) return o->m_map;
   return g_character ? g_character->map : nullptr;
 }
@@ -353,7 +353,7 @@ void MapObj_Mob::UpdateWalk() {
 }
 
 void MapObj_Mob::PlaceAt(int x, int y) {
-  Map* map = MapOf(this);
+  Map* map = MapMOBMapOf(this);
   if (map && !IntersectsRect(map->m_cameraX - 50, map->m_cameraY - 50, map->m_viewW + 50, map->m_viewH + 50)) {
     m_walkX = x;
     m_walkY = y;
@@ -462,7 +462,7 @@ bool MapObj_Mob::IsAttackable() const {
 
 bool MapObj_Mob::Update() {
   MapObj::Update();
-  Map* map = MapOf(this);
+  Map* map = MapMOBMapOf(this);
   if (map && map->m_followed) {
     MapObj* f = map->m_followed;
     if (std::abs(f->m_x - m_x) > 2000 || std::abs(f->m_y - m_y) > 1500) return false;
@@ -540,7 +540,7 @@ void MapObj_Mob::OnActionEvent(const char* text, void* object) {
         return false;
     return true;
   };
-  Map* map = MapOf(mob);
+  Map* map = MapMOBMapOf(mob);
   if (prefixed("SND:")) {
     const char* name = text + 4;
     // A rider's sounds are its mount's when the mount has one.
@@ -703,7 +703,7 @@ void MapObj_Mob::NameColour(uint8_t rgb[3]) const {
   if (m_kind == 3) {
     // A pet wears its owner's name colour (red for a killer); black while
     // the owner is not on the map.
-    Map* map = MapOf(this);
+    Map* map = MapMOBMapOf(this);
     auto* owner = map ? static_cast<MapObj_Player*>(map->FindObject(1, m_id & 0x0FFFFFFF)) : nullptr;
     if (owner)
       owner->NameColour(rgb);
@@ -734,7 +734,7 @@ void MapObj_Mob::DrawLabel(int x, int y) {
   const uint8_t savedShadow = font->shadow;
   font->shadow = 1;
   Font::SetEdgeColor(font, 51, 51, 51);
-  Map* map = MapOf(this);
+  Map* map = MapMOBMapOf(this);
 
   char label[kMaxText + 64] = {};
   int badges[10], badgeCount = 0;

@@ -40,7 +40,7 @@ const CreatureType* FindType(int id) {
   return g_npcTypes ? static_cast<const CreatureType*>(g_npcTypes->Find(id)) : nullptr;
 }
 
-Map* MapOf(const MapObj* o) {
+Map* NpcMap(const MapObj* o) {
   if (o->m_map) return o->m_map;
   return g_character ? g_character->map : nullptr;
 }
@@ -173,7 +173,7 @@ void MapObj_NPC::SyncScriptState() {
 
 void MapObj_NPC::RunEvent(int index, const char* what) {
   if (!Hooks().callEvent || Hooks().callEvent(this, index)) return;
-  Map* map = MapOf(this);
+  Map* map = NpcMap(this);
   ErrorLogPrintf("MapObj_NPC %s Exception! Name: %s, MapIndex: %d\n", what, m_name ? m_name : "",
                  map ? map->m_id : -1);
 }
@@ -204,7 +204,7 @@ bool MapObj_NPC::Update() {
     if (m_avatar) m_avatar->SetDirection(shown);
     m_dirty = 1;
   }
-  Map* map = MapOf(this);
+  Map* map = NpcMap(this);
   if (map && map->m_followed) {
     MapObj* f = map->m_followed;
     if (std::abs(f->m_x - m_x) > 1600 || std::abs(f->m_y - m_y) > 1200) return false;

@@ -45,7 +45,7 @@ int PoseIndex(const uint8_t looks[8], int pose) {
   return index < 0 ? 0 : index;
 }
 
-int Distance(int ax, int ay, int bx, int by) {
+int ActionDistance(int ax, int ay, int bx, int by) {
   return static_cast<int>(PointDistance(GeoPoint{ax, ay}, GeoPoint{bx, by}));
 }
 
@@ -218,7 +218,7 @@ void MapObj_Player::ApplyMove(const uint8_t* r) {
   const uint8_t state = r[4];
   const int x = GetU16(r + 5), y = GetU16(r + 7), tx = GetU16(r + 9), ty = GetU16(r + 11);
   if (tx == m_targetX && ty == m_targetY && state == m_state) return;
-  if (!IsLocal() && Distance(x, y, m_posX, m_posY) > 300) {
+  if (!IsLocal() && ActionDistance(x, y, m_posX, m_posY) > 300) {
     m_posX = x;
     m_posY = y;
   }
@@ -238,7 +238,7 @@ void MapObj_Player::StartLine() {
   const int dx = m_targetX - m_posX, dy = m_targetY - m_posY;
   m_line->startX = m_posX;
   m_line->startY = m_posY;
-  m_line->length = Distance(m_targetX, m_targetY, m_posX, m_posY);
+  m_line->length = ActionDistance(m_targetX, m_targetY, m_posX, m_posY);
   m_line->yMajor = std::abs(dy) > std::abs(dx) ? 1 : 0;
   const int major = m_line->yMajor ? dy : dx, minor = m_line->yMajor ? dx : dy;
   m_line->scale = m_line->length > 0 ? (major * 256) / (2 * m_line->length) : 0;
@@ -261,7 +261,7 @@ bool MapObj_Player::StepAlongLine(int pixels) {
     m_posX = newMajor;
     m_posY = newMinor;
   }
-  if (IsLocal() && m_sentX != 0 && Distance(m_sentX, m_sentY, m_posX, m_posY) >= 300) SendPositionAt(m_posX, m_posY);
+  if (IsLocal() && m_sentX != 0 && ActionDistance(m_sentX, m_sentY, m_posX, m_posY) >= 300) SendPositionAt(m_posX, m_posY);
   return false;
 }
 
@@ -273,7 +273,7 @@ bool MapObj_Player::StepToward(int pixels, int distance) {
   m_fixedY += 2 * dy;
   m_posX = m_fixedX / 256;
   m_posY = m_fixedY / 256;
-  if (IsLocal() && m_sentX != 0 && Distance(m_sentX, m_sentY, m_posX, m_posY) >= 300) SendPositionAt(m_posX, m_posY);
+  if (IsLocal() && m_sentX != 0 && ActionDistance(m_sentX, m_sentY, m_posX, m_posY) >= 300) SendPositionAt(m_posX, m_posY);
   return false;
 }
 
@@ -282,7 +282,7 @@ void MapObj_Player::MoveStep(int pixels) {
   m_dirty = 1;
   m_lastStep = pixels;
   const bool arrived =
-      m_line && IsLocal() ? StepAlongLine(pixels) : StepToward(pixels, Distance(m_posX, m_posY, m_targetX, m_targetY));
+      m_line && IsLocal() ? StepAlongLine(pixels) : StepToward(pixels, ActionDistance(m_posX, m_posY, m_targetX, m_targetY));
   if (!arrived) return;
   m_posX = m_targetX;
   m_posY = m_targetY;

@@ -97,16 +97,16 @@ std::unique_ptr<AviSource> OpenWithReader(const char* path) {
   return std::make_unique<ReaderSource>(std::move(reader));
 }
 
-AviSourceFactory& Factory() {
+AviSourceFactory& AviFactory() {
   static AviSourceFactory factory = OpenWithReader;
   return factory;
 }
 
 }  // namespace
 
-std::unique_ptr<AviSource> OpenAviSource(const char* path) { return path ? Factory()(path) : nullptr; }
+std::unique_ptr<AviSource> OpenAviSource(const char* path) { return path ? AviFactory()(path) : nullptr; }
 
 AviSourceFactory SetAviSourceFactory(AviSourceFactory factory) {
   if (!factory) factory = OpenWithReader;
-  return std::exchange(Factory(), std::move(factory));
+  return std::exchange(AviFactory(), std::move(factory));
 }

@@ -89,7 +89,7 @@ int32_t NoFlashControl(plat::Window*, int, int, const char*, std::unique_ptr<Fla
   return kFlashClassNotRegistered;
 }
 
-FlashControlFactory& Factory() {
+FlashControlFactory& FlashFactory() {
   static FlashControlFactory factory = NoFlashControl;
   return factory;
 }
@@ -99,7 +99,7 @@ FlashControlFactory& Factory() {
 int32_t CreateFlashControl(plat::Window* parent, int width, int height, const char* progId,
                            std::unique_ptr<FlashControl>* control) {
   control->reset();
-  int32_t result = Factory()(parent, width, height, progId, control);
+  int32_t result = FlashFactory()(parent, width, height, progId, control);
   if (!FlashFailed(result) && !*control) result = kFlashNoInterface;
   if (FlashFailed(result)) control->reset();
   return result;
@@ -107,5 +107,5 @@ int32_t CreateFlashControl(plat::Window* parent, int width, int height, const ch
 
 FlashControlFactory SetFlashControlFactory(FlashControlFactory factory) {
   if (!factory) factory = NoFlashControl;
-  return std::exchange(Factory(), std::move(factory));
+  return std::exchange(FlashFactory(), std::move(factory));
 }

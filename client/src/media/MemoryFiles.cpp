@@ -116,7 +116,7 @@ std::mutex g_findMu;
 std::map<FileHandle, MemoryFile*> g_finds;
 FileHandle g_nextHandle = kMemoryHandleFirst;
 
-std::atomic<const FileApi*> g_current{&kHost};
+std::atomic<const FileApi*> g_currentFileApi{&kHost};
 FileApi g_real = kHost;  // where requests on other names go while installed
 
 // A handle no live handle uses; caller holds the lock of `used`.
@@ -292,7 +292,7 @@ const FileApi kHooked = {HookedCreateFileW,      HookedReadFile,    HookedSetFil
 
 }  // namespace
 
-const FileApi& Files() { return *g_current.load(std::memory_order_acquire); }
+const FileApi& Files() { return *g_currentFileApi.load(std::memory_order_acquire); }
 const FileApi& HostFiles() { return kHost; }
 
 MemoryFile::MemoryFile(std::u16string name, const void* bytes, uint32_t size, uint32_t attributes)
@@ -337,7 +337,7 @@ MemoryFile* FindMemoryFile(std::u16string_view name) {
 
 bool InstallFileHooks() {
   const FileApi* expected = &kHost;
-  return g_current.compare_exchange_strong(expected, &kHooked) || expected == &kHooked;
+  return g_currentFileApi.compare_exchange_strong(expected, &kHooked) || expected == &kHooked;
 }
 
 bool RemoveFileHooks() {
@@ -345,6 +345,6 @@ bool RemoveFileHooks() {
     std::lock_guard<std::mutex> lock(g_mu);
     if (!g_registry.empty()) return false;
   }
-  g_current.store(&kHost, std::memory_order_release);
+  g_currentFileApi.store(&kHost, std::memory_order_release);
   return true;
 }

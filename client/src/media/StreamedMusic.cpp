@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kBlocks = 4;
 constexpr uint32_t kTickMs = 250;
-constexpr int kCentre = 128;
+constexpr int kMusicCentre = 128;
 
 // The decoder's settings. The module values that would shape them start at
 // c = d = p = 0, e = g = gain = 1 and f = 1764, and nothing changes them:
@@ -102,7 +102,7 @@ bool StreamedMusic::Play(int volume, bool loop) {
     loop_ = loop;
     FillBlock();
     FillBlock();
-    if (!PlayWaveBuffer(buffer_, -1, volume, kCentre, true)) return false;
+    if (!PlayWaveBuffer(buffer_, -1, volume, kMusicCentre, true)) return false;
     state_ = kPlaying;
   }
   if (!g_manualMediaTimers) timer_.Start(kTickMs, &TimerProc, this);

@@ -209,7 +209,7 @@ int32_t PlaybackGraphFactory(std::unique_ptr<VideoBackend>* graph) {
   return kVideoOk;
 }
 
-VideoBackendFactory& Factory() {
+VideoBackendFactory& BackendFactory() {
   static VideoBackendFactory factory = PlaybackGraphFactory;
   return factory;
 }
@@ -218,7 +218,7 @@ VideoBackendFactory& Factory() {
 
 int32_t CreateVideoBackend(std::unique_ptr<VideoBackend>* graph) {
   graph->reset();
-  int32_t result = Factory()(graph);
+  int32_t result = BackendFactory()(graph);
   if (!VideoFailed(result) && !*graph) result = kVideoFail;
   if (VideoFailed(result)) graph->reset();
   return result;
@@ -226,5 +226,5 @@ int32_t CreateVideoBackend(std::unique_ptr<VideoBackend>* graph) {
 
 VideoBackendFactory SetVideoBackendFactory(VideoBackendFactory factory) {
   if (!factory) factory = PlaybackGraphFactory;
-  return std::exchange(Factory(), std::move(factory));
+  return std::exchange(BackendFactory(), std::move(factory));
 }

@@ -68,7 +68,7 @@ void AddRecords(ItemList* list, const CharacterPayload& p, bool notify) {
   }
 }
 
-const char* TemplateName(const Item* item) { return item->m_template ? item->m_template->Name : ""; }
+const char* CharacterItemsTemplateName(const Item* item) { return item->m_template ? item->m_template->Name : ""; }
 
 }  // namespace
 
@@ -249,7 +249,7 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
       if (item->m_template->Type == 21) return true;
       int diff = count - item->m_count;
       char line[160];
-      std::snprintf(line, sizeof line, diff > 0 ? "你得到%s(数量:%d)" : "你失去%s(数量:%d)", TemplateName(item),
+      std::snprintf(line, sizeof line, diff > 0 ? "你得到%s(数量:%d)" : "你失去%s(数量:%d)", CharacterItemsTemplateName(item),
                     diff < 0 ? -diff : diff);
       MessageLog::AddItemLine(line, 0, 0);
       item->m_count = count;

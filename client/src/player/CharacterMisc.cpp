@@ -82,7 +82,7 @@ void CaptionNumber(const char* name, int value) {
   MainMenu::SetCaption(name, text);
 }
 
-int Magnitude(int64_t delta) { return static_cast<int>(delta < 0 ? -delta : delta); }
+int CharacterMiscMagnitude(int64_t delta) { return static_cast<int>(delta < 0 ? -delta : delta); }
 
 const char* kSummonText = "%s在%s召唤你~~ 去不去？";
 
@@ -138,9 +138,9 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
       HelpSetting::MarkShown(4);
       if (delta < 0)
         ChatSystem::ShowSystemMessage(hero && hero->m_state == 6 ? "死亡失去%d点经验。" : "你失去%d点经验。", 1, 0,
-                                      Magnitude(delta));
+                                      CharacterMiscMagnitude(delta));
       else
-        ChatSystem::ShowSystemMessage("你得到%d点经验。", 1, 0, Magnitude(delta));
+        ChatSystem::ShowSystemMessage("你得到%d点经验。", 1, 0, CharacterMiscMagnitude(delta));
       experience = value;
       return true;
     }
@@ -221,7 +221,7 @@ bool Character::OnMiscPacket(const uint8_t* frame, size_t size) {
       uint8_t rank = p.U8(8);
       if (merit != -1 && value != merit)
         ChatSystem::ShowSystemMessage(value > merit ? "得到功勋%d" : "失去功勋%d", 1, 0,
-                                      Magnitude(static_cast<int64_t>(value) - merit));
+                                      CharacterMiscMagnitude(static_cast<int64_t>(value) - merit));
       if (rank != meritRank && rank == 0 && value < 10000)
         ChatSystem::ShowSystemMessage("由于你的功勋少于10000,被贬为平民", 3, 0);
       meritValue0 = p.I32(0);
@@ -352,10 +352,10 @@ void Character::OnIngots(int32_t gold, int32_t silver, int32_t v0, int32_t v1, i
   if (ingotsKnown) {
     if (gold != goldIngots)
       ChatSystem::ShowSystemMessage("%s了%d个金元宝", 1, 0, gold > goldIngots ? "获得" : "失去",
-                                    Magnitude(static_cast<int64_t>(gold) - goldIngots));
+                                    CharacterMiscMagnitude(static_cast<int64_t>(gold) - goldIngots));
     if (silver != silverIngots)
       ChatSystem::ShowSystemMessage("%s了%d个银元宝", 1, 0, silver > silverIngots ? "获得" : "失去",
-                                    Magnitude(static_cast<int64_t>(silver) - silverIngots));
+                                    CharacterMiscMagnitude(static_cast<int64_t>(silver) - silverIngots));
   }
   ingotsKnown = 1;
   goldIngots = gold;

@@ -36,7 +36,7 @@ bool g_instantTimed = false;
 uint32_t g_attackDismountTime = 0;
 bool g_attackDismounted = false;
 
-GeoPoint HeroPoint(const MapObj_Player* hero) { return GeoPoint{hero->m_posX, hero->m_posY}; }
+GeoPoint SkillHeroPoint(const MapObj_Player* hero) { return GeoPoint{hero->m_posX, hero->m_posY}; }
 
 bool Within(uint32_t now, uint32_t since, uint32_t ms) { return static_cast<uint32_t>(now - since) < ms; }
 
@@ -137,7 +137,7 @@ int Character::GetSkillRange(const MapObj* target, int skillId) const {
 
 bool Character::IsInAttackRange(const MapObj* target) const {
   if (!target || !hero) return false;
-  const double d = PointDistance(HeroPoint(hero), GeoPoint{target->m_x, target->m_y});
+  const double d = PointDistance(SkillHeroPoint(hero), GeoPoint{target->m_x, target->m_y});
   if (target->m_kind == 1) return attackRange >= d;
   if (target->m_kind == 2 || target->m_kind == 3) return attackRange >= d;
   return false;
@@ -158,7 +158,7 @@ bool Character::IsSkillAllowedOnTarget(const SkillRecord* record, int kind, uint
 bool Character::IsHostileNear(const SkillRecord* record) const {
   if (!record || record->TargetingType() != 2) return true;
   if (!map || !hero || !map->m_objects) return false;
-  const GeoPoint from = HeroPoint(hero);
+  const GeoPoint from = SkillHeroPoint(hero);
   for (int i = 0; i < map->m_objects->count; ++i) {
     const auto* o = static_cast<const MapObj*>(map->m_objects->items[i]);
     if (o->m_kind != 2 || IsGatherableObject(o)) continue;
@@ -280,7 +280,7 @@ void Character::UseSkill(int slot, int instant, int automatic, int item) {
       }
       if (selfCast) SelectObject(hero);
     }
-    if (!instant) TurnHero(GetDirection8(HeroPoint(hero), ground, hero->m_dir));
+    if (!instant) TurnHero(GetDirection8(SkillHeroPoint(hero), ground, hero->m_dir));
     if (CheckRideForSkill(record)) {
       SendCastRequest(id, 0, 0, skillId, static_cast<uint8_t>(instant), hero->m_dir, itemSkillSerial);
       castRequested = 1;
@@ -344,9 +344,9 @@ void Character::UseSkill(int slot, int instant, int automatic, int item) {
   if (targeting == 3) {
     if (g_castTimed && Within(now, g_lastCastTime, 1000)) return;
     if (autoplay->running && selectedObject) ground = GeoPoint{selectedObject->m_x, selectedObject->m_y};
-    const bool lineFree = record->IgnoresBarriers() || !Barrier::IsLineBlocked(map->m_barrier, HeroPoint(hero), ground);
+    const bool lineFree = record->IgnoresBarriers() || !Barrier::IsLineBlocked(map->m_barrier, SkillHeroPoint(hero), ground);
     const bool approach = autoplay->running && selectedObject &&
-                          (!lineFree || PointDistance(HeroPoint(hero), ground) >= static_cast<double>(record->RangePixels()) - 16);
+                          (!lineFree || PointDistance(SkillHeroPoint(hero), ground) >= static_cast<double>(record->RangePixels()) - 16);
     if (approach) {
       PointSkillTarget(selectedObject);
       if (skillTarget) skillTarget->kind = 5;
@@ -354,7 +354,7 @@ void Character::UseSkill(int slot, int instant, int automatic, int item) {
       return;
     }
     if (!lineFree) return;
-    TurnHero(GetDirection8(HeroPoint(hero), ground, hero->m_dir));
+    TurnHero(GetDirection8(SkillHeroPoint(hero), ground, hero->m_dir));
     if (CheckRideForSkill(record)) {
       SendCastRequest(id, PackPoint(ground.x, ground.y), 5, skillId, 0, hero->m_dir, itemSkillSerial);
       castRequested = 1;
@@ -414,7 +414,7 @@ void Character::CastAtTarget(int slot) {
     return;
   }
   const int range = GetSkillRange(object, skillId);
-  const GeoPoint from = HeroPoint(hero);
+  const GeoPoint from = SkillHeroPoint(hero);
   const double d = PointDistance(from, aim);
   if (object && object->m_kind == 4) {
     const GeoPoint edge = PointAlongLine(from.x, from.y, aim.x, aim.y, range);
@@ -469,7 +469,7 @@ bool Character::UpdateSkillCast() {
     if (sub >= 15 && sub <= 17) return true;
   }
   if (!CanCastSkill(object, castSkillSlot)) return true;
-  const GeoPoint from = HeroPoint(hero);
+  const GeoPoint from = SkillHeroPoint(hero);
   const double d = PointDistance(from, aim);
   const bool lineFree = record->IgnoresBarriers() || !Barrier::IsLineBlocked(map->m_barrier, from, aim);
   const int r = GetSkillRange(object, skillId);
@@ -516,7 +516,7 @@ void Character::AutoRepeatSkill() {
     const SkillRecord* record = entry ? FindSkill(g_skillTable, entry->skillId) : nullptr;
     ok = record != nullptr;
     if (ok) {
-      const double d = PointDistance(HeroPoint(hero), GeoPoint{target->m_x, target->m_y});
+      const double d = PointDistance(SkillHeroPoint(hero), GeoPoint{target->m_x, target->m_y});
       const int range = GetSkillRange(target, entry->skillId);
       const double need = d < 6 ? 0 : d - 5;
       ok = static_cast<int64_t>(std::abs(static_cast<int64_t>(static_cast<int32_t>(record->Cost())))) <= vitals[3] &&

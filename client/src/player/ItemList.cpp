@@ -19,7 +19,7 @@
 #include "platform/sys/clock.h"
 
 namespace {
-bool IsPile(uint8_t place) { return place == 245 || place == 255; }
+bool IsPilePlace(uint8_t place) { return place == 245 || place == 255; }
 bool IsEquipPlace(uint8_t place) { return place >= 1 && place <= 14; }
 bool Stacks(const ItemTemplate* t) { return t && t->CanDup && t->DupNum > 1; }
 int Min252(int v) { return v < ItemList::kMaxCells ? v : ItemList::kMaxCells; }
@@ -134,7 +134,7 @@ void ItemList::Free(ItemList* list) {
   bool keepWorn = g_character && g_character->activeSet != 0;
   for (int i = 0; i < list->m_all->count; ++i) {
     auto* item = static_cast<Item*>(list->m_all->items[i]);
-    if (keepWorn && !IsPile(item->m_place)) continue;
+    if (keepWorn && !IsPilePlace(item->m_place)) continue;
     FreeItem(item);
   }
   PtrArray::Free(list->m_all);
@@ -152,7 +152,7 @@ Item* ItemList::AddFromRecord(const uint8_t* record, size_t length, bool notify)
   uint8_t place = record[4];
   const ItemTemplate* t = templateId <= 0xFFFF ? FindItemTemplate(static_cast<uint16_t>(templateId)) : nullptr;
   // Only the equipment places 1..14, the bag and the warehouse file an item.
-  if (FindBySerial(serial) || !t || (!IsPile(place) && !IsEquipPlace(place))) return nullptr;
+  if (FindBySerial(serial) || !t || (!IsPilePlace(place) && !IsEquipPlace(place))) return nullptr;
   Item* item = Item::Create();
   item->ReadWire(record, length);
   item->m_template = t;
@@ -162,7 +162,7 @@ Item* ItemList::AddFromRecord(const uint8_t* record, size_t length, bool notify)
   }
   if (t->Flag[17] == 1) item->SetSpiritLevel(0, 0, false);
   PtrArray::Add(m_all, item);
-  if (!IsPile(place))
+  if (!IsPilePlace(place))
     m_equip[place] = item;
   else if (t->Type != 49)
     m_slots->Add(item);
@@ -228,24 +228,24 @@ void ItemList::RemoveAll(bool free) {
 
 void ItemList::ApplyMove(uint32_t serial, uint8_t newPlace) {
   Item* item = FindBySerial(serial);
-  if (!item || (!IsPile(newPlace) && !IsEquipPlace(newPlace))) return;
+  if (!item || (!IsPilePlace(newPlace) && !IsEquipPlace(newPlace))) return;
   uint8_t from = item->m_place;
   int type = item->m_template ? item->m_template->Type : -1;
-  if (IsPile(from)) {
+  if (IsPilePlace(from)) {
     Item::PlaySound(type, true);
     m_slots->Remove(item);
   } else {
     Item::PlaySound(type, false);
     if (from < 16 && m_equip[from] == item) m_equip[from] = nullptr;
   }
-  if (IsPile(newPlace)) {
+  if (IsPilePlace(newPlace)) {
     item->m_place = newPlace;
     m_slots->Add(item);
     return;
   }
   if (Item* other = m_equip[newPlace]) {
     other->m_place = from;
-    if (IsPile(from)) {
+    if (IsPilePlace(from)) {
       other->m_slot = item->m_slot;
       m_slots->Add(other);
     } else {

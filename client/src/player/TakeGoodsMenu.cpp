@@ -14,7 +14,7 @@
 
 namespace {
 constexpr int kUiToggleSound = 3, kUiPageSound = 38;
-void LockInterface(bool on) {
+void LockTakeGoodsInterface(bool on) {
   if (InterfaceManager* ui = InterfaceManager::Instance()) on ? ui->Lock() : ui->Unlock();
 }
 }  // namespace
@@ -63,14 +63,14 @@ void TakeGoodsMenu::Toggle() {
   if (open) {
     if (form) form->Close(false);
     open = 0;
-    LockInterface(false);
+    LockTakeGoodsInterface(false);
   } else {
     if (form) {
       form->Open(false);
       if (InterfaceManager* ui = InterfaceManager::Instance()) ui->SetActiveForm(form);
     }
     open = 1;
-    LockInterface(true);
+    LockTakeGoodsInterface(true);
   }
 }
 
@@ -111,7 +111,7 @@ void TakeGoodsMenu::Ask(int position) {
   chosen = position;
   if (!GoodAt(position)) return;
   MsgBox::Destroy(confirmation);
-  LockInterface(false);
+  LockTakeGoodsInterface(false);
   confirmation = MsgBox::Create("虚拟物品", "确定领取虚拟银行道具物品吗?", 2, 0);
 }
 
@@ -149,7 +149,7 @@ void TakeGoodsMenu::Update() {
   MsgBox::Destroy(confirmation);
   confirmation = nullptr;
   if (form) form->Open(false);
-  LockInterface(true);
+  LockTakeGoodsInterface(true);
 }
 
 void TakeGoodsMenu::DrawGood(Component* c, int formX, int formY, int, void* user) {

@@ -51,7 +51,7 @@ bool KeyHeld(int key) { return g_keyboardDevice && g_keyboardDevice->IsDown(key)
 bool Stackable(const Item* i) { return i && i->m_template && i->m_template->CanDup; }
 int DupNum(const Item* i) { return i && i->m_template ? i->m_template->DupNum : 0; }
 int TypeOf(const Item* i) { return i && i->m_template ? i->m_template->Type : 0; }
-const char* NameOf(const Item* i) { return i && i->m_template && i->m_template->Name ? i->m_template->Name : ""; }
+const char* BagNameOf(const Item* i) { return i && i->m_template && i->m_template->Name ? i->m_template->Name : ""; }
 
 void SendSerials(uint8_t sub, uint32_t a, uint32_t b) {
   uint8_t p[8];
@@ -515,7 +515,7 @@ void BagMenu::AskDrop(Item* item, int listIndex, bool fromWorld) {
   pendingKind = 1;
   MsgBox::Destroy(dropConfirm);
   dropConfirm = nullptr;
-  const char* name = NameOf(item);
+  const char* name = BagNameOf(item);
   char text[512];
   bool okEnabled = true;
   const char* title = "确认销毁";
@@ -550,7 +550,7 @@ void BagMenu::OpenDecomposeConfirm() {
   pendingIndex = list->m_slots->IndexOfSlot(slot);
   MsgBox::Destroy(decomposeConfirm);
   char text[300];
-  std::snprintf(text, sizeof text, "真的要分解%s吗?", NameOf(item));
+  std::snprintf(text, sizeof text, "真的要分解%s吗?", BagNameOf(item));
   decomposeConfirm = TwoButtonBox("确认分解", text);
 }
 
@@ -578,7 +578,7 @@ bool BagMenu::ConfirmBindOnEquip(Item* item) {
   char text[512];
   std::snprintf(text, sizeof text,
                 "%s装备后将绑定，绑定后不可丢弃，不可交易，不可拍卖，不可贡献，不可摆摊，不可转移属性，确认要装备吗？",
-                NameOf(item));
+                BagNameOf(item));
   MsgBox::Destroy(bindConfirm);
   bindConfirm = MsgBox::Create("装备绑定", text, 2, 0);
   return true;

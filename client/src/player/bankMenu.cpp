@@ -21,8 +21,8 @@
 #include "platform/sys/clock.h"
 
 namespace {
-constexpr int kUiTidySound = 5;
-constexpr uint8_t kBagPlace = 245, kWarehousePlace = 255;
+constexpr int kBankTidySound = 5;
+constexpr uint8_t kBankBagPlace = 245, kBankPlace = 255;
 const char kNotForWarehouse[] = "该物品不可存仓库!";
 
 void SendU32(uint8_t sub, uint32_t value) {
@@ -30,7 +30,7 @@ void SendU32(uint8_t sub, uint32_t value) {
   PutU32(p, value);
   SendCharacterRequest(76, sub, p, sizeof p);
 }
-void LockInterface(bool on) {
+void LockBankInterface(bool on) {
   if (InterfaceManager* ui = InterfaceManager::Instance()) on ? ui->Lock() : ui->Unlock();
 }
 }  // namespace
@@ -77,7 +77,7 @@ BankMenu* BankMenu::Create() {
     if (InterfaceManager* ui = InterfaceManager::Instance()) ui->SetActiveForm(f);
   }
   bank->selectedCell = -1;
-  LockInterface(true);
+  LockBankInterface(true);
   return bank;
 }
 
@@ -85,7 +85,7 @@ void BankMenu::Destroy(BankMenu* bank) {
   if (!bank) return;
   bank->selectedCell = -1;
   InputDialog::Destroy(bank->moneyDialog);
-  LockInterface(false);
+  LockBankInterface(false);
   Form* f = bank->bag ? bank->bag->form : nullptr;
   ReleaseFormHooks(f, bank);
   ReleaseFormHooks(f, bank->pages);
@@ -141,14 +141,14 @@ void BankMenu::OnCellEvent(ComponentEvent* e, void* user) {
       } else if (d.dragging && g_character) {
         if (d.source == 7) {
           if (!item || static_cast<int32_t>(item->m_serial) != d.sourceId)
-            g_character->MoveItem(kWarehousePlace, d.slot, kWarehousePlace, slot);
+            g_character->MoveItem(kBankPlace, d.slot, kBankPlace, slot);
         } else if (d.source == 1) {
           ItemList* bagList = BagMenu::List();
           Item* dragged = bagList ? bagList->FindBySerial(static_cast<uint32_t>(d.sourceId)) : nullptr;
           if (dragged && dragged->GetFlag(6))
             ChatSystem::ShowSystemMessage("%s", 5, 0, kNotForWarehouse);
           else
-            g_character->MoveItem(kBagPlace, d.slot, kWarehousePlace, slot);
+            g_character->MoveItem(kBankBagPlace, d.slot, kBankPlace, slot);
         }
       }
       DragItem::Clear();
@@ -218,7 +218,7 @@ void BankMenu::OnButton(ComponentEvent* e, void* user) {
   } else if (!std::strcmp(n, "fetch")) {
     bank->OpenMoneyDialog("你要提多少？", 1);
   } else if (!std::strcmp(n, "zhenglib")) {
-    PlayUiSound(kUiTidySound);
+    PlayUiSound(kBankTidySound);
     if (ItemList* list = Warehouse()) list->SortSlots();
   }
 }
@@ -281,6 +281,6 @@ bool BankMenu::Update(BankMenu* bank) {
   InputDialog::Destroy(bank->moneyDialog);
   bank->moneyDialog = nullptr;
   if (bank->bag->form) bank->bag->form->Open(false);
-  LockInterface(true);
+  LockBankInterface(true);
   return true;
 }

@@ -18,7 +18,7 @@ uint16_t* g_dib = nullptr;  // the back buffer's pixel memory, stored bottom-up
 
 plat::DisplayDevice* Device() { return g_device ? g_device : plat::SdlDisplayDevice(); }
 
-plat::PixelFormat Format() { return g_displayIsRGB565 ? plat::PixelFormat::kRgb565 : plat::PixelFormat::kRgb555; }
+plat::PixelFormat DisplayPixelFormat() { return g_displayIsRGB565 ? plat::PixelFormat::kRgb565 : plat::PixelFormat::kRgb555; }
 
 void SetOutputScale(int gameW, int gameH, const plat::DisplayRect& fitted) {
   g_display.fittedWidth = fitted.Width();
@@ -142,9 +142,9 @@ bool SetDisplayModeNow(int w, int h, int bpp, int kind, int outW, int outH, int 
   if (ok) {
     g_display.destination = FitRect(stretch, w, h, outW, outH);
     std::string failure;
-    if (stretch && !device->CreateSurfaces(g_window.window, w, h, outW, outH, Format(), &failure))
+    if (stretch && !device->CreateSurfaces(g_window.window, w, h, outW, outH, DisplayPixelFormat(), &failure))
       return FailSurface(failure);
-    device->SetFormat(Format());
+    device->SetFormat(DisplayPixelFormat());
     g_screenWidth = w;
     g_screenHeight = h;
     CreateBackBuffer(w, h);

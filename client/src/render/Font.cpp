@@ -32,7 +32,7 @@ namespace {
 constexpr int kTextBufferSize = 10240;
 
 uint32_t Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t ReadFontU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 int SingleGlyphCount(int charset) {
   switch (charset) {
@@ -394,7 +394,7 @@ void WalkText(Font* font, const char* text, int len, Walk mode, int x, bool wrap
 }
 
 // Formats into a bounded buffer; the text's length.
-int Format(char (&buffer)[kTextBufferSize], const char* format, va_list args) {
+int FormatText(char (&buffer)[kTextBufferSize], const char* format, va_list args) {
   if (!format) {
     buffer[0] = '\0';
     return 0;
@@ -414,7 +414,7 @@ int Format(char (&buffer)[kTextBufferSize], const char* format, va_list args) {
   do {                                   \
     va_list args_;                       \
     va_start(args_, format);             \
-    len = Format(text, format, args_);   \
+    len = FormatText(text, format, args_);   \
     va_end(args_);                       \
   } while (0)
 
@@ -471,7 +471,7 @@ Font* LoadFontFromMemory(const uint8_t* bytes, size_t size) {
   font->singleCount = k;
   bool ok = true;
   for (int i = 0; i < k && ok; ++i) {
-    uint64_t offset = Read32(bytes + 16 + 4 * i);
+    uint64_t offset = ReadFontU32(bytes + 16 + 4 * i);
     if (offset + 4 > size) {
       ok = false;
       break;
@@ -481,7 +481,7 @@ Font* LoadFontFromMemory(const uint8_t* bytes, size_t size) {
     else font->singleGlyphs[i] = font->data + offset;
   }
   if (ok && charset >= 1 && charset <= 4) {
-    uint64_t block = Read32(bytes + 8);
+    uint64_t block = ReadFontU32(bytes + 8);
     uint64_t glyphBytes = static_cast<uint64_t>((font->doubleWidth + 7) / 8) * font->height;
     if (block > size) {
       ok = false;

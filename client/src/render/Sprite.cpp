@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kMaxFrameSide = 65535;
 constexpr int32_t kMaxHotSpot = 1 << 24;  // far beyond any picture; keeps positions in range
 
-uint32_t U32(const uint8_t* p) {
+uint32_t SpriteU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
@@ -70,7 +70,7 @@ Sprite* ParseSprite(uint8_t* data, size_t size) {
     return nullptr;
   };
   if (size < 4) return fail(nullptr);
-  uint32_t count = U32(data + size - 4);
+  uint32_t count = SpriteU32(data + size - 4);
   if (count > (size - 4) / 4) return fail(nullptr);
   size_t table = size - 4 - 4 * static_cast<size_t>(count);
   auto* s = new Sprite();
@@ -80,12 +80,12 @@ Sprite* ParseSprite(uint8_t* data, size_t size) {
   int64_t paletteOffset = -1;
   if (table >= 4 && data[table - 4] == 'V' && data[table - 3] == 'e' && data[table - 2] == 'r') {
     s->version = data[table - 1];
-    if (table >= 8) paletteOffset = static_cast<int32_t>(U32(data + table - 8));
+    if (table >= 8) paletteOffset = static_cast<int32_t>(SpriteU32(data + table - 8));
   }
   if (s->version != 1 && s->version != 2 && s->version != 8 && s->version != 9) return fail(s);
   if (IndexPixels(s->version)) {
     if (paletteOffset < 0 || static_cast<uint64_t>(paletteOffset) + 4 > size) return fail(s);
-    int32_t p = static_cast<int32_t>(U32(data + paletteOffset));
+    int32_t p = static_cast<int32_t>(SpriteU32(data + paletteOffset));
     if (p < 0) return fail(s);
     uint64_t block = 4 + 512ull * static_cast<uint64_t>(p) + 2;
     if (static_cast<uint64_t>(paletteOffset) + block > size) return fail(s);
@@ -103,21 +103,21 @@ Sprite* ParseSprite(uint8_t* data, size_t size) {
   // never change the codes of another line.
   std::unordered_map<uint32_t, uint32_t> extents;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t at = U32(data + table + 4 * i);
+    uint32_t at = SpriteU32(data + table + 4 * i);
     if (static_cast<uint64_t>(at) + 16 > size) return fail(s);
     auto* f = new SpriteFrame();
     s->frames[i] = f;
-    f->width = static_cast<int32_t>(U32(data + at));
-    f->height = static_cast<int32_t>(U32(data + at + 4));
-    f->hotX = static_cast<int32_t>(U32(data + at + 8));
-    f->hotY = static_cast<int32_t>(U32(data + at + 12));
+    f->width = static_cast<int32_t>(SpriteU32(data + at));
+    f->height = static_cast<int32_t>(SpriteU32(data + at + 4));
+    f->hotX = static_cast<int32_t>(SpriteU32(data + at + 8));
+    f->hotY = static_cast<int32_t>(SpriteU32(data + at + 12));
     if (f->width < 0 || f->height < 0 || f->width > kMaxFrameSide || f->height > kMaxFrameSide) return fail(s);
     if (f->hotX < -kMaxHotSpot || f->hotX > kMaxHotSpot || f->hotY < -kMaxHotSpot || f->hotY > kMaxHotSpot)
       return fail(s);
     if (static_cast<uint64_t>(at) + 16 + 4ull * f->height > size) return fail(s);
     f->rows = new uint8_t*[f->height > 0 ? f->height : 1];
     for (int r = 0; r < f->height; ++r) {
-      uint32_t line = U32(data + at + 16 + 4 * r);
+      uint32_t line = SpriteU32(data + at + 16 + 4 * r);
       if (line >= size) return fail(s);
       auto [it, fresh] = extents.emplace(line, 0);
       if (fresh) {
@@ -245,7 +245,7 @@ Transcoder For(const Sprite* s) {
 
 int PaletteCount(const Sprite* s) {
   if (!s->palette) return 0;
-  return static_cast<int32_t>(U32(s->palette));
+  return static_cast<int32_t>(SpriteU32(s->palette));
 }
 
 // Odd line offsets would leave 16-bit pixels unaligned: such sprites are

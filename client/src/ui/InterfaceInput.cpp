@@ -20,7 +20,7 @@
 #include "platform/window/clipboard.h"
 
 namespace {
-constexpr int kKeyCtrl = 13;  // key indexes of the game's keyboard device
+constexpr int kInputCtrlKey = 13;  // key indexes of the game's keyboard device
 constexpr int kKeyV = 42;
 constexpr size_t kPasteLimit = 129;
 
@@ -238,7 +238,7 @@ bool InterfaceManager::OnMouse(int mx, int my, InputEvent* ev) {
 bool InterfaceManager::OnKey(InputEvent* key) {
   if (!key) return false;
   if (focusedEdit && focusedEdit->EditType != 2 && key->key == kKeyV && key->released == 0 && g_keyboardDevice &&
-      g_keyboardDevice->IsDown(kKeyCtrl)) {
+      g_keyboardDevice->IsDown(kInputCtrlKey)) {
     std::string text;
     if (plat::GetClipboardText(g_window.window, &text)) {
       std::string cut;

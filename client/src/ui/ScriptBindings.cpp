@@ -11,10 +11,10 @@
 namespace {
 Component* SelfComponent(lua_State* L) { return static_cast<Component*>(CheckScriptObject(L)); }
 Form* SelfForm(lua_State* L) { return static_cast<Form*>(CheckScriptObject(L)); }
-int Int(lua_State* L, int i) { return static_cast<int>(luaL_checknumber(L, i)); }
+int IntArg(lua_State* L, int i) { return static_cast<int>(luaL_checknumber(L, i)); }
 
 // Strings only: Lua would otherwise take a number for a string.
-const char* Str(lua_State* L, int i) {
+const char* StrArg(lua_State* L, int i) {
   luaL_checktype(L, i, LUA_TSTRING);
   return lua_tostring(L, i);
 }
@@ -26,8 +26,8 @@ bool Bool(lua_State* L, int i) {
 
 int ComponentSetCaption(lua_State* L) {
   Component* c = SelfComponent(L);
-  const char* text = Str(L, 2);
-  int align = Int(L, 3);
+  const char* text = StrArg(L, 2);
+  int align = IntArg(L, 3);
   if (c) c->SetCaption(text, align);
   return 0;
 }
@@ -41,7 +41,7 @@ int ComponentSetVisible(lua_State* L) {
 
 int ComponentSetCaptionColor(lua_State* L) {
   Component* c = SelfComponent(L);
-  int r = Int(L, 2), g = Int(L, 3), b = Int(L, 4);
+  int r = IntArg(L, 2), g = IntArg(L, 3), b = IntArg(L, 4);
   if (c) c->SetCaptionColor(r, g, b);
   return 0;
 }
@@ -55,7 +55,7 @@ int ComponentSetEnable(lua_State* L) {
 
 int FormGetComponent(lua_State* L) {
   Form* f = SelfForm(L);
-  const char* name = Str(L, 2);
+  const char* name = StrArg(L, 2);
   Component* c = f ? f->GetComponent(name) : nullptr;
   if (c)
     c->binding.Push();
@@ -80,7 +80,7 @@ int FormClose(lua_State* L) {
 
 int FormSetPosition(lua_State* L) {
   Form* f = SelfForm(L);
-  int x = Int(L, 2), y = Int(L, 3);
+  int x = IntArg(L, 2), y = IntArg(L, 3);
   if (f) f->SetPosition(x, y);
   return 0;
 }

@@ -242,21 +242,21 @@ T* Self(lua_State* L) {
   void* p = CheckScriptObject(L);
   return IsLiveCartoonObject(p) ? static_cast<T*>(p) : nullptr;
 }
-int Int(lua_State* L, int i) { return static_cast<int>(luaL_checknumber(L, i)); }
-const char* Str(lua_State* L, int i) {
+int SprCartoonInt(lua_State* L, int i) { return static_cast<int>(luaL_checknumber(L, i)); }
+const char* SprCartoonStr(lua_State* L, int i) {
   luaL_checktype(L, i, LUA_TSTRING);
   return lua_tostring(L, i);
 }
 
 int ActorSetAlpha(lua_State* L) {
   auto* a = Self<CSprCartoonActor>(L);
-  int value = Int(L, 2);
+  int value = SprCartoonInt(L, 2);
   if (a) a->alpha = value;
   return 0;
 }
 int ActorSetPos(lua_State* L) {
   auto* a = Self<CSprCartoonActor>(L);
-  int x = Int(L, 2), y = Int(L, 3);
+  int x = SprCartoonInt(L, 2), y = SprCartoonInt(L, 3);
   if (a) {
     a->x = x;
     a->y = y;
@@ -280,9 +280,9 @@ int ActorGetStage(lua_State* L) {
 
 int StageAddActor(lua_State* L) {
   auto* s = Self<CSprCartoonStage>(L);
-  const char* spr = Str(L, 2);
-  const char* act = Str(L, 3);
-  int x = Int(L, 4), y = Int(L, 5);
+  const char* spr = SprCartoonStr(L, 2);
+  const char* act = SprCartoonStr(L, 3);
+  int x = SprCartoonInt(L, 4), y = SprCartoonInt(L, 5);
   float zoom = static_cast<float>(luaL_optnumber(L, 6, 1.0));
   CSprCartoonActor* a = s ? s->addActor(spr, act, x, y, zoom) : nullptr;
   if (a)
@@ -301,7 +301,7 @@ int StageDraw(lua_State* L) {
 }
 int StageDrawPos(lua_State* L) {
   auto* s = Self<CSprCartoonStage>(L);
-  int x = Int(L, 2), y = Int(L, 3);
+  int x = SprCartoonInt(L, 2), y = SprCartoonInt(L, 3);
   if (s) s->draw_pos(x, y);
   return 0;
 }
@@ -311,7 +311,7 @@ int StageClear(lua_State* L) {
 }
 int StageSetPos(lua_State* L) {
   auto* s = Self<CSprCartoonStage>(L);
-  int x = Int(L, 2), y = Int(L, 3);
+  int x = SprCartoonInt(L, 2), y = SprCartoonInt(L, 3);
   if (s) s->setPos(x, y);
   return 0;
 }

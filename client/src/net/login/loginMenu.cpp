@@ -79,7 +79,7 @@ uint8_t CountLimitFlag() {
 }
 
 // Zeroes a buffer that held a secret so that no copy outlives its use.
-void Wipe(void* p, size_t n) {
+void WipeSecret(void* p, size_t n) {
   volatile uint8_t* v = static_cast<volatile uint8_t*>(p);
   for (size_t i = 0; i < n; ++i) v[i] = 0;
 }
@@ -351,11 +351,11 @@ void LoginMenu::SendLoginRequest() {
   PutU32(body + 90, static_cast<uint32_t>(count));
   body[94] = CountLimitFlag();
   g_tcpClient->sendPacket(frame, true, true);
-  Wipe(frame, sizeof frame);
+  WipeSecret(frame, sizeof frame);
   char kept[20] = {};
   std::memcpy(kept, password, strnlen(password, 19));
   if (g_reconnector) g_reconnector->SetAccount(account, kept);
-  Wipe(kept, sizeof kept);
+  WipeSecret(kept, sizeof kept);
   if (g_character) std::snprintf(g_character->accountName, sizeof g_character->accountName, "%s", account);
 }
 

@@ -21,7 +21,7 @@ namespace {
 // A selection made before the HUD's window exists (the big map's) waits here.
 int g_pendingMap = -1;
 
-bool Clicked(ComponentEvent* e) { return e && e->type == COMPONENT_EVENT_TYPE_CLICK && e->component && e->component->name; }
+bool CheckNpcClicked(ComponentEvent* e) { return e && e->type == COMPONENT_EVENT_TYPE_CLICK && e->component && e->component->name; }
 bool Named(const Component* c, const char* prefix) {
   return std::strncmp(c->name, prefix, std::strlen(prefix)) == 0;
 }
@@ -212,7 +212,7 @@ void CheckNPCMenu::Update(int mouseX, int mouseY) {
 
 void CheckNPCMenu::OnEvent(ComponentEvent* e, void* user) {
   auto* w = static_cast<CheckNPCMenu*>(user);
-  if (!Clicked(e)) return;
+  if (!CheckNpcClicked(e)) return;
   const Component* c = e->component;
   if (!std::strcmp(c->name, "menu1")) {
     const bool show = !w->mapListOpen;
@@ -345,7 +345,7 @@ void CheckmonsterMenu::Update(int mouseX, int mouseY) {
 
 void CheckmonsterMenu::OnEvent(ComponentEvent* e, void* user) {
   auto* w = static_cast<CheckmonsterMenu*>(user);
-  if (!Clicked(e)) return;
+  if (!CheckNpcClicked(e)) return;
   const char* n = e->component->name;
   if (!std::strcmp(n, "xunlu"))
     w->PressGo();

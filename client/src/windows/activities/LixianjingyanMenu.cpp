@@ -30,7 +30,7 @@ const ItemTemplate* PillTemplate(int kind) { return g_itemTemplates ? g_itemTemp
 int Level() { return g_character && g_character->level != 255 ? g_character->level : 0; }
 int32_t Ingots() { return g_character ? g_character->goldIngots : 0; }
 
-void Send(uint8_t main, uint8_t sub, const uint8_t* payload, uint16_t length) { hud::Send(main, sub, payload, length); }
+void LixianjingyanSend(uint8_t main, uint8_t sub, const uint8_t* payload, uint16_t length) { hud::Send(main, sub, payload, length); }
 
 }  // namespace
 
@@ -241,7 +241,7 @@ void LixianjingyanMenu::SendUse(int kind) {
   uint8_t body[3];
   PutU16(body, PillOf(kind));
   body[2] = static_cast<uint8_t>(toUse[kind - 1]);
-  Send(73, 95, body, sizeof body);
+  LixianjingyanSend(73, 95, body, sizeof body);
 }
 
 void LixianjingyanMenu::SendPurchase(int kind) {
@@ -254,7 +254,7 @@ void LixianjingyanMenu::SendPurchase(int kind) {
   PutU32(body + 9, static_cast<uint32_t>(toBuy[kind - 1]));
   PutU32(body + 13, 0);
   int length = std::snprintf(reinterpret_cast<char*>(body + 17), sizeof body - 17, "%u", g_character->id);
-  Send(65, 55, body, static_cast<uint16_t>(18 + length));
+  LixianjingyanSend(65, 55, body, static_cast<uint16_t>(18 + length));
 }
 
 void LixianjingyanMenu::OnClose(ComponentEvent* e, void* user) {
@@ -331,7 +331,7 @@ void CharTransferQuery::Update() {
     int32_t id = static_cast<int32_t>(std::strtol(text ? text : "0", nullptr, 10));
     uint8_t body[4];
     PutU32(body, static_cast<uint32_t>(id));
-    Send(148, 5, body, sizeof body);
+    LixianjingyanSend(148, 5, body, sizeof body);
     InputDialog::Destroy(box);
     box = nullptr;
   }

@@ -37,7 +37,7 @@ constexpr size_t kSocketCountAt = 329, kSocketsAt = 333;
 
 void Refuse(const char* text) { ChatSystem::ShowSystemMessage("%s", 5, 0, text); }
 
-int Level() { return g_character ? g_character->level : 0; }
+int HeroLevelForAuction() { return g_character ? g_character->level : 0; }
 
 ItemList* Active() { return g_character ? g_character->activeList : nullptr; }
 
@@ -207,16 +207,16 @@ void PaimaiMenu::Sell() {
   const bool coins = PricedInCoins();
   const int32_t amount = Typed(f, "num");
   if (item ? heldSerial == -1 : amount == 0) return;
-  if (coins && Level() < 20) return Refuse("您未到20级,不能拍卖");
+  if (coins && HeroLevelForAuction() < 20) return Refuse("您未到20级,不能拍卖");
   if (item) {
     ItemList* list = Active();
     Item* held = list ? list->FindBySerial(static_cast<uint32_t>(heldSerial)) : nullptr;
     if (!held) return;
     const ItemTemplate* t = held->m_template;
-    if ((!coins || (t && t->RMB != 0)) && Level() < 30) return Refuse("您未到30级,不能拍卖金元宝物品");
+    if ((!coins || (t && t->RMB != 0)) && HeroLevelForAuction() < 30) return Refuse("您未到30级,不能拍卖金元宝物品");
   } else {
     if (amount <= 0) return;
-    if (Level() < 30) return Refuse("您未到30级,不能拍卖金元宝");
+    if (HeroLevelForAuction() < 30) return Refuse("您未到30级,不能拍卖金元宝");
   }
   const int32_t startPrice = Typed(f, "msg1");
   const int32_t buyoutPrice = Typed(f, "msg3");
@@ -247,8 +247,8 @@ int32_t PaimaiMenu::SuggestedBid() const {
 void PaimaiMenu::Bid(bool buy) {
   if (templateId == 0) return;
   if (g_character && ownerId == g_character->id) return Refuse("物主本人不可参加竞拍");
-  if (money == 0 && Level() < 30) return Refuse("您未到30级,不能拍卖金元宝物品");
-  if (money != 0 && Level() < 20) return Refuse("您未到20级,不能拍卖");
+  if (money == 0 && HeroLevelForAuction() < 30) return Refuse("您未到30级,不能拍卖金元宝物品");
+  if (money != 0 && HeroLevelForAuction() < 20) return Refuse("您未到20级,不能拍卖");
   if (buy) {
     uint8_t body[12];
     PutU32(body, ownerId);

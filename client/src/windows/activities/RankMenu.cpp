@@ -25,7 +25,7 @@
 
 namespace {
 
-RankMenu* g_current = nullptr;
+RankMenu* g_rankCurrent = nullptr;
 
 struct ListInfo {
   const char* name;
@@ -47,7 +47,7 @@ constexpr const char* kTitles[20] = {"平民",     "一等护国公", "二等武
 
 const RankMenu::List kEmpty;
 
-Component* Find(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
+Component* RankFind(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
 
 // The index a numbered component carries after its prefix ("order12" -> 12).
 int NumberOf(const Component* c, const char* prefix) {
@@ -60,7 +60,7 @@ int NumberOf(const Component* c, const char* prefix) {
   return std::atoi(n + len);
 }
 
-uint32_t OwnId() { return g_character ? g_character->id : 0; }
+uint32_t RankOwnId() { return g_character ? g_character->id : 0; }
 
 }  // namespace
 
@@ -79,11 +79,11 @@ std::string rankings::ValueText(int list, int32_t value) {
 
 const char* RankMenu::ListName(int list) { return list >= 0 && list < kNamedLists ? kListInfo[list].name : ""; }
 
-RankMenu* RankMenu::Current() { return g_current; }
+RankMenu* RankMenu::Current() { return g_rankCurrent; }
 
 RankMenu* RankMenu::Create() {
   auto* w = new RankMenu();
-  g_current = w;
+  g_rankCurrent = w;
   InterfaceManager* ui = InterfaceManager::Instance();
   w->form = ui ? ui->GetForm("order") : nullptr;
   std::memset(w->requestTimes, 0, sizeof w->requestTimes);
@@ -96,7 +96,7 @@ RankMenu* RankMenu::Create() {
   char name[16];
   for (int d = 1; d <= kListButtons; ++d) {
     std::snprintf(name, sizeof name, "order%d", d);
-    if (Component* c = Find(f, name)) {
+    if (Component* c = RankFind(f, name)) {
       c->SetEventCallback(OnListButton, w);
       c->SetDrawCallback(DrawListButton, w);
       c->SetWheelTarget(w->listBar);
@@ -106,9 +106,9 @@ RankMenu* RankMenu::Create() {
   Component* selected[5] = {};
   for (int d = 1; d <= 5; ++d) {
     std::snprintf(name, sizeof name, "page%da", d);
-    normal[d - 1] = Find(f, name);
+    normal[d - 1] = RankFind(f, name);
     std::snprintf(name, sizeof name, "page%db", d);
-    selected[d - 1] = Find(f, name);
+    selected[d - 1] = RankFind(f, name);
   }
   w->tabs = new PageGroup(5, normal, selected);
   w->tabs->SetCallback(OnTab, w);
@@ -116,14 +116,14 @@ RankMenu* RankMenu::Create() {
     if (CountryFlags* flags = CountryFlags::Instance(); flags && flags->Get(country) == 0) w->tabs->ShowTab(country, false);
   for (int d = 1; d <= kRows; ++d) {
     std::snprintf(name, sizeof name, "p%d", d);
-    if (Component* c = Find(f, name)) {
+    if (Component* c = RankFind(f, name)) {
       c->SetDrawCallback(DrawRow, w);
       c->SetWheelTarget(w->rowBar);
     }
     std::snprintf(name, sizeof name, "b%d", d);
-    if (Component* c = Find(f, name)) c->SetEventCallback(OnQuery, w);
+    if (Component* c = RankFind(f, name)) c->SetEventCallback(OnQuery, w);
   }
-  if (Component* c = Find(f, "close")) c->SetEventCallback(OnClose, w);
+  if (Component* c = RankFind(f, "close")) c->SetEventCallback(OnClose, w);
   f->Close(true);
   return w;
 }
@@ -145,7 +145,7 @@ void RankMenu::Destroy(RankMenu* w) {
     if (bar) bar->Free();
   if (w->highlight) FreeSprite(w->highlight);
   delete w->tabs;
-  if (g_current == w) g_current = nullptr;
+  if (g_rankCurrent == w) g_rankCurrent = nullptr;
   delete w;
 }
 
@@ -160,7 +160,7 @@ const RankMenu::List& RankMenu::Records(int category, int list) const {
 }
 
 void RankMenu::Toggle() {
-  RankMenu* w = g_current;
+  RankMenu* w = g_rankCurrent;
   if (!w || !w->form) return;
   if (w->form->open) {
     w->form->Close(true);
@@ -183,7 +183,7 @@ void RankMenu::Request() {
   if (currentList < 0 || !g_tcpClient) return;
   uint8_t frame[kSendBufferSize] = {};
   uint8_t* body = FrameBody(frame);
-  PutU32(body, OwnId());
+  PutU32(body, RankOwnId());
   PutU16(body + 4, static_cast<uint16_t>(currentList));
   body[6] = static_cast<uint8_t>(currentCategory);
   WriteFrameHeader(frame, 8, 82, 2);
@@ -204,8 +204,8 @@ void RankMenu::SelectList(int list) {
   currentList = list;
   SetRowScrollPos(0);
   Form* f = form;
-  Component* header = Find(f, "attribute");
-  Component* second = Find(f, "attribute2");
+  Component* header = RankFind(f, "attribute");
+  Component* second = RankFind(f, "attribute2");
   if (second) second->SetVisible(false);
   if (header) header->SetCaption(kListInfo[list].header, 1);
   if (second && kListInfo[list].second) {
@@ -215,7 +215,7 @@ void RankMenu::SelectList(int list) {
   char name[16];
   for (int d = 1; d <= kRows; ++d) {
     std::snprintf(name, sizeof name, "b%d", d);
-    if (Component* c = Find(f, name)) c->SetVisible(list <= 11);
+    if (Component* c = RankFind(f, name)) c->SetVisible(list <= 11);
   }
   ThrottledRequest();
 }
@@ -241,7 +241,7 @@ void RankMenu::FitRowScroll() {
 std::string RankMenu::OwnRankText() const {
   const List& l = Records(currentCategory, currentList);
   for (size_t i = 0; i < l.size(); ++i)
-    if (l[i]->id == OwnId()) {
+    if (l[i]->id == RankOwnId()) {
       char text[96];
       std::snprintf(text, sizeof text, "您目前的排名为 %d ，请继续努力！", static_cast<int>(i + 1));
       return text;
@@ -250,7 +250,7 @@ std::string RankMenu::OwnRankText() const {
 }
 
 bool RankMenu::OnPacket(const uint8_t* frame, size_t size) {
-  RankMenu* w = g_current;
+  RankMenu* w = g_rankCurrent;
   return w && w->Handle(frame, size);
 }
 
@@ -331,14 +331,14 @@ void RankMenu::DrawRow(Component* c, int formX, int formY, int, void* user) {
   int d = NumberOf(c, "p");
   char name[16];
   std::snprintf(name, sizeof name, "b%d", d);
-  Component* query = Find(f, name);
+  Component* query = RankFind(f, name);
   if (query) query->SetVisible(false);
-  if (Component* show = Find(f, "show")) show->SetCaption(w->OwnRankText().c_str(), 1);
+  if (Component* show = RankFind(f, "show")) show->SetCaption(w->OwnRankText().c_str(), 1);
   const List& l = w->Records(w->currentCategory, w->currentList);
   int index = d + w->RowScrollPos() - 1;
   if (index < 0 || index >= static_cast<int>(l.size())) return;
   const Record* r = l[index];
-  if (query && r->online && g_character && r->id != OwnId() && w->currentList != 12 && w->currentList != kCountryList)
+  if (query && r->online && g_character && r->id != RankOwnId() && w->currentList != 12 && w->currentList != kCountryList)
     query->SetVisible(true);
   Font* font = g_smallFont;
   if (!font) return;
@@ -351,7 +351,7 @@ void RankMenu::DrawRow(Component* c, int formX, int formY, int, void* user) {
     Font::SetColor(font, 209, 160, 14);
   int y = formY + c->y + (c->height - MeasureTextHeight(font, 0, "1")) / 2 + font->lineSpace / 2;
   auto column = [&](const char* columnName, const char* text) {
-    if (Component* col = Find(f, columnName)) DrawText(font, formX + col->x, y, 0, "%s", text);
+    if (Component* col = RankFind(f, columnName)) DrawText(font, formX + col->x, y, 0, "%s", text);
   };
   char text[32];
   std::snprintf(text, sizeof text, "%d", r->rank);

@@ -13,7 +13,7 @@
 #include "platform/sys/clock.h"
 
 namespace {
-RenqibangMenu* g_current = nullptr;
+RenqibangMenu* g_renqibangCurrent = nullptr;
 
 struct RowStyle {
   int r, g, b;
@@ -25,11 +25,11 @@ constexpr RowStyle kStyles[10] = {{196, 0, 166, "MB_DI01"}, {0, 255, 0, "MB_DI02
                                   {0, 128, 255, nullptr}};
 }  // namespace
 
-RenqibangMenu* RenqibangMenu::Current() { return g_current; }
+RenqibangMenu* RenqibangMenu::Current() { return g_renqibangCurrent; }
 
 RenqibangMenu* RenqibangMenu::Create(RankMenu* rankMenu) {
   auto* w = new RenqibangMenu();
-  g_current = w;
+  g_renqibangCurrent = w;
   w->rankMenu = rankMenu;
   InterfaceManager* ui = InterfaceManager::Instance();
   w->form = ui ? ui->GetForm("renqibang") : nullptr;
@@ -61,12 +61,12 @@ void RenqibangMenu::Destroy(RenqibangMenu* w) {
   if (w->form)
     if (Component* c = w->form->GetComponent("close"); c && c->eventUser == w) c->SetEventCallback(nullptr, nullptr);
   if (w->bar) w->bar->Free();
-  if (g_current == w) g_current = nullptr;
+  if (g_renqibangCurrent == w) g_renqibangCurrent = nullptr;
   delete w;
 }
 
 void RenqibangMenu::Toggle() {
-  RenqibangMenu* w = g_current;
+  RenqibangMenu* w = g_renqibangCurrent;
   if (!w || !w->form) return;
   if (w->form->open) {
     w->form->Close(true);
@@ -131,7 +131,7 @@ void RenqibangMenu::Refresh() {
 }
 
 void RenqibangMenu::SetOwnPopularity(int32_t popularity) {
-  RenqibangMenu* w = g_current;
+  RenqibangMenu* w = g_renqibangCurrent;
   if (!w || !w->form) return;
   if (Component* c = w->form->GetComponent("myrenqi")) c->SetCaptionF(1, "%d", popularity);
 }

@@ -14,7 +14,7 @@
 #include "client/src/windows/hud/MsgBox.h"
 
 namespace {
-constexpr const char* kCountries[7] = {"无国籍", "天瑞", "万梁", "大乾", "周武", "九黎", "未知"};
+constexpr const char* kSupportRequestCountries[7] = {"无国籍", "天瑞", "万梁", "大乾", "周武", "九黎", "未知"};
 constexpr size_t kVictimAt = 20, kVictimSize = 20, kKillerAt = 40;
 }  // namespace
 
@@ -49,7 +49,7 @@ void SupportRequest::SetNotice(const uint8_t* payload, size_t size) {
   if (const uint8_t* k = p.At(kKillerAt))
     killer.assign(reinterpret_cast<const char*>(k), strnlen(reinterpret_cast<const char*>(k), p.Left(kKillerAt)));
   uint32_t country = p.U32(12);
-  const char* countryName = country < 7 ? kCountries[country] : kCountries[6];
+  const char* countryName = country < 7 ? kSupportRequestCountries[country] : kSupportRequestCountries[6];
   SupportRequest& s = Instance();
   std::snprintf(s.text_, sizeof s.text_, "%s 在 %s(%d,%d) 被 [%s]%s 击杀!\n是否支援?(将消耗支援令箭)", victim.c_str(),
                 map->dir ? map->dir : "", p.I32(4), p.I32(8), countryName, killer.c_str());

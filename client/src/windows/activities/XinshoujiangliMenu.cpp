@@ -24,7 +24,7 @@ bool XinshoujiangliMenu::claimable = false;
 
 namespace {
 XinshoujiangliMenu* g_rewardWindow = nullptr;
-constexpr const char* kButtons[] = {"close", "lingqu1", "del01"};
+constexpr const char* kXinshoujiangliButtons[] = {"close", "lingqu1", "del01"};
 constexpr const char* kEnded = "新手奖励到此结束!";
 
 using hud::FindForm;
@@ -62,7 +62,7 @@ XinshoujiangliMenu* XinshoujiangliMenu::Create() {
     c->SetTipCallback(TipNextIcon, w);
   }
   if (Component* c = f->GetComponent("s02")) c->SetDrawCallback(DrawNextTime, w);
-  for (const char* name : kButtons)
+  for (const char* name : kXinshoujiangliButtons)
     if (Component* c = f->GetComponent(name)) c->SetEventCallback(OnButton, w);
   SetButtons(false);
   f->Close(true);

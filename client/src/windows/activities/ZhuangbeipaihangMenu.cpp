@@ -20,9 +20,9 @@
 
 namespace {
 
-ZhuangbeipaihangMenu* g_current = nullptr;
+ZhuangbeipaihangMenu* g_zhuangbeipaihangCurrent = nullptr;
 
-void Send(uint8_t main, uint8_t sub, const uint8_t* payload, uint16_t length) { hud::Send(main, sub, payload, length); }
+void ZhuangbeipaihangSend(uint8_t main, uint8_t sub, const uint8_t* payload, uint16_t length) { hud::Send(main, sub, payload, length); }
 
 int NumberAfter(const Component* c, const char* prefix) {
   if (!c || !c->name) return 0;
@@ -32,14 +32,14 @@ int NumberAfter(const Component* c, const char* prefix) {
   return std::strncmp(n, prefix, len) == 0 ? std::atoi(n + len) : 0;
 }
 
-bool Named(const Component* c, const char* name) {
+bool ZhuangbeipaihangNamed(const Component* c, const char* name) {
   if (!c || !c->name) return false;
   const char* n = c->name;
   if (const char* u = std::strrchr(n, '_')) n = u + 1;
   return std::strcmp(n, name) == 0;
 }
 
-void ReleaseHooks(Form* f, const void* user) {
+void ZhuangbeipaihangReleaseHooks(Form* f, const void* user) {
   if (!f) return;
   for (int i = 0; i < f->ComponentCount(); ++i) {
     Component* c = f->ComponentAt(i);
@@ -69,7 +69,7 @@ ZbdengluMenu* ZbdengluMenu::Create() {
 
 void ZbdengluMenu::Destroy(ZbdengluMenu* w) {
   if (!w) return;
-  ReleaseHooks(w->form, w);
+  ZhuangbeipaihangReleaseHooks(w->form, w);
   if (w->slot && w->slot->component) {
     w->slot->component->SetEventCallback(nullptr, nullptr);
     w->slot->component->SetDrawCallback(nullptr, nullptr);
@@ -103,7 +103,7 @@ void ZbdengluMenu::Register() {
   } else {
     uint8_t body[4];
     PutU32(body, item->m_serial);
-    Send(73, 96, body, sizeof body);
+    ZhuangbeipaihangSend(73, 96, body, sizeof body);
   }
   if (form) form->Close(true);
 }
@@ -111,7 +111,7 @@ void ZbdengluMenu::Register() {
 void ZbdengluMenu::OnButton(ComponentEvent* e, void* user) {
   auto* w = static_cast<ZbdengluMenu*>(user);
   if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
-  if (Named(e->component, "start"))
+  if (ZhuangbeipaihangNamed(e->component, "start"))
     w->Register();
   else if (w->form)
     w->form->Close(true);
@@ -133,11 +133,11 @@ void ZbdengluMenu::OnSlot(ComponentEvent* e, void* control) {
 
 // ---- ranking
 
-ZhuangbeipaihangMenu* ZhuangbeipaihangMenu::Current() { return g_current; }
+ZhuangbeipaihangMenu* ZhuangbeipaihangMenu::Current() { return g_zhuangbeipaihangCurrent; }
 
 ZhuangbeipaihangMenu* ZhuangbeipaihangMenu::Create() {
   auto* w = new ZhuangbeipaihangMenu();
-  g_current = w;
+  g_zhuangbeipaihangCurrent = w;
   w->registration = ZbdengluMenu::Create();
   InterfaceManager* ui = InterfaceManager::Instance();
   w->form = ui ? ui->GetForm("zhuangbeipaihang") : nullptr;
@@ -190,7 +190,7 @@ ZhuangbeipaihangMenu* ZhuangbeipaihangMenu::Create() {
 
 void ZhuangbeipaihangMenu::Destroy(ZhuangbeipaihangMenu* w) {
   if (!w) return;
-  ReleaseHooks(w->form, w);
+  ZhuangbeipaihangReleaseHooks(w->form, w);
   if (w->list) {
     for (Component* c : w->list->rowComponents)
       if (c) c->SetEventCallback(nullptr, nullptr), c->SetDrawCallback(nullptr, nullptr);
@@ -203,12 +203,12 @@ void ZhuangbeipaihangMenu::Destroy(ZhuangbeipaihangMenu* w) {
     delete g;
   }
   ZbdengluMenu::Destroy(w->registration);
-  if (g_current == w) g_current = nullptr;
+  if (g_zhuangbeipaihangCurrent == w) g_zhuangbeipaihangCurrent = nullptr;
   delete w;
 }
 
 void ZhuangbeipaihangMenu::Open() {
-  ZhuangbeipaihangMenu* w = g_current;
+  ZhuangbeipaihangMenu* w = g_zhuangbeipaihangCurrent;
   if (!w || !w->form) return;
   w->form->Open(false);
   w->ThrottledRequest();
@@ -223,7 +223,7 @@ void ZhuangbeipaihangMenu::ThrottledRequest() {
   PutU32(body, g_character ? g_character->id : 0);
   PutU16(body + 4, static_cast<uint16_t>(17 + listTab));
   body[6] = static_cast<uint8_t>(categoryTab);
-  Send(82, 2, body, sizeof body);
+  ZhuangbeipaihangSend(82, 2, body, sizeof body);
   page = 1, pageCount = 1, received = 0;
 }
 
@@ -236,7 +236,7 @@ void ZhuangbeipaihangMenu::SelectTabs(int l, int c) {
 }
 
 void ZhuangbeipaihangMenu::AddEntry(const uint8_t* body, size_t length) {
-  if (g_current) g_current->Add(body, length);
+  if (g_zhuangbeipaihangCurrent) g_zhuangbeipaihangCurrent->Add(body, length);
 }
 
 void ZhuangbeipaihangMenu::Add(const uint8_t* body, size_t length) {
@@ -293,7 +293,7 @@ void ZhuangbeipaihangMenu::ShowPage(int a) {
   }
   ids[0] = static_cast<uint8_t>(n);
   // The length counts four bytes after the ids, sent as zeros.
-  Send(144, 15, ids, static_cast<uint16_t>(5 + 4 * n));
+  ZhuangbeipaihangSend(144, 15, ids, static_cast<uint16_t>(5 + 4 * n));
 }
 
 void ZhuangbeipaihangMenu::Turn(int step) {
@@ -328,15 +328,15 @@ bool ZhuangbeipaihangMenu::OnPacket(const uint8_t* frame, size_t size) {
 void ZhuangbeipaihangMenu::OnButton(ComponentEvent* e, void* user) {
   auto* w = static_cast<ZhuangbeipaihangMenu*>(user);
   if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
-  if (Named(e->component, "left"))
+  if (ZhuangbeipaihangNamed(e->component, "left"))
     w->Turn(-1);
-  else if (Named(e->component, "right"))
+  else if (ZhuangbeipaihangNamed(e->component, "right"))
     w->Turn(1);
-  else if (Named(e->component, "close") && w->form)
+  else if (ZhuangbeipaihangNamed(e->component, "close") && w->form)
     w->form->Close(true);
-  else if (Named(e->component, "denglu") && w->registration)
+  else if (ZhuangbeipaihangNamed(e->component, "denglu") && w->registration)
     w->registration->Open();
-  else if (Named(e->component, "gengxin"))
+  else if (ZhuangbeipaihangNamed(e->component, "gengxin"))
     w->ThrottledRequest();
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint8_t kMain = 146;
+constexpr uint8_t kZuoqiyanshiMain = 146;
 constexpr const char* kFormNames[2] = {"zuoqiyanshi", "shizhuangyanshi"};
 constexpr const char* kSlotNames[2] = {"zuoqi", "shizhuang"};
 constexpr const char* kOptionTexts[3] = {"延时七天", "延时十五天", "延时三十天"};
@@ -30,12 +30,12 @@ constexpr const char* kWrongItem[2] = {"该物品不是坐骑。", "该物品不
 
 using hud::FindForm;
 
-void SetVisible(Form* f, const char* name, bool visible) {
+void ZuoqiyanshiSetVisible(Form* f, const char* name, bool visible) {
   if (Component* c = f ? f->GetComponent(name) : nullptr) c->SetVisible(visible);
 }
 
 void SendBare(uint8_t sub) {
-  if (g_tcpClient) g_tcpClient->sendCommand(kMain, sub, true, true);
+  if (g_tcpClient) g_tcpClient->sendCommand(kZuoqiyanshiMain, sub, true, true);
 }
 
 ItemList* Bag() { return g_character ? g_character->bag : nullptr; }
@@ -111,10 +111,10 @@ void ZuoqiyanshiMenu::Bind(int p) {
 
 void ZuoqiyanshiMenu::SetTabs(int p) {
   Form* f = forms[p];
-  SetVisible(f, "zqyanshi1", p == 0);
-  SetVisible(f, "zqyanshi2", p != 0);
-  SetVisible(f, "szyanshi1", p == 1);
-  SetVisible(f, "szyanshi2", p != 1);
+  ZuoqiyanshiSetVisible(f, "zqyanshi1", p == 0);
+  ZuoqiyanshiSetVisible(f, "zqyanshi2", p != 0);
+  ZuoqiyanshiSetVisible(f, "szyanshi1", p == 1);
+  ZuoqiyanshiSetVisible(f, "szyanshi2", p != 1);
 }
 
 void ZuoqiyanshiMenu::Destroy(ZuoqiyanshiMenu* w) {
@@ -146,14 +146,14 @@ void ZuoqiyanshiMenu::Destroy(ZuoqiyanshiMenu* w) {
 }
 
 bool ZuoqiyanshiMenu::OnHudPacket(ZuoqiyanshiMenu** slot, const uint8_t* frame) {
-  if (!frame || FrameMain(frame) != kMain) return false;
+  if (!frame || FrameMain(frame) != kZuoqiyanshiMain) return false;
   uint8_t sub = FrameSub(frame);
   if (sub == 0 && !*slot) *slot = Create();
   return *slot && (*slot)->OnPacket(frame);
 }
 
 bool ZuoqiyanshiMenu::OnPacket(const uint8_t* frame) {
-  if (!frame || FrameMain(frame) != kMain) return false;
+  if (!frame || FrameMain(frame) != kZuoqiyanshiMain) return false;
   switch (FrameSub(frame)) {
     case 0:
       Open();
@@ -279,7 +279,7 @@ void ZuoqiyanshiMenu::Update() {
         PutU32(body, held->m_serial);
         PutU32(body + 4, static_cast<uint32_t>(kOptionDays[option]));
         PutU32(body + 8, static_cast<uint32_t>(lists[page]->GetItemValue(option)));
-        WriteFrameHeader(frame, 12, kMain, 2);
+        WriteFrameHeader(frame, 12, kZuoqiyanshiMain, 2);
         g_tcpClient->sendPacket(frame, true, true);
       }
     }

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr uint8_t kMain = 80;
+constexpr uint8_t kMakeMain = 80;
 // A chain of life skills longer than this is taken as a loop in the table.
 constexpr int kLongestChain = 64;
 
@@ -37,7 +37,7 @@ const struct {
 // The category button a group type hides.
 const char* const kHiddenByType[] = {"cailiao2", "zhizuo2", "baoshi2", "fabao2", "taozhuang2"};
 
-const ItemTemplate* Template(uint16_t id) { return FindItemTemplate(id); }
+const ItemTemplate* MakeTemplate(uint16_t id) { return FindItemTemplate(id); }
 bool RefusesBound(const ItemTemplate* t) { return t && (t->Type == 11 || t->Type == 13); }
 
 int InBag(uint16_t id, bool withBound) {
@@ -66,7 +66,7 @@ void DrawSmall(int x, int y, const char* text, int r, int g, int b) {
   UiDrawText(x, y, 0, text, style, kUiFontSmall);
 }
 
-void Caption(Form* f, const char* name, const char* text) { activity::Caption(f, name, text); }
+void MakeCaption(Form* f, const char* name, const char* text) { activity::Caption(f, name, text); }
 
 int IndexOf(Component* const* list, int n, const Component* c) {
   for (int i = 0; i < n; ++i)
@@ -176,7 +176,7 @@ int MakeMenu::PageCount() const {
 
 int MakeMenu::MakesAllowed(const Recipe* r) const {
   if (!r) return 0;
-  const bool withBound = !(RefusesBound(Template(r->productId)) && Ticked());
+  const bool withBound = !(RefusesBound(MakeTemplate(r->productId)) && Ticked());
   int most = 999;
   bool any = false;
   for (const RecipeMaterial* m : r->materials) {
@@ -190,7 +190,7 @@ int MakeMenu::MakesAllowed(const Recipe* r) const {
 
 void MakeMenu::SetCheckFor(const Recipe* r) {
   if (!checkComponent) return;
-  const bool shown = r && RefusesBound(Template(r->productId));
+  const bool shown = r && RefusesBound(MakeTemplate(r->productId));
   checkComponent->SetVisible(shown);
   checkComponent->SetCaption(shown ? "  不使用绑定物品进行合成" : "", checkComponent->alignment);
 }
@@ -290,7 +290,7 @@ bool MakeMenu::StartMake() {
     allowance = std::min(allowance, static_cast<int32_t>(all / m->count));
   }
   usesBound = boundNeeded ? 1 : 0;
-  const ItemTemplate* product = Template(selected->productId);
+  const ItemTemplate* product = MakeTemplate(selected->productId);
   if (!RefusesBound(product)) {
     usesBound = 0;
   } else if (usesBound && Ticked()) {
@@ -313,7 +313,7 @@ void MakeMenu::SendMake() {
   PutU16(body, static_cast<uint16_t>(groupNumber));
   PutU16(body + 2, selected->productId);
   body[4] = usesBound;
-  activity::Send(kMain, 2, body, sizeof body);
+  activity::Send(kMakeMain, 2, body, sizeof body);
 }
 
 void MakeMenu::UpdateLifeSkill() {
@@ -342,9 +342,9 @@ bool MakeMenu::Update() {
     std::snprintf(text, sizeof text, "%d", selected->vigor);
   else
     text[0] = 0;
-  Caption(form, "sxhl", text);
+  MakeCaption(form, "sxhl", text);
   std::snprintf(text, sizeof text, "%d", AttributeSheet::Value(AttributeSheet::kVigor));
-  Caption(form, "xyhl", text);
+  MakeCaption(form, "xyhl", text);
   if (busy) {
     elapsed = plat::TimeGetTime() - started;
     if (elapsed >= duration) {
@@ -357,11 +357,11 @@ bool MakeMenu::Update() {
 }
 
 bool MakeMenu::OnPacket(const uint8_t* frame, size_t size) {
-  if (!frame || size < kFrameHeaderSize || FrameMain(frame) != kMain || FrameSub(frame) != 1) return false;
+  if (!frame || size < kFrameHeaderSize || FrameMain(frame) != kMakeMain || FrameSub(frame) != 1) return false;
   const uint8_t* body = FrameBody(frame);
   const size_t length = activity::PayloadLength(frame, size);
   if (length < 3) return true;
-  const ItemTemplate* product = Template(GetU16(body));
+  const ItemTemplate* product = MakeTemplate(GetU16(body));
   if (!product) return true;
   // A failure (255, or the count of missing materials and their ids) changes nothing here.
   if (body[2] != 0) return true;
@@ -431,7 +431,7 @@ void MakeMenu::OnButton(ComponentEvent* e, void* user) {
     w->batchTotal = 0;
     w->ShowBatchButtons(false);
   } else if (click && !std::strcmp(n, "close")) {
-    activity::Send(kMain, 4, nullptr, 0);
+    activity::Send(kMakeMain, 4, nullptr, 0);
     if (w->form) w->form->Close(true);
     if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   } else if (click && !std::strcmp(n, "guize2")) {
@@ -454,7 +454,7 @@ void MakeMenu::DrawRow(Component* c, int formX, int formY, int, void* user) {
   if (!r) return;
   const int x = formX + c->x, y = formY + c->y;
   if (r == w->selected && w->marker) DrawSpriteFrame(w->marker, 0, x - 6, y - 2, 256, 0);
-  const ItemTemplate* t = Template(r->productId);
+  const ItemTemplate* t = MakeTemplate(r->productId);
   int red, green, blue;
   LabelColour(t ? t->ItemColor : 0, &red, &green, &blue);
   const int allowed = w->MakesAllowed(r);
@@ -472,7 +472,7 @@ void MakeMenu::DrawMaterial(Component* c, int formX, int formY, int, void* user)
   if (!m) return;
   const int x = formX + c->x, y = formY + c->y;
   if (g_itemTemplates) g_itemTemplates->DrawIcon(m->itemId, x, y, 256, 32, 32, false, false, false);
-  const bool withBound = !(RefusesBound(Template(m->itemId)) && w->baseGroup == 0 && w->Ticked());
+  const bool withBound = !(RefusesBound(MakeTemplate(m->itemId)) && w->baseGroup == 0 && w->Ticked());
   const int have = InBag(m->itemId, withBound);
   char text[32];
   std::snprintf(text, sizeof text, "%d/%d", have, m->count);
@@ -522,7 +522,7 @@ uint16_t MakeMenu::TemplateUnder(const Component* c) const {
 bool MakeMenu::Tip(Component* c, int rightX, int topY, int, void* user) {
   auto* w = static_cast<MakeMenu*>(user);
   const uint16_t id = w->TemplateUnder(c);
-  if (!id || !g_itemTemplates || !Template(id)) return false;
+  if (!id || !g_itemTemplates || !MakeTemplate(id)) return false;
   g_itemTemplates->DrawTip(id, rightX, topY, 0, 0, 0, nullptr);
   return true;
 }

@@ -55,7 +55,7 @@ int32_t* SlotSetting(int s) {
   return s == 0 ? &cfg->autoRedId : &cfg->autoBlueId;
 }
 
-void SaveSettings() { SystemConfig::Instance()->Save(true); }
+void SaveBasicSettings() { SystemConfig::Instance()->Save(true); }
 
 // A rule's template list emptied, or given one template; the HUD's quick
 // potion boxes read the same lists.
@@ -129,7 +129,7 @@ void DrawRecovery(Component* c, int formX, int formY, int, void* user) {
     *SlotTemplate(m, s) = *SlotSetting(s) = fallback;
     Item* potion = g_character->bag->FindByTemplate(static_cast<uint32_t>(fallback));
     *SlotSerial(m, s) = IsContainer(potion, kRecovery[s].containerType) ? static_cast<int>(potion->m_serial) : -1;
-    SaveSettings();
+    SaveBasicSettings();
     return;
   }
   if (AutoFightMenu::missingDraws[s] >= kMissingDrawLimit) {
@@ -138,7 +138,7 @@ void DrawRecovery(Component* c, int formX, int formY, int, void* user) {
     *SlotTemplate(m, s) = *SlotSetting(s) = *SlotSerial(m, s) = -1;
     m->shownContainer[s] = 0;
     AutoFightMenu::missingDraws[s] = 0;
-    SaveSettings();
+    SaveBasicSettings();
     return;
   }
   if (g_character && g_character->map)
@@ -160,7 +160,7 @@ void OnRecoveryEvent(ComponentEvent* e, void* user) {
         *SlotTemplate(m, s) = *SlotSetting(s) = templateId;
         Item* first = bag->FindByTemplate(templateId);
         *SlotSerial(m, s) = IsContainer(first, kRecovery[s].containerType) ? static_cast<int>(first->m_serial) : -1;
-        SaveSettings();
+        SaveBasicSettings();
       }
       Item::PlaySound(item->m_template ? item->m_template->Type : 0, false);
     }

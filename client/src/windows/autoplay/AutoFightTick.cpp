@@ -43,7 +43,7 @@ void DetachInfoPanel(MapObj* target) {
   ObjInfoMenu::Select(nullptr);
 }
 
-uint32_t Percent(int32_t maximum, int percent) {
+uint32_t AutoFightTickPercent(int32_t maximum, int percent) {
   return static_cast<uint32_t>(maximum) * static_cast<uint32_t>(percent) / 100u;
 }
 
@@ -193,7 +193,7 @@ void AutoFight::Tick() {
   }
   // 6. A weak pet rests.
   SystemConfig* cfg = SystemConfig::Instance();
-  if (!rows.empty() && panel && static_cast<uint32_t>(rows[0].hp) < Percent(rows[0].maxHp, cfg->petRedPos) &&
+  if (!rows.empty() && panel && static_cast<uint32_t>(rows[0].hp) < AutoFightTickPercent(rows[0].maxHp, cfg->petRedPos) &&
       petCure == 0 && panel->modeImage != 3) {
     TeamMenu::SetPetMode(2);
     panel->modeImage = 3;
@@ -201,8 +201,8 @@ void AutoFight::Tick() {
   // 7. Rest with the rest skill when HP or MP is low.
   const bool resting = IsResting();
   if (renew == 1 && !resting &&
-      (static_cast<uint32_t>(c->vitals[1]) < Percent(c->vitals[2], cfg->autoRedPos) ||
-       static_cast<uint32_t>(c->vitals[3]) < Percent(c->vitals[4], cfg->autoBluePos))) {
+      (static_cast<uint32_t>(c->vitals[1]) < AutoFightTickPercent(c->vitals[2], cfg->autoRedPos) ||
+       static_cast<uint32_t>(c->vitals[3]) < AutoFightTickPercent(c->vitals[4], cfg->autoBluePos))) {
     if (const int skill = FindSkillTab()) {
       const LearnedSkill* learned = FindLearnedSkill(c->learnedSkills, static_cast<uint16_t>(skill));
       if (learned) MainMenu::SetCurrentSkill(learned->slot);

@@ -18,7 +18,7 @@ uint32_t g_chatDrawFrames = 0;
 
 namespace {
 
-std::map<std::string, Sprite*>& SpriteCache() {
+std::map<std::string, Sprite*>& EmotePanelSpriteCache() {
   static std::map<std::string, Sprite*> cache;
   return cache;
 }
@@ -77,7 +77,7 @@ void SetVisible(Component* c, bool shown) {
 
 Sprite* ChatSprite(const char* name) {
   if (!name || !name[0]) return nullptr;
-  auto& cache = SpriteCache();
+  auto& cache = EmotePanelSpriteCache();
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
   Sprite* s = LoadSprite(name, false);
@@ -86,8 +86,8 @@ Sprite* ChatSprite(const char* name) {
 }
 
 void ReleaseChatSprites() {
-  for (auto& [name, sprite] : SpriteCache()) FreeSprite(sprite);
-  SpriteCache().clear();
+  for (auto& [name, sprite] : EmotePanelSpriteCache()) FreeSprite(sprite);
+  EmotePanelSpriteCache().clear();
 }
 
 int ChatAnimationFrame(const Sprite* sprite) {

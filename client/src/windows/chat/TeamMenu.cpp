@@ -38,11 +38,11 @@ Component* Slot(Form* f, const char* format, int a, int b = 0) {
   return f->GetComponent(name);
 }
 
-void SetShown(Component* c, bool on) {
+void TeamSetShown(Component* c, bool on) {
   if (c) c->SetVisible(on);
 }
 
-uint32_t OwnId() { return g_character ? g_character->id : 0; }
+uint32_t TeamOwnId() { return g_character ? g_character->id : 0; }
 
 // The slot a component belongs to, from its name's digits after `prefix`.
 int SlotOf(const Component* c, const char* prefix) {
@@ -308,12 +308,12 @@ void TeamMenu::Destroy(TeamMenu* t) {
 void TeamMenu::ShowSlot(int slot, bool visible) {
   if (!form) return;
   for (const char* fmt : {"team%d", "head%d", "name%d", "f%d", "header%d", "headico%d", "hp%d", "mp%d"})
-    SetShown(Slot(form, fmt, slot), visible);
-  if (slot >= 2) SetShown(Slot(form, "head%djob1", slot), visible);
+    TeamSetShown(Slot(form, fmt, slot), visible);
+  if (slot >= 2) TeamSetShown(Slot(form, "head%djob1", slot), visible);
   if (visible) return;
-  for (int i = 1; i <= 12; ++i) SetShown(Slot(form, "b%d%d", slot, i), false);
+  for (int i = 1; i <= 12; ++i) TeamSetShown(Slot(form, "b%d%d", slot, i), false);
   for (int r = 1; r <= 2 && slot >= 2; ++r)
-    for (const char* fmt : {"t%dbk%d", "xue%d-%d", "%dsc%dhp", "%dsc%dmp"}) SetShown(Slot(form, fmt, slot, r), false);
+    for (const char* fmt : {"t%dbk%d", "xue%d-%d", "%dsc%dhp", "%dsc%dmp"}) TeamSetShown(Slot(form, fmt, slot, r), false);
 }
 
 void TeamMenu::BindSlot(TeamMember& m, int slot) {
@@ -323,7 +323,7 @@ void TeamMenu::BindSlot(TeamMember& m, int slot) {
   ShowSlot(slot, true);
   if (Component* c = Slot(form, "name%d", slot)) c->SetCaption(m.name.c_str(), 1);
   if (Component* c = Slot(form, "f%d", slot)) c->SetCaptionF(1, "%d", m.level);
-  SetShown(Slot(form, "header%d", slot), m.isLeader != 0);
+  TeamSetShown(Slot(form, "header%d", slot), m.isLeader != 0);
   RefreshStates(m);
   RefreshPetRows(m);
 }
@@ -339,7 +339,7 @@ void TeamMenu::RefreshPetRows(TeamMember& m) {
   if (!form || m.slot < 2) return;
   for (int r = 1; r <= 2; ++r) {
     bool on = r <= static_cast<int>(m.pets.size());
-    for (const char* fmt : {"t%dbk%d", "xue%d-%d", "%dsc%dhp", "%dsc%dmp"}) SetShown(Slot(form, fmt, m.slot, r), on);
+    for (const char* fmt : {"t%dbk%d", "xue%d-%d", "%dsc%dhp", "%dsc%dmp"}) TeamSetShown(Slot(form, fmt, m.slot, r), on);
   }
 }
 
@@ -351,7 +351,7 @@ void TeamMenu::RefreshStates(TeamMember& m) {
       c->SetDrawCallback(nullptr, nullptr);
       c->SetTipCallback(nullptr, nullptr);
     }
-  if (m.id == OwnId() || !m.states) return;
+  if (m.id == TeamOwnId() || !m.states) return;
   int buffs = 0, others = 0;
   for (int i = 0; i < m.states->Count(); ++i) {
     StateIcon* s = m.states->At(i);
@@ -381,7 +381,7 @@ TeamMember* TeamMenu::AddMember(uint32_t id, uint8_t sex) {
   m.sex = sex;
   m.states = std::make_shared<StateList>();
   if (id == leaderId && leaderId) m.isLeader = 1, m.leaderNoticeDue = true;
-  if (id == OwnId()) {
+  if (id == TeamOwnId()) {
     m.voiceOn = 0;
     list.insert(list.begin(), m);
     if (g_team) g_team->Rebind();
@@ -396,7 +396,7 @@ void TeamMenu::RemoveMember(uint32_t id) {
   std::vector<TeamMember>& list = Members();
   TeamMember* found = FindMember(id);
   if (!found) return;
-  if (id == OwnId()) {
+  if (id == TeamOwnId()) {
     for (size_t i = list.size(); i-- > 0;)
       if (list[i].id != id) ForgetVoice(list[i]), list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
     ChatSystem::ShowSystemMessage("%s", 3, 0, "你退出团队。");
@@ -423,7 +423,7 @@ void TeamMenu::SetMemberValues(uint32_t id, int32_t hp, int32_t maxHp, int32_t m
 }
 
 void TeamMenu::SetOwnBars(int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp, int32_t level) {
-  SetMemberValues(OwnId(), hp, maxHp, mp, maxMp, level);
+  SetMemberValues(TeamOwnId(), hp, maxHp, mp, maxMp, level);
 }
 
 void TeamMenu::RefreshSelf() {
@@ -522,7 +522,7 @@ bool TeamMenu::OnPacket(const uint8_t* frame) {
       for (TeamMember& each : Members()) {
         each.isLeader = each.id == id;
         each.leaderNoticeDue = false;
-        if (form && each.slot) SetShown(Slot(form, "header%d", each.slot), each.isLeader != 0);
+        if (form && each.slot) TeamSetShown(Slot(form, "header%d", each.slot), each.isLeader != 0);
       }
       if (m) ChatSystem::ShowSystemMessage("当前队长为%s", 1, 0, m->name.c_str());
       break;

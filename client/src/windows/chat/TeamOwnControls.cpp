@@ -26,7 +26,7 @@ namespace {
 constexpr uint32_t kPkCooldownMs = 30000;
 constexpr int kPkSound = 6;
 
-MapObj_Player* Hero() { return g_character ? g_character->hero : nullptr; }
+MapObj_Player* OwnControlsHero() { return g_character ? g_character->hero : nullptr; }
 
 const char* PkImage(int mode) {
   switch (mode) {
@@ -52,7 +52,7 @@ void Convert() {
 
 void PkDraw(Component* c, int fx, int fy, int, void* user) {
   auto* t = static_cast<TeamMenu*>(user);
-  MapObj_Player* hero = Hero();
+  MapObj_Player* hero = OwnControlsHero();
   if (!hero) return;
   if (hero->m_fightMode != t->drawnPkMode) {
     t->drawnPkMode = hero->m_fightMode;
@@ -70,14 +70,14 @@ void PkDraw(Component* c, int fx, int fy, int, void* user) {
 
 void PkClick(ComponentEvent* e, void*) {
   if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
-  MapObj_Player* hero = Hero();
+  MapObj_Player* hero = OwnControlsHero();
   if (hero && hero->m_fightMode < 5) TeamMenu::TogglePkChooser();
   hud::PlaySound(hud::kClickSound);
 }
 
 void ChooserClick(ComponentEvent* e, void*) {
   if (e->type != COMPONENT_EVENT_TYPE_CLICK || !e->component || !e->component->name) return;
-  MapObj_Player* hero = Hero();
+  MapObj_Player* hero = OwnControlsHero();
   if (!g_character || !hero || g_character->mapIndex == 205) return;
   TeamMenu::lastPkModeChange = plat::TimeGetTime();
   int n = 0;

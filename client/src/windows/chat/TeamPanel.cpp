@@ -24,15 +24,15 @@ namespace {
 TeamPanel* g_panel = nullptr;
 const char* const kModeNames[3] = {"主动攻击", "被动反击", "被动跟随"};
 
-Component* Find(Form* f, const char* format, int a = 0, int b = 0) {
+Component* TeamPanelFind(Form* f, const char* format, int a = 0, int b = 0) {
   if (!f) return nullptr;
   char name[24];
   std::snprintf(name, sizeof name, format, a, b);
   return f->GetComponent(name);
 }
 
-void Show(Form* f, bool on, const char* format, int a = 0, int b = 0) {
-  if (Component* c = Find(f, format, a, b)) c->SetVisible(on);
+void TeamPanelShow(Form* f, bool on, const char* format, int a = 0, int b = 0) {
+  if (Component* c = TeamPanelFind(f, format, a, b)) c->SetVisible(on);
 }
 
 // The map object of the character's current target, or none.
@@ -66,7 +66,7 @@ void ModeButtonEvent(ComponentEvent* e, void*) {
   if (e->type != COMPONENT_EVENT_TYPE_CLICK || !g_panel || TeamPanel::PetRows().empty()) return;
   Form* f = g_panel->form;
   bool open = hud::IsVisible(f, "cwbtn12");
-  for (int i = 1; i <= 7; ++i) Show(f, !open && (i != 6 || !TeamPanel::GetSelectedEntry()), "cwbtn1%d", i);
+  for (int i = 1; i <= 7; ++i) TeamPanelShow(f, !open && (i != 6 || !TeamPanel::GetSelectedEntry()), "cwbtn1%d", i);
 }
 
 void StripEvent(ComponentEvent* e, void*) {
@@ -103,7 +103,7 @@ void CkEvent(ComponentEvent* e, void*) {
   if (e->type == COMPONENT_EVENT_TYPE_CLICK) SlaveTabs::ShowPage(-1);
 }
 
-const Sprite* Loaded(SpriteHandle& h, const char* file) {
+const Sprite* LoadedPanelSprite(SpriteHandle& h, const char* file) {
   h.Load(file, false);
   SpriteResource* r = h.Get();
   return r ? r->GetSprite() : nullptr;
@@ -124,7 +124,7 @@ void DrawRow(Component* c, int fx, int fy, int, void*) {
   static SpriteHandle badges;
   const int row = RowOf(c, "t1bk%d");
   const PetRow* pet = PetOfRow(row);
-  const Sprite* s = pet ? Loaded(badges, "BT_HUMAN_B_MON.spr") : nullptr;
+  const Sprite* s = pet ? LoadedPanelSprite(badges, "BT_HUMAN_B_MON.spr") : nullptr;
   if (!s || pet->skin < 0 || pet->skin >= s->frameCount) return;
   DrawSpriteFrame(s, pet->skin, fx + c->x + 3, fy + c->y + 4, row == PetModeMenu::selectedRow ? 256 : 128, 0);
 }
@@ -152,7 +152,7 @@ void DrawModeButton(Component* c, int fx, int fy, int, void*) {
   if (image < 0 || image > 7) return;
   char file[20];
   std::snprintf(file, sizeof file, "bt_mode_%d.spr", image);
-  const Sprite* s = Loaded(pictures[image], file);
+  const Sprite* s = LoadedPanelSprite(pictures[image], file);
   if (s && s->frameCount > 1) DrawSpriteFrame(s, 1, fx + c->x, fy + c->y, 256, 0);
 }
 
@@ -172,7 +172,7 @@ void DrawModeItem(Component* c, int fx, int fy, int, void*) {
   int n = 0;
   if (!g_panel || !c->name || std::sscanf(c->name, "Mode%d", &n) != 1) return;
   if (c->hovered)
-    if (const Sprite* s = Loaded(box, "MB_BOX_BT.spr"); s && s->frameCount > 0)
+    if (const Sprite* s = LoadedPanelSprite(box, "MB_BOX_BT.spr"); s && s->frameCount > 0)
       DrawSpriteFrame(s, 0, fx + c->x, fy + c->y, 256, 0);
   const Sprite* line = g_panel->modeHighlight;
   if (n - 1 != PetModeMenu::mode[PetModeMenu::selectedRow & 1] || !line || line->frameCount <= 0) return;
@@ -220,16 +220,16 @@ TeamPanel* TeamPanel::Create() {
   if (f) {
     for (int r = 1; r <= 2; ++r) {
       for (const char* fmt : {"t1bk%d", "xue1-%d"})
-        if (Component* c = Find(f, fmt, r)) c->SetEventCallback(RowEvent, p);
-      if (Component* c = Find(f, "t1bk%d", r)) c->SetDrawCallback(DrawRow, p), c->SetTipCallback(RowTip, p);
-      if (Component* c = Find(f, "xue1-%d", r)) c->SetDrawCallback(DrawFace, p);
-      if (Component* c = Find(f, "cwbtn%d0", r)) c->SetDrawCallback(DrawModeButton, p);
+        if (Component* c = TeamPanelFind(f, fmt, r)) c->SetEventCallback(RowEvent, p);
+      if (Component* c = TeamPanelFind(f, "t1bk%d", r)) c->SetDrawCallback(DrawRow, p), c->SetTipCallback(RowTip, p);
+      if (Component* c = TeamPanelFind(f, "xue1-%d", r)) c->SetDrawCallback(DrawFace, p);
+      if (Component* c = TeamPanelFind(f, "cwbtn%d0", r)) c->SetDrawCallback(DrawModeButton, p);
       for (int i : {1, 2, 3, 4, 7})
-        if (Component* c = Find(f, "cwbtn%d%d", r, i)) c->SetDrawCallback(DrawStripButton, p);
-      if (Component* c = Find(f, "sc%djs", r)) c->SetEventCallback(RecallEvent, p);
-      if (Component* c = Find(f, "cwbtn%d0", r)) c->SetEventCallback(ModeButtonEvent, p);
+        if (Component* c = TeamPanelFind(f, "cwbtn%d%d", r, i)) c->SetDrawCallback(DrawStripButton, p);
+      if (Component* c = TeamPanelFind(f, "sc%djs", r)) c->SetEventCallback(RecallEvent, p);
+      if (Component* c = TeamPanelFind(f, "cwbtn%d0", r)) c->SetEventCallback(ModeButtonEvent, p);
       for (int i = 1; i <= 7; ++i)
-        if (Component* c = Find(f, "cwbtn%d%d", r, i)) c->SetEventCallback(StripEvent, p);
+        if (Component* c = TeamPanelFind(f, "cwbtn%d%d", r, i)) c->SetEventCallback(StripEvent, p);
       p->hpBars[r - 1] = CreateProgressBar(f, r == 1 ? "1sc1hp" : "1sc2hp", MakeColor(255, 0, 0), false);
       p->mpBars[r - 1] = CreateProgressBar(f, r == 1 ? "1sc1mp" : "1sc2mp", MakeColor(0, 0, 255), false);
       if (p->hpBars[r - 1]) p->hpBars[r - 1]->Bind(&p->maxHp[r - 1], &p->hp[r - 1]);
@@ -239,7 +239,7 @@ TeamPanel* TeamPanel::Create() {
   }
   if (p->modeForm)
     for (int n = 1; n <= 4; ++n)
-      if (Component* c = Find(p->modeForm, "Mode%d", n))
+      if (Component* c = TeamPanelFind(p->modeForm, "Mode%d", n))
         c->SetEventCallback(ModeItemEvent, p), c->SetDrawCallback(DrawModeItem, p);
   p->LayOutRows();
   return p;
@@ -266,12 +266,12 @@ void TeamPanel::ShowRow(bool visible, int row) {
     mp[row] = static_cast<uint32_t>(r.mp), maxMp[row] = static_cast<uint32_t>(r.maxMp);
   }
   Form* f = form;
-  for (const char* fmt : {"t1bk%d", "xue1-%d", "sc%djs", "1sc%dhp", "1sc%dmp"}) Show(f, visible, fmt, row + 1);
-  Show(f, !visible, "KSZH");
-  for (int i : {1, 2, 3, 4, 7}) Show(f, true, "cwbtn1%d", i);
-  Show(f, true, "CK");
-  for (int i = 0; i <= 8; ++i) Show(f, true, "CWJN%d", i);
-  Show(f, visible, "cwbtn%d0", row + 1);
+  for (const char* fmt : {"t1bk%d", "xue1-%d", "sc%djs", "1sc%dhp", "1sc%dmp"}) TeamPanelShow(f, visible, fmt, row + 1);
+  TeamPanelShow(f, !visible, "KSZH");
+  for (int i : {1, 2, 3, 4, 7}) TeamPanelShow(f, true, "cwbtn1%d", i);
+  TeamPanelShow(f, true, "CK");
+  for (int i = 0; i <= 8; ++i) TeamPanelShow(f, true, "CWJN%d", i);
+  TeamPanelShow(f, visible, "cwbtn%d0", row + 1);
   if (modeForm) modeForm->Close(true);
   if (visible) {
     PetModeMenu::mode[row] = 2;
@@ -292,9 +292,9 @@ void TeamPanel::LayOutRows() {
       hp[r] = static_cast<uint32_t>(row.hp), maxHp[r] = static_cast<uint32_t>(row.maxHp);
       mp[r] = static_cast<uint32_t>(row.mp), maxMp[r] = static_cast<uint32_t>(row.maxMp);
     }
-    for (const char* fmt : {"t1bk%d", "xue1-%d", "sc%djs", "1sc%dhp", "1sc%dmp", "cwbtn%d0"}) Show(form, on, fmt, r + 1);
+    for (const char* fmt : {"t1bk%d", "xue1-%d", "sc%djs", "1sc%dhp", "1sc%dmp", "cwbtn%d0"}) TeamPanelShow(form, on, fmt, r + 1);
   }
-  Show(form, count == 0, "KSZH");
+  TeamPanelShow(form, count == 0, "KSZH");
   if (PetModeMenu::selectedRow >= count && count) PetModeMenu::selectedRow = 0;
 }
 

@@ -28,10 +28,10 @@ namespace {
 
 const char kSwornRefusal[] = "结义称号不可使用,\n称号含有违禁字或者超过两个汉字";
 
-TitleListMenu* Window() { return g_mainMenu ? g_mainMenu->titleListMenu : nullptr; }
+TitleListMenu* TitleListWindow() { return g_mainMenu ? g_mainMenu->titleListMenu : nullptr; }
 
 // The hero's brotherhood byte, name and personal title live on its map object.
-MapObj_Player* Hero() { return LocalPlayer(); }
+MapObj_Player* TitleHero() { return LocalPlayer(); }
 
 void CloseForm(Form* f) {
   if (f) f->Close(false);
@@ -46,7 +46,7 @@ char* PrefixFor(const TitleRecord* r) {
   if (r->relation == 2 && g_character && g_character->country >= 1 && g_character->country <= 5)
     text = CountryName(g_character->country);
   if (r->relation == 3)
-    if (MapObj_Player* hero = Hero()) text = hero->m_pairFirst;
+    if (MapObj_Player* hero = TitleHero()) text = hero->m_pairFirst;
   return text && *text ? MemStrDup(text) : nullptr;
 }
 
@@ -120,20 +120,20 @@ void TitleListMenu::Update(int mouseX, int mouseY) {
 }
 
 void TitleListMenu::TakeList(const uint8_t* payload, size_t size) {
-  if (TitleListMenu* m = Window()) m->SetTitles(payload, size);
+  if (TitleListMenu* m = TitleListWindow()) m->SetTitles(payload, size);
 }
 void TitleListMenu::TakeTitle(uint16_t id, int32_t seconds) {
-  if (TitleListMenu* m = Window()) m->AddTitle(id, seconds);
+  if (TitleListMenu* m = TitleListWindow()) m->AddTitle(id, seconds);
 }
 void TitleListMenu::DropTitle(uint16_t id) {
-  if (TitleListMenu* m = Window()) m->RemoveTitle(id);
+  if (TitleListMenu* m = TitleListWindow()) m->RemoveTitle(id);
 }
 void TitleListMenu::SelectWorn(int titleId) {
-  if (TitleListMenu* m = Window()) m->SetCurrent(titleId);
+  if (TitleListMenu* m = TitleListWindow()) m->SetCurrent(titleId);
 }
 
 void TitleListMenu::Toggle() {
-  TitleListMenu* m = Window();
+  TitleListMenu* m = TitleListWindow();
   if (!m || !m->form) return;
   if (m->form->open) {
     m->form->Close(false);
@@ -312,7 +312,7 @@ bool JieyiMenu::IsPersonalTitleValid(const char* text) {
 }
 
 void JieyiMenu::Open() {
-  MapObj_Player* hero = Hero();
+  MapObj_Player* hero = TitleHero();
   if (choice) choice->selected = hero && hero->m_pairShown ? 1 : 0;
   if (nameEdit) nameEdit->SetCaption(hero ? hero->m_pairSecond : "", -1);
   if (form) form->Open(false);
@@ -324,8 +324,8 @@ void JieyiMenu::Refuse() {
 }
 
 void JieyiMenu::Update() {
-  MapObj_Player* hero = Hero();
-  if (TitleListMenu* list = Window())
+  MapObj_Player* hero = TitleHero();
+  if (TitleListMenu* list = TitleListWindow())
     if (Component* c = hud::FindComponent(form, "ch")) c->SetCaption(list->GetCurrentText().c_str(), -1);
   if (Component* c = hud::FindComponent(form, "jy1")) c->SetCaption(hero ? hero->m_pairFirst : "", -1);
   if (pendingBox && pendingBox->GetResult() != -1) {
@@ -356,7 +356,7 @@ void JieyiMenu::OnEvent(ComponentEvent* e, void* user) {
   }
   if (name == "start") {
     const char* text = m->nameEdit ? m->nameEdit->Caption() : "";
-    MapObj_Player* hero = Hero();
+    MapObj_Player* hero = TitleHero();
     const int shown = hero && hero->m_pairShown ? 1 : 0;
     const char* own = hero ? hero->m_pairSecond : "";
     const int chosen = m->choice ? m->choice->selected : 0;

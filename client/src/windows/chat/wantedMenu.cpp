@@ -19,9 +19,9 @@
 namespace {
 constexpr uint32_t kSevenDays = 15120000;  // in 40-ms units
 constexpr int64_t kLeastBounty = 10000, kLeastRaise = 1000;
-constexpr size_t kNameField = 64;
+constexpr size_t kWantedNameField = 64;
 
-Component* Find(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
+Component* WantedFind(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
 const char* EditText(const Component* c) {
   return c ? (c->editBuffer ? c->editBuffer : c->Caption()) : "";
 }
@@ -77,16 +77,16 @@ WantedMenu* WantedMenu::Create() {
   w->form_ = ui ? ui->GetForm("xuanshang") : nullptr;
   if (Form* f = w->form_) {
     for (const char* n : {"close", "Left", "Right", "post"})
-      if (Component* c = Find(f, n)) c->SetEventCallback(OnButton, w);
-    SetEditText(Find(f, "name"), "");
-    if (Component* money = Find(f, "money")) {
+      if (Component* c = WantedFind(f, n)) c->SetEventCallback(OnButton, w);
+    SetEditText(WantedFind(f, "name"), "");
+    if (Component* money = WantedFind(f, "money")) {
       SetEditText(money, "0");
       money->SetDrawCallback(DrawMoney, w);
     }
     for (int i = 1; i <= kRows; ++i) {
       char n[4];
       std::snprintf(n, sizeof n, "%d", i);
-      if (Component* c = Find(f, n)) {
+      if (Component* c = WantedFind(f, n)) {
         c->SetEventCallback(OnButton, w);
         c->SetDrawCallback(DrawRow, w);
       }
@@ -115,8 +115,8 @@ const WantedEntry* WantedMenu::RowEntry(int row) const {
 void WantedMenu::SetPage(int n) {
   int last = entries_.empty() ? 0 : (static_cast<int>(entries_.size()) - 1) / kRows;
   page_ = std::clamp(n, 0, last);
-  if (Component* c = Find(form_, "Left")) c->SetVisible(page_ != 0);
-  if (Component* c = Find(form_, "Right")) c->SetVisible(page_ != last);
+  if (Component* c = WantedFind(form_, "Left")) c->SetVisible(page_ != 0);
+  if (Component* c = WantedFind(form_, "Right")) c->SetVisible(page_ != last);
 }
 
 void WantedMenu::ShowNotice(const char* title, const char* text) {
@@ -127,18 +127,18 @@ void WantedMenu::ShowNotice(const char* title, const char* text) {
 }
 
 void WantedMenu::Post() {
-  const char* name = EditText(Find(form_, "name"));
+  const char* name = EditText(WantedFind(form_, "name"));
   bool self = g_character && (std::strcmp(name, g_character->name) == 0 ||
                               (*name && std::strtoul(name, nullptr, 10) == g_character->id));
   if (self) {
     ShowNotice("提示", "不可追杀自己!");
     return;
   }
-  Component* money = Find(form_, "money");
+  Component* money = WantedFind(form_, "money");
   ClampAmount(money);
   auto amount = static_cast<uint32_t>(std::strtoul(EditText(money), nullptr, 10));
   size_t length = std::strlen(name);
-  if (length > kNameField) length = CutLength(name, kNameField);
+  if (length > kWantedNameField) length = CutLength(name, kWantedNameField);
   uint8_t frame[kSendBufferSize] = {};
   uint8_t* body = FrameBody(frame);
   PutU32(body, amount);
@@ -188,7 +188,7 @@ bool WantedMenu::Update(WantedMenu* w) {
   // The board's posting parts show only to a player who can pay a bounty.
   bool rich = PlayerMoney() >= kLeastBounty;
   for (const char* n : {"post", "name", "money"})
-    if (Component* c = Find(w->form_, n)) c->SetVisible(rich);
+    if (Component* c = WantedFind(w->form_, n)) c->SetVisible(rich);
   if (w->box_ && w->box_->GetResult() != -1) {
     int result = w->box_->GetResult();
     MsgBox::Destroy(w->box_);
@@ -230,7 +230,7 @@ bool WantedMenu::OnPacket(WantedMenu* w, const uint8_t* frame, size_t size) {
       if (it == w->entries_.end()) {
         WantedEntry e;
         e.targetId = id;
-        e.name = p.Text(13, kNameField);
+        e.name = p.Text(13, kWantedNameField);
         w->entries_.push_back(e);
         it = w->entries_.end() - 1;
       }

@@ -42,11 +42,11 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint8_t kBagPlace = 245;
 forge::DoubleClick g_judgeClick, g_mingkeClick;  // one per window kind
 
-const ItemTemplate* TemplateOf(const Item* item) {
+const ItemTemplate* CharmTemplateOf(const Item* item) {
   return !item ? nullptr : item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
 }
 
-bool InCells(ItemList* list, const Item* item) {
+bool CharmInCells(ItemList* list, const Item* item) {
   if (!list || !list->m_slots || !item) return false;
   for (int i = 0; i < list->m_slots->GetCount(); ++i)
     if (list->m_slots->GetAt(i) == item) return true;
@@ -62,7 +62,7 @@ Item* FirstOf(ItemList* list, uint32_t templateId) {
 
 // Engrave: bound with bind type 3 and template Slot 1-10, 13 or 14.
 bool CanEngrave(const Item* item) {
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = CharmTemplateOf(item);
   if (!t || item->GetBindType() != 3) return false;
   return (t->Slot >= 1 && t->Slot <= 10) || t->Slot == 13 || t->Slot == 14;
 }
@@ -115,7 +115,7 @@ bool CharmWork::ReturnItem() {
 bool CharmWork::AddItem(Item* item) {
   if (!item) return false;
   ItemList* list = forge::PrimaryList();
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = CharmTemplateOf(item);
   if (engrave) {
     if (equipment) {
       SetText("已经存在装备。");
@@ -153,7 +153,7 @@ void CharmWork::FindCharm() {
     if (Item* it = FirstOf(list, id)) charmSerial = it->m_serial;
     return;
   }
-  const ItemTemplate* et = TemplateOf(equipment);
+  const ItemTemplate* et = CharmTemplateOf(equipment);
   const int flag = et ? charm::CharmFlagFor(et->Type) : -1;
   if (flag < 0 || !g_itemTemplates || !g_itemTemplates->templates) return;
   std::vector<const ItemTemplate*> fit;
@@ -180,7 +180,7 @@ void CharmWork::Start() {
     SetText(engrave ? "沒有所需刻铭符。" : "沒有所需鉴定符。");
     return;
   }
-  const ItemTemplate* t = TemplateOf(equipment);
+  const ItemTemplate* t = CharmTemplateOf(equipment);
   char text[256];
   std::snprintf(text, sizeof text, engrave ? "确定刻铭 %s？" : "确定鉴定 %s？", t && t->Name ? t->Name : "");
   forge::Unlock();
@@ -235,7 +235,7 @@ void CharmWork::Step() {
     if (!progress.running) {
       ItemList* list = forge::PrimaryList();
       Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr;
-      if (item && InCells(list, item)) AddItem(item);
+      if (item && CharmInCells(list, item)) AddItem(item);
     }
     bag->pendingSerial = BagMenu::kNone;
   }
@@ -246,7 +246,7 @@ void CharmWork::OnIdentifyResult() {
   // 身法, 灵性 and the template 膂力, 根骨, 悟性, 灵性, 身法, 福缘.
   static const int kRecord[5] = {3, 0, 1, 2, 4};
   static const int kTemplate[5] = {4, 0, 1, 2, 3};
-  const ItemTemplate* t = TemplateOf(equipment);
+  const ItemTemplate* t = CharmTemplateOf(equipment);
   if (autoRepeat && equipment && equipment->m_identified && t) {
     for (int i = 0; i < 5; ++i) {
       char name[8];
@@ -274,7 +274,7 @@ void CharmWork::OnSlot(ComponentEvent* e, void* user) {
     if (g_dragItem.dragging && g_dragItem.kind == 1 && !w->progress.running && !w->equipment) {
       ItemList* list = forge::PrimaryList();
       Item* item = list ? list->FindBySerial(static_cast<uint32_t>(g_dragItem.sourceId)) : nullptr;
-      if (item && InCells(list, item)) w->AddItem(item);
+      if (item && CharmInCells(list, item)) w->AddItem(item);
     }
     DragItem::Clear();
     DragItem::ClearTarget();
@@ -316,7 +316,7 @@ void CharmWork::ShowCharmNames() {
   const char* held = nullptr;
   if (charmSerial != kNone) {
     ItemList* list = forge::ActiveList();
-    const ItemTemplate* t = TemplateOf(list ? list->FindBySerial(charmSerial) : nullptr);
+    const ItemTemplate* t = CharmTemplateOf(list ? list->FindBySerial(charmSerial) : nullptr);
     held = t ? t->Name : nullptr;
   }
   if (Component* c = form ? form->GetComponent("item1") : nullptr) c->SetCaption(needed ? needed : "---", -1);

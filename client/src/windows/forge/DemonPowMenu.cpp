@@ -22,17 +22,17 @@
 
 namespace {
 
-constexpr uint8_t kMain = 127;
+constexpr uint8_t kDemonMain = 127;
 const char* const kWorking = "正在魔化,请等待...";
 forge::DoubleClick g_click;  // the window's three slots
 
-const ItemTemplate* TemplateOf(const Item* item) {
+const ItemTemplate* DemonTemplateOf(const Item* item) {
   return !item ? nullptr : item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
 }
 
 int LevelOf(const Item* item) { return item ? item->m_demonLevel : 0; }
 
-bool InCells(ItemList* list, const Item* item) {
+bool DemonInCells(ItemList* list, const Item* item) {
   if (!list || !list->m_slots || !item) return false;
   for (int i = 0; i < list->m_slots->GetCount(); ++i)
     if (list->m_slots->GetAt(i) == item) return true;
@@ -76,7 +76,7 @@ Item* CopyItem(const Item* from) {
 }  // namespace
 
 bool DemonPowMenu::IsDemonizable(const Item* item) {
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = DemonTemplateOf(item);
   if (!t) return false;
   switch (t->Type) {
     case 1: case 2: case 5: case 6: case 22: case 42: return item->GetFlag(22) == 0;
@@ -100,7 +100,7 @@ bool DemonPowMenu::IsProtectStone(const Item* item) const {
 }
 
 int DemonPowMenu::GetCost() const {
-  const ItemTemplate* t = TemplateOf(equipment);
+  const ItemTemplate* t = DemonTemplateOf(equipment);
   if (!t) return 0;
   double factor = 2.5;
   switch (t->ItemColor) {
@@ -150,7 +150,7 @@ DemonPowMenu::~DemonPowMenu() {
   delete stoneEffect;
   // Freed by the holder after its own close, or with all its windows: the
   // server hears of it (once more after a close).
-  if (closed || freeingAll) hud::Send(kMain, 4, nullptr, 0);
+  if (closed || freeingAll) hud::Send(kDemonMain, 4, nullptr, 0);
   forge::Unlock();
 }
 
@@ -184,7 +184,7 @@ void DemonPowMenu::Close() {
   closed = true;
   ReturnItem();
   if (form) form->Close(true);
-  hud::Send(kMain, 4, nullptr, 0);
+  hud::Send(kDemonMain, 4, nullptr, 0);
   forge::Unlock();
 }
 
@@ -207,14 +207,14 @@ void DemonPowMenu::RefreshMessage() {
 
 void DemonPowMenu::Pick(Item* item) {
   ItemList* bagList = forge::PrimaryList();
-  if (!item || !InCells(bagList, item)) return;
+  if (!item || !DemonInCells(bagList, item)) return;
   if (IsProtectStone(item)) {
     ReturnStone();
     forge::TakeOut(bagList, item, false);
     stone = item;
     return;
   }
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = DemonTemplateOf(item);
   const int type = t ? t->Type : 0;
   if (type != 1 && type != 2 && type != 5 && type != 6 && type != 22 && type != 42) {
     message = "只有武器,副手,护腕,鞋子,法宝\n才能够魔化";
@@ -299,7 +299,7 @@ void DemonPowMenu::SendRequest() {
   PutU32(payload, equipment->m_serial);
   PutU32(payload + 4, stone ? stone->m_serial : 0);
   payload[8] = advStone && advStone->checked ? 1 : 0;
-  hud::Send(kMain, 1, payload, sizeof payload);
+  hud::Send(kDemonMain, 1, payload, sizeof payload);
 }
 
 bool DemonPowMenu::Update() {
@@ -399,7 +399,7 @@ void DemonPowMenu::OnFailure() {
 }
 
 bool DemonPowMenu::OnPacket(const uint8_t* frame, size_t size) {
-  if (size < kFrameHeaderSize || FrameMain(frame) != kMain || FrameSub(frame) != 3) return false;
+  if (size < kFrameHeaderSize || FrameMain(frame) != kDemonMain || FrameSub(frame) != 3) return false;
   const int code = size > kFrameHeaderSize ? frame[kFrameHeaderSize] : -1;
   CScript* script = CScript::Instance();
   progress.running = false;

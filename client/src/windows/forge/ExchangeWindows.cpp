@@ -29,7 +29,7 @@ bool IsExchangeable(int type) {
 
 namespace {
 
-bool InCells(ItemList* list, const Item* item) {
+bool ExchangeInCells(ItemList* list, const Item* item) {
   if (!list || !list->m_slots || !item) return false;
   for (int i = 0; i < list->m_slots->GetCount(); ++i)
     if (list->m_slots->GetAt(i) == item) return true;
@@ -102,7 +102,7 @@ bool ExchangeWindow::Update() {
     if (!progress.running) {
       ItemList* list = forge::PrimaryList();
       Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr;
-      if (InCells(list, item)) Pick(item);
+      if (ExchangeInCells(list, item)) Pick(item);
     }
     bag->pendingSerial = BagMenu::kNone;
   }
@@ -128,7 +128,7 @@ void ExchangeWindow::OnSlot(ComponentEvent* e, void* user) {
       ItemList* list = forge::PrimaryList();
       Item* item = list ? list->FindBySerial(static_cast<uint32_t>(g_dragItem.sourceId)) : nullptr;
       Item** slot = w->SlotFor(e->component);
-      if (InCells(list, item) && slot && !*slot) w->DropOn(e->component, item);
+      if (ExchangeInCells(list, item) && slot && !*slot) w->DropOn(e->component, item);
     }
     DragItem::Clear();
     DragItem::ClearTarget();

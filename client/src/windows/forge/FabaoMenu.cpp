@@ -32,11 +32,11 @@
 
 namespace {
 
-const ItemTemplate* TemplateOf(const Item* item) {
+const ItemTemplate* FabaoTemplateOf(const Item* item) {
   return !item ? nullptr : item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
 }
 
-Item* FirstOf(uint32_t templateId) {
+Item* FabaoFirstOf(uint32_t templateId) {
   ItemList* list = forge::ActiveList();
   return list ? list->FindByTemplate(templateId) : nullptr;
 }
@@ -70,8 +70,8 @@ int FabaocuilianMenu::EssenceValue(const Item* m) const {
   if (!m) return 0;
   if (m->m_templateId == kEssenceCrystal) return 2000;
   int value = m->m_templateId == kEssence ? 100 : 0;
-  const ItemTemplate* t = TemplateOf(m);
-  const ItemTemplate* tt = TemplateOf(slots[0]);
+  const ItemTemplate* t = FabaoTemplateOf(m);
+  const ItemTemplate* tt = FabaoTemplateOf(slots[0]);
   if (t && tt && t->Slot >= 1 && t->Slot <= 15 && t->NeedLvl >= tt->NeedLvl) {
     switch (t->ItemColor) {
       case 2: value = 5; break;
@@ -114,7 +114,7 @@ bool FabaocuilianMenu::CheckStart(char* text) {
     std::snprintf(text, 512, "淬炼精华 和 凝晶石不能同时使用");
     return false;
   }
-  const ItemTemplate* mt = TemplateOf(m);
+  const ItemTemplate* mt = FabaoTemplateOf(m);
   if (!m || (mt && mt->Slot > 16 && !essence)) {
     std::snprintf(text, 512, "请放入装备或淬炼精华");
     return false;
@@ -123,7 +123,7 @@ bool FabaocuilianMenu::CheckStart(char* text) {
     std::snprintf(text, 512, "该法宝已满级");
     return false;
   }
-  const ItemTemplate* tt = TemplateOf(t);
+  const ItemTemplate* tt = FabaoTemplateOf(t);
   std::snprintf(text, 512, "确认提升 %s 的精华值\n 消耗物品 %s", tt && tt->Name ? tt->Name : "",
                 mt && mt->Name ? mt->Name : "");
   return true;
@@ -139,8 +139,8 @@ void FabaocuilianMenu::Execute() {
   Item* material = nullptr;
   Item* crystal = nullptr;
   if (autoRefillMaterial && autoRefillMaterial->checked)
-    material = FirstOf(slots[1]->m_templateId == kEssenceCrystal ? kEssenceCrystal : kEssence);
-  if (autoRefillCrystal && autoRefillCrystal->checked && slots[2]) crystal = FirstOf(kDoubler);
+    material = FabaoFirstOf(slots[1]->m_templateId == kEssenceCrystal ? kEssenceCrystal : kEssence);
+  if (autoRefillCrystal && autoRefillCrystal->checked && slots[2]) crystal = FabaoFirstOf(kDoubler);
   SetSlot(1, nullptr);
   SetSlot(2, nullptr);
   if (material) SetSlot(1, material);
@@ -346,7 +346,7 @@ void FabaoMenu::Update() {
   if (refiningWindow) refiningWindow->Update();
   if (!treasureForm || !treasureForm->open) return;
   Item* item = ShownTreasure();
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = FabaoTemplateOf(item);
   if (!item || !t) {
     Clear();
     return;
@@ -421,7 +421,7 @@ void FabaoMenu::ServiceClick(const char* button) {
       MainMenu::ShowSystemTip("法宝技能点已满");
       return;
     }
-    if (!FirstOf(s.needed)) {
+    if (!FabaoFirstOf(s.needed)) {
       MainMenu::ShowSystemTip(s.refusal);
       return;
     }
@@ -469,9 +469,9 @@ void FabaoMenu::OnButton(ComponentEvent* e, void* user) {
     if (w->treasureForm) w->treasureForm->Close(true);
     if (w->specialForm) w->specialForm->Close(true);
   } else if (!std::strcmp(n, "shengji")) {
-    if (FirstOf(55216)) {
+    if (FabaoFirstOf(55216)) {
       ChatSystem::ShowSystemMessage("戒指品质已达最高", 5, 0);
-    } else if (w->selectedSpecial >= 0 && FirstOf(55217) && g_tcpClient) {
+    } else if (w->selectedSpecial >= 0 && FabaoFirstOf(55217) && g_tcpClient) {
       g_tcpClient->sendCommand(65, 114, false, false);
     }
   } else {
@@ -526,7 +526,7 @@ bool FabaoMenu::IconTip(Component*, int rightX, int topY, int, void* user) {
 
 void FabaoMenu::DrawDescription(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<FabaoMenu*>(user);
-  const ItemTemplate* t = TemplateOf(w->currentTreasure);
+  const ItemTemplate* t = FabaoTemplateOf(w->currentTreasure);
   if (t && t->Desc && g_smallFont) DrawText(g_smallFont, formX + c->x + 4, formY + c->y + 5, c->width - 10, "%s", t->Desc);
 }
 
@@ -537,7 +537,7 @@ void FabaoMenu::UpdateSpecialPage(int mouseX, int mouseY) {
   specialItems.clear();
   const SpItemConfig* config = SpItemConfig::Instance();
   for (size_t i = 0; i < config->entries.size(); ++i)
-    if (FirstOf(static_cast<uint32_t>(config->entries[i].itemId))) specialItems.push_back(static_cast<int>(i));
+    if (FabaoFirstOf(static_cast<uint32_t>(config->entries[i].itemId))) specialItems.push_back(static_cast<int>(i));
   if (specialScroll) {
     specialScroll->SetMax(static_cast<int>(specialItems.size()) - 4);
     specialScroll->Update(mouseX, mouseY);
@@ -553,7 +553,7 @@ void FabaoMenu::UpdateSpecialPage(int mouseX, int mouseY) {
     c->SetCaption(e && fits ? e->desc : "", -1);
     c->SetDrawCallback(e && !fits ? DrawLongText : nullptr, this);
   }
-  const bool ring = FirstOf(55217) != nullptr;
+  const bool ring = FabaoFirstOf(55217) != nullptr;
   hud::SetVisible(specialForm, "shengji", ring);
   Caption(specialForm, "show", ring ? "可点击“升级”按钮来为戒指升级" : "可收集戒指原胚来为戒指升级");
 }
@@ -579,7 +579,7 @@ void FabaoMenu::OnSpecialRow(ComponentEvent* e, void* user) {
   if (!e || e->type != COMPONENT_EVENT_TYPE_CLICK || !e->component) return;
   auto* w = static_cast<FabaoMenu*>(user);
   const SpItemConfig::Entry* entry = RowEntry(w, e->component, "itm");
-  if (entry && FirstOf(static_cast<uint32_t>(entry->itemId))) w->selectedSpecial = RowIndex(w, e->component);
+  if (entry && FabaoFirstOf(static_cast<uint32_t>(entry->itemId))) w->selectedSpecial = RowIndex(w, e->component);
 }
 
 void FabaoMenu::DrawSpecialRow(Component* c, int formX, int formY, int, void* user) {

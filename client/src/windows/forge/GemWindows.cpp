@@ -32,13 +32,13 @@ constexpr uint32_t kNoGem = 0x80000;  // a gem that cannot be inlaid
 constexpr uint32_t kChangeToken = 43010;  // 宝石替换符
 constexpr int kRemovalTool = 40;
 
-const ItemTemplate* TemplateOf(const Item* item) {
+const ItemTemplate* GemTemplateOf(const Item* item) {
   return !item ? nullptr : item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
 }
 
 
-bool IsEquipment(const Item* item) {
-  const ItemTemplate* t = TemplateOf(item);
+bool GemIsEquipment(const Item* item) {
+  const ItemTemplate* t = GemTemplateOf(item);
   return t && t->Slot >= 1 && t->Slot <= 15;
 }
 
@@ -49,7 +49,7 @@ int Filled(const Item* item) { return item && item->m_sockets ? item->m_sockets-
 uint32_t GemAt(const Item* item, int socket) { return item && item->m_sockets ? item->m_sockets->slots.GetGem(socket) : 0; }
 
 const char* NameOf(const Item* item) {
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = GemTemplateOf(item);
   return t && t->Name ? t->Name : "";
 }
 
@@ -329,8 +329,8 @@ void GemWindow::DrawHint(Component* c, int formX, int formY, int, void* user) {
 // ---- socket punching
 
 int EquitBurrow::ClassifyItem(Item* item) const {
-  const ItemTemplate* t = TemplateOf(item);
-  if (IsEquipment(item)) return 0;
+  const ItemTemplate* t = GemTemplateOf(item);
+  if (GemIsEquipment(item)) return 0;
   if (t && t->Type == 32) return 1;
   if (IsLuckyStone(t)) return 2;
   return 3;
@@ -366,7 +366,7 @@ void EquitBurrow::RefreshHint() {
     return;
   }
   int rate = std::min(75 + Luck(), 100);
-  if (const ItemTemplate* t = TemplateOf(punchGem); t && t->ReadyTime == 3) rate = 100;
+  if (const ItemTemplate* t = GemTemplateOf(punchGem); t && t->ReadyTime == 3) rate = 100;
   if (Opened(equipment) >= 8) {
     hint.Set("装备孔数已满");
     return;
@@ -380,9 +380,9 @@ const char* EquitBurrow::Check(char* question, size_t size) const {
   if (!equipment) return "没有装备";
   if (!punchGem) return "没有打孔宝石";
   if (equipment->GetFlag(23)) return "该装备不能打孔";
-  const ItemTemplate* g = TemplateOf(punchGem);
+  const ItemTemplate* g = GemTemplateOf(punchGem);
   if (!g || g->ReadyTime != Opened(equipment)) return "打孔宝石等级不符";
-  const ItemTemplate* t = TemplateOf(equipment);
+  const ItemTemplate* t = GemTemplateOf(equipment);
   if (t && t->Flag[18] && !equipment->m_identified) return "该装备不能打孔";
   std::snprintf(question, size, "要对物品 %s进行打孔", NameOf(equipment));
   return nullptr;
@@ -391,8 +391,8 @@ const char* EquitBurrow::Check(char* question, size_t size) const {
 // ---- gem inlay
 
 int EquitEnchase::ClassifyItem(Item* item) const {
-  const ItemTemplate* t = TemplateOf(item);
-  if (IsEquipment(item)) return 0;
+  const ItemTemplate* t = GemTemplateOf(item);
+  if (GemIsEquipment(item)) return 0;
   if (t && t->Type == 31 && !(static_cast<uint32_t>(t->ReadyTime) & kNoGem)) return item->m_heldCount > 0 ? 4 : 1;
   if ((t && t->Type == 31) || IsLuckyStone(t)) return 2;
   return 3;
@@ -442,8 +442,8 @@ const char* EquitEnchase::Check(char* question, size_t size) const {
   if (!g) return "没有镶嵌宝石";
   const int opened = Opened(equipment);
   if (opened == 0 || Filled(equipment) >= opened) return "该装备没有空余的镶嵌孔";
-  const ItemTemplate* gt = TemplateOf(g);
-  const ItemTemplate* et = TemplateOf(equipment);
+  const ItemTemplate* gt = GemTemplateOf(g);
+  const ItemTemplate* et = GemTemplateOf(equipment);
   if (!gt || (static_cast<uint32_t>(gt->ReadyTime) & kNoGem) || !GemFitsEquipment(gt, et)) return "宝石不适用该装备";
   int target = -1;
   bool sameKind = false;
@@ -471,8 +471,8 @@ const char* EquitEnchase::Check(char* question, size_t size) const {
 // ---- gem replacement
 
 int EquitChange::ClassifyItem(Item* item) const {
-  const ItemTemplate* t = TemplateOf(item);
-  if (IsEquipment(item)) return 0;
+  const ItemTemplate* t = GemTemplateOf(item);
+  if (GemIsEquipment(item)) return 0;
   if (t && t->Type == 31 && !(static_cast<uint32_t>(t->ReadyTime) & kNoGem)) return item->m_heldCount > 0 ? 4 : 1;
   if ((t && t->Type == 31) || item->m_templateId == kChangeToken) return 2;
   return 3;
@@ -515,8 +515,8 @@ const char* EquitChange::Check(char* question, size_t size) const {
   if (!token || token->m_templateId != kChangeToken) return "请放入宝石替换符";
   const int opened = Opened(equipment);
   if (opened == 0) return "选择要替换的宝石";
-  const ItemTemplate* gt = TemplateOf(g);
-  if (!gt || (static_cast<uint32_t>(gt->ReadyTime) & kNoGem) || !GemFitsEquipment(gt, TemplateOf(equipment)))
+  const ItemTemplate* gt = GemTemplateOf(g);
+  if (!gt || (static_cast<uint32_t>(gt->ReadyTime) & kNoGem) || !GemFitsEquipment(gt, GemTemplateOf(equipment)))
     return "宝石不适用该装备";
   if (chosen < 0 || chosen >= Filled(equipment)) return "请选择要替换的宝石";
   // A gem's level is its place in its run of nine ids; a new gem below the
@@ -539,8 +539,8 @@ const char* EquitChange::Check(char* question, size_t size) const {
 // ---- gem removal
 
 int EquitExtirpate::ClassifyItem(Item* item) const {
-  const ItemTemplate* t = TemplateOf(item);
-  if (IsEquipment(item)) return 0;
+  const ItemTemplate* t = GemTemplateOf(item);
+  if (GemIsEquipment(item)) return 0;
   if (t && t->Type == kRemovalTool) return 1;
   return 3;
 }
@@ -571,7 +571,7 @@ void EquitExtirpate::RefreshHint() {
     hint.Set("左空格->装备,右空格->摘除工具\r\n双击选择要摘除的宝石");
     return;
   }
-  const ItemTemplate* t = TemplateOf(remover);
+  const ItemTemplate* t = GemTemplateOf(remover);
   hint.Set(t && t->ReadyTime != 0 ? "摘除后宝石保留" : "摘除后宝石损毁");
 }
 
@@ -579,7 +579,7 @@ const char* EquitExtirpate::Check(char* question, size_t size) const {
   if (!equipment) return "没有放置装备";
   if (!remover) return "请放入正确的摘除工具";
   if (equipment->GetBindType() == 3) return "绑定装备不能摘除";
-  const ItemTemplate* t = TemplateOf(remover);
+  const ItemTemplate* t = GemTemplateOf(remover);
   if (!t || t->Type != kRemovalTool) return "请放入正确的摘除工具";
   if (Opened(equipment) == 0 || Filled(equipment) == 0) return "该装备没有镶嵌宝石";
   if (chosen < 0) return "请选择需要摘除的宝石";

@@ -11,7 +11,7 @@
 
 namespace {
 const char* const kPutHint = "请放入需要的宝石或装备";
-forge::DoubleClick g_doubleClick;  // all windows of this file
+forge::DoubleClick g_ctrlDoubleClick;  // all windows of this file
 
 }  // namespace
 
@@ -147,7 +147,7 @@ void ItemCtrlMenu::CancelClick() {
 
 void ItemCtrlMenu::SlotClick(int slot) {
   if (progress.running || slot < 0 || slot > 2) return;
-  if (g_doubleClick.Click(forge::Now()) && !(slot == 0 && slot1Fixed)) SetSlot(slot, nullptr);
+  if (g_ctrlDoubleClick.Click(forge::Now()) && !(slot == 0 && slot1Fixed)) SetSlot(slot, nullptr);
 }
 
 int ItemCtrlMenu::SlotOf(const Component* c) const {

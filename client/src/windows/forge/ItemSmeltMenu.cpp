@@ -18,21 +18,21 @@
 
 namespace {
 
-forge::DoubleClick g_doubleClick;
+forge::DoubleClick g_smeltDoubleClick;
 const char* const kNote = "成功率10% \n目前提升失败后原物品不消失！";
 
 void Say(const char* text) { ChatSystem::ShowSystemMessage("%s", 5, 0, text); }
 
 
-const ItemTemplate* TemplateOf(const Item* item) {
+const ItemTemplate* SmeltTemplateOf(const Item* item) {
   return !item ? nullptr : item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
 }
 
-void DrawEquipment(Component* c, int formX, int formY, int, void* user) {
+void ItemSmeltDrawEquipment(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<ItemSmeltMenu*>(user);
   if (w->equipment) w->equipment->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, true);
 }
-bool EquipmentTip(Component*, int rightX, int topY, int, void* user) {
+bool ItemSmeltEquipmentTip(Component*, int rightX, int topY, int, void* user) {
   auto* w = static_cast<ItemSmeltMenu*>(user);
   if (!w->equipment) return false;
   w->equipment->DrawTip(rightX, topY, 0);
@@ -66,8 +66,8 @@ void ItemSmeltMenu::Build() {
   if (form) {
     if (Component* c = form->GetComponent("up1")) {
       c->SetEventCallback(OnSlot, this);
-      c->SetDrawCallback(DrawEquipment, this);
-      c->SetTipCallback(EquipmentTip, this);
+      c->SetDrawCallback(ItemSmeltDrawEquipment, this);
+      c->SetTipCallback(ItemSmeltEquipmentTip, this);
     }
     if (Component* c = form->GetComponent("up2")) {
       c->SetDrawCallback(DrawTarget, this);
@@ -125,11 +125,11 @@ void ItemSmeltMenu::Place(Item* item) {
   equipment = item;
   equipmentSerial = item->m_serial;
   Validate();
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = SmeltTemplateOf(item);
   name = t && t->Name ? t->Name : "";
 }
 
-int ItemSmeltMenu::GetCost() const { return CostOf(TemplateOf(equipment)); }
+int ItemSmeltMenu::GetCost() const { return CostOf(SmeltTemplateOf(equipment)); }
 
 int ItemSmeltMenu::CostOf(const ItemTemplate* t) {
   if (!t) return 0;
@@ -144,7 +144,7 @@ bool ItemSmeltMenu::Validate() {
   }
   SmeltConfig* table = SmeltConfig::Instance();
   if (!table) return false;
-  const ItemTemplate* t = TemplateOf(equipment);
+  const ItemTemplate* t = SmeltTemplateOf(equipment);
   rule = t ? table->Find(static_cast<uint32_t>(t->ID)) : nullptr;
   target = rule ? FindItemTemplate(static_cast<uint16_t>(rule->itemOut)) : nullptr;
   if (!rule || !target) {
@@ -188,7 +188,7 @@ void ItemSmeltMenu::CancelClick() {
 
 void ItemSmeltMenu::SlotClick() {
   if (progress.running) return;
-  if (g_doubleClick.Click(forge::Now())) ReturnItem();
+  if (g_smeltDoubleClick.Click(forge::Now())) ReturnItem();
 }
 
 void ItemSmeltMenu::CheckHeld() {

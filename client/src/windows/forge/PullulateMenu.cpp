@@ -32,10 +32,10 @@ int LevelOf(const Item* item) { return item && item->m_pullulate ? item->m_pullu
 
 namespace {
 
-constexpr uint8_t kMain = 155;
+constexpr uint8_t kPullulateMain = 155;
 uint32_t g_refineDeadline = 0;  // the refine slot's double click, one for the program
 
-bool InCells(ItemList* list, const Item* item) {
+bool PullulateInCells(ItemList* list, const Item* item) {
   if (!list || !list->m_slots || !item) return false;
   for (int i = 0; i < list->m_slots->GetCount(); ++i)
     if (list->m_slots->GetAt(i) == item) return true;
@@ -101,7 +101,7 @@ PullulateMenu::~PullulateMenu() {
   progress.Free();
   if (form) ReleaseFormHooks(form, this);
   delete autoRefill;
-  if (closed || freeingAll) hud::Send(kMain, 3, nullptr, 0);
+  if (closed || freeingAll) hud::Send(kPullulateMain, 3, nullptr, 0);
   forge::Unlock();
 }
 
@@ -126,7 +126,7 @@ void PullulateMenu::Close() {
   ReturnItem();
   toolTemplateId = 0;
   if (form) form->Close(true);
-  hud::Send(kMain, 3, nullptr, 0);
+  hud::Send(kPullulateMain, 3, nullptr, 0);
   forge::Unlock();
 }
 
@@ -180,13 +180,13 @@ void PullulateMenu::SendRequest() {
   uint8_t payload[8];
   PutU32(payload, equipment->m_serial);
   PutU32(payload + 4, tool->m_serial);
-  hud::Send(kMain, 0, payload, sizeof payload);
+  hud::Send(kPullulateMain, 0, payload, sizeof payload);
   ReturnTool();
 }
 
 void PullulateMenu::Pick(Item* item) {
   ItemList* list = forge::ActiveList();
-  if (!item || !InCells(list, item)) return;
+  if (!item || !PullulateInCells(list, item)) return;
   if (PullulateConfig::Instance()->IsTool(static_cast<int>(item->m_templateId))) {
     ReturnTool();
     toolTemplateId = 0;
@@ -265,7 +265,7 @@ void PullulateMenu::Continue(int level) {
 }
 
 bool PullulateMenu::OnPacket(const uint8_t* frame, size_t size) {
-  if (size < kFrameHeaderSize || FrameMain(frame) != kMain || FrameSub(frame) != 1) return false;
+  if (size < kFrameHeaderSize || FrameMain(frame) != kPullulateMain || FrameSub(frame) != 1) return false;
   progress.running = false;
   confirmPending = false;
   if (autoRefill && autoRefill->checked) {
@@ -374,7 +374,7 @@ void ZbtilianMenu::Build() {
 ZbtilianMenu::~ZbtilianMenu() {
   ReturnItem();
   if (form) ReleaseFormHooks(form, this);
-  if (closed || freeingAll) hud::Send(kMain, 3, nullptr, 0);
+  if (closed || freeingAll) hud::Send(kPullulateMain, 3, nullptr, 0);
   forge::Unlock();
 }
 
@@ -387,7 +387,7 @@ bool ZbtilianMenu::ReturnItem() {
 void ZbtilianMenu::Close() {
   ReturnItem();
   if (form) form->Close(true);
-  hud::Send(kMain, 3, nullptr, 0);
+  hud::Send(kPullulateMain, 3, nullptr, 0);
   forge::Unlock();
 }
 
@@ -400,7 +400,7 @@ bool ZbtilianMenu::Update() {
   if (bag && bag->pendingSerial != BagMenu::kNone) {
     ItemList* list = forge::ActiveList();
     Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr;
-    if (item && InCells(list, item) && item->GetFlag(26) == 1 && item->m_pullulate) {
+    if (item && PullulateInCells(list, item) && item->GetFlag(26) == 1 && item->m_pullulate) {
       ReturnItem();
       forge::TakeOut(list, item, false);
       equipment = item;
@@ -415,7 +415,7 @@ void ZbtilianMenu::SendRequest() {
   if (!equipment) return;
   uint8_t payload[4];
   PutU32(payload, equipment->m_serial);
-  hud::Send(kMain, 4, payload, sizeof payload);
+  hud::Send(kPullulateMain, 4, payload, sizeof payload);
   ReturnItem();
 }
 

@@ -49,11 +49,11 @@ forge::DoubleClick g_remakeClick;
 forge::DoubleClick g_moveClick;
 int g_moveClickSlot = -1;
 
-const ItemTemplate* TemplateOf(const Item* item) {
+const ItemTemplate* RecastTemplateOf(const Item* item) {
   return !item ? nullptr : item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
 }
 
-bool InCells(ItemList* list, const Item* item) {
+bool RecastInCells(ItemList* list, const Item* item) {
   if (!list || !list->m_slots || !item) return false;
   for (int i = 0; i < list->m_slots->GetCount(); ++i)
     if (list->m_slots->GetAt(i) == item) return true;
@@ -63,7 +63,7 @@ bool InCells(ItemList* list, const Item* item) {
 bool HasUpgrade(const Item* item) { return item && item->m_attributes && item->m_attrKind == 2; }
 int UpgradeByte(const Item* item, int at) { return HasUpgrade(item) ? item->m_attributes[at] : 0; }
 int NeedLvl(const Item* item) {
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = RecastTemplateOf(item);
   return t ? t->NeedLvl : 0;
 }
 
@@ -139,7 +139,7 @@ bool RemakeMenu::AddItem(Item* item) {
     SetText("已经存在装备。");
     return false;
   }
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = RecastTemplateOf(item);
   if (!t || !IsEquipmentType(t->Type)) {
     SetText("该物品不是装备。");
     return false;
@@ -205,7 +205,7 @@ bool RemakeMenu::Update() {
     if (!progress.running) {
       ItemList* list = forge::PrimaryList();
       Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr;
-      if (InCells(list, item)) AddItem(item);
+      if (RecastInCells(list, item)) AddItem(item);
     }
     bag->pendingSerial = BagMenu::kNone;
   }
@@ -241,7 +241,7 @@ void RemakeMenu::OnSlot(ComponentEvent* e, void* user) {
     if (g_dragItem.dragging && g_dragItem.kind == 1 && !w->progress.running && !w->equipment) {
       ItemList* list = forge::PrimaryList();
       Item* item = list ? list->FindBySerial(static_cast<uint32_t>(g_dragItem.sourceId)) : nullptr;
-      if (InCells(list, item)) w->AddItem(item);
+      if (RecastInCells(list, item)) w->AddItem(item);
     }
     DragItem::Clear();
     DragItem::ClearTarget();
@@ -310,7 +310,7 @@ void MoveAttributeMenu::SetText(const char* text) { SetLabel(messageLabel, text)
 const char* MoveAttributeMenu::Text() const { return messageLabel && messageLabel->caption ? messageLabel->caption : ""; }
 
 int MoveAttributeMenu::Kind(int slot) const {
-  const ItemTemplate* t = TemplateOf(items[slot]);
+  const ItemTemplate* t = RecastTemplateOf(items[slot]);
   return !items[slot] ? -1 : t ? recast::KindOf(t->Type) : 0;
 }
 
@@ -330,7 +330,7 @@ bool MoveAttributeMenu::AddItem(Item* item, int slot) {
     SetText("物品栏已满，可以进行属性转移。");
     return false;
   }
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = RecastTemplateOf(item);
   const int kind = t ? recast::KindOf(t->Type) : 0;
   if (kind == 0) {
     SetText("该物品不是装备。");
@@ -473,7 +473,7 @@ bool MoveAttributeMenu::Update() {
     if (!progress.running) {
       ItemList* list = forge::PrimaryList();
       Item* item = list ? list->FindBySerial(bag->pendingSerial) : nullptr;
-      if (InCells(list, item)) AddItem(item, -1);
+      if (RecastInCells(list, item)) AddItem(item, -1);
     }
     bag->pendingSerial = BagMenu::kNone;
   }
@@ -508,7 +508,7 @@ void MoveAttributeMenu::OnSlot(ComponentEvent* e, void* user) {
     if (g_dragItem.dragging && g_dragItem.kind == 1 && !w->progress.running) {
       ItemList* list = forge::PrimaryList();
       Item* item = list ? list->FindBySerial(static_cast<uint32_t>(g_dragItem.sourceId)) : nullptr;
-      if (InCells(list, item)) w->AddItem(item, slot);
+      if (RecastInCells(list, item)) w->AddItem(item, slot);
     }
     DragItem::Clear();
     DragItem::ClearTarget();

@@ -13,7 +13,7 @@
 #include "client/src/windows/hud/HudCommon.h"
 
 namespace {
-constexpr uint8_t kMain = 124;
+constexpr uint8_t kStoneMain = 124;
 }
 
 StoneMenu* StoneMenu::Create() {
@@ -63,7 +63,7 @@ void StoneMenu::Show(bool open) {
   shown = false;
   if (form) form->Close(true);
   forge::Unlock();
-  hud::Send(kMain, 3, nullptr, 0);
+  hud::Send(kStoneMain, 3, nullptr, 0);
 }
 
 void StoneMenu::Step() {
@@ -83,11 +83,11 @@ void StoneMenu::Step() {
 void StoneMenu::OnStartClick() {
   if (chosen == 0 || chosen > inBag) return;
   const uint8_t count = chosen;
-  hud::Send(kMain, 1, &count, 1);
+  hud::Send(kStoneMain, 1, &count, 1);
 }
 
 bool StoneMenu::Take(const uint8_t* frame, size_t size) {
-  if (size < kFrameHeaderSize || FrameMain(frame) != kMain) return false;
+  if (size < kFrameHeaderSize || FrameMain(frame) != kStoneMain) return false;
   // An opening goes on to the holder, which ends this window and makes a
   // fresh one (the holder asks this window first).
   if (FrameSub(frame) == 0) return false;

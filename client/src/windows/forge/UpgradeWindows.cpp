@@ -81,9 +81,9 @@ namespace {
 forge::DoubleClick g_starClick;  // upgradeMenu's slots
 forge::DoubleClick g_sunClick;   // ItemLevelUp2Menu's slots
 const char* const kIntro = "该升级属定向升级:\n装备加强,提升攻防";
-const char* const kWorking = "正在升级,请等待...";
+const char* const kUpgradeWorking = "正在升级,请等待...";
 
-const ItemTemplate* TemplateOf(const Item* item) {
+const ItemTemplate* UpgradeTemplateOf(const Item* item) {
   return !item ? nullptr : item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
 }
 
@@ -177,7 +177,7 @@ void UpgradeWindow::Dismiss() {
 }
 
 int UpgradeWindow::CategoryOf(const Item* item) const {
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = UpgradeTemplateOf(item);
   if (!t) return kUnusable;
   if (t->CanDup && item->m_heldCount >= item->m_count) return kUnusable;
   return upgrade::Category(t->Type, sun_);
@@ -210,13 +210,13 @@ void UpgradeWindow::Pick(Item* item) {
     equipment = item;
     equipmentSerial = item->m_serial;
     shown = level;
-    const ItemTemplate* t = TemplateOf(item);
+    const ItemTemplate* t = UpgradeTemplateOf(item);
     name = t && t->Name ? t->Name : "";
     message = kIntro;
     RefreshMessage();
     return;
   }
-  const uint32_t flags = Flags(TemplateOf(item));
+  const uint32_t flags = Flags(UpgradeTemplateOf(item));
   uint32_t* slot = nullptr;
   if (!sun_ && (flags & 0x3000)) slot = &stones[3];
   else if (!sun_ && (flags & 0x8000)) slot = &stones[0];
@@ -244,13 +244,13 @@ int UpgradeWindow::Rate() const {
   if (sun_) return level >= 10 && level < 20 ? upgrade::kSunRates[level - 10] : 0;
   if (level >= 0 && level < 10) rate = upgrade::kStarRates[level];
   for (int i = 0; i < stoneCount; ++i)
-    if (const ItemTemplate* t = TemplateOf(Find(stones[i]))) rate += t->MaxDura;
+    if (const ItemTemplate* t = UpgradeTemplateOf(Find(stones[i]))) rate += t->MaxDura;
   return std::clamp(rate, 0, 10000);
 }
 
 void UpgradeWindow::RefreshMessage() {
   if (progress.running) {
-    message = kWorking;
+    message = kUpgradeWorking;
     return;
   }
   if (!equipment) {
@@ -262,7 +262,7 @@ void UpgradeWindow::RefreshMessage() {
     return;
   }
   message = upgrade::RateWords(Rate());
-  const ItemTemplate* t = TemplateOf(equipment);
+  const ItemTemplate* t = UpgradeTemplateOf(equipment);
   const int type = t ? t->Type : 0;
   const int level = upgrade::LevelOf(equipment);
   if (type == 20 || type == 45) {
@@ -340,7 +340,7 @@ bool UpgradeWindow::Update() {
     const int answer = forge::PollBox(box);
     if (form) form->Open(false);
     if (answer == 0 && confirmPending) {
-      message = kWorking;
+      message = kUpgradeWorking;
       progress.Start();
       confirmPending = false;
       Component* dest = form ? form->GetComponent("lvdest") : nullptr;
@@ -417,7 +417,7 @@ void UpgradeWindow::AfterResult(bool success) {
   if (target >= 0 && shown < target) {
     if (Validate() == 0) {
       forge::LockOn(form);
-      message = kWorking;
+      message = kUpgradeWorking;
       confirmPending = false;
       progress.Start();
       return;
@@ -435,7 +435,7 @@ bool UpgradeWindow::OnPacket(const uint8_t* frame, size_t size) {
   CheckHeld();
   CScript* script = CScript::Instance();
   if (code == 2) {
-    message = kWorking;
+    message = kUpgradeWorking;
     confirmPending = false;
     progress.Start();
     return true;
@@ -554,7 +554,7 @@ void UpgradeWindow::OnButton(ComponentEvent* e, void* user) {
 // ---- stars
 
 int UpgradeMenu::GetCost() const {
-  const ItemTemplate* t = TemplateOf(equipment);
+  const ItemTemplate* t = UpgradeTemplateOf(equipment);
   if (!t) return 0;
   int base = 0;
   switch (t->ItemColor) {
@@ -570,7 +570,7 @@ int UpgradeMenu::GetCost() const {
 
 int UpgradeMenu::CheckGem(int category, const Item* item) {
   if (!item) return 1;
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = UpgradeTemplateOf(item);
   if (!t || t->Type != 13) return 0;
   const uint32_t flags = Flags(t);
   const int level = equipment ? upgrade::LevelOf(equipment) : -1;
@@ -587,7 +587,7 @@ int UpgradeMenu::CheckGem(int category, const Item* item) {
     return 4;
   }
   if (crystal) return 4;
-  if (upgrade::GradeOf(t) < upgrade::GradeOf(TemplateOf(equipment))) return 7;
+  if (upgrade::GradeOf(t) < upgrade::GradeOf(UpgradeTemplateOf(equipment))) return 7;
   const int kind = (flags & 0x10000) ? 1 : 0;
   if (gemKind == -1) gemKind = kind;
   else if (gemKind != kind) return 6;
@@ -610,7 +610,7 @@ int UpgradeMenu::Validate() {
     if (const int code = MapCheck(CheckGem(category, s ? Find(s) : nullptr))) return code;
   int attributes = 0;
   for (Item* g : items) {
-    const ItemTemplate* t = TemplateOf(g);
+    const ItemTemplate* t = UpgradeTemplateOf(g);
     if (!t) continue;
     for (int v : t->upBaseAttrib) attributes += v;
     for (int v : t->UpAttrib) attributes += v;
@@ -660,9 +660,9 @@ void UpgradeMenu::ResultText(bool success, char* text, size_t size) const {
 
 int ItemLevelUp2Menu::CheckGem(int category, const Item* item) {
   if (!item) return 1;
-  const ItemTemplate* t = TemplateOf(item);
+  const ItemTemplate* t = UpgradeTemplateOf(item);
   if (!t || t->Type != 46) return 0;
-  if (upgrade::GradeOf(t) < upgrade::GradeOf(TemplateOf(equipment))) return 7;
+  if (upgrade::GradeOf(t) < upgrade::GradeOf(UpgradeTemplateOf(equipment))) return 7;
   const int bit = upgrade::CategoryBit(category);
   return bit >= 0 && ((Flags(t) >> bit) & 1) ? 1 : 0;
 }

@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint32_t kCountdownMs = 5000;
 constexpr uint32_t kLeaveNoticeGapMs = 5000;
-constexpr int kLeft = 0, kCentred = 1;
+constexpr int kLeft = 0, kExitCentred = 1;
 constexpr char kTablePath[] = "data\\ActTrack.ini";
 
 ExitMenu* g_exitMenu = nullptr;
@@ -181,7 +181,7 @@ void ExitMenu::SelectIcon(int index) {
 void ExitMenu::SetGridPage(int page) {
   const int pages = GridPageCount();
   gridPage = page < 1 ? 1 : page > pages ? pages : page;
-  if (gridPageText) gridPageText->SetCaptionF(kCentred, "%d/%d", gridPage, pages);
+  if (gridPageText) gridPageText->SetCaptionF(kExitCentred, "%d/%d", gridPage, pages);
 }
 
 int ExitMenu::IconIndex(Component* c) const {
@@ -262,7 +262,7 @@ void ExitMenu::ShowActivityPage(int page) {
   const TrackedActivity* a = runningList[static_cast<size_t>(page - 1)];
   if (nameText) nameText->SetCaption(a->name, -1);
   if (npcText) npcText->SetCaption(a->npc, kLeft);
-  if (activityPageText) activityPageText->SetCaptionF(kCentred, "%d/%d", page, count);
+  if (activityPageText) activityPageText->SetCaptionF(kExitCentred, "%d/%d", page, count);
   if (timeText) {
     int hour = 0, minute = 0;
     CurrentTime(&hour, &minute);

@@ -11,7 +11,7 @@
 
 namespace {
 constexpr const char* kHotKeyFile = "config\\hotkey.ini";
-constexpr int kCentred = 1;
+constexpr int kGaijianCentred = 1;
 
 bool Held(int key) { return g_keyboardDevice && g_keyboardDevice->IsDown(key); }
 }  // namespace
@@ -93,8 +93,8 @@ std::string GaijianMenu::KeyText(int row) const {
 
 void GaijianMenu::Refresh() {
   for (int row = 0; row < kRows; ++row) {
-    if (names_[row]) names_[row]->SetCaption(kHotKeyDefaults[first_ + row].section, kCentred);
-    if (keys_[row]) keys_[row]->SetCaption(KeyText(row).c_str(), kCentred);
+    if (names_[row]) names_[row]->SetCaption(kHotKeyDefaults[first_ + row].section, kGaijianCentred);
+    if (keys_[row]) keys_[row]->SetCaption(KeyText(row).c_str(), kGaijianCentred);
   }
 }
 
@@ -102,12 +102,12 @@ void GaijianMenu::BeginCapture(int row) {
   if (row < 0 || row >= kRows) return;
   EndCapture();
   captured_ = row;
-  if (keys_[row]) keys_[row]->SetCaption("请输入按键...", kCentred);
+  if (keys_[row]) keys_[row]->SetCaption("请输入按键...", kGaijianCentred);
 }
 
 void GaijianMenu::EndCapture() {
   if (captured_ < 0) return;
-  if (keys_[captured_]) keys_[captured_]->SetCaption(KeyText(captured_).c_str(), kCentred);
+  if (keys_[captured_]) keys_[captured_]->SetCaption(KeyText(captured_).c_str(), kGaijianCentred);
   captured_ = -1;
 }
 
@@ -115,9 +115,9 @@ void GaijianMenu::Assign(int key) {
   if (captured_ < 0 || !g_hotKeyManager) return;
   const int row = captured_;
   int loser = g_hotKeyManager->SetKey(first_ + row, key, Held(kKeyShift), Held(kKeyCtrl), Held(kKeyAlt));
-  if (keys_[row]) keys_[row]->SetCaption(KeyText(row).c_str(), kCentred);
+  if (keys_[row]) keys_[row]->SetCaption(KeyText(row).c_str(), kGaijianCentred);
   int other = loser - first_;
-  if (loser >= 0 && other != row && other >= 0 && other < kRows && keys_[other]) keys_[other]->SetCaption("", kCentred);
+  if (loser >= 0 && other != row && other >= 0 && other < kRows && keys_[other]) keys_[other]->SetCaption("", kGaijianCentred);
   captured_ = -1;
 }
 

@@ -15,7 +15,7 @@
 #include "client/src/windows/hud/helpsetting.h"
 
 namespace {
-Form* FindForm(const char* name) {
+Form* HelpFindForm(const char* name) {
   InterfaceManager* ui = InterfaceManager::Instance();
   return ui ? ui->GetForm(name) : nullptr;
 }
@@ -38,7 +38,7 @@ struct FontState {
 
 HelpMenu* HelpMenu::Create() {
   auto* w = new HelpMenu();
-  Form* f = w->form_ = FindForm("help");
+  Form* f = w->form_ = HelpFindForm("help");
   w->scrollBar_ = CreateScrollBar(f, "up", "down", "bar", "barlong", true, 0, 1);
   if (w->scrollBar_) w->scrollBar_->SetEnable(false);
   w->LoadTree("Help\\help.txt");

@@ -47,7 +47,7 @@ constexpr uint32_t kBallExperience = 5000000;
 
 constexpr uint16_t kVipStates[3] = {8571, 8572, 8573};
 
-InformationMenu* Hud() { return g_mainMenu ? g_mainMenu->informationMenu : nullptr; }
+InformationMenu* InformationHud() { return g_mainMenu ? g_mainMenu->informationMenu : nullptr; }
 
 const Item* Worn(int i) {
   const ItemList* list = g_character ? g_character->activeList : nullptr;
@@ -170,7 +170,7 @@ void InformationMenu::Destroy(InformationMenu* w) {
 }
 
 void InformationMenu::Toggle() {
-  InformationMenu* w = Hud();
+  InformationMenu* w = InformationHud();
   if (!w || !w->form) return;
   if (!w->form->open && g_character && g_character->id)
     w->Open();
@@ -179,7 +179,7 @@ void InformationMenu::Toggle() {
 }
 
 void InformationMenu::Show(int open) {
-  InformationMenu* w = Hud();
+  InformationMenu* w = InformationHud();
   if (!w) return;
   if (open && g_character && g_character->id)
     w->Open();

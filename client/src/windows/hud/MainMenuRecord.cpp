@@ -59,7 +59,7 @@ const char kWelcome[] =
 
 const char* const kSpriteNames[4] = {"bt_add.spr", "MSGPROMPT_D.spr", "bt_main_baitan.spr", "bt_takegoods.spr"};
 
-Form* FindForm(const char* name) {
+Form* MainMenuRecordFindForm(const char* name) {
   InterfaceManager* ui = InterfaceManager::Instance();
   return ui ? ui->GetForm(name) : nullptr;
 }
@@ -188,17 +188,17 @@ MainMenu* MainMenu::Create() {
     m->font->outline = 1;
     Font::SetEdgeColor(m->font, 51, 51, 51);
   }
-  m->main1 = FindForm("Main1");
-  m->map = FindForm("map");
+  m->main1 = MainMenuRecordFindForm("Main1");
+  m->map = MainMenuRecordFindForm("map");
   if (m->map) m->timeComponent = m->map->GetComponent("time");
   m->timeBar = TimeBar::Create("timebar", "bar", "bar1", "name");
   if (m->main1) m->main1->Open(false);
-  if (Form* f = FindForm("takegoosTime")) f->Open(false);
+  if (Form* f = MainMenuRecordFindForm("takegoosTime")) f->Open(false);
   if (m->map) m->map->Open(false);
 
   // The five logs.
-  m->itemLog = MessageLog::Create(FindForm("Itemlog"), "log", 0, 0, Rgb(255, 255, 0), Rgb(255, 255, 0), 5000, false);
-  if (Form* f = FindForm("Itemlog")) f->Open(false);
+  m->itemLog = MessageLog::Create(MainMenuRecordFindForm("Itemlog"), "log", 0, 0, Rgb(255, 255, 0), Rgb(255, 255, 0), 5000, false);
+  if (Form* f = MainMenuRecordFindForm("Itemlog")) f->Open(false);
   m->sysMsgLog = MessageLog::Create(m->main1, "sysmsg", 2, 1, Rgb(0, 255, 0), Rgb(255, 0, 0), 5000, false);
   m->questLog = MessageLog::Create(m->map, "questlog", 0, 1, Rgb(255, 255, 0), Rgb(255, 255, 0), 15000, false);
   m->systemLog = MessageLog::Create(m->map, "systemlog", 2, 1, Rgb(255, 0, 0), Rgb(255, 0, 0), 10000, true);
@@ -237,7 +237,7 @@ MainMenu* MainMenu::Create() {
 void MainMenu::Destroy(MainMenu* m) {
   if (!m) return;
   MiniMap::Destroy(MiniMap::Current());
-  if (Form* f = FindForm("shangchengguanggao")) f->Close(true);
+  if (Form* f = MainMenuRecordFindForm("shangchengguanggao")) f->Close(true);
   Free(m->timeBar);
   Free(m->teamMenu);
   Free(m->shortCutMenu);
@@ -297,7 +297,7 @@ void MainMenu::Destroy(MainMenu* m) {
   Free(m->warphMenu);
   Free(m->mailMenu);
   if (m->main1) m->main1->Close(true);
-  if (Form* f = FindForm("takegoosTime")) f->Close(true);
+  if (Form* f = MainMenuRecordFindForm("takegoosTime")) f->Close(true);
   if (m->map) m->map->Close(true);
   FreeFont(m->font);
   m->font = nullptr;

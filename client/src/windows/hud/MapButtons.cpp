@@ -79,17 +79,17 @@ void HideGame() {
   g_inTray = true;
 }
 
-bool Is(ComponentEvent* e, uint8_t type) { return e && e->type == type; }
+bool MapButtonsIs(ComponentEvent* e, uint8_t type) { return e && e->type == type; }
 
 // --- the buttons
 
 void OnLineChange(ComponentEvent* e, void*) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
   hud::PlaySound(hud::kClickSound);
   if (MainMenu::toggleLineChange) MainMenu::toggleLineChange();
 }
 void OnRenqi(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RenqibangMenu::Toggle();
+  if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) RenqibangMenu::Toggle();
 }
 void DrawRenqi(Component* c, int formX, int formY, int, void*) {
   if (!c->sprite) return;
@@ -97,21 +97,21 @@ void DrawRenqi(Component* c, int formX, int formY, int, void*) {
   if (frame < c->sprite->frameCount) DrawSpriteFrame(c->sprite, frame, formX + c->x, formY + c->y, 256, 0);
 }
 void OnChuan(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) YinluMenu::Open();
+  if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) YinluMenu::Open();
 }
 void OnSearch(ComponentEvent* e, void*) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_CLICK)) return;
   BOSSshuaxinMenu::Toggle();
   hud::PlaySound(hud::kClickSound);
 }
 void OnShouChong(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_CLICK)) ShouChongJiangLiMenu::OpenFirstCharge();
+  if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_CLICK)) ShouChongJiangLiMenu::OpenFirstCharge();
 }
 void OnFuli(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_CLICK)) ShouChongJiangLiMenu::OpenTargets();
+  if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_CLICK)) ShouChongJiangLiMenu::OpenTargets();
 }
 void OnMall(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) ShangchengMenu::Toggle();
+  if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) ShangchengMenu::Toggle();
 }
 // The mall button's glow: "BT_SC_OPEN.spr" running over it.
 void DrawMall(Component* c, int formX, int formY, int, void*) {
@@ -124,7 +124,7 @@ void DrawMall(Component* c, int formX, int formY, int, void*) {
 // "jiangli": the newbie reward window while a gift is pending, otherwise
 // the reward countdown.
 void OnReward(ComponentEvent* e, void*) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
   hud::PlaySound(hud::kClickSound);
   const XinshoujiangliMenu* window = g_mainMenu ? g_mainMenu->xinshoujiangliMenu : nullptr;
   const bool pending = XinshoujiangliMenu::giftIndex || XinshoujiangliMenu::giftItem || XinshoujiangliMenu::waitSeconds;
@@ -140,22 +140,22 @@ void OnReward(ComponentEvent* e, void*) {
   }
 }
 void OnActivity(ComponentEvent* e, void*) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
   hud::PlaySound(hud::kClickSound);
   ActivityMenu::Toggle(4, 0);
 }
 void OnCheckNpc(ComponentEvent* e, void*) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_CLICK)) return;
   hud::PlaySound(hud::kClickSound);
   CheckNPCMenu::Toggle();
 }
 void OnCheckMonster(ComponentEvent* e, void*) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_CLICK)) return;
   hud::PlaySound(hud::kClickSound);
   CheckmonsterMenu::Toggle();
 }
 void OnOrder(ComponentEvent* e, void*) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
   if (!g_character || g_character->level < 20) {
     ChatSystem::ShowSystemMessage("等级达到20级才能打开排行榜", 5, 0);
     return;
@@ -164,7 +164,7 @@ void OnOrder(ComponentEvent* e, void*) {
   RankMenu::Toggle();
 }
 void OnRankButton(ComponentEvent* e, void* user) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
   hud::PlaySound(hud::kClickSound);
   std::string window = static_cast<const char*>(user);
   if (window == "RankMenu")
@@ -176,13 +176,13 @@ void OnRankButton(ComponentEvent* e, void* user) {
   if (MiniMap* m = MiniMap::Current()) m->ToggleRankButtons();
 }
 void OnMission(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) NewQuestListMenu::Toggle();
+  if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) NewQuestListMenu::Toggle();
 }
 void OnAuto(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) AutoFightMenu::Toggle();
+  if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) AutoFightMenu::Toggle();
 }
 void OnNewAuto(ComponentEvent* e, void*) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN) || !g_mainMenu) return;
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN) || !g_mainMenu) return;
   if (g_character && g_character->level < 30 && !AutoFight::IsRunning()) {
     MsgBox::Destroy(g_mainMenu->autoQuestion);
     g_mainMenu->autoQuestion = MsgBox::Create("提示", "是否使用默认设置直接开始挂机", 2, 0);
@@ -191,16 +191,16 @@ void OnNewAuto(ComponentEvent* e, void*) {
   }
 }
 void OnRide(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN) && g_character) g_character->ToggleRide(0, 1);
+  if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN) && g_character) g_character->ToggleRide(0, 1);
 }
 void OnLeft(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) if (WarjiangliMenu* w = WarjiangliMenu::Instance()) w->Open();
+  if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) if (WarjiangliMenu* w = WarjiangliMenu::Instance()) w->Open();
 }
 void OnMore(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) if (WarphMenu* w = WarphMenu::Instance()) w->Open();
+  if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) if (WarphMenu* w = WarphMenu::Instance()) w->Open();
 }
 void OnHelpMarks(ComponentEvent* e, void*) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_CLICK)) return;
   for (const char* name : {"team", "map", "main1"}) {
     Form* f = hud::FindForm(name);
     if (Component* c = hud::FindComponent(f, "helpshow")) c->SetVisible(!c->visible);
@@ -232,7 +232,7 @@ void MainMenu::InstallTrayHook() {
 }
 
 void MainMenu::HideToTray(ComponentEvent* e, void*) {
-  if (Is(e, COMPONENT_EVENT_TYPE_LEFT_UP)) HideGame();
+  if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_UP)) HideGame();
 }
 
 void MainMenu::BossKey() {
@@ -247,7 +247,7 @@ bool MainMenu::InTray() { return g_inTray; }
 // --- the GM chat
 
 void MainMenu::LaunchOstrel(ComponentEvent* e, void*) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
   uint32_t now = plat::TimeGetTime();
   if (g_lastGmStart != 0 && !(g_character && now - g_lastGmStart > kGmThrottleMs)) {
     ShowSystemTip("您点击GM过于频繁。请5分钟后再试。谢谢！");

@@ -22,7 +22,7 @@ constexpr int kOkSound = 3, kCancelSound = 4;
 MsgBox* g_current = nullptr;
 InputDialog* g_currentInput = nullptr;
 
-uint32_t Now() { return plat::TimeGetTime(); }
+uint32_t MsgBoxNow() { return plat::TimeGetTime(); }
 
 void PlayListSound(int slot) {
   if (slot > 0 && slot < kSoundListSlots && g_soundList[slot])
@@ -72,7 +72,7 @@ Form* SharedForm(const char* name) {
   return f;
 }
 
-Component* Part(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
+Component* MsgBoxPart(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
 
 void SetCaption(Component* c, const char* text, int alignment) {
   if (c) c->SetCaption(text, alignment);
@@ -111,19 +111,19 @@ MsgBox* MsgBox::Create(const char* title, const char* text, int style, int autoC
   box->style_ = style;
   Form* f = box->form_ = SharedForm("messagebox");
   if (f) f->SetKeyHandler(OnKey, box);
-  SetCaption(Part(f, "title"), box->title_.c_str(), 1);
-  box->messageComponent_ = Part(f, "messages");
+  SetCaption(MsgBoxPart(f, "title"), box->title_.c_str(), 1);
+  box->messageComponent_ = MsgBoxPart(f, "messages");
   if (box->messageComponent_) box->messageComponent_->SetDrawCallback(DrawMessage, box);
-  box->okButton_ = Part(f, "queding");
-  box->cancelButton_ = Part(f, "quxiao");
+  box->okButton_ = MsgBoxPart(f, "queding");
+  box->cancelButton_ = MsgBoxPart(f, "quxiao");
   SetHook(box->okButton_, OnOk, box);
   SetHook(box->cancelButton_, OnCancel, box);
   if (box->okButton_) box->okCaption_ = box->okButton_->Caption();
   if (box->cancelButton_) box->cancelCaption_ = box->cancelButton_->Caption();
   box->buttons_[0] = box->okButton_;
   box->buttons_[1] = box->cancelButton_;
-  box->buttons_[2] = Part(f, "close");
-  box->timeComponent_ = Part(f, "time");
+  box->buttons_[2] = MsgBoxPart(f, "close");
+  box->timeComponent_ = MsgBoxPart(f, "time");
   SetCaption(box->timeComponent_, "", -1);
   for (int i = 0; i < 3; ++i) {
     if (Component* b = box->buttons_[i]) {
@@ -164,7 +164,7 @@ MsgBox* MsgBox::Create(const char* title, const char* text, int style, int autoC
     ui->ActivateForm("messagebox");
     if (locked) ui->Lock();
   }
-  box->deadline_ = autoCloseMs ? Now() + static_cast<uint32_t>(autoCloseMs) : 0;
+  box->deadline_ = autoCloseMs ? MsgBoxNow() + static_cast<uint32_t>(autoCloseMs) : 0;
   g_current = box;
   return box;
 }
@@ -278,7 +278,7 @@ bool MsgBox::OnKey(Form*, void* user, InputEvent* key) {
 
 bool MsgBox::TickAutoClose() {
   if (!deadline_) return false;
-  uint32_t now = Now();
+  uint32_t now = MsgBoxNow();
   if (static_cast<int32_t>(now - deadline_) > 0) {
     result = buttonResult_[1];
     deadline_ = 0;
@@ -317,18 +317,18 @@ MsgBox* CreateLostConnectionBox() {
 void MsgBox2::Create(MsgBox2* r) {
   InterfaceManager* ui = InterfaceManager::Instance();
   r->form = ui ? ui->GetForm("messagebox2") : nullptr;
-  r->messageComponent = Part(r->form, "messages");
-  r->timeComponent = Part(r->form, "time");
-  r->titleComponent = Part(r->form, "title");
-  r->lampButton = Part(ui ? ui->GetForm("map") : nullptr, "actminbtn");
+  r->messageComponent = MsgBoxPart(r->form, "messages");
+  r->timeComponent = MsgBoxPart(r->form, "time");
+  r->titleComponent = MsgBoxPart(r->form, "title");
+  r->lampButton = MsgBoxPart(ui ? ui->GetForm("map") : nullptr, "actminbtn");
   if (r->lampButton) {
     r->lampButton->SetEventCallback(OnRestore, r);
     r->lampButton->SetDrawCallback(DrawLamp, r);
   }
   r->callback = nullptr;
-  SetHook(Part(r->form, "back"), OnBack, r);
-  SetHook(Part(r->form, "exit"), OnExit, r);
-  SetHook(Part(r->form, "close"), OnExit, r);
+  SetHook(MsgBoxPart(r->form, "back"), OnBack, r);
+  SetHook(MsgBoxPart(r->form, "exit"), OnExit, r);
+  SetHook(MsgBoxPart(r->form, "close"), OnExit, r);
 }
 
 void MsgBox2::Show(MsgBox2* r, const char* title, const char* text, int seconds, MsgBoxCallback callback,
@@ -337,7 +337,7 @@ void MsgBox2::Show(MsgBox2* r, const char* title, const char* text, int seconds,
   if (title && *title) SetCaption(r->titleComponent, title, 1);
   r->callback = callback;
   r->user = user;
-  r->deadline = Now() + static_cast<uint32_t>(seconds) * 1000u;
+  r->deadline = MsgBoxNow() + static_cast<uint32_t>(seconds) * 1000u;
   if (r->form) r->form->Open(false);
 }
 
@@ -352,7 +352,7 @@ void MsgBox2::Update(MsgBox2* r) {
   bool open = r->form && r->form->open;
   bool lamp = r->lampButton && r->lampButton->visible;
   if (!open && !lamp) return;
-  int32_t left = static_cast<int32_t>(r->deadline - Now());
+  int32_t left = static_cast<int32_t>(r->deadline - MsgBoxNow());
   if (left > 0) {
     if (r->timeComponent) r->timeComponent->SetCaptionF(-1, "%d", left / 1000);
     return;
@@ -387,7 +387,7 @@ void MsgBox2::DrawLamp(Component* c, int formX, int formY, int, void*) {
   SpriteResource* s = lamp.Get();
   int frames = s ? s->GetFrameCount() : 0;
   if (frames <= 0) return;  // not loaded yet
-  s->DrawFrame(static_cast<int>((Now() / 200) % static_cast<uint32_t>(frames)), formX + c->x, formY + c->y, 256, 0);
+  s->DrawFrame(static_cast<int>((MsgBoxNow() / 200) % static_cast<uint32_t>(frames)), formX + c->x, formY + c->y, 256, 0);
 }
 
 // ---- InputDialog
@@ -399,14 +399,14 @@ InputDialog* InputDialog::Open(const char* title, const char* text, int editType
   d->result = -1;
   d->title_ = title ? title : "";
   Form* f = d->form_ = SharedForm("enterbox");
-  Component* yes = Part(f, "yes");
-  Component* no = Part(f, "no");
+  Component* yes = MsgBoxPart(f, "yes");
+  Component* no = MsgBoxPart(f, "no");
   SetHook(yes, handler ? handler : OnYes, d);
   if (yes) d->yesCaption_ = yes->Caption();
   SetHook(no, OnNo, d);
   if (no) d->noCaption_ = no->Caption();
-  SetHook(Part(f, "close"), OnNo, d);
-  if (Component* t = Part(f, "title")) {
+  SetHook(MsgBoxPart(f, "close"), OnNo, d);
+  if (Component* t = MsgBoxPart(f, "title")) {
     if (UiTextWidth(d->title_.c_str(), kUiFontDefault) < t->width) {
       t->SetCaption(d->title_.c_str(), 1);
       t->SetDrawCallback(nullptr, nullptr);
@@ -415,7 +415,7 @@ InputDialog* InputDialog::Open(const char* title, const char* text, int editType
       t->SetDrawCallback(DrawTitle, d);
     }
   }
-  if (Component* bar = Part(f, "bar")) {
+  if (Component* bar = MsgBoxPart(f, "bar")) {
     bar->SetEventCallback(OnEditEnter, d);
     bar->EditType = editType;
     if (handler) {
@@ -446,15 +446,15 @@ InputDialog* InputDialog::CreateWithHandler(const char* title, const char*, int 
 void InputDialog::Destroy(InputDialog* d) {
   if (!d) return;
   Form* f = d->form_;
-  Component* yes = Part(f, "yes");
-  Component* no = Part(f, "no");
+  Component* yes = MsgBoxPart(f, "yes");
+  Component* no = MsgBoxPart(f, "no");
   SetCaption(yes, d->yesCaption_.c_str(), 1);
   SetCaption(no, d->noCaption_.c_str(), 1);
   ClearHook(yes, d);
   ClearHook(no, d);
-  ClearHook(Part(f, "close"), d);
-  ClearDrawHook(Part(f, "title"), d);
-  if (Component* bar = Part(f, "bar")) {
+  ClearHook(MsgBoxPart(f, "close"), d);
+  ClearDrawHook(MsgBoxPart(f, "title"), d);
+  if (Component* bar = MsgBoxPart(f, "bar")) {
     bar->SetCaption("", 1);
     ClearHook(bar, d);
   }
@@ -468,12 +468,12 @@ InputDialog* InputDialog::Current() { return g_currentInput; }
 
 const char* InputDialog::GetText(const InputDialog* d) {
   if (!d) return nullptr;
-  Component* bar = Part(d->form_, "bar");
+  Component* bar = MsgBoxPart(d->form_, "bar");
   return bar ? bar->Caption() : "";
 }
 
 void InputDialog::SetText(const char* text) {
-  Component* bar = Part(form_, "bar");
+  Component* bar = MsgBoxPart(form_, "bar");
   if (!bar) return;
   if (TextInput_IsIdle())
     bar->SetCaption(text ? text : "", -1);
@@ -486,7 +486,7 @@ void InputDialog::SetPosition(int x, int y) {
 }
 
 void InputDialog::SetButtonCaption(int index, const char* caption) {
-  if (index == 0 || index == 1) SetCaption(Part(form_, index == 0 ? "yes" : "no"), caption, 1);
+  if (index == 0 || index == 1) SetCaption(MsgBoxPart(form_, index == 0 ? "yes" : "no"), caption, 1);
 }
 
 void InputDialog::SetTitle(const char* title) { title_ = title ? title : ""; }

@@ -22,12 +22,12 @@ namespace {
 constexpr int kShownLines = 18;
 constexpr const char* kIcons[2] = {"tishi1", "tishi2"};
 
-Form* FindForm(const char* name) {
+Form* SysxiaoxiFindForm(const char* name) {
   InterfaceManager* ui = InterfaceManager::Instance();
   return ui ? ui->GetForm(name) : nullptr;
 }
 Component* MapIcon(const char* name) {
-  Form* map = FindForm("map");
+  Form* map = SysxiaoxiFindForm("map");
   return map ? map->GetComponent(name) : nullptr;
 }
 void ToggleForm(Form* f) {
@@ -46,7 +46,7 @@ RichTextBox* BoxOver(Component* area, int lines) {
   box->SetLinkHandlers(&kLinks, reinterpret_cast<intptr_t>(g_chatSystem), 0);
   return box;
 }
-void DrawBox(RichTextBox* box, ScrollBar* bar, Component* c, int formX, int formY) {
+void SysxiaoxiDrawBox(RichTextBox* box, ScrollBar* bar, Component* c, int formX, int formY) {
   if (!box) return;
   if (bar) box->SetScrollLine(bar->position);
   box->Draw(formX + c->x, formY + c->y, nullptr);
@@ -57,7 +57,7 @@ void DrawBox(RichTextBox* box, ScrollBar* bar, Component* c, int formX, int form
 
 LvluptishiMenu* LvluptishiMenu::Create() {
   auto* w = new LvluptishiMenu();
-  Form* f = w->form_ = FindForm("lvluptishi");
+  Form* f = w->form_ = SysxiaoxiFindForm("lvluptishi");
   Component* show = f ? f->GetComponent("show") : nullptr;
   w->box_ = BoxOver(show, kShownLines);
   if (f) {
@@ -124,7 +124,7 @@ void LvluptishiMenu::DrawIcon(Component* c, int formX, int formY, int, void* use
 
 void LvluptishiMenu::DrawText(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<LvluptishiMenu*>(user);
-  DrawBox(w->box_, w->scroll_, c, formX, formY);
+  SysxiaoxiDrawBox(w->box_, w->scroll_, c, formX, formY);
 }
 
 void LvluptishiMenu::UpdateForm(Form*, int mouseX, int mouseY, void* user, InputEvent* mouse) {
@@ -165,7 +165,7 @@ void LvluptishiMenu::OnLevelUp(int level) {
 
 ReadmeMenu* ReadmeMenu::Create() {
   auto* w = new ReadmeMenu();
-  w->form_ = FindForm("readme");
+  w->form_ = SysxiaoxiFindForm("readme");
   if (Form* f = w->form_)
     for (const char* n : {"close", "bt1", "bt2", "bt3"})
       if (Component* c = f->GetComponent(n)) c->SetEventCallback(OnButton, w);
@@ -204,7 +204,7 @@ void ReadmeMenu::OnButton(ComponentEvent* e, void* user) {
 SysxiaoxiMenu* SysxiaoxiMenu::Create() {
   auto* w = new SysxiaoxiMenu();
   w->tips_ = LvluptishiMenu::Create();
-  Form* f = w->form_ = FindForm("sysxiaoxi");
+  Form* f = w->form_ = SysxiaoxiFindForm("sysxiaoxi");
   Component* txt = f ? f->GetComponent("txt") : nullptr;
   for (RichTextBox*& box : w->boxes_) box = BoxOver(txt, kShownLines);
   if (!f) return w;
@@ -289,5 +289,5 @@ void SysxiaoxiMenu::UpdateForm(Form*, int mouseX, int mouseY, void* user, InputE
 
 void SysxiaoxiMenu::DrawText(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<SysxiaoxiMenu*>(user);
-  DrawBox(w->boxes_[w->shown_], w->scroll_, c, formX, formY);
+  SysxiaoxiDrawBox(w->boxes_[w->shown_], w->scroll_, c, formX, formY);
 }

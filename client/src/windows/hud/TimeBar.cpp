@@ -14,7 +14,7 @@
 #include "platform/sys/clock.h"
 
 namespace {
-void Hook(TimeBar* t, bool on) {
+void TimeBarHook(TimeBar* t, bool on) {
   if (t->bar) t->bar->SetDrawCallback(on ? TimeBar::DrawFill : nullptr, on ? t : nullptr);
   if (t->bar1) t->bar1->SetDrawCallback(on ? TimeBar::DrawFill : nullptr, on ? t : nullptr);
 }
@@ -29,14 +29,14 @@ TimeBar* TimeBar::Create(const char* formName, const char* barName, const char* 
     t->bar1 = t->form->GetComponent(bar1Name);
     t->name = t->form->GetComponent(captionName);
   }
-  Hook(t, true);
+  TimeBarHook(t, true);
   if (t->name) t->name->outlineStyle = 1;
   return t;
 }
 
 void TimeBar::Destroy(TimeBar* t) {
   if (!t) return;
-  Hook(t, false);
+  TimeBarHook(t, false);
   delete t;
 }
 
@@ -48,7 +48,7 @@ void TimeBar::Start(const char* caption, int32_t durationMs, int32_t castId, int
   kind = castKind;
   if (bar) bar->SetVisible(true);
   if (bar1) bar1->SetVisible(false);
-  Hook(this, true);
+  TimeBarHook(this, true);
   if (name) name->SetCaption(caption ? caption : "", 1);
   if (form) form->Open(false);
 }
@@ -57,7 +57,7 @@ void TimeBar::Stop() {
   if (g_character) g_character->castLock = 0;
   if (bar) bar->SetVisible(false);
   if (bar1) bar1->SetVisible(true);
-  Hook(this, false);
+  TimeBarHook(this, false);
   duration = 0;
   start = 0;
   if (form) form->Close(false);
@@ -89,7 +89,7 @@ void TimeBar::Finish() {
   duration = 0;
   id = 0;
   kind = 0;
-  Hook(this, false);
+  TimeBarHook(this, false);
   if (form) form->Close(false);
 }
 

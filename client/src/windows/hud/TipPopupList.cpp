@@ -10,7 +10,7 @@
 #include "platform/sys/clock.h"
 
 namespace {
-Form* FindForm(const char* name) {
+Form* TipPopupListFindForm(const char* name) {
   InterfaceManager* ui = InterfaceManager::Instance();
   return ui && name ? ui->GetForm(name) : nullptr;
 }
@@ -63,7 +63,7 @@ void TipPopupList::Destroy(TipPopupList* list) {
 
 TipPopup* TipPopupList::Start(const char* formName, int x, int y, int lifetime) {
   auto* t = new TipPopup();
-  t->hostForm = FindForm(formName);
+  t->hostForm = TipPopupListFindForm(formName);
   t->x = x, t->y = y;
   t->startTime = plat::TimeGetTime();
   t->lifetime = lifetime;
@@ -155,7 +155,7 @@ void TipPopupList::CloseTip(int id) {
 
 void NpcFigure::Show(const char* formName, int x, int y, const char* sprite) {
   Hide();
-  if (Form* f = FindForm(formName)) {
+  if (Form* f = TipPopupListFindForm(formName)) {
     Component* c = Component::Create(sprite ? sprite : "", kComponentStatic, sprite ? sprite : "");
     c->SetSprite(sprite);
     if (c->sprite) c->x = c->homeX = x, c->y = c->homeY = y;

@@ -39,7 +39,7 @@ std::string FileName(int characterId) {
   return name;
 }
 
-int Number(IniFile* ini, const char* key) { return std::atoi(IniFile::GetValue(ini, key, "0")); }
+int HelpsettingNumber(IniFile* ini, const char* key) { return std::atoi(IniFile::GetValue(ini, key, "0")); }
 
 }  // namespace
 
@@ -48,8 +48,8 @@ HelpSetting* HelpSetting::Load(int characterId) {
   s->characterId = characterId;
   IniFile* ini = IniFile::Open(FileName(characterId).c_str());
   if (ini && IniFile::SelectSectionByName(ini, "HELP")) {
-    for (const Key& k : kKeys) s->flags[k.flag] = Number(ini, k.name) != 0;
-    s->logVersion = Number(ini, "logversion");
+    for (const Key& k : kKeys) s->flags[k.flag] = HelpsettingNumber(ini, k.name) != 0;
+    s->logVersion = HelpsettingNumber(ini, "logversion");
   }
   IniFile::Close(ini);
   return s;

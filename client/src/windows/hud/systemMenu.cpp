@@ -30,7 +30,7 @@ ColorMenu* g_colorMenu = nullptr;
 namespace {
 
 constexpr int kConfirmSound = 3;
-constexpr int kCancelSound = 4;
+constexpr int kSystemCancelSound = 4;
 constexpr uint32_t kDoubleClickMs = 500;
 
 bool Clicked(const ComponentEvent* e) { return e && e->type == COMPONENT_EVENT_TYPE_CLICK; }
@@ -158,7 +158,7 @@ void ColorMenu::OnButton(ComponentEvent* e, void* user) {
     hud::PlaySound(kConfirmSound);
     m->result = 1;
   } else {
-    hud::PlaySound(kCancelSound);
+    hud::PlaySound(kSystemCancelSound);
     m->result = 0;
   }
 }

@@ -17,7 +17,7 @@
 #include "platform/sys/clock.h"
 
 namespace {
-void Lock(bool on) {
+void LockLottery(bool on) {
   if (InterfaceManager* ui = InterfaceManager::Instance()) on ? ui->Lock() : ui->Unlock();
 }
 void ShowPart(Form* f, const char* name, bool visible) {
@@ -60,7 +60,7 @@ JiangliMenu* JiangliMenu::Create(const uint8_t* payload, size_t size) {
   }
   m->SetYuanbao(0);
   m->lastUpdate = plat::TimeGetTime();
-  Lock(true);
+  LockLottery(true);
   return m;
 }
 
@@ -131,7 +131,7 @@ void JiangliMenu::OnStop() {
 void JiangliMenu::Close() {
   SendBare(7);
   if (form) form->Close(true);
-  Lock(false);
+  LockLottery(false);
 }
 
 void JiangliMenu::OnButton(ComponentEvent* e, void* user) {
@@ -279,7 +279,7 @@ XingyunMenu* XingyunMenu::Create(const uint8_t* payload, size_t size) {
   }
   m->state = 1;
   m->open = true;
-  Lock(true);
+  LockLottery(true);
   return m;
 }
 
@@ -290,7 +290,7 @@ XingyunMenu::~XingyunMenu() {
 void XingyunMenu::Close() {
   SendBare(3);
   if (form) form->Close(true);
-  Lock(false);
+  LockLottery(false);
 }
 
 void XingyunMenu::OnRoll() {
@@ -358,7 +358,7 @@ bool XingyunMenu::Update() {
       SendBare(2);
       open = false;
       if (form) form->Close(true);
-      Lock(false);
+      LockLottery(false);
       SendBare(3);
     }
   } else if (done && form && form->open) {

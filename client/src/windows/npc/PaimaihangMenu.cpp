@@ -26,7 +26,7 @@
 #include "client/src/windows/npc/PayloadCursor.h"
 
 namespace {
-constexpr uint8_t kMain = 144;
+constexpr uint8_t kAuctionHouseMain = 144;
 constexpr const char* kSoldIcon = "BT_PMH_YIPAIMAI.spr";
 const char* const kTypes[] = {"武器", "防具", "首饰", "坐骑", "材料", "药品", "其他"};
 const char* const kProfessions[] = {"不限", "将", "侠", "道", "药", "弓"};
@@ -38,7 +38,7 @@ const char* const kHawkTexts[5] = {
     "什么商场打折，什么跳楼吐血！什么赔本大甩卖，都不及我亏的多，[%s]正在拍卖行拍卖。",
 };
 
-std::string Field(const uint8_t* p, size_t width) {
+std::string PaimaihangField(const uint8_t* p, size_t width) {
   size_t n = 0;
   while (n < width && p[n]) ++n;
   return std::string(reinterpret_cast<const char*>(p), n);
@@ -59,8 +59,8 @@ int LineOf(const Component* c, const char* prefix) {
 }
 }  // namespace
 
-std::string AuctionRecord::Seller() const { return Field(bytes, 16); }
-std::string AuctionRecord::Bidder() const { return Field(bytes + 16, 16); }
+std::string AuctionRecord::Seller() const { return PaimaihangField(bytes, 16); }
+std::string AuctionRecord::Bidder() const { return PaimaihangField(bytes + 16, 16); }
 int32_t AuctionRecord::Price() const { return static_cast<int32_t>(GetU32(bytes + 32)); }
 int32_t AuctionRecord::BuyOut() const { return static_cast<int32_t>(GetU32(bytes + 36)); }
 uint32_t AuctionRecord::Id() const { return GetU32(bytes + 40); }
@@ -133,7 +133,7 @@ void PmhjiaomaiMenu::OnButton(ComponentEvent* e, void* user) {
     return;
   }
   if (!w->text.empty())
-    SendCharacterRequest(kMain, 12, w->text.c_str(), w->text.size() + 1);
+    SendCharacterRequest(kAuctionHouseMain, 12, w->text.c_str(), w->text.size() + 1);
   w->Close();
 }
 
@@ -267,7 +267,7 @@ void PaimaihangMenu::Search(bool forMine) {
   if (forMine) {
     Empty(mine);
     uint8_t body[1] = {0};
-    SendCharacterRequest(kMain, 4, body, sizeof body);
+    SendCharacterRequest(kAuctionHouseMain, 4, body, sizeof body);
     return;
   }
   Empty(results);
@@ -284,7 +284,7 @@ void PaimaihangMenu::Search(bool forMine) {
   int p = professionBox ? professionBox->selected : 0;
   if (p > 0) text += "#*" + std::to_string(p) + "*#";
   std::memcpy(body + 11, text.data(), std::min<size_t>(text.size(), 35));
-  SendCharacterRequest(kMain, 2, body, sizeof body);
+  SendCharacterRequest(kAuctionHouseMain, 2, body, sizeof body);
 }
 
 AuctionRecord* PaimaihangMenu::Find(std::vector<std::unique_ptr<AuctionRecord>>& l, uint32_t id) {
@@ -426,7 +426,7 @@ void PaimaihangMenu::RequestDetails() {
   }
   if (n == 0) return;
   PutU16(body, static_cast<uint16_t>(n));
-  SendCharacterRequest(kMain, 3, body, 6 + 4 * static_cast<size_t>(n));
+  SendCharacterRequest(kAuctionHouseMain, 3, body, 6 + 4 * static_cast<size_t>(n));
 }
 
 void PaimaihangMenu::Bid(int32_t amount, const AuctionRecord* r) {
@@ -438,7 +438,7 @@ void PaimaihangMenu::Bid(int32_t amount, const AuctionRecord* r) {
   uint8_t body[8];
   PutU32(body, r->Id());
   PutU32(body + 4, static_cast<uint32_t>(amount));
-  SendCharacterRequest(kMain, 1, body, sizeof body);
+  SendCharacterRequest(kAuctionHouseMain, 1, body, sizeof body);
 }
 
 void PaimaihangMenu::BidClick(bool buyOut) {
@@ -458,7 +458,7 @@ void PaimaihangMenu::WithdrawClick() {
   if (!r->Mine() || r->Status() >= 2) return ChatSystem::ShowSystemMessage("%s", 5, 0, "拍卖过程中的物品不能取出");
   uint8_t body[4];
   PutU32(body, r->Id());
-  SendCharacterRequest(kMain, 5, body, sizeof body);
+  SendCharacterRequest(kAuctionHouseMain, 5, body, sizeof body);
 }
 
 void PaimaihangMenu::NewAuctionClick() {
@@ -488,7 +488,7 @@ bool PaimaihangMenu::OnPacket(const uint8_t* frame) {
 }
 
 bool PaimaihangMenu::OnPacket(const uint8_t* frame, size_t size) {
-  if (!frame || size < kFrameHeaderSize || FrameMain(frame) != kMain) return false;
+  if (!frame || size < kFrameHeaderSize || FrameMain(frame) != kAuctionHouseMain) return false;
   CharacterPayload p = CharacterPayload::Of(frame, size);
   PayloadCursor in(p.bytes, p.size);
   switch (FrameSub(frame)) {

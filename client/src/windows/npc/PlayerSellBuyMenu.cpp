@@ -27,7 +27,7 @@
 #include "platform/sys/clock.h"
 
 namespace {
-constexpr uint8_t kMain = 120;
+constexpr uint8_t kConsignMain = 120;
 constexpr uint32_t kDoubleClickMs = 500;
 const char* const kFormNames[3] = {"sell", "mysell", "mybuy"};
 const char* const kCategoryButtons[12] = {"weapon", "head", "body", "hand",   "ammo",  "shoes",
@@ -157,7 +157,7 @@ void PlayerSellBuyMenu::SendOpen() {
   std::lock_guard<std::mutex> hold(lock);
   uint8_t body[6] = {};
   PutU32(body, g_character ? g_character->id : 0);
-  SendCharacterRequest(kMain, 0, body, sizeof body);
+  SendCharacterRequest(kConsignMain, 0, body, sizeof body);
 }
 
 void PlayerSellBuyMenu::Toggle() {
@@ -171,7 +171,7 @@ void PlayerSellBuyMenu::ToggleForms() {
     current = forms[0];
     if (current) current->Open(false);
   } else if (current->open) {
-    if (g_tcpClient) g_tcpClient->sendCommand(kMain, 1, true, true);
+    if (g_tcpClient) g_tcpClient->sendCommand(kConsignMain, 1, true, true);
     current->Close(true);
     if (bag->form && bag->form->open) bag->form->Close(true);
   } else {
@@ -305,7 +305,7 @@ void PlayerSellBuyMenu::TakeMoneyClick() {
 }
 
 void PlayerSellBuyMenu::SendKeyed(uint8_t sub, const ConsignEntry* e) {
-  SendCharacterRequest(kMain, sub, e->bytes, kConsignKeySize);
+  SendCharacterRequest(kConsignMain, sub, e->bytes, kConsignKeySize);
 }
 
 bool PlayerSellBuyMenu::Update(int, int) {
@@ -329,7 +329,7 @@ bool PlayerSellBuyMenu::Update(int, int) {
         PutU32(body + 4, pickedSerial);
         PutU32(body + 8, static_cast<uint32_t>(price));
         body[12] = consignCurrency;
-        SendCharacterRequest(kMain, 4, body, sizeof body);
+        SendCharacterRequest(kConsignMain, 4, body, sizeof body);
         pending = true;
       }
     }
@@ -348,7 +348,7 @@ bool PlayerSellBuyMenu::Update(int, int) {
         uint8_t body[8];
         PutU32(body, g_character ? g_character->id : 0);
         PutU32(body + 4, e->ConsignId());
-        SendCharacterRequest(kMain, 5, body, sizeof body);
+        SendCharacterRequest(kConsignMain, 5, body, sizeof body);
       } else if (e) {
         SendKeyed(confirmAction == 1 ? 6 : confirmAction == 3 ? 8 : 7, e);
       }
@@ -430,7 +430,7 @@ bool PlayerSellBuyMenu::OnPacket(const uint8_t* frame) {
 }
 
 bool PlayerSellBuyMenu::OnPacket(const uint8_t* frame, size_t size) {
-  if (!frame || size < kFrameHeaderSize || FrameMain(frame) != kMain) return false;
+  if (!frame || size < kFrameHeaderSize || FrameMain(frame) != kConsignMain) return false;
   CharacterPayload p = CharacterPayload::Of(frame, size);
   PayloadCursor in(p.bytes, p.size);
   int sub = FrameSub(frame);

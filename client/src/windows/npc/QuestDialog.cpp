@@ -29,10 +29,10 @@ Form* GetForm(const char* name) {
   InterfaceManager* ui = InterfaceManager::Instance();
   return ui ? ui->GetForm(name) : nullptr;
 }
-void Lock(bool on) {
+void LockQuestDialog(bool on) {
   if (InterfaceManager* ui = InterfaceManager::Instance()) on ? ui->Lock() : ui->Unlock();
 }
-int HeroLevel() { return g_character && g_character->level != 255 ? g_character->level : 0; }
+int QuestHeroLevel() { return g_character && g_character->level != 255 ? g_character->level : 0; }
 bool ItemKnown(uint32_t id) { return id && g_itemTemplates && g_itemTemplates->Find(static_cast<uint16_t>(id)); }
 void Append(char* out, size_t size, const char* text) {
   size_t n = std::strlen(out);
@@ -118,7 +118,7 @@ bool QuestDialog::Update() {
 void QuestDialog::Destroy(QuestDialog* d) {
   if (!d) return;
   if (d->bar) d->bar->Free();
-  Lock(false);
+  LockQuestDialog(false);
   if (Form* f = d->form) {
     // A newer dialog may hold the form already: only this dialog's hooks go.
     if (Component* c = f->GetComponent("dialogbox"))
@@ -216,8 +216,8 @@ void TaskChoseMenu::BuildText(const QuestRecord* q, int mode, char* out, size_t 
       Append(out, size, line);
     }
   char money[32] = {};
-  FormatThousands(static_cast<int>(q->GetRewardMoney(HeroLevel())), money);
-  std::snprintf(line, sizeof line, "\n酬金:%s    经验:%u", money, q->GetRewardExp(HeroLevel()));
+  FormatThousands(static_cast<int>(q->GetRewardMoney(QuestHeroLevel())), money);
+  std::snprintf(line, sizeof line, "\n酬金:%s    经验:%u", money, q->GetRewardExp(QuestHeroLevel()));
   Append(out, size, line);
 }
 
@@ -258,12 +258,12 @@ int TaskChoseMenu::ShowQuest(uint32_t questId, int m, int32_t r) {
 
 void TaskChoseMenu::Show(int m) {
   if (form) form->Open(false);
-  Lock(true);
+  LockQuestDialog(true);
   if (quest) ShowFigure(m == kComplete ? quest->turnInNpc : quest->giverNpc, 2);
 }
 
 void TaskChoseMenu::CloseSteps() {
-  Lock(false);
+  LockQuestDialog(false);
   if (form) {
     form->Close(true);
     if (Component* q = form->GetComponent("quyu")) q->SetDrawCallback(nullptr, nullptr), q->SetEventCallback(nullptr, nullptr);

@@ -34,7 +34,7 @@ Component* Find(Form* f, const char* name) { return f ? f->GetComponent(name) : 
 void Show(Form* f, const char* name, bool visible) {
   if (Component* c = Find(f, name)) c->SetVisible(visible);
 }
-Form* GetForm(const char* name) {
+Form* QuestGetForm(const char* name) {
   InterfaceManager* ui = InterfaceManager::Instance();
   return ui ? ui->GetForm(name) : nullptr;
 }
@@ -48,7 +48,7 @@ void QuestMenu::Open() { NewQuestListMenu::Open(); }
 QuestTrackPanel* QuestTrackPanel::Create(int maxLines, int kind, int pageCount) {
   auto* p = new QuestTrackPanel();
   p->maxLines = maxLines, p->kind = kind, p->pages = pageCount;
-  p->form = GetForm(kind == 0 ? "questtrack" : "activitytrack");
+  p->form = QuestGetForm(kind == 0 ? "questtrack" : "activitytrack");
   p->bar = p->form ? CreateScrollBar(p->form, nullptr, nullptr, "bar1", "bar1bak", true, 0, 0) : nullptr;
   if (p->bar) p->bar->step = 10;
   Component* db = Find(p->form, "db");
@@ -62,7 +62,7 @@ QuestTrackPanel* QuestTrackPanel::Create(int maxLines, int kind, int pageCount) 
   }
   for (const char* n : {"up", "quest", "lock", "rwzhuizong", "rwkejie"})
     if (Component* c = Find(p->form, n)) c->SetEventCallback(OnButton, p);
-  if (Form* map = GetForm("map"))
+  if (Form* map = QuestGetForm("map"))
     if (Component* c = map->GetComponent(kind == 0 ? "down1" : "down2")) {
       c->SetEventCallback(OnButton, p);
       c->SetVisible(false);
@@ -74,7 +74,7 @@ QuestTrackPanel* QuestTrackPanel::Create(int maxLines, int kind, int pageCount) 
 
 void QuestTrackPanel::Destroy(QuestTrackPanel* p) {
   if (!p) return;
-  if (Form* map = GetForm("map"))
+  if (Form* map = QuestGetForm("map"))
     if (Component* c = map->GetComponent(p->kind == 0 ? "down1" : "down2"))
       if (c->eventUser == p) c->SetEventCallback(nullptr, nullptr);
   ReleaseFormHooks(p->form, p);
@@ -148,7 +148,7 @@ void QuestTrackPanel::PopQuest(Quest* q, int pg) {
 void QuestTrackPanel::UpdateActivities() {
   if (kind != 1) return;
   int hour = -1, minute = -1, second = 0;
-  Form* map = GetForm("map");
+  Form* map = QuestGetForm("map");
   Component* clock = map ? map->GetComponent("time") : nullptr;
   if (!clock || std::sscanf(clock->Caption(), "%d:%d:%d", &hour, &minute, &second) < 2) {
     plat::LocalTime now = plat::LocalNow();
@@ -170,7 +170,7 @@ void QuestTrackPanel::Collapse() {
   collapsed = 1;
   Show(form, "db", false);
   if (bar) bar->SetVisible(false);
-  if (Form* map = GetForm("map")) Show(map, kind == 0 ? "down1" : "down2", true);
+  if (Form* map = QuestGetForm("map")) Show(map, kind == 0 ? "down1" : "down2", true);
   if (form) form->Close(true);
 }
 
@@ -178,7 +178,7 @@ void QuestTrackPanel::Expand() {
   collapsed = 0;
   Show(form, "db", true);
   if (bar) bar->SetVisible(true);
-  if (Form* map = GetForm("map")) Show(map, kind == 0 ? "down1" : "down2", false);
+  if (Form* map = QuestGetForm("map")) Show(map, kind == 0 ? "down1" : "down2", false);
   if (form) form->Open(false);
 }
 
@@ -276,7 +276,7 @@ NewQuestListMenu* NewQuestListMenu::Create() {
   auto* w = new NewQuestListMenu();
   w->currentList = &w->acceptedMain;
   currentTab = 1;
-  w->form = GetForm("mission2");
+  w->form = QuestGetForm("mission2");
   if (Form* f = w->form) {
     w->listBar = CreateScrollBar(f, "up", "down", "bar", "barbak", true, 0, 0);
     w->descBar = CreateScrollBar(f, "up1", "down1", "bar1", "bar1bak", true, 0, 0);

@@ -17,8 +17,8 @@
 
 namespace {
 // Appends to a zero-terminated buffer; the text is cut, never overrun.
-void Append(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void Append(char* out, size_t size, const char* format, ...) {
+void QuestTextAppend(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void QuestTextAppend(char* out, size_t size, const char* format, ...) {
   size_t n = std::strlen(out);
   if (n + 1 >= size) return;
   va_list args;
@@ -26,23 +26,23 @@ void Append(char* out, size_t size, const char* format, ...) {
   std::vsnprintf(out + n, size - n, format, args);
   va_end(args);
 }
-int HeroLevel() { return g_character && g_character->level != 255 ? g_character->level : 0; }
-const ItemTemplate* Item(uint32_t id) { return id && g_itemTemplates ? g_itemTemplates->Find(static_cast<uint16_t>(id)) : nullptr; }
+int QuestTextHeroLevel() { return g_character && g_character->level != 255 ? g_character->level : 0; }
+const ItemTemplate* QuestItem(uint32_t id) { return id && g_itemTemplates ? g_itemTemplates->Find(static_cast<uint16_t>(id)) : nullptr; }
 const char* ItemName(const ItemTemplate* t) { return t && t->Name ? t->Name : ""; }
 const char* Npc(const char* n) { return n ? n : ""; }
 
 void Rewards(const QuestRecord* q, char* out, size_t size, const char* choiceHead) {
   bool first = true;
   for (const QuestReward& r : q->choiceRewards)
-    if (r.itemId && Item(r.itemId)) {
-      if (first) Append(out, size, "%s", choiceHead), first = false;
-      Append(out, size, "/*1_%u_%u*/", r.itemId, r.count);
+    if (r.itemId && QuestItem(r.itemId)) {
+      if (first) QuestTextAppend(out, size, "%s", choiceHead), first = false;
+      QuestTextAppend(out, size, "/*1_%u_%u*/", r.itemId, r.count);
     }
   for (const QuestReward& r : q->fixedRewards)
-    if (r.itemId && Item(r.itemId)) Append(out, size, "/*1_%u_%u*/", r.itemId, r.count);
+    if (r.itemId && QuestItem(r.itemId)) QuestTextAppend(out, size, "/*1_%u_%u*/", r.itemId, r.count);
   char money[32] = {};
-  FormatThousands(static_cast<int>(q->GetRewardMoney(HeroLevel())), money);
-  Append(out, size, "\n酬金:%s    经验:%u", money, q->GetRewardExp(HeroLevel()));
+  FormatThousands(static_cast<int>(q->GetRewardMoney(QuestTextHeroLevel())), money);
+  QuestTextAppend(out, size, "\n酬金:%s    经验:%u", money, q->GetRewardExp(QuestTextHeroLevel()));
 }
 
 // The gather objectives and the server's objectives (steps 2 and 3 of the
@@ -52,7 +52,7 @@ void Goals(const Quest* e, char* out, size_t size, bool* plain) {
   GuideMap* guide = GuideMap::Instance();
   for (int i = 0; i < 5; ++i) {
     QuestItemCount g = QuestGather(q, i);
-    const ItemTemplate* t = Item(g.itemId);
+    const ItemTemplate* t = QuestItem(g.itemId);
     if (!t) continue;
     uint32_t monster = 0;
     for (int d = 0; d < 15 && !monster; ++d)
@@ -69,14 +69,14 @@ void Goals(const Quest* e, char* out, size_t size, bool* plain) {
     if (have > need) have = need;
     if (monster > 0) {
       const MonTemplate* mon = g_monBase ? g_monBase->Find(static_cast<int32_t>(monster)) : nullptr;
-      if (mon && mon->name) Append(out, size, "/*13_%s:%d/%d<%d_%s>*/", ItemName(t), have, need, 1, mon->name);
+      if (mon && mon->name) QuestTextAppend(out, size, "/*13_%s:%d/%d<%d_%s>*/", ItemName(t), have, need, 1, mon->name);
       *plain = false;
     } else if (marker && !marker->name.empty() && marker->id > 0) {
-      Append(out, size, "/*13_%s:%d/%d<%d_%s>*/", ItemName(t), have, need, 0, marker->name.c_str());
+      QuestTextAppend(out, size, "/*13_%s:%d/%d<%d_%s>*/", ItemName(t), have, need, 0, marker->name.c_str());
       *plain = false;
     } else {
-      if (*plain) Append(out, size, "\n");
-      Append(out, size, "    %s:%d/%d", ItemName(t), have, need);
+      if (*plain) QuestTextAppend(out, size, "\n");
+      QuestTextAppend(out, size, "    %s:%d/%d", ItemName(t), have, need);
       *plain = true;
     }
   }
@@ -87,11 +87,11 @@ void Goals(const Quest* e, char* out, size_t size, bool* plain) {
     long id = std::strtol(o->key, &end, 10);
     const MonTemplate* mon = end != o->key && g_monBase ? g_monBase->Find(static_cast<int32_t>(id)) : nullptr;
     if (mon && mon->name) {
-      Append(out, size, "/*13_%s<%d_%s>*/", shown, 1, mon->name);
+      QuestTextAppend(out, size, "/*13_%s<%d_%s>*/", shown, 1, mon->name);
       *plain = false;
     } else {
-      if (*plain) Append(out, size, "\n");
-      Append(out, size, "    %s", shown);
+      if (*plain) QuestTextAppend(out, size, "\n");
+      QuestTextAppend(out, size, "    %s", shown);
       *plain = true;
     }
   }
@@ -124,7 +124,7 @@ bool Quest::GetTitle(int kind, char* out, size_t size) const {
   if (kind == 1)
     QuestText::AppendCategoryLabel(record, out, size);
   else
-    Append(out, size, "%s", tail);
+    QuestTextAppend(out, size, "%s", tail);
   return true;
 }
 
@@ -135,37 +135,37 @@ void AppendCategoryLabel(const QuestRecord* q, char* out, size_t size) {
                                         "(职业)", "(技能)", "(特殊)", "(日常)", "(组队)", "(婚恋)", "(阶段)", "(官衔)",
                                         "(Quarlis2)"};
   uint32_t type = QuestType(q);
-  if (type < sizeof kLabels / sizeof kLabels[0] && kLabels[type]) Append(out, size, "%s", kLabels[type]);
+  if (type < sizeof kLabels / sizeof kLabels[0] && kLabels[type]) QuestTextAppend(out, size, "%s", kLabels[type]);
 }
 
 void Description(const QuestRecord* q, char* out, size_t size) {
   out[0] = 0;
-  Append(out, size, "任务描述:\n%s\n", q->description ? q->description : "");
-  Append(out, size, "\x01(0,255,0)任务奖励:\n");
+  QuestTextAppend(out, size, "任务描述:\n%s\n", q->description ? q->description : "");
+  QuestTextAppend(out, size, "\x01(0,255,0)任务奖励:\n");
   Rewards(q, out, size, "请选择以下物品中的其中一个作为奖励:");
 }
 
 void StartNpcLine(const QuestRecord* q, char* out, size_t size) {
   out[0] = 0;
-  if (q->giverNpc && *q->giverNpc) Append(out, size, "任务起始NPC:/*13_%s<%d_%s>*/", q->giverNpc, 0, q->giverNpc);
+  if (q->giverNpc && *q->giverNpc) QuestTextAppend(out, size, "任务起始NPC:/*13_%s<%d_%s>*/", q->giverNpc, 0, q->giverNpc);
 }
 
 bool Objectives(const Quest* e, char* out, size_t size) {
   out[0] = 0;
   if (!g_mainMenu || !g_character || !g_character->hero || !g_character->map) return false;
   const QuestRecord* q = e->record;
-  Append(out, size, "任务目标:");
+  QuestTextAppend(out, size, "任务目标:");
   bool plain = true;
   Goals(e, out, size, &plain);
   QuestItemCount given = QuestGivenItem(q);
-  if (given.itemId) Append(out, size, "/*1_%u_%u*/", given.itemId, given.count), plain = false;
+  if (given.itemId) QuestTextAppend(out, size, "/*1_%u_%u*/", given.itemId, given.count), plain = false;
   bool anyGather = false;
   for (int i = 0; i < 5; ++i) anyGather = anyGather || QuestGather(q, i).itemId;
   if (!anyGather && e->objectives.empty() && !given.itemId) out[0] = 0;
-  if (plain) Append(out, size, "\n");
-  if (int level = QuestRequiredLevel(q)) Append(out, size, "等级达到: %d\n", level);
-  if (q->giverNpc && *q->giverNpc) Append(out, size, "任务起始NPC:/*13_%s<%d_%s>*/", q->giverNpc, 0, q->giverNpc);
-  if (q->turnInNpc && *q->turnInNpc) Append(out, size, "任务结束NPC:/*13_%s<%d_%s>*/", q->turnInNpc, 0, q->turnInNpc);
+  if (plain) QuestTextAppend(out, size, "\n");
+  if (int level = QuestRequiredLevel(q)) QuestTextAppend(out, size, "等级达到: %d\n", level);
+  if (q->giverNpc && *q->giverNpc) QuestTextAppend(out, size, "任务起始NPC:/*13_%s<%d_%s>*/", q->giverNpc, 0, q->giverNpc);
+  if (q->turnInNpc && *q->turnInNpc) QuestTextAppend(out, size, "任务结束NPC:/*13_%s<%d_%s>*/", q->turnInNpc, 0, q->turnInNpc);
   return true;
 }
 
@@ -174,9 +174,9 @@ bool TrackLine(const Quest* e, char* out, size_t size) {
   if (!g_mainMenu || !g_character || !g_character->hero || !g_character->map) return false;
   char title[100];
   if (e->GetTitle(0, title, sizeof title))
-    Append(out, size, "/*99_%u_%s*/", e->record->id, title);
+    QuestTextAppend(out, size, "/*99_%u_%s*/", e->record->id, title);
   else
-    Append(out, size, "没有名称的任务");
+    QuestTextAppend(out, size, "没有名称的任务");
   int progress = e->GetProgress();
   if (progress == 0) {
     bool plain = false;
@@ -184,9 +184,9 @@ bool TrackLine(const Quest* e, char* out, size_t size) {
   } else {
     const char* npc = Npc(progress == 1 ? e->record->turnInNpc : e->record->giverNpc);
     if (*npc)
-      Append(out, size, "/*13_%s<%d_%s>*/", npc, 0, npc);
+      QuestTextAppend(out, size, "/*13_%s<%d_%s>*/", npc, 0, npc);
     else
-      Append(out, size, "\n");
+      QuestTextAppend(out, size, "\n");
   }
   return true;
 }
@@ -195,11 +195,11 @@ bool AvailableTrackLine(const Quest* e, char* out, size_t size) {
   out[0] = 0;
   char title[100];
   if (e->GetTitle(0, title, sizeof title))
-    Append(out, size, "/*99_%u_%s*/", e->record->id, title);
+    QuestTextAppend(out, size, "/*99_%u_%s*/", e->record->id, title);
   else
-    Append(out, size, "没有名称的任务");
+    QuestTextAppend(out, size, "没有名称的任务");
   const char* npc = Npc(e->record->giverNpc);
-  if (*npc && *Npc(e->record->turnInNpc)) Append(out, size, "/*13_%s<%d_%s>*/", npc, 0, npc);
+  if (*npc && *Npc(e->record->turnInNpc)) QuestTextAppend(out, size, "/*13_%s<%d_%s>*/", npc, 0, npc);
   return true;
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 SearchNPCMenu* g_search = nullptr;
-constexpr uint32_t kDoubleClickMs = 500;
+constexpr uint32_t kSearchNPCDoubleClickMs = 500;
 }  // namespace
 
 SearchNPCMenu* SearchNPCMenu::Instance() { return g_search; }
@@ -106,7 +106,7 @@ void SearchNPCMenu::ClickCell(int cell) {
   uint32_t now = plat::TimeGetTime();
   if (static_cast<int32_t>(now - deadline) >= 0 || i != selected) {
     Select(i);
-    deadline = now + kDoubleClickMs;
+    deadline = now + kSearchNPCDoubleClickMs;
   } else {
     GoToSelection();
   }

@@ -36,11 +36,11 @@ namespace {
 const char kCacheFile[] = "Config\\MallItem.txt";
 ShangchengMenu* g_mall = nullptr;
 
-Component* Part(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
-void ShowPart(Form* f, const char* name, bool visible) {
-  if (Component* c = Part(f, name)) c->SetVisible(visible);
+Component* ShangchengPart(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
+void ShangchengShowPart(Form* f, const char* name, bool visible) {
+  if (Component* c = ShangchengPart(f, name)) c->SetVisible(visible);
 }
-std::string Thousands(uint32_t value) {
+std::string ShangchengThousands(uint32_t value) {
   char out[32];
   FormatThousands(static_cast<int>(value), out);
   return out;
@@ -196,28 +196,28 @@ ShangchengMenu* ShangchengMenu::Create() {
   char name[32];
   for (int n = 1; n <= kCells; ++n) {
     std::snprintf(name, sizeof name, "%d", n);
-    if (Component* c = Part(f, name)) c->SetDrawCallback(DrawIcon, m), c->SetTipCallback(IconTip, m);
+    if (Component* c = ShangchengPart(f, name)) c->SetDrawCallback(DrawIcon, m), c->SetTipCallback(IconTip, m);
     std::snprintf(name, sizeof name, "name%d", n);
-    if (Component* c = Part(f, name)) c->SetDrawCallback(DrawName, m);
+    if (Component* c = ShangchengPart(f, name)) c->SetDrawCallback(DrawName, m);
     std::snprintf(name, sizeof name, "value%d", n);
-    if (Component* c = Part(f, name)) c->SetDrawCallback(DrawValue, m);
+    if (Component* c = ShangchengPart(f, name)) c->SetDrawCallback(DrawValue, m);
     std::snprintf(name, sizeof name, "xian%d", n);
-    if (Component* c = Part(f, name)) c->SetTipCallback(LimitTip, m), c->SetVisible(false);
+    if (Component* c = ShangchengPart(f, name)) c->SetTipCallback(LimitTip, m), c->SetVisible(false);
     for (const char* prefix : {"buy%d", "give%d"}) {
       std::snprintf(name, sizeof name, prefix, n);
-      if (Component* c = Part(f, name)) c->SetEventCallback(OnCellEvent, m);
+      if (Component* c = ShangchengPart(f, name)) c->SetEventCallback(OnCellEvent, m);
     }
   }
   for (int t = 1; t <= 9; ++t) {
     std::snprintf(name, sizeof name, "btnc%d", t);
-    if (Component* c = Part(f, name)) c->SetEventCallback(OnButton, m);
+    if (Component* c = ShangchengPart(f, name)) c->SetEventCallback(OnButton, m);
   }
   for (const char* b : {"jin2", "yin2", "left", "right", "exit", "close", "chongzhi"})
-    if (Component* c = Part(f, b)) c->SetEventCallback(OnButton, m);
-  if (Component* c = Part(f, "guanggao")) c->SetDrawCallback(DrawAdvert, m);
+    if (Component* c = ShangchengPart(f, b)) c->SetEventCallback(OnButton, m);
+  if (Component* c = ShangchengPart(f, "guanggao")) c->SetDrawCallback(DrawAdvert, m);
   ShowBalances();
   m->SelectCurrency(1);
-  m->lockIcon.Init(3, Part(f, "dasuo"));
+  m->lockIcon.Init(3, ShangchengPart(f, "dasuo"));
   m->ReadCache();
   m->SetPage(0);
   return m;
@@ -259,10 +259,10 @@ void ShangchengMenu::Show() {
 
 void ShangchengMenu::SelectCurrency(int c) {
   currency = static_cast<uint8_t>(c);
-  ShowPart(form, "jin2", c != 1);
-  ShowPart(form, "yin2", c != 0);
-  ShowPart(form, "eff1", c == 1);
-  ShowPart(form, "eff2", c != 1);
+  ShangchengShowPart(form, "jin2", c != 1);
+  ShangchengShowPart(form, "yin2", c != 0);
+  ShangchengShowPart(form, "eff1", c == 1);
+  ShangchengShowPart(form, "eff2", c != 1);
   category = static_cast<uint8_t>(c == 1 ? category % 10 : category % 10 + 10);
   FilterCategory();
   SetPage(0);
@@ -273,9 +273,9 @@ void ShangchengMenu::SelectTab(int t) {
   char name[16];
   for (int i = 1; i <= 9; ++i) {
     std::snprintf(name, sizeof name, "btnc%d", i);
-    ShowPart(form, name, i != t);
+    ShangchengShowPart(form, name, i != t);
     std::snprintf(name, sizeof name, "btn%d", i);
-    ShowPart(form, name, i == t);
+    ShangchengShowPart(form, name, i == t);
   }
   category = static_cast<uint8_t>(currency == 1 ? t - 1 : t + 9);
   FilterCategory();
@@ -291,18 +291,18 @@ void ShangchengMenu::FilterCategory() {
 
 void ShangchengMenu::SetPage(int p) {
   int pages = (static_cast<int>(view.size()) + kCells - 1) / kCells;
-  ShowPart(form, "left", true);
+  ShangchengShowPart(form, "left", true);
   if (p < 1) {
-    ShowPart(form, "left", false);
+    ShangchengShowPart(form, "left", false);
     p = 0;
   }
-  ShowPart(form, "right", true);
+  ShangchengShowPart(form, "right", true);
   if (p >= pages - 1) {
-    ShowPart(form, "right", false);
+    ShangchengShowPart(form, "right", false);
     p = pages - 1;
   }
   page = p;
-  if (Component* c = Part(form, "page")) c->SetCaptionF(c->alignment, "%d/%d", p + 1, pages);
+  if (Component* c = ShangchengPart(form, "page")) c->SetCaptionF(c->alignment, "%d/%d", p + 1, pages);
 }
 
 int ShangchengMenu::EntryOfCell(int cell) const {
@@ -442,7 +442,7 @@ void ShangchengMenu::DrawName(Component* c, int formX, int formY, int, void* use
   int i = m->EntryOfCell(cell);
   char xian[16];
   std::snprintf(xian, sizeof xian, "xian%d", cell);
-  ShowPart(m->form, xian, i >= 0 && m->goods[i].limit);
+  ShangchengShowPart(m->form, xian, i >= 0 && m->goods[i].limit);
   if (i < 0) return;
   const ItemTemplate* t = FindItemTemplate(static_cast<uint16_t>(m->goods[i].itemId));
   if (!t) return;
@@ -467,7 +467,7 @@ void ShangchengMenu::DrawValue(Component* c, int formX, int formY, int, void* us
   if (t) ItemNameColour(t->ItemColor, &r, &gr, &b);
   char text[160];
   std::snprintf(text, sizeof text, "\x01(%d,%d,%d)%s:%s%s", r, gr, b, g.goldType == 1 ? "金元宝" : "银元宝",
-                Thousands(p).c_str(), halved ? "\x01(222,0,0)(5折)" : "");
+                ShangchengThousands(p).c_str(), halved ? "\x01(222,0,0)(5折)" : "");
   DrawMallText(formX + c->x + 1, formY + c->y + 1, text);
 }
 
@@ -490,7 +490,7 @@ void ShangchengMenu::ShowBalances() {
                        money < 0 ? 0 : money};  // -1: not known yet
   const char* captions[3] = {"jin", "yin", "money"};
   for (int i = 0; i < 3; ++i)
-    if (Component* c = Part(f, captions[i])) {
+    if (Component* c = ShangchengPart(f, captions[i])) {
       c->SetCaptionF(1, "%d", values[i]);
       c->numeric = 1;
     }

@@ -21,9 +21,9 @@ ShouChongJiangLiMenu* g_payGifts = nullptr;
 const char kGiftFile[] = "Data\\PayGiftCfg.txt";
 const char kTargetSprite[] = "Data\\Interface\\PT_FuLi_MuBiao.spr";
 
-Component* Part(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
+Component* FirstChargePart(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
 void Enable(Form* f, const char* name, bool on) {
-  if (Component* c = Part(f, name)) c->SetEnable(on);
+  if (Component* c = FirstChargePart(f, name)) c->SetEnable(on);
 }
 void FreePicture(Bitmap16*& b) {
   if (b) FreeBitmap16(b);
@@ -79,20 +79,20 @@ ShouChongJiangLiMenu* ShouChongJiangLiMenu::Create() {
   InterfaceManager* ui = InterfaceManager::Instance();
   if (Form* f = m->firstCharge = ui ? ui->GetForm("ShouChongJiangLi") : nullptr) {
     for (const char* b : {"close", "lingqu"})
-      if (Component* c = Part(f, b)) c->SetEventCallback(OnFirstChargeButton, m);
-    if (Component* c = Part(f, "ErWeiMaZFB")) c->SetDrawCallback(DrawAli, m);
-    if (Component* c = Part(f, "ErWeiMaWX")) c->SetDrawCallback(DrawWx, m);
+      if (Component* c = FirstChargePart(f, b)) c->SetEventCallback(OnFirstChargeButton, m);
+    if (Component* c = FirstChargePart(f, "ErWeiMaZFB")) c->SetDrawCallback(DrawAli, m);
+    if (Component* c = FirstChargePart(f, "ErWeiMaWX")) c->SetDrawCallback(DrawWx, m);
   }
   if (Form* f = m->targets = ui ? ui->GetForm("KaiFuHuoDong") : nullptr) {
     for (const char* b : {"close", "lingqu", "gocharge"})
-      if (Component* c = Part(f, b)) c->SetEventCallback(OnTargetButton, m);
-    if (Component* c = Part(f, "mubiao")) c->SetDrawCallback(DrawTarget, m);
+      if (Component* c = FirstChargePart(f, b)) c->SetEventCallback(OnTargetButton, m);
+    if (Component* c = FirstChargePart(f, "mubiao")) c->SetDrawCallback(DrawTarget, m);
   }
   for (Form* f : {m->firstCharge, m->targets}) {
     char name[16];
     for (int i = 1; i <= 4 && f; ++i) {
       std::snprintf(name, sizeof name, "item%d", i);
-      if (Component* c = Part(f, name)) c->SetDrawCallback(DrawItem, m), c->SetTipCallback(ItemTip, m);
+      if (Component* c = FirstChargePart(f, name)) c->SetDrawCallback(DrawItem, m), c->SetTipCallback(ItemTip, m);
     }
   }
   m->targetSprite = LoadSprite(kTargetSprite, true);
@@ -126,7 +126,7 @@ void ShouChongJiangLiMenu::SetCells(Form* f, const PayGiftRow* row) {
   char name[16];
   for (int i = 0; i < 4; ++i) {
     std::snprintf(name, sizeof name, "itemnum%d", i + 1);
-    Component* c = Part(f, name);
+    Component* c = FirstChargePart(f, name);
     if (!c) continue;
     if (row && row->item[i]) {
       c->SetCaptionF(2, "X%d", row->count[i]);
@@ -164,11 +164,11 @@ void ShouChongJiangLiMenu::Refresh() {
     m->SetCells(m->targets, row);
     if (!row) {
       Enable(m->targets, "lingqu", false);
-      if (Component* c = Part(m->targets, "chongzhinum")) c->SetDrawCallback(nullptr, nullptr);
+      if (Component* c = FirstChargePart(m->targets, "chongzhinum")) c->SetDrawCallback(nullptr, nullptr);
       return;
     }
     Enable(m->targets, "lingqu", PaidTotal() >= row->payval && !m->allReached);
-    if (Component* c = Part(m->targets, "chongzhinum")) c->SetDrawCallback(DrawProgress, m);
+    if (Component* c = FirstChargePart(m->targets, "chongzhinum")) c->SetDrawCallback(DrawProgress, m);
   }
 }
 

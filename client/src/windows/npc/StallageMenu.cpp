@@ -37,13 +37,13 @@
 #include "platform/sys/clock.h"
 
 namespace {
-constexpr uint8_t kMain = 98;
-constexpr uint32_t kDoubleClickMs = 500;
+constexpr uint8_t kStallMain = 98;
+constexpr uint32_t kStallDoubleClickMs = 500;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 uint32_t g_petDeadline = 0;
 
-void SendBare(uint8_t sub) {
-  if (g_tcpClient) g_tcpClient->sendCommand(kMain, sub, true, true);
+void StallageSendBare(uint8_t sub) {
+  if (g_tcpClient) g_tcpClient->sendCommand(kStallMain, sub, true, true);
 }
 int HeroState() { return g_character && g_character->hero ? g_character->hero->m_state : -1; }
 bool CanStall() { return g_character && g_character->hero && g_character->hero->IsStalling(); }
@@ -73,7 +73,7 @@ void DrawOutlined(int x, int y, const char* text, int r, int g, int b) {
   style.outlineColour = MakeColor(51, 51, 51);
   UiDrawText(x, y, 0, text, style, kUiFontDefault);
 }
-std::string Thousands(int value) {
+std::string StallMenuThousands(int value) {
   char out[32];
   FormatThousands(value, out);
   return out;
@@ -145,7 +145,7 @@ void StallageMenu::OnBagClose(uintptr_t owner) {
 
 void StallageMenu::RequestStall() {
   StallageMenu* m = Current();
-  if (m && m->idle && HeroState() != 6) SendBare(16);
+  if (m && m->idle && HeroState() != 6) StallageSendBare(16);
 }
 
 void StallageMenu::Open() {
@@ -236,7 +236,7 @@ void StallageMenu::SendPlace(uint32_t serialOrPet, int32_t count, int32_t price)
   PutU32(body, serialOrPet);
   PutU32(body + 4, static_cast<uint32_t>(count));
   PutU32(body + 8, static_cast<uint32_t>(price));
-  SendCharacterRequest(kMain, 3, body, sizeof body);
+  SendCharacterRequest(kStallMain, 3, body, sizeof body);
 }
 
 void StallageMenu::PlaceItem(Item* item) {
@@ -289,7 +289,7 @@ void StallageMenu::PollDialogs() {
       if (shout.size() > 34) shout.resize(34);
       InputDialog::Destroy(shoutDialog);
       shoutDialog = nullptr;
-      SendBare(6);
+      StallageSendBare(6);
       if (Component* c = form ? form->GetComponent("titletxt1") : nullptr)
         c->SetCaptionF(1, "%s的摊位", g_character ? g_character->name : "");
       if (form) form->Open(false);
@@ -383,7 +383,7 @@ bool StallageMenu::OnPacket(const uint8_t* frame) {
 }
 
 bool StallageMenu::OnPacket(const uint8_t* frame, size_t size) {
-  if (!frame || size < kFrameHeaderSize || FrameMain(frame) != kMain) return false;
+  if (!frame || size < kFrameHeaderSize || FrameMain(frame) != kStallMain) return false;
   CharacterPayload p = CharacterPayload::Of(frame, size);
   PayloadCursor in(p.bytes, p.size);
   switch (FrameSub(frame)) {
@@ -544,7 +544,7 @@ void StallageMenu::EndStall() {
   }
   pets.clear();
   petGoods.clear();
-  SendBare(7);
+  StallageSendBare(7);
   InputDialog::Destroy(priceDialog);
   priceDialog = nullptr;
   if (form) form->Close(true);
@@ -564,14 +564,14 @@ void StallageMenu::Withdraw(int slot) {
     if (i >= petGoods.size()) return;
     uint8_t body[4];
     PutU32(body, petGoods[i].petId);
-    SendCharacterRequest(kMain, 23, body, sizeof body);
+    SendCharacterRequest(kStallMain, 23, body, sizeof body);
     return;
   }
   size_t i = static_cast<size_t>(page * kSlots + slot - 1);
   if (i >= goods.size()) return;
   uint8_t body[4];
   PutU32(body, goods[i].serial);
-  SendCharacterRequest(kMain, 4, body, sizeof body);
+  SendCharacterRequest(kStallMain, 4, body, sizeof body);
 }
 
 void StallageMenu::OnSlot(ComponentEvent* e, void* user) {
@@ -587,7 +587,7 @@ void StallageMenu::OnSlot(ComponentEvent* e, void* user) {
     m->slotDeadline = 0;
     m->Withdraw(slot);
   } else {
-    m->slotDeadline = now + kDoubleClickMs;
+    m->slotDeadline = now + kStallDoubleClickMs;
   }
 }
 
@@ -632,12 +632,12 @@ void StallageMenu::DrawName(Component* c, int formX, int formY, int, void* user)
   if (m->page == 3) {
     size_t i = static_cast<size_t>(slot - 1);
     if (i >= m->petGoods.size() || i >= m->pets.size() || !m->pets[i]) return;
-    std::snprintf(text, sizeof text, "%s\n单价:%s", m->pets[i]->Name().c_str(), Thousands(m->petGoods[i].price).c_str());
+    std::snprintf(text, sizeof text, "%s\n单价:%s", m->pets[i]->Name().c_str(), StallMenuThousands(m->petGoods[i].price).c_str());
   } else {
     size_t i = static_cast<size_t>(m->page * kSlots + slot - 1);
     if (i >= m->goods.size() || i >= m->items.size() || !m->items[i]->m_template) return;
     const ItemTemplate* t = m->items[i]->m_template;
-    std::snprintf(text, sizeof text, "%s\n单价:%s", t->Name ? t->Name : "", Thousands(m->goods[i].price).c_str());
+    std::snprintf(text, sizeof text, "%s\n单价:%s", t->Name ? t->Name : "", StallMenuThousands(m->goods[i].price).c_str());
   }
   DrawOutlined(formX + c->x + 2, formY + c->y + 2, text, 255, 255, 255);
 }
@@ -667,13 +667,13 @@ void StallageMenu::OnButton(ComponentEvent* e, void* user) {
       e->component->SetSprite("bt1_baitan.spr");
       m->selling = false;
       m->SaveGoodsMemory();
-      SendBare(6);
+      StallageSendBare(6);
     } else if (m->goods.empty() && m->petGoods.empty()) {
       m->ShowNotice("请先设置摆摊物品");
     } else {
       uint8_t body[35] = {};
       std::memcpy(body, m->shout.data(), std::min<size_t>(m->shout.size(), 34));
-      SendCharacterRequest(kMain, 5, body, sizeof body);
+      SendCharacterRequest(kStallMain, 5, body, sizeof body);
       e->component->SetSprite("bt1_shoutan.spr");
       m->selling = true;
     }
@@ -706,7 +706,7 @@ void StallageMenu::OnPetRow(ComponentEvent* e, void* user) {
     }
     return;
   }
-  g_petDeadline = now + kDoubleClickMs;
+  g_petDeadline = now + kStallDoubleClickMs;
   PtrArray* list = PetList();
   for (int i = 0; list && i < list->count; ++i) static_cast<SlaveRecord*>((*list)[i])->selected = 0;
   pet->selected = 1;

@@ -30,15 +30,15 @@
 #include "platform/sys/clock.h"
 
 namespace {
-constexpr uint8_t kMain = 99;
-constexpr uint32_t kDoubleClickMs = 500;
+constexpr uint8_t kStallGoodsMain = 99;
+constexpr uint32_t kStallGoodsDoubleClickMs = 500;
 
-std::string Thousands(int value) {
+std::string StallThousands(int value) {
   char out[32];
   FormatThousands(value, out);
   return out;
 }
-void DrawOutlined(int x, int y, int wrap, const char* text, int r, int g, int b) {
+void StallageSellBuyDrawOutlined(int x, int y, int wrap, const char* text, int r, int g, int b) {
   UiTextStyle style;
   style.colour = MakeColor(r, g, b);
   style.outline = true;
@@ -130,7 +130,7 @@ void StallageSellBuyMenu::OnBagClose(uintptr_t owner) {
 void StallageSellBuyMenu::Leave() {
   uint8_t body[4];
   PutU32(body, ownerId);
-  SendCharacterRequest(kMain, 13, body, sizeof body);
+  SendCharacterRequest(kStallGoodsMain, 13, body, sizeof body);
   CloseBrowsing();
 }
 
@@ -165,7 +165,7 @@ void StallageSellBuyMenu::RemoveItem(Item* item) {
 }
 
 bool StallageSellBuyMenu::Take(const uint8_t* frame, size_t size) {
-  if (FrameMain(frame) != kMain) return false;
+  if (FrameMain(frame) != kStallGoodsMain) return false;
   CharacterPayload p = CharacterPayload::Of(frame, size);
   PayloadCursor in(p.bytes, p.size);
   switch (FrameSub(frame)) {
@@ -328,10 +328,10 @@ bool StallageSellBuyMenu::Update() {
       PutU32(body + 8, ownerId);
       if (selectedItem) {
         PutU32(body, selectedItem->m_serial);
-        SendCharacterRequest(kMain, 8, body, sizeof body);
+        SendCharacterRequest(kStallGoodsMain, 8, body, sizeof body);
       } else if (selectedPet) {
         PutU32(body, selectedPet->PetId());
-        SendCharacterRequest(kMain, 24, body, sizeof body);
+        SendCharacterRequest(kStallGoodsMain, 24, body, sizeof body);
       }
       selectedItem = nullptr;
       selectedPet = nullptr;
@@ -363,7 +363,7 @@ void StallageSellBuyMenu::UpdateStatus() {
       affordable = item->m_template->CanDup ? item->m_count : 1;
     } else {
       affordable = 0;
-      std::snprintf(text, sizeof text, "%s的售价为:%s\n您没有足够金钱购买", name, Thousands(price).c_str());
+      std::snprintf(text, sizeof text, "%s的售价为:%s\n您没有足够金钱购买", name, StallThousands(price).c_str());
       status = text;
       return;
     }
@@ -371,7 +371,7 @@ void StallageSellBuyMenu::UpdateStatus() {
     int room = kGoodsSlots - (bagList && bagList->m_slots ? bagList->m_slots->GetCount() : 0);
     affordable = std::min(affordable, room);
     if (affordable > 0)
-      std::snprintf(text, sizeof text, "%s的的售价为:\n%s", name, Thousands(price).c_str());
+      std::snprintf(text, sizeof text, "%s的的售价为:\n%s", name, StallThousands(price).c_str());
     else
       std::snprintf(text, sizeof text, "超出负载不能购买%s。", name);
     status = text;
@@ -398,7 +398,7 @@ void StallageSellBuyMenu::OnSlot(ComponentEvent* e, void* user) {
       std::snprintf(text, sizeof text, "需要花费 %d 购买 %s", m->selectedPet->Price(), m->selectedPet->Name().c_str());
       m->Confirm(text);
     } else {
-      m->clickDeadline = now + kDoubleClickMs;
+      m->clickDeadline = now + kStallGoodsDoubleClickMs;
     }
     return;
   }
@@ -418,7 +418,7 @@ void StallageSellBuyMenu::OnSlot(ComponentEvent* e, void* user) {
       m->Confirm(text);
     }
   } else {
-    m->clickDeadline = now + kDoubleClickMs;
+    m->clickDeadline = now + kStallGoodsDoubleClickMs;
   }
 }
 
@@ -462,19 +462,19 @@ void StallageSellBuyMenu::DrawName(Component* c, int formX, int formY, int, void
   if (m->page == 3) {
     size_t i = static_cast<size_t>(slot - 1);
     if (i >= m->pets.size()) return;
-    std::snprintf(text, sizeof text, "%s\n单价:%s", m->pets[i]->Name().c_str(), Thousands(m->pets[i]->Price()).c_str());
+    std::snprintf(text, sizeof text, "%s\n单价:%s", m->pets[i]->Name().c_str(), StallThousands(m->pets[i]->Price()).c_str());
   } else {
     const Item* item = m->ItemAtSlot(slot);
     if (!item || !item->m_template) return;
     std::snprintf(text, sizeof text, item->m_expired ? "%s(已过期)\n单价:%s" : "%s\n单价:%s", TipName(item).c_str(),
-                  Thousands(StallUnitPrice(item)).c_str());
+                  StallThousands(StallUnitPrice(item)).c_str());
   }
-  DrawOutlined(formX + c->x + 2, formY + c->y + 2, 0, text, 255, 255, 255);
+  StallageSellBuyDrawOutlined(formX + c->x + 2, formY + c->y + 2, 0, text, 255, 255, 255);
 }
 
 void StallageSellBuyMenu::DrawStatus(Component* c, int formX, int formY, int, void* user) {
   auto* m = static_cast<StallageSellBuyMenu*>(user);
-  if (!m->status.empty()) DrawOutlined(formX + c->x, formY + c->y, c->width, m->status.c_str(), 255, 255, 255);
+  if (!m->status.empty()) StallageSellBuyDrawOutlined(formX + c->x, formY + c->y, c->width, m->status.c_str(), 255, 255, 255);
 }
 
 void StallageSellBuyMenu::OnPageButton(ComponentEvent* e, void* user) {

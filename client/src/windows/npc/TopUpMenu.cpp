@@ -21,19 +21,19 @@
 namespace {
 TopUpMenu* g_topUp = nullptr;
 
-Component* Part(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
-void Show(Form* f, const char* name, bool on) {
-  if (Component* c = Part(f, name)) c->SetVisible(on);
+Component* TopUpPart(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
+void TopUpShow(Form* f, const char* name, bool on) {
+  if (Component* c = TopUpPart(f, name)) c->SetVisible(on);
 }
 long long NumberOf(Form* f, const char* name) {
-  Component* c = Part(f, name);
+  Component* c = TopUpPart(f, name);
   return c ? std::atoll(c->Caption()) : 0;
 }
 // Ingots of a nine-digit yuan amount pass the int range: written as 64-bit.
 void SetNumber(Form* f, const char* name, long long value) {
-  if (Component* c = Part(f, name)) c->SetCaptionF(c->alignment, "%lld", value);
+  if (Component* c = TopUpPart(f, name)) c->SetCaptionF(c->alignment, "%lld", value);
 }
-void FreePicture(Bitmap16*& b) {
+void TopUpFreePicture(Bitmap16*& b) {
   if (b) FreeBitmap16(b);
   b = nullptr;
 }
@@ -58,14 +58,14 @@ TopUpMenu* TopUpMenu::Create() {
   if (Form* f = m->form = ui ? ui->GetForm("ChongZhi") : nullptr) {
     for (const char* b : {"Close", "ZhiFuBao", "WeiXin", "TiJiao", "ShuaXin", "GengGai", "Gou50", "Gou100", "Gou200",
                           "Gou500"})
-      if (Component* c = Part(f, b)) c->SetEventCallback(OnButton, m);
+      if (Component* c = TopUpPart(f, b)) c->SetEventCallback(OnButton, m);
     for (const char* n : {"CZYuanBao", "CZRMBGai", "CZRMB"})
-      if (Component* c = Part(f, n)) {
+      if (Component* c = TopUpPart(f, n)) {
         c->EditType = 5;
         c->CaptionMaxLength = 9;
         c->SetEventCallback(OnAmountField, m);
       }
-    if (Component* c = Part(f, "ErWeiMa")) c->SetDrawCallback(DrawPicture, m);
+    if (Component* c = TopUpPart(f, "ErWeiMa")) c->SetDrawCallback(DrawPicture, m);
   }
   m->worker_ = std::thread([m] { m->PayQrWorker(); });
   return m;
@@ -84,7 +84,7 @@ void TopUpMenu::Stop() {
 void TopUpMenu::Destroy(TopUpMenu* m) {
   if (!m) return;
   m->Stop();
-  FreePicture(m->picture);
+  TopUpFreePicture(m->picture);
   if (g_topUp == m) g_topUp = nullptr;
   delete m;
 }
@@ -96,28 +96,28 @@ void TopUpMenu::Reset() {
   m->SetMethod(0);
   m->ShowQrMode(0);
   m->amount = 10;
-  if (Component* c = Part(m->form, "CZYuanBao")) c->SetCaption("1000", 1);
-  if (Component* c = Part(m->form, "CZRMBGai")) c->SetCaption("10", 1);
-  if (Component* c = Part(m->form, "CZRMB")) c->SetCaption("10", 1);
+  if (Component* c = TopUpPart(m->form, "CZYuanBao")) c->SetCaption("1000", 1);
+  if (Component* c = TopUpPart(m->form, "CZRMBGai")) c->SetCaption("10", 1);
+  if (Component* c = TopUpPart(m->form, "CZRMB")) c->SetCaption("10", 1);
   m->flags[kTopUp].store(kNone, std::memory_order_release);
 }
 
 void TopUpMenu::SetMethod(int m) {
   method = m;
-  Show(form, "WeiXin", m != 1);
-  Show(form, "ZhiFuBao", m == 1);
+  TopUpShow(form, "WeiXin", m != 1);
+  TopUpShow(form, "ZhiFuBao", m == 1);
   // The method's hint of the code view follows the method.
-  bool code = Part(form, "ErWeiMa") && Part(form, "ErWeiMa")->visible;
-  Show(form, "TXTZhiFuBao", code && m == 0);
-  Show(form, "TXTWeiXin", code && m == 1);
+  bool code = TopUpPart(form, "ErWeiMa") && TopUpPart(form, "ErWeiMa")->visible;
+  TopUpShow(form, "TXTZhiFuBao", code && m == 0);
+  TopUpShow(form, "TXTWeiXin", code && m == 1);
 }
 
 void TopUpMenu::ShowQrMode(int q) {
   for (const char* n : {"JinEDB", "Gou50", "Gou100", "Gou200", "Gou500", "CZYuanBao", "CZRMB", "TiJiao"})
-    Show(form, n, q == 0);
-  for (const char* n : {"SaoMaDB", "CZRMBGai", "GengGai", "ShuaXin", "ErWeiMa"}) Show(form, n, q == 1);
-  Show(form, "TXTZhiFuBao", q == 1 && method == 0);
-  Show(form, "TXTWeiXin", q == 1 && method == 1);
+    TopUpShow(form, n, q == 0);
+  for (const char* n : {"SaoMaDB", "CZRMBGai", "GengGai", "ShuaXin", "ErWeiMa"}) TopUpShow(form, n, q == 1);
+  TopUpShow(form, "TXTZhiFuBao", q == 1 && method == 0);
+  TopUpShow(form, "TXTWeiXin", q == 1 && method == 1);
 }
 
 void TopUpMenu::SyncAmounts() {
@@ -195,7 +195,7 @@ void TopUpMenu::Submit() {
     ChatSystem::ShowSystemMessage("金额不能低于10元", 5, 0);
     return;
   }
-  FreePicture(picture);
+  TopUpFreePicture(picture);
   ShowQrMode(1);
   Request(kTopUp, OrderQuery(method == 1 ? "wx" : "ali", amount, OrderId("")));
 }
@@ -295,7 +295,7 @@ void TopUpMenu::OnButton(ComponentEvent* e, void* user) {
   } else if (!std::strcmp(n, "TiJiao") || !std::strcmp(n, "ShuaXin") || !std::strcmp(n, "GengGai")) {
     m->Submit();
   } else if (!std::strncmp(n, "Gou", 3)) {
-    if (Component* c = Part(m->form, "CZRMB")) c->SetCaptionF(1, "%d", std::atoi(n + 3));
+    if (Component* c = TopUpPart(m->form, "CZRMB")) c->SetCaptionF(1, "%d", std::atoi(n + 3));
   }
 }
 

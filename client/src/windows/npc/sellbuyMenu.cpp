@@ -22,9 +22,9 @@
 #include "platform/sys/clock.h"
 
 namespace {
-constexpr uint32_t kDoubleClickMs = 500;
+constexpr uint32_t kSellbuyDoubleClickMs = 500;
 
-int32_t Money() {
+int32_t SellbuyMoney() {
   ItemList* bag = g_character ? g_character->bag : nullptr;
   return bag && bag->m_money > 0 ? bag->m_money : 0;
 }
@@ -38,7 +38,7 @@ void DrawShopText(int x, int y, int wrap, const char* text) {
   style.outlineColour = MakeColor(51, 51, 51);
   UiDrawText(x, y, wrap, text, style, kUiFontDefault);
 }
-std::string Thousands(int value) {
+std::string SellbuyThousands(int value) {
   char out[32];
   FormatThousands(value, out);
   return out;
@@ -70,7 +70,7 @@ int SellBuyMenu::MaxAffordable(const ItemTemplate* t) const {
     // A rate of 0 would divide by zero: nothing is affordable then.
     int32_t rate = PriceRate();
     if (rate <= 0 || t->Price < 0) return 0;
-    return static_cast<int>((Money() / rate) * 100.0 / t->Price);
+    return static_cast<int>((SellbuyMoney() / rate) * 100.0 / t->Price);
   }
   int merit = MeritPrice(t);
   int32_t points = g_character && g_character->merit > 0 ? g_character->merit : 0;
@@ -256,7 +256,7 @@ void SellBuyMenu::OnCellEvent(ComponentEvent* e, void* user) {
       m->Choose(i, 0);
       return;
     }
-    m->deadline = now + kDoubleClickMs;
+    m->deadline = now + kSellbuyDoubleClickMs;
     m->selected = i;
     const ShopGoods& g = m->goods[m->view[i]];
     const ItemTemplate* t = FindItemTemplate(static_cast<uint16_t>(g.templateId));
@@ -269,7 +269,7 @@ void SellBuyMenu::OnCellEvent(ComponentEvent* e, void* user) {
     if (armed)
       m->Choose(i, 1);
     else
-      m->deadline = now + kDoubleClickMs;
+      m->deadline = now + kSellbuyDoubleClickMs;
   }
 }
 
@@ -313,10 +313,10 @@ void SellBuyMenu::DrawPrice(Component* c, int formX, int formY, int, void* user)
   char text[256];
   if (t->RMB != 0)
     std::snprintf(text, sizeof text, "\x01(%d,%d,%d)%s\n\x01(255,255,255)点券:%s", r, g, b, t->Name ? t->Name : "",
-                  Thousands(t->RMB).c_str());
+                  SellbuyThousands(t->RMB).c_str());
   else if (m->kind == 0)
     std::snprintf(text, sizeof text, "\x01(%d,%d,%d)%s\n\x01(255,255,255)单价:%s", r, g, b, t->Name ? t->Name : "",
-                  Thousands(MoneyPrice(t)).c_str());
+                  SellbuyThousands(MoneyPrice(t)).c_str());
   else
     std::snprintf(text, sizeof text, "\x01(%d,%d,%d)%s\n\x01(255,255,255)单价:%d", r, g, b, t->Name ? t->Name : "",
                   MeritPrice(t));
@@ -515,9 +515,9 @@ void SellBuyMenu::UpdateHint() {
       std::snprintf(text, sizeof text, "%s为不可出售物品", name);
     else if (t->CanDup)
       std::snprintf(text, sizeof text, "该捆%s由%d件组成,单价%s,总价值为:%s", name, item->m_count,
-                    Thousands(static_cast<int>(e)).c_str(), Thousands(static_cast<int>(e * item->m_count)).c_str());
+                    SellbuyThousands(static_cast<int>(e)).c_str(), SellbuyThousands(static_cast<int>(e * item->m_count)).c_str());
     else
-      std::snprintf(text, sizeof text, "%s的出售价格为:%s", name, Thousands(static_cast<int>(e)).c_str());
+      std::snprintf(text, sizeof text, "%s的出售价格为:%s", name, SellbuyThousands(static_cast<int>(e)).c_str());
     hint = text;
     return;
   }

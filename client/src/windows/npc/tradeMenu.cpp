@@ -31,20 +31,20 @@
 #include "platform/sys/clock.h"
 
 namespace {
-constexpr uint32_t kDoubleClickMs = 500;
+constexpr uint32_t kTradeDoubleClickMs = 500;
 constexpr uint8_t kMain = 69;
 // Shared by the twelve offer slots and by the pet list, for every trade.
 uint32_t g_slotDeadline = 0;
-uint32_t g_petDeadline = 0;
+uint32_t g_tradePetDeadline = 0;
 
-void SendBare(uint8_t sub) {
+void TradeSendBare(uint8_t sub) {
   if (g_tcpClient) g_tcpClient->sendCommand(kMain, sub, true, true);
 }
 int32_t PlayerMoney() {
   ItemList* list = g_character ? g_character->activeList : nullptr;
   return list && list->m_money > 0 ? list->m_money : 0;
 }
-SlaveRecord* PetAt(int index) {
+SlaveRecord* TradePetAt(int index) {
   PtrArray* pets = g_character ? g_character->pets : nullptr;
   if (!pets || index < 0 || index >= pets->count) return nullptr;
   return static_cast<SlaveRecord*>((*pets)[index]);
@@ -55,7 +55,7 @@ SlaveRecord* PetById(uint32_t id) {
     if (auto* r = static_cast<SlaveRecord*>((*pets)[i]); r && r->Id() == id) return r;
   return nullptr;
 }
-int NumberAfter(const char* name, const char* prefix) {
+int TradeNumberAfter(const char* name, const char* prefix) {
   size_t n = std::strlen(prefix);
   return name && !std::strncmp(name, prefix, n) ? std::atoi(name + n) : 0;
 }
@@ -138,7 +138,7 @@ TradeMenu* TradeMenu::Create() {
 }
 
 TradeMenu::~TradeMenu() {
-  SendBare(4);
+  TradeSendBare(4);
   hud::LockInterface(false);
   for (Item* item : partnerItems) Item::Free(item);
   partnerItems.clear();
@@ -236,7 +236,7 @@ void TradeMenu::Lock() {
 void TradeMenu::Confirm() {
   if (!locked) return;
   PlayUiSound(3);
-  SendBare(23);
+  TradeSendBare(23);
   if (tradeButton) tradeButton->SetEnable(false);
 }
 
@@ -466,7 +466,7 @@ void TradeMenu::OnButton(ComponentEvent* e, void* user) {
     hud::LockInterface(false);
     if (SlaveMenu* pets = SlaveMenu::Main()) pets->Open(1, 0, 0);
     hud::LockInterface(true);
-  } else if (int t = NumberAfter(n, "type")) {
+  } else if (int t = TradeNumberAfter(n, "type")) {
     if (t == 1 || t == 2)
       m->SetMyTab(t);
     else if (t == 3 || t == 4)
@@ -499,11 +499,11 @@ void TradeMenu::OnMySlot(ComponentEvent* e, void* user) {
           m->SetCount(2, m->myPets.size());
         }
       } else {
-        m->removeDeadline = now + kDoubleClickMs;
+        m->removeDeadline = now + kTradeDoubleClickMs;
       }
     }
   }
-  g_slotDeadline = now + kDoubleClickMs;
+  g_slotDeadline = now + kTradeDoubleClickMs;
 }
 
 void TradeMenu::DrawSlot(Component* c, int formX, int formY, int alpha, void* user) {
@@ -567,10 +567,10 @@ bool TradeMenu::SlotTip(Component* c, int rightX, int topY, int, void* user) {
 void TradeMenu::OnPetRow(ComponentEvent* e, void* user) {
   auto* m = static_cast<TradeMenu*>(user);
   if (e->type != COMPONENT_EVENT_TYPE_CLICK || m->locked || !e->component) return;
-  SlaveRecord* pet = PetAt(NumberAfter(e->component->name, "name") - 1);
+  SlaveRecord* pet = TradePetAt(TradeNumberAfter(e->component->name, "name") - 1);
   uint32_t now = plat::TimeGetTime();
-  if (hud::Before(g_petDeadline, now)) {
-    g_petDeadline = 0;
+  if (hud::Before(g_tradePetDeadline, now)) {
+    g_tradePetDeadline = 0;
     if (pet && pet->InBattle()) {
       ChatSystem::ShowSystemMessage("%s", 5, 0, "请先确保宠物不在战斗状态!");
       return;
@@ -584,12 +584,12 @@ void TradeMenu::OnPetRow(ComponentEvent* e, void* user) {
     else
       ChatSystem::ShowSystemMessage("%s", 5, 0, "添加失败，一次最多只能交易四个宠物!");
   }
-  g_petDeadline = now + kDoubleClickMs;
+  g_tradePetDeadline = now + kTradeDoubleClickMs;
 }
 
 void TradeMenu::DrawPetRow(Component* c, int formX, int formY, int alpha, void* user) {
   auto* m = static_cast<TradeMenu*>(user);
-  SlaveRecord* pet = PetAt(NumberAfter(c->name, "name") - 1);
+  SlaveRecord* pet = TradePetAt(TradeNumberAfter(c->name, "name") - 1);
   if (!pet) return;
   DrawSlaveFrame(m->petIcons, "bt_human_f_mon.spr", static_cast<int>(pet->appearance), formX + c->x, formY + c->y,
                  c->enabled ? alpha : alpha / 2);
@@ -597,7 +597,7 @@ void TradeMenu::DrawPetRow(Component* c, int formX, int formY, int alpha, void* 
 }
 
 bool TradeMenu::PetRowTip(Component* c, int, int, int, void*) {
-  SlaveRecord* pet = PetAt(NumberAfter(c->name, "name") - 1);
+  SlaveRecord* pet = TradePetAt(TradeNumberAfter(c->name, "name") - 1);
   if (!pet) return false;
   char text[1024];
   BuildSlaveTooltip(pet, text, sizeof text);

@@ -23,7 +23,7 @@ namespace si = slaveimprove;
 SlaveCompose* g_compose = nullptr;
 SpriteHandle g_slotIcons;
 
-int SlotOf(const Component* c) {
+int ComposeSlotOf(const Component* c) {
   if (!c || !c->name || std::strncmp(c->name, "up", 2) != 0) return -1;
   const char* d = c->name + 2;
   return (d[0] == '1' || d[0] == '2') && !d[1] ? d[0] - '1' : -1;
@@ -220,11 +220,11 @@ void SlaveCompose::OnButton(ComponentEvent* e, void* user) {
 }
 
 void SlaveCompose::OnSlot(ComponentEvent* e, void* user) {
-  if (e->type == COMPONENT_EVENT_TYPE_CLICK) static_cast<SlaveCompose*>(user)->ClickSlot(SlotOf(e->component));
+  if (e->type == COMPONENT_EVENT_TYPE_CLICK) static_cast<SlaveCompose*>(user)->ClickSlot(ComposeSlotOf(e->component));
 }
 
 void SlaveCompose::DrawSlot(Component* c, int formX, int formY, int alpha, void* user) {
-  const int i = SlotOf(c);
+  const int i = ComposeSlotOf(c);
   const SlaveRecord* r = i >= 0 ? static_cast<SlaveCompose*>(user)->slots[i] : nullptr;
   if (r) DrawSlaveFrame(g_slotIcons, "BT_HUMAN_B_MON.spr", static_cast<int>(r->appearance), formX + c->x + 7, formY + c->y + 7, alpha);
 }

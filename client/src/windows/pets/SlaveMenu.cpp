@@ -42,10 +42,10 @@ uint32_t g_pointRepeat = 0;   // the last repeated point step
 constexpr uint8_t kNoPetsBit = 1 << 7;
 
 const char* const kButtons[6] = {"canzhan", "xiuxi", "fangsheng", "fuhuo", "rename", "pack"};
-const char* const kAptitudeNames[8] = {"tzzz", "jszz", "wgzz", "fgzz", "hjzz", "fkzz", "mzzz", "sbzz"};
+const char* const kSlaveAptitudeNames[8] = {"tzzz", "jszz", "wgzz", "fgzz", "hjzz", "fkzz", "mzzz", "sbzz"};
 const char* const kPhaseNames[8] = {"tzjj", "jsjj", "wgjj", "fgjj", "hjjj", "fkjj", "mzjj", "sbjj"};
 const char* const kStrengthenNames[8] = {"tzqh", "jsqh", "wgqh", "fgqh", "hjqh", "fkqh", "mzqh", "sbqh"};
-const char* const kAttributeNames[5] = {"str", "wis", "ing", "dex", "con"};
+const char* const kPetAttributeNames[5] = {"str", "wis", "ing", "dex", "con"};
 const char* const kPreviewNames[6] = {"atkw", "atkn", "defw", "defn", "apn", "dwp"};
 const char* const kAptitudeHints[8] = {"%s可达到的生命最大值为%d", "%s可达到的精神最大值为%d", "%s可达到的物攻最大值为%d",
                                        "%s可达到的法术最大值为%d", "%s可达到的护甲最大值为%d", "%s可达到的魔御最大值为%d",
@@ -55,7 +55,7 @@ bool IsClick(const ComponentEvent* e) { return e && e->type == COMPONENT_EVENT_T
 const char* NameOf(const Component* c) { return c && c->name ? c->name : ""; }
 
 // The number after a component name's prefix ("name12" -> 12), 0 when none.
-int NumberAfter(const char* name, const char* prefix) {
+int SlaveNumberAfter(const char* name, const char* prefix) {
   const size_t n = std::strlen(prefix);
   if (std::strncmp(name, prefix, n) != 0) return 0;
   int v = 0;
@@ -164,7 +164,7 @@ SlaveMenu* SlaveMenu::Create(const char* formName, int full) {
     }
     if (w->full_) {
       for (int i = 0; i < 8; ++i)
-        if ((w->aptitudeBars_[i] = CreateProgressBar(f, kAptitudeNames[i], MakeColor(0, 160, 255), false)))
+        if ((w->aptitudeBars_[i] = CreateProgressBar(f, kSlaveAptitudeNames[i], MakeColor(0, 160, 255), false)))
           w->aptitudeBars_[i]->Bind(&w->aptitudeMax_[i], &w->aptitudeValue_[i]);
       w->equip_ = CwzhuangbeiMenu::Create();
     }
@@ -453,7 +453,7 @@ void SlaveMenu::ShowAttributes(const SlaveRecord* r) {
   if (!r) {
     for (const char* n : kAll) SetSlaveCaption(f, n, "");
     for (int i = 0; i < 8; ++i) {
-      SetSlaveCaption(f, kAptitudeNames[i], "");
+      SetSlaveCaption(f, kSlaveAptitudeNames[i], "");
       SetSlaveCaption(f, kPhaseNames[i], "");
       SetSlaveCaption(f, kStrengthenNames[i], "");
     }
@@ -499,11 +499,11 @@ void SlaveMenu::ShowAttributes(const SlaveRecord* r) {
   const std::string name = r->Name();
   for (int i = 0; i < 8; ++i) {
     const int value = r->Aptitude(i) - 100 * phase;
-    put(kAptitudeNames[i], "%d", value);
+    put(kSlaveAptitudeNames[i], "%d", value);
     aptitudeValue_[i] = static_cast<uint32_t>(value < 0 ? 0 : value);
     if (const uint16_t max = AptitudeMaximum(t, i)) {
       aptitudeMax_[i] = max;
-      if (Component* c = FindSlaveComponent(f, kAptitudeNames[i])) {
+      if (Component* c = FindSlaveComponent(f, kSlaveAptitudeNames[i])) {
         std::snprintf(text, sizeof text, kAptitudeHints[i], name.c_str(), max);
         c->SetHint(text);
       }
@@ -513,7 +513,7 @@ void SlaveMenu::ShowAttributes(const SlaveRecord* r) {
       c->SetCaptionColor(kPhaseColours[phase][0], kPhaseColours[phase][1], kPhaseColours[phase][2]);
     put(kStrengthenNames[i], "+%d", i < 6 ? r->StrengthenLevel(i) : 0);
   }
-  for (int i = 0; i < 5; ++i) put(kAttributeNames[i], "%d", r->Attribute(i) + added_[i]);
+  for (int i = 0; i < 5; ++i) put(kPetAttributeNames[i], "%d", r->Attribute(i) + added_[i]);
   put("point", "%d", r->FreePoints() - AddedPoints());
   if (const char* grade = SlaveGrowthGrade(r->Growth()))
     put("chengzhang", "%s(%d)", grade, r->Growth());
@@ -835,12 +835,12 @@ void SlaveMenu::DrawPointButton(Component* c, int, int, int, void* user) {
 
 void SlaveMenu::OnEntry(ComponentEvent* e, void* user) {
   if (!IsClick(e)) return;
-  static_cast<SlaveMenu*>(user)->ClickEntry(NumberAfter(NameOf(e->component), "name"));
+  static_cast<SlaveMenu*>(user)->ClickEntry(SlaveNumberAfter(NameOf(e->component), "name"));
 }
 
 void SlaveMenu::DrawEntry(Component* c, int formX, int formY, int alpha, void* user) {
   auto* w = static_cast<SlaveMenu*>(user);
-  const int n = NumberAfter(NameOf(c), "name");
+  const int n = SlaveNumberAfter(NameOf(c), "name");
   const int x = formX + c->x, y = formY + c->y;
   if (n > g_slaveCapacity) {
     DrawSlaveFrame(w->lock_, "BT_BAG_LOCK.spr", 0, x, y, alpha);
@@ -853,7 +853,7 @@ void SlaveMenu::DrawEntry(Component* c, int formX, int formY, int alpha, void* u
 }
 
 bool SlaveMenu::EntryTip(Component* c, int rightX, int topY, int, void*) {
-  const SlaveRecord* r = SlaveAt(NumberAfter(NameOf(c), "name") - 1);
+  const SlaveRecord* r = SlaveAt(SlaveNumberAfter(NameOf(c), "name") - 1);
   if (!r) return false;
   char text[1024] = {};
   BuildSlaveTooltip(r, text, sizeof text);
@@ -879,7 +879,7 @@ void SlaveMenu::DrawName(Component* c, int, int, int, void* user) {
 void SlaveMenu::DrawSkill(Component* c, int formX, int formY, int alpha, void* user) {
   auto* w = static_cast<SlaveMenu*>(user);
   const SlaveRecord* r = FindSlave(w->shownId_);
-  const int n = NumberAfter(NameOf(c), "Skill");
+  const int n = SlaveNumberAfter(NameOf(c), "Skill");
   if (!r || n < 1) return;
   const int x = formX + c->x, y = formY + c->y;
   if (static_cast<uint32_t>(n - 1) >= r->UnlockedSkillSlots()) {
@@ -893,7 +893,7 @@ void SlaveMenu::DrawSkill(Component* c, int formX, int formY, int alpha, void* u
 bool SlaveMenu::SkillTip(Component* c, int rightX, int topY, int, void* user) {
   auto* w = static_cast<SlaveMenu*>(user);
   const SlaveRecord* r = FindSlave(w->shownId_);
-  const int n = NumberAfter(NameOf(c), "Skill");
+  const int n = SlaveNumberAfter(NameOf(c), "Skill");
   if (!r || n < 1 || static_cast<uint32_t>(n - 1) >= r->UnlockedSkillSlots() || n - 1 >= r->SkillCount()) return false;
   const SkillRecord* s = FindSkill(g_skillTable, r->Skill(n - 1));
   if (!s) return false;

@@ -23,7 +23,7 @@ JoinfamilyMenu* g_join = nullptr;
 FamilyJoinListMenu* g_applicants = nullptr;
 FamilyListMenu* g_relations = nullptr;
 
-uint32_t OwnId() { return g_character ? g_character->id : 0; }
+uint32_t FamilyListOwnId() { return g_character ? g_character->id : 0; }
 ClientHome* Family() { return g_character ? g_character->family : nullptr; }
 
 ListBox* BuildList(Form* f, int rows, int columns, ScrollBar** bar) {
@@ -47,7 +47,7 @@ ListBox* BuildList(Form* f, int rows, int columns, ScrollBar** bar) {
   return list;
 }
 
-void Send113(uint8_t sub, std::initializer_list<uint32_t> values) {
+void FamilyListsSend113(uint8_t sub, std::initializer_list<uint32_t> values) {
   uint8_t body[16] = {};
   size_t n = 0;
   for (uint32_t v : values) PutU32(body + 4 * n++, v);
@@ -102,7 +102,7 @@ void JoinfamilyMenu::Open() {
   JoinfamilyMenu* m = g_join;
   if (!m || !m->form || m->form->open) return;
   m->form->Open(false);
-  Send113(54, {OwnId()});
+  FamilyListsSend113(54, {FamilyListOwnId()});
 }
 
 void JoinfamilyMenu::Close() {
@@ -160,9 +160,9 @@ void JoinfamilyMenu::OnButton(Component* c) {
       ChatSystem::ShowSystemMessage("%s", 5, 0, "不可申请");
       return;
     }
-    Send113(51, {OwnId(), list->GetRowData(row)});
+    FamilyListsSend113(51, {FamilyListOwnId(), list->GetRowData(row)});
   } else if (n == "cancel") {
-    if (marked) Send113(52, {OwnId(), list->GetRowData(row)});
+    if (marked) FamilyListsSend113(52, {FamilyListOwnId(), list->GetRowData(row)});
   } else if (n == "close") {
     Close();
   }
@@ -194,7 +194,7 @@ void FamilyJoinListMenu::Open(uint32_t familyId) {
   if (!m || !m->form) return;
   m->form->Open(false);
   m->familyId = familyId;
-  Send113(53, {OwnId(), familyId});
+  FamilyListsSend113(53, {FamilyListOwnId(), familyId});
   bool may = Family() && Family()->HasRight(ClientHome::kInvite);
   for (const char* n : {"ok", "cancel"})
     if (Component* c = m->form->GetComponent(n)) c->SetEnable(may);
@@ -236,7 +236,7 @@ void FamilyJoinListMenu::OnButton(Component* c) {
   if (!Family() || (n != "ok" && n != "cancel")) return;
   int row = list ? list->GetSelected() : -1;
   uint32_t applicant = row >= 0 ? list->GetRowData(row) : 0;
-  Send113(n == "ok" ? 57 : 58, {OwnId(), applicant, familyId});
+  FamilyListsSend113(n == "ok" ? 57 : 58, {FamilyListOwnId(), applicant, familyId});
   if (row >= 0) list->RemoveRow(row);
 }
 
@@ -328,7 +328,7 @@ namespace {
 // 113/44 (alliance tab: op 1 add, 0 dissolve) or 113/78, 113/79 (enemy tab).
 void SendRelation(int tab, bool add, const char* name) {
   uint8_t body[57] = {};
-  PutU32(body + 1, OwnId());
+  PutU32(body + 1, FamilyListOwnId());
   if (tab == 0) {
     body[0] = add ? 1 : 0;
     std::strncpy(reinterpret_cast<char*>(body + 5), name, 47);

@@ -45,7 +45,7 @@ void Caption(Form* f, const char* n, const std::string& text) {
   if (Component* c = Comp(f, n)) c->SetCaption(text.c_str(), 1);
 }
 std::string Num(int64_t v) { return std::to_string(v); }
-uint32_t OwnId() { return g_character ? g_character->id : 0; }
+uint32_t FamilyOwnId() { return g_character ? g_character->id : 0; }
 
 void ButtonEvent(ComponentEvent* e, void* user) {
   auto* m = static_cast<FamilyMenu*>(user);
@@ -262,7 +262,7 @@ void FamilyMenu::OnListClick(int y, bool right) {
   selectedId = m->id;
   if (!right || !memberMenu) return;
   // Only the leader ranks or expels others.
-  if (family->GetOwnRank() != 0 || m->id == OwnId()) return;
+  if (family->GetOwnRank() != 0 || m->id == FamilyOwnId()) return;
   popupMemberId = m->id;
   Form* pop = memberMenu->form;
   const char* ranks[3] = {"sideMaster", "oldMan", "member"};
@@ -357,7 +357,7 @@ void FamilyMenu::Update(int, int) {
       ClientHome* h = family;
       switch (action) {
         case 1: h->RequestLeave(); break;
-        case 2: h->RequestSetRank(OwnId(), 3); break;
+        case 2: h->RequestSetRank(FamilyOwnId(), 3); break;
         case 3: h->RequestUpgrade(0); break;
         case 4: h->RequestUpgrade(1); break;
         case 5: h->RequestUpgrade(2); break;

@@ -31,7 +31,7 @@ namespace {
 const char* const kJobNames[6] = {"无职业", "将", "侠", "道", "药", "弓"};
 const char* JobName(uint8_t job) { return job < 6 ? kJobNames[job] : ""; }
 
-const char* const kButtons[] = {"Add", "driveAway", "chat", "team", "xunzong", "jianqun"};
+const char* const kFriendButtons[] = {"Add", "driveAway", "chat", "team", "xunzong", "jianqun"};
 // Which buttons each page shows, in the order above.
 const bool kShown[FriendForm::kPages][6] = {{true, true, true, true, false, false},
                                             {false, false, false, false, false, true},
@@ -94,7 +94,7 @@ FriendForm* FriendForm::Create() {
   };
   w->hint = hud::FindComponent(f, "shuoming");
   w->groupMenu = GroupMenu::Create();
-  for (const char* b : kButtons)
+  for (const char* b : kFriendButtons)
     if (Component* c = hud::FindComponent(f, b)) c->SetEventCallback(&ButtonEvent, w);
   // Until the page switcher takes "close" over, it toggles this window.
   if (Component* c = hud::FindComponent(f, "close")) c->SetEventCallback(&ButtonEvent, w);
@@ -357,7 +357,7 @@ void FriendForm::Update(int, int) {
   PollDialogs();
   int page = CurrentPage();
   if (page >= 0 && page < kPages)
-    for (int i = 0; i < 6; ++i) hud::SetVisible(form, kButtons[i], kShown[page][i]);
+    for (int i = 0; i < 6; ++i) hud::SetVisible(form, kFriendButtons[i], kShown[page][i]);
   if (page == kGroupPage && list) {
     const std::vector<ChatGroup*>& groups = ChatGroupList::Groups();
     for (int i = 0; i < list->RowCount() && i < static_cast<int>(groups.size()); ++i) {

@@ -13,11 +13,11 @@
 
 namespace {
 
-const char* const kItemNames[GroupMenu::kItems] = {"jiaren", "tuiqun", "jiequn", "pingbi", "quxiao"};
+const char* const kGroupItemNames[GroupMenu::kItems] = {"jiaren", "tuiqun", "jiequn", "pingbi", "quxiao"};
 
-uint32_t OwnId() { return g_character ? g_character->id : 0; }
+uint32_t GroupOwnId() { return g_character ? g_character->id : 0; }
 
-void OnSelect(int index, void* user) { GroupMenu::OnItemClick(index, static_cast<GroupMenu*>(user)); }
+void GroupOnSelect(int index, void* user) { GroupMenu::OnItemClick(index, static_cast<GroupMenu*>(user)); }
 
 // The box's group, when it is still in the list.
 ChatGroup* StillThere(uint32_t id) { return ChatGroupList::Find(id); }
@@ -54,12 +54,12 @@ void GroupMenu::Open(GroupMenu* m, FriendForm* owner, ChatGroup* group) {
   m->groupIndex = ChatGroupList::IndexOf(group);
   if (m->groupIndex < 0 || !m->form) return;
   Component* items[kItems];
-  for (int i = 0; i < kItems; ++i) items[i] = m->form->GetComponent(kItemNames[i]);
+  for (int i = 0; i < kItems; ++i) items[i] = m->form->GetComponent(kGroupItemNames[i]);
   m->list = new PopupMenu(m->form, items, kItems);
   m->list->hoverSprite.Load("MB_BOX_BT.spr", false);
-  m->list->selectCallback = &OnSelect;
+  m->list->selectCallback = &GroupOnSelect;
   m->list->user = m;
-  bool own = group->id == OwnId();
+  bool own = group->id == GroupOwnId();
   const bool enabled[kItems] = {true, !own, own, !group->blocked, group->blocked != 0};
   for (int i = 0; i < kItems; ++i)
     if (items[i]) items[i]->SetEnable(enabled[i]);
@@ -101,7 +101,7 @@ void GroupMenu::OnItemClick(int index, GroupMenu* m) {
 
 void GroupMenu::Update(GroupMenu* m) {
   if (!m) return;
-  uint32_t own = OwnId();
+  uint32_t own = GroupOwnId();
   if (m->addMemberDialog && m->addMemberDialog->result != -1) {
     if (m->addMemberDialog->result == 1 && StillThere(m->groupId)) {
       uint8_t body[24] = {};

@@ -14,9 +14,9 @@
 
 namespace {
 
-const char* const kJobNames[6] = {"无职业", "将", "侠", "道", "药", "弓"};
+const char* const kLoveJobNames[6] = {"无职业", "将", "侠", "道", "药", "弓"};
 
-LoveMenu* Window() { return g_mainMenu ? g_mainMenu->loveMenu : nullptr; }
+LoveMenu* LoveWindow() { return g_mainMenu ? g_mainMenu->loveMenu : nullptr; }
 
 }  // namespace
 
@@ -54,8 +54,8 @@ void LoveMenu::Destroy(LoveMenu* m) {
   delete m;
 }
 
-void LoveMenu::SetCandidates(const uint8_t* payload, size_t size) { Fill(Window(), payload, size); }
-void LoveMenu::Open() { Open(Window()); }
+void LoveMenu::SetCandidates(const uint8_t* payload, size_t size) { Fill(LoveWindow(), payload, size); }
+void LoveMenu::Open() { Open(LoveWindow()); }
 
 void LoveMenu::Fill(LoveMenu* m, const uint8_t* payload, size_t size) {
   if (!m || !m->list) return;
@@ -73,7 +73,7 @@ void LoveMenu::Fill(LoveMenu* m, const uint8_t* payload, size_t size) {
     int row = m->list->AddRow(level);
     m->list->SetCell(row, 1, p.Text(at + 3, 19).c_str());
     uint8_t job = p.U8(at + 1);
-    m->list->SetCell(row, 2, job < 6 ? kJobNames[job] : "");
+    m->list->SetCell(row, 2, job < 6 ? kLoveJobNames[job] : "");
     m->list->SetCell(row, 3, p.U8(at + 2) ? "男" : "女");
   }
   if (count) m->list->Select(0);

@@ -35,7 +35,7 @@ Form* Main1() { return hud::FindForm("Main1"); }
 
 int32_t BagMoney() { return g_character && g_character->bag ? g_character->bag->m_money : 0; }
 
-std::string Caption(Form* f, const char* name) {
+std::string MailCaption(Form* f, const char* name) {
   Component* c = hud::FindComponent(f, name);
   return c && c->Caption() ? c->Caption() : "";
 }
@@ -332,12 +332,12 @@ void MailWriteWindow::Close() {
 void MailWriteWindow::Update() {
   if (!form || !mail) return;
   if (mode == 1) {
-    if (Caption(form, "08") != std::to_string(mail->money)) SetText(form, "08", std::to_string(mail->money));
+    if (MailCaption(form, "08") != std::to_string(mail->money)) SetText(form, "08", std::to_string(mail->money));
     if (Component* c = form->GetComponent("goods")) c->SetEnable(mail->itemCount > 0);
     if (Component* c = form->GetComponent("gold")) c->SetEnable(!mail->paid && mail->money > 0);
   } else {
     if (!paidOption) {
-      long typed = std::atol(Caption(form, "08").c_str());
+      long typed = std::atol(MailCaption(form, "08").c_str());
       if (typed > BagMoney()) SetText(form, "08", std::to_string(BagMoney()));
     }
     if (mail->itemCount == 0) paidOption = 0;
@@ -372,7 +372,7 @@ void MailWriteWindow::Update() {
 void MailWriteWindow::OnSend() {
   MailBox* b = Box();
   if (!b) return;
-  std::string to = Caption(form, "04"), title = Caption(form, "03"), body = Caption(form, "05");
+  std::string to = MailCaption(form, "04"), title = MailCaption(form, "03"), body = MailCaption(form, "05");
   if (to.empty() || title.empty() || body.empty()) {
     ChatSystem::ShowSystemMessage("邮件发送失败，请写全邮件信息!", 5, 0);
     return;
@@ -386,7 +386,7 @@ void MailWriteWindow::OnSend() {
   b->outgoing.title = ChatTraffic::MaskForbiddenWords(title.c_str());
   b->outgoing.body = ChatTraffic::MaskForbiddenWords(body.c_str());
   b->outgoing.recipientName = to;
-  long money = std::atol(Caption(form, "08").c_str());
+  long money = std::atol(MailCaption(form, "08").c_str());
   if (money > 0) {
     b->outgoing.paid = paidOption;
     b->outgoing.money = static_cast<uint32_t>(money);

@@ -34,11 +34,11 @@ constexpr int kRows = 11;
 constexpr int32_t kLeaveCost = 500000;
 constexpr int32_t kExpelCost = 1500000;
 const char* const kApprenticeButtons[4] = {"private2", "team2", "leave", "out"};
-const char* const kHeaders[4] = {"name2", "lvl2", "zy2", "relation"};
+const char* const kMasterHeaders[4] = {"name2", "lvl2", "zy2", "relation"};
 const char* const kCaptions[6] = {"name", "id", "lv", "bp", "zy", "jy"};
 
 Component* Find(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
-void Enable(Form* f, const char* name, bool on) {
+void MasterEnable(Form* f, const char* name, bool on) {
   if (Component* c = Find(f, name)) c->SetEnable(on);
 }
 
@@ -98,7 +98,7 @@ void DrawRow(Component* c, int fx, int fy, int, void* user) {
   std::string nm(a.name, strnlen(a.name, sizeof a.name));
   const char* cells[4] = {nm.c_str(), level, JobName(a.job), a.graduated ? "已出师" : "未出师"};
   for (int i = 0; i < 4; ++i) {
-    Component* h = Find(m->form, kHeaders[i]);
+    Component* h = Find(m->form, kMasterHeaders[i]);
     if (!h) continue;
     if (g_smallFont) DrawText(g_smallFont, fx + h->x, fy + c->y + (c->height - 12) / 2, h->width, "%s", cells[i]);
   }
@@ -164,7 +164,7 @@ void OnButton(ComponentEvent* e, void* user) {
     m->Close();
   } else {
     for (int i = 0; i < 4; ++i)
-      if (name == kHeaders[i]) m->SortBy(i);
+      if (name == kMasterHeaders[i]) m->SortBy(i);
   }
 }
 
@@ -219,7 +219,7 @@ MasterMenu* MasterMenu::Create() {
                            "name2", "lvl2", "zy2", "relation", "close"};
   for (const char* b : buttons)
     if (Component* c = f->GetComponent(b)) c->SetEventCallback(OnButton, m);
-  for (const char* b : kApprenticeButtons) Enable(f, b, false);
+  for (const char* b : kApprenticeButtons) MasterEnable(f, b, false);
   if (Component* c = f->GetComponent("prentice")) c->SetDrawCallback(DrawInfo, m);
   return m;
 }
@@ -247,7 +247,7 @@ void MasterMenu::Toggle(MasterMenu* m) {
 void MasterMenu::Open(bool immediately) {
   if (!form) return;
   bool has = master.id != 0;
-  for (const char* b : {"private1", "team1", "defection"}) Enable(form, b, has);
+  for (const char* b : {"private1", "team1", "defection"}) MasterEnable(form, b, has);
   selected = -1;
   form->Open(immediately);
 }
@@ -275,15 +275,15 @@ void MasterMenu::Select(int index) {
   bool valid = index >= 1 && index <= static_cast<int>(apprentices.size());
   if (!valid) {
     if (index == -1) selected = -1;
-    for (const char* b : kApprenticeButtons) Enable(form, b, false);
+    for (const char* b : kApprenticeButtons) MasterEnable(form, b, false);
     return;
   }
   selected = index;
   const ApprenticeRecord& a = apprentices[index - 1];
-  Enable(form, "private2", a.online);
-  Enable(form, "team2", a.online);
-  Enable(form, "leave", true);
-  Enable(form, "out", a.level >= 40 && a.online && !a.graduated);
+  MasterEnable(form, "private2", a.online);
+  MasterEnable(form, "team2", a.online);
+  MasterEnable(form, "leave", true);
+  MasterEnable(form, "out", a.level >= 40 && a.online && !a.graduated);
 }
 
 void MasterMenu::SortBy(int column) {
@@ -336,7 +336,7 @@ bool MasterMenu::OnPacket(const uint8_t* frame) {
     }
     case 3: {
       master = ReadMaster(p);
-      for (const char* b : {"private1", "team1", "defection"}) Enable(form, b, master.id != 0);
+      for (const char* b : {"private1", "team1", "defection"}) MasterEnable(form, b, master.id != 0);
       return true;
     }
     case 7:

@@ -11,7 +11,7 @@
 
 namespace {
 
-FriendForm* Window() { return g_mainMenu ? g_mainMenu->friendForm : nullptr; }
+FriendForm* RelationWindow() { return g_mainMenu ? g_mainMenu->friendForm : nullptr; }
 
 // A fixed text field of the wire, cut at its width and always terminated.
 void CopyField(char* out, size_t size, const CharacterPayload& p, size_t at, size_t width) {
@@ -72,7 +72,7 @@ void RelationList::Add(int32_t id) {
 
 void RelationList::Clear() {
   for (RelationRecord* r : records_) {
-    FriendForm::RemoveRelationRow(Window(), kind_, r);
+    FriendForm::RemoveRelationRow(RelationWindow(), kind_, r);
     delete r;
   }
   records_.clear();
@@ -84,7 +84,7 @@ void RelationList::Sort() {
 }
 
 void RelationList::Remove(RelationRecord* r) {
-  FriendForm::RemoveRelationRow(Window(), kind_, r);
+  FriendForm::RemoveRelationRow(RelationWindow(), kind_, r);
   records_.erase(std::remove(records_.begin(), records_.end(), r), records_.end());
   delete r;
 }
@@ -113,7 +113,7 @@ bool RelationList::OnPacket(const uint8_t* frame, size_t size) {
         return true;
       }
       records_.push_back(r);
-      FriendForm::AddRelationRow(Window(), kind_, r);
+      FriendForm::AddRelationRow(RelationWindow(), kind_, r);
       Sort();
       return true;
     }
@@ -124,8 +124,8 @@ bool RelationList::OnPacket(const uint8_t* frame, size_t size) {
       r->online = p.U8(4);
       r->extra = p.U8(6);
       Sort();
-      FriendForm::RemoveRelationRow(Window(), kind_, r);
-      FriendForm::AddRelationRow(Window(), kind_, r);
+      FriendForm::RemoveRelationRow(RelationWindow(), kind_, r);
+      FriendForm::AddRelationRow(RelationWindow(), kind_, r);
       char text[96];
       FormatNotice(kind_, r->name, r->online != 0, text, sizeof text);
       ChatSystem::ShowSystemMessage("%s", 1, 0, text);
@@ -159,7 +159,7 @@ bool RelationList::OnPacket(const uint8_t* frame, size_t size) {
           break;
         }
         records_.push_back(r);
-        FriendForm::AddRelationRow(Window(), kind_, r);
+        FriendForm::AddRelationRow(RelationWindow(), kind_, r);
       }
       Sort();
       return true;
