@@ -73,7 +73,7 @@ int CompareKeyToObject(const void* key, const void* slot) {
 MapObj* At(const PtrArray* a, int i) { return static_cast<MapObj*>(a->items[i]); }
 
 const MapObj_Misc* AsMisc(const MapObj* o) {
-  return o && o->m_kind == 6 ? dynamic_cast<const MapObj_Misc*>(o) : nullptr;
+  return o && o->m_kind == 6 ? o->AsMisc() : nullptr;
 }
 bool IsFlatArea(const MapObj* o) {
   const MapObj_Misc* m = AsMisc(o);
