@@ -28,6 +28,7 @@
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Primitives.h"
 #include "client/src/render/Sprite.h"
+#include "platform/sys/frametime.h"
 #include "tools/formats/act/ActWriter.h"
 #include "tools/formats/sprite/SpriteWriter.h"
 
@@ -111,13 +112,19 @@ bool MakeScene(const char* argv0) {
 void BM_EffectsAndNumbers(benchmark::State& state) {
   Scene& s = g_scene;
   for (auto _ : state) {
-    for (MapObj_Mob* o : s.owners) o->UpdateEffects();
-    for (FloatingNumber* n : s.numbers) n->Update();
-    for (MapObj_Mob* o : s.owners) {
-      o->DrawEffects(256, 1);
-      o->DrawEffects(256, 0);
+    {
+      plat::FrameTimeScope step;  // as the game's logic step
+      for (MapObj_Mob* o : s.owners) o->UpdateEffects();
+      for (FloatingNumber* n : s.numbers) n->Update();
     }
-    for (FloatingNumber* n : s.numbers) n->Draw();
+    {
+      plat::FrameTimeScope drawing;  // as the game's drawing
+      for (MapObj_Mob* o : s.owners) {
+        o->DrawEffects(256, 1);
+        o->DrawEffects(256, 0);
+      }
+      for (FloatingNumber* n : s.numbers) n->Draw();
+    }
     MapDirtyControl::Clear(&s.map->m_frameDirty);
   }
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/GameFrames.h"
 #include "bench/RatioReporter.h"
 #include "bench/SampleRun.h"
 #include "client/src/core/PtrArray.h"
@@ -83,7 +84,9 @@ bool MakeScene(const char* argv0) {
     ChatSystem::AddLine(ChatLine::Build(8, 3, "今天天气不错, 一起去打怪吧, 顺便做几个任务", 1, "Ann", 7, "勇者", 0));
     ChatSystem::ShowSystemMessage("%s", 5, 1, "你的背包已满, 无法拾取更多物品");
   }
-  // Let the forms fade in and the loaders finish.
+  // Past the map's splash and reveal, then let the forms fade in and the
+  // loaders finish.
+  if (!PassMapSplash()) return false;
   for (int i = 0; i < 200; ++i) {
     PtrArray* forms = g_interfaceManager->forms;
     for (int n = 0; n < forms->count; ++n)
@@ -91,6 +94,7 @@ bool MakeScene(const char* argv0) {
     GameStage::Draw();
   }
   g_mapTileCache = CreateBitmap16(kW, kH, 0);
+  if (!MapAndHudDrawn(g_mapTileCache, &g_mapFrameCache)) return false;
   map->AddStaticDirtyRectScreen(0, 0, kW, kH);
   std::filesystem::remove_all(dir);
   return true;

@@ -27,6 +27,7 @@
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/render/SpriteResource.h"
+#include "platform/sys/frametime.h"
 
 namespace {
 
@@ -82,10 +83,14 @@ void Walk() {
 void BM_MonstersUpdatedAndDrawn(benchmark::State& state) {
   for (auto _ : state) {
     Walk();
-    for (MapObj_Mob* m : g_scene.mobs) {
-      m->Update();
-      m->SetPosition(m->m_walkX, m->m_walkY);
+    {
+      plat::FrameTimeScope step;  // as the game's logic step
+      for (MapObj_Mob* m : g_scene.mobs) {
+        m->Update();
+        m->SetPosition(m->m_walkX, m->m_walkY);
+      }
     }
+    plat::FrameTimeScope drawing;  // as the game's drawing
     for (MapObj_Mob* m : g_scene.mobs) m->MapObj::Draw(0, 0, 256, false, true);
   }
 }

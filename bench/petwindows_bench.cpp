@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/GameFrames.h"
 #include "bench/RatioReporter.h"
 #include "bench/SampleRun.h"
 #include "client/src/app/GameApp.h"
@@ -70,6 +71,14 @@ bool MakeScene(const char* argv0) {
     if (w) w->Show(), w->Hide();
   SlaveCompose::Toggle();
   SlaveCompose::Toggle();
+  // The frames measured are the game's past the map's splash.
+  if (!PassMapSplash()) return false;
+  Bitmap16* tileCache = CreateBitmap16(kW, kH, 0);
+  Bitmap16* frameCache = nullptr;
+  const bool drawn = MapAndHudDrawn(tileCache, &frameCache);
+  FreeBitmap16(tileCache);
+  FreeBitmap16(frameCache);
+  if (!drawn) return false;
   std::filesystem::remove_all(dir);
   return true;
 }

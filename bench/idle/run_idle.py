@@ -149,6 +149,14 @@ class Screen:
                  "--delay", "120", "1")
 
 
+def read_text(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read().decode("latin-1")
+    except OSError:
+        return ""
+
+
 def start_client(display, fps):
     """A run folder, its world server and the client in the world; (client,
     counter, server, folder) or None."""
@@ -170,8 +178,10 @@ def start_client(display, fps):
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
                PLAT_MESSAGEBOX_ANSWER="yes", LD_PRELOAD=SHIM, IDLE_FRAME_COUNT=counter.path)
     client = subprocess.Popen([CLIENT], cwd=folder, env=env, stdout=log, stderr=log)
+    # The line the client writes to its system log once the window shows
+    # the game and its start-up loading is over.
     end = time.monotonic() + 60
-    while time.monotonic() < end and "bActive=1" not in open(os.path.join(folder, "client.log")).read():
+    while time.monotonic() < end and "first frame presented." not in read_text(os.path.join(folder, "system.log")):
         time.sleep(0.05)
     s = Screen(display, folder)
     geo = subprocess.run(["xdotool", "search", "--name", ".", "getwindowgeometry", "--shell"],

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "client/src/map/MapDirtyControl.h"
@@ -62,6 +64,85 @@ TEST_F(Dirty, ClassifyNamesEachRelation) {
                         {{50, 50, 250, 150}, 10},  {{150, 150, 250, 250}, 12}};
   for (const Case& c : cases) EXPECT_EQ(MapDirtyControl::Classify(&a, &c.b), c.code) << c.b.left << "," << c.b.top;
   EXPECT_EQ(MapDirtyControl::Classify(nullptr, &a), 12);
+}
+
+// The filing rules walked literally: the best overlap searched again at every
+// listed rectangle of no plain relation.
+std::vector<R> FileLiterally(const std::vector<R>& added) {
+  std::vector<R> list;
+  auto area = [](const R& r) { return static_cast<int64_t>(r.r - r.l) * (r.b - r.t); };
+  for (R b : added) {
+    bool swallowed = false;
+    for (size_t i = 0; i < list.size() && !swallowed;) {
+      R& a = list[i];
+      DirtyRect da{a.l, a.t, a.r, a.b}, db{b.l, b.t, b.r, b.b};
+      switch (MapDirtyControl::Classify(&da, &db)) {
+        case 0: swallowed = true; continue;
+        case 1: b.r = a.l; break;
+        case 2: b.l = a.r; break;
+        case 3: b.b = a.t; break;
+        case 4: b.t = a.b; break;
+        case 7: a.r = b.l; break;
+        case 8: a.l = b.r; break;
+        case 9: a.b = b.t; break;
+        case 10: a.t = b.b; break;
+        case 6: list.erase(list.begin() + static_cast<std::ptrdiff_t>(i)); continue;
+        default: {
+          int64_t bestArea = 0;
+          size_t best = list.size();
+          for (size_t k = 0; k < list.size(); ++k) {
+            const R& o = list[k];
+            const int w = std::min(o.r, b.r) - std::max(o.l, b.l), h = std::min(o.b, b.b) - std::max(o.t, b.t);
+            if (w > 0 && h > 0 && static_cast<int64_t>(w) * h > bestArea) bestArea = static_cast<int64_t>(w) * h, best = k;
+          }
+          if (best == list.size()) break;
+          const R o = list[best];
+          const R u{std::min(o.l, b.l), std::min(o.t, b.t), std::max(o.r, b.r), std::max(o.b, b.b)};
+          if (area(u) + bestArea - area(o) - area(b) < 4 * bestArea) {
+            b = u;
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(best));
+            continue;
+          }
+          break;
+        }
+      }
+      ++i;
+    }
+    if (swallowed) continue;
+    bool joined = false;
+    for (R& r : list) {
+      const bool vertical = r.l == b.l && r.r == b.r &&
+                            ((b.t >= r.b && b.t - r.b <= 10) || (r.t >= b.b && r.t - b.b <= 10));
+      const bool horizontal = r.t == b.t && r.b == b.b &&
+                              ((b.l >= r.r && b.l - r.r <= 10) || (r.l >= b.r && r.l - b.r <= 10));
+      if (vertical || horizontal) {
+        r = {std::min(r.l, b.l), std::min(r.t, b.t), std::max(r.r, b.r), std::max(r.b, b.b)};
+        joined = true;
+        break;
+      }
+    }
+    if (!joined) list.push_back(b);
+  }
+  return list;
+}
+
+// Frames of many small moving pictures (and a few large ones, some empty
+// rectangles): the list comes out as the literal walk files it.
+TEST_F(Dirty, FilingMatchesTheLiteralWalk) {
+  std::mt19937 random(85);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<R> added;
+    const int n = 1 + static_cast<int>(random() % 120);
+    for (int k = 0; k < n; ++k) {
+      const int l = static_cast<int>(random() % 800), t = static_cast<int>(random() % 600);
+      const int big = random() % 10 == 0 ? 200 : 60;
+      const int w = static_cast<int>(random() % big), h = static_cast<int>(random() % big);
+      added.push_back({l, t, l + w, t + h});
+    }
+    MapDirtyControl::Clear(&c_);
+    for (const R& r : added) Add(r);
+    ASSERT_EQ(List(), FileLiterally(added)) << "round " << round;
+  }
 }
 
 TEST_F(Dirty, ToScreenClipsAndCollapsesAtAQuarter) {

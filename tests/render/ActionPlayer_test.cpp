@@ -9,6 +9,7 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/render/ActionPlayer.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/frametime.h"
 #include "tests/support/TempDir.h"
 #include "tools/formats/act/ActWriter.h"
 
@@ -56,6 +57,34 @@ TEST(ActionPlayer, AThreeFrameClipWithoutLoopFollowsTheClock) {
   a.player.Update();
   EXPECT_EQ(a.player.frame, 11) << "SetFrame(n) shows position n next";
   a.player.JumpToLast();
+  a.player.Update();
+  EXPECT_EQ(a.player.frame, 12);
+}
+
+// Within a frame the player steps to the time the frame began, however long
+// the frame takes; outside frames it follows the clock.
+TEST(ActionPlayer, AFrameStepsToTheTimeItBegan) {
+  plat::ScopedFakeClock clock(1000);
+  Loaded a(ActFile().Loop(false).Name("walk").Clip({{10, 100}, {11, 100}, {12, 100}}).End());
+  ASSERT_TRUE(a.ok);
+  ASSERT_TRUE(a.player.SetAction("walk"));
+  {
+    plat::FrameTimeScope frame;
+    EXPECT_EQ(a.player.Update(), ActionPlayer::kPlaying);
+    clock.Advance(150);
+    a.player.Update();
+    EXPECT_EQ(a.player.frame, 10) << "the frame's time stays where the frame began";
+    {
+      plat::FrameTimeScope inner;  // nested: the same reading
+      EXPECT_EQ(plat::FrameTime(), 1000u);
+    }
+    EXPECT_EQ(plat::FrameTime(), 1000u);
+  }
+  EXPECT_EQ(plat::FrameTime(), 1150u);
+  a.player.Update();
+  EXPECT_EQ(a.player.frame, 11);
+  clock.Advance(100);
+  plat::FrameTimeScope next;
   a.player.Update();
   EXPECT_EQ(a.player.frame, 12);
 }

@@ -13,6 +13,7 @@
 #include "client/src/render/Display.h"
 #include "client/src/windows/hud/ExitMenu.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/frametime.h"
 #include "platform/window/window.h"
 
 FrameScheduler g_frameScheduler;
@@ -69,12 +70,14 @@ bool LogicTick() {
     return false;
   }
   if (!s.current) return false;
+  plat::FrameTimeScope frame;  // the step's animations read the clock once
   if (s.current->Update) s.current->Update();
   return true;
 }
 
 void RenderTick() {
   if (!g_window.active || g_flashPlayerWindow.IsMovieOpen()) return;
+  plat::FrameTimeScope frame;  // the drawing's animations read the clock once
   if (g_stageSwitch.current && g_stageSwitch.current->Draw) g_stageSwitch.current->Draw();
   Console::Draw();
   SaveCursorBackground();

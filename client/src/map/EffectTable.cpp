@@ -17,7 +17,7 @@
 #include "client/src/render/SpriteResource.h"
 #include "client/src/render/sprCache.h"
 #include "platform/fs/path.h"
-#include "platform/sys/clock.h"
+#include "platform/sys/frametime.h"
 
 EffectTable* g_effectTable = nullptr;
 
@@ -265,7 +265,7 @@ bool EffectInstance::GetSourceAnchor(EffectPoint* p) const {
 }
 
 bool EffectInstance::Start() {
-  m_lastTime = plat::TimeGetTime();
+  m_lastTime = plat::FrameTime();
   const EffectTemplate* t = m_template;
   bool face = true;
   switch (t->m_playType) {
@@ -323,7 +323,7 @@ bool EffectInstance::Update() {
       m_action->Restart();
     }
   }
-  uint32_t now = plat::TimeGetTime();
+  uint32_t now = plat::FrameTime();
   const double dt = static_cast<double>(static_cast<uint32_t>(now - m_lastTime));
   m_lastTime = now;
   const bool search = t->m_autoSearch != 0;
@@ -428,7 +428,9 @@ const char* EffectInstance::CachedSpriteName(char* fallback, int size) {
 void EffectInstance::Draw(int x, int y, int alpha) {
   if (!m_object || !m_object->m_running) return;
   char longName[1100];
-  SpriteHandle handle;
+  // The effect object's own handle: it holds this name already (its
+  // rectangle loaded it), so no look-up in the sprite cache per draw.
+  SpriteHandle& handle = m_object->m_effectSprite;
   handle.Load(CachedSpriteName(longName, sizeof longName), false);
   SpriteResource* sprite = handle.Get();
   if (!sprite) return;

@@ -74,9 +74,17 @@ void MapDirtyControl::Add(MapDirtyControl* c, DirtyRect* b) {
   if (!b) return;
   if (!c->rects) Init(c);
   PtrArray* list = c->rects;
+  // The best overlap depends on B and the list alone, not on the rectangle
+  // being examined: it is searched again only after one of them changed (a
+  // trim, a removal, a union). A new rectangle overlapping nothing is then
+  // one scan of the list, not one per listed rectangle.
+  bool bestKnown = false;
+  DirtyRect* best = nullptr;
   for (int i = 0; i < list->count;) {
     DirtyRect* a = RectAt(list, i);
-    switch (Classify(a, b)) {
+    const int relation = Classify(a, b);
+    if (relation != 12) bestKnown = false;
+    switch (relation) {
       case 0:
         delete b;
         return;
@@ -93,7 +101,10 @@ void MapDirtyControl::Add(MapDirtyControl* c, DirtyRect* b) {
         delete a;
         continue;
       default: {
-        DirtyRect* best = FindBestOverlap(c, b);
+        if (!bestKnown) {
+          best = FindBestOverlap(c, b);
+          bestKnown = true;
+        }
         if (best) {
           DirtyRect u{std::min(best->left, b->left), std::min(best->top, b->top), std::max(best->right, b->right),
                       std::max(best->bottom, b->bottom)};
@@ -102,6 +113,7 @@ void MapDirtyControl::Add(MapDirtyControl* c, DirtyRect* b) {
             *b = u;
             PtrArray::Remove(list, best);
             delete best;
+            bestKnown = false;
             continue;
           }
         }

@@ -15,7 +15,7 @@
 #include "client/src/render/Sprite.h"
 #include "client/src/render/SpriteResource.h"
 #include "client/src/render/sprCache.h"
-#include "platform/sys/clock.h"
+#include "platform/sys/frametime.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ FloatingNumber* FloatingNumber::Create(MapObj* object, uint8_t flags, int32_t va
   n->m_y = rows[d].y;
   n->m_vx = rows[d].vx;
   n->m_vy = rows[d].vy;
-  n->m_startTime = n->m_stepTime = plat::TimeGetTime();
+  n->m_startTime = n->m_stepTime = plat::FrameTime();
   ShowCriticalEffect(object, n->LabelKind(), n->Critical());
   return n;
 }
@@ -234,7 +234,7 @@ void FloatingNumber::DrawDigits(int x, int y, int alpha) const {
 }
 
 bool FloatingNumber::Update() {
-  const uint32_t now = plat::TimeGetTime();
+  const uint32_t now = plat::FrameTime();
   if (now - m_startTime > static_cast<uint32_t>(m_lifetime)) {
     m_alpha -= 10;
     if (m_alpha <= 0) return false;

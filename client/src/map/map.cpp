@@ -73,7 +73,7 @@ int CompareKeyToObject(const void* key, const void* slot) {
 MapObj* MapAt(const PtrArray* a, int i) { return static_cast<MapObj*>(a->items[i]); }
 
 const MapObj_Misc* AsMisc(const MapObj* o) {
-  return o && o->m_kind == 6 ? dynamic_cast<const MapObj_Misc*>(o) : nullptr;
+  return o && o->m_kind == 6 ? o->AsMisc() : nullptr;
 }
 bool IsFlatArea(const MapObj* o) {
   const MapObj_Misc* m = AsMisc(o);
@@ -546,11 +546,17 @@ void Map::Draw(Bitmap16* tileCache, Bitmap16** frameCache) {
     }
   }
   SetClipRect(0, 0, W - 1, H - 1);
+  MapDirtyControl::ToScreen(&m_frameDirty, cx, cy, W, H);
+  // When the whole view is repainted from the tile cache (a quarter of it
+  // or more was dirty), the last frame moved by the scroll would only be
+  // painted over: it is not copied.
+  const DirtyRect* first = m_frameDirty.Count() == 1 ? m_frameDirty.At(0) : nullptr;
+  const bool wholeView = tileCache && tileCache->width >= W && tileCache->height >= H && first && first->left <= 0 &&
+                         first->top <= 0 && first->right >= W && first->bottom >= H;
   if (*frameCache) {
-    (*frameCache)->Draw(m_scrollX, m_scrollY, 256, 0);
+    if (!wholeView) (*frameCache)->Draw(m_scrollX, m_scrollY, 256, 0);
     m_scrollX = m_scrollY = 0;
   }
-  MapDirtyControl::ToScreen(&m_frameDirty, cx, cy, W, H);
   for (int i = 0; i < m_frameDirty.Count(); ++i) {
     const DirtyRect* r = m_frameDirty.At(i);
     SetClipRect(r->left, r->top, r->right - 1, r->bottom - 1);

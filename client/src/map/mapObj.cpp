@@ -210,7 +210,7 @@ DirtyRect MapObj::GetScreenRect(bool recompute) {
     case 17: r = static_cast<MapObj_GroundItem*>(this)->GetRect(); break;
     case 6:
       // A bare object of kind 6 has no picture and so no rectangle.
-      if (MapObj_Misc* misc = dynamic_cast<MapObj_Misc*>(this)) r = misc->GetRect();
+      if (MapObj_Misc* misc = AsMisc()) r = misc->GetRect();
       break;
     default: break;
   }
@@ -255,7 +255,7 @@ void MapObj::Draw(int cameraX, int cameraY, int alpha, bool highlighted, bool fu
     case 3: static_cast<MapObj_Mob*>(this)->Draw(x, y, highlighted); break;
     case 4: static_cast<MapObj_Plot*>(this)->Draw(x, y, alpha); break;
     case 6:
-      if (MapObj_Misc* misc = dynamic_cast<MapObj_Misc*>(this)) misc->Draw(x, y, alpha);
+      if (MapObj_Misc* misc = AsMisc()) misc->Draw(x, y, alpha);
       break;
     case 16: static_cast<MapObj_NPC*>(this)->Draw(x, y, highlighted); break;
     case 17: static_cast<MapObj_GroundItem*>(this)->Draw(x, y, highlighted); break;

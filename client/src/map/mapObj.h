@@ -8,6 +8,7 @@
 #include "client/src/map/MapDirtyControl.h"
 
 class Map;
+class MapObj_Misc;
 class StateList;
 class ObjInfoMenu;
 class Sound;
@@ -23,6 +24,10 @@ class MapObj {
   virtual void ResetForReuse();
   // Asks the server once for the object's details; true when a request went out.
   virtual bool RequestDetails();
+  // The decoration (or effect) this object is, null for other objects: what
+  // a dynamic_cast to MapObj_Misc gives, without comparing type names.
+  virtual MapObj_Misc* AsMisc() { return nullptr; }
+  virtual const MapObj_Misc* AsMisc() const { return nullptr; }
 
   void SetPosition(int x, int y);
   DirtyRect GetScreenRect(bool recompute);

@@ -18,6 +18,8 @@ class MapObj_Misc : public MapObj {
   ~MapObj_Misc() override;
   bool Update() override;
   void ResetForReuse() override;
+  MapObj_Misc* AsMisc() override { return this; }
+  const MapObj_Misc* AsMisc() const override { return this; }
   virtual DirtyRect GetRect();
 
   void SetObjectType(int typeId);

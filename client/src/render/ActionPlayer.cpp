@@ -10,7 +10,7 @@
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/PtrArray.h"
-#include "platform/sys/clock.h"
+#include "platform/sys/frametime.h"
 #include "platform/fs/path.h"
 
 namespace {
@@ -240,12 +240,12 @@ void ActionPlayer::Advance() {
   if (clip->events[position]) FireActionEvent(clip->events[position], callback, user);
   frame = clip->Frame(position);
   duration = ScaledDuration(clip->Duration(position), scale);
-  nextTime = (nextTime ? nextTime : plat::TimeGetTime()) + static_cast<uint32_t>(duration);
+  nextTime = (nextTime ? nextTime : plat::FrameTime()) + static_cast<uint32_t>(duration);
 }
 
 int ActionPlayer::Update() {
   if (!clip) return 0;
-  uint32_t now = plat::TimeGetTime();
+  uint32_t now = plat::FrameTime();
   // A whole pass of the clip that does not move the time forward (frames of
   // 0 ms, or a file's durations that add up to nothing or less) would never
   // catch up: the update ends there.

@@ -78,8 +78,13 @@ enum FormKind { kPlainForm, kShadowForm, kOutlineForm };
 
 }  // namespace
 
+// The built forms, and in front of them a small direct-mapped table of the
+// last forms found (a text repeats few glyphs; the map's nodes stay put).
 struct FontGlyphCache {
+  static constexpr size_t kRecent = 512;
   std::unordered_map<uint64_t, GlyphForm> forms;
+  uint64_t recentKeys[kRecent] = {};
+  const GlyphForm* recent[kRecent] = {};
 };
 
 namespace {
@@ -184,11 +189,16 @@ GlyphForm BuildForm(const Font* font, const uint8_t* bits, int w, int h, FormKin
 
 const GlyphForm& FindForm(Font* font, const uint8_t* bits, int w, int h, FormKind kind, bool solid) {
   if (!font->glyphCache) font->glyphCache = new FontGlyphCache();
-  uint64_t key = (static_cast<uint64_t>(bits - font->data) << 4) | (static_cast<uint64_t>(kind) << 2) |
-                 (solid ? 2u : 0u) | (font->antialiased ? 1u : 0u);
-  auto found = font->glyphCache->forms.find(key);
-  if (found != font->glyphCache->forms.end()) return found->second;
-  return font->glyphCache->forms.emplace(key, BuildForm(font, bits, w, h, kind, solid)).first->second;
+  FontGlyphCache* cache = font->glyphCache;
+  const uint64_t key = (static_cast<uint64_t>(bits - font->data) << 4) | (static_cast<uint64_t>(kind) << 2) |
+                       (solid ? 2u : 0u) | (font->antialiased ? 1u : 0u);
+  const size_t slot = ((key >> 4) ^ (key >> 13) ^ (key << 5)) % FontGlyphCache::kRecent;
+  if (cache->recent[slot] && cache->recentKeys[slot] == key) return *cache->recent[slot];
+  auto found = cache->forms.find(key);
+  if (found == cache->forms.end()) found = cache->forms.emplace(key, BuildForm(font, bits, w, h, kind, solid)).first;
+  cache->recentKeys[slot] = key;
+  cache->recent[slot] = &found->second;
+  return found->second;
 }
 
 // Draws a form with its pen at (x, y), clipped; the clip is tested per pixel
@@ -271,6 +281,15 @@ bool FindGlyph(const Font* font, int code, const uint8_t** bits, int* w, int* h)
 }
 
 int Drawn(const Font* font, int stored) { return font->antialiased ? stored / 2 : stored; }
+
+// Draws a glyph FindGlyph found (bits null: it advances without ink).
+void DrawFound(Font* font, const uint8_t* bits, int w, int h, int x, int y) {
+  font->currentGlyph = bits;
+  if (bits && g_backBuffer) {
+    FormKind kind = font->shadow == 1 ? kShadowForm : font->outline ? kOutlineForm : kPlainForm;
+    DrawForm(font, FindForm(font, bits, w, h, kind, font->alpha >= 248 && font->alpha <= 255), x, y);
+  }
+}
 
 enum class Walk { kDraw, kWidth, kLayout };
 
@@ -369,20 +388,21 @@ void WalkText(Font* font, const char* text, int len, Walk mode, int x, bool wrap
         wrapTest(Drawn(font, font->doubleWidth));
         const uint8_t* bits;
         int w = 0, h = 0;
-        int advance = FindGlyph(font, code, &bits, &w, &h) ? Drawn(font, w) : 0;
-        if (mode == Walk::kDraw) DrawGlyph(font, code, pen->x, pen->y);
-        pen->x += advance;
+        const bool found = FindGlyph(font, code, &bits, &w, &h);
+        if (mode == Walk::kDraw && found) DrawFound(font, bits, w, h, pen->x, pen->y);
+        pen->x += found ? Drawn(font, w) : 0;
       }
       i += trail ? 2 : 1;
     } else if (c >= 0x20 && c <= 0x7F) {
       const uint8_t* bits;
       int w = 0, h = 0;
-      if (!FindGlyph(font, c, &bits, &w, &h)) w = 0;
+      const bool found = FindGlyph(font, c, &bits, &w, &h);
+      if (!found) w = 0;
       if (mode == Walk::kWidth) {
         pen->line += w;
       } else {
         wrapTest(Drawn(font, w));
-        if (mode == Walk::kDraw) DrawGlyph(font, c, pen->x, pen->y);
+        if (mode == Walk::kDraw && found) DrawFound(font, bits, w, h, pen->x, pen->y);
         pen->x += Drawn(font, w);
       }
       ++i;
@@ -398,6 +418,15 @@ int FormatText(char (&buffer)[kTextBufferSize], const char* format, va_list args
   if (!format) {
     buffer[0] = '\0';
     return 0;
+  }
+  // Most texts come as "%s": the string itself, cut to the buffer.
+  if (format[0] == '%' && format[1] == 's' && format[2] == '\0') {
+    const char* text = va_arg(args, const char*);
+    if (!text) text = "(null)";  // as the C library prints it
+    const size_t n = strnlen(text, kTextBufferSize - 1);
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
   }
   int n = std::vsnprintf(buffer, sizeof buffer, format, args);
   if (n < 0) n = 0;
@@ -521,11 +550,7 @@ int DrawGlyph(Font* font, int code, int x, int y) {
   const uint8_t* bits;
   int w, h;
   if (!FindGlyph(font, code, &bits, &w, &h)) return 0;
-  font->currentGlyph = bits;
-  if (bits && g_backBuffer) {
-    FormKind kind = font->shadow == 1 ? kShadowForm : font->outline ? kOutlineForm : kPlainForm;
-    DrawForm(font, FindForm(font, bits, w, h, kind, font->alpha >= 248 && font->alpha <= 255), x, y);
-  }
+  DrawFound(font, bits, w, h, x, y);
   return Drawn(font, w);
 }
 
