@@ -38,6 +38,7 @@
 #include "client/src/windows/chat/ScrollBanner.h"
 #include "client/src/windows/hud/ShortCutMenu.h"
 #include "client/src/windows/autoplay/ActionMode.h"
+#include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapWindows.h"
@@ -210,6 +211,9 @@ bool Init(int) {
 }
 
 void Exit() {
+  // Auto-play ends with the stage (the status window and the HUD go with it).
+  if (AutoFight::IsRunning()) AutoFight::Stop();
+  AutoFight::ResetRun();
   // The character's settings and counters are written on leaving the game.
   if (g_systemConfig && g_character && g_character->id) g_systemConfig->Save(true);
   // The advanced auto-play settings of the character whose file was read.
@@ -298,6 +302,12 @@ bool ChangeMap(int mapIndex) {
 
 void FollowCharacterMap() {
   if (!g_character || g_character->mapIndex < 0 || g_character->mapIndex == g_loadedMapId) return;
+  // The first map of an entry: no auto-play of an earlier entry or character
+  // goes on; the player starts it again.
+  if (g_loadedMapId == -1) {
+    AutoFight::ResetRun();
+    AutoFight::Stop();
+  }
   ChangeMap(g_character->mapIndex);
   if (CScript* script = CScript::Instance()) script->OnJoinMap();
 }

@@ -209,6 +209,7 @@ class ActionMode {
   PtrArray* groundWatch = nullptr;
   PtrArray* requestedPickups = nullptr;
   std::vector<int32_t> attackMaps;
+  static constexpr int kMaxAttackMaps = 4096;  // the most "AutoAtkPlayerMap.txt" may name
   uint32_t trackedDeadline = 0, trackedHp = 0, trackedId = 0;
   int32_t declinedInvitations = 0;
   int32_t currentPage = 0;

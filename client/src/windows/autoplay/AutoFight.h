@@ -22,6 +22,9 @@ class AutoFight {
   // Starts auto-play: 0 basic, 1 advanced; refusals are system lines.
   static void Start(int advanced);
   static void Stop();
+  // Forgets the run of an earlier character or entry without telling the
+  // server: not running, basic mode, no start map, no auto pet.
+  static void ResetRun();
   // Once a frame from the character's update.
   static void Update();
   static void SendStart();  // 64/62 {the advanced window's "advance" box}

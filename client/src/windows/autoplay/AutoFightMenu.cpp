@@ -482,6 +482,10 @@ void AutoFightMenu::TakeSettings() {
 
 void AutoFightMenu::Destroy(AutoFightMenu* m) {
   if (!m) return;
+  // The slider values' draw hooks point into this record: the forms outlive it.
+  for (Form* f : {m->playerForm, m->petForm})
+    for (const char* name : {"hp", "mp"})
+      if (Component* c = f ? f->GetComponent(name) : nullptr) c->SetDrawCallback(nullptr, nullptr);
   for (ScrollBar* b : {m->hpBar, m->mpBar, m->petHpBar, m->petMpBar})
     if (b) b->Free();
   if (m->playerForm) m->playerForm->Close(true);
