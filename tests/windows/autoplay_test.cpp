@@ -577,3 +577,28 @@ TEST_F(AutoPlay, TheTitleRunsThroughItsFramesAtMoreThan500MsEach) {
 }
 
 }  // namespace
+
+namespace {
+
+// The forms outlive the settings window: once it is freed their slider
+// values draw nothing of it, and a new window binds them again.
+TEST_F(AutoPlay, TheSliderValueHooksGoWithTheWindow) {
+  AutoFightMenu::Destroy(menu_);
+  g_mainMenu->autoFightMenu = nullptr;
+  for (Form* f : {auto_, autocw_})
+    for (const char* name : {"hp", "mp"}) {
+      Component* c = f->GetComponent(name);
+      ASSERT_NE(c, nullptr) << name;
+      EXPECT_EQ(c->drawCallback, nullptr) << (f == auto_ ? "auto " : "autocw ") << name;
+    }
+  auto_->Open(true);
+  autocw_->Open(true);
+  GameStage::Draw();  // the forms shown without their window
+  auto_->Close(true);
+  autocw_->Close(true);
+  menu_ = g_mainMenu->autoFightMenu = AutoFightMenu::Create();
+  EXPECT_NE(auto_->GetComponent("hp")->drawCallback, nullptr);
+  EXPECT_NE(autocw_->GetComponent("mp")->drawCallback, nullptr);
+}
+
+}  // namespace
