@@ -411,8 +411,8 @@ void BagMenu::DropOnCell(int listIndex, int slot) {
     } else if (d.source == 21) {
       // The item held by the renewal window goes back to the cell it fell on.
       ZuoqiyanshiMenu* renewal = g_mainMenu ? g_mainMenu->zuoqiyanshiMenu : nullptr;
-      if (renewal && renewal->held) {
-        renewal->held->m_slot = static_cast<uint16_t>(slot);
+      if (Item* held = renewal ? renewal->Held() : nullptr) {
+        held->m_slot = static_cast<uint16_t>(slot);
         renewal->ReturnItem();
       }
     } else if (d.source == PaimaiMenu::kDragSource) {

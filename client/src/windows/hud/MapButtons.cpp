@@ -140,7 +140,7 @@ void OnReward(ComponentEvent* e, void*) {
   }
 }
 void OnActivity(ComponentEvent* e, void*) {
-  if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
   hud::PlaySound(hud::kClickSound);
   ActivityMenu::Toggle(4, 0);
 }
