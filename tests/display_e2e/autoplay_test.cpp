@@ -22,6 +22,7 @@
 #include "tools/gamepeer/MapRequests.h"
 #include "tools/gamepeer/SkillMessages.h"
 #include "tools/sampledata/AutoplayForms.h"
+#include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/ExitForms.h"
 
 namespace {
@@ -246,6 +247,81 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
     uint32_t id = 0;
     return std::any_of(got.begin() + static_cast<long>(since), got.end(), [&](const gp::Frame& f) { return gp::ReadMonsterHit(f, &id); });
   }, 60000)) << Summary(w.peer);
+  EXPECT_EQ(w.Stop(), 0);
+}
+
+// The pet page of the basic window takes the pet HP potion the scarecrow
+// demonstration gives (bag cell 33) by a drag from the bag: the slot shows
+// it, and resting on it shows its tooltip.
+TEST(AutoPlay, ThePetPageTakesAPetPotionDraggedFromTheBag) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.Start(&why)) << why;
+  WriteCharacterSettings(w.folder());
+  ASSERT_TRUE(w.LogIn(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
+    gp::ChatRequest r;
+    return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xB9\xD2\xBB\xFA";
+  }, 15000));
+
+  // The window, then its pet page ("宠物").
+  const worldrun::Rgb before = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
+  s.Click(kAutoButtonX, kAutoButtonY);
+  ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, before)) << "the window did not open";
+  const int slotX = sampledata::kAutoX + 20, slotY = sampledata::kAutoY + 160;
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb playerPage = s.Mean(slotX, slotY, 32, 32);
+  s.Click(sampledata::kAutoX + 90 + 35, sampledata::kAutoY + 24 + 9);
+  ASSERT_TRUE(s.WaitForChange(slotX, slotY, 32, 32, playerPage)) << "no pet page";
+  ASSERT_TRUE(s.WaitForFrames(3));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb empty = s.Mean(slotX, slotY, 32, 32);
+
+  // The bag, its pet HP potion in cell 33.
+  const int cellX = sampledata::kBagX + sampledata::BagCellX(sampledata::kBagCellsX, 33) + 16;
+  const int cellY = sampledata::kBagY + sampledata::BagCellY(sampledata::kBagCellsY, 33) + 16;
+  // The bag shows: the sample's potion in cell 1.
+  auto bagShown = [&] {
+    const worldrun::Rgb p = s.At(sampledata::kBagX + sampledata::BagCellX(sampledata::kBagCellsX, 1) + 16,
+                                 sampledata::kBagY + sampledata::BagCellY(sampledata::kBagCellsY, 1) + 16);
+    return std::abs(p.r - 160) < 12 && std::abs(p.g - 120) < 12 && std::abs(p.b - 90) < 12;
+  };
+  for (int attempt = 0; attempt < 3 && !bagShown(); ++attempt) {
+    s.Tap("b");
+    s.WaitFor(bagShown, 10000);
+  }
+  ASSERT_TRUE(bagShown()) << "no bag";
+  bool taken = false;
+  for (int attempt = 0; attempt < 3 && !taken; ++attempt) {
+    s.Drag(cellX, cellY, slotX + 16, slotY + 16);
+    taken = s.WaitForChange(slotX, slotY, 32, 32, empty, 5000);
+  }
+  ASSERT_TRUE(taken) << "the slot shows no potion";
+  // The tooltip's deep blue appears beside the slot while the mouse rests on it.
+  auto tipPixels = [&] {
+    int n = 0;
+    for (int y = 0; y < 600; y += 2)
+      for (int x = 0; x < 800; x += 2) {
+        const worldrun::Rgb p = s.At(x, y);
+        n += p.b > 60 && p.r < 70 && p.g < 70 && p.b > p.r + 40;
+      }
+    return n;
+  };
+  s.MoveTo(slotX + 16, slotY + 100);
+  ASSERT_TRUE(s.WaitForFrames(3));
+  ASSERT_TRUE(s.Shot());
+  const int tipBefore = tipPixels();
+  bool tip = false;
+  for (int attempt = 0; attempt < 3 && !tip; ++attempt) {
+    s.MoveTo(slotX + 20, slotY + 20);
+    tip = s.WaitFor([&] { return tipPixels() > tipBefore + 400; }, 8000);
+    if (!tip) s.MoveTo(slotX + 16, slotY + 100), s.WaitForFrames(2);
+  }
+  EXPECT_TRUE(tip) << "no tooltip on the pet potion";
   EXPECT_EQ(w.Stop(), 0);
 }
 
