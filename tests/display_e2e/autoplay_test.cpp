@@ -184,10 +184,21 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
   ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return !Hits(w.peer).empty(); }, 60000))
       << Summary(w.peer) << "\n" << w.client->Stderr();
   ASSERT_TRUE(s.WaitForChange(kExitX - 20, kExitY - 9, 40, 18, noStatus)) << "no status window";
+  // While a target is chosen Esc lets it go: the scarecrows fall first
+  // (auto-play runs on with nothing to fight).
+  ASSERT_TRUE(worldrun::ReceivedWithin(
+      w.peer,
+      [&](const gp::Frame&) {
+        std::map<uint32_t, int> n;
+        for (uint32_t id : Hits(w.peer)) ++n[id];
+        return n.size() == 3 && std::all_of(n.begin(), n.end(), [](auto& e) { return e.second >= 3; });
+      },
+      90000))
+      << Summary(w.peer);
 
   // Esc, "选择角色" of the game menu, then "确定离开" of the exit window.
   bool menu = false;
-  for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+  for (int attempt = 0; attempt < 6 && !menu; ++attempt) {
     s.Tap("Escape");
     menu = w.client->WaitForText("", "game menu opened", 5000);
   }
@@ -301,25 +312,37 @@ TEST(AutoPlay, ThePetPageTakesAPetPotionDraggedFromTheBag) {
     taken = s.WaitForChange(slotX, slotY, 32, 32, empty, 5000);
   }
   ASSERT_TRUE(taken) << "the slot shows no potion";
-  // The tooltip's deep blue appears beside the slot while the mouse rests on it.
-  auto tipPixels = [&] {
+  // Resting on the slot draws its tooltip: the still panels of the bag and
+  // the window change far beyond the cursor's own places (the world between
+  // them moves by itself and is not looked at).
+  std::vector<worldrun::Rgb> away;
+  auto looked = [&](int x, int y) {
+    const bool world = x >= 290 && x < 420;
+    const bool cursor = std::abs(x - slotX - 16) < 28 && (std::abs(y - slotY - 16) < 28 || std::abs(y - slotY - 120) < 28);
+    return !world && !cursor;
+  };
+  auto changed = [&] {
     int n = 0;
-    for (int y = 0; y < 600; y += 2)
-      for (int x = 0; x < 800; x += 2) {
-        const worldrun::Rgb p = s.At(x, y);
-        n += p.b > 60 && p.r < 70 && p.g < 70 && p.b > p.r + 40;
+    size_t i = 0;
+    for (int y = 90; y < 500; y += 2)
+      for (int x = 40; x < 740; x += 2) {
+        if (!looked(x, y)) continue;
+        const worldrun::Rgb p = s.At(x, y), q = away[i++];
+        n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
       }
     return n;
   };
-  s.MoveTo(slotX + 16, slotY + 100);
-  ASSERT_TRUE(s.WaitForFrames(3));
-  ASSERT_TRUE(s.Shot());
-  const int tipBefore = tipPixels();
   bool tip = false;
   for (int attempt = 0; attempt < 3 && !tip; ++attempt) {
-    s.MoveTo(slotX + 20, slotY + 20);
-    tip = s.WaitFor([&] { return tipPixels() > tipBefore + 400; }, 8000);
-    if (!tip) s.MoveTo(slotX + 16, slotY + 100), s.WaitForFrames(2);
+    s.MoveTo(slotX + 16, slotY + 120);
+    ASSERT_TRUE(s.WaitForFrames(4));
+    ASSERT_TRUE(s.Shot());
+    away.clear();
+    for (int y = 90; y < 500; y += 2)
+      for (int x = 40; x < 740; x += 2)
+        if (looked(x, y)) away.push_back(s.At(x, y));
+    s.MoveTo(slotX + 16, slotY + 16);
+    tip = s.WaitFor([&] { return changed() > 300; }, 8000);
   }
   EXPECT_TRUE(tip) << "no tooltip on the pet potion";
   EXPECT_EQ(w.Stop(), 0);
