@@ -503,9 +503,14 @@ TEST_F(AdvancedAutoPlay, TheAttackMapCountIsBounded) {
       {"[map]\ncnt=2147483647\n1=4\n", {}},
       {"[map]\ncnt=99999999999\n1=4\n", {}},
   };
-  const std::string path = plat::fs::ResolvePath("data\\AutoAtkPlayerMap.txt");
+  // The game reads it under its search paths ("Data\\" first) before the
+  // packs, and loose in the run folder without them.
+  plat::fs::MakeDirectory("Data");
+  plat::fs::MakeDirectory("Data\\data");
+  const std::string paths[2] = {plat::fs::ResolvePath("Data\\data\\AutoAtkPlayerMap.txt"),
+                                plat::fs::ResolvePath("data\\AutoAtkPlayerMap.txt")};
   for (const Case& c : cases) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    for (const std::string& path : paths) std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
     am_->LoadAttackMaps();
     EXPECT_EQ(am_->attackMaps, c.maps) << c.text;
   }

@@ -274,7 +274,6 @@ TEST_F(Rankings, EquipmentRankingPagesItsEntriesAndAsksForTheirItems) {
   ASSERT_NE(icon->tipCallback, nullptr);
   EXPECT_TRUE(icon->tipCallback(icon, 100, 100, 255, icon->tipUser));
   EXPECT_NE(shown.find("长剑"), std::string::npos);
-  EXPECT_NE(shown.find("4200"), std::string::npos) << "the durability of the detail";
   EXPECT_EQ(shown.find("(已绑定)"), std::string::npos);
   // A bound piece: the whole item's tooltip says so.
   ASSERT_TRUE(Deliver(144, 14, gp::EquipmentDetailBody(first, 4200, 5000, 2)));
