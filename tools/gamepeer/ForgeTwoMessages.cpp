@@ -128,6 +128,8 @@ void SendForgeTwoItems(GamePeer* peer) {
   add(9718, 35050, 20);
   add(9719, 35051, 20);
   add(9720, 9802, 1);
+  add(9721, 35248, 5);  // engrave charms, and the charm for engraved equipment
+  add(9722, 35249, 5);
   peer->Send(73, 1, ItemRecords(items));
   peer->Send(73, 5, Money(5000000));
   peer->Send(73, 112, ItemGrowthPoints(kWorldGrowSwordSerial, kBag, World().growth[kWorldGrowSwordSerial]));
