@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
@@ -136,7 +137,17 @@ TEST(ForgePets, CloseMessagesSlotDragOutsAndThePetModel) {
   s.MoveTo(x0 + 150, y0 + 330);
   const int px = x0 + 190, py = y0 + 100, pw = 90, ph = 80;
   ASSERT_TRUE(s.Shot());
-  const worldrun::Rgb first = s.Mean(px, py, pw, ph);
+  // The area pixel by pixel: the pet bobs within it, so its mean stays.
+  auto picture = [&] {
+    std::vector<int> v;
+    for (int y = py; y < py + ph; ++y)
+      for (int x = px; x < px + pw; ++x) {
+        const worldrun::Rgb c = s.At(x, y);
+        v.push_back(c.r << 16 | c.g << 8 | c.b);
+      }
+    return v;
+  };
+  const std::vector<int> first = picture();
   // The ghoul's body colour (120, 60, 140) is drawn there.
   int bodyPixels = 0;
   for (int y = py; y < py + ph; ++y)
@@ -145,7 +156,7 @@ TEST(ForgePets, CloseMessagesSlotDragOutsAndThePetModel) {
       bodyPixels += std::abs(c.r - 120) < 12 && std::abs(c.g - 60) < 12 && std::abs(c.b - 140) < 12;
     }
   EXPECT_GT(bodyPixels, 100) << "no pet model drawn";
-  EXPECT_TRUE(s.WaitFor([&] { return !Same(s.Mean(px, py, pw, ph), first); }, 5000)) << "the model does not move";
+  EXPECT_TRUE(s.WaitFor([&] { return picture() != first; }, 5000)) << "the model does not move";
 }
 
 }  // namespace

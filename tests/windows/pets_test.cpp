@@ -16,6 +16,7 @@
 #include "client/src/data/skillList.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
+#include "client/src/map/mapObjtype.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/player/ItemTip.h"
@@ -560,6 +561,16 @@ TEST_F(PetStage, SkillBar) {
 }
 
 TEST_F(PetStage, SummoningSetsThePetRecoveryThresholdsAndTheShownPetBringsItsModel) {
+  // The monster types the program loads at its start.
+  const bool ownTypes = !g_monsterTypes;
+  if (ownTypes) g_monsterTypes = LoadCreatureList("data\\monster\\monlist.lst");
+  ASSERT_NE(g_monsterTypes, nullptr);
+  struct FreeTypes {
+    bool own;
+    ~FreeTypes() {
+      if (own) FreeCreatureList(g_monsterTypes), g_monsterTypes = nullptr;
+    }
+  } freeTypes{ownTypes};
   GiveAll();
   SlaveTabs::ShowPage(0);
   menu_->SelectPet(2);  // the ghoul-shaped pet: a type with its own actions
