@@ -136,7 +136,6 @@ TEST(ForgePets, CloseMessagesSlotDragOutsAndThePetModel) {
   }, 10000)) << "the second pet is not shown";
   s.MoveTo(x0 + 150, y0 + 330);
   const int px = x0 + 190, py = y0 + 100, pw = 90, ph = 80;
-  ASSERT_TRUE(s.Shot());
   // The area pixel by pixel: the pet bobs within it, so its mean stays.
   auto picture = [&] {
     std::vector<int> v;
@@ -147,15 +146,19 @@ TEST(ForgePets, CloseMessagesSlotDragOutsAndThePetModel) {
       }
     return v;
   };
+  // The ghoul's body colour (120, 60, 140) is drawn there once the client
+  // has drawn the pet it was asked to show.
+  auto bodyPixels = [&] {
+    int n = 0;
+    for (int y = py; y < py + ph; ++y)
+      for (int x = px; x < px + pw; ++x) {
+        const worldrun::Rgb c = s.At(x, y);
+        n += std::abs(c.r - 120) < 12 && std::abs(c.g - 60) < 12 && std::abs(c.b - 140) < 12;
+      }
+    return n;
+  };
+  ASSERT_TRUE(s.WaitFor([&] { return bodyPixels() > 100; }, 10000)) << "no pet model drawn";
   const std::vector<int> first = picture();
-  // The ghoul's body colour (120, 60, 140) is drawn there.
-  int bodyPixels = 0;
-  for (int y = py; y < py + ph; ++y)
-    for (int x = px; x < px + pw; ++x) {
-      const worldrun::Rgb c = s.At(x, y);
-      bodyPixels += std::abs(c.r - 120) < 12 && std::abs(c.g - 60) < 12 && std::abs(c.b - 140) < 12;
-    }
-  EXPECT_GT(bodyPixels, 100) << "no pet model drawn";
   EXPECT_TRUE(s.WaitFor([&] { return picture() != first; }, 5000)) << "the model does not move";
 }
 
