@@ -135,6 +135,8 @@ void SendForgeTwoItems(GamePeer* peer) {
   peer->Send(73, 112, ItemGrowthPoints(kWorldGrowSwordSerial, kBag, World().growth[kWorldGrowSwordSerial]));
   peer->Send(73, 86, ItemTreasureRecord(kWorldTreasureSerial, 13, WorldTreasure(World().treasureExperience)));
   peer->Send(73, 86, ItemTreasureRecord(kWorldSecondTreasureSerial, 14, WorldTreasure(500)));
+  // The second treasure is an artifact: hit, attack, armour, life and critical.
+  peer->Send(73, 109, ArtifactValues(kWorldSecondTreasureSerial, 14, {{0, 12}, {3, 7}, {7, 15}, {10, 4}, {13, 9}}));
   std::printf("demonize, growth, identify and treasure items sent\n");
 }
 

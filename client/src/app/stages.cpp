@@ -31,6 +31,7 @@
 #include "client/src/windows/pets/SlaveSlots.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/app/GameStage.h"
+#include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/map/DragItem.h"
 #include "client/src/player/bagMenu.h"
 #include "client/src/map/GuideMapWindow.h"
@@ -332,6 +333,8 @@ void UpdateStep() {
   InputEvent* e = g_mouseDevice ? g_mouseDevice->PopEvent() : nullptr;
   InputEvent event = e ? *e : InputEvent{};
   bool uiTook = g_interfaceManager && g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  // The soft keyboard goes away when the interface takes the mouse or holds it in its modal state.
+  if (uiTook || (g_interfaceManager && g_interfaceManager->locked)) SoftKeyboard::Show(nullptr);
   // Any button but the left one taken by the interface ends an item-use mode;
   // a mouse event that reaches the map ends it too.
   if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
@@ -469,6 +472,8 @@ void DrawStep() {
   DragItem::Draw();
   ItemUseMode::GetInstance()->DrawHint();
   DrawStageTransition();
+  // The front screen effects (the quest-complete banner) lie over everything but the tips.
+  if (g_map) g_map->DrawScreenEffects(true);
   if (g_chatSystem) g_chatSystem->LayoutMainPane();
   SpriteTipManager::Instance()->Draw();
   DrawDebugOverlay();

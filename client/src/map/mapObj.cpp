@@ -284,13 +284,17 @@ void MapObj::DrawNameAndBars(int cameraX, int cameraY) {
       break;
     }
     case 4:
+      // Without the monster names or Ctrl a plot shows nothing, not even its numbers.
+      if (!g_optionSwitches[4] && !namesWanted) return;
       static_cast<MapObj_Plot*>(this)->DrawInfo(x, y);
       break;
     case 16:
       static_cast<MapObj_NPC*>(this)->DrawInfo(x, y);
       break;
     case 17:
-      if (g_optionSwitches[3] || namesWanted) static_cast<MapObj_GroundItem*>(this)->DrawName(x, y);
+      // Without the item names or Ctrl a ground item shows nothing, not even its numbers.
+      if (!g_optionSwitches[3] && !namesWanted) return;
+      static_cast<MapObj_GroundItem*>(this)->DrawName(x, y);
       break;
     default: break;
   }
