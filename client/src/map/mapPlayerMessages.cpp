@@ -168,7 +168,7 @@ bool Map::OnPlayerPacket(const uint8_t* frame, size_t size) {
     case 29: {
       MapObj_Player* o = player(p.U32(0));
       if (!o) return true;
-      const int x = p.I32(4), y = p.I32(8);
+      const int x = p.MapPixel(4), y = p.MapPixel(8);
       if (p.U8(12) == 0) {
         o->PlaceAt(x, y);
       } else {
