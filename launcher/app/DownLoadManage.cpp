@@ -98,14 +98,25 @@ void CDownLoadManage::AddServerUrl(const char* url) {
 void CDownLoadManage::AddFile(const char* path, int32_t size) {
   std::string text = path ? path : "";
   if (text.size() > kUrlMax) text.resize(kUrlMax);
+  const bool packed = text.size() >= 6 && plat::fs::EqualNoCase(text.substr(text.size() - 6), ".patch");
   m_httpAddress.m_szDownLoadFiles.Add(std::make_unique<std::string>(std::move(text)));
-  m_httpAddress.totalSize += size;
+  if (size > 0) m_httpAddress.totalSize += size;
+  fileSizes_.push_back({size < 0 ? kUnknownSize : size, packed});
+}
+
+int64_t CDownLoadManage::FetchLimit(int index) const {
+  if (index < 0 || index >= static_cast<int>(fileSizes_.size())) return -1;
+  const ListedSize listed = fileSizes_[index];
+  if (listed.bytes < 0) return -1;
+  // Packing adds at most a quarter to data that does not compress, and its head.
+  return listed.packed ? int64_t{listed.bytes} + listed.bytes / 4 + 1024 : listed.bytes;
 }
 
 void CDownLoadManage::ClearServerUrls() { m_httpAddress.m_szDownLoadServerUrls.Clear(); }
 
 void CDownLoadManage::ClearFiles() {
   m_httpAddress.m_szDownLoadFiles.Clear();
+  fileSizes_.clear();
   m_httpAddress.totalSize = 0;
   m_httpAddress.finishedBytes = 0;
 }
@@ -178,6 +189,7 @@ void CDownLoadManage::_DownLoad(const char* serverUrl, const char* folder, const
   }
   module_ = std::make_unique<CDownloadModule>(set);
   module_->SetThreadCount(threadCount_);
+  module_->SetSizeLimit(FetchLimit(current_));
   module_->Download(address.c_str(), folder, name.c_str(), nullptr, nullptr, force_);
   g_xDebugLog.Write("CDownLoadManage::_DownLoad %s, %s, %s", address.c_str(), folder, name.c_str());
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "launcher/app/GrowArray.h"
 #include "launcher/download/DownloadModule.h"
@@ -34,7 +35,13 @@ class CDownLoadManage {
   CDownLoadManage& operator=(const CDownLoadManage&) = delete;
 
   void AddServerUrl(const char* url);
+  // Queues a file with its size from the update list (kUnknownSize when the
+  // list gives none).
+  static constexpr int32_t kUnknownSize = -1;
   void AddFile(const char* path, int32_t size);
+  // The most bytes the queued file may be fetched as: its listed size, and
+  // for a packed ".patch" file the room packing may add to it; -1 unknown.
+  int64_t FetchLimit(int index) const;
   void ClearServerUrls();
   void ClearFiles();
   void ClearAll();
@@ -84,6 +91,11 @@ class CDownLoadManage {
   bool force_ = false;
   int threadCount_ = 5;
   int current_ = 0;
+  struct ListedSize {
+    int32_t bytes;  // kUnknownSize when the list gives none
+    bool packed;    // a ".patch" file: the size is the unpacked file's
+  };
+  std::vector<ListedSize> fileSizes_;  // one per queued file
   std::string placedPath_;  // where the current file was placed
   std::function<bool(const char*)> programCheck_;
 };

@@ -247,7 +247,7 @@ bool CLauncherFlows::_CheckMySelfProgram() {
   }
   taskKind_ = kTaskSelfUpdate;
   for (int i = 0; i < urls_.downloadUrls.Count(); ++i) manager_.AddServerUrl(urls_.downloadUrls.At(i)->c_str());
-  manager_.AddFile("Corvane.exe.patch", 0);
+  manager_.AddFile("Corvane.exe.patch", CDownLoadManage::kUnknownSize);
   ++filesQueued_;
   restartNeeded_ = true;
   return true;
@@ -273,7 +273,7 @@ bool CLauncherFlows::_CheckMySelfList() {
   } else {
     for (int i = 0; i < urls_.downloadUrls.Count(); ++i) manager_.AddServerUrl(urls_.downloadUrls.At(i)->c_str());
   }
-  manager_.AddFile("Servers.cfg", 0);
+  manager_.AddFile("Servers.cfg", CDownLoadManage::kUnknownSize);
   ++filesQueued_;
   return true;
 }

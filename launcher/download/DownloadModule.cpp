@@ -193,6 +193,11 @@ int CDownloadModule::StartFile() {
   if (!m_info->QueryWithRetry()) return 0;
   const int size = m_info->GetRemoteSize();
   DownloadLogGeneral(LOG_DETAIL, "下载文件[%s]大小： %d 字节", m_url.c_str(), size);
+  if (m_sizeLimit >= 0 && size > m_sizeLimit) {
+    DownloadLogGeneral(LOG_ERROR, "下载文件[%s]失败,远程大小 %d 字节超过列表大小 %lld 字节", m_url.c_str(), size,
+                       static_cast<long long>(m_sizeLimit));
+    return 0;
+  }
   if (!BuildTargetPath()) return 0;
   DownloadLogGeneral(LOG_DETAIL, "设定[%s]下载目录[%s]", m_url.c_str(), m_targetPath.c_str());
   const std::string temp = TempFileName();

@@ -43,6 +43,10 @@ class CDownloadModule {
   CDownloadModule& operator=(const CDownloadModule&) = delete;
 
   bool SetThreadCount(int n);
+  // The most bytes the file may have, as its list gives them (-1: no
+  // limit). A server that states a larger size is damaged: the file is not
+  // fetched and no temporary file is made.
+  void SetSizeLimit(int64_t bytes) { m_sizeLimit = bytes; }
   bool Download(const char* url, const char* folder, const char* fileName, const char* user, const char* password, bool force);
   void Stop();
 
@@ -97,5 +101,6 @@ class CDownloadModule {
   std::vector<DownloadRange> m_ranges;
   plat::sock::Event m_hEvtEndModule;
   std::atomic<bool> m_stopped{false};
+  int64_t m_sizeLimit = -1;
   std::mutex m_fileWriteLock;
 };

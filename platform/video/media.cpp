@@ -45,9 +45,18 @@ struct MediaReader::Impl {
     avformat_close_input(&format);
   }
 
-  static std::unique_ptr<Impl> Open(const std::string& path, AVMediaType type) {
+  // *oversized tells a video stream whose header claims a picture above the bound.
+  static std::unique_ptr<Impl> Open(const std::string& path, AVMediaType type, bool* oversized = nullptr) {
     auto s = std::make_unique<Impl>();
     if (avformat_open_input(&s->format, path.c_str(), nullptr, nullptr) < 0) return nullptr;
+    // The headers' picture size, before any stream is probed or decoded.
+    for (unsigned i = 0; type == AVMEDIA_TYPE_VIDEO && i < s->format->nb_streams; ++i) {
+      const AVCodecParameters* par = s->format->streams[i]->codecpar;
+      if (par->codec_type == AVMEDIA_TYPE_VIDEO && (par->width > kMaxPictureSide || par->height > kMaxPictureSide)) {
+        if (oversized) *oversized = true;
+        return nullptr;
+      }
+    }
     if (avformat_find_stream_info(s->format, nullptr) < 0) return nullptr;
     const AVCodec* decoder = nullptr;
     const int index = av_find_best_stream(s->format, type, -1, -1, &decoder, 0);
@@ -98,11 +107,14 @@ std::unique_ptr<MediaReader> MediaReader::Open(const std::string& path) {
   std::unique_ptr<MediaReader> reader(new MediaReader);
   reader->path_ = path;
   StreamInfo& info = reader->info_;
-  reader->video_ = Impl::Open(path, AVMEDIA_TYPE_VIDEO);
+  bool oversized = false;
+  reader->video_ = Impl::Open(path, AVMEDIA_TYPE_VIDEO, &oversized);
+  if (oversized) return nullptr;
   if (Impl* v = reader->video_.get()) {
     info.hasVideo = true;
     info.width = v->codec->width;
     info.height = v->codec->height;
+    if (info.width > kMaxPictureSide || info.height > kMaxPictureSide) return nullptr;
     AVRational rate = v->stream->avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0) rate = v->stream->r_frame_rate;
     if (rate.num <= 0 || rate.den <= 0) rate = {25, 1};

@@ -30,10 +30,15 @@ struct StreamInfo {
   int64_t durationUs = 0;  // the longer of the two streams
 };
 
+// The largest picture side a file may claim; a video stream whose header
+// claims more is damaged, and its file is refused.
+constexpr int kMaxPictureSide = 4096;
+
 class MediaReader {
  public:
-  // Null when the file cannot be read or holds neither a video nor an audio
-  // stream that can be decoded. The path is the host's (UTF-8).
+  // Null when the file cannot be read, holds neither a video nor an audio
+  // stream that can be decoded, or its video claims a picture side above
+  // kMaxPictureSide. The path is the host's (UTF-8).
   static std::unique_ptr<MediaReader> Open(const std::string& path);
   ~MediaReader();
   MediaReader(const MediaReader&) = delete;

@@ -302,6 +302,7 @@ TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
   TeamMenu::AddMember(8, 0);
   TeamMenu::AddMember(4242, 1);
   ASSERT_EQ(TeamMenu::EntryCount(), 2);
+  TeamMenu::FindMember(8)->pets.push_back(TeamPet{"旧宠", 77});  // a row only the old connection knew
   oldLine_.CloseConnection();
   ASSERT_TRUE(StepUntil([&] { return g_reconnector->GetState() != Reconnector::kIdle; }));
   // The re-login carries the account and its own layout; the game swaps clients.
@@ -321,6 +322,8 @@ TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
   EXPECT_TRUE(StepUntil([&] { return g_reconnector->GetState() == Reconnector::kIdle; }));
   EXPECT_NE(g_loadedMapId, 77) << "the world reset has the player's map loaded again";
   EXPECT_EQ(TeamMenu::FindMember(4242), nullptr) << "the old team is left";
+  const TeamMember* own = TeamMenu::FindMember(8);
+  EXPECT_TRUE(own == nullptr || own->pets.empty()) << "the hero's old row stays";
   TeamMenu::Members().clear();
 
   // Now every login is refused: ten retries, then the lost-connection box.

@@ -4,10 +4,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "client/src/core/AppState.h"
 #include "client/src/core/FileSystem.h"
+#include "client/src/core/debug_def.h"
 #include "client/src/core/Stage.h"
 #include "client/src/app/GameApp.h"
 #include "client/src/app/logo.h"
@@ -16,6 +22,7 @@
 #include "platform/window/window.h"
 #include "tests/media/FakeVideoGraph.h"
 #include "tests/support/TempDir.h"
+#include "tools/sampledata/sampledata.h"
 
 namespace {
 
@@ -103,6 +110,44 @@ TEST_F(Intro, WithoutTheFileTheStageGoesOnWithoutVideo) {
   RunToNextStage();
   ASSERT_TRUE(g_stageSwitch.pending);
   EXPECT_EQ(g_stageSwitch.next, &g_loginStage);
+}
+
+// A damaged intro: its headers claim a picture of 60000 x 60000. The file
+// is refused before anything is sized from it, the log says so and the
+// login screen follows.
+TEST_F(Intro, AnIntroClaimingAHugePictureIsSkippedWithALogLine) {
+  ASSERT_TRUE(sampledata::WriteIntroVideo("KV.avi", 1));
+  std::vector<uint8_t> bytes;
+  {
+    std::ifstream in("KV.avi", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto put32 = [&](size_t at, uint32_t v) {
+    ASSERT_LE(at + 4, bytes.size());
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  auto find = [&](const char* tag) {
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+      if (std::memcmp(bytes.data() + i, tag, 4) == 0) return i;
+    return bytes.size();
+  };
+  const size_t avih = find("avih"), strf = find("strf");
+  put32(avih + 8 + 32, 60000), put32(avih + 8 + 36, 60000);  // the main header's size
+  put32(strf + 8 + 4, 60000), put32(strf + 8 + 8, 60000);    // the video format's size
+  {
+    std::ofstream out("KV.avi", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  g_systemLog = LogFile::Open("system.log");
+  ASSERT_TRUE(LogoStage::Init(0));
+  EXPECT_EQ(g_window.window->procedure(), &GameProc) << "no video window";
+  JoinLoaderThread();
+  RunToNextStage();
+  ASSERT_TRUE(g_stageSwitch.pending);
+  EXPECT_EQ(g_stageSwitch.next, &g_loginStage);
+  LogFile::Close(g_systemLog);
+  g_systemLog = nullptr;
+  EXPECT_NE(dir_.Read("system.log").find("intro video KV.avi skipped"), std::string::npos) << dir_.Read("system.log");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "client/src/media/SoundManager.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/PixelOps.h"
+#include "client/src/render/RichText.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatLine.h"
@@ -404,6 +405,58 @@ TEST(PresetTexts, KeepTheirBlanksAndGapsAreEmpty) {
   EXPECT_STREQ(PresetMessageText(200), "");
   EXPECT_STREQ(PresetMessageText(5), "对方已经参加擂台比武");
   EXPECT_STREQ(PresetMessageText(215), "您购买的物品数量不足");
+}
+
+
+// A wrapped line and then a short one stand on rows of their own: drawing the
+// second leaves every pixel of the first where it was, and the first icon a
+// pane ever gets is drawn as an icon, not taken for a line break.
+TEST_F(ChatStage, AShortLineAfterAWrappedOneTakesTheNextRow) {
+  ASSERT_NE(g_backBuffer, nullptr);
+  g_smallFont->antialiased = 0;  // as the sample's font set has it
+  g_smallFont->lineSpace = 3;
+  RichTextBox* pane = view_->mainPane;
+  constexpr int kW = 380, kH = 100;
+  auto draw = [&] {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) g_backBuffer->rows[y][x] = 0;
+    pane->SetScrollLine(0);
+    pane->Draw(0, 0, nullptr);
+    std::vector<uint16_t> shot;
+    for (int y = 0; y < kH; ++y) shot.insert(shot.end(), g_backBuffer->rows[y], g_backBuffer->rows[y] + kW);
+    return shot;
+  };
+  auto inkRows = [&](const std::vector<uint16_t>& shot) {
+    std::vector<bool> rows(kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) rows[y] = rows[y] || shot[y * kW + x] != 0;
+    return rows;
+  };
+  std::string hint;
+  for (int i = 0; i < 6; ++i) hint += "提示:每天记得领取签到奖励,";
+  ChatSystem::AddLine(ChatLine::Build(5, 0, hint.c_str(), 1, "Ann", 0, "", 0));
+  ASSERT_GE(pane->LineCount(), 3) << "the hint wraps";
+  const std::vector<uint16_t> before = draw();
+  const std::vector<bool> hintRows = inkRows(before);
+  int lastHintRow = -1;
+  for (int y = 0; y < kH; ++y)
+    if (hintRows[y]) lastHintRow = y;
+  ASSERT_GT(lastHintRow, FontLineHeight(g_smallFont)) << "two rows of ink";
+
+  ChatSystem::AddLine(ChatLine::Build(5, 0, "你得到金创药。", 1, "Ann", 0, "", 0));
+  const std::vector<uint16_t> after = draw();
+  for (int y = 0; y <= lastHintRow; ++y)
+    for (int x = 0; x < kW; ++x)
+      ASSERT_EQ(after[y * kW + x], before[y * kW + x]) << "the new line drew over the hint at " << x << "," << y;
+  const std::vector<bool> rows = inkRows(after);
+  int newInk = 0;
+  for (int y = lastHintRow + 1; y < kH; ++y) newInk += rows[y] ? 1 : 0;
+  EXPECT_GT(newInk, 6) << "the short line stands below the hint";
+
+  // Each line begins with its badge: an icon item, never a line break.
+  const auto& items = pane->layout().items;
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items[0]->kind, RichTextItem::kObject);
 }
 
 }  // namespace

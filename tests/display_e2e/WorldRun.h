@@ -324,6 +324,7 @@ class WorldRun {
           return now.r != before.r || now.g != before.g || now.b != before.b;
         }))
       return *why = "no character list", false;
+    if (onCharacterList) onCharacterList();
     // The double click on the first character, again while the server has
     // no entry (the list may show before it takes clicks on a busy machine).
     const int transitions = testsupport::StderrCount(*client, "stage transition over\n");
@@ -386,6 +387,8 @@ class WorldRun {
   std::function<void(std::string& cfg)> editServers;
   // Other changes to the run folder (given its path) before the client starts.
   std::function<void(const std::string& folder)> editRun;
+  // Runs while LogIn shows the character list, before the double click.
+  std::function<void()> onCharacterList;
   // Further "NAME=value" settings of the client's environment (before Start).
   std::vector<std::string> env;
   std::unique_ptr<testsupport::ChildProcess> client;

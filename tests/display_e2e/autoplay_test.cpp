@@ -12,6 +12,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
+#include <chrono>
 #include <vector>
 
 #include "tests/display_e2e/WorldRun.h"
@@ -20,6 +22,8 @@
 #include "tools/gamepeer/MapRequests.h"
 #include "tools/gamepeer/SkillMessages.h"
 #include "tools/sampledata/AutoplayForms.h"
+#include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/ExitForms.h"
 
 namespace {
 
@@ -65,6 +69,26 @@ std::string Summary(gp::GamePeer& peer) {
   return out;
 }
 
+// How many frames of main/sub the server got.
+size_t Count(gp::GamePeer& peer, int main, int sub) {
+  size_t n = 0;
+  for (const gp::Frame& f : peer.Received()) n += f.main == main && f.sub == sub;
+  return n;
+}
+
+// The character's settings: 火球术 in combination slot 0, the potions and
+// their thresholds; the advanced window's first HP and MP slots hand their
+// items to the basic window when the world starts, so they name the same
+// potions.
+void WriteCharacterSettings(const std::string& folder) {
+  std::filesystem::create_directories(folder + "/config/NEW");
+  std::ofstream(folder + "/config/CFG_7.ini")
+      << "[OPRAT]\nComboSkill0 = 1002\nAutoRedID = 32001\nAutoBlueID = 32051\nAutoRedPos = 75\nAutoBluePos = 10\n";
+  std::ofstream(folder + "/config/NEW/CFG_7.ini")
+      << "[CURE]\r\nAutoHPID1 = 32001\r\nAutoHPType1 = 1\r\nAutoHPPos1 = 75\r\n"
+         "AutoMPID1 = 32051\r\nAutoMPType1 = 1\r\nAutoMPPos1 = 10\r\n";
+}
+
 // The whole fight is played at the client's own pace: nine hits at its attack
 // interval and the walks between the scarecrows take some twenty seconds.
 // The second scarecrow stands out of the hero's sight: the hero walks the
@@ -74,16 +98,7 @@ TEST(AutoPlay, BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack) {
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
   ASSERT_TRUE(w.Start(&why)) << why;
-  // The character's settings: 火球术 in combination slot 0, the potions and their thresholds.
-  std::filesystem::create_directories(w.folder() + "/config");
-  std::ofstream(w.folder() + "/config/CFG_7.ini")
-      << "[OPRAT]\nComboSkill0 = 1002\nAutoRedID = 32001\nAutoBlueID = 32051\nAutoRedPos = 75\nAutoBluePos = 10\n";
-  // The advanced window's first HP and MP slots hand their items to the basic
-  // window when the world starts, so they name the same potions.
-  std::filesystem::create_directories(w.folder() + "/config/NEW");
-  std::ofstream(w.folder() + "/config/NEW/CFG_7.ini")
-      << "[CURE]\r\nAutoHPID1 = 32001\r\nAutoHPType1 = 1\r\nAutoHPPos1 = 75\r\n"
-         "AutoMPID1 = 32051\r\nAutoMPType1 = 1\r\nAutoMPPos1 = 10\r\n";
+  WriteCharacterSettings(w.folder());
   ASSERT_TRUE(w.LogIn(&why)) << why;
   worldrun::Screen& s = *w.screen;
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
@@ -139,8 +154,197 @@ TEST(AutoPlay, BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack) {
       },
       30000));
 
+  // Entering the world stops auto-play once (64/63); "退出" stops it again.
+  const size_t stops = Count(w.peer, 64, 63);
   s.Click(kExitX, kExitY);
-  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 64 && f.sub == 63; }, 15000));
+  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 64, 63) > stops; }, 15000));
+  EXPECT_EQ(w.Stop(), 0);
+}
+
+// Back to the character list while auto-play runs, then into the world
+// again: the new entry starts stopped. No hit, cast or walk of auto-play
+// reaches the server and the status window stays closed until "开始" is
+// pressed again.
+TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.Start(&why)) << why;
+  WriteCharacterSettings(w.folder());
+  ASSERT_TRUE(w.LogIn(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb noStatus = s.Mean(kExitX - 20, kExitY - 9, 40, 18);
+  const worldrun::Rgb before = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
+  s.Click(kAutoButtonX, kAutoButtonY);
+  ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, before)) << "the window did not open";
+  s.Click(kStartX, kStartY);
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return !Hits(w.peer).empty(); }, 60000))
+      << Summary(w.peer) << "\n" << w.client->Stderr();
+  ASSERT_TRUE(s.WaitForChange(kExitX - 20, kExitY - 9, 40, 18, noStatus)) << "no status window";
+  // While a target is chosen Esc lets it go: the scarecrows fall first
+  // (auto-play runs on with nothing to fight).
+  ASSERT_TRUE(worldrun::ReceivedWithin(
+      w.peer,
+      [&](const gp::Frame&) {
+        std::map<uint32_t, int> n;
+        for (uint32_t id : Hits(w.peer)) ++n[id];
+        return n.size() == 3 && std::all_of(n.begin(), n.end(), [](auto& e) { return e.second >= 3; });
+      },
+      90000))
+      << Summary(w.peer);
+
+  // Esc, "选择角色" of the game menu, then "确定离开" of the exit window.
+  bool menu = false;
+  for (int attempt = 0; attempt < 6 && !menu; ++attempt) {
+    s.Tap("Escape");
+    menu = w.client->WaitForText("", "game menu opened", 5000);
+  }
+  ASSERT_TRUE(menu) << w.client->Stderr();
+  s.Click(300 + 60 + 40, 150 + 156 + 12);
+  ASSERT_TRUE(w.client->WaitForText("", "exit window opened (mode 2)", 10000)) << w.client->Stderr();
+  s.Click(sampledata::kExitX + 20 + 40, sampledata::kExitY + 232 + 9);
+  ASSERT_TRUE(w.peer.WaitForFrame(64, 64, 30000)) << "not back to the character list\n" << w.client->Stderr();
+
+  // The character list again: the first character, entered a second time.
+  const int transitions = testsupport::StderrCount(*w.client, "stage transition over\n");
+  bool entered = false;
+  for (int i = 0; i < 8 && !entered; ++i) {
+    s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
+    entered = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 64, 0) >= 2; }, 5000);
+  }
+  ASSERT_TRUE(entered) << "not entered again\n" << w.client->Stderr();
+  const size_t since = w.peer.Received().size();
+  ASSERT_TRUE(testsupport::WaitForStderrCount(*w.client, "stage transition over\n", transitions + 1, testsupport::kRevealWaitMs))
+      << w.client->Stderr();
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  // Fresh scarecrows beside the hero: a running tick would go for them at once.
+  ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) {
+    const std::vector<gp::Frame> got = w.peer.Received();
+    return std::any_of(got.begin() + static_cast<long>(since), got.end(), [](const gp::Frame& f) {
+      gp::ChatRequest r;
+      return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xB9\xD2\xBB\xFA";
+    });
+  }, 15000));
+  std::this_thread::sleep_for(std::chrono::seconds(8));
+  const std::vector<gp::Frame> after = w.peer.Received();
+  for (size_t i = since; i < after.size(); ++i) {
+    const gp::Frame& f = after[i];
+    uint32_t id = 0;
+    gp::CastRequest c;
+    gp::MoveLeg leg;
+    EXPECT_FALSE(gp::ReadMonsterHit(f, &id)) << "a hit on " << id << " after the new entry";
+    EXPECT_FALSE(gp::ReadCastRequest(f, &c)) << "a cast after the new entry";
+    EXPECT_FALSE(gp::ReadMoveLeg(f, &leg)) << "a walk to " << leg.toX << "," << leg.toY << " after the new entry";
+    EXPECT_FALSE(f.main == 64 && f.sub == 62) << "auto-play started by itself";
+  }
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb now = s.Mean(kExitX - 20, kExitY - 9, 40, 18);
+  EXPECT_LE(std::abs(now.r - noStatus.r) + std::abs(now.g - noStatus.g) + std::abs(now.b - noStatus.b), 12)
+      << "the status window shows";
+
+  // "开始" starts it again: 64/62, the status window and the first hit.
+  const worldrun::Rgb closed = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
+  s.Click(kAutoButtonX, kAutoButtonY);
+  ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, closed)) << "the window did not open";
+  s.Click(kStartX, kStartY);
+  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 64, 62) >= 2; }, 15000));
+  EXPECT_TRUE(s.WaitForChange(kExitX - 20, kExitY - 9, 40, 18, now)) << "no status window";
+  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) {
+    const std::vector<gp::Frame> got = w.peer.Received();
+    uint32_t id = 0;
+    return std::any_of(got.begin() + static_cast<long>(since), got.end(), [&](const gp::Frame& f) { return gp::ReadMonsterHit(f, &id); });
+  }, 60000)) << Summary(w.peer);
+  EXPECT_EQ(w.Stop(), 0);
+}
+
+// The pet page of the basic window takes the pet HP potion the scarecrow
+// demonstration gives (bag cell 33) by a drag from the bag: the slot shows
+// it, and resting on it shows its tooltip.
+TEST(AutoPlay, ThePetPageTakesAPetPotionDraggedFromTheBag) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.Start(&why)) << why;
+  WriteCharacterSettings(w.folder());
+  ASSERT_TRUE(w.LogIn(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
+    gp::ChatRequest r;
+    return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xB9\xD2\xBB\xFA";
+  }, 15000));
+
+  // The window, then its pet page ("宠物").
+  const worldrun::Rgb before = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
+  s.Click(kAutoButtonX, kAutoButtonY);
+  ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, before)) << "the window did not open";
+  const int slotX = sampledata::kAutoX + 20, slotY = sampledata::kAutoY + 160;
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb playerPage = s.Mean(slotX, slotY, 32, 32);
+  s.Click(sampledata::kAutoX + 90 + 35, sampledata::kAutoY + 24 + 9);
+  ASSERT_TRUE(s.WaitForChange(slotX, slotY, 32, 32, playerPage)) << "no pet page";
+  ASSERT_TRUE(s.WaitForFrames(3));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb empty = s.Mean(slotX, slotY, 32, 32);
+
+  // The bag, its pet HP potion in cell 33.
+  const int cellX = sampledata::kBagX + sampledata::BagCellX(sampledata::kBagCellsX, 33) + 16;
+  const int cellY = sampledata::kBagY + sampledata::BagCellY(sampledata::kBagCellsY, 33) + 16;
+  // The bag shows: the sample's potion in cell 1.
+  auto bagShown = [&] {
+    const worldrun::Rgb p = s.At(sampledata::kBagX + sampledata::BagCellX(sampledata::kBagCellsX, 1) + 16,
+                                 sampledata::kBagY + sampledata::BagCellY(sampledata::kBagCellsY, 1) + 16);
+    return std::abs(p.r - 160) < 12 && std::abs(p.g - 120) < 12 && std::abs(p.b - 90) < 12;
+  };
+  for (int attempt = 0; attempt < 3 && !bagShown(); ++attempt) {
+    s.Tap("b");
+    s.WaitFor(bagShown, 10000);
+  }
+  ASSERT_TRUE(bagShown()) << "no bag";
+  bool taken = false;
+  for (int attempt = 0; attempt < 3 && !taken; ++attempt) {
+    s.Drag(cellX, cellY, slotX + 16, slotY + 16);
+    taken = s.WaitForChange(slotX, slotY, 32, 32, empty, 5000);
+  }
+  ASSERT_TRUE(taken) << "the slot shows no potion";
+  // Resting on the slot draws its tooltip: the still panels of the bag and
+  // the window change far beyond the cursor's own places (the world between
+  // them moves by itself and is not looked at).
+  std::vector<worldrun::Rgb> away;
+  auto looked = [&](int x, int y) {
+    const bool world = x >= 290 && x < 420;
+    const bool cursor = std::abs(x - slotX - 16) < 28 && (std::abs(y - slotY - 16) < 28 || std::abs(y - slotY - 120) < 28);
+    return !world && !cursor;
+  };
+  auto changed = [&] {
+    int n = 0;
+    size_t i = 0;
+    for (int y = 90; y < 500; y += 2)
+      for (int x = 40; x < 740; x += 2) {
+        if (!looked(x, y)) continue;
+        const worldrun::Rgb p = s.At(x, y), q = away[i++];
+        n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+      }
+    return n;
+  };
+  bool tip = false;
+  for (int attempt = 0; attempt < 3 && !tip; ++attempt) {
+    s.MoveTo(slotX + 16, slotY + 120);
+    ASSERT_TRUE(s.WaitForFrames(4));
+    ASSERT_TRUE(s.Shot());
+    away.clear();
+    for (int y = 90; y < 500; y += 2)
+      for (int x = 40; x < 740; x += 2)
+        if (looked(x, y)) away.push_back(s.At(x, y));
+    s.MoveTo(slotX + 16, slotY + 16);
+    tip = s.WaitFor([&] { return changed() > 300; }, 8000);
+  }
+  EXPECT_TRUE(tip) << "no tooltip on the pet potion";
   EXPECT_EQ(w.Stop(), 0);
 }
 

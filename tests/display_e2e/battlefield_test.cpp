@@ -215,3 +215,42 @@ TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// "演示 战场": the sample world invites the hero (the box's OK signs up for
+// 金甲), the map's script fills the battle's player table and the bag key
+// shows the battle bag.
+TEST(Battlefield, TheDemoInvitesFillsThePlayerTableAndGivesTheBattleBag) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  ASSERT_TRUE(worldrun::Say(s, "演示 战场")) << "the chat input";
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no invitation\n" << w.client->Stderr();
+  gp::SignUp signUp;
+  bool signed_ = false;
+  for (int attempt = 0; attempt < 3 && !signed_; ++attempt) {
+    s.Click(kBoxOkX, kBoxOkY);
+    signed_ = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) { return gp::ReadSignUp(f, &signUp); }, 8000);
+  }
+  ASSERT_TRUE(signed_) << "the invitation's OK signed nothing";
+  EXPECT_EQ(signUp.sequence, 1);
+  EXPECT_EQ(signUp.battlefield, 2);
+  EXPECT_EQ(signUp.side, 8);
+  // The player table: its frame and four rows of text.
+  EXPECT_TRUE(s.WaitFor([&] { return PanelAt(s, 60, 100, 680); })) << "no player table";
+  EXPECT_TRUE(s.WaitFor([&] { return CountIn(s, 60 + 8, 100 + 46, 648, 72, Bright) > 100; })) << "no rows";
+  // The battle bag: the bag key shows it with the war flag.
+  bool bagShown = false;
+  for (int i = 0; i < 6 && !bagShown; ++i) {
+    s.Tap("b");
+    bagShown = s.WaitFor([&] { return PanelAt(s, sampledata::kWarBagX, sampledata::kWarBagY, 184); }, 2500);
+  }
+  EXPECT_TRUE(bagShown) << "no battle bag";
+  EXPECT_EQ(w.Stop(), 0);
+}
+
+}  // namespace

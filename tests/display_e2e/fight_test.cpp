@@ -16,6 +16,8 @@
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
+#include "tools/sampledata/HudForms.h"
+#include "tools/sampledata/TeamForms.h"
 
 namespace {
 
@@ -164,6 +166,24 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   Field field(w);
 
+  // The hero's own row of the team panel shows the HP the entry sent: 40 of
+  // 100, so its red fill ends near 40 % of the bar (the first strike back
+  // then takes it to 37, no jump from 100).
+  const int hpBarX = sampledata::kTeamFormX + 50, hpBarY = sampledata::kTeamFormY + sampledata::TeamSlotTop(1) + 16;
+  auto hpFillEnd = [&] {
+    int end = -1;
+    for (int y = hpBarY; y < hpBarY + 6; ++y)
+      for (int x = hpBarX; x < hpBarX + 110; ++x) {
+        Rgb p = s.At(x, y);
+        if (p.r > 170 && p.g < 90 && p.b < 90) end = std::max(end, x - hpBarX);
+      }
+    return end;
+  };
+  EXPECT_TRUE(s.WaitFor([&] {
+    const int end = hpFillEnd();
+    return end > 110 * 25 / 100 && end < 110 * 55 / 100;
+  }, 10000)) << "the HUD's HP fill ends at " << hpFillEnd() << " of 110, not near 40 %";
+
   // Clicks on the bandit: the hero walks up and strikes, again and again.
   int x = 0, y = 0;
   ASSERT_TRUE(field.AimAt(kBanditX, kBanditY, &x, &y)) << "no attack cursor over the bandit";
@@ -225,31 +245,45 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
       << w.client->Stderr();
   EXPECT_EQ(cast.skillId, gp::CastWorld::kFireball);
   EXPECT_EQ(cast.target, kGuard);
+  // The chosen fire ball is the current skill: its icon in the box
+  // "nowskill" at the bar's left end (Main1 at 100, 536; the box at 11, 31).
+  auto fireFace = [](Rgb p) { return p.r > 210 && p.g > 95 && p.g < 145 && p.b < 60; };
+  EXPECT_TRUE(s.WaitFor([&] { return CountIn(s, 100 + 11, 536 + 31, 100 + 41, 536 + 61, fireFace) > 200; }, 10000))
+      << "no fire ball in the current-skill box";
   gp::CastRelease release;
   ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame& f) { return gp::ReadCastRelease(f, &release); }, 30000))
       << "the cast was never released";
 
-  // The guard falls (the fire ball and any strike): a click beside it picks
-  // up its loot.
-  // The item log "Itemlog" at (10, 400) writes gains in yellow.
+  // The guard falls (the fire ball and any strike): the hero walks up beside
+  // its loot and SPACE picks up what lies around.
+  // The item log "Itemlog" writes gains in yellow.
   auto logInk = [&] {
     int n = 0;
-    for (int y = 400; y < 500; ++y)
-      for (int x = 10; x < 270; ++x) n += s.At(x, y).r > 230 && s.At(x, y).g > 230 && s.At(x, y).b < 40;
+    for (int y = sampledata::kItemLogY; y < sampledata::kItemLogY + 100; ++y)
+      for (int x = sampledata::kItemLogX; x < sampledata::kItemLogX + 260; ++x)
+        n += s.At(x, y).r > 230 && s.At(x, y).g > 230 && s.At(x, y).b < 40;
     return n;
   };
   ASSERT_TRUE(s.Shot());
   const int logBefore = logInk();
-  bool picked = false;
-  for (int attempt = 0; attempt < 6 && !picked; ++attempt) {
+  const size_t beforeWalk = w.peer.Received().size();
+  bool arrived = false;
+  for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
     field.Follow();
-    s.Click(field.ScreenX(kGuardX + 24), field.ScreenY(kGuardY) - 4);
-    picked = Sent(w.peer, [&](const gp::Frame& f) {
-      uint32_t id = 0;
-      return gp::ReadPickUpRequest(f, &id) && id >= gp::FightScene::kFirstLoot;
-    }, 8000);
+    s.Click(field.ScreenX(kGuardX + 24 + 48), field.ScreenY(kGuardY + 30));
+    arrived = Sent(w.peer, [&](const gp::Frame& f) {
+      gp::ActionRequest stop;
+      return gp::ReadActionRequest(f, &stop) && stop.action == 0 &&
+             std::abs(stop.x - (kGuardX + 24)) < 100 && std::abs(stop.y - kGuardY) < 100;
+    }, 15000);
   }
-  ASSERT_TRUE(picked) << "the loot was not picked up\n" << w.client->Stderr();
+  ASSERT_TRUE(arrived) << "the hero did not walk beside the loot\n" << Frames(w.peer, beforeWalk);
+  bool asked = false;
+  for (int attempt = 0; attempt < 4 && !asked; ++attempt) {
+    s.Tap("space");
+    asked = Sent(w.peer, [&](const gp::Frame& f) { return f.main == 73 && f.sub == 38; }, 5000);
+  }
+  ASSERT_TRUE(asked) << "SPACE sent no pick-up\n" << w.client->Stderr();
   EXPECT_TRUE(s.WaitFor([&] { return logInk() > logBefore + 10; }, 15000)) << "the item log printed no gain";
   // One request for the one cast all along: no cast loop.
   EXPECT_EQ(field.Count([](const gp::Frame& f) {

@@ -2,7 +2,8 @@
 // sample world's server: a masked NPC dialog is shown unmasked, its second
 // option (after a place link) answers 74/1 {3} and the server closes it
 // (74/2); a quest offer's "jieshou" accepts quest 25 (64/89), the server's
-// 64/75 puts its title on the tracking panel, and the quest list's "exit"
+// 64/75 puts its title on the tracking panel, its wolves fall and the
+// quest-complete banner shows over everything, and the quest list's "exit"
 // with OK abandons it (64/87). Clicks go to the sample forms' places.
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -42,9 +43,23 @@ int CountIn(const worldrun::Screen& s, const Place& p, bool (*test)(Rgb)) {
 TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  // The character list: each row's country flag ("country%d" at 200, 8 of
+  // the row; chooseCharacter at 120, 60, rows 62 apart), the chosen first
+  // row's lit: 勇者 of country 1 (red), 药师 of country 2 (green).
+  bool flagsShown = false;
+  w.onCharacterList = [&] {
+    worldrun::Screen& list = *w.screen;
+    auto red = [](Rgb p) { return p.r > 230 && p.g > 50 && p.g < 110 && p.b > 50 && p.b < 110; };
+    auto green = [](Rgb p) { return p.r < 70 && p.g > 150 && p.g < 190 && p.b > 40 && p.b < 80; };
+    flagsShown = list.WaitFor([&] {
+      return CountIn(list, {120 + 200 + 7, 60 + 28 + 8 + 4, 21, 16}, red) > 200 &&
+             CountIn(list, {120 + 200 + 7, 60 + 90 + 8 + 4, 21, 16}, green) > 200;
+    }, 10000);
+  };
   std::string why;
   ASSERT_TRUE(w.StartInWorld(&why)) << why;
   worldrun::Screen& s = *w.screen;
+  EXPECT_TRUE(flagsShown) << "no country flags on the character rows";
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The greeting, the place link, two options.
@@ -102,6 +117,14 @@ TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
 
   // The server's 64/75 tracks the quest: its title on the panel.
   ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, title, Warm) > untracked + 20; })) << "no title on the panel";
+
+  // The server counts the quest's three wolves a second apart; the third
+  // completes it and the quest-complete banner lies over the screen, above
+  // the windows, centred 150 pixels above the middle.
+  Place banner{400 - 120, 300 - 150 - 28, 240, 56};
+  auto gold = [](Rgb p) { return p.r > 230 && p.g > 160 && p.g < 215 && p.b < 60; };
+  ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, banner, gold) > 240 * 56 / 2; }, 20000))
+      << "no quest-complete banner\n" << w.client->Stderr();
 
   // The panel's "quest" button opens the list (on the available main quest
   // at first), its second tab shows the accepted quest; "exit" and OK abandon it.

@@ -22,6 +22,7 @@
 #include "tests/display_e2e/WorldRun.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/MapRequests.h"
 #include "tools/gamepeer/RankingMessages.h"
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/MapForms.h"
@@ -289,6 +290,48 @@ TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
     if (f.main == 73 && f.sub == 96) {
       EXPECT_EQ(f.body, (std::vector<uint8_t>{0x73, 0xBA, 0, 0}));  // 47731
     }
+  }
+}
+
+}  // namespace
+namespace {
+
+// The ranking window opened by the map frame's button lies over the frame's
+// buttons and the mini-map: it is drawn over them, and a click on its close
+// box (over the mini-map) closes it and does nothing else (no walk to a
+// mini-map point).
+TEST(Rankings, TheOpenWindowTakesTheDrawAndTheClickBeforeTheMapFrame) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  w.peer.Send(64, 17, gamepeer::LevelUp(7, 20, 0, 1000, 0));
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(kOrderX, kOrderY);
+    return worldrun::ReceivedWithin(w.peer, [](const gamepeer::Frame& f) { return f.main == 82 && f.sub == 2; }, 1500);
+  }, 20000)) << w.client->Stderr();
+  auto rankShown = [&] { return PanelEdge(s, sampledata::kRankX, sampledata::kRankY); };
+  ASSERT_TRUE(s.WaitFor(rankShown)) << "no ranking window";
+  // The close box over the mini-map is drawn, not the mini-map's grass.
+  const int closeX = sampledata::kRankX + 534 + 6, closeY = sampledata::kRankY + 4 + 6;
+  ASSERT_GE(closeX - 6, sampledata::kMiniMapX) << "the close box lies over the mini-map";
+  ASSERT_TRUE(s.WaitFor([&] {
+    const Rgb m = s.Mean(closeX - 4, closeY - 4, 8, 8);  // the box's slate blue, not the mini-map's grass
+    return m.b > m.g + 20 && m.b > 140;
+  }))
+      << "the mini-map covers the ranking window's close box";
+
+  const size_t before = w.peer.Received().size();
+  s.Click(closeX, closeY);
+  ASSERT_TRUE(s.WaitFor([&] { return !rankShown(); }, 10000)) << "one click on the close box did not close it";
+  s.WaitForFrames(20);
+  const std::vector<gamepeer::Frame> got = w.peer.Received();
+  for (size_t i = before; i < got.size(); ++i) {
+    gamepeer::MoveLeg leg;
+    EXPECT_FALSE(gamepeer::ReadMoveLeg(got[i], &leg)) << "the click walked the hero to (" << leg.toX << ", " << leg.toY
+                                                      << ")";
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -312,6 +313,29 @@ TEST_F(ModuleTest, AServerNamedFileThatLeavesTheFolderIsRefused) {
   }
   EXPECT_FALSE(access((dir_.path() + "/safe/...~dl~").c_str(), F_OK) == 0);
   EXPECT_FALSE(access((dir_.path() + "/safe/inner/...~dl~").c_str(), F_OK) == 0);
+}
+
+TEST_F(ModuleTest, AStatedSizeAboveTheListedOneIsADamagedServerAndNothingIsFetched) {
+  // Every request is answered with a length of 2^31 - 1 bytes and ranges.
+  std::atomic<int> requests{0};
+  localservers::ScriptedServer server([&requests](int fd) {
+    localservers::ReadHttpRequest(fd);
+    ++requests;
+    localservers::SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2147483647\r\nAccept-Ranges: bytes\r\n\r\n");
+  });
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+  auto set = ServerSet({base + "/"}, "big.bin");
+  EventRecorder events;
+  CDownloadModule module(&set);
+  module.SetThreadCount(5);
+  module.SetSizeLimit(300000);
+  ASSERT_TRUE(module.Download((base + "/big.bin").c_str(), dir_.path().c_str(), nullptr, nullptr, nullptr, false));
+  ASSERT_TRUE(events.WaitFinished(60000));
+  module.WaitFinished(60000);
+  EXPECT_EQ(events.Result(), ENUM_DOWNLOAD_RESULT_FAILED);
+  EXPECT_EQ(requests.load(), 1) << "only the size was asked";
+  EXPECT_EQ(FileSize(dir_.path() + "/big.bin.~dl~"), -1) << "no temporary file";
+  EXPECT_EQ(FileSize(dir_.path() + "/big.bin"), -1);
 }
 
 }  // namespace

@@ -146,6 +146,24 @@ TEST(CDownLoadManageTest, PlacedFileThatDiffersFromItsEntryIsNotRecorded) {
   EXPECT_EQ(f.manager.CurrentIndex(), 0);  // still on the failed file
 }
 
+// The most bytes a queued file may be fetched as: its listed size; a packed
+// file's list gives the unpacked size, which packing may pass a little.
+TEST(CDownLoadManageTest, AQueuedFileIsFetchedNoLargerThanItsListAllows) {
+  CDownLoadManage manager;
+  manager.AddFile("v1/a.pak", 300000);
+  manager.AddFile("v1/b.pak.patch", 300000);
+  manager.AddFile("Servers.cfg", CDownLoadManage::kUnknownSize);
+  manager.AddFile("v1/empty.txt", 0);
+  EXPECT_EQ(manager.FetchLimit(0), 300000);
+  EXPECT_EQ(manager.FetchLimit(1), 300000 + 75000 + 1024);
+  EXPECT_EQ(manager.FetchLimit(2), -1);
+  EXPECT_EQ(manager.FetchLimit(3), 0);
+  EXPECT_EQ(manager.FetchLimit(4), -1) << "no such file";
+  EXPECT_EQ(manager.address().totalSize, 600000);
+  manager.ClearFiles();
+  EXPECT_EQ(manager.FetchLimit(0), -1);
+}
+
 TEST(MoveFileReplaceTest, TargetThatCannotBeReplacedIsMovedAside) {
   testsupport::TempDir dir;
   BoxRecorder boxes;

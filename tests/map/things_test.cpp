@@ -9,6 +9,7 @@
 #include "client/src/map/mapObjtype.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/render/Font.h"
+#include "client/src/windows/hud/SystemConfig.h"
 #include "tests/map/ThingsFixture.h"
 #include "tools/formats/font/FontWriter.h"
 #include "tools/formats/records/RecordWriter.h"
@@ -185,6 +186,24 @@ TEST_F(Plots, TheBarShowsTheDurabilityShare) {
       for (int x = 0; x < 800; ++x) drawn += screen.At(x, y) != 0;
     EXPECT_EQ(drawn, 0) << "one stage: no bar";
   }
+}
+
+// The information pass shows a plot's bar only with the monster names on
+// (or Ctrl held): without them the plot draws nothing at all.
+TEST_F(Plots, TheBarFollowsTheMonsterNamesSetting) {
+  MapObj_Plot* plot = Map::CreatePlot(map_, 9, 0, true);
+  uint8_t record[22] = {};
+  record[4] = 500 & 0xFF, record[5] = 500 >> 8, record[6] = 500 & 0xFF, record[7] = 500 >> 8;
+  record[8] = 1, record[9] = 50, record[13] = 100;
+  ASSERT_TRUE(plot->ApplyRecord(record, sizeof record));
+  const uint8_t saved = g_optionSwitches[4];
+  for (const uint8_t on : {uint8_t{1}, uint8_t{0}}) {
+    g_optionSwitches[4] = on;
+    rendertest::Screen screen(800, 600);
+    plot->DrawNameAndBars(100, 200);  // the plot at (400, 300) on the screen
+    EXPECT_EQ(RedPixels(screen), on ? 8 * 100 : 0) << "names " << int(on);
+  }
+  g_optionSwitches[4] = saved;
 }
 
 TEST_F(Plots, TheDiamondAnswersByEdge) {

@@ -20,6 +20,7 @@
 #include "client/src/map/mapPlayer.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/SkillCast.h"
+#include "client/src/ui/Widgets.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/PresetMessages.h"
 #include "client/src/windows/hud/MainMenu.h"
@@ -290,6 +291,31 @@ TEST_F(Actions, ACastGoesOutOnceAndIsReleasedByTheAnimation) {
   EXPECT_EQ(g_character->castRecord.skillId, kBolt);
 }
 
+// A skill slot used on a teammate (a heal kept for team support) casts at
+// the teammate, not at the monster the player had selected.
+TEST_F(Actions, ASlottedSkillUsedOnATeammateIsCastAtTheTeammate) {
+  constexpr uint16_t kHeal = 700;
+  AddSkill(kHeal, "治疗", 1, 400, 0);
+  Learn(2, kHeal);
+  PlaceMonster(950, 1300, 900);
+  MapObj* monster = CurrentMap()->FindObject(2, 950);
+  gp::PlayerRecord mate;
+  mate.id = 31, mate.x = 1250, mate.y = 950;
+  ASSERT_TRUE(Deliver(65, 0, gp::PlayerRecordBody(mate)));
+  ASSERT_NE(CurrentMap()->FindObject(1, 31), nullptr);
+  g_character->SelectObject(monster);
+  SlotBox slot(nullptr, 2);
+  slot.SetContent(kHeal, 2, -1);
+  ASSERT_EQ(slot.contentKind, 2);
+  EXPECT_EQ(slot.Use(1, 31, 1), 4);
+  EXPECT_EQ(g_character->selectedObject, CurrentMap()->FindObject(1, 31));
+  ASSERT_TRUE(FrameUntil([&] { return !Sent(65, 24).empty(); }));
+  gp::CastRequest c = Casts()[0];
+  EXPECT_EQ(c.skillId, kHeal);
+  EXPECT_EQ(c.target, 31u);
+  EXPECT_EQ(c.targetKind, 1);
+}
+
 TEST_F(Actions, ACastTheServerRefusesIsNotSentAgain) {
   Learn(1, kBolt);
   PlaceMonster(950, 1300, 900);
@@ -368,9 +394,8 @@ TEST_F(Actions, TheServersCastMessagesDriveTheHerosBarAndItsFinishGrantsTheUses)
   EXPECT_EQ(Hero()->m_casting, 0);
   const LearnedSkill* entry = FindLearnedSkill(g_character->learnedSkills, kBolt);
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->unread[0] | entry->unread[1] << 8, 3);
-  const uint32_t expiry = static_cast<uint32_t>(entry->unread[2]) | entry->unread[3] << 8 | entry->unread[4] << 16 |
-                          static_cast<uint32_t>(entry->unread[5]) << 24;
+  EXPECT_EQ(entry->charge, 3);
+  const uint32_t expiry = entry->chargeTime;
   EXPECT_GE(expiry, now + 5000);
   EXPECT_LE(expiry, plat::TimeGetTime() + 5000);
   EXPECT_EQ(Hero()->m_state, 0);

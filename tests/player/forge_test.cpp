@@ -783,4 +783,37 @@ TEST_F(Upgrade, TheSunWindowAsksByTemplateAndLevelAndNamesTheSunItTried) {
   EXPECT_EQ(std::string(sun->box->text()), "物品: 玄铁刀 升级 4 颗太阳失败");
 }
 
+TEST_F(Upgrade, TheUpgradeAndQualityWindowsTellTheServerOfTheirEndButNotOfAReplacement) {
+  // Closed by the player: the holder's next poll ends the star window, which
+  // sends the bare 107/4 once, and gives the equipment back.
+  UpgradeMenu* star = StarWindow(3, false);
+  ASSERT_NE(star, nullptr);
+  star->Close();
+  ASSERT_TRUE(FrameUntil([&] { return ForgeWindowAt(kForgeUpgrade) == nullptr; }));
+  EXPECT_TRUE(InCells(kBlade));
+  EXPECT_EQ(g_character->bag->FindBySerial(kStarGems)->m_heldCount, 0);
+  // The sun window ends with the holder's close-all.
+  ASSERT_TRUE(ServerOpens(kForgeItemLevelUp2));
+  ASSERT_NE(ForgeWindowAt(kForgeItemLevelUp2), nullptr);
+  NpcMenuHolder::CloseAll(g_character->npcMenus);
+  EXPECT_EQ(ForgeWindowAt(kForgeItemLevelUp2), nullptr);
+  // Another forging window taking the star window's place says nothing.
+  ASSERT_TRUE(ServerOpens(kForgeUpgrade));
+  ASSERT_TRUE(ServerOpens(kForgeSmelt));
+  EXPECT_EQ(ForgeWindowAt(kForgeUpgrade), nullptr);
+  // The quality window tells of its close itself and once more when the
+  // holder ends it; the close-all tells of an open one once.
+  auto* smelt = Window<ItemSmeltMenu>(kForgeSmelt);
+  ASSERT_NE(smelt, nullptr);
+  smelt->Close();
+  ASSERT_TRUE(FrameUntil([&] { return ForgeWindowAt(kForgeSmelt) == nullptr; }));
+  ASSERT_TRUE(ServerOpens(kForgeSmelt));
+  NpcMenuHolder::CloseAll(g_character->npcMenus);
+  EXPECT_EQ(ForgeWindowAt(kForgeSmelt), nullptr);
+  ASSERT_TRUE(FlushSent());
+  EXPECT_EQ(Sent(107, 4).size(), 1u);
+  EXPECT_EQ(Sent(151, 4).size(), 1u);
+  EXPECT_EQ(Sent(128, 4).size(), 3u);
+}
+
 }  // namespace

@@ -4,22 +4,54 @@
 // answering. The sanitizer build turns any overflow left into a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <ctime>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "client/src/core/PtrArray.h"
+#include "client/src/data/MonBase.h"
+#include "client/src/data/StateList.h"
+#include "client/src/map/EffectStateTables.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
+#include "client/src/map/mapPlayer.h"
 #include "client/src/player/ItemList.h"
+#include "client/src/player/ItemTemplate.h"
+#include "client/src/ui/interface.h"
+#include "client/src/windows/chat/ChatTraffic.h"
+#include "client/src/windows/hud/InformationMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/npc/NpcMenuHolder.h"
+#include "client/src/windows/npc/StallageSellBuyMenu.h"
+#include "client/src/windows/pets/SlaveMenu.h"
 #include "client/src/windows/social/MasterMenu.h"
+#include "platform/fs/path.h"
 #include "tests/support/GameHarness.h"
+#include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/CreatureMessages.h"
+#include "tools/gamepeer/HudShowMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PetMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
+#include "tools/gamepeer/TradeMessages.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The test thread's processor time in milliseconds: what a frame costs,
+// however loaded the machine is (<chrono> does not build with the game
+// text's code page).
+double NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 
 Bytes U32s(std::initializer_list<uint32_t> values) {
   Bytes b;
@@ -80,6 +112,253 @@ TEST_F(HostileFrames, ValuesFromTheWireAreClampedWhereTheyAreStored) {
     c.check();
   }
   EXPECT_TRUE(Settle());
+}
+
+namespace gp = gamepeer;
+
+// The windows of trade, pets and the attribute sheet, with the tables they read.
+class HostileWindows : public HostileFrames {
+ protected:
+  void SetUp() override {
+    HostileFrames::SetUp();
+    if (HasFatalFailure()) return;
+    g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt");
+    ASSERT_NE(g_itemTemplates, nullptr);
+    g_monBase = MonBase::Load("data\\monster\\Mon.clt");
+    g_stateClientTable = new StateClientTable();
+    ASSERT_TRUE(g_stateClientTable->Load("data\\Effect\\StateClient.txt"));
+    EnterMapOne();
+    ASSERT_NE(Map::CreatePlayer(GameStage::CurrentMap(), kHeroId, 1), nullptr);
+    ASSERT_TRUE(FrameUntil([] { return g_character->hero != nullptr; }));
+  }
+  void TearDown() override {
+    HostileFrames::TearDown();
+    StateClientTable::Free(g_stateClientTable);
+    g_stateClientTable = nullptr;
+    if (g_monBase) MonBase::Free(g_monBase), g_monBase = nullptr;
+    ItemTemplateTable::Free(g_itemTemplates);
+    g_itemTemplates = nullptr;
+  }
+  static std::string CaptionOf(Form* f, const char* name) {
+    Component* c = f ? f->GetComponent(name) : nullptr;
+    return c && c->Caption() ? c->Caption() : "(missing)";
+  }
+  // Sends the frames in batches, each batch followed by a mark, and steps
+  // frames until the client has handled the mark; returns the slowest
+  // frame in milliseconds, or -1 when the client stopped answering.
+  double SlowestFrameMs(uint8_t main, uint8_t sub, const std::vector<Bytes>& bodies, size_t batch) {
+    double slowest = 0;
+    for (size_t at = 0; at < bodies.size(); at += batch) {
+      for (size_t i = at; i < bodies.size() && i < at + batch; ++i)
+        if (!peer_.Send(main, sub, bodies[i])) return -1;
+      const int32_t mark = static_cast<int32_t>(0x5B000000 + ++marks_);
+      Bytes probe(4);
+      PutU32(probe.data(), static_cast<uint32_t>(mark));
+      if (!peer_.Send(64, 106, probe)) return -1;
+      bool handled = false;
+      for (int tries = 0; tries < 5000 && !handled; ++tries) {
+        const double start = NowMs();
+        Frame();
+        slowest = std::max(slowest, NowMs() - start);
+        handled = g_character->hudValue == mark;
+        if (!handled) usleep(2000);
+      }
+      if (!handled) return -1;
+    }
+    return slowest;
+  }
+  // The slowest of n frames with nothing new arriving.
+  double SlowestQuietFrameMs(int n) {
+    double slowest = 0;
+    for (int i = 0; i < n; ++i) {
+      const double start = NowMs();
+      Frame();
+      slowest = std::max(slowest, NowMs() - start);
+    }
+    return slowest;
+  }
+};
+
+constexpr int32_t kMapEnd = 65535 * 64;  // the far edge of the largest map, in pixels
+
+TEST_F(HostileWindows, TheirExtremeValuesAreReadWithoutOverflow) {
+  MapObj_Player* hero = g_character->hero;
+  ASSERT_NE(hero, nullptr);
+  MapObj_Player* other = Map::CreatePlayer(GameStage::CurrentMap(), 9001, 1);
+  ASSERT_NE(other, nullptr);
+  other->PlaceAt(1300, 900);
+  other->m_state = 2;  // walking
+  ASSERT_TRUE(Deliver(64, 28, {1}));  // the attribute sheet opens
+  InformationMenu* info = g_mainMenu->informationMenu;
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(Deliver(78, 48, gp::PetCapacityBody(0, 6)));
+
+  gp::StateAdd longest;
+  longest.stateId = 9710, longest.objectId = kHeroId, longest.kind = hero->m_kind, longest.duration = INT64_MAX;
+  gp::StateAdd most_negative = longest;
+  most_negative.duration = INT64_MIN;
+  constexpr int64_t kLongestMs = INT64_MAX / 40 * 40;
+  auto remaining = [hero] {
+    StateIcon* icon = hero->m_states ? hero->m_states->Find(9710) : nullptr;
+    return icon ? icon->m_remaining : 0;
+  };
+  Bytes sheet = gp::FullAttributeSheet();
+  PutU32(sheet.data() + 52, 0x80000000u);  // yin-yang attack and defence at the bottom of the range
+  PutU32(sheet.data() + 56, 0x80000000u);
+  gp::PetRecord pet;
+  pet.id = (2u << 28) | 77, pet.typeId = 3100, pet.name = "灵狐";
+  pet.yinYangAttack = INT32_MIN, pet.yinYangDefence = INT32_MIN;
+
+  struct Case {
+    const char* what;
+    uint8_t main, sub;
+    Bytes body;
+    std::function<void()> check;
+  } cases[] = {
+      {"a state lasting 2^63-1 steps", 101, 0, gp::StateAddBody(longest),
+       [&] { EXPECT_EQ(remaining(), kLongestMs); }},
+      {"a state lasting -2^63 steps", 101, 0, gp::StateAddBody(most_negative),
+       [&] { EXPECT_EQ(remaining(), -kLongestMs); }},
+      {"a state's time set to 2^63-1 steps", 101, 2, gp::StateDurationBody(9710, kHeroId, hero->m_kind, INT64_MAX, 0),
+       [&] { EXPECT_EQ(remaining(), kLongestMs); }},
+      {"the hero pushed to the far end of the value range", 65, 29, gp::PlayerPushBody(kHeroId, INT32_MAX, INT32_MAX, 1),
+       [hero] {
+         EXPECT_EQ(hero->m_targetX, kMapEnd);
+         EXPECT_EQ(hero->m_targetY, kMapEnd);
+       }},
+      {"the hero placed at both ends of the value range", 65, 29, gp::PlayerPushBody(kHeroId, INT32_MIN, INT32_MAX, 0),
+       [hero] {
+         EXPECT_EQ(hero->m_posX, 0);
+         EXPECT_EQ(hero->m_posY, kMapEnd);
+       }},
+      {"another player pushed across the whole map", 65, 29, gp::PlayerPushBody(9001, INT32_MAX, INT32_MAX, 1),
+       [this] {
+         for (int i = 0; i < 20; ++i) Frame();  // it walks toward the far corner (or leaves the view)
+         if (const MapObj* o = GameStage::CurrentMap()->FindObject(1, 9001)) EXPECT_LE(o->m_x, kMapEnd);
+       }},
+      {"the hero's yin-yang values at the bottom of the range", 64, 19, sheet,
+       [info] {
+         info->RefreshTexts();
+         EXPECT_EQ(CaptionOf(info->form, "yyatk"), "2147483647");
+         EXPECT_EQ(CaptionOf(info->form, "yydef"), "2147483647");
+       }},
+      {"a pet's yin-yang values at the bottom of the range", 78, 23, gp::PetArrivalBody(0, pet, 2, 1),
+       [this] {
+         SlaveMenu* menu = SlaveMenu::Main();
+         ASSERT_NE(menu, nullptr);
+         ASSERT_TRUE(FrameUntil([menu] { return menu->form() && menu->form()->open; }));
+         EXPECT_EQ(CaptionOf(menu->form(), "yyatk"), "阴2147483647");
+         EXPECT_EQ(CaptionOf(menu->form(), "yydef"), "阴2147483647");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Deliver(c.main, c.sub, c.body)) << "the client stopped answering";
+    c.check();
+  }
+  EXPECT_TRUE(Settle());
+}
+
+// Floods that stalled a frame for seconds: every frame, while the flood
+// arrives and after it, stays short. The bound is loose for a loaded
+// sanitizer build; the stalls it catches took seconds.
+constexpr double kFrameMs = 50;
+
+TEST_F(HostileWindows, AFloodOfGroundItemsBesideAPlotKeepsTheFramesShort) {
+  gp::PlotRecord plot;
+  plot.id = 7, plot.x = 1250, plot.y = 950, plot.stage = 2, plot.durability = 80;
+  ASSERT_TRUE(Deliver(91, 0, gp::PlotBody(plot)));
+  std::vector<Bytes> items;
+  for (uint32_t i = 0; i < 20000; ++i)
+    items.push_back(gp::GroundItem(100000 + i, 9702, static_cast<uint16_t>(900 + i % 600), static_cast<uint16_t>(600 + i / 600 * 18)));
+  const double arriving = SlowestFrameMs(73, 11, items, 500);
+  ASSERT_GE(arriving, 0) << "the client stopped answering";
+  EXPECT_LT(arriving, kFrameMs * 4) << "500 items arrive in one frame";
+  EXPECT_LT(SlowestQuietFrameMs(10), kFrameMs);
+  // The draw order: no two neighbours out of order, the plot among them.
+  const PtrArray* list = GameStage::CurrentMap()->m_drawList;
+  ASSERT_GT(list->count, 1000);
+  int plots = 0, outOfOrder = 0;
+  for (int i = 0; i < list->count; ++i) {
+    const auto* o = static_cast<const MapObj*>(list->items[i]);
+    plots += o->m_kind == 4;
+    if (i > 0) outOfOrder += o->CompareDrawOrder(static_cast<const MapObj*>(list->items[i - 1])) < 0;
+  }
+  EXPECT_EQ(plots, 1);
+  EXPECT_EQ(outOfOrder, 0);
+}
+
+TEST_F(HostileWindows, AFloodOfMonstersKeepsTheFramesShort) {
+  std::vector<Bytes> monsters;
+  for (uint32_t i = 0; i < 20000; ++i) {
+    gp::MonsterRecord m;
+    m.id = 200000 + i, m.typeId = 3, m.x = static_cast<uint16_t>(900 + i % 600), m.y = static_cast<uint16_t>(600 + i / 600 * 18);
+    monsters.push_back(gp::MonsterBody(m));
+  }
+  const double arriving = SlowestFrameMs(67, 0, monsters, 500);
+  ASSERT_GE(arriving, 0) << "the client stopped answering";
+  EXPECT_LT(SlowestQuietFrameMs(10), kFrameMs);
+}
+
+TEST_F(HostileWindows, AWhisperFloodAppendsAndTheHistoryStaysBounded) {
+  std::vector<Bytes> whispers;
+  for (int i = 0; i < 10000; ++i) {
+    gp::ChatLine l;
+    l.channel = 3, l.senderId = 5001, l.senderName = "Ann", l.addresseeId = kHeroId, l.addresseeName = "勇者";
+    l.text = "line " + std::to_string(i);
+    whispers.push_back(gp::ChatLineBody(l));
+  }
+  const double slowest = SlowestFrameMs(68, 2, whispers, 100);
+  ASSERT_GE(slowest, 0) << "the client stopped answering";
+  EXPECT_LT(slowest, kFrameMs);
+  // The file keeps the newest entries, numbered from 1, its count equal to the last number.
+  FILE* f = plat::fs::OpenFile(".\\Chat\\Private_5001", "rb");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+  std::fclose(f);
+  const size_t count = text.find("Count=");
+  ASSERT_EQ(count, 8u);
+  const int n = std::atoi(text.c_str() + count + 6);
+  EXPECT_LE(n, ChatTraffic::kHistoryLimit);
+  EXPECT_GE(n, ChatTraffic::kHistoryKept);
+  EXPECT_NE(text.find("\r\n[" + std::to_string(n) + "]\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("\r\n[" + std::to_string(n + 1) + "]\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Msg = line 9999\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("Msg = line 0\r\n"), std::string::npos);
+}
+
+TEST_F(HostileWindows, AFloodOfStallGoodsAndBagItemsStopsAtTheirSlots) {
+  ASSERT_TRUE(Deliver(99, 10, gp::StallOwnerBody(gp::kStallKeeperId)));
+  auto* browse = static_cast<StallageSellBuyMenu*>(g_character->npcMenus[NpcMenuHolder::kStallSlot]);
+  ASSERT_NE(browse, nullptr);
+  std::vector<Bytes> goods;
+  for (uint32_t at = 0; at < 10000; at += 100) {
+    std::vector<gp::PartnerItem> page(100);
+    for (uint32_t i = 0; i < page.size(); ++i) page[i].serial = 300000 + at + i, page[i].templateId = 9702, page[i].unitPrice = 1;
+    goods.push_back(gp::StallItemsBody(page));
+  }
+  const double stall = SlowestFrameMs(99, 9, goods, 10);
+  ASSERT_GE(stall, 0) << "the client stopped answering";
+  EXPECT_LT(stall, kFrameMs);
+  EXPECT_EQ(static_cast<int>(browse->items.size()), StallageSellBuyMenu::kGoodsSlots);
+
+  std::vector<Bytes> records;
+  for (uint32_t at = 0; at < 20000; at += 100) {
+    std::vector<gp::WireItem> page(100);
+    for (uint32_t i = 0; i < page.size(); ++i) page[i].serial = 400000 + at + i, page[i].templateId = 9702;
+    records.push_back(gp::ItemRecords(page));
+  }
+  const double bag = SlowestFrameMs(73, 1, records, 10);
+  ASSERT_GE(bag, 0) << "the client stopped answering";
+  EXPECT_LT(bag, kFrameMs);
+  ItemList* list = g_character->activeList;
+  EXPECT_LE(list->Count(), list->MaxHeld());
+  EXPECT_EQ(list->m_slots->GetCount(), list->m_slots->m_capacity);
+  // A serial is found at once among them, and the last of the flood was refused.
+  EXPECT_NE(list->FindBySerial(400000), nullptr);
+  EXPECT_EQ(list->FindBySerial(400000 + 19999), nullptr);
 }
 
 }  // namespace

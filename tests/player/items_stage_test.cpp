@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/src/data/ItemConfig.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/player/CacheMessage.h"
@@ -208,6 +209,38 @@ TEST_F(ItemsStage, ItemMessages) {
   // Decomposition names the templates it knows.
   ASSERT_TRUE(Deliver(73, 103, gp::Decomposed({1007, 4444, 1008})));
   EXPECT_STREQ(MainMenu::SystemTip(), "分解得到以下物品: \n    回春丹\n    铁矿");
+}
+
+// 73/109 fills an artifact's five pairs, which its tooltip prints; an item
+// the artifact table does not list keeps none.
+TEST_F(ItemsStage, ArtifactValuesReachTheTooltip) {
+  ShenQiConfig* artifacts = ShenQiConfig::Instance();
+  ASSERT_NE(artifacts, nullptr);
+  const auto saved = artifacts->records;
+  artifacts->records[1001] = ShenQiRecord{};  // the worn sword 长剑
+  Item* sword = g_character->bag->FindBySerial(9002);
+  Item* potion = g_character->bag->FindBySerial(gp::kWorldPotionSerial);
+  ASSERT_NE(sword, nullptr);
+  ASSERT_NE(potion, nullptr);
+  const std::vector<gp::ArtifactPair> pairs = {{0, 12}, {3, 7}, {7, 15}, {10, 4}, {13, 9}};
+  ASSERT_TRUE(Deliver(73, 109, gp::ArtifactValues(9002, 1, pairs)));
+  ASSERT_TRUE(Deliver(73, 109, gp::ArtifactValues(gp::kWorldPotionSerial, 245, pairs)));
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(sword->m_shenQi[2 * k], pairs[k].attribute) << k;
+    EXPECT_EQ(sword->m_shenQi[2 * k + 1], pairs[k].percent) << k;
+    EXPECT_EQ(potion->m_shenQi[2 * k], 0) << "not an artifact";
+  }
+  static std::string shown;
+  shown.clear();
+  SetItemTipWatcher([](int, int, const std::string& text, bool comparison) {
+    if (!comparison) shown = text;
+  });
+  sword->DrawTip(400, 100, 0);
+  const std::string text = shown;
+  for (const char* value : {"命中 +12%", "物攻 +7%", "护甲 +15%", "生命 +4%", "致命 +9%"})
+    EXPECT_NE(text.find(value), std::string::npos) << value;
+  EXPECT_EQ(text.find("命中 +0%"), std::string::npos);
+  artifacts->records = saved;
 }
 
 TEST_F(ItemsStage, AWornItemIsShownBesideTheHoveredOne) {

@@ -13,6 +13,7 @@
 #include "client/src/map/mapPlayer.h"
 #include "client/src/windows/activities/WarMenu.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
+#include "client/src/windows/chat/TeamMenu.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
@@ -155,6 +156,24 @@ TEST_F(PlayerMessages, ActionsRatesSexAndUnknownSubs) {
   uint8_t frame[12] = {};
   WriteFrameHeader(frame, 4, 65, 2);
   EXPECT_FALSE(Map()->OnPacket(frame, sizeof frame)) << "65/2 is the client's own request";
+}
+
+// The hero's new figure reaches the party window's own entry, which the
+// team list otherwise keeps as it was first made.
+TEST_F(PlayerMessages, TheHerosNewSexAndLooksReachItsOwnTeamEntry) {
+  Appear(kHeroId, 1200, 900);
+  MapObj_Player* hero = Player(kHeroId);
+  const uint8_t oldSex = hero->m_sex, newSex = oldSex ? 0 : 1;
+  TeamMenu::Members().clear();
+  ASSERT_NE(TeamMenu::AddMember(kHeroId, oldSex), nullptr);
+  std::vector<uint8_t> body = {0, 0, 0, 0, 3, 4, 5, 6, 7, 8, 9, 10, newSex};
+  PutU32(body.data(), kHeroId);
+  ASSERT_TRUE(Deliver(65, 106, body));
+  EXPECT_EQ(hero->m_sex, newSex);
+  const TeamMember& own = TeamMenu::Members().front();
+  EXPECT_EQ(own.sex, newSex);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(own.extra[i], 3 + i) << i;
+  TeamMenu::Members().clear();
 }
 
 TEST_F(PlayerMessages, AHeroPlacedByTheServerSendsTheSameFrameBack) {

@@ -48,6 +48,9 @@ TEST(ActionPlayer, AThreeFrameClipWithoutLoopFollowsTheClock) {
   clock.Advance(1);
   EXPECT_EQ(a.player.Update(), ActionPlayer::kFinished);
   EXPECT_EQ(a.player.frame, 12) << "the last frame stays shown";
+  // The ended clip's shown frame takes the new rate: 100 ms at 25 fps, 50 at 50.
+  EXPECT_EQ(a.player.SetFps(50), 50);
+  EXPECT_EQ(a.player.SetFps(25), 100);
   clock.Advance(1000);
   EXPECT_EQ(a.player.Update(), ActionPlayer::kFinished);
   a.player.Restart();

@@ -71,6 +71,29 @@ TEST_F(Dispatch, ClickNeedsPressAndReleaseOnTheSameComponentInTime) {
   EXPECT_EQ(cancel.Types(), (std::vector<int>{4}));
 }
 
+// A button that opens a window on its press (the HUD's buttons do): the
+// release over the button leaves that window in front, for the draw and the
+// next click; a press on the window's form afterwards keeps it there.
+TEST_F(Dispatch, AWindowOpenedByAPressStaysInFrontAfterTheRelease) {
+  F("back")->Close(true);
+  C("login", "ok")->SetEventCallback(
+      [](ComponentEvent* e, void* user) {
+        if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN) static_cast<Form*>(user)->Open(true);
+      },
+      F("back"));
+  int x, y;
+  At("login", "ok", &x, &y);
+  desk_.Click(x, y);
+  desk_.Frame();
+  EXPECT_EQ(manager_->FormAt(0), F("back")) << "the opened window is drawn last, over the form clicked";
+  EXPECT_EQ(manager_->activeForm, F("back"));
+
+  // A plain click on the other form still brings that form forward.
+  At("login", "cancel", &x, &y);
+  desk_.Click(x, y);
+  EXPECT_EQ(manager_->FormAt(0), F("login"));
+}
+
 TEST_F(Dispatch, LockedManagerIgnoresOtherFormsAndUnclaimedEventsAreBounded) {
   uitest::EventLog close;
   C("back", "close")->SetEventCallback(uitest::EventLog::Hook, &close);

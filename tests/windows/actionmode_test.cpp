@@ -485,3 +485,35 @@ TEST_F(AdvancedAutoPlay, AMissingFileKeepsTheBuiltInValuesAndAnUnreadableOneSays
 }
 
 }  // namespace
+
+namespace {
+
+// The attack-map list read from "data\AutoAtkPlayerMap.txt": the count names
+// the keys to read; a count past any real number of maps is refused whole.
+TEST_F(AdvancedAutoPlay, TheAttackMapCountIsBounded) {
+  struct Case {
+    const char* text;
+    std::vector<int32_t> maps;
+  };
+  const Case cases[] = {
+      {"[map]\ncnt=2\n1=5\n2=7\n", {5, 7}},
+      {"[map]\ncnt=3\n1=4\n", {4, -1, -1}},
+      {"[map]\ncnt=-3\n1=4\n", {}},
+      {"[map]\ncnt=2147483648\n1=4\n", {}},
+      {"[map]\ncnt=2147483647\n1=4\n", {}},
+      {"[map]\ncnt=99999999999\n1=4\n", {}},
+  };
+  // The game reads it under its search paths ("Data\\" first) before the
+  // packs, and loose in the run folder without them.
+  plat::fs::MakeDirectory("Data");
+  plat::fs::MakeDirectory("Data\\data");
+  const std::string paths[2] = {plat::fs::ResolvePath("Data\\data\\AutoAtkPlayerMap.txt"),
+                                plat::fs::ResolvePath("data\\AutoAtkPlayerMap.txt")};
+  for (const Case& c : cases) {
+    for (const std::string& path : paths) std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    am_->LoadAttackMaps();
+    EXPECT_EQ(am_->attackMaps, c.maps) << c.text;
+  }
+}
+
+}  // namespace

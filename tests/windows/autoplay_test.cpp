@@ -42,6 +42,7 @@ namespace {
 namespace gp = gamepeer;
 
 constexpr uint32_t kHpPotion = 9101, kMpPotion = 9102, kBigPotion = 9103, kPill = 9104, kBigPill = 9105;
+constexpr uint32_t kPetHpPotion = 9106, kPetMpPotion = 9107;
 constexpr uint32_t kMonster = 7001;
 constexpr int kPillGroup = 6;  // the rest pills' cooldown group ("DelayType=7")
 
@@ -61,6 +62,8 @@ class AutoPlay : public testsupport::ItemStageHarness {
     add(kBigPotion, 32602, 22);
     add(kPill, 35101, 23);
     add(kBigPill, 35102, 24);
+    add(kPetHpPotion, 32701, 25);
+    add(kPetMpPotion, 32751, 26);
     return items;
   }
 
@@ -94,6 +97,9 @@ class AutoPlay : public testsupport::ItemStageHarness {
       learned.push_back(e);
     }
     ASSERT_TRUE(Deliver(77, 0, gp::LearnedSkillsBody(learned)));
+    // The first map of the entry stopped auto-play once.
+    ASSERT_TRUE(FlushSent());
+    entryStops_ = Sent(64, 63).size();
   }
   void TearDown() override {
     TeamPanel::ClearPets();
@@ -161,6 +167,9 @@ class AutoPlay : public testsupport::ItemStageHarness {
     return out;
   }
 
+  // The stops (64/63) sent by the time a test begins, the entry's among them.
+  size_t Stops() { return Count(64, 63) - entryStops_; }
+  size_t entryStops_ = 0;
   AutoFight* fight_ = nullptr;
   AutoFightMenu* menu_ = nullptr;
   Form* auto_ = nullptr;
@@ -188,7 +197,7 @@ TEST_F(AutoPlay, ABasicStartSendsItsRequestShowsTheStatusWindowAndMakesEverySkil
   desk_.Click(x, y);
   Frame();
   EXPECT_FALSE(fight_->running);
-  EXPECT_EQ(Count(64, 63), 1u);
+  EXPECT_EQ(Stops(), 1u);
   EXPECT_FALSE(guaji_->open);
   EXPECT_TRUE(auto_->GetComponent("start")->visible);
 }
@@ -246,7 +255,7 @@ TEST_F(AutoPlay, TheServersValuesSendOneStopAndShortMessagesChangeNothing) {
   ASSERT_TRUE(Deliver(64, 61, gp::AutoplayValue(1)));
   ASSERT_TRUE(Deliver(64, 60, gp::AutoplayValue(5)));
   ASSERT_TRUE(Deliver(64, 60, gp::AutoplayValue(5)));
-  EXPECT_EQ(Count(64, 63), 1u);
+  EXPECT_EQ(Stops(), 1u);
   EXPECT_EQ(fight_->serverState, 5);
   // Short messages: the limit, the state and the flag keep their values.
   ASSERT_TRUE(Deliver(64, 59, gp::AutoplayValue(2)));
@@ -476,7 +485,7 @@ TEST_F(AutoPlay, AUsedUpHpContainerGivesWayToTheDefaultPotionOrClearsItself) {
   EXPECT_EQ(SystemConfig::Instance()->autoRedId, -1);
   AutoFight::Update();
   EXPECT_FALSE(fight_->running);
-  EXPECT_EQ(Count(64, 63), 1u);
+  EXPECT_EQ(Stops(), 1u);
 }
 
 TEST_F(AutoPlay, ARecoverySlotTakesOnlyPotionsOfItsKind) {
@@ -574,6 +583,127 @@ TEST_F(AutoPlay, TheTitleRunsThroughItsFramesAtMoreThan500MsEach) {
     clock_.Advance(501);
   }
   EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 3, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// Entering the world stops auto-play once, whatever ran before.
+TEST_F(AutoPlay, TheFirstMapOfAnEntryStopsAutoPlay) {
+  EXPECT_EQ(entryStops_, 1u);
+  EXPECT_FALSE(fight_->running);
+}
+
+// The forms outlive the settings window: once it is freed their slider
+// values draw nothing of it, and a new window binds them again.
+TEST_F(AutoPlay, TheSliderValueHooksGoWithTheWindow) {
+  AutoFightMenu::Destroy(menu_);
+  g_mainMenu->autoFightMenu = nullptr;
+  for (Form* f : {auto_, autocw_})
+    for (const char* name : {"hp", "mp"}) {
+      Component* c = f->GetComponent(name);
+      ASSERT_NE(c, nullptr) << name;
+      EXPECT_EQ(c->drawCallback, nullptr) << (f == auto_ ? "auto " : "autocw ") << name;
+    }
+  auto_->Open(true);
+  autocw_->Open(true);
+  GameStage::Draw();  // the forms shown without their window
+  auto_->Close(true);
+  autocw_->Close(true);
+  menu_ = g_mainMenu->autoFightMenu = AutoFightMenu::Create();
+  EXPECT_NE(auto_->GetComponent("hp")->drawCallback, nullptr);
+  EXPECT_NE(autocw_->GetComponent("mp")->drawCallback, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The pet page's two item slots: each takes only its own kind of pet potion
+// and fills its two rules at once; a left press drags the potion out and
+// empties the slot, a right press empties it, and a used-up potion leaves
+// it empty. Each shows the template's tooltip.
+TEST_F(AutoPlay, ThePetItemSlotsTakeTheirOwnPotionsAndLetThemGo) {
+  menu_->Open(2);
+  ASSERT_TRUE(autocw_->open);
+  auto rule = [&](int n) {
+    const PtrArray* t = g_character->activeList->m_rules[n] ? g_character->activeList->m_rules[n]->m_templates : nullptr;
+    return t ? t->count : 0;
+  };
+  // A pet MP potion does not go into the pet HP slot.
+  DragItemFrom(kPetMpPotion);
+  Event(autocw_, "goods", COMPONENT_EVENT_TYPE_LEFT_UP);
+  EXPECT_FALSE(g_dragItem.dragging);
+  EXPECT_LE(menu_->petHpTemplate, 0);
+  DragItemFrom(kPetHpPotion);
+  Event(autocw_, "goods", COMPONENT_EVENT_TYPE_LEFT_UP);
+  EXPECT_EQ(menu_->petHpTemplate, 32701);
+  EXPECT_EQ(SystemConfig::Instance()->petRedId, 32701);
+  EXPECT_EQ(rule(4), 1);
+  EXPECT_EQ(rule(5), 0);
+  DragItemFrom(kPetMpPotion);
+  Event(autocw_, "goods1", COMPONENT_EVENT_TYPE_LEFT_UP);
+  EXPECT_EQ(menu_->petMpTemplate, 32751);
+  EXPECT_EQ(SystemConfig::Instance()->petBlueId, 32751);
+  EXPECT_EQ(rule(6), 1);
+  // The combination is untouched by the pet rules.
+  AutoFight::AddSkill(1, 0);
+  DragItemFrom(kPetHpPotion);
+  Event(autocw_, "goods", COMPONENT_EVENT_TYPE_LEFT_UP);
+  EXPECT_EQ(fight_->combo.size(), 1u);
+
+  DrawComponent(autocw_, "goods");
+  EXPECT_EQ(menu_->petHpTemplate, 32701) << "drawn while the potion is in the bag";
+  for (const char* name : {"goods", "goods1", "skill"}) {
+    Component* c = autocw_->GetComponent(name);
+    ASSERT_NE(c->tipCallback, nullptr) << name;
+  }
+  Component* goods = autocw_->GetComponent("goods");
+  EXPECT_TRUE(goods->tipCallback(goods, 400, 300, 255, goods->tipUser));
+  for (const char* name : {"red", "blue", "goods", "skill0"}) EXPECT_NE(auto_->GetComponent(name)->tipCallback, nullptr) << name;
+
+  // A left press drags the pet HP potion out; pet care 2 becomes 0.
+  menu_->working[15] = 2;
+  DragItem::Clear();
+  Event(autocw_, "goods", COMPONENT_EVENT_TYPE_LEFT_DOWN);
+  EXPECT_TRUE(g_dragItem.dragging);
+  EXPECT_EQ(g_dragItem.sourceId, static_cast<int32_t>(kPetHpPotion));
+  EXPECT_EQ(menu_->petHpTemplate, -1);
+  EXPECT_EQ(SystemConfig::Instance()->petRedId, -1);
+  EXPECT_EQ(rule(4), 0);
+  EXPECT_EQ(menu_->working[15], 0);
+  DragItem::Clear();
+  // A right press empties the pet MP slot.
+  Event(autocw_, "goods1", COMPONENT_EVENT_TYPE_RIGHT_DOWN);
+  EXPECT_EQ(menu_->petMpTemplate, -1);
+  EXPECT_EQ(rule(6), 0);
+  // The last pet HP potion used up: the slot empties itself on its next draw.
+  DragItemFrom(kPetHpPotion);
+  Event(autocw_, "goods", COMPONENT_EVENT_TYPE_LEFT_UP);
+  ASSERT_EQ(menu_->petHpTemplate, 32701);
+  ASSERT_TRUE(Deliver(73, 3, gp::ItemSerial(kPetHpPotion)));
+  DrawComponent(autocw_, "goods");
+  EXPECT_EQ(menu_->petHpTemplate, -1);
+  EXPECT_EQ(SystemConfig::Instance()->petRedId, -1);
+  EXPECT_EQ(rule(4), 0);
+}
+
+// The fixed item leaves its slot by a drag; the combination slot shows the
+// skill's tooltip.
+TEST_F(AutoPlay, TheFixedItemIsDraggedOutOnALeftPress) {
+  Ready();
+  fight_->itemFixIndex = static_cast<int32_t>(kPill);
+  DragItem::Clear();
+  Event(auto_, "goods", COMPONENT_EVENT_TYPE_LEFT_DOWN);
+  EXPECT_TRUE(g_dragItem.dragging);
+  EXPECT_EQ(g_dragItem.sourceId, static_cast<int32_t>(kPill));
+  EXPECT_EQ(fight_->itemFixIndex, -1);
+  DragItem::Clear();
+  Component* slot = auto_->GetComponent("skill0");
+  EXPECT_TRUE(slot->tipCallback(slot, 400, 300, 255, slot->tipUser));
+  Component* empty = auto_->GetComponent("skill1");
+  EXPECT_FALSE(empty->tipCallback(empty, 400, 300, 255, empty->tipUser));
 }
 
 }  // namespace

@@ -227,11 +227,28 @@ TEST_F(HudWindows, ALevelUpFromThePeerShowsItsTip) {
   Form* tips = ui_->GetForm("lvluptishi");
   ASSERT_NE(tips, nullptr);
   EXPECT_GT(sys->tips()->box()->LineCount(), 1);
+  EXPECT_EQ(sys->tips()->box()->visibleLines(), 9);
   ClickOn("map", "tishi1");
   EXPECT_TRUE(tips->open);
   EXPECT_FALSE(icon->visible);
   ClickOn("lvluptishi", "close");
   EXPECT_FALSE(tips->open);
+}
+
+// A long session's system messages: each list keeps its latest texts, the
+// box shows what the list keeps, and the newest line is always there.
+TEST_F(HudWindows, SystemMessageListsKeepTheirLatestTextsOnly) {
+  SysxiaoxiMenu* sys = g_mainMenu->sysxiaoxiMenu;
+  ASSERT_NE(sys, nullptr);
+  sys->SelectList(1);
+  const size_t added = SysxiaoxiMenu::kKeptTexts * 3 + 7;
+  for (size_t i = 0; i < added; ++i) sys->AddLine(("line " + std::to_string(i)).c_str(), 1);
+  const auto& kept = sys->list(1);
+  EXPECT_LE(kept.size(), SysxiaoxiMenu::kKeptTexts);
+  EXPECT_GE(kept.size(), SysxiaoxiMenu::kKeptTexts * 3 / 4);
+  EXPECT_EQ(kept.back(), "line " + std::to_string(added - 1) + "\n");
+  EXPECT_EQ(kept.front(), "line " + std::to_string(added - kept.size()) + "\n");
+  EXPECT_LE(sys->scrollBar() ? sys->scrollBar()->maximum : 0, static_cast<int>(SysxiaoxiMenu::kKeptTexts));
 }
 
 // The system messages: another list's line leaves the shown list's view

@@ -378,6 +378,31 @@ TEST_F(PetImprove, ComposeJudgesPairsAndReturnsPets) {
   EXPECT_EQ(SlaveCount(), 3);
 }
 
+TEST_F(PetImprove, ARecordForAPetInAComposeSlotUpdatesItAndLeavesOneRecord) {
+  SlaveCompose* w = SlaveCompose::Instance();
+  ASSERT_NE(w, nullptr);
+  Give(Pet(kFox, 3100, 5), 0, 2);
+  Give(Pet(kFox2, 3100, 4), 0, 2);
+  GiveItems({}, 100000);
+  w->Show();
+  w->PickIndex(0);  // kFox leaves the list for the first slot
+  ASSERT_NE(w->slots[0], nullptr);
+  ASSERT_EQ(SlaveCount(), 1);
+  // The server sends the pet's record again (a level gained meanwhile).
+  Give(Pet(kFox, 3100, 6), 0, 2);
+  EXPECT_EQ(SlaveCount(), 1) << "the slotted pet is not listed a second time";
+  EXPECT_EQ(w->slots[0]->Id(), kFox);
+  EXPECT_EQ(w->slots[0]->Level(), 6);
+  w->PickIndex(0);
+  EXPECT_EQ(w->verdict, "将合成该形象1级的宠物\n花费金钱2400");
+  w->ClickClose();
+  ASSERT_EQ(SlaveCount(), 2);
+  int foxes = 0;
+  for (int i = 0; i < SlaveCount(); ++i) foxes += SlaveAt(i)->Id() == kFox;
+  EXPECT_EQ(foxes, 1);
+  EXPECT_EQ(static_cast<SlaveRecord*>(g_character->FindPet(static_cast<int32_t>(kFox)))->Level(), 6);
+}
+
 // ---- the formation ----
 
 TEST_F(PetImprove, FormationOpensAndCountsPoints) {

@@ -4,7 +4,9 @@
 // the pet skill bar.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,11 @@
 #include "client/src/data/skillList.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
+#include "client/src/map/mapObjtype.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
+#include "client/src/player/ItemTip.h"
+#include "client/src/windows/autoplay/AutoplayWindows.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/pets/CwskillMenu.h"
@@ -553,6 +558,76 @@ TEST_F(PetStage, SkillBar) {
   // Release and 78/49 free the bar's rows.
   EXPECT_FALSE(Offer(25, Id(pets_[1].id)));
   EXPECT_EQ(bar_->PetCount(), 0);
+}
+
+TEST_F(PetStage, SummoningSetsThePetRecoveryThresholdsAndTheShownPetBringsItsModel) {
+  // The monster types the program loads at its start.
+  const bool ownTypes = !g_monsterTypes;
+  if (ownTypes) g_monsterTypes = LoadCreatureList("data\\monster\\monlist.lst");
+  ASSERT_NE(g_monsterTypes, nullptr);
+  struct FreeTypes {
+    bool own;
+    ~FreeTypes() {
+      if (own) FreeCreatureList(g_monsterTypes), g_monsterTypes = nullptr;
+    }
+  } freeTypes{ownTypes};
+  GiveAll();
+  SlaveTabs::ShowPage(0);
+  menu_->SelectPet(2);  // the ghoul-shaped pet: a type with its own actions
+  const SlaveRecord* shown = Pet(pets_[1].id);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(menu_->modelType(), static_cast<int32_t>(shown->appearance));
+  EXPECT_NE(menu_->model(), nullptr);
+  // An appearance that is no object type keeps the model it had.
+  menu_->LoadModel(77);
+  EXPECT_EQ(menu_->modelType(), static_cast<int32_t>(shown->appearance));
+
+  ItemList* list = g_character->activeList;
+  ASSERT_NE(list, nullptr);
+  for (int rule = 4; rule < 8; ++rule) ASSERT_NE(list->m_rules[rule], nullptr) << rule;
+  AutoFightMenu* autoplay = AutoFightMenu::Instance();
+  const uint32_t hpPercent = autoplay ? static_cast<uint32_t>(autoplay->PetHpSlider()) : 75u;
+  const uint32_t mpPercent = autoplay ? static_cast<uint32_t>(autoplay->PetMpSlider()) : 75u;
+  menu_->SendIntoBattle();
+  ASSERT_TRUE(AwaitRequests(14, 1));
+  const uint32_t hp = hpPercent * static_cast<uint32_t>(shown->MaxHp()) / 100u;
+  const uint32_t mp = mpPercent * static_cast<uint32_t>(shown->MaxMp()) / 100u;
+  ASSERT_GT(hp, 0u);
+  EXPECT_EQ(list->m_rules[4]->m_threshold, hp);
+  EXPECT_EQ(list->m_rules[5]->m_threshold, hp);
+  EXPECT_EQ(list->m_rules[6]->m_threshold, mp);
+  EXPECT_EQ(list->m_rules[7]->m_threshold, mp);
+}
+
+TEST_F(PetStage, EquipmentTooltipTakesTheItemTooltipsNameTypeAndLevelRequirement) {
+  const ItemTemplate* collar = FindItemTemplate(55301);
+  ASSERT_NE(collar, nullptr);
+  std::unique_ptr<ItemTip> tip(CreateItemTip(collar, ItemTipData()));
+  ASSERT_NE(tip, nullptr);
+  tip->m_expired = 1;
+  tip->m_needLvl = 85;
+  int r = 0, g = 0, b = 0;
+  tip->NameColour(&r, &g, &b);
+  char name[96];
+  std::snprintf(name, sizeof name, "\x01(%d,%d,%d)%s", r, g, b, collar->Name);
+  const std::string label = "\x01(255,255,255)" + tip->TypeLabel() + "\n";
+  const std::string tail = "\x01(255,255,153)属性效果————————\n\x01(0,255,0)攻击能力    +9%\n";
+  struct Case {
+    int level;
+    const char* need;
+  } cases[] = {{84, "\x01(255,0,0)等级: 85   \n"}, {85, "\x01(255,255,255)等级: 85   \n"}};
+  for (const Case& c : cases) {
+    g_character->level = c.level;
+    EXPECT_EQ(CwzhuangbeiMenu::EquipTipText(*tip, 2, 0, 9),
+              std::string(name) + "(已过期)  " + label + "\x01(255,204,0)\x04!\x04!\n" + c.need + tail)
+        << c.level;
+  }
+  // Not expired, no stars, no requirement: the lines are left out but the star line.
+  tip->m_expired = 0;
+  tip->m_needLvl = 0;
+  EXPECT_EQ(CwzhuangbeiMenu::EquipTipText(*tip, 0, 1, 4),
+            std::string(name) + "  " + label + "\x01(255,204,0)\n\x01(255,255,153)属性效果————————\n"
+            "\x01(0,255,0)生命上限    +4%\n");
 }
 
 }  // namespace

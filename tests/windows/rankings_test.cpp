@@ -274,6 +274,12 @@ TEST_F(Rankings, EquipmentRankingPagesItsEntriesAndAsksForTheirItems) {
   ASSERT_NE(icon->tipCallback, nullptr);
   EXPECT_TRUE(icon->tipCallback(icon, 100, 100, 255, icon->tipUser));
   EXPECT_NE(shown.find("长剑"), std::string::npos);
+  EXPECT_EQ(shown.find("(已绑定)"), std::string::npos);
+  // A bound piece: the whole item's tooltip says so.
+  ASSERT_TRUE(Deliver(144, 14, gp::EquipmentDetailBody(first, 4200, 5000, 2)));
+  shown.clear();
+  EXPECT_TRUE(icon->tipCallback(icon, 100, 100, 255, icon->tipUser));
+  EXPECT_NE(shown.find("装备绑定(已绑定)"), std::string::npos) << shown;
   // A detail cut short decodes nothing and is still taken.
   std::vector<uint8_t> cut = gp::EquipmentDetailBody(first, 1, 1);
   cut.resize(20);
@@ -498,6 +504,36 @@ TEST_F(Contest, TheWebPageOpensOnlyForHttpAddresses) {
   ASSERT_TRUE(FrameUntil([&] { return !read().empty(); }, 5000));
   EXPECT_EQ(read(), "http://example.com/a b;c\n");
   (void)w;
+}
+
+}  // namespace
+
+namespace {
+
+// Ranks are one byte: 300 records give 26 pages, and the last of them shows
+// ranks 251..255, never ranks 1.. again.
+TEST_F(Rankings, EquipmentPagesStopAtTheLastRankOfAByte) {
+  ZhuangbeipaihangMenu* w = ZhuangbeipaihangMenu::Current();
+  ASSERT_NE(w, nullptr);
+  ZhuangbeipaihangMenu::Open();
+  ASSERT_TRUE(AwaitFrame(82, 2, 3000));
+  for (int n = 1; n <= 300; ++n) {
+    gp::EquipmentRecord r;
+    r.entryId = 90000u + static_cast<uint32_t>(n), r.rank = static_cast<uint8_t>(n), r.list = 17, r.category = 0;
+    r.templateId = 1001, r.owner = "甲";
+    ASSERT_TRUE(peer_.Send(82, 6, gp::EquipmentEntryBody(r)));
+  }
+  ASSERT_TRUE(Settle());
+  Advance(501);
+  Frame();
+  Draw();
+  EXPECT_EQ(Caption("zhuangbeipaihang", "num"), "1/26");
+  ClickOn("zhuangbeipaihang", "left");
+  Draw();
+  EXPECT_EQ(Caption("zhuangbeipaihang", "num"), "26/26");
+  ASSERT_EQ(w->list->RowCount(), 5);
+  EXPECT_STREQ(w->list->GetCell(0, 0), "251");
+  EXPECT_STREQ(w->list->GetCell(4, 0), "255");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the character-transfer query. Each is driven by the server's messages and
 // the player's clicks, and judged by the frames it sends and what it shows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -115,7 +116,7 @@ class Renewal : public RewardWindows {
 
 TEST_F(Renewal, AMountIsRenewedAfterTheConfirmationAndTheThreeSecondBar) {
   DropOn(mount_, "zuoqi", kMountSerial);
-  ASSERT_EQ(w_->held, BagItem(kMountSerial));
+  ASSERT_EQ(w_->Held(), BagItem(kMountSerial));
   EXPECT_FALSE(InGrid(kMountSerial)) << "held, the item is out of the bag's grid";
   Frame();
   EXPECT_EQ(w_->owned[0], 3);
@@ -151,14 +152,36 @@ TEST_F(Renewal, AMountIsRenewedAfterTheConfirmationAndTheThreeSecondBar) {
   EXPECT_EQ(r.serial, kMountSerial);
   EXPECT_EQ(r.days, 7u);
   EXPECT_EQ(r.stones, 2u);
-  EXPECT_EQ(w_->held, BagItem(kMountSerial)) << "the item stays held after the request";
+  EXPECT_EQ(w_->Held(), BagItem(kMountSerial)) << "the item stays held after the request";
 
   // The server closes the window: the item goes back to the bag.
   ASSERT_TRUE(Deliver(146, 1, {}));
-  EXPECT_EQ(w_->held, nullptr);
+  EXPECT_EQ(w_->Held(), nullptr);
   EXPECT_TRUE(InGrid(kMountSerial));
   EXPECT_FALSE(mount_->open);
   EXPECT_FALSE(w_->IsOpen());
+}
+
+// The server takes the held mount away (73/3) and closes the window (146/1)
+// in the same batch of messages: nothing of the freed item goes back to the
+// bag's grid, and the slot is empty.
+TEST_F(Renewal, AnItemTakenAwayInTheBatchOfTheClosingIsNotPutBack) {
+  DropOn(mount_, "zuoqi", kMountSerial);
+  ASSERT_NE(w_->Held(), nullptr);
+  const int cells = g_character->bag->m_slots->GetCount();
+  int filled = 0;
+  for (int i = 0; i < cells; ++i) filled += g_character->bag->m_slots->GetAt(i) != nullptr;
+  ASSERT_TRUE(peer_.Send(73, 3, gp::ItemSerial(kMountSerial)));
+  ASSERT_TRUE(peer_.Send(146, 1, {}));
+  usleep(100000);  // both wait at the client before its next frame
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(BagItem(kMountSerial), nullptr);
+  EXPECT_EQ(w_->Held(), nullptr);
+  EXPECT_FALSE(w_->HoldsItem());
+  EXPECT_FALSE(mount_->open);
+  int after = 0;
+  for (int i = 0; i < g_character->bag->m_slots->GetCount(); ++i) after += g_character->bag->m_slots->GetAt(i) != nullptr;
+  EXPECT_EQ(after, filled) << "the grid got an item back";
 }
 
 TEST_F(Renewal, RefusalsAreLocalAndSendNothing) {
@@ -182,7 +205,7 @@ TEST_F(Renewal, RefusalsAreLocalAndSendNothing) {
     ASSERT_TRUE(c.form->open);
     w_->SelectOption(w_->page, c.option);
     DropOn(c.form, c.form == mount_ ? "zuoqi" : "shizhuang", c.serial);
-    EXPECT_EQ(w_->held != nullptr, c.held);
+    EXPECT_EQ(w_->Held() != nullptr, c.held);
     Frame();
     Press(c.form, "start");
     EXPECT_TRUE(Said(c.said));
@@ -196,13 +219,13 @@ TEST_F(Renewal, RefusalsAreLocalAndSendNothing) {
 TEST_F(Renewal, ASecondClickWithinHalfASecondReturnsTheItem) {
   for (uint32_t gap : {600u, 400u}) {
     SCOPED_TRACE(gap);
-    if (!w_->held) DropOn(mount_, "zuoqi", kMountSerial);
-    ASSERT_NE(w_->held, nullptr);
+    if (!w_->Held()) DropOn(mount_, "zuoqi", kMountSerial);
+    ASSERT_NE(w_->Held(), nullptr);
     clock_.Advance(1000);
     Press(mount_, "zuoqi");
     clock_.Advance(gap);
     Press(mount_, "zuoqi");
-    EXPECT_EQ(w_->held == nullptr, gap < 500);
+    EXPECT_EQ(w_->Held() == nullptr, gap < 500);
     EXPECT_EQ(InGrid(kMountSerial), gap < 500);
   }
 }

@@ -126,12 +126,17 @@ void InviteHero(GamePeer* peer) {
 
 namespace {
 void GivePotions(GamePeer* peer) {
-  // The potions the demonstration's settings name: 金创药 and 回气散.
-  std::vector<WireItem> potions(2);
+  // The potions the demonstration's settings name: 金创药 and 回气散; and
+  // the pet page's 宠物金创药 and 宠物回气散.
+  std::vector<WireItem> potions(4);
   potions[0].serial = AutoplayScene::kHpPotionSerial, potions[0].templateId = 32001, potions[0].cell = 30;
   potions[0].count = 20;
   potions[1].serial = AutoplayScene::kMpPotionSerial, potions[1].templateId = 32051, potions[1].cell = 31;
   potions[1].count = 20;
+  potions[2].serial = AutoplayScene::kPetHpPotionSerial, potions[2].templateId = 32701, potions[2].cell = 32;
+  potions[2].count = 10;
+  potions[3].serial = AutoplayScene::kPetMpPotionSerial, potions[3].templateId = 32751, potions[3].cell = 33;
+  potions[3].count = 10;
   peer->Send(73, 1, ItemRecords(potions));
 }
 }  // namespace

@@ -76,6 +76,7 @@ class AutoplayScene {
  public:
   static constexpr uint32_t kFirstMonster = 7001;
   static constexpr uint32_t kHpPotionSerial = 9151, kMpPotionSerial = 9152;
+  static constexpr uint32_t kPetHpPotionSerial = 9153, kPetMpPotionSerial = 9154;
   static constexpr int32_t kHeroMaxHp = 1000, kWoundedHp = 300;
   // The chat word and the auto-play requests (64/62, 64/63, 64/72, 78/14,
   // 78/28, printed); true when the frame was one of them.

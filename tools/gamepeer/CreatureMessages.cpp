@@ -148,6 +148,13 @@ Body StateRemove(uint16_t stateId, uint32_t objectId, uint8_t kind, uint32_t res
   return b;
 }
 
+Body StateDurationBody(uint16_t stateId, uint32_t objectId, uint8_t kind, int64_t duration, uint8_t flag) {
+  Body b;
+  U16(&b, stateId), U16(&b, 0), U32(&b, objectId), U8(&b, kind);
+  I64(&b, duration), U8(&b, flag);
+  return b;
+}
+
 Body CombatNumbers(const std::vector<CombatNumber>& numbers) {
   Body b;
   I32(&b, static_cast<int32_t>(numbers.size()));

@@ -75,6 +75,8 @@ struct StateAdd {
 };
 Body StateAddBody(const StateAdd& s);
 Body StateRemove(uint16_t stateId, uint32_t objectId, uint8_t kind, uint32_t restrictions);  // 101/1
+// 101/2: a state's new time {u16 state, u16 0, u32 object, u8 kind, i64 duration in 40 ms ticks, u8 flag}.
+Body StateDurationBody(uint16_t stateId, uint32_t objectId, uint8_t kind, int64_t duration, uint8_t flag);
 // 105: floating combat numbers.
 struct CombatNumber {
   uint8_t kind;

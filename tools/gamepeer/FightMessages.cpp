@@ -122,6 +122,20 @@ bool FightScene::Handle(GamePeer* peer, const Frame& f, CreatureScene* creatures
   return true;
 }
 
+void FightScene::Take(GamePeer* peer, size_t k) {
+  const uint32_t id = ground_[k].id;
+  peer->Send(73, 12, GroundItemGone(id));
+  WireItem w;
+  w.serial = nextSerial_++, w.templateId = ground_[k].templateId;
+  w.cell = static_cast<uint16_t>(32 + w.serial % 10);
+  w.durability = w.maxDurability = 1000;
+  peer->Send(73, 4, WireItemBytes(w));
+  money_ += kLootMoney;
+  peer->Send(73, 5, Money(money_));
+  std::printf("ground item %u picked up: item %u (template %u), money %d\n", id, w.serial, w.templateId, money_);
+  ground_.erase(ground_.begin() + static_cast<long>(k));
+}
+
 void FightScene::Tick(GamePeer* peer, CreatureScene* creatures) {
   std::vector<Frame> got = peer->Received();
   if (got.size() < seen_) seen_ = 0;
@@ -142,17 +156,21 @@ void FightScene::Tick(GamePeer* peer, CreatureScene* creatures) {
     } else if (ReadPickUpRequest(f, &id)) {
       for (size_t k = 0; k < ground_.size(); ++k) {
         if (ground_[k].id != id) continue;
-        peer->Send(73, 12, GroundItemGone(id));
-        WireItem w;
-        w.serial = nextSerial_++, w.templateId = ground_[k].templateId;
-        w.cell = static_cast<uint16_t>(32 + w.serial % 10);
-        w.durability = w.maxDurability = 1000;
-        peer->Send(73, 4, WireItemBytes(w));
-        money_ += kLootMoney;
-        peer->Send(73, 5, Money(money_));
-        std::printf("ground item %u picked up: item %u (template %u), money %d\n", id, w.serial, w.templateId, money_);
-        ground_.erase(ground_.begin() + static_cast<long>(k));
+        Take(peer, k);
         break;
+      }
+    } else if (IsPickUpAround(f)) {
+      // SPACE: every drop within reach of the hero. The scene's sword is the
+      // creature scene's to hand out; it only leaves the list here.
+      for (size_t k = ground_.size(); k-- > 0;) {
+        const Loot& loot = ground_[k];
+        if (loot.id == CreatureScene::kGroundItem) {
+          ground_.erase(ground_.begin() + static_cast<long>(k));
+          continue;
+        }
+        const int dx = static_cast<int>(loot.x) - static_cast<int>(heroX_);
+        const int dy = static_cast<int>(loot.y) - static_cast<int>(heroY_);
+        if (dx * dx + dy * dy <= kPickUpReach * kPickUpReach) Take(peer, k);
       }
     }
   }

@@ -8,6 +8,7 @@
 // handful of money (73/5). The fallen come back after a while, or at once on
 // the demonstration's chat word.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,8 @@ class FightScene {
   // A fresh field: the creature scene's monsters at their HP, the hero's HP
   // and money as the world sent them.
   void Enter(uint32_t heroId, int32_t heroHp, int32_t money);
+  // The hero's HP as the fight has left it.
+  int32_t HeroHp() const { return heroHp_; }
   // "演示 战斗" in the say channel: the field's monsters come back whole, the
   // hero learns 治疗术 (77/1) and is told how to fight. True when it was that.
   bool Handle(GamePeer* peer, const Frame& f, CreatureScene* creatures);
@@ -53,6 +56,9 @@ class FightScene {
     uint64_t announcedMs;
   };
   static constexpr uint64_t kAnnounceMs = 2000;
+  static constexpr int kPickUpReach = 120;  // pixels around the hero that SPACE picks up from
+  // Moves ground item k into the bag (73/12, 73/4) with its money (73/5).
+  void Take(GamePeer* peer, size_t k);
   Foe* Find(uint32_t id);
   std::vector<Foe> foes_;
   std::vector<Loot> ground_;

@@ -126,9 +126,11 @@ void SendForgeEquipment(GamePeer* peer) {
   blade.serial = kWorldForgeBladeSerial, blade.templateId = 1161, blade.cell = 62;
   blade.durability = blade.maxDurability = 3000;
   ropes.serial = kWorldRopeSerial, ropes.templateId = 35048, ropes.cell = 63, ropes.count = 20;
-  WireItem gems;
+  WireItem gems, sunGems;
   gems.serial = kWorldStarGemSerial, gems.templateId = 43160, gems.cell = 65, gems.count = 30;
-  peer->Send(73, 1, ItemRecords({blade, ropes, stones, gems}));
+  // Sun gems for the sun window once the blade has its ten stars.
+  sunGems.serial = kWorldSunGemSerial, sunGems.templateId = 43176, sunGems.cell = 73, sunGems.count = 30;
+  peer->Send(73, 1, ItemRecords({blade, ropes, stones, gems, sunGems}));
   peer->Send(73, 5, Money(1000000));
   std::printf("forging blade and binding ropes sent\n");
 }

@@ -80,7 +80,7 @@ bool ReadSmeltRequest(const Frame& f, uint32_t* serial);
 // (template 1161, BindType 2), 20 binding ropes (35048) and two quality
 // stones (43170), 30 star gems (43160).
 constexpr uint32_t kWorldForgeBladeSerial = 9201, kWorldRopeSerial = 9202, kWorldQualityStoneSerial = 9203,
-                   kWorldStarGemSerial = 9204;
+                   kWorldStarGemSerial = 9204, kWorldSunGemSerial = 9205;
 void SendForgeEquipment(GamePeer* peer);
 
 // The gem windows' materials on page 2: punch gems for the first two

@@ -128,11 +128,15 @@ void SendForgeTwoItems(GamePeer* peer) {
   add(9718, 35050, 20);
   add(9719, 35051, 20);
   add(9720, 9802, 1);
+  add(9721, 35248, 5);  // engrave charms, and the charm for engraved equipment
+  add(9722, 35249, 5);
   peer->Send(73, 1, ItemRecords(items));
   peer->Send(73, 5, Money(5000000));
   peer->Send(73, 112, ItemGrowthPoints(kWorldGrowSwordSerial, kBag, World().growth[kWorldGrowSwordSerial]));
   peer->Send(73, 86, ItemTreasureRecord(kWorldTreasureSerial, 13, WorldTreasure(World().treasureExperience)));
   peer->Send(73, 86, ItemTreasureRecord(kWorldSecondTreasureSerial, 14, WorldTreasure(500)));
+  // The second treasure is an artifact: hit, attack, armour, life and critical.
+  peer->Send(73, 109, ArtifactValues(kWorldSecondTreasureSerial, 14, {{0, 12}, {3, 7}, {7, 15}, {10, 4}, {13, 9}}));
   std::printf("demonize, growth, identify and treasure items sent\n");
 }
 

@@ -113,6 +113,18 @@ Body Decomposed(const std::vector<uint16_t>& ids) {
   return b;
 }
 
+Body ArtifactValues(uint32_t serial, uint8_t place, const std::vector<ArtifactPair>& pairs) {
+  Body b(4, 0);
+  U32(b, serial);
+  b.push_back(place);
+  for (size_t k = 0; k < 5; ++k) {
+    const ArtifactPair pair = k < pairs.size() ? pairs[k] : ArtifactPair{};
+    U32(b, static_cast<uint32_t>(pair.attribute));
+    U32(b, static_cast<uint32_t>(pair.percent));
+  }
+  return b;
+}
+
 bool ReadUseItem(const Frame& f, UseItemRequest* out) {
   if (f.main != 73 || f.sub != 2 || f.body.size() < 5) return false;
   out->serial = GetU32(f.body.data());

@@ -41,6 +41,12 @@ Body SocketRecord(uint8_t place, uint32_t serial, uint32_t opened,
                   const std::vector<std::pair<uint8_t, uint32_t>>& gems);  // 73/63
 Body RideByte(uint8_t value);                                              // 73/23
 Body Decomposed(const std::vector<uint16_t>& templateIds);                 // 73/103
+// An artifact's five attribute pairs: attribute index (0..13) and percent.
+struct ArtifactPair {
+  int32_t attribute = -1;
+  int32_t percent = 0;
+};
+Body ArtifactValues(uint32_t serial, uint8_t place, const std::vector<ArtifactPair>& pairs);  // 73/109
 
 // The client's requests.
 struct UseItemRequest {  // 73/2

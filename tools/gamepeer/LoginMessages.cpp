@@ -142,6 +142,10 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     creatures_.Enter(peer_);
     SendWorldItems(peer_, c.id);
     fight_.Enter(c.id, 40, 12345);  // the HP and money SendWorldItems sent
+    players_.heroDetails = [this](PlayerDetails& d) {
+      d.level = heroLevel_;
+      d.hp = static_cast<uint32_t>(fight_.HeroHp());
+    };
     SendForgeItems(peer_);
     peer_->Send(64, 118, RemainingTimeBody(kWorldRemainingTime));
     std::printf("advanced auto-play time sent\n");

@@ -1,5 +1,6 @@
 #include "tools/gamepeer/NpcMessages.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,10 @@
 namespace gamepeer {
 
 namespace {
+uint64_t SteadyMs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
 void NpcText(Body* b, const std::string& s) {
   b->insert(b->end(), s.begin(), s.end());
   b->push_back(0);
@@ -156,6 +161,13 @@ std::string NpcScene::DialogText() {
 }
 
 void NpcScene::Tick(GamePeer* peer, uint32_t heroId) {
+  if (progressQuest_ && SteadyMs() >= nextWolfMs_) {
+    ++wolves_;
+    peer->Send(64, 78, ObjectiveValueBody(progressQuest_, "1001", wolves_));
+    std::printf("quest %u: wolf %d of 3\n", progressQuest_, wolves_);
+    nextWolfMs_ = SteadyMs() + 1000;
+    if (wolves_ >= 3) progressQuest_ = 0;
+  }
   if (placed_ || !heroId) return;
   NpcRecord npc;
   npc.id = kNpcId, npc.x = 1200 + 80, npc.y = 900 + 150, npc.direction = 4, npc.typeId = 0, npc.name = kNpcName;
@@ -196,6 +208,8 @@ bool NpcScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     peer->Send(64, 75, QuestAddedBody(accept.quest, true, false));
     peer->Send(64, 79, ObjectiveBody(accept.quest, "1001", "\xB4\xF2\xB0\xDC\xD2\xB0\xC0\xC7(%d/%d)", 0, 3, -1));
     std::printf("quest %u accepted by %u\n", accept.quest, accept.characterId);
+    progressQuest_ = accept.quest, wolves_ = 0;
+    nextWolfMs_ = SteadyMs() + 1000;
     (void)heroId;
     return true;
   }
@@ -203,6 +217,7 @@ bool NpcScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   uint16_t quest = 0;
   uint8_t reward = 0;
   if (ReadQuestAbandon(f, &who, &quest)) {
+    if (quest == progressQuest_) progressQuest_ = 0;
     peer->Send(64, 76, QuestRemovedBody(quest, 1));
     std::printf("quest %u abandoned\n", quest);
     return true;

@@ -65,7 +65,9 @@ class NpcScene {
   static const std::vector<Option>& Options();
   // The dialog text: a place link, then the options.
   static std::string DialogText();
-  // Puts the NPC on the map once the hero is in the world.
+  // Puts the NPC on the map once the hero is in the world; an accepted demo
+  // quest's three wolves fall one by one, a second apart (64/78), and the
+  // third completes it.
   void Tick(GamePeer* peer, uint32_t heroId);
   // Talks, answers and quest requests; true when the frame was one of them.
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
@@ -78,6 +80,9 @@ class NpcScene {
   // dialog of another NPC gets answers the scene must leave alone.
   bool dialogOpen_ = false;
   std::string chatWord_;
+  uint16_t progressQuest_ = 0;  // the accepted quest whose wolves still fall
+  int16_t wolves_ = 0;
+  uint64_t nextWolfMs_ = 0;  // steady-clock milliseconds
 };
 
 }  // namespace gamepeer

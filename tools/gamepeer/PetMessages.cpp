@@ -5,6 +5,7 @@
 
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
 
@@ -156,6 +157,11 @@ bool PetScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (ReadChatRequest(f, &chat)) {
     if (chat.text.find("演示 宠物") == std::string::npos) return false;
     Give(peer, heroId);
+    // A collar to put on the level-85 pet and star stones to raise it.
+    std::vector<WireItem> items(2);
+    items[0].serial = kWorldPetCollarSerial, items[0].templateId = 55301, items[0].cell = 88, items[0].count = 1;
+    items[1].serial = kWorldStarStoneSerial, items[1].templateId = 55205, items[1].cell = 89, items[1].count = 20;
+    peer->Send(73, 1, ItemRecords(items));
     return true;
   }
   PetRequest q;

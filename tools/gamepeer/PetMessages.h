@@ -13,6 +13,9 @@
 
 namespace gamepeer {
 
+// The pet demonstration's bag items: a pet collar (55301) and star stones (55205).
+constexpr uint32_t kWorldPetCollarSerial = 9741, kWorldStarStoneSerial = 9742;
+
 struct PetRecord {
   uint32_t id = 0;
   uint16_t typeId = 0;  // the monster template

@@ -218,6 +218,7 @@ bool PlayerWorld::Handle(const Frame& f) {
       d.name = heroName_;
       d.familyName = kFamily, d.familyRank = 0, d.hall = kHall, d.familyId = 7;
       d.titleId = 51000;
+      if (heroDetails) heroDetails(d);
     } else if (id == kHost) {
       d.name = kHostName, d.titleId = 51001, d.titlePrefix = "\xC9\xF1";  // 神
       d.familyName = kFamily, d.familyRank = 3, d.familyId = 7;

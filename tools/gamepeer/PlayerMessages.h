@@ -3,6 +3,7 @@
 // (65/2 details, 65/6 position report, 65/98 shared ride).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ class PlayerWorld {
   void Enter(uint32_t heroId, const std::string& heroName, uint8_t heroSex);
   // A request of the player family answered; true when the frame was one.
   bool Handle(const Frame& f);
+  // Fills the hero's own details with what the world holds now (its level,
+  // its HP after the fight), so they never contradict what was sent before.
+  std::function<void(PlayerDetails&)> heroDetails;
 
  private:
   GamePeer* peer_;

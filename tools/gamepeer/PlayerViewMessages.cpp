@@ -66,6 +66,17 @@ Body ViewedGrowthBody(uint32_t playerId, uint8_t place, uint32_t points) {
   return b;
 }
 
+Body ViewedArtifactBody(uint32_t playerId, uint8_t place, const std::vector<ArtifactPair>& pairs) {
+  Body b;
+  DetailHead(&b, playerId, place, true);
+  for (size_t k = 0; k < 5; ++k) {
+    const ArtifactPair pair = k < pairs.size() ? pairs[k] : ArtifactPair{};
+    I32(&b, pair.attribute);
+    I32(&b, pair.percent);
+  }
+  return b;
+}
+
 Body ViewedBindBody(uint32_t playerId, uint8_t place, uint16_t kind, uint32_t minutes) {
   Body b;
   DetailHead(&b, playerId, place, false);

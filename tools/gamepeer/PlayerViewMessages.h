@@ -36,6 +36,8 @@ Body EquipmentViewBody(const EquipmentView& v);
 Body ViewedAttributesBody(uint32_t playerId, uint8_t place, uint8_t enhancement);
 // 73/113: an item's growth points.
 Body ViewedGrowthBody(uint32_t playerId, uint8_t place, uint32_t points);
+// 73/110: an artifact's five attribute pairs {attribute index, percent}.
+Body ViewedArtifactBody(uint32_t playerId, uint8_t place, const std::vector<ArtifactPair>& pairs);
 // 73/57: an item's bind record {uint16 kind, uint32 minutes}.
 Body ViewedBindBody(uint32_t playerId, uint8_t place, uint16_t kind, uint32_t minutes);
 // 73/31: the client asks for a player's equipment {uint32 player id}.

@@ -60,15 +60,21 @@ std::vector<uint8_t> EquipmentEntryBody(const EquipmentRecord& r) {
   return b;
 }
 
-std::vector<uint8_t> EquipmentDetailBody(uint32_t entryId, uint16_t durability, uint16_t maxDurability) {
+std::vector<uint8_t> EquipmentDetailBody(uint32_t entryId, uint16_t durability, uint16_t maxDurability,
+                                         uint8_t bindKind) {
   std::vector<uint8_t> b;
   U32(&b, entryId);
-  // The packed item: its length, two bytes, the block mask, the 30-byte core.
-  U32(&b, 37), U16(&b, 0), U8(&b, 0);
+  // The packed item: its length, two bytes, the block mask, the 30-byte core,
+  // then with a bind kind the 6-byte bind block (mask bit 1).
+  U32(&b, bindKind ? 43 : 37), U16(&b, 0), U8(&b, bindKind ? 2 : 0);
   size_t core = b.size();
   b.resize(core + 30, 0);
   PutU16(b.data() + core + 3, durability);
   PutU16(b.data() + core + 5, maxDurability);
+  if (bindKind) {
+    U8(&b, bindKind);
+    b.resize(b.size() + 5, 0);
+  }
   return b;
 }
 

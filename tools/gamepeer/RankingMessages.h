@@ -36,8 +36,10 @@ struct EquipmentRecord {
   std::string owner;
 };
 std::vector<uint8_t> EquipmentEntryBody(const EquipmentRecord& r);  // 82/6
-// 144/14: the entry id, then a packed item (head and core, no blocks).
-std::vector<uint8_t> EquipmentDetailBody(uint32_t entryId, uint16_t durability, uint16_t maxDurability);
+// 144/14: the entry id, then a packed item (head and core; with a bind kind
+// its bind block).
+std::vector<uint8_t> EquipmentDetailBody(uint32_t entryId, uint16_t durability, uint16_t maxDurability,
+                                         uint8_t bindKind = 0);
 
 // 82/2 {u32 own id, u16 list, u8 category, u8 0}.
 struct RankRequest {

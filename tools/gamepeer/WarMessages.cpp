@@ -6,6 +6,7 @@
 
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SettingsMessages.h"
 #include "platform/sys/clock.h"
@@ -29,6 +30,8 @@ void WarTerminated(std::vector<uint8_t>* b, const std::string& text) {
 }
 uint32_t WarNowMs() { return plat::TimeGetTime(); }
 constexpr uint32_t kComradeA = 9101, kComradeB = 9102, kRival = 9103;
+constexpr uint32_t kWarFlagSerial = 47711, kWarFlagTemplate = 47704;  // 破军旗
+const char* const kForceNames[3] = {"赤焰", "金甲", "苍龙"};
 }  // namespace
 
 std::vector<uint8_t> BattleChatBody(const std::string& sender, const std::string& text) {
@@ -97,6 +100,14 @@ std::vector<uint8_t> BattleInvitationBody(uint16_t sequence, uint16_t battlefiel
   return b;
 }
 
+std::vector<uint8_t> BattlePlayerValueBody(uint32_t playerId, const std::string& row) {
+  std::vector<uint8_t> b;
+  U32(&b, 1);  // the world's map
+  Fixed(&b, "warplayer", 32);
+  Terminated(&b, std::to_string(playerId) + "|" + row);
+  return b;
+}
+
 bool ReadSignUp(const Frame& f, SignUp* out) {
   if (f.main != 108 || f.sub != 6 || f.body.size() < 9) return false;
   out->characterId = GetU32(f.body.data());
@@ -112,7 +123,10 @@ bool WarScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     BattlefieldEntry entry;
     entry.sequence = 1, entry.battlefieldId = 2, entry.creator = "系统";
     peer->Send(108, 7, BattlefieldListBody({entry}));
-    std::printf("war demo: sign-up list sent\n");
+    // The same battle invites the hero too: its box signs up for 金甲 at once.
+    peer->Send(108, 19, BattleInvitationBody(1, 2, 8));
+    demo_ = true;
+    std::printf("war demo: sign-up list and invitation sent\n");
     return true;
   }
   SignUp s;
@@ -141,6 +155,20 @@ bool WarScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   PlayerRecord comrade;
   comrade.id = kComradeA, comrade.x = 1300, comrade.y = 880, comrade.direction = 2, comrade.camp = side_;
   peer->Send(65, 0, PlayerRecordBody(comrade));
+  if (demo_) {
+    // The battle bag takes the place of the bag, with a war flag in it.
+    peer->Send(73, 45, {1});
+    std::vector<WireItem> flag(1);
+    flag[0].serial = kWarFlagSerial, flag[0].templateId = kWarFlagTemplate, flag[0].cell = 0;
+    peer->Send(73, 1, ItemRecords(flag));
+    // The battle's player table, one row a player, filled by the map's script.
+    const std::string side = kForceNames[force], rival = kForceNames[(force + 1) % 3];
+    peer->Send(64, 93, BattlePlayerValueBody(heroId_, "勇者_天瑞_12_刀客_3_0_120_" + side + "_进行中"));
+    peer->Send(64, 93, BattlePlayerValueBody(kComradeA, "铁壁_天瑞_15_枪客_5_1_180_" + side + "_进行中"));
+    peer->Send(64, 93, BattlePlayerValueBody(kComradeB, "长风_天瑞_14_弓手_2_2_90_" + side + "_进行中"));
+    peer->Send(64, 93, BattlePlayerValueBody(kRival, "敌将_万梁_16_刀客_4_3_150_" + rival + "_进行中"));
+    std::printf("war demo: battle bag and player table sent\n");
+  }
   step_ = 1;
   startedMs_ = WarNowMs();
   return true;
@@ -158,6 +186,8 @@ void WarScene::Tick(GamePeer* peer) {
   WarTerminated(&score, "500");
   peer->Send(64, 93, score);
   peer->Send(108, 8, {});
+  if (demo_) peer->Send(73, 45, {0});  // back to the ordinary bag
+  demo_ = false;
   std::printf("war demo: battle won and ended\n");
 }
 

@@ -41,6 +41,11 @@ std::vector<uint8_t> ComradePositionsBody(const std::vector<ComradePosition>& po
 // 108/19: u16 sequence, u16 battlefield, 8-bit side code.
 std::vector<uint8_t> BattleInvitationBody(uint16_t sequence, uint16_t battlefield, uint8_t side);
 
+// 64/93 on the world's map, key "warplayer", value "<id>|<row>": a row of the
+// battle's player table ("name_country_level_job_kills_deaths_merit_force_result"),
+// which the sample map script puts into the table.
+std::vector<uint8_t> BattlePlayerValueBody(uint32_t playerId, const std::string& row);
+
 // 108/6 from the client: the sign-up for a force.
 struct SignUp {
   uint32_t characterId = 0;
@@ -49,10 +54,11 @@ struct SignUp {
 };
 bool ReadSignUp(const Frame& f, SignUp* out);
 
-// The demo's battle: the hero's "演示 战场" brings the sign-up list; the
-// sign-up starts a battle of battlefield 2 (preparation countdown,
-// participants, resources, chat, banner) that ends in a victory, a score
-// and the battle's end.
+// The demo's battle: the hero's "演示 战场" brings the sign-up list and an
+// invitation; the sign-up starts a battle of battlefield 2 (preparation
+// countdown, participants, resources, chat, banner, and after the chat word
+// the battle bag with a war flag and the player table) that ends in a
+// victory, a score, the battle's end and the ordinary bag again.
 class WarScene {
  public:
   // True when the frame was the demo's word or a sign-up.
@@ -64,6 +70,7 @@ class WarScene {
   uint8_t side_ = 7;
   int step_ = 0;  // 0 idle, 1 battle running, 2 ended
   uint32_t startedMs_ = 0;
+  bool demo_ = false;  // begun by the chat word: the battle bag and the player table too
 };
 
 }  // namespace gamepeer

@@ -14,6 +14,9 @@
 
 namespace sampledata {
 
+// The item log: above the chat's system pane.
+inline constexpr int kItemLogX = 10, kItemLogY = 240;
+
 // A text window's scroll bar right of its text ("up", "barlong", "bar", "down").
 inline void AddTextScrollBar(ifpwriter::File& f, const std::string& form, int top, int height, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
@@ -68,7 +71,8 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
     f.Component("readme_bt" + std::to_string(i), 1).Pos(6 + 64 * (i - 1), 6).Size(60, 18).Color(255, 255, 255)
         .Caption(1, i == 1 ? "游戏帮助" : i == 2 ? "系统消息" : "NPC查询");
 
-  f.Form("Itemlog").Pos(10, 400);
+  // Above the chat's system pane, so its lines never lie on the chat's rows.
+  Anchor(f.Form("Itemlog").Pos(kItemLogX, kItemLogY), kItemLogX, kItemLogY, ScreenEdge::kBottomLeft);
   f.Component("Itemlog_log", 3).Pos(0, 0).Size(260, 100);
 
   f.Form("timebar", spr("HUD_TIMEBAR_BG.spr")).Pos(300, 440);

@@ -1,6 +1,7 @@
 // Sprites of the account windows: the creation's country and job buttons,
 // portraits and job pictures, the soft keyboard's key faces (each with its
 // character in a small pixel font), the matrix card's digit faces and rulers.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -111,6 +112,30 @@ bool WriteAccountSprites(const fs::path& ui) {
     });
   };
   ok = ok && Save(ui, "LOGIN_CHAR_ROW.spr", {row(false), row(true)});
+  // The line drop-down's frames (120 x 16, the slots' size): the list's
+  // lower edge under the first slot, its end over the last line, the hover.
+  auto edge = [](int which) {
+    return Draw(120, 16, [which](int x, int y) {
+      const bool line = which == 0 ? y == 0 : which == 1 ? y == 15 : Border(x, y, 120, 16);
+      return line ? (which == 2 ? Rgb(255, 230, 140) : Rgb(120, 150, 200)) : static_cast<uint16_t>(0xF81F);
+    });
+  };
+  ok = ok && Save(ui, "BOX_DENGLU_KUANG.spr", {edge(0), edge(1), edge(2)});
+  // The character list's country flags, one file a country: a banner in the
+  // country's colour on a pole, lit on the chosen row (frame 1).
+  const int kFlagColours[4][3] = {{220, 40, 40}, {40, 170, 60}, {40, 90, 220}, {230, 200, 30}};
+  for (int c = 0; c < 4; ++c) {
+    auto flag = [&, c](bool lit) {
+      const int* k = kFlagColours[c];
+      return Draw(32, 32, [=](int x, int y) {
+        if (x >= 4 && x < 7) return Rgb(150, 120, 80);  // the pole
+        if (x >= 7 && x < 28 && y >= 4 && y < 20)
+          return lit ? Rgb(std::min(255, k[0] + 35), std::min(255, k[1] + 35), std::min(255, k[2] + 35)) : Rgb(k[0], k[1], k[2]);
+        return static_cast<uint16_t>(0xF81F);
+      });
+    };
+    ok = ok && Save(ui, "DB_PBD_COUNTRY" + std::to_string(c + 1) + ".spr", {flag(false), flag(true)});
+  }
   // The key faces: frame 2 x slot plain, 2 x slot + 1 pressed; slots 0..9
   // are "1".."9","0", then "A".."Z".
   std::vector<spritewriter::Frame> keys;

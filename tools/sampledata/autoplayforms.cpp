@@ -1,7 +1,7 @@
 // Auto-play's data: the rest skill (id 3, "调息") and the item templates
 // its windows use: the HP potion 32001, the MP potion 32051, the default
-// HP potion container 32602 and the rest pills 35101 and 35102 (cooldown
-// group 6).
+// HP potion container 32602, the rest pills 35101 and 35102 (cooldown
+// group 6) and the pet potions 32701 (pet HP) and 32751 (pet MP).
 #include <string>
 #include <vector>
 
@@ -56,6 +56,11 @@ std::string AutoplayItemTemplates() {
          "Job=111111\nSex=2\nDelayType=1\n"
          "[调息丹]\nName=调息丹\nDesc=挂机时自动调息。\nID=35101\nType=13\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
          "Job=111111\nSex=2\nCanDup=1\nDupNum=20\nDelayType=7\n"
+         // The pet page's potions: pet HP (type 26) and pet MP (type 41).
+         "[宠物金创药]\nName=宠物金创药\nDesc=恢复宠物生命。\nID=32701\nType=26\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nCanDup=1\nDupNum=50\nDelayType=8\n"
+         "[宠物回气散]\nName=宠物回气散\nDesc=恢复宠物内力。\nID=32751\nType=41\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
+         "Job=111111\nSex=2\nCanDup=1\nDupNum=50\nDelayType=9\n"
          "[大调息丹]\nName=大调息丹\nDesc=挂机时自动调息。\nID=35102\nType=13\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
          "Job=111111\nSex=2\nCanDup=1\nDupNum=20\nDelayType=7\n"
          // Advanced auto-play: the cure it buys, the one-piece repair tool, a

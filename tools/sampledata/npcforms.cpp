@@ -3,6 +3,7 @@
 // the search icon of the tracking panels.
 #include <filesystem>
 
+#include "tools/formats/act/ActWriter.h"
 #include "tools/sampledata/NpcForms.h"
 #include "tools/sampledata/SpritePictures.h"
 #include "tools/sampledata/sampledata.h"
@@ -54,6 +55,17 @@ bool WriteNpcFormSprites(const fs::path& ui) {
   ok = ok && pictures::Write(ui, "BT3_SEARCH1.spr",
                              {Picture(14, 14, 0, 0, [](int, int) { return Rgb(90, 160, 230); }),
                               Picture(14, 14, 0, 0, [](int, int) { return Rgb(160, 220, 255); })});
+  // The quest-complete banner over the screen: a gold band with a violet
+  // frame, its stripes moving over eight frames of half a second.
+  std::vector<spritewriter::Frame> banner;
+  for (int f = 0; f < 8; ++f)
+    banner.push_back(Picture(240, 56, 120, 28, [f](int x, int y) {
+      if (pictures::Edge(x, y, 240, 56) || x < 4 || y < 4 || x >= 236 || y >= 52) return Rgb(170, 40, 220);
+      return (x + y + 2 * f) % 16 < 2 ? Rgb(255, 250, 200) : Rgb(250, 190, 20);
+    }));
+  const fs::path effect = root / "data" / "Effect";
+  ok = ok && pictures::Write(effect, "QUESTCOMPLETE.spr", banner) &&
+       actwriter::ActFile::OneClip("Action", 8, 500, false).WriteFile((effect / "QUESTCOMPLETE.ACT").string());
   return ok;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/act/ActWriter.h"
 #include "tools/formats/records/RecordWriter.h"
 #include "tools/sampledata/SpritePictures.h"
 #include "tools/sampledata/sampledata.h"
@@ -97,6 +98,18 @@ bool WritePetFiles(const fs::path& root) {
              "\nupPer=80\ndownto=0\n";
   }
   WriteText(root, "SlaveEquipCfg.txt", table);
+  // The auto-cast ring of the pet skill icons: a gold circle whose bright
+  // quarter turns once in four frames.
+  std::vector<spritewriter::Frame> ring;
+  for (int f = 0; f < 4; ++f)
+    ring.push_back(pictures::Picture(24, 24, 0, 0, [f](int x, int y) {
+      const int dx = 2 * x - 23, dy = 2 * y - 23, d = dx * dx + dy * dy;
+      if (d < 18 * 18 || d > 23 * 23) return pictures::kClear;
+      const int quarter = (dx >= 0 ? (dy >= 0 ? 1 : 0) : (dy >= 0 ? 2 : 3));
+      return quarter == f ? Rgb(255, 250, 200) : Rgb(230, 170, 30);
+    }));
+  ok = ok && pictures::Write(root / "data", "cwjn_zhuangquan.spr", ring) &&
+       actwriter::ActFile::OneClip("action", 4, 150, true).WriteFile((root / "data" / "cwjn_zhuangquan.ACT").string());
   return ok;
 }
 

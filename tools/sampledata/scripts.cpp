@@ -114,6 +114,7 @@ bool WriteScriptFiles(const fs::path& root) {
             "add_item_event=OnAddItem\r\n"
             "hourmeterstep_event=OnMeterStep\r\n"
             "hourmetertimesup_event=OnMeterUp\r\n"
+            "receive_mapvalue_event=OnMapValue\r\n"
             "[common_interface]\r\n"
             "file0=data\\lua_script\\windows.lua\r\n"
             "close_tip_menu=OnCloseTip\r\n");
@@ -148,6 +149,14 @@ bool WriteScriptFiles(const fs::path& root) {
             "end\n"
             "function OnMeterUp(script, name)\n"
             "  CommonModule.AddSystemMessage('双倍经验时间结束', 4)\n"
+            "end\n"
+            "-- A battle's player table: \"warplayer\" values \"<id>|<columns split by _>\".\n"
+            "function OnMapValue(script, key, value)\n"
+            "  if key ~= 'warplayer' then return end\n"
+            "  local id, row = string.match(value, '^(%d+)|(.*)$')\n"
+            "  if not id then return end\n"
+            "  InterfaceModule.InsertBattlePlayer(tonumber(id), row, 255, 255, 255)\n"
+            "  InterfaceModule.OpenForm('warph')\n"
             "end\n");
   WriteText(root, "Data/lua_script/quests.lua",
             "-- Level and item reactions that talk to the server and the player's bag.\n"

@@ -72,7 +72,11 @@ bool WriteStartupFiles(const fs::path& root) {
             "[Game]\n[CommonSettings]\nScreenEffectID_Whack=-1\nScreenEffectID_IgnoreDefence=-1\n"
             "[CountrySystem]\nKingSpr=title_king.spr\nProtector1Spr=title_p1.spr\nProtector2Spr=title_p2.spr\n"
             "GenSpr=title_gen.spr\n");
-  WriteText(root, "data/ShenQiCig.ini", "[4001]\nTypeCnt=1\nType1=1\nPer1=10:20:30:40\nValue1=5:10:15:20\n");
+  // 9811, the second worn treasure of the forging demo, is an artifact: the
+  // server sends its five values (73/109).
+  WriteText(root, "data/ShenQiCig.ini",
+            "[4001]\nTypeCnt=1\nType1=1\nPer1=10:20:30:40\nValue1=5:10:15:20\n"
+            "[9811]\nTypeCnt=5\nType1=0\nType2=3\nType3=7\nType4=10\nType5=13\n");
   WriteText(root, "data/logo_pic/wallpaper.INI", "[Wallpaper]\nPic1=title\\logo.jpg\n");
   // One of these stands under the splash of every entered map.
   WriteText(root, "data/jumpmaptip.txt",

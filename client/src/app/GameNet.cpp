@@ -15,7 +15,9 @@
 #include "client/src/player/Character.h"
 #include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/interface.h"
+#include "client/src/ui/Widgets.h"
 #include "client/src/windows/hud/BlinkOverlayList.h"
+#include "client/src/windows/hud/InformationMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/app/GameStage.h"
 #include "client/src/map/map.h"
@@ -61,6 +63,8 @@ void ResetWorldForNewConnection() {
   if (!ChatGroupList::Groups().empty()) ChatGroupList::Clear();
   // The hero leaves the old team (the others are dropped with it).
   if (g_character && TeamMenu::EntryCount() > 1) TeamMenu::RemoveMember(g_character->id);
+  // The team window keeps no row of the old connection, the hero's own neither.
+  if (TeamMenu::EntryCount() > 0) TeamMenu::ClearMembers();
   if (BOSSshuaxinMenu* boss = BOSSshuaxinMenu::Instance()) boss->Reset();
   SlaveMenu::RecallPet(0, 0);
   if (g_character) {
@@ -69,6 +73,11 @@ void ResetWorldForNewConnection() {
   }
   BlinkOverlayList::Clear();
   if (g_mainMenu && g_mainMenu->takeGoodsMenu) g_mainMenu->takeGoodsMenu->ClearGoods();
+  // The attribute window's "hide" tick starts cleared on the new connection, which is told so.
+  if (CheckButton* hide = g_mainMenu && g_mainMenu->informationMenu ? g_mainMenu->informationMenu->hideCheck : nullptr) {
+    hide->checked = 0;
+    if (hide->changeCallback) hide->changeCallback(hide);
+  }
   if (g_character) g_character->ClearPets();
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   // The hero's object of the old connection goes with its states and route.

@@ -13,6 +13,7 @@
 #include "client/src/core/AppState.h"
 #include "client/src/core/DamagedFiles.h"
 #include "client/src/core/IniFile.h"
+#include "client/src/core/debug_def.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/helpers.h"
 #include "client/src/core/InputDevice.h"
@@ -452,7 +453,12 @@ bool Init(int kind) {
   char* wallpaper = PickWallpaper();
   if (kind == 0) {
     g_video = new VideoPlayer();
-    if (GetWindowMode() != kDisplayWindowed || g_video->CreateGraph() < 0 || g_video->Open("KV.avi", false) < 0) {
+    const bool windowed = GetWindowMode() == kDisplayWindowed;
+    const bool graph = windowed && g_video->CreateGraph() >= 0;
+    const int32_t opened = graph ? g_video->Open("KV.avi", false) : -1;
+    if (opened < 0) {
+      // A missing or damaged file skips the video: the logo follows at once.
+      if (graph) LogFile::Printf(g_systemLog, "intro video KV.avi skipped (error 0x%08x).", static_cast<uint32_t>(opened));
       delete g_video;
       g_video = nullptr;
     } else {

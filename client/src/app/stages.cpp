@@ -31,6 +31,7 @@
 #include "client/src/windows/pets/SlaveSlots.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/app/GameStage.h"
+#include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/map/DragItem.h"
 #include "client/src/player/bagMenu.h"
 #include "client/src/map/GuideMapWindow.h"
@@ -38,6 +39,7 @@
 #include "client/src/windows/chat/ScrollBanner.h"
 #include "client/src/windows/hud/ShortCutMenu.h"
 #include "client/src/windows/autoplay/ActionMode.h"
+#include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ViewEquipMenu.h"
 #include "client/src/map/MapList.h"
 #include "client/src/map/MapWindows.h"
@@ -210,6 +212,9 @@ bool Init(int) {
 }
 
 void Exit() {
+  // Auto-play ends with the stage (the status window and the HUD go with it).
+  if (AutoFight::IsRunning()) AutoFight::Stop();
+  AutoFight::ResetRun();
   // The character's settings and counters are written on leaving the game.
   if (g_systemConfig && g_character && g_character->id) g_systemConfig->Save(true);
   // The advanced auto-play settings of the character whose file was read.
@@ -298,6 +303,12 @@ bool ChangeMap(int mapIndex) {
 
 void FollowCharacterMap() {
   if (!g_character || g_character->mapIndex < 0 || g_character->mapIndex == g_loadedMapId) return;
+  // The first map of an entry: no auto-play of an earlier entry or character
+  // goes on; the player starts it again.
+  if (g_loadedMapId == -1) {
+    AutoFight::ResetRun();
+    AutoFight::Stop();
+  }
   ChangeMap(g_character->mapIndex);
   if (CScript* script = CScript::Instance()) script->OnJoinMap();
 }
@@ -322,6 +333,8 @@ void UpdateStep() {
   InputEvent* e = g_mouseDevice ? g_mouseDevice->PopEvent() : nullptr;
   InputEvent event = e ? *e : InputEvent{};
   bool uiTook = g_interfaceManager && g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  // The soft keyboard goes away when the interface takes the mouse or holds it in its modal state.
+  if (uiTook || (g_interfaceManager && g_interfaceManager->locked)) SoftKeyboard::Show(nullptr);
   // Any button but the left one taken by the interface ends an item-use mode;
   // a mouse event that reaches the map ends it too.
   if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
@@ -459,6 +472,8 @@ void DrawStep() {
   DragItem::Draw();
   ItemUseMode::GetInstance()->DrawHint();
   DrawStageTransition();
+  // The front screen effects (the quest-complete banner) lie over everything but the tips.
+  if (g_map) g_map->DrawScreenEffects(true);
   if (g_chatSystem) g_chatSystem->LayoutMainPane();
   SpriteTipManager::Instance()->Draw();
   DrawDebugOverlay();

@@ -255,7 +255,8 @@ LearnedSkill DecodeLearnedSkill(const uint8_t bytes[kLearnedSkillSize]) {
   LearnedSkill e{};
   e.slot = c.U8();
   e.skillId = c.U16();
-  c.Bytes(e.unread, sizeof e.unread);
+  e.charge = c.U16();
+  e.chargeTime = c.U32();
   e.progress = c.U32();
   e.owner = c.I32();
   return e;

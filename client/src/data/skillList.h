@@ -119,7 +119,8 @@ extern PtrArray* g_skillTable;  // SkillRecord*, file order
 struct LearnedSkill {
   uint8_t slot;
   uint16_t skillId;
-  uint8_t unread[6];
+  uint16_t charge;      // the uses left while the charge time lies ahead
+  uint32_t chargeTime;  // timeGetTime milliseconds at which the charge ends
   uint32_t progress;  // proficiency, or the level when levelMode is 2
   int32_t owner;      // -1 the player's own; else a treasure's
 };

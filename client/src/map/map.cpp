@@ -105,35 +105,85 @@ int64_t DistanceSq(int ax, int ay, int bx, int by) {
   return dx * dx + dy * dy;
 }
 
-// Bubble passes over a[begin, end) until one swaps nothing or 10 x total
-// passes were made.
+bool BeforeByYX(const MapObj* a, const MapObj* b) { return a->m_y != b->m_y ? a->m_y < b->m_y : a->m_x < b->m_x; }
+
+// Sorts stably by (y, x) through one 64-bit key per object, which costs a
+// fraction of comparing through the objects.
+void SortByYX(std::vector<MapObj*>& v) {
+  struct Keyed {
+    uint64_t key;
+    MapObj* o;
+  };
+  std::vector<Keyed> keyed(v.size());
+  for (size_t i = 0; i < v.size(); ++i)
+    keyed[i] = {static_cast<uint64_t>(static_cast<uint32_t>(v[i]->m_y) ^ 0x80000000u) << 32 |
+                    (static_cast<uint32_t>(v[i]->m_x) ^ 0x80000000u),
+                v[i]};
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  for (size_t i = 0; i < v.size(); ++i) v[i] = keyed[i].o;
+}
+
+// A stable merge sort that stays inside its list whatever the comparison
+// answers: footprints compare by their shapes, which is not a strict order.
 template <typename Before>
-void BubblePasses(PtrArray* a, int begin, int end, int total, Before before) {
-  for (int pass = 0; pass < 10 * total; ++pass) {
-    bool swapped = false;
-    for (int i = begin; i + 1 < end; ++i) {
-      if (before(MapAt(a, i + 1), MapAt(a, i))) {
-        PtrArray::Swap(a, i, i + 1);
-        swapped = true;
-      }
+void MergeSort(std::vector<MapObj*>& v, Before before) {
+  std::vector<MapObj*> merged(v.size());
+  for (size_t width = 1; width < v.size(); width *= 2) {
+    for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
+      const size_t mid = std::min(lo + width, v.size()), hi = std::min(lo + 2 * width, v.size());
+      size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) merged[k++] = before(v[j], v[i]) ? v[j++] : v[i++];
+      while (i < mid) merged[k++] = v[i++];
+      while (j < hi) merged[k++] = v[j++];
     }
-    if (!swapped) break;
+    v.swap(merged);
   }
 }
 
-// Moves the flat area objects of a to its front, keeping their order and
-// the others'; returns how many there are.
-int FlatToFront(PtrArray* a) {
-  int n = 0;
+// Puts a list in drawing order: the flat area objects first, by (y, x);
+// then the others in MapObj::CompareDrawOrder's order. Objects without a
+// footprint compare by (y, x) among themselves, which is a strict order, so
+// they are sorted stably; the few footprints (plots, standing area objects)
+// are ordered among themselves and each goes right after the last object
+// drawn before it. No neighbours are then out of order, which is where
+// bubble passes over the whole list would end, in O(n log n) rather than
+// O(n^2) per frame however many objects lie on the ground.
+void OrderForDrawing(PtrArray* a) {
+  std::vector<MapObj*> flats, plain, footprints;
   for (int i = 0; i < a->count; ++i) {
-    if (!IsFlatArea(MapAt(a, i))) continue;
-    if (i != n) {
-      void* flat = PtrArray::RemoveAt(a, i);
-      PtrArray::Insert(a, n, flat);
-    }
-    ++n;
+    MapObj* o = MapAt(a, i);
+    if (IsFlatArea(o))
+      flats.push_back(o);
+    else if (o->m_kind == 4 || (AsMisc(o) && !AsMisc(o)->m_flat))
+      footprints.push_back(o);
+    else
+      plain.push_back(o);
   }
-  return n;
+  std::stable_sort(flats.begin(), flats.end(), BeforeByYX);
+  SortByYX(plain);
+  MergeSort(footprints, [](const MapObj* x, const MapObj* y) { return x->CompareDrawOrder(y) < 0; });
+  // A plain object above the footprint's lowest point is drawn before it,
+  // one below its highest point after it; only those between are compared.
+  std::vector<size_t> place(footprints.size());
+  size_t floor = 0;
+  for (size_t j = 0; j < footprints.size(); ++j) {
+    const MapObj* f = footprints[j];
+    const int top = std::min({f->m_leftY, f->m_y, f->m_rightY}), bottom = std::max({f->m_leftY, f->m_y, f->m_rightY});
+    auto lo = std::lower_bound(plain.begin(), plain.end(), top, [](const MapObj* o, int y) { return o->m_y < y; });
+    auto hi = std::upper_bound(lo, plain.end(), bottom, [](int y, const MapObj* o) { return y < o->m_y; });
+    size_t at = static_cast<size_t>(lo - plain.begin());
+    for (auto it = lo; it != hi; ++it)
+      if ((*it)->CompareDrawOrder(f) < 0) at = static_cast<size_t>(it - plain.begin()) + 1;
+    floor = std::max(floor, at);  // the footprints keep their own order
+    place[j] = floor;
+  }
+  int k = 0;
+  for (MapObj* o : flats) a->items[k++] = o;
+  size_t j = 0;
+  for (size_t i = 0; i <= plain.size(); ++i) {
+    while (j < footprints.size() && place[j] == i) a->items[k++] = footprints[j++];
+    if (i < plain.size()) a->items[k++] = plain[i];
+  }
 }
 
 int CompareForDrawSort(const void* pa, const void* pb) {
@@ -142,7 +192,7 @@ int CompareForDrawSort(const void* pa, const void* pb) {
   bool fa = IsFlatArea(a), fb = IsFlatArea(b);
   if (fa != fb) return fa ? -1 : 1;
   if (fa) return 0;
-  int sa = a->m_x + a->m_y, sb = b->m_x + b->m_y;
+  const int64_t sa = static_cast<int64_t>(a->m_x) + a->m_y, sb = static_cast<int64_t>(b->m_x) + b->m_y;
   if (sa != sb) return sa < sb ? -1 : 1;
   return a->m_y < b->m_y ? -1 : a->m_y > b->m_y ? 1 : 0;
 }
@@ -407,7 +457,10 @@ void Map::BuildDrawList() {
 
 void Map::SortDrawList() {
   PtrArray* L = m_drawList;
-  PtrArray::Sort(L, CompareForDrawSort);
+  // The first order matters only to the walk over the area objects below.
+  bool areasInList = false;
+  for (int i = 0; i < L->count && !areasInList; ++i) areasInList = MapAt(L, i)->m_kind == 6;
+  if (areasInList) PtrArray::Sort(L, CompareForDrawSort);
   PtrArray::Clear(m_insideObjects);
   GeoPoint probe = m_followed ? GeoPoint{m_followed->m_x, m_followed->m_y}
                               : GeoPoint{m_cameraX + m_viewW / 2, m_cameraY + m_viewH / 2};
@@ -438,26 +491,8 @@ void Map::SortDrawList() {
     }
     ++i;
   }
-  int n = FlatToFront(L);
-  const int total = L->count;
-  BubblePasses(L, 0, n, total, [](const MapObj* a, const MapObj* b) {
-    return a->m_y != b->m_y ? a->m_y < b->m_y : a->m_x < b->m_x;
-  });
-  // Without plots and area objects the comparison is the plain (y, x) order,
-  // and bubble passes that run until nothing swaps end as a stable sort does.
-  bool footprints = false;
-  for (int i = n; i < L->count && !footprints; ++i) footprints = MapAt(L, i)->m_kind == 4 || MapAt(L, i)->m_kind == 6;
-  if (footprints)
-    BubblePasses(L, n, L->count, total, [](const MapObj* a, const MapObj* b) { return a->CompareDrawOrder(b) < 0; });
-  else
-    std::stable_sort(L->items + n, L->items + L->count, [](const void* pa, const void* pb) {
-      const MapObj* a = static_cast<const MapObj*>(pa);
-      const MapObj* b = static_cast<const MapObj*>(pb);
-      return a->m_y != b->m_y ? a->m_y < b->m_y : a->m_x < b->m_x;
-    });
-  FlatToFront(m_insideObjects);
-  BubblePasses(m_insideObjects, 0, m_insideObjects->count, m_insideObjects->count,
-               [](const MapObj* a, const MapObj* b) { return a->CompareDrawOrder(b) < 0; });
+  OrderForDrawing(L);
+  OrderForDrawing(m_insideObjects);
 }
 
 void Map::Update() {

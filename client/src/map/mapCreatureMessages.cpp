@@ -410,7 +410,7 @@ bool Map::OnStatePacket(const uint8_t* frame, size_t size) {
   switch (FrameSub(frame)) {
     case 0: {
       MapObj* o = FindObject(p.U8(6), p.U32(2));
-      if (o) AddOneState(this, o, p.U16(0), static_cast<int64_t>(p.U32(11)) | static_cast<int64_t>(p.U32(15)) << 32,
+      if (o) AddOneState(this, o, p.U16(0), p.StateSteps(11),
                          p.U8(19), p.U8(20), p.U32(7));
       return true;
     }
@@ -444,7 +444,7 @@ bool Map::OnStatePacket(const uint8_t* frame, size_t size) {
         return true;
       }
       if (o->m_states)
-        o->m_states->SetDuration(p.U16(0), static_cast<int64_t>(p.U32(9)) | static_cast<int64_t>(p.U32(13)) << 32,
+        o->m_states->SetDuration(p.U16(0), p.StateSteps(9),
                                  p.U8(17));
       return true;
     }
@@ -456,7 +456,7 @@ bool Map::OnStatePacket(const uint8_t* frame, size_t size) {
         MapObj* o = FindObject(p.U8(4), p.U32(0));
         if (!o) break;
         size_t at = 13 + static_cast<size_t>(i) * 11;
-        AddOneState(this, o, p.U16(at), static_cast<int64_t>(p.U32(at + 2)) | static_cast<int64_t>(p.U32(at + 6)) << 32,
+        AddOneState(this, o, p.U16(at), p.StateSteps(at + 2),
                     p.U8(at + 10), 1, p.U32(5));
       }
       return true;

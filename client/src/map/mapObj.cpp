@@ -24,7 +24,8 @@
 
 namespace {
 
-int Order(int py, int px, int qy, int qx) { return py != qy ? py - qy : px - qx; }
+int Sign(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+int Order(int py, int px, int qy, int qx) { return py != qy ? Sign(int64_t{py} - qy) : Sign(int64_t{px} - qx); }
 
 bool IsFootprint(const MapObj* o) {
   if (o->m_kind == 4) return true;
@@ -284,13 +285,17 @@ void MapObj::DrawNameAndBars(int cameraX, int cameraY) {
       break;
     }
     case 4:
+      // Without the monster names or Ctrl a plot shows nothing, not even its numbers.
+      if (!g_optionSwitches[4] && !namesWanted) return;
       static_cast<MapObj_Plot*>(this)->DrawInfo(x, y);
       break;
     case 16:
       static_cast<MapObj_NPC*>(this)->DrawInfo(x, y);
       break;
     case 17:
-      if (g_optionSwitches[3] || namesWanted) static_cast<MapObj_GroundItem*>(this)->DrawName(x, y);
+      // Without the item names or Ctrl a ground item shows nothing, not even its numbers.
+      if (!g_optionSwitches[3] && !namesWanted) return;
+      static_cast<MapObj_GroundItem*>(this)->DrawName(x, y);
       break;
     default: break;
   }
@@ -326,10 +331,11 @@ int MapObj::CompareDrawOrder(const MapObj* other) const {
     }
     if (rx <= a->m_leftX) return Order(a->m_leftY, a->m_leftX, ry, rx);
     if (rx >= a->m_rightX) return Order(a->m_rightY, a->m_rightX, ry, rx);
-    if (rx == a->m_x) return a->m_y - ry;
-    if (rx < a->m_x)
-      return (a->m_y - a->m_leftY) * (rx - a->m_leftX) - (ry - a->m_leftY) * (a->m_x - a->m_leftX);
-    return (a->m_rightY - a->m_y) * (rx - a->m_x) - (ry - a->m_y) * (a->m_rightX - a->m_x);
+    if (rx == a->m_x) return Sign(int64_t{a->m_y} - ry);
+    // Which side of the footprint's edge the point lies on, in 64 bits: the
+    // products of two map distances need more than 32.
+    const int64_t x = a->m_x, y = a->m_y, lx = a->m_leftX, ly = a->m_leftY, rgx = a->m_rightX, rgy = a->m_rightY;
+    return Sign(rx < x ? (y - ly) * (rx - lx) - (ry - ly) * (x - lx) : (rgy - y) * (rx - x) - (ry - y) * (rgx - x));
   }
   if (bArea) return -b->CompareDrawOrder(a);
   return Order(a->m_y, a->m_x, b->m_y, b->m_x);

@@ -267,8 +267,9 @@ bool MapObj_Player::StepAlongLine(int pixels) {
 
 bool MapObj_Player::StepToward(int pixels, int distance) {
   if (distance == 0 || pixels >= distance) return true;
-  const int dx = ((m_targetX - m_posX) * pixels * 256) / (2 * distance);
-  const int dy = ((m_targetY - m_posY) * pixels * 256) / (2 * distance);
+  // In 64 bits: a step of a few pixels across a whole map's width does not fit in 32.
+  const int dx = static_cast<int>((int64_t{m_targetX} - m_posX) * pixels * 256 / (2 * int64_t{distance}));
+  const int dy = static_cast<int>((int64_t{m_targetY} - m_posY) * pixels * 256 / (2 * int64_t{distance}));
   m_fixedX += 2 * dx;
   m_fixedY += 2 * dy;
   m_posX = m_fixedX / 256;

@@ -168,7 +168,7 @@ bool Map::OnPlayerPacket(const uint8_t* frame, size_t size) {
     case 29: {
       MapObj_Player* o = player(p.U32(0));
       if (!o) return true;
-      const int x = p.I32(4), y = p.I32(8);
+      const int x = p.MapPixel(4), y = p.MapPixel(8);
       if (p.U8(12) == 0) {
         o->PlaceAt(x, y);
       } else {
@@ -386,7 +386,7 @@ bool Map::OnPlayerFieldPacket(const uint8_t* frame, size_t size) {
     }
     case 106: {
       const uint8_t sex = p.U8(12);
-      if (o->m_sex == sex) break;
+      if (sex > 1 || o->m_sex == sex) break;
       o->SetSex(sex);
       p.Copy(4, o->m_looks, 8);
       o->m_avatar->SetLook(o->m_looks);
@@ -396,6 +396,12 @@ bool Map::OnPlayerFieldPacket(const uint8_t* frame, size_t size) {
         c->sex = sex;
         c->charByte = o->m_looks[0];
         SetCharacterLooks(o->m_id, sex, o->m_looks[0]);
+        // The party window's own entry shows the new figure.
+        std::vector<TeamMember>& members = TeamMenu::Members();
+        if (!members.empty() && members.front().id == o->m_id) {
+          members.front().sex = sex;
+          std::memcpy(members.front().extra, o->m_looks, sizeof members.front().extra);
+        }
       }
       break;
     }

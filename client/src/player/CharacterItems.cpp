@@ -6,6 +6,7 @@
 
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/GameConfig.h"
+#include "client/src/data/ItemConfig.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/player/CacheMessage.h"
@@ -424,10 +425,14 @@ bool Character::OnItemPacket(const uint8_t* frame, size_t size) {
       return true;
     }
     case 109: {
+      // The five artifact pairs {attribute index, percent}, for an item the
+      // artifact table lists.
       Item* item = FindItemAt(p.U8(8), p.U32(4));
-      if (item) {
-        item->m_divine.reset(new uint8_t[40]());
-        p.Copy(9, item->m_divine.get(), 40);
+      ShenQiConfig* artifacts = ShenQiConfig::Instance();
+      if (item && artifacts && artifacts->HasItem(static_cast<int>(item->m_templateId))) {
+        int32_t values[10];
+        for (int k = 0; k < 10; ++k) values[k] = p.I32(9 + 4 * k);
+        item->SetShenQiValues(values);
       }
       return true;
     }

@@ -43,6 +43,23 @@ struct CharacterPayload {
     int64_t tenths = I32(at);
     return tenths <= 0 ? 0 : ClampToI32(tenths * 100);
   }
+  // A state's time: a signed 64-bit count of 40 ms steps, kept within the
+  // range whose milliseconds fit in 64 bits.
+  int64_t StateSteps(size_t at) const {
+    const int64_t steps = static_cast<int64_t>(U32(at) | static_cast<uint64_t>(U32(at + 4)) << 32);
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max() / 40;
+    return steps > kMax ? kMax : steps < -kMax ? -kMax : steps;
+  }
+  // A map position in pixels (signed on the wire) kept on the map: no map
+  // reaches past 65,535 tiles of 64 pixels.
+  int32_t MapPixel(size_t at) const {
+    const int32_t v = I32(at);
+    return v < 0 ? 0 : v > kMaxTile * 64 ? static_cast<int32_t>(kMaxTile * 64) : v;
+  }
+  // A signed value shown as its sign and its size (yin and yang): the
+  // bottom of the range is read one higher, so that its size is a value.
+  int32_t SignedSize(size_t at) const { return SignedSizeOf(I32(at)); }
+  static int32_t SignedSizeOf(int32_t v) { return v == std::numeric_limits<int32_t>::min() ? -std::numeric_limits<int32_t>::max() : v; }
   // A count (signed on the wire) kept within 0..max.
   int32_t Count(size_t at, int32_t max) const {
     int32_t n = I32(at);

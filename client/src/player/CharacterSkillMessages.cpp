@@ -210,7 +210,7 @@ bool Character::OnSkillLevel(const CharacterPayload& p) {
     if (g_mainMenu && g_mainMenu->systemLog) g_mainMenu->systemLog->AddLine(line, 0, 0);
     if (entry) {
       entry->skillId = static_cast<uint16_t>(next->id);
-      for (uint8_t& b : entry->unread) b = 0;  // charge and charge time
+      entry->charge = 0, entry->chargeTime = 0;
     }
     if (LearnedSkillEntry* shown = SkillsMenu::FindSkillById(skillId)) {
       shown->id = static_cast<uint16_t>(next->id);

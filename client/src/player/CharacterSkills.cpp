@@ -60,12 +60,9 @@ uint32_t PackPoint(int x, int y) {
 
 bool IsPlayerMoving(const MapObj_Player* p) { return p->m_state == 1 || p->m_state == 2; }
 
-// The learned charge of an entry (uint16 at 3) and its time (uint32 at 5).
-uint16_t EntryCharge(const LearnedSkill* e) { return static_cast<uint16_t>(e->unread[0] | (e->unread[1] << 8)); }
-uint32_t EntryChargeTime(const LearnedSkill* e) {
-  return static_cast<uint32_t>(e->unread[2]) | (static_cast<uint32_t>(e->unread[3]) << 8) |
-         (static_cast<uint32_t>(e->unread[4]) << 16) | (static_cast<uint32_t>(e->unread[5]) << 24);
-}
+// The learned charge of an entry and its time.
+uint16_t EntryCharge(const LearnedSkill* e) { return e->charge; }
+uint32_t EntryChargeTime(const LearnedSkill* e) { return e->chargeTime; }
 }  // namespace
 
 int Character::SelectedSkillId() const {

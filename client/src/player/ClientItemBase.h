@@ -176,7 +176,6 @@ class Item {
   uint8_t m_levelByte = 0;    // the upgrade level the server sets (73/62)
   uint8_t m_mountMark = 0;
   std::unique_ptr<uint8_t[]> m_mount;  // the mount record (73/104), 64 bytes
-  std::unique_ptr<uint8_t[]> m_divine;  // the divine-item record (73/109), 40 bytes
   uint8_t m_growthByte = 0;
   int32_t m_growthValue = 0;
   int32_t m_growthCounter = 0;

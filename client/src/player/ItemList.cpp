@@ -153,6 +153,8 @@ Item* ItemList::AddFromRecord(const uint8_t* record, size_t length, bool notify)
   const ItemTemplate* t = templateId <= 0xFFFF ? FindItemTemplate(static_cast<uint16_t>(templateId)) : nullptr;
   // Only the equipment places 1..14, the bag and the warehouse file an item.
   if (FindBySerial(serial) || !t || (!IsPilePlace(place) && !IsEquipPlace(place))) return nullptr;
+  if (IsPilePlace(place) && t->Type != 49 && m_slots->GetCount() >= m_slots->m_capacity) return nullptr;
+  if (m_all->count >= MaxHeld()) return nullptr;
   Item* item = Item::Create();
   item->ReadWire(record, length);
   item->m_template = t;
@@ -162,6 +164,7 @@ Item* ItemList::AddFromRecord(const uint8_t* record, size_t length, bool notify)
   }
   if (t->Flag[17] == 1) item->SetSpiritLevel(0, 0, false);
   PtrArray::Add(m_all, item);
+  Index(item);
   if (!IsPilePlace(place))
     m_equip[place] = item;
   else if (t->Type != 49)
@@ -182,6 +185,7 @@ void ItemList::Detach(Item* item, bool free) {
   if (item->m_place < 16 && m_equip[item->m_place] == item) m_equip[item->m_place] = nullptr;
   m_slots->Remove(item);
   PtrArray::RemoveAt(m_all, index);
+  Unindex(item);
   if (m_cursor >= index && m_cursor > 0) --m_cursor;
   if (m_isBag && item->m_template->RMB != 0) {
     // The cell that stops being usable gives its item up to a free cell.
@@ -217,6 +221,7 @@ void ItemList::RemoveAll(bool free) {
     auto* item = static_cast<Item*>(m_all->items[m_all->count - 1]);
     if (!item->m_template) {  // cannot be detached: taken out as it is
       PtrArray::RemoveAt(m_all, m_all->count - 1);
+      Unindex(item);
       m_slots->Remove(item);
       if (item->m_place < 16 && m_equip[item->m_place] == item) m_equip[item->m_place] = nullptr;
       if (free) Item::Free(item);
@@ -258,8 +263,34 @@ void ItemList::ApplyMove(uint32_t serial, uint8_t newPlace) {
   m_equip[newPlace] = item;
 }
 
-void ItemList::AddToList(Item* item) { PtrArray::Add(m_all, item); }
-void ItemList::RemoveFromList(Item* item) { PtrArray::Remove(m_all, item); }
+void ItemList::AddToList(Item* item) {
+  PtrArray::Add(m_all, item);
+  Index(item);
+}
+void ItemList::RemoveFromList(Item* item) {
+  if (PtrArray::Remove(m_all, item) >= 0) Unindex(item);
+}
+
+int ItemList::MaxHeld() const { return m_slots->m_capacity + 16 + kMaxCells; }
+
+void ItemList::Index(Item* item) {
+  if (item) m_bySerial.emplace(item->m_serial, item);  // the first of a serial is the one found
+}
+
+// An item leaves the index; another of the same serial (a worn item of the
+// second set is in both lists) takes its place.
+void ItemList::Unindex(Item* item) {
+  auto at = item ? m_bySerial.find(item->m_serial) : m_bySerial.end();
+  if (at == m_bySerial.end() || at->second != item) return;
+  m_bySerial.erase(at);
+  for (int k = 0; k < m_all->count; ++k) {
+    auto* other = static_cast<Item*>(m_all->items[k]);
+    if (other->m_serial == item->m_serial) {
+      m_bySerial.emplace(other->m_serial, other);
+      return;
+    }
+  }
+}
 
 Item* ItemList::First() {
   m_cursor = 0;
@@ -272,9 +303,8 @@ Item* ItemList::Next() {
 }
 
 Item* ItemList::FindBySerial(uint32_t serial) {
-  for (Item* i = First(); i; i = Next())
-    if (i->m_serial == serial) return i;
-  return nullptr;
+  auto at = m_bySerial.find(serial);
+  return at != m_bySerial.end() ? at->second : nullptr;
 }
 
 Item* ItemList::FindByTemplate(uint32_t templateId) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 struct PtrArray;
 class Item;
@@ -70,7 +71,12 @@ class ItemList {
   static ItemList* Create(int capacity, bool isBag);
   static void Free(ItemList* list);
 
+  // Refused (none) besides: a bag or warehouse item when every cell is
+  // taken, any item when the list holds MaxHeld() items.
   Item* AddFromRecord(const uint8_t* record, size_t length, bool notify);
+  // The most items a list holds: its cells, the equipment places and as
+  // many items kept outside the cells.
+  int MaxHeld() const;
   void Detach(Item* item, bool free);
   void RemoveBySerial(uint32_t serial, bool free);
   void RemoveAll(bool free = true);
@@ -111,6 +117,9 @@ class ItemList {
 
  private:
   ItemList() = default;
+  void Index(Item* item);
+  void Unindex(Item* item);
+  std::unordered_map<uint32_t, Item*> m_bySerial;  // the items of m_all by serial
 };
 
 // Quest item goals follow the count of a template (the quest windows).

@@ -296,6 +296,10 @@ const std::string& ItemTip::ShownText(bool forComparison) {
   return k.text;
 }
 
+void ItemTip::NameColour(int* r, int* g, int* b) const { ItemNameColour(m_colour, r, g, b); }
+
+std::string ItemTip::TypeLabel() const { return TypeTag(m_type); }
+
 std::string ItemTip::NameLine(bool typeLine) const {
   std::string s;
   int r, g, b;

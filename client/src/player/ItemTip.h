@@ -34,6 +34,12 @@ class ItemTip {
   std::string GetName() const { return m_name; }
   // The shown text of a built text: "%%" becomes "%".
   static std::string Unescape(const std::string& text);
+  // Parts other tooltips build on: the name's colour, the type label
+  // ("[武器]"; empty when the Type has none) and the level requirement
+  // ("等级: %d", empty without one) in red below the character's level, else white.
+  void NameColour(int* r, int* g, int* b) const;
+  std::string TypeLabel() const;
+  std::string LevelRequirement(int* r, int* g, int* b) const { return LevelText(r, g, b); }
 
   Character* m_character = nullptr;
   std::string m_name, m_desc;

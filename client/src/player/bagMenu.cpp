@@ -408,11 +408,15 @@ void BagMenu::DropOnCell(int listIndex, int slot) {
       // unbinding) goes back unless the window runs.
       const int tab = d.source == 11 ? kForgeFreeBind : d.source == 12 ? kForgeBind : kForgeCancelFB;
       if (ForgeWindow* w = ForgeWindowAt(tab)) w->ReturnItem();
+    } else if (IsForgeSlotDrag(d.source)) {
+      // An item dragged out of a forging window's slot takes the cell it
+      // fell on, unless the window keeps it while it runs.
+      ReturnDraggedForgeItem(d.source, static_cast<uint32_t>(d.sourceId), d.extra, slot);
     } else if (d.source == 21) {
       // The item held by the renewal window goes back to the cell it fell on.
       ZuoqiyanshiMenu* renewal = g_mainMenu ? g_mainMenu->zuoqiyanshiMenu : nullptr;
-      if (renewal && renewal->held) {
-        renewal->held->m_slot = static_cast<uint16_t>(slot);
+      if (Item* held = renewal ? renewal->Held() : nullptr) {
+        held->m_slot = static_cast<uint16_t>(slot);
         renewal->ReturnItem();
       }
     } else if (d.source == PaimaiMenu::kDragSource) {

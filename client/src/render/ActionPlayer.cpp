@@ -216,7 +216,10 @@ int ActionPlayer::SetFps(int fps) {
   if (!clip) return 1000 / fps;
   if (nextTime == 0) return 0;
   uint32_t start = nextTime - static_cast<uint32_t>(duration);
-  duration = ScaledDuration(clip->Duration(position), scale);
+  // A clip that has ended stays on its last frame: that frame is the one
+  // being shown and the one whose time changes.
+  const int shown = position < clip->count ? position : clip->count - 1;
+  duration = ScaledDuration(clip->Duration(shown), scale);
   nextTime = start + static_cast<uint32_t>(duration);
   return duration;
 }

@@ -82,6 +82,7 @@ class RichTextBox {
   void Setup(int mode, int width, int height, RichTextOps* textOps, RichTextOps* objectOps);
   void SetLinkHandlers(const RichTextLinkHandlers* table, intptr_t value1, intptr_t value2);
   void SetVisibleLines(int n) { visibleLines_ = n; }
+  int visibleLines() const { return visibleLines_; }
   // Formats into 4096 bytes; a trailing newline becomes a line-break item.
   void AddTextF(int value, intptr_t object, const char* format, ...) __attribute__((format(printf, 4, 5)));
   void AddItem(int value, intptr_t object, bool lineBreak) { layout_.AddItem(value, object, lineBreak); }

@@ -174,7 +174,10 @@ bool InterfaceManager::OnMouse(int mx, int my, InputEvent* ev) {
   if (ev) {
     if (activeForm && !activeForm->open) activeForm = nullptr;
     Component* target = activeForm ? activeForm->hot : nullptr;
-    if (activeForm != formUnderMouse && !locked) {
+    const bool leftRelease = ev->key == kMouseLeft && ev->released != 0;
+    // A window the press opened stays in front of the form the press was on.
+    const bool keepOpened = leftRelease && pressOpenedForm_ && activeForm && activeForm->open;
+    if (activeForm != formUnderMouse && !locked && !keepOpened) {
       ActivateForm(formUnderMouse ? formUnderMouse->name : "");
       target = activeForm ? activeForm->hot : nullptr;
     }
@@ -183,6 +186,7 @@ bool InterfaceManager::OnMouse(int mx, int my, InputEvent* ev) {
       if (pressed) {
         ClosePopupMenuIfNotUnderMouse();
         leftHeld = 1;
+        pressOpenedForm_ = false;
         if (activeForm) {
           if (!target) {
             if (!activeForm->Lock && activeForm->HitTest(mouseX, mouseY)) {
@@ -199,11 +203,14 @@ bool InterfaceManager::OnMouse(int mx, int my, InputEvent* ev) {
               if (focusedEdit && focusedEdit != target) SetFocus(nullptr);
               target->frameIndex = 1;
             }
+            frontAtPress_ = activeForm;
             PostRelative(this, COMPONENT_EVENT_TYPE_LEFT_DOWN, target);
+            pressOpenedForm_ = activeForm != frontAtPress_;
           }
         }
       } else {
         leftHeld = 0;
+        pressOpenedForm_ = false;
         if (pressed_ && pressed_->Type == kComponentButton) pressed_->frameIndex = 0;
         if (activeForm) {
           if (!target) {

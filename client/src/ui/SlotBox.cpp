@@ -18,6 +18,7 @@
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "platform/sys/clock.h"
 
 namespace {
 
@@ -123,7 +124,13 @@ void SlotDraw(Component* c, int fx, int fy, int alpha, void* user) {
       std::snprintf(text, sizeof text, "0");
   } else if (s->contentKind == 2) {
     const SkillRecord* record = FindSkill(g_skillTable, static_cast<uint16_t>(s->contentId));
-    if (record && Learned(s->contentId)) DrawSkillIcon(record, x - 1, y - 1, alpha, 0, 0, 1, nullptr, 0);
+    const LearnedSkill* learned = Learned(s->contentId);
+    if (record && learned) {
+      DrawSkillIcon(record, x - 1, y - 1, alpha, 0, 0, 1, nullptr, 0);
+      // The uses left while the skill's charge runs.
+      if (static_cast<int32_t>(learned->chargeTime - plat::TimeGetTime()) > 0)
+        std::snprintf(text, sizeof text, "%d", learned->charge);
+    }
   } else if (s->contentKind == 3) {
     Item* item = BagItem(s->contentId, s->itemSerial);
     if (!item) {
@@ -240,9 +247,8 @@ int SlotBox::Use(int targetKind, uint32_t targetId, uint8_t flag) {
   }
   const LearnedSkill* learned = FindLearnedSkill(c->learnedSkills, static_cast<uint16_t>(contentId));
   if (!learned || (c->hero && c->hero->m_state == 13)) return 2;
-  MapObj* target = c->map ? c->map->FindObject(targetKind, targetId) : nullptr;
-  if (c->attackTarget) MouseTarget::Free(c->attackTarget);
-  c->attackTarget = target ? MouseTarget::Create(c->map, targetKind, targetId) : nullptr;
+  // The cast goes to the selected object: the slot's target becomes it.
+  c->SelectObject(c->map ? c->map->FindObject(targetKind, targetId) : nullptr);
   const SkillRecord* record = FindSkill(g_skillTable, static_cast<uint16_t>(contentId));
   if (record && c->IsCoolingDown(record)) return 0;
   MainMenu::SetCurrentSkill(learned->slot);

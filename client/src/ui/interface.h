@@ -181,6 +181,11 @@ class InterfaceManager {
   uint8_t capturing = 0;
   uint8_t leftHeld = 0;
   Component* pressed_ = nullptr;  // the component that took the last left press
+  // The front form when the last left press was taken; compared, never read.
+  const Form* frontAtPress_ = nullptr;
+  // The last left press brought another form to the front (a button that
+  // opens a window): the release leaves that window in front.
+  bool pressOpenedForm_ = false;
   Component* focusedEdit = nullptr;
   uint32_t pressTime = 0;
   Form* activeForm = nullptr;

@@ -2,7 +2,9 @@
 // characters, entering the game, deletion behind the warehouse password and
 // the way to the creation.
 #include "client/src/net/login/SafeLockWindows.h"
+#include "client/src/net/login/LoginArt.h"
 #include "client/src/net/login/loginMenu.h"
+#include "client/src/ui/SprCartoon.h"
 
 #include <cstdio>
 #include <cstring>
@@ -106,6 +108,7 @@ CharInfoMenu::~CharInfoMenu() {
   // Last: the rows have let go of them.
   for (auto& row : portraits_)
     for (Sprite*& s : row) FreeSprite(s), s = nullptr;
+  for (Sprite*& s : countryFlags_) FreeSprite(s), s = nullptr;
 }
 
 void CharInfoMenu::ShowMessage(const char* title, const char* text) {
@@ -124,6 +127,9 @@ void CharInfoMenu::Show(bool on) {
   form_->Open(true);
   if (Component* name = form_->GetComponent("name")) name->SetCaption(g_character ? g_character->name : "", -1);
   FillRows();
+  // The chosen character plays its animation again.
+  if (selection_ >= 0 && selection_ < g_charCount)
+    owner_->ShowCharacterAnimation(g_charList[selection_].job, g_charList[selection_].sex);
 }
 
 void CharInfoMenu::FillRows() {
@@ -304,6 +310,10 @@ void CharInfoMenu::EnterGame(bool forced) {
     // A new character: the script's opening scene plays first and ends with
     // EnterGameFromCharSelect; without a handler it enters at once.
     if (!CScript::Instance()->OnFirstEnterGame()) EnterGame(true);
+    // Either way the login screen's success animations and character go, and no background is shown.
+    for (int i = kLoginCharacterStage; i < kLoginStageCount; ++i)
+      if (CSprCartoonStage* stage = owner_->artStage(i)) stage->clear();
+    owner_->SetBackground("null");
     return;
   }
   g_enteredCharIndex = selection_;
@@ -329,7 +339,7 @@ void CharInfoMenu::EnterGame(bool forced) {
   owner_->queue()->Show();
 }
 
-void CharInfoMenu::OnDraw(Component* c, int, int, int, void* user) {
+void CharInfoMenu::OnDraw(Component* c, int formX, int formY, int alpha, void* user) {
   auto* self = static_cast<CharInfoMenu*>(user);
   int row = 0;
   const char* part = nullptr;
@@ -355,6 +365,18 @@ void CharInfoMenu::OnDraw(Component* c, int, int, int, void* user) {
     if (self->selection_ == -1) self->Select(0);
     int job = e.job == 0 ? 1 : e.job;
     if (job >= 1 && job <= 5) ShowSprite(c, self->portraits_, self->portraits_[e.sex ? 1 : 0][job - 1]);
+  }
+  if (!std::strcmp(part, "country")) {
+    // The character's country flag, lit on the chosen row.
+    if (e.country == 0 || e.country > 8) return;
+    Sprite*& flag = self->countryFlags_[e.country - 1];
+    if (!flag) {
+      char name[32];
+      std::snprintf(name, sizeof name, "DB_PBD_COUNTRY%d.spr", e.country);
+      flag = LoadSprite(name, false);
+    }
+    if (flag) DrawSpriteFrame(flag, index == self->selection_ ? 1 : 0, formX + c->x, formY + c->y, alpha, 0);
+    return;
   }
   c->frameIndex = index == self->selection_ ? 1 : 0;
 }

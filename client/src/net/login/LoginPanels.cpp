@@ -1,4 +1,5 @@
 // The account panel ("land") and the line selection window ("fwq").
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "client/src/core/Stage.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ServerList.h"
+#include "client/src/net/login/AccountWindows.h"
 #include "client/src/net/login/SafeLockWindows.h"
 #include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/net/login/loginMenu.h"
@@ -79,6 +81,7 @@ LoginLinePanel::LoginLinePanel(LoginMenu* owner) : owner_(owner) {
       slots_[i]->SetEventCallback(OnEvent, this);
       slots_[i]->SetTipCallback(OnTip, this);
       slots_[i]->SetCaptionColor(255, 0, 0);
+      slots_[i]->SetDrawCallback(DrawSlot, this);
       slots_[i]->SetVisible(false);
     }
   }
@@ -129,6 +132,7 @@ LoginLinePanel::~LoginLinePanel() {
   }
   if (Component* pwd = form_->GetComponent("pwd")) pwd->SetCaption("", -1);
   FreeSprite(tick_);
+  FreeSprite(slotFrame_);
 }
 
 void LoginLinePanel::Init() {
@@ -184,6 +188,21 @@ void LoginLinePanel::SelectLine(int index) {
     g_serverList->SelectLineByIndex(index);
   }
   ShowSlots(false);
+}
+
+// The drop-down list's frames: frame 0 below the first slot, frame 1 over
+// the last line's slot (when it is not the first), frame 2 over the slot
+// under the mouse.
+void LoginLinePanel::DrawSlot(Component* c, int formX, int formY, int alpha, void* user) {
+  auto* self = static_cast<LoginLinePanel*>(user);
+  if (!self->slotFrame_) self->slotFrame_ = LoadSprite("BOX_DENGLU_KUANG.spr", false);
+  if (!self->slotFrame_) return;
+  ServerArea* area = g_serverList ? g_serverList->currentArea() : nullptr;
+  const int lines = area ? std::min(area->lineCount, 10) : 0;
+  const int x = formX + c->x, y = formY + c->y;
+  if (c == self->slots_[0]) DrawSpriteFrame(self->slotFrame_, 0, x, y + c->height, alpha, 0);
+  if (lines > 1 && c == self->slots_[lines - 1]) DrawSpriteFrame(self->slotFrame_, 1, x, y, alpha, 0);
+  if (c->hovered) DrawSpriteFrame(self->slotFrame_, 2, x, y, alpha, 0);
 }
 
 void LoginLinePanel::ShowSlots(bool shown) {
@@ -324,6 +343,7 @@ void LoginLinePanel::OnEvent(ComponentEvent* e, void* user) {
     if (g_keyboardDevice) g_keyboardDevice->ClearEvents();
   } else if (!std::strcmp(n, "xiala") && e->type == COMPONENT_EVENT_TYPE_CLICK) {
     self->ShowSlots(!self->slotsShown_);
+    PlayUiSound(kUiClickSound);
   } else if (!std::strcmp(n, "key") && e->type == COMPONENT_EVENT_TYPE_CLICK) {
     self->ToggleSoftKeyboard();
   }

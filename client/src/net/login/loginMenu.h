@@ -122,6 +122,8 @@ class LoginLinePanel {
   int historyPos_ = 0;
   int preselected_ = -1;  // the line the history's account used last, or -1
   Sprite* tick_ = nullptr;  // "BT_DENGLU_GOU.spr"
+  Sprite* slotFrame_ = nullptr;  // "BOX_DENGLU_KUANG.spr": the line list's top, bottom and hover frames
+  static void DrawSlot(Component* c, int formX, int formY, int alpha, void* user);
 };
 
 class LineSelectMenu {
@@ -187,6 +189,7 @@ class CharInfoMenu {
   InputDialog* inputBox_ = nullptr;
   Form* form_ = nullptr;
   Sprite* portraits_[2][5] = {};
+  Sprite* countryFlags_[8] = {};  // "DB_PBD_COUNTRY%d.spr" by country 1..8, loaded when first drawn
 };
 
 class LoginMenu {

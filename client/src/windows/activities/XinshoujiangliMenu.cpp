@@ -135,7 +135,7 @@ void XinshoujiangliMenu::MakeReady() {
   SetButtons(true);
   ready = true;
   claimable = true;
-  hud::PlaySound(hud::kClickSound);
+  hud::PlaySound(hud::kNoticeSound);
   FlashGameWindow();
 }
 

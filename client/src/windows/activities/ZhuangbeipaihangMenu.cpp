@@ -1,5 +1,6 @@
 #include "client/src/windows/activities/ZhuangbeipaihangMenu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,8 @@
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/player/ItemTip.h"
+#include "client/src/player/ItemTimers.h"
+#include "client/src/data/PackedItem.h"
 #include "client/src/player/bagMenu.h"
 #include "client/src/ui/ListBox.h"
 #include "client/src/ui/Widgets.h"
@@ -265,7 +268,8 @@ void ZhuangbeipaihangMenu::Update() {
   if (static_cast<int32_t>(now - deadline) < 0) return;
   deadline = 0;
   ShowPage(page - 1);
-  pageCount = (received - 1) / 10 + 1;
+  // One byte of rank: at most 26 pages of ten.
+  pageCount = std::min((received - 1) / 10 + 1, 26);
 }
 
 void ZhuangbeipaihangMenu::ShowPage(int a) {
@@ -276,7 +280,10 @@ void ZhuangbeipaihangMenu::ShowPage(int a) {
   int n = 0;
   char text[16];
   for (int j = 0; j < kRows; ++j) {
-    auto it = map.find(static_cast<uint8_t>(a * 10 + j + 1));
+    // Ranks are one byte: no page past rank 255 shows the first ones again.
+    const int rank = a * 10 + j + 1;
+    if (rank < 1 || rank > 255) break;
+    auto it = map.find(static_cast<uint8_t>(rank));
     if (it == map.end()) continue;
     const Entry* e = it->second.get();
     PutU32(ids + 1 + 4 * n, e->entryId);
@@ -365,15 +372,31 @@ bool ZhuangbeipaihangMenu::IconTip(Component* c, int x, int y, int, void* user) 
   auto* w = static_cast<ZhuangbeipaihangMenu*>(user);
   const Entry* e = w->RowEntry(NumberAfter(c, "ico") - 1);
   const ItemTemplate* t = e ? FindItemTemplate(e->templateId) : nullptr;
-  if (t && e->detail) {
-    ItemTipData data;
-    data.dura = e->detail->Durability();
-    data.maxDura = e->detail->MaxDurability();
-    if (ItemTip* tip = CreateItemTip(t, data)) {
-      tip->Draw(x, y, false);
-      delete tip;
-    }
+  if (!t || !e->detail) return true;
+  // A temporary item with the detail's parts gives the whole tooltip.
+  const ItemDetail& d = *e->detail;
+  Item* item = Item::Create();
+  item->m_template = t;
+  item->m_templateId = e->templateId;
+  item->m_dura = d.Durability();
+  item->m_maxDura = d.MaxDurability();
+  item->m_count = d.CountWord();
+  item->m_demonLevel = d.DemonizeLevel();
+  if (d.attributes.size() >= 45) item->SetAttributes(2, d.attributes.data(), 45);
+  if (!d.sockets.empty()) item->SetSockets(d.sockets.data(), d.sockets.size());
+  if (d.aura.size() >= 1) item->SetSpiritLevel(d.aura[0], d.aura.size() >= 5 ? GetU32(d.aura.data() + 1) : 0, false);
+  if (d.block69.size() >= 69) item->SetRecord69(d.block69.data());
+  if (d.block33.size() >= 33) item->SetRecord40(d.block33.data());
+  if (d.block6.size() >= kItemBindSize) item->SetBind(d.block6.data(), true);
+  ItemTimer limit;
+  if (const uint32_t left = d.TimeLimit()) {
+    limit.m_item = item;
+    limit.m_start = plat::TimeGetTime();
+    limit.m_limit = limit.m_left = static_cast<int32_t>(left);
+    item->m_limit1 = &limit;
   }
+  item->DrawTip(x, y, 0);
+  Item::Free(item);
   return true;
 }
 

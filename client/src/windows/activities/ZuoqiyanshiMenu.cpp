@@ -138,10 +138,9 @@ void ZuoqiyanshiMenu::Destroy(ZuoqiyanshiMenu* w) {
   }
   // An item still held goes back to the bag's grid, which owns nothing but
   // shows it; the bag list keeps the item itself.
-  if (w->held) {
-    if (ItemList* bag = Bag()) bag->m_slots->Add(w->held);
-    w->held = nullptr;
-  }
+  if (Item* item = w->Held())
+    if (ItemList* bag = Bag()) bag->m_slots->Add(item);
+  w->heldSerial = -1;
   delete w;
 }
 
@@ -194,25 +193,33 @@ void ZuoqiyanshiMenu::ShowPage(int p) {
   page = static_cast<uint8_t>(p);
 }
 
+Item* ZuoqiyanshiMenu::Held() const {
+  ItemList* bag = heldSerial != -1 ? Bag() : nullptr;
+  return bag ? bag->FindBySerial(static_cast<uint32_t>(heldSerial)) : nullptr;
+}
+
 bool ZuoqiyanshiMenu::ReturnItem() {
+  Item* held = Held();
+  if (!held) heldSerial = -1;
   if (!held || busy) return false;
   if (ItemList* bag = Bag()) bag->m_slots->Add(held);
-  held = nullptr;
+  heldSerial = -1;
   return true;
 }
 
 void ZuoqiyanshiMenu::PlaceItem(Item* item) {
-  if (!item || held || page > 1) return;
+  if (!item || Held() || page > 1) return;
   const ItemTemplate* t = TemplateOf(item);
   if (!t || t->Slot != kSlotTypes[page]) {
     ChatSystem::ShowSystemMessage("%s", 5, 0, kWrongItem[page]);
     return;
   }
   if (ItemList* bag = Bag()) bag->m_slots->Remove(item);
-  held = item;
+  heldSerial = static_cast<int32_t>(item->m_serial);
 }
 
 void ZuoqiyanshiMenu::Confirm() {
+  Item* held = Held();
   if (busy || !held || page > 1) return;
   const ItemTemplate* t = TemplateOf(held);
   if (!t) return;
@@ -248,12 +255,7 @@ void ZuoqiyanshiMenu::Recount() { owned[0] = owned[1] = StonesInBag(); }
 
 void ZuoqiyanshiMenu::Update() {
   // An item the server took away meanwhile is no longer held.
-  if (held) {
-    ItemList* bag = Bag();
-    bool present = false;
-    for (Item* i = bag ? bag->First() : nullptr; i && !present; i = bag->Next()) present = i == held;
-    if (!present) held = nullptr;
-  }
+  if (heldSerial != -1 && !Held()) heldSerial = -1;
   if (confirmBox && confirmBox->GetResult() != -1) {
     int result = confirmBox->GetResult();
     MsgBox::Destroy(confirmBox);
@@ -273,6 +275,7 @@ void ZuoqiyanshiMenu::Update() {
       if (timebars[page]) timebars[page]->SetVisible(false);
       int option = lists[page] ? lists[page]->selected : 0;
       if (option < 0 || option > 2) option = 0;
+      Item* held = Held();
       if (held && g_tcpClient) {
         uint8_t frame[kSendBufferSize] = {};
         uint8_t* body = FrameBody(frame);
@@ -319,7 +322,7 @@ void ZuoqiyanshiMenu::OnSlot(ComponentEvent* e, void* user) {
       break;
     }
     case COMPONENT_EVENT_TYPE_LEFT_DOWN: {
-      Item* item = w->held;
+      Item* item = w->Held();
       if (!item) return;
       Item::PlaySound(item->Type(), true);
       DragItemStart s;
@@ -334,7 +337,7 @@ void ZuoqiyanshiMenu::OnSlot(ComponentEvent* e, void* user) {
     }
     case COMPONENT_EVENT_TYPE_LEFT_UP: {
       DragItem& d = g_dragItem;
-      if (d.dragging && d.source == 1 && !w->busy && !w->held)
+      if (d.dragging && d.source == 1 && !w->busy && !w->Held())
         if (ItemList* bag = Bag()) w->PlaceItem(bag->FindBySerial(static_cast<uint32_t>(d.sourceId)));
       DragItem::Clear();
       DragItem::ClearTarget();
@@ -347,13 +350,14 @@ void ZuoqiyanshiMenu::OnSlot(ComponentEvent* e, void* user) {
 
 void ZuoqiyanshiMenu::DrawSlot(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<ZuoqiyanshiMenu*>(user);
-  if (w->held) w->held->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, w->held->m_expired != 0);
+  if (Item* held = w->Held()) held->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, held->m_expired != 0);
 }
 
 bool ZuoqiyanshiMenu::TipSlot(Component*, int rightX, int topY, int, void* user) {
   auto* w = static_cast<ZuoqiyanshiMenu*>(user);
-  if (!w->held) return false;
-  w->held->DrawTip(rightX, topY, 0);
+  Item* held = w->Held();
+  if (!held) return false;
+  held->DrawTip(rightX, topY, 0);
   return true;
 }
 

@@ -42,13 +42,16 @@ class ZuoqiyanshiMenu {
   void Confirm();
   void Update();
   bool OnPacket(const uint8_t* frame);
-  bool HoldsItem() const { return held != nullptr; }
+  bool HoldsItem() const { return Held() != nullptr; }
+  // The held item, looked up in the bag by its serial: none once the server
+  // took it away.
+  Item* Held() const;
   // The open flag: set from an opening to the next closing.
   bool IsOpen() const { return openFlag != 0; }
   // Selects a duration option of the page's list (0..2).
   void SelectOption(int page, int option);
 
-  Item* held = nullptr;
+  int32_t heldSerial = -1;  // the item placed in the slot, -1 none
   Form* forms[2] = {};  // mount, fashion
   uint8_t page = 255;
   int32_t frameCounter = 0;

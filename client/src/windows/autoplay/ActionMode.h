@@ -209,6 +209,9 @@ class ActionMode {
   PtrArray* groundWatch = nullptr;
   PtrArray* requestedPickups = nullptr;
   std::vector<int32_t> attackMaps;
+  static constexpr int kMaxAttackMaps = 4096;  // the most "AutoAtkPlayerMap.txt" may name
+  // Reads the attack-map list from "data\AutoAtkPlayerMap.txt" (at construction).
+  void LoadAttackMaps();
   uint32_t trackedDeadline = 0, trackedHp = 0, trackedId = 0;
   int32_t declinedInvitations = 0;
   int32_t currentPage = 0;
@@ -236,5 +239,4 @@ class ActionMode {
   void BuildPage5();
   void BuildCommon(int page);
   void UpdatePlaceCaption(bool fromGuideMap);
-  void LoadAttackMaps();
 };

@@ -7,6 +7,7 @@
 
 #include "client/src/core/IniFile.h"
 #include "client/src/core/PtrArray.h"
+#include "client/src/core/debug_def.h"
 #include "client/src/core/helpers.h"
 #include "client/src/ui/ListBox.h"
 #include "client/src/ui/Widgets.h"
@@ -334,8 +335,12 @@ void ActionMode::LoadAttackMaps() {
   IniFile* ini = IniFile::Open("data\\AutoAtkPlayerMap.txt");
   if (!ini) return;
   if (IniFile::SelectSectionByName(ini, "map")) {
-    const int count = Num(ini, "cnt", "0");
-    for (int n = 1; n <= count; ++n) attackMaps.push_back(Num(ini, std::to_string(n).c_str(), "-1"));
+    // A count past any real number of maps is a broken file: no list from it.
+    const long long count = std::strtoll(Value(ini, "cnt", "0"), nullptr, 10);
+    if (count > kMaxAttackMaps)
+      DebugPrintf("AutoAtkPlayerMap.txt: count %lld refused\n", count);
+    else
+      for (int n = 1; n <= count; ++n) attackMaps.push_back(Num(ini, std::to_string(n).c_str(), "-1"));
   }
   IniFile::Close(ini);
 }

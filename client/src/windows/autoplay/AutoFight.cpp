@@ -167,6 +167,19 @@ void AutoFight::Stop() {
   if (g_mainMenu && g_mainMenu->activateMenu) g_mainMenu->activateMenu->Close(0);
 }
 
+void AutoFight::ResetRun() {
+  AutoFight* f = Instance();
+  f->running = false;
+  f->advanced = 0;
+  f->roamRange = 0;
+  f->manualMoveMark = 0;
+  f->returned = 0;
+  f->startMap = -1;
+  f->stuckTicks = 0;
+  f->autoPet = 0;
+  f->petKeptResting = f->petReviveSent = 0;
+}
+
 void AutoFight::Update() {
   AutoFight* f = Instance();
   ShareRecoveryItems(f);
@@ -271,6 +284,8 @@ void AutoFight::SetPetAuto(int mode, int keepResting) {
       const auto* pet = selected ? static_cast<const SlaveRecord*>(c->FindPet(selected)) : nullptr;
       if (pet && !pet->dead && !c->HasRestriction(7)) {
         f->autoPet = static_cast<uint32_t>(selected);
+        // The pet window's summon, rest and other buttons wait for the server's answer.
+        if (SlaveMenu* window = SlaveMenu::Main()) window->SetBattleButtons(false, false, false, false);
         uint8_t body[4];
         PutU32(body, f->autoPet);
         hud::Send(78, 14, body, 4);

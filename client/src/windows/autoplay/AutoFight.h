@@ -22,6 +22,9 @@ class AutoFight {
   // Starts auto-play: 0 basic, 1 advanced; refusals are system lines.
   static void Start(int advanced);
   static void Stop();
+  // Forgets the run of an earlier character or entry without telling the
+  // server: not running, basic mode, no start map, no auto pet.
+  static void ResetRun();
   // Once a frame from the character's update.
   static void Update();
   static void SendStart();  // 64/62 {the advanced window's "advance" box}
@@ -72,9 +75,12 @@ class AutoFight {
   int hpSlider = -1, mpSlider = -1;
 
   // The auto-use rules of the quick potions, 16 to 19 (player mana, pet
-  // mana, player HP, pet HP): the templates each may use.
+  // mana, player HP, pet HP): the templates each may use. The basic
+  // window's eight recovery rules (0..7, the pet's from 4 on) keep theirs
+  // here too.
   static constexpr int kFirstPotionRule = 16;
-  std::vector<uint16_t> potionRules[4];
+  static constexpr int kPotionRuleLists = 8;
+  std::vector<uint16_t> potionRules[kPotionRuleLists];
 
   std::vector<ComboSkillEntry> combo;  // sorted by slot
   int32_t petSkill = -1;               // a learned skill's number, -1 none

@@ -172,6 +172,124 @@ void OnRecoveryEvent(ComponentEvent* e, void* user) {
   }
 }
 
+bool RecoveryTip(Component*, int x, int y, int, void* user) {
+  AutoFightMenu* m = Self();
+  const int s = static_cast<int>(reinterpret_cast<intptr_t>(user));
+  if (!m || *SlotTemplate(m, s) == -1) return false;
+  Item* item = FindIn(g_character ? g_character->activeList : nullptr, *SlotSerial(m, s), *SlotTemplate(m, s));
+  if (IsContainer(item, kRecovery[s].containerType))
+    item->DrawTip(x, y, 0);
+  else if (g_itemTemplates)
+    g_itemTemplates->DrawTip(static_cast<uint16_t>(*SlotTemplate(m, s)), x, y, 0, 0, 0, nullptr);
+  return true;
+}
+
+// Drags from this window's item and pet skill slots: a drop on the world
+// goes nowhere.
+constexpr uint8_t kSlotDragSource = 17;
+
+// The pet item slots of the page "autocw": 0 pet HP ("goods", rules 4 and 5,
+// item type 26, PetRedID), 1 pet MP ("goods1", rules 6 and 7, type 41, PetBlueID).
+struct PetSlot {
+  int firstRule;
+  bool hp;
+  int type;
+};
+const PetSlot kPetSlots[2] = {{4, true, 26}, {6, false, 41}};
+
+int* PetTemplate(AutoFightMenu* m, int s) { return s == 0 ? &m->petHpTemplate : &m->petMpTemplate; }
+int* PetSerial(AutoFightMenu* m, int s) { return s == 0 ? &m->petHpSerial : &m->petMpSerial; }
+int32_t* PetSetting(int s) {
+  SystemConfig* cfg = SystemConfig::Instance();
+  return s == 0 ? &cfg->petRedId : &cfg->petBlueId;
+}
+
+void ClearPetSlot(AutoFightMenu* m, int s) {
+  ClearRule(kPetSlots[s].firstRule);
+  ClearRule(kPetSlots[s].firstRule + 1);
+  *PetTemplate(m, s) = *PetSetting(s) = *PetSerial(m, s) = -1;
+}
+
+Item* PetSlotItem(AutoFightMenu* m, int s) {
+  ItemList* list = g_character ? g_character->activeList : nullptr;
+  const int t = *PetTemplate(m, s);
+  return list && t > 0 ? list->FindByTemplate(static_cast<uint32_t>(t)) : nullptr;
+}
+
+void DrawPetItem(Component* c, int formX, int formY, int, void* user) {
+  AutoFightMenu* m = Self();
+  const int s = static_cast<int>(reinterpret_cast<intptr_t>(user));
+  ItemList* list = g_character ? g_character->activeList : nullptr;
+  if (!m || !list || *PetTemplate(m, s) <= 0) return;
+  const int t = *PetTemplate(m, s);
+  if (!PetSlotItem(m, s)) {
+    // The last one is used up: the slot and its rules are emptied.
+    ClearPetSlot(m, s);
+    return;
+  }
+  if (g_itemTemplates)
+    g_itemTemplates->DrawIcon(static_cast<uint16_t>(t), formX + c->x, formY + c->y, 256, c->width, c->height, false,
+                              false, false);
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", list->CountByTemplate(static_cast<uint32_t>(t), true));
+  DrawNumber(c, formX, formY, text);
+}
+
+void OnPetItem(ComponentEvent* e, void* user) {
+  AutoFightMenu* m = Self();
+  const int s = static_cast<int>(reinterpret_cast<intptr_t>(user));
+  if (!m || !e) return;
+  if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN && !g_dragItem.dragging) {
+    Item* item = PetSlotItem(m, s);
+    if (!item) return;
+    DragItemStart start;
+    start.sourceId = static_cast<int32_t>(item->m_serial);
+    start.slot = item->m_slot;
+    start.kind = 1;
+    start.source = kSlotDragSource;
+    start.icon = item->m_template ? static_cast<uint32_t>(item->m_template->ItemIcon) : 0;
+    if (!DragItem::Begin(start)) return;
+    ClearPetSlot(m, s);
+    if (s == 0 && m->working[kPetCare] == 2) m->working[kPetCare] = 0;
+    if (s == 0 && AutoFight::Instance()->petCure == 2) AutoFight::Instance()->petCure = 0;
+  } else if (e->type == COMPONENT_EVENT_TYPE_LEFT_UP && g_dragItem.dragging) {
+    ItemList* bag = g_character ? g_character->bag : nullptr;
+    Item* dragged = bag && g_dragItem.kind != 2 && g_dragItem.kind != 4
+                        ? bag->FindBySerial(static_cast<uint32_t>(g_dragItem.sourceId))
+                        : nullptr;
+    Item* first = dragged ? bag->FindByTemplate(dragged->m_templateId) : nullptr;
+    if (first && first->m_template && first->m_template->Type == kPetSlots[s].type) {
+      const uint16_t t = static_cast<uint16_t>(first->m_templateId);
+      FillRules(kPetSlots[s].firstRule, t, kPetSlots[s].hp, true);
+      *PetTemplate(m, s) = *PetSetting(s) = t;
+      *PetSerial(m, s) = -1;
+      SaveBasicSettings();
+      Item::PlaySound(first->m_template->Type, false);
+    }
+    DragItem::Clear();
+    DragItem::ClearTarget();
+  } else if (e->type == COMPONENT_EVENT_TYPE_RIGHT_DOWN) {
+    ClearPetSlot(m, s);
+  }
+}
+
+bool PetItemTip(Component*, int x, int y, int, void* user) {
+  AutoFightMenu* m = Self();
+  const int s = static_cast<int>(reinterpret_cast<intptr_t>(user));
+  if (!m || *PetTemplate(m, s) <= 0 || !g_itemTemplates) return false;
+  g_itemTemplates->DrawTip(static_cast<uint16_t>(*PetTemplate(m, s)), x, y, 0, 0, 0, nullptr);
+  return true;
+}
+
+// The tooltip of a learned skill by its id.
+bool SkillTip(uint16_t skillId, int x, int y) {
+  const SkillRecord* record = g_skillTable && skillId ? FindSkill(g_skillTable, skillId) : nullptr;
+  if (!record) return false;
+  const LearnedSkill* learned = g_character ? FindLearnedSkill(g_character->learnedSkills, skillId) : nullptr;
+  BuildSkillTooltip(record, x, y, learned ? learned->owner : -1, learned ? learned->progress : 0, 0, 1, 0);
+  return true;
+}
+
 // The combination slots "skill0".."skill5".
 void DrawComboSlot(Component* c, int formX, int formY, int alpha, void* user) {
   const int n = static_cast<int>(reinterpret_cast<intptr_t>(user));
@@ -233,6 +351,28 @@ void OnComboEvent(ComponentEvent* e, void* user) {
   }
 }
 
+bool ComboTip(Component*, int x, int y, int, void* user) {
+  const int n = static_cast<int>(reinterpret_cast<intptr_t>(user));
+  AutoFight* f = AutoFight::Instance();
+  if (n >= f->comboLimit) return false;
+  for (const ComboSkillEntry& e : f->combo)
+    if (e.slot == n) return SkillTip(e.skillId, x, y);
+  return false;
+}
+
+Item* FixedItem() {
+  AutoFight* f = AutoFight::Instance();
+  ItemList* bag = g_character ? g_character->bag : nullptr;
+  return bag && f->itemFixIndex != -1 ? bag->FindBySerial(static_cast<uint32_t>(f->itemFixIndex)) : nullptr;
+}
+
+bool FixedItemTip(Component*, int x, int y, int, void*) {
+  Item* item = FixedItem();
+  if (!item) return false;
+  item->DrawTip(x, y, 0);
+  return true;
+}
+
 // The fixed item slot ("goods" of the page "auto").
 void OnFixedItem(ComponentEvent* e, void*) {
   if (!e) return;
@@ -245,15 +385,23 @@ void OnFixedItem(ComponentEvent* e, void*) {
       AutoFight::SetFixedItem(static_cast<int32_t>(item->m_serial));
     DragItem::Clear();
     DragItem::ClearTarget();
+  } else if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN && !g_dragItem.dragging) {
+    Item* item = FixedItem();
+    if (!item) return;
+    DragItemStart start;
+    start.sourceId = static_cast<int32_t>(item->m_serial);
+    start.slot = item->m_slot;
+    start.kind = 1;
+    start.source = kSlotDragSource;
+    start.icon = item->m_template ? static_cast<uint32_t>(item->m_template->ItemIcon) : 0;
+    if (DragItem::Begin(start)) f->itemFixIndex = -1;
   } else if (e->type == COMPONENT_EVENT_TYPE_RIGHT_DOWN) {
     f->itemFixIndex = -1;
   }
 }
 
 void DrawFixedItem(Component* c, int formX, int formY, int, void*) {
-  AutoFight* f = AutoFight::Instance();
-  ItemList* bag = g_character ? g_character->bag : nullptr;
-  Item* item = bag && f->itemFixIndex != -1 ? bag->FindBySerial(static_cast<uint32_t>(f->itemFixIndex)) : nullptr;
+  Item* item = FixedItem();
   if (item) item->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
   AutoFightMenu* m = Self();
   if (m && m->playerForm)
@@ -264,13 +412,36 @@ void DrawFixedItem(Component* c, int formX, int formY, int, void*) {
 // The pet skill slot ("skill" of the page "autocw").
 void OnPetSkill(ComponentEvent* e, void*) {
   if (!e) return;
+  AutoFight* f = AutoFight::Instance();
   if (e->type == COMPONENT_EVENT_TYPE_LEFT_UP && g_dragItem.dragging) {
-    AutoFight::SetPetSkill(g_dragItem.sourceId);
+    if (g_dragItem.kind == 2 || g_dragItem.kind == 4) AutoFight::SetPetSkill(g_dragItem.sourceId);
     DragItem::Clear();
     DragItem::ClearTarget();
+  } else if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN && !g_dragItem.dragging && f->petSkill != -1) {
+    const SkillRecord* record = g_skillTable ? FindSkill(g_skillTable, f->petSkillId) : nullptr;
+    DragItemStart start;
+    start.sourceId = f->petSkill;
+    start.kind = 2;
+    start.source = kSlotDragSource;
+    start.icon = record ? record->icon : 0;
+    DragItem::Begin(start);
   } else if (e->type == COMPONENT_EVENT_TYPE_RIGHT_DOWN) {
     AutoFight::ClearPetSkill();
   }
+}
+
+// Frame 2 of the slot's own sprite, then the pet skill's icon with its time left.
+void DrawPetSkill(Component* c, int formX, int formY, int alpha, void*) {
+  if (c->sprite) DrawSpriteFrame(c->sprite, 2, formX + c->x, formY + c->y, alpha, 0);
+  AutoFight* f = AutoFight::Instance();
+  if (f->petSkill == -1 || !g_skillTable) return;
+  if (const SkillRecord* record = FindSkill(g_skillTable, f->petSkillId))
+    DrawSkillIcon(record, formX + c->x, formY + c->y, alpha, 0, 0, 1, nullptr, 0);
+}
+
+bool PetSkillTip(Component*, int x, int y, int, void*) {
+  AutoFight* f = AutoFight::Instance();
+  return f->petSkill != -1 && SkillTip(f->petSkillId, x, y);
 }
 
 // Radios and check boxes of the working copy: (index, value) for a radio,
@@ -363,6 +534,9 @@ void Bind(Form* f, const char* name, ComponentEventFn fn, void* user) {
 void BindDraw(Form* f, const char* name, ComponentDrawFn fn, void* user) {
   if (Component* c = f ? f->GetComponent(name) : nullptr) c->SetDrawCallback(fn, user);
 }
+void BindTip(Form* f, const char* name, ComponentTipFn fn, void* user) {
+  if (Component* c = f ? f->GetComponent(name) : nullptr) c->SetTipCallback(fn, user);
+}
 void* Tag(int n) { return reinterpret_cast<void*>(static_cast<intptr_t>(n)); }
 
 // The character's update turns the sliders into the thresholds of the HP and MP rules.
@@ -395,16 +569,20 @@ AutoFightMenu* AutoFightMenu::Create() {
       std::snprintf(name, sizeof name, "skill%d", n);
       Bind(a, name, OnComboEvent, Tag(n));
       BindDraw(a, name, DrawComboSlot, Tag(n));
+      BindTip(a, name, ComboTip, Tag(n));
     }
     for (const char* b : {"close", "bt2", "bt1", "start", "cancel", "btn2"}) Bind(a, b, OnButton, nullptr);
     if (Component* c = a->GetComponent("start")) c->SetVisible(true), c->SetEnable(false);
     if (Component* c = a->GetComponent("cancel")) c->SetVisible(false);
     Bind(a, "red", OnRecoveryEvent, Tag(0));
     BindDraw(a, "red", DrawRecovery, Tag(0));
+    BindTip(a, "red", RecoveryTip, Tag(0));
     Bind(a, "blue", OnRecoveryEvent, Tag(1));
     BindDraw(a, "blue", DrawRecovery, Tag(1));
+    BindTip(a, "blue", RecoveryTip, Tag(1));
     Bind(a, "goods", OnFixedItem, nullptr);
     BindDraw(a, "goods", DrawFixedItem, nullptr);
+    BindTip(a, "goods", FixedItemTip, nullptr);
     for (const Choice& ch : kPlayerChoices) {
       Bind(a, ch.name, OnChoice, const_cast<Choice*>(&ch));
       BindDraw(a, ch.name, DrawChoice, const_cast<Choice*>(&ch));
@@ -440,6 +618,14 @@ AutoFightMenu* AutoFightMenu::Create() {
       BindDraw(p, ch.name, DrawChoice, const_cast<Choice*>(&ch));
     }
     Bind(p, "skill", OnPetSkill, nullptr);
+    BindDraw(p, "skill", DrawPetSkill, nullptr);
+    BindTip(p, "skill", PetSkillTip, nullptr);
+    Bind(p, "goods", OnPetItem, Tag(0));
+    BindDraw(p, "goods", DrawPetItem, Tag(0));
+    BindTip(p, "goods", PetItemTip, Tag(0));
+    Bind(p, "goods1", OnPetItem, Tag(1));
+    BindDraw(p, "goods1", DrawPetItem, Tag(1));
+    BindTip(p, "goods1", PetItemTip, Tag(1));
     m->petHpBar = CreateScrollBar(p, "z", "y", "glide", "barlong", false, 0, 100);
     m->petMpBar = CreateScrollBar(p, "z1", "y1", "glide1", "barlong1", false, 0, 100);
     if (m->petHpBar) m->petHpBar->SetPos(cfg->petRedPos);
@@ -482,6 +668,10 @@ void AutoFightMenu::TakeSettings() {
 
 void AutoFightMenu::Destroy(AutoFightMenu* m) {
   if (!m) return;
+  // The slider values' draw hooks point into this record: the forms outlive it.
+  for (Form* f : {m->playerForm, m->petForm})
+    for (const char* name : {"hp", "mp"})
+      if (Component* c = f ? f->GetComponent(name) : nullptr) c->SetDrawCallback(nullptr, nullptr);
   for (ScrollBar* b : {m->hpBar, m->mpBar, m->petHpBar, m->petMpBar})
     if (b) b->Free();
   if (m->playerForm) m->playerForm->Close(true);

@@ -1,8 +1,12 @@
 // The private and group chat history files under ".\Chat": a [Head] section
-// with the entry count, then one ten-line block per message, appended.
+// with the entry count, then one ten-line block per message, appended. A
+// file keeps at most kHistoryLimit entries: the one that would pass it
+// drops all but the newest kHistoryKept.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/src/windows/chat/ChatTraffic.h"
 #include "platform/fs/path.h"
@@ -22,15 +26,104 @@ std::string OneLine(const char* text) {
 
 void MakeChatFolder() { plat::fs::MakeDirectory(".\\Chat"); }
 
+// The head as the profile functions write it, first in the file:
+// "[Head]", then "Count=" and the number (at most nine digits).
+constexpr char kHeadPrefix[] = "[Head]\r\nCount=";
+constexpr size_t kHeadPrefixSize = sizeof kHeadPrefix - 1;
+
+struct HistoryHead {
+  bool regular = false;  // the file starts with the head above
+  int count = 0, digits = 0;
+};
+
+HistoryHead ReadHead(const char* file) {
+  HistoryHead h;
+  FILE* f = plat::fs::OpenFile(file, "rb");
+  if (!f) return h;
+  char buf[kHeadPrefixSize + 12] = {};
+  const size_t got = std::fread(buf, 1, sizeof buf, f);
+  std::fclose(f);
+  if (got < kHeadPrefixSize || std::memcmp(buf, kHeadPrefix, kHeadPrefixSize) != 0) return h;
+  size_t i = kHeadPrefixSize;
+  int count = 0, digits = 0;
+  for (; i < got && digits < 9 && buf[i] >= '0' && buf[i] <= '9'; ++i, ++digits) count = count * 10 + (buf[i] - '0');
+  if (digits == 0 || i + 2 > got || buf[i] != '\r' || buf[i + 1] != '\n') return h;
+  h.regular = true, h.count = count, h.digits = digits;
+  return h;
+}
+
+int DigitCount(int n) { return static_cast<int>(std::to_string(n).size()); }
+
+// Writes the file again with its newest `keep` entries, numbered from 1, and
+// a head that counts them and `more` entries still to come. Returns the
+// head's count, -1 when the file cannot be read or written.
+int RewriteHistory(const char* file, int keep, int more) {
+  std::string text;
+  if (FILE* f = plat::fs::OpenFile(file, "rb")) {
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    std::fclose(f);
+  } else {
+    return -1;
+  }
+  // An entry starts at a line "[n]"; values never hold a line break, so no
+  // other line starts a section.
+  std::vector<size_t> starts;
+  for (size_t at = 0; at < text.size(); at = text.find('\n', at), at = at == std::string::npos ? text.size() : at + 1) {
+    size_t close = at + 1;
+    while (close < text.size() && text[close] >= '0' && text[close] <= '9') ++close;
+    if (text[at] == '[' && close > at + 1 && close < text.size() && text[close] == ']') starts.push_back(at);
+  }
+  const size_t first = starts.size() > static_cast<size_t>(keep) ? starts.size() - keep : 0;
+  const int kept = static_cast<int>(starts.size() - first);
+  std::string out = kHeadPrefix + std::to_string(kept + more) + "\r\n";
+  for (size_t e = first; e < starts.size(); ++e) {
+    const size_t body = text.find('\n', starts[e]);
+    const size_t end = e + 1 < starts.size() ? starts[e + 1] : text.size();
+    out += "[" + std::to_string(e - first + 1) + "]\r\n";
+    if (body != std::string::npos && body + 1 < end) out.append(text, body + 1, end - body - 1);
+  }
+  FILE* f = plat::fs::OpenFile(file, "wb");
+  if (!f) return -1;
+  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return std::fclose(f) == 0 && ok ? kept + more : -1;
+}
+
+// Raises the head's count by one and returns the new entry's number. The
+// count is written over the old one in place; the file is written again
+// only when the count gains a digit, or when the file reaches its limit
+// and loses its oldest entries, so a whisper costs the same however long
+// the conversation is.
+int NextEntryNumber(const char* file) {
+  const HistoryHead h = ReadHead(file);
+  if (h.regular && h.count >= ChatTraffic::kHistoryLimit) return RewriteHistory(file, ChatTraffic::kHistoryKept - 1, 1);
+  if (h.regular && DigitCount(h.count + 1) == h.digits) {
+    if (FILE* f = plat::fs::OpenFile(file, "r+b")) {
+      const std::string digits = std::to_string(h.count + 1);
+      const bool ok = std::fseek(f, static_cast<long>(kHeadPrefixSize), SEEK_SET) == 0 &&
+                      std::fwrite(digits.data(), 1, digits.size(), f) == digits.size();
+      if (std::fclose(f) == 0 && ok) return h.count + 1;
+    }
+  }
+  if (h.regular) {
+    const int n = RewriteHistory(file, h.count, 1);
+    if (n > 0) return n;
+  }
+  // A new file, or one whose head is not first: the profile functions make
+  // or find the head.
+  char count[10];
+  plat::fs::GetProfileString("Head", "Count", "0", count, sizeof count, file);
+  const int n = std::atoi(count) + 1;
+  plat::fs::WriteProfileString("Head", "Count", std::to_string(n), file);
+  return n;
+}
+
 }  // namespace
 
 void ChatTraffic::AppendHistory(const char* file, int32_t senderId, int channel, const char* message, int country,
                                 const char* senderName, int32_t addresseeId, const char* addresseeName, int width) {
   if (!file) return;
-  char count[10];
-  plat::fs::GetProfileString("Head", "Count", "0", count, sizeof count, file);
-  int n = std::atoi(count) + 1;
-  plat::fs::WriteProfileString("Head", "Count", std::to_string(n), file);
+  const int n = NextEntryNumber(file);
   plat::LocalTime t = plat::LocalNow();
   FILE* f = plat::fs::OpenFile(file, "ab");
   if (!f) return;

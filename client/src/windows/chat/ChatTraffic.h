@@ -90,6 +90,9 @@ class ChatTraffic {
   void OnInviteNo();
 
   // --- History files ---
+  // Entries a history file holds at most, and how many of the newest stay
+  // when one more comes.
+  static constexpr int kHistoryLimit = 2000, kHistoryKept = 1000;
   static void AppendHistory(const char* file, int32_t senderId, int channel, const char* message, int country,
                             const char* senderName, int32_t addresseeId, const char* addresseeName, int width);
   static void AppendPrivateHistory(bool incoming, int32_t senderId, int channel, const char* message, int country,

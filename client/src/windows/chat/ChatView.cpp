@@ -87,8 +87,8 @@ class ChatIconOps : public RichTextOps {
 
  private:
   Sprite* Find(int code) {
-    if (code < 0 || code >= static_cast<int>(view_->iconNames.size())) return nullptr;
-    return ChatSprite(view_->iconNames[code].c_str());
+    if (code < 1 || code > static_cast<int>(view_->iconNames.size())) return nullptr;
+    return ChatSprite(view_->iconNames[code - 1].c_str());
   }
   int Size(int code, bool width) {
     Sprite* s = Find(code);
@@ -131,9 +131,9 @@ ChatView* CurrentChatView() { return g_view; }
 
 int ChatView::IconIndex(const char* name) {
   for (size_t i = 0; i < iconNames.size(); ++i)
-    if (iconNames[i] == name) return static_cast<int>(i);
+    if (iconNames[i] == name) return static_cast<int>(i) + 1;
   iconNames.emplace_back(name);
-  return static_cast<int>(iconNames.size()) - 1;
+  return static_cast<int>(iconNames.size());
 }
 
 void ChatView::ComputePanePosition() {

@@ -97,6 +97,8 @@ class ChatView {
 
   // Pane items: the sprite files of icon items, by the index an item holds.
   std::vector<std::string> iconNames;
+  // The pane's object value of an icon: 1 and up (an object value of 0
+  // would be a line break).
   int IconIndex(const char* name);
   // Left edge and base line of the panes from "barlong" and "up".
   void ComputePanePosition();

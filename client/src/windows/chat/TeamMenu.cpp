@@ -409,6 +409,13 @@ void TeamMenu::RemoveMember(uint32_t id) {
   if (g_team) g_team->Rebind();
 }
 
+void TeamMenu::ClearMembers() {
+  std::vector<TeamMember>& list = Members();
+  for (TeamMember& m : list) ForgetVoice(m);
+  list.clear();
+  if (g_team) g_team->Rebind();
+}
+
 void TeamMenu::SetMemberValues(uint32_t id, int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp, int32_t level) {
   for (TeamMember& m : Members()) {
     if (m.id != id) continue;

@@ -80,6 +80,8 @@ class TeamMenu {
   static TeamMember* FindMember(uint32_t id);
   static TeamMember* AddMember(uint32_t id, uint8_t sex);
   static void RemoveMember(uint32_t id);
+  // Every entry goes, the own one too, and the slots are hidden.
+  static void ClearMembers();
   static int EntryCount() { return static_cast<int>(Members().size()); }
   // The pet commands of the hot keys (the own pet panel).
   static void SetPetMode(int mode);  // 0 attack, 1 passive, 2 follow

@@ -258,10 +258,12 @@ void ViewEquipMenu::SetItemDetail(uint8_t sub, const uint8_t* payload, size_t si
       item->m_hasExtraValues = 1;
       break;
     }
-    case 110:
-      item->m_divine.reset(new uint8_t[40]());
-      p.Copy(9, item->m_divine.get(), 40);
+    case 110: {
+      int32_t values[10];
+      for (int k = 0; k < 10; ++k) values[k] = p.I32(9 + 4 * k);
+      item->SetShenQiValues(values);
       break;
+    }
     case 62:
       item->m_levelByte = p.U8(9);
       break;

@@ -280,6 +280,10 @@ void CharmWork::OnSlot(ComponentEvent* e, void* user) {
     DragItem::ClearTarget();
     return;
   }
+  if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN && w->equipment) {
+    forge::StartSlotDrag(w->equipment, w->engrave ? 22 : 20, 0);
+    return;
+  }
   if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
   forge::DoubleClick& d = w->engrave ? g_mingkeClick : g_judgeClick;
   if (d.Click(forge::Now())) {

@@ -134,6 +134,11 @@ void ExchangeWindow::OnSlot(ComponentEvent* e, void* user) {
     DragItem::ClearTarget();
     return;
   }
+  if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN) {
+    Item** slot = w->SlotFor(e->component);
+    if (slot && *slot) forge::StartSlotDrag(*slot, w->main_ == 122 ? 15 : 14, 0);
+    return;
+  }
   if (e->type != COMPONENT_EVENT_TYPE_CLICK || !w->click_.Click(forge::Now())) return;
   if (Item** slot = w->SlotFor(e->component)) w->ReturnSlot(*slot);
 }

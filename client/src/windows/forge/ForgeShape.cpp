@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/src/core/PtrArray.h"
+#include "client/src/map/DragItem.h"
 #include "client/src/net/INetClientMgr.h"
 #include "client/src/net/ITCPClient.h"
 #include "client/src/net/protocol.h"
@@ -45,6 +46,21 @@ void Reserve(Item* item) {
 }
 void Release(Item* item) {
   if (item && item->m_heldCount > 0) --item->m_heldCount;
+}
+
+void StartSlotDrag(const Item* item, int source, int slotNumber) {
+  if (!item) return;
+  const ItemTemplate* t =
+      item->m_template ? item->m_template : FindItemTemplate(static_cast<uint16_t>(item->m_templateId));
+  Item::PlaySound(t ? t->Type : 0, true);
+  DragItemStart s;
+  s.sourceId = static_cast<int32_t>(item->m_serial);
+  s.slot = static_cast<int32_t>(item->m_templateId);
+  s.kind = 1;
+  s.icon = t ? static_cast<uint32_t>(t->ItemIcon) : 0;
+  s.source = static_cast<uint8_t>(source);
+  s.extra = slotNumber;
+  DragItem::Begin(s);
 }
 
 bool DoubleClick::Click(uint32_t now) {

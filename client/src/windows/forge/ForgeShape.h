@@ -38,6 +38,9 @@ void GiveBack(ItemList* list, Item* item, bool allItems);
 // whose free count is below 1. Releasing never goes below 0.
 void Reserve(Item* item);
 void Release(Item* item);
+// A left press on a filled slot: the item's pick sound and a drag of it
+// (serial, template id, icon) from a window's drag source and slot number.
+void StartSlotDrag(const Item* item, int source, int slotNumber);
 
 // A slot's double click: each source file keeps one of these for all its
 // windows. True when the click comes before the deadline; every click moves

@@ -1,9 +1,12 @@
 #include "client/src/windows/forge/ForgeWindows.h"
 
+#include <functional>
+
 #include "client/src/net/protocol.h"
 #include "client/src/windows/forge/BindWindows.h"
 #include "client/src/windows/forge/CharmWindows.h"
 #include "client/src/windows/forge/DemonPowMenu.h"
+#include "client/src/windows/forge/ExchangeWindows.h"
 #include "client/src/windows/forge/GemWindows.h"
 #include "client/src/windows/forge/ItemSmeltMenu.h"
 #include "client/src/windows/forge/PullulateMenu.h"
@@ -12,6 +15,8 @@
 
 #include "client/src/player/Character.h"
 #include "client/src/player/ForgeTabs.h"
+#include "client/src/player/ItemList.h"
+#include "client/src/windows/forge/ForgeShape.h"
 #include "client/src/player/bagMenu.h"
 #include "client/src/ui/interface.h"
 
@@ -209,4 +214,67 @@ void UpdateGemWindows() {
 void ForgeWindow::Close() {
   closed = true;
   if (form) form->Close(true);
+}
+
+// ---- slot items dragged back to the bag
+
+bool IsForgeSlotDrag(int source) {
+  return source == 9 || source == 10 || source == 14 || source == 15 || source == 20 || source == 22;
+}
+
+namespace {
+template <typename W>
+W* HolderAt(int slot) {
+  return g_character ? dynamic_cast<W*>(static_cast<HolderWindow*>(g_character->npcMenus[slot])) : nullptr;
+}
+}  // namespace
+
+bool ReturnDraggedForgeItem(int source, uint32_t serial, int slotNumber, int cell) {
+  // The item held for this drag and how its window gives it back.
+  Item* item = nullptr;
+  std::function<bool()> giveBack;
+  auto holds = [&](Item* held) { return held && held->m_serial == serial ? (item = held) != nullptr : false; };
+  switch (source) {
+    case 20:
+      if (JudgeMenu* w = JudgeMenu::Current(); w && holds(w->work.equipment)) giveBack = [w] { return w->work.ReturnItem(); };
+      break;
+    case 22:
+      if (MingkeMenu* w = MingkeMenu::Current(); w && holds(w->work.equipment))
+        giveBack = [w] { return w->work.ReturnItem(); };
+      break;
+    case 9:
+      if (auto* w = HolderAt<RemakeMenu>(22); w && holds(w->equipment)) giveBack = [w] { return w->ReturnItem(); };
+      break;
+    case 10:
+      if (auto* w = dynamic_cast<MoveAttributeMenu*>(ForgeWindowAt(kForgeMoveAttribute));
+          w && slotNumber >= 0 && slotNumber <= 1 && holds(w->items[slotNumber]))
+        giveBack = [w, slotNumber] { return w->ReturnSlot(slotNumber); };
+      break;
+    case 15:
+      if (auto* w = HolderAt<PageTransform>(30)) {
+        if (holds(w->moonBox)) giveBack = [w] { return w->ReturnSlot(w->moonBox); };
+        for (Item*& page : w->pages)
+          if (!giveBack && holds(page)) giveBack = [w, &page] { return w->ReturnSlot(page); };
+      }
+      break;
+    case 14:
+      if (auto* w = HolderAt<PanduolaMenu>(29); w && holds(w->equipment))
+        giveBack = [w] { return w->ReturnSlot(w->equipment); };
+      break;
+    default:
+      return false;
+  }
+  if (!item || !giveBack) return false;
+  ItemList* bag = forge::PrimaryList();
+  const uint16_t before = item->m_slot;
+  if (bag && bag->m_slots && cell >= 0 && cell < bag->m_slots->m_capacity) item->m_slot = static_cast<uint16_t>(cell);
+  if (!giveBack()) {
+    item->m_slot = before;
+    return false;
+  }
+  // The server keeps the cells: the cell asked for is reported as the bag
+  // does (a taken cell sent it on to the next free one, reported there).
+  if (item->m_slot != before && item->m_slot == cell && g_character)
+    g_character->SendItemMove(item->m_serial, item->m_place, -1, static_cast<uint8_t>(item->m_slot));
+  return true;
 }

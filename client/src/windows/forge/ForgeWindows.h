@@ -63,6 +63,14 @@ void FreeForgeWindows(void* slots[]);
 // freed and its slot cleared; true when that happened (the holder then tells
 // the server).
 bool FreeClosedForgeWindow(void* slots[], int slot);
+// Items dragged out of a forging window's slot: the identify (20) and
+// engrave (22) windows, recast (9), attribute transfer (10, slot 0 or 1),
+// secret-book transform (15) and random exchange (14). Dropped on bag cell
+// `cell`, the window gives the item back into that cell; false (the item
+// stays in the window) when the window runs, lacks the item or the source
+// is none of these.
+bool IsForgeSlotDrag(int source);
+bool ReturnDraggedForgeItem(int source, uint32_t serial, int slotNumber, int cell);
 // The character's per-frame step: the four gem windows' updates.
 void UpdateGemWindows();
 // Messages by which the server opens a forging window (the answers to the

@@ -30,6 +30,7 @@ const ItemTemplate* SmeltTemplateOf(const Item* item) {
 
 void ItemSmeltDrawEquipment(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<ItemSmeltMenu*>(user);
+  DrawSelectFrame(formX + c->x, formY + c->y, 6, 255);
   if (w->equipment) w->equipment->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, true);
 }
 bool ItemSmeltEquipmentTip(Component*, int rightX, int topY, int, void* user) {
@@ -90,6 +91,10 @@ ItemSmeltMenu::~ItemSmeltMenu() {
   strip.Free();
   progress.Free();
   if (form) ReleaseFormHooks(form, this);
+  // Ended by the holder (after its own close, or with all its windows): the
+  // server hears of it, a second time after a close. Not when another
+  // forging window takes its place.
+  if (closed || freeingAll) hud::Send(128, 4, nullptr, 0);
   forge::Unlock();
 }
 

@@ -247,6 +247,7 @@ void RemakeMenu::OnSlot(ComponentEvent* e, void* user) {
     DragItem::ClearTarget();
     return;
   }
+  if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN && w->equipment) forge::StartSlotDrag(w->equipment, 9, 0);
   if (e->type == COMPONENT_EVENT_TYPE_CLICK && g_remakeClick.Click(forge::Now())) w->ReturnItem();
 }
 
@@ -512,6 +513,10 @@ void MoveAttributeMenu::OnSlot(ComponentEvent* e, void* user) {
     }
     DragItem::Clear();
     DragItem::ClearTarget();
+    return;
+  }
+  if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN && w->items[slot]) {
+    forge::StartSlotDrag(w->items[slot], 10, slot);
     return;
   }
   if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;

@@ -143,6 +143,10 @@ UpgradeWindow::~UpgradeWindow() {
   progress.Free();
   if (form) ReleaseFormHooks(form, this);
   delete combo;
+  // Ended by the holder (after the close, or with all its windows): the
+  // server hears that the window was closed; not when another forging window
+  // takes its place.
+  if (closed || freeingAll) hud::Send(main_, 4, nullptr, 0);
   forge::Unlock();
 }
 

@@ -31,5 +31,6 @@ void LockInterface(bool on);
 
 constexpr int kClickSound = 2;
 constexpr int kCloseSound = 4;
+constexpr int kNoticeSound = 59;
 
 }  // namespace hud

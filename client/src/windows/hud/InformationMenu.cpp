@@ -8,6 +8,7 @@
 #include "client/src/map/mapPlayer.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/CharacterPayload.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/render/ActionSprite.h"
@@ -84,6 +85,7 @@ int32_t AttributeSheet::Value(int offset) {
   if (!g_character || offset < 0 || offset + 4 > static_cast<int>(sizeof g_character->attributeBlock1)) return 0;
   return static_cast<int32_t>(GetU32(g_character->attributeBlock1 + offset));
 }
+int32_t AttributeSheet::YinYang(int k) { return CharacterPayload::SignedSizeOf(Value(kYinYang + 4 * k)); }
 int AttributeSheet::Base(int index) {
   return g_character && index >= 0 && index < 5 ? GetU16(g_character->attributeBlock1 + kBase + 2 * index) : 0;
 }
@@ -354,7 +356,7 @@ void InformationMenu::RefreshTexts() {
   for (int k = 0; k < 5; ++k) Caption(form, kBaseNames[k], "%d", AttributeSheet::Base(k));
   Caption(form, "lv", "%d", g_character->level);
   for (int k = 0; k < 10; ++k) Caption(form, kCombatNames[k], "%d", AttributeSheet::Value(AttributeSheet::kCombat + 4 * k));
-  const int32_t yy[2] = {AttributeSheet::Value(AttributeSheet::kYinYang), AttributeSheet::Value(AttributeSheet::kYinYang + 4)};
+  const int32_t yy[2] = {AttributeSheet::YinYang(0), AttributeSheet::YinYang(1)};
   Caption(form, "yyatk", "%d", yy[0] < 0 ? -yy[0] : yy[0]);
   Caption(form, "yydef", "%d", yy[1] < 0 ? -yy[1] : yy[1]);
   for (int k = 0; k < 5; ++k) Caption(form, kElementNames[k], "%d", AttributeSheet::Value(AttributeSheet::kElements + 4 * k));
@@ -422,7 +424,7 @@ void InformationMenu::DrawClassPicture(Component* c, int formX, int formY, int, 
 void InformationMenu::DrawYinYang(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<InformationMenu*>(user);
   const bool attack = w->form && c == w->form->GetComponent("yyatk0");
-  const int32_t v = AttributeSheet::Value(AttributeSheet::kYinYang + (attack ? 0 : 4));
+  const int32_t v = AttributeSheet::YinYang(attack ? 0 : 1);
   if (!v) return;
   static SpriteHandle box;
   box.Load("BOX_YY.spr", false);

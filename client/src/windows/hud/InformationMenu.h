@@ -28,6 +28,7 @@ struct AttributeSheet {
   static int FreePoints();
   static void ClearFreePoints();
   static int32_t Value(int offset);  // an i32 of the record
+  static int32_t YinYang(int k);     // 0 attack, 1 defence; yin below 0, never the bottom of the range
   static int Base(int index);        // 0..4
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/src/data/SmallTables.h"
+#include "client/src/data/skillList.h"
 #include "client/src/player/Character.h"
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Sprite.h"
@@ -105,6 +106,29 @@ std::string MainMenu::ExpText(uint32_t current, uint32_t next, int, uint32_t off
 }
 
 namespace {
+// The learned skill of the current skill slot, with its record; false when none.
+bool CurrentSkill(const LearnedSkill** learned, const SkillRecord** record) {
+  const int slot = MainMenu::GetCurrentSkill();
+  if (slot < 0 || !g_character || !g_character->learnedSkills) return false;
+  *learned = FindLearnedSkillByNumber(g_character->learnedSkills, static_cast<uint8_t>(slot));
+  *record = *learned ? FindSkill(g_skillTable, (*learned)->skillId) : nullptr;
+  return *record != nullptr;
+}
+
+void DrawCurrentSkill(Component* c, int formX, int formY, int alpha, void*) {
+  const LearnedSkill* learned = nullptr;
+  const SkillRecord* record = nullptr;
+  if (CurrentSkill(&learned, &record)) DrawSkillIcon(record, formX + c->x, formY + c->y, alpha, 0, 0, 1, nullptr, 0);
+}
+
+bool CurrentSkillTip(Component*, int x, int y, int, void*) {
+  const LearnedSkill* learned = nullptr;
+  const SkillRecord* record = nullptr;
+  if (!CurrentSkill(&learned, &record)) return false;
+  BuildSkillTooltip(record, x, y, learned->owner, learned->progress, 0, 1, 0);
+  return true;
+}
+
 void SetExpHint(Form* main1, uint32_t current, uint32_t next) {
   BarState b = CurrentBarState();
   int level = g_character ? g_character->level : 0;
@@ -160,6 +184,10 @@ void MainMenu::BindMainBar() {
     c->mouseTransparent = 1;
   }
   if (Component* c = hud::FindComponent(f, "lixianexp")) c->SetDrawCallback(&DrawOfflineBar, this);
+  if (Component* c = hud::FindComponent(f, "nowskill")) {
+    c->SetDrawCallback(&DrawCurrentSkill, this);
+    c->SetTipCallback(&CurrentSkillTip, this);
+  }
   for (const char* hidden : {"mbnowskill", "nowskillbox", "add", "db2", "haoyou", "guanggao", "chongwu", "qunliao"})
     hud::SetVisible(f, hidden, false);
   SetExpHint(f, 1, 1);  // g_mainMenu is not set while the HUD is made

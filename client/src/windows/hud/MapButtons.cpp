@@ -140,7 +140,7 @@ void OnReward(ComponentEvent* e, void*) {
   }
 }
 void OnActivity(ComponentEvent* e, void*) {
-  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_CLICK)) return;
   hud::PlaySound(hud::kClickSound);
   ActivityMenu::Toggle(4, 0);
 }
@@ -183,11 +183,13 @@ void OnAuto(ComponentEvent* e, void*) {
 }
 void OnNewAuto(ComponentEvent* e, void*) {
   if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN) || !g_mainMenu) return;
-  if (g_character && g_character->level < 30 && !AutoFight::IsRunning()) {
+  ActionMode* settings = ActionMode::Instance();
+  // An open settings page is closed by the button; the question is for a closed one.
+  if (g_character && g_character->level < 30 && !AutoFight::IsRunning() && !(settings && settings->IsPageOpen())) {
     MsgBox::Destroy(g_mainMenu->autoQuestion);
     g_mainMenu->autoQuestion = MsgBox::Create("提示", "是否使用默认设置直接开始挂机", 2, 0);
-  } else if (ActionMode* a = ActionMode::Instance()) {
-    a->TogglePage();
+  } else if (settings) {
+    settings->TogglePage();
   }
 }
 void OnRide(ComponentEvent* e, void*) {

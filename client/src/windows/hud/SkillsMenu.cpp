@@ -135,9 +135,8 @@ void SkillsMenu::AddSkill(const LearnedSkill* learned, int flag) {
   LearnedSkillEntry e;
   e.number = learned->slot;
   e.id = learned->skillId;
-  e.usesLeft = static_cast<uint16_t>(learned->unread[0] | learned->unread[1] << 8);
-  e.expiry = static_cast<uint32_t>(learned->unread[2] | learned->unread[3] << 8 | learned->unread[4] << 16 |
-                                   static_cast<uint32_t>(learned->unread[5]) << 24);
+  e.usesLeft = learned->charge;
+  e.expiry = learned->chargeTime;
   e.proficiency = learned->progress;
   e.treasure = learned->owner;
   w->Add(&e, flag);

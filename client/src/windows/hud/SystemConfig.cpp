@@ -242,6 +242,8 @@ bool SystemConfig::Save(bool withCharacter) {
 void SystemConfig::LoadCharacter(int id) {
   loadedCharacter_ = id;
   AutoFight* fight = AutoFight::Instance();
+  // A character's settings start from a stopped auto-play.
+  AutoFight::ResetRun();
   fight->ResetSettings();
   flags.clear();
   IniFile* src = IniFile::Open(CharacterFile(id).c_str());

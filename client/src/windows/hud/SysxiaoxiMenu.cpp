@@ -19,7 +19,6 @@
 #include "client/src/windows/npc/SearchNPCMenu.h"
 
 namespace {
-constexpr int kShownLines = 18;
 constexpr const char* kIcons[2] = {"tishi1", "tishi2"};
 
 Form* SysxiaoxiFindForm(const char* name) {
@@ -59,7 +58,7 @@ LvluptishiMenu* LvluptishiMenu::Create() {
   auto* w = new LvluptishiMenu();
   Form* f = w->form_ = SysxiaoxiFindForm("lvluptishi");
   Component* show = f ? f->GetComponent("show") : nullptr;
-  w->box_ = BoxOver(show, kShownLines);
+  w->box_ = BoxOver(show, LvluptishiMenu::kShownLines);
   if (f) {
     w->scroll_ = CreateScrollBar(f, "up", "down", "bar", "barlong", true, 0, 0);
     if (Component* c = f->GetComponent("close")) c->SetEventCallback(OnClose, w);
@@ -206,7 +205,7 @@ SysxiaoxiMenu* SysxiaoxiMenu::Create() {
   w->tips_ = LvluptishiMenu::Create();
   Form* f = w->form_ = SysxiaoxiFindForm("sysxiaoxi");
   Component* txt = f ? f->GetComponent("txt") : nullptr;
-  for (RichTextBox*& box : w->boxes_) box = BoxOver(txt, kShownLines);
+  for (RichTextBox*& box : w->boxes_) box = BoxOver(txt, SysxiaoxiMenu::kShownLines);
   if (!f) return w;
   w->scroll_ = CreateScrollBar(f, "up", "down", "bar", "barlong", true, 0, 0);
   if (txt) {
@@ -248,9 +247,17 @@ void SysxiaoxiMenu::Destroy(SysxiaoxiMenu* w) {
 
 void SysxiaoxiMenu::AddLine(const char* text, int n) {
   if (!text || n < 0 || n >= kLists) return;
-  lists_[n].push_back(std::string(text) + "\n");
+  std::deque<std::string>& list = lists_[n];
+  list.push_back(std::string(text) + "\n");
   RichTextBox* box = boxes_[n];
-  box->AddTextF(White(), 0, "%s\n", text);
+  if (list.size() > kKeptTexts) {
+    // The log keeps its latest texts only: the box is filled again from them.
+    list.erase(list.begin(), list.begin() + kKeptTexts / 4);
+    box->Clear();
+    for (const std::string& kept : list) box->AddTextF(White(), 0, "%s", kept.c_str());
+  } else {
+    box->AddTextF(White(), 0, "%s\n", text);
+  }
   if (n == shown_)
     FollowConversationEnd(box, scroll_);
   else

@@ -4,6 +4,7 @@
 // tips window (form "lvluptishi"), whose tip for a new level comes from
 // "LevelMsg.ini" and is announced by the icon "tishi1" of the map form.
 #pragma once
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ class ReadmeMenu {
 class SysxiaoxiMenu {
  public:
   static constexpr int kLists = 4;
+  static constexpr int kShownLines = 18;
+  // Each list keeps at most this many texts: past it the oldest quarter goes.
+  static constexpr size_t kKeptTexts = 200;
   static SysxiaoxiMenu* Create();
   static void Destroy(SysxiaoxiMenu* w);
   void Update(int = 0, int = 0) {}
@@ -69,7 +73,7 @@ class SysxiaoxiMenu {
   // The first line shown of the shown list.
   int scroll() const;
   ScrollBar* scrollBar() const { return scroll_; }
-  const std::vector<std::string>& list(int n) const { return lists_[n]; }
+  const std::deque<std::string>& list(int n) const { return lists_[n]; }
   LvluptishiMenu* tips() const { return tips_; }
   void Toggle();
   // Into the HUD's window when there is one.
@@ -86,5 +90,5 @@ class SysxiaoxiMenu {
   ScrollBar* scroll_ = nullptr;
   RichTextBox* boxes_[kLists] = {};  // one laid-out text per list
   int shown_ = 0;
-  std::vector<std::string> lists_[kLists];  // the texts as added
+  std::deque<std::string> lists_[kLists];  // the texts the boxes hold, each with its line break
 };

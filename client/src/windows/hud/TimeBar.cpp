@@ -72,9 +72,8 @@ void TimeBar::Finish() {
         c && c->learnedSkills ? FindLearnedSkill(c->learnedSkills, static_cast<uint16_t>(id)) : nullptr;
     if (skill && learned) {
       if (const uint32_t uses = skill->UseCount(); uses > 0) {
-        const uint32_t expiry = plat::TimeGetTime() + skill->UsePeriod();
-        learned->unread[0] = static_cast<uint8_t>(uses), learned->unread[1] = static_cast<uint8_t>(uses >> 8);
-        for (int i = 0; i < 4; ++i) learned->unread[2 + i] = static_cast<uint8_t>(expiry >> (8 * i));
+        learned->charge = static_cast<uint16_t>(uses);
+        learned->chargeTime = plat::TimeGetTime() + skill->UsePeriod();
         delete c->movePath;
         c->movePath = nullptr;
       }

@@ -172,10 +172,10 @@ bool StallageSellBuyMenu::Take(const uint8_t* frame, size_t size) {
     case 9: {
       int n = in.U8();
       ItemTimers* timers = g_character ? g_character->itemTimers : nullptr;
-      // The count ends where the message ends.
+      // The count ends where the message ends; the goods slots end the stall.
       for (int i = 0; i < n; ++i) {
         const uint8_t* r = in.Take(kPartnerItemSize);
-        if (!r) break;
+        if (!r || static_cast<int>(items.size()) >= kGoodsSlots) break;
         if (FindItem(GetU32(r)) || !FindItemTemplate(static_cast<uint16_t>(GetU32(r + 5)))) continue;
         Item* item = ItemFromPartnerRecord(r, true);
         if (timers) {
@@ -250,8 +250,9 @@ bool StallageSellBuyMenu::Take(const uint8_t* frame, size_t size) {
     case 25: {
       int n = in.U8();
       for (int i = 0; i < n; ++i) {
+        // The pet page's slots end the stall's pets.
         const uint8_t* r = in.Take(kStallPetRecordSize);
-        if (!r) break;
+        if (!r || static_cast<int>(pets.size()) >= kSlots) break;
         auto* pet = new StallPetRecord();
         std::memcpy(pet->bytes, r, kStallPetRecordSize);
         bool known = std::any_of(pets.begin(), pets.end(), [&](StallPetRecord* q) { return q->PetId() == pet->PetId(); });

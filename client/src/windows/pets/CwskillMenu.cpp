@@ -5,6 +5,7 @@
 
 #include "client/src/data/skillList.h"
 #include "client/src/net/protocol.h"
+#include "client/src/render/ActionSprite.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/sprCache.h"
 #include "client/src/ui/interface.h"
@@ -46,6 +47,7 @@ CwskillMenu* CwskillMenu::Create() {
     c->SetEventCallback(OnIcon, w);
   }
   w->ShowSlots(0);
+  w->ring_ = new ActionSprite("cwjn_zhuangquan.spr", "cwjn_zhuangquan.ACT", "action", 0);
   g_bar = w;
   return w;
 }
@@ -65,6 +67,7 @@ void CwskillMenu::Destroy(CwskillMenu* w) {
   }
   if (g_bar == w) g_bar = nullptr;
   g_lookIcons.Release();
+  delete w->ring_;
   delete w;
 }
 
@@ -310,7 +313,11 @@ void CwskillMenu::DrawIcon(Component* c, int formX, int formY, int alpha, void* 
   const Entry* e = n >= 0 ? w->FindSkillEntry(pet, n) : nullptr;
   if (!e) return;
   DrawSkillIcon(e->skill, formX + c->x, formY + c->y, alpha, 0, 0, 1, FindSlave(pet), 1);
-  if (e->autoCast) DrawSelectFrame(formX + c->x, formY + c->y, 3, alpha);
+  // An auto-cast skill wears the turning ring.
+  if (e->autoCast && w->ring_) {
+    if (!w->ring_->Update()) w->ring_->Restart();
+    w->ring_->Draw(formX + c->x, formY + c->y, alpha, 0, 1.0f);
+  }
 }
 
 bool CwskillMenu::IconTip(Component* c, int rightX, int topY, int, void* user) {

@@ -14,6 +14,8 @@ struct Form;
 struct SkillRecord;
 struct SlaveRecord;
 
+class ActionSprite;
+
 class CwskillMenu {
  public:
   struct Entry {
@@ -76,6 +78,10 @@ class CwskillMenu {
   Cooldown cooldowns_[2][256] = {};
   uint8_t collapsed_ = 0;
   int dragState_ = 0, lastX_ = 0, lastY_ = 0;
+  ActionSprite* ring_ = nullptr;  // the auto-cast ring ("cwjn_zhuangquan")
+
+ public:
+  const ActionSprite* ring() const { return ring_; }
 };
 
 // The fighting pet of the team form's pet list (its first row), 0 when none.

@@ -12,6 +12,7 @@
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
+#include "client/src/player/ItemTip.h"
 #include "client/src/render/Font.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/ui/ScrollBar.h"
@@ -30,7 +31,8 @@ SlaveEquipConfig* Config() {
   return SlaveEquipConfig::Instance();
 }
 
-ItemList* Bag() { return g_character ? g_character->activeList : nullptr; }
+// The primary bag: the items put on the pet and the star stones come from it.
+ItemList* Bag() { return g_character ? g_character->bag : nullptr; }
 
 int SlotOf(const Component* c) {
   const char* n = c && c->name ? c->name : "";
@@ -179,19 +181,40 @@ std::string CwzhuangbeiMenu::SlotTip(int s) const {
   const SlaveEquipConfig::Entry* row = config ? config->Find(static_cast<int>(id), level) : nullptr;
   const ItemTemplate* t = id <= 0xFFFF ? FindItemTemplate(static_cast<uint16_t>(id)) : nullptr;
   if (!row || !t) return "";
-  char text[1024];
-  int n = std::snprintf(text, sizeof text, "\x01(%d,%d,%d)%s  ", 255, 255, 255, t->Name ? t->Name : "");
-  std::string out(text, static_cast<size_t>(n));
-  if (level > 0) {
-    out += "\x01(255,204,0)";
-    for (int i = 0; i < level; ++i) out += "\x04!";
-    out += "\n";
+  // The template's own tooltip object gives the name's colour, the expiry,
+  // the type label and the level requirement.
+  std::unique_ptr<ItemTip> tip(CreateItemTip(t, ItemTipData()));
+  if (!tip) return "";
+  return EquipTipText(*tip, level, row->addType, row->addEffect);
+}
+
+std::string CwzhuangbeiMenu::EquipTipText(const ItemTip& tip, int level, int addType, int addEffect) {
+  char text[512];
+  int r = 255, g = 255, b = 255;
+  tip.NameColour(&r, &g, &b);
+  std::snprintf(text, sizeof text, "\x01(%d,%d,%d)%s", r, g, b, tip.m_name.c_str());
+  std::string out = text;
+  if (tip.m_expired) out += "(已过期)";
+  out += "  ";
+  const std::string label = tip.TypeLabel();
+  if (!label.empty()) {
+    std::snprintf(text, sizeof text, "\x01(%d,%d,%d)%s\n", 255, 255, 255, label.c_str());
+    out += text;
+  }
+  std::string stars;
+  for (int i = 0; i < level && i < 10; ++i) stars += "\x04!";
+  std::snprintf(text, sizeof text, "\x01(%d,%d,%d)%s\n", 255, 204, 0, stars.c_str());
+  out += text;
+  const std::string need = tip.LevelRequirement(&r, &g, &b);
+  if (!need.empty()) {
+    std::snprintf(text, sizeof text, "\x01(%d,%d,%d)%s   \n", r, g, b, need.c_str());
+    out += text;
   }
   out += "\x01(255,255,153)属性效果————————\n";
   static const char* const kEffects[4] = {"\x01(0,255,0)攻击能力    +%d%%\n", "\x01(0,255,0)生命上限    +%d%%\n",
                                           "\x01(0,255,0)物理防御    +%d%%\n", "\x01(0,255,0)法术防御    +%d%%\n"};
-  if (row->addType < 4) {
-    std::snprintf(text, sizeof text, kEffects[row->addType], row->addEffect);
+  if (addType >= 0 && addType < 4) {
+    std::snprintf(text, sizeof text, kEffects[addType], addEffect);
     out += text;
   }
   return out;

@@ -11,6 +11,7 @@ struct ComponentEvent;
 struct Form;
 struct ProgressBar;
 class MsgBox;
+class ItemTip;
 
 class CwzhuangbeiMenu {
  public:
@@ -30,6 +31,9 @@ class CwzhuangbeiMenu {
   void CloseForm();
   // The equipment tooltip of slot 0..3 ("" without one).
   std::string SlotTip(int slot) const;
+  // The tooltip text from the equipment template's tooltip object, its star
+  // level and the effect (addtype 0..3) of its table row.
+  static std::string EquipTipText(const ItemTip& tip, int level, int addType, int addEffect);
 
   Form* form() const { return form_; }
   int selected() const { return selected_; }

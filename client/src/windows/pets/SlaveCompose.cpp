@@ -98,6 +98,12 @@ void SlaveCompose::ReturnSlot(int i) {
   slots[i] = nullptr;
 }
 
+SlaveRecord* SlaveCompose::Holding(uint32_t petId) const {
+  for (SlaveRecord* r : slots)
+    if (r && petId != 0 && r->Id() == petId) return r;
+  return nullptr;
+}
+
 void SlaveCompose::ReturnPets() {
   ReturnSlot(0);
   ReturnSlot(1);

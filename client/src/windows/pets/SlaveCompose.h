@@ -34,6 +34,8 @@ class SlaveCompose {
   void ClickClose();
   // Both slots' pets back to the end of the pet list.
   void ReturnPets();
+  // The record of a pet sitting in a slot (out of the pet list), or none.
+  SlaveRecord* Holding(uint32_t petId) const;
 
   SlaveMenu* list = nullptr;
   Form* form = nullptr;

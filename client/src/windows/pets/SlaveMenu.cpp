@@ -18,6 +18,8 @@
 #include "client/src/data/skillList.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapObj.h"
+#include "client/src/map/mapObjtype.h"
+#include "client/src/render/ActionSprite.h"
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemList.h"
@@ -27,7 +29,9 @@
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/windows/autoplay/AutoplayWindows.h"
 #include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/pets/CwskillMenu.h"
 #include "client/src/windows/pets/CwzhuangbeiMenu.h"
@@ -156,6 +160,8 @@ SlaveMenu* SlaveMenu::Create(const char* formName, int full) {
       if (Component* c = f->GetComponent(n)) c->SetDrawCallback(DrawName, w);
     if (Component* c = f->GetComponent("cwbangding")) c->SetTipCallback(BindTip, w);
     if (Component* c = f->GetComponent("zhongchengdu")) c->SetDrawCallback(DrawLoyalty, w);
+    if (Component* c = f->GetComponent("petshow")) c->SetDrawCallback(DrawModel, w);
+    w->safeLock_.Init(2, f->GetComponent("dasuo"));
     if ((w->expBar_ = CreateProgressBar(f, "cwexptiao", MakeColor(0, 255, 0), false)))
       w->expBar_->Bind(&w->expMax_, &w->expValue_);
     if ((w->loyaltyBar_ = CreateProgressBar(f, "zhongchengdu", MakeColor(0, 255, 0), false))) {
@@ -181,6 +187,7 @@ void SlaveMenu::Destroy(SlaveMenu* w) {
   if (w->expBar_) w->expBar_->Free();
   if (w->loyaltyBar_) w->loyaltyBar_->Free();
   CwzhuangbeiMenu::Destroy(w->equip_);
+  delete w->model_;
   for (const char* other : {"team", "cwqh", "cwlvlup", "cwchongsheng", "cwrongxue"}) {
     Form* f = FindSlaveForm(other);
     for (int i = 0; f && f != w->form_ && i < f->ComponentCount(); ++i)
@@ -248,9 +255,21 @@ void SlaveMenu::Open(int viewOnly, int x, int y) {
 }
 
 void SlaveMenu::Close() {
-  if (form_) form_->Close(false);
-  if (equip_) equip_->CloseForm();
-  viewOnly_ = 0;
+  // An open trade stays in front of the pets it was showing.
+  Form* trade = FindSlaveForm("Trade");
+  InterfaceManager* ui = InterfaceManager::Instance();
+  if (trade && trade->open && ui) {
+    ui->Unlock();
+    if (form_) form_->Close(true);
+    if (equip_) equip_->CloseForm();
+    viewOnly_ = 0;
+    trade->Open(true);
+    ui->Lock();
+  } else {
+    if (form_) form_->Close(false);
+    if (equip_) equip_->CloseForm();
+    viewOnly_ = 0;
+  }
   // Leaving the pet window while the bank is in use returns to the bank.
   if (full_ && bankMode)
     if (CwbankMenu* bank = CwbankMenu::Instance()) bank->Open();
@@ -277,6 +296,8 @@ void SlaveMenu::SetPet(const SlaveRecord* r, int force) {
       if (r->Id() != shownId_) SendSlaveIdRequest(50, r->Id());
     }
     shownId_ = r->Id();
+    appearance_ = static_cast<int32_t>(r->appearance);
+    LoadModel(appearance_);
     ShowSlaveComponent(form_, "cwbangding", r->BindKind() != 0);
     CwskillMenu* bar = CwskillMenu::Instance();
     if (full_ && (viewOnly_ || bankMode)) {
@@ -327,6 +348,22 @@ void SlaveMenu::SelectPet(int n) {
   }
 }
 
+// A pet going into battle: the pet recovery rules of the active item list
+// (4 and 5 HP, 6 and 7 MP) watch it from the auto-play window's pet sliders
+// and the maxima this window shows.
+void SlaveMenu::SetPetThresholds() const {
+  AutoFightMenu* autoplay = AutoFightMenu::Instance();
+  SystemConfig* cfg = SystemConfig::Instance();
+  const uint32_t hpPercent = autoplay ? static_cast<uint32_t>(autoplay->PetHpSlider()) : cfg ? cfg->petRedPos : 75u;
+  const uint32_t mpPercent = autoplay ? static_cast<uint32_t>(autoplay->PetMpSlider()) : cfg ? cfg->petBluePos : 75u;
+  const uint32_t hp = hpPercent * static_cast<uint32_t>(maxHp_) / 100u;
+  const uint32_t mp = mpPercent * static_cast<uint32_t>(maxMp_) / 100u;
+  ItemList* list = g_character ? g_character->activeList : nullptr;
+  if (!list) return;
+  for (int rule = 4; rule < 8; ++rule)
+    if (list->m_rules[rule]) list->m_rules[rule]->SetThreshold(rule < 6 ? hp : mp);
+}
+
 void SlaveMenu::SendIntoBattle() {
   SlaveRecord* r = FindSlave(shownId_);
   if (!r || r->InBattle()) return;
@@ -342,6 +379,7 @@ void SlaveMenu::SendIntoBattle() {
   if (TeamPanel* t = TeamPanel::Instance()) t->modeImage = 3;
   SendSlaveIdRequest(14, r->Id());
   if (CScript* s = CScript::Instance()) s->OnClick_Button(0);
+  SetPetThresholds();
 }
 
 void SlaveMenu::ToggleBattle(uint32_t petId) {
@@ -361,6 +399,7 @@ void SlaveMenu::ToggleBattle(uint32_t petId) {
     return;
   }
   SendSlaveIdRequest(14, petId);
+  if (g_main) g_main->SetPetThresholds();
 }
 
 bool SlaveMenu::RecallPet(int petId, int send) {
@@ -985,7 +1024,32 @@ void SlaveMenu::UpdateBoxes() {
   }
 }
 
+void SlaveMenu::LoadModel(int32_t appearance) {
+  const auto* type = g_monsterTypes && appearance >= 0 ? static_cast<const CreatureType*>(g_monsterTypes->Find(appearance))
+                                                       : nullptr;
+  if (!type) return;
+  if (model_ && modelType_ == appearance) return;
+  const char* folder = type->folder ? type->folder : "";
+  char act[300], spr[300];
+  std::snprintf(act, sizeof act, "%s\\action.act", folder);
+  std::snprintf(spr, sizeof spr, "%s\\Stand4.spr", folder);
+  if (model_)
+    model_->Reset(spr, act, "Stand", 0);
+  else
+    model_ = new ActionSprite(spr, act, "Stand", 0);
+  modelType_ = appearance;
+}
+
+void SlaveMenu::DrawModel(Component* c, int formX, int formY, int alpha, void* user) {
+  auto* w = static_cast<SlaveMenu*>(user);
+  if (!w->model_ || !w->shownId_ || !c) return;
+  // A clip that ends starts again: the pet stands and breathes.
+  if (!w->model_->Update()) w->model_->Restart();
+  w->model_->Draw(formX + c->x + c->width / 2, formY + c->y + c->height - 20, alpha, 0, 1.0f);
+}
+
 void SlaveMenu::Update(int, int) {
+  safeLock_.Refresh();
   AutoAssignPoints();
   UpdateBoxes();
   const bool tabs = g_character && g_character->level != 255 && g_character->level >= 50;

@@ -6,8 +6,11 @@
 #pragma once
 #include <cstdint>
 
+#include "client/src/net/login/SafeLockWindows.h"
 #include "client/src/render/sprCache.h"
 #include "client/src/windows/pets/SlaveRecord.h"
+
+class ActionSprite;
 
 struct Component;
 struct ComponentEvent;
@@ -30,6 +33,8 @@ class SlaveMenu {
   void SetPet(const SlaveRecord* record, int force);
   void SelectPet(int n);
   void SendIntoBattle();
+  // Auto-play's pet recovery thresholds from the shown maxima (summoning).
+  void SetPetThresholds() const;
   void SetBattleButtons(bool summon, bool rest, bool others, bool revive);
   // The attribute page.
   void ShowAttributes(const SlaveRecord* record);
@@ -80,6 +85,12 @@ class SlaveMenu {
   MsgBox* releaseBox() const { return releaseBox_; }
   InputDialog* renameBox() const { return renameBox_; }
   uint32_t lastValue() const { return lastValue_; }
+  // The shown pet's model ("petshow"): the object type it was loaded for
+  // (-1 none) and the animation.
+  int32_t modelType() const { return modelType_; }
+  const ActionSprite* model() const { return model_; }
+  // Loads the model of an appearance; a type not in the list keeps the old one.
+  void LoadModel(int32_t appearance);
 
  private:
   friend struct SlavePacketHandler;
@@ -98,6 +109,7 @@ class SlaveMenu {
   static bool SkillTip(Component* c, int rightX, int topY, int alpha, void* user);
   static bool BindTip(Component* c, int rightX, int topY, int alpha, void* user);
   static void DrawLoyalty(Component* c, int formX, int formY, int alpha, void* user);
+  static void DrawModel(Component* c, int formX, int formY, int alpha, void* user);
 
   Form* form_ = nullptr;
   uint8_t full_ = 0;
@@ -132,6 +144,9 @@ class SlaveMenu {
   uint32_t expValue_ = 0, expMax_ = 1, loyaltyValue_ = 0, loyaltyMax_ = 200000;
   uint32_t lastValue_ = 0;
   SpriteHandle icons_, lock_, skillLock_;
+  SafeLockIndicator safeLock_;  // lock kind 2 on "dasuo"
+  ActionSprite* model_ = nullptr;
+  int32_t modelType_ = -1;
 
  public:
   int32_t windowMaxHp() const { return maxHp_; }

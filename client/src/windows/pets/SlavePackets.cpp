@@ -12,6 +12,7 @@
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
+#include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
@@ -19,6 +20,7 @@
 #include "client/src/windows/pets/CwskillMenu.h"
 #include "client/src/windows/pets/CwzhuangbeiMenu.h"
 #include "client/src/windows/pets/SlaveCommon.h"
+#include "client/src/windows/pets/SlaveCompose.h"
 #include "client/src/windows/pets/SlaveMenu.h"
 
 struct SlavePacketHandler {
@@ -87,6 +89,16 @@ struct SlavePacketHandler {
     }
     const uint32_t id = GetU32(bytes + 4);
     SlaveRecord* r = FindSlave(id);
+    // A pet waiting in a compose slot is out of the list but still the
+    // player's: its record takes the new values and it stays in the slot
+    // (a second record of the same id would come back doubled).
+    if (SlaveCompose* compose = r ? nullptr : SlaveCompose::Instance())
+      if (SlaveRecord* held = compose->Holding(id)) {
+        std::memcpy(held->wire, bytes, kSlaveRecordSize);
+        if (held->BindKind() == 2) held->SetUnbindEnd(held->UnbindEnd() + Now());
+        compose->Evaluate();
+        return true;
+      }
     if (!r) {
       r = SlaveRecord::FromWire(bytes, appearance);
       if (!r || !g_character) {
@@ -144,7 +156,9 @@ struct SlavePacketHandler {
           r->SetMp(static_cast<int32_t>(0.4 * r->MaxMp()));
           r->dead = 0;
           w->SetPet(r, 1);
-          // Auto-play's summon-again switch waits for the auto-play issue.
+          // Auto-play that calls and revives its pet calls it again.
+          AutoFight* f = AutoFight::Instance();
+          if (f->running && f->petAutoEvo && f->petAutoRelive) AutoFight::SetPetAuto(0, 1);
         }
         return true;
       case 31:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/src/net/protocol.h"
+#include "client/src/player/CharacterPayload.h"
 
 constexpr size_t kSlaveRecordSize = 376;
 constexpr size_t kSlaveCombatBlock = 70;      // 84 bytes of combat values and attributes
@@ -31,6 +32,7 @@ struct SlaveRecord {
   uint16_t U16(size_t at) const { return at + 2 <= kSlaveRecordSize ? GetU16(wire + at) : 0; }
   uint32_t U32(size_t at) const { return at + 4 <= kSlaveRecordSize ? GetU32(wire + at) : 0; }
   int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
+  int32_t SignedSize(size_t at) const { return CharacterPayload::SignedSizeOf(I32(at)); }
   void SetU8(size_t at, uint8_t v) {
     if (at < kSlaveRecordSize) wire[at] = v;
   }
@@ -71,8 +73,9 @@ struct SlaveRecord {
   // Attribute i (0 strength, 1 spirit, 2 insight, 3 agility, 4 constitution, 5 free points).
   uint16_t Attribute(int i) const { return i >= 0 && i < 6 ? U16(114 + 2 * static_cast<size_t>(i)) : 0; }
   uint16_t FreePoints() const { return Attribute(5); }
-  int32_t YinYangAttack() const { return I32(126); }
-  int32_t YinYangDefence() const { return I32(130); }
+  // Yin (below 0) or yang, shown as a size: the bottom of the range reads one higher.
+  int32_t YinYangAttack() const { return SignedSize(126); }
+  int32_t YinYangDefence() const { return SignedSize(130); }
   uint16_t IgnoreDefence() const { return U16(154); }
   // The counts and indexes below are held to the ranges the lists have.
   int SkillCount() const;

@@ -119,6 +119,14 @@ void ItemSlot::Draw(Component* c, int formX, int formY, int alpha, void* user) {
   const ItemTemplate* t = item->m_templateId <= 0xFFFF ? FindItemTemplate(static_cast<uint16_t>(item->m_templateId)) : nullptr;
   Font* font = g_middleFont;
   if (!font || !t) return;
+  // Charges of the kinds that are used up by durability: "%dW" of the
+  // maximum when it is set, else what is left.
+  if (t->Type == 28 || t->Type == 29 || t->Type == 43 || t->Type == 44) {
+    if (item->m_maxDura != 0)
+      DrawText(font, x + 2, y + 20, 40, "%dW", item->m_maxDura);
+    else
+      DrawText(font, x + 2, y + 20, 40, "%d", item->m_dura);
+  }
   if (item->m_count > 1 && t->Type != 21 && t->Type != 34) {
     const uint16_t color = font->color, edge = font->edgeColor;
     const uint8_t outline = font->outline;
@@ -159,6 +167,7 @@ void CwlistMenu::Create() {
   for (const char* n : {"yes", "no"})
     if (Component* c = FindSlaveComponent(form_, n)) c->SetEventCallback(OnButton, this);
   preview_ = new SlaveSlot(FindSlaveComponent(form_, "tx"), 0, true);
+  lock_.Init(2, FindSlaveComponent(form_, "dasuo"));
   listed_.clear();
   created_ = true;
 }
@@ -192,6 +201,7 @@ void CwlistMenu::Open(SlavePickSlot* slot, SlavePickSlot::FilterFn filter, uint3
   }
   if (!chosen_ && !listed_.empty()) chosen_ = listed_.front();
   if (preview_) preview_->SetPet(chosen_);
+  lock_.Refresh();
   if (form_) form_->Open(false);
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Lock();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "client/src/net/login/SafeLockWindows.h"
 #include "client/src/render/sprCache.h"
 
 struct Component;
@@ -99,6 +100,7 @@ class CwlistMenu {
   SlavePickSlot* asking_ = nullptr;
   SlavePickSlot::FilterFn filter_ = nullptr;
   SlaveSlot* preview_ = nullptr;
+  SafeLockIndicator lock_;  // lock kind 2 on "dasuo"
   bool created_ = false;
   SpriteHandle icons_;
 };

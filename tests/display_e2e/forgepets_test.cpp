@@ -1,0 +1,165 @@
+// Forging and pet details in the real client under Xvfb against the sample
+// world's server, one client start: closing the star window by its bag
+// panel's "Close" tells the server (107/4); a sword put into the identify,
+// recast and random exchange windows and dragged out of their slot onto an
+// empty bag cell lands in that cell (the client reports the cell, 73/46);
+// the pet window's "petshow" draws the shown pet standing and breathing
+// (its pixels change between frames).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/src/net/protocol.h"
+#include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/ForgeMessages.h"
+#include "tools/gamepeer/ForgeTwoMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PetMessages.h"
+#include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/ForgeForms.h"
+#include "tools/sampledata/ForgeTwoForms.h"
+#include "tools/sampledata/PetForms.h"
+
+namespace {
+
+namespace gp = gamepeer;
+
+// The forging forms open at (120, 90); cell c of their bag panel (0-based,
+// page 1) is panel cell c + 1.
+constexpr int kFx = sampledata::kForgeFormX, kFy = sampledata::kForgeFormY;
+static_assert(sampledata::kForgeTwoX == kFx && sampledata::kForgeTwoY == kFy, "one place for both sets");
+int CellX(int cell) { return kFx + sampledata::BagCellX(sampledata::kForgeBagX, cell + 1) + 16; }
+int CellY(int cell) { return kFy + sampledata::BagCellY(sampledata::kBagCellsY, cell + 1) + 16; }
+// The bag panel's "Close".
+constexpr int kCloseX = kFx + sampledata::kForgeBagX + 220 + 8, kCloseY = kFy + sampledata::kBagCellsY - 44 + 8;
+
+constexpr uint16_t kSwordCell = 14, kDropCell = 20;
+constexpr uint32_t kSword = gp::kWorldIdentifySwordSerial;
+
+worldrun::Rgb Cell(const worldrun::Screen& s, int cell) { return s.Mean(CellX(cell) - 16, CellY(cell) - 16, 32, 32); }
+bool Same(worldrun::Rgb a, worldrun::Rgb b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 6;
+}
+
+// Whether the client reported the sword in a cell, at least n times, within ms.
+bool MovedTo(gp::GamePeer& peer, uint16_t cell, size_t n, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
+    size_t seen = 0;
+    for (const gp::Frame& f : peer.Received()) {
+      gp::ItemMoveReport m;
+      seen += gp::ReadItemMove(f, &m) && m.serial == kSword && m.toCell == cell;
+    }
+    if (seen >= n) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+TEST(ForgePets, CloseMessagesSlotDragOutsAndThePetModel) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  // The sword to identify, with nine stars so that the recast window takes it too.
+  gp::WireItem sword;
+  sword.serial = kSword, sword.templateId = 9831, sword.place = 245, sword.cell = kSwordCell, sword.count = 1;
+  sword.durability = sword.maxDurability = 3000;
+  ASSERT_TRUE(w.peer.Send(73, 1, gp::ItemRecords({sword})));
+  ASSERT_TRUE(w.peer.Send(73, 19, gp::ItemUpgradeRecord(kSword, 245, 9)));
+  ASSERT_TRUE(w.peer.Send(73, 5, gp::Money(5000000)));
+  auto rest = [&] { s.MoveTo(kFx + 150, kFy + 70); };
+
+  // ---- The star window: its bag panel's "Close", and the server hears 107/4.
+  ASSERT_TRUE(w.peer.Send(107, 0, {}));
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  s.Click(kCloseX, kCloseY);
+  ASSERT_TRUE(w.peer.WaitForFrame(107, 4, 15000)) << w.client->Stderr();
+
+  // ---- Each window: the sword double-clicked into the slot, dragged out
+  // onto an empty cell, found there; then the window closed.
+  struct Window {
+    const char* name;
+    uint8_t main;
+    int slotX, slotY;  // the slot's centre within the form
+    uint8_t closedSub;
+  } windows[] = {{"identify", 138, 154 + 16, 104 + 16, 1},
+                 {"recast", 114, 104 + 16, 104 + 16, 4},
+                 {"exchange", 121, 104 + 16, 104 + 16, 4}};
+  uint16_t from = kSwordCell;
+  size_t drops[2] = {};  // onto kDropCell, onto kSwordCell
+  for (const Window& win : windows) {
+    SCOPED_TRACE(win.name);
+    const uint16_t to = from == kSwordCell ? kDropCell : kSwordCell;
+    rest();
+    ASSERT_TRUE(s.Shot());
+    const worldrun::Rgb emptyCell = Cell(s, to);
+    ASSERT_TRUE(w.peer.Send(win.main, 0, {}));
+    ASSERT_TRUE(s.WaitForFrames(10));
+    ASSERT_TRUE(s.Shot());
+    const worldrun::Rgb swordCell = Cell(s, from);
+    ASSERT_TRUE(s.DoubleClickUntil(CellX(from), CellY(from), [&] {
+      rest();
+      return s.WaitFor([&] { return !Same(Cell(s, from), swordCell); }, 4000);
+    })) << "the sword stayed in its cell\n" << w.client->Stderr();
+    // Out of the slot onto the empty cell: the sword is drawn there and the server hears its cell.
+    ASSERT_TRUE(s.Drag(kFx + win.slotX, kFy + win.slotY, CellX(to), CellY(to)));
+    const size_t dropped = ++drops[to == kDropCell ? 0 : 1];
+    ASSERT_TRUE(MovedTo(w.peer, to, dropped, 10000)) << "no cell reported\n" << w.client->Stderr();
+    rest();
+    EXPECT_TRUE(s.WaitFor([&] { return Same(Cell(s, to), swordCell) && !Same(Cell(s, to), emptyCell); }, 10000))
+        << "the sword is not in the cell it was dropped on";
+    s.Click(kCloseX, kCloseY);
+    ASSERT_TRUE(w.peer.WaitForFrame(win.main, win.closedSub, 15000)) << w.client->Stderr();
+    from = to;
+  }
+  // ---- The pet window: the second pet (a ghoul with its own standing
+  // clip) is shown; its model on "petshow" moves between two pictures.
+  gp::PetScene scene;
+  scene.Give(&w.peer, 7);
+  const std::vector<gp::PetRecord> pets = gp::PetScene::SamplePets(7);
+  const int x0 = sampledata::kSuicongX, y0 = sampledata::kSuicongY;
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) {
+    return f.main == 78 && f.sub == 50 && f.body.size() == 4 && GetU32(f.body.data()) == pets[0].id;
+  }, 10000)) << w.client->Stderr();
+  s.Click(x0 + sampledata::SuicongEntryX(2) + 16, y0 + sampledata::SuicongEntryY(2) + 16);
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) {
+    return f.main == 78 && f.sub == 50 && f.body.size() == 4 && GetU32(f.body.data()) == pets[1].id;
+  }, 10000)) << "the second pet is not shown";
+  s.MoveTo(x0 + 150, y0 + 330);
+  const int px = x0 + 190, py = y0 + 100, pw = 90, ph = 80;
+  // The area pixel by pixel: the pet bobs within it, so its mean stays.
+  auto picture = [&] {
+    std::vector<int> v;
+    for (int y = py; y < py + ph; ++y)
+      for (int x = px; x < px + pw; ++x) {
+        const worldrun::Rgb c = s.At(x, y);
+        v.push_back(c.r << 16 | c.g << 8 | c.b);
+      }
+    return v;
+  };
+  // The ghoul's body colour (120, 60, 140) is drawn there once the client
+  // has drawn the pet it was asked to show.
+  auto bodyPixels = [&] {
+    int n = 0;
+    for (int y = py; y < py + ph; ++y)
+      for (int x = px; x < px + pw; ++x) {
+        const worldrun::Rgb c = s.At(x, y);
+        n += std::abs(c.r - 120) < 12 && std::abs(c.g - 60) < 12 && std::abs(c.b - 140) < 12;
+      }
+    return n;
+  };
+  ASSERT_TRUE(s.WaitFor([&] { return bodyPixels() > 100; }, 10000)) << "no pet model drawn";
+  const std::vector<int> first = picture();
+  EXPECT_TRUE(s.WaitFor([&] { return picture() != first; }, 5000)) << "the model does not move";
+}
+
+}  // namespace
