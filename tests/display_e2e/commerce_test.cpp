@@ -193,4 +193,44 @@ TEST(Commerce, TheShopAndTheMallByMouseAndTheMallCacheAcrossARestart) {
   EXPECT_EQ(open.stamp, kStamp);
 }
 
+// The mall's figure at its right, (630, 90) and 120 x 180 in the form,
+// stands dressed as the hero; a click on the icon of the fashion 35302
+// (cell 10 of the demo's "丹药": (10, 248)) dresses it. The display-only
+// gift box 1104 (cell 9, "buy9" at (446, 226)) has a dark buy button that
+// opens nothing and sends nothing.
+TEST(Commerce, TheMallTriesGoodsOnItsFigureAndDisplayOnlyGoodsCannotBeBought) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  ASSERT_TRUE(worldrun::Say(s, "演示 商城"));
+  s.Click(kMapX + 80 + 18, 186 + 8);
+  ASSERT_TRUE(w.peer.WaitForFrame(65, 60, 15000)) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitForFrames(5));
+  s.Click(kMallX + 10 + 25, kMallY + 56 + 9);  // "丹药"
+  ASSERT_TRUE(s.WaitForFrames(5));
+
+  // The buy button of the display-only goods is darker than the first goods'.
+  ASSERT_TRUE(s.Shot());
+  const Rgb sold = s.Mean(kMallX + 46, kMallY + 114, 40, 18), shown = s.Mean(kMallX + 446, kMallY + 226, 40, 18);
+  EXPECT_LT(shown.r + shown.g + shown.b, sold.r + sold.g + sold.b) << "the display-only buy button is not dark";
+  const Rgb boxWas = s.Mean(kBoxX + 10, kBoxY + 10, 280, 80);
+  s.Click(kMallX + 446 + 8, kMallY + 226 + 9);
+  ASSERT_TRUE(s.WaitForFrames(10));
+  EXPECT_EQ(s.Mean(kBoxX + 10, kBoxY + 10, 280, 80), boxWas) << "a count box opened";
+  EXPECT_FALSE(w.peer.WaitForFrame(65, 55, 1500)) << "the display-only goods were bought";
+
+  // The figure stands still until the fashion's icon is clicked.
+  constexpr int kShowX = kMallX + 630, kShowY = kMallY + 90;
+  ASSERT_TRUE(s.Shot());
+  const Rgb standing = s.Mean(kShowX, kShowY, 120, 180);
+  ASSERT_TRUE(s.WaitForFrames(5));
+  ASSERT_EQ(s.Mean(kShowX, kShowY, 120, 180), standing) << "the figure changes by itself";
+  s.Click(kMallX + 10 + 16, kMallY + 248 + 16);
+  EXPECT_TRUE(s.WaitForChange(kShowX, kShowY, 120, 180, standing)) << "the fashion did not dress the figure\n"
+                                                                    << w.client->Stderr();
+}
+
 }  // namespace
