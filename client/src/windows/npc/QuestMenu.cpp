@@ -13,6 +13,8 @@
 #include "client/src/render/Font.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/ui/ScrollBar.h"
+#include "client/src/ui/CScript.h"
+#include "client/src/windows/autoplay/ActionMode.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/activities/ActivityWindows.h"
@@ -31,6 +33,36 @@ int NewQuestListMenu::currentTab = 1;
 
 namespace {
 Component* Find(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
+
+// The hero follows another player or walks the server's guided path: the
+// quest links do not walk him.
+bool WalkBlocked() { return g_character && (g_character->followTarget || g_character->guidedMove); }
+
+// A place link: the hero walks to its point when it lies on his map.
+void WalkToPlace(const HyperTextSegment* s) {
+  Character* c = g_character;
+  if (!c || !c->hero || c->mapIndex != s->place[0]) return;
+  c->ClearMoveTarget();
+  c->ClearAttackTarget();
+  c->MoveTo(s->place[1], s->place[2], c->IsRunning(), false);
+}
+
+// An NPC marker without its flag is the walk's target: the hero speaks to
+// the NPC of that name when he arrives.
+void TargetMarker(const GuideElement* el) {
+  if (g_character && el && el->extra == 0 && el->kind == 0)
+    std::snprintf(g_character->npcOrderName, sizeof g_character->npcOrderName, "%s", el->name.c_str());
+}
+
+ActionMode* AutoPlayControl() { return g_mainMenu ? g_mainMenu->actionMode : nullptr; }
+
+// The marker of a marker link, or the refusal when the guide map lacks it.
+GuideElement* FindMarker(const HyperTextSegment* s, int32_t* mapId) {
+  GuideMap* guide = GuideMap::Instance();
+  GuideElement* el = guide ? guide->FindElement(s->markerName, s->markerKind, mapId) : nullptr;
+  if (!el) ChatSystem::ShowSystemMessage("对不起，该处无法寻路", 5, 0);
+  return el;
+}
 void Show(Form* f, const char* name, bool visible) {
   if (Component* c = Find(f, name)) c->SetVisible(visible);
 }
@@ -241,7 +273,7 @@ void QuestTrackPanel::OnText(ComponentEvent* e, void* user) {
   NewQuestListMenu* w = NewQuestListMenu::Instance();
   bool autoPlay = AutoFight::IsRunning();
   if (s->kind == 99) {
-    if (autoPlay || !w) return;
+    if (autoPlay || WalkBlocked() || !w) return;
     std::vector<Quest*>* lists[] = {&w->acceptedMain, &w->acceptedOther, &w->special[0], &w->special[1], &w->special[2]};
     int tabs[] = {1, 2, 4, 5, 6};
     for (int l = 0; l < 5; ++l)
@@ -253,18 +285,21 @@ void QuestTrackPanel::OnText(ComponentEvent* e, void* user) {
           return;
         }
   } else if (s->kind == 13) {
+    if (WalkBlocked()) return;
+    if (CScript* script = CScript::Current()) script->OnClickQuestLinkText(s->markerName);
     int32_t mapId = 0;
-    GuideMap* guide = GuideMap::Instance();
-    GuideElement* el = guide ? guide->FindElement(s->markerName, s->markerKind, &mapId) : nullptr;
-    if (!el) {
-      ChatSystem::ShowSystemMessage("对不起，该处无法寻路", 5, 0);
+    GuideElement* el = FindMarker(s, &mapId);
+    if (!el || !g_character) return;
+    GeoPoint spot{el->x, el->y};
+    g_character->FindFreeSpotNear(mapId, &spot);
+    if (autoPlay) {
+      if (ActionMode* control = AutoPlayControl()) control->SetStartPosition(mapId, spot.x, spot.y);
       return;
     }
-    if (g_character) g_character->TravelTo(mapId, el->x, el->y, nullptr, true);
+    if (g_character->AutoPathTo(mapId, spot.x, spot.y, nullptr)) TargetMarker(el);
   } else if (s->kind == 12) {
-    if (autoPlay || !g_character || g_character->mapIndex != s->place[0]) return;
-    g_character->ClearAttackTarget();
-    g_character->MoveTo(s->place[1], s->place[2], g_character->IsRunning(), false);
+    if (autoPlay || WalkBlocked()) return;
+    WalkToPlace(s);
   }
 }
 
@@ -597,25 +632,35 @@ void NewQuestListMenu::DrawBox(Component* c, int formX, int formY, int, void* us
 
 void NewQuestListMenu::OnBoxClick(ComponentEvent* e, void* user) {
   auto* w = static_cast<NewQuestListMenu*>(user);
-  if (!Clicked(e) || !e->component) return;
+  if (!e->component) return;
+  if (WalkBlocked()) {
+    ChatSystem::ShowSystemMessage("当前不可自动寻路", 5, 1);
+    return;
+  }
+  if (!Clicked(e)) return;
   bool isDialog = e->component->name && std::strcmp(e->component->name, "dialogbox") == 0;
   HyperTextBox* box = isDialog ? w->descBox : w->goalBox;
   if (!box) return;
   HyperTextSegment* s = box->HitTest(HyperTextBox::kLinks, e->x, e->y);
   if (!s || !g_character) return;
   if (s->kind == 12) {
-    if (g_character->mapIndex != s->place[0]) return;
-    g_character->ClearAttackTarget();
-    g_character->MoveTo(s->place[1], s->place[2], g_character->IsRunning(), false);
+    WalkToPlace(s);
   } else if (s->kind == 13) {
     int32_t mapId = 0;
-    GuideMap* guide = GuideMap::Instance();
-    GuideElement* el = guide ? guide->FindElement(s->markerName, s->markerKind, &mapId) : nullptr;
-    if (!el) {
-      ChatSystem::ShowSystemMessage("对不起，该处无法寻路", 5, 0);
-      return;
+    GuideElement* el = FindMarker(s, &mapId);
+    if (!el) return;
+    const bool flagged = el->extra != 0;
+    if (AutoFight::IsRunning()) {
+      if (ActionMode* control = AutoPlayControl()) control->SetStartPosition(mapId, el->x, el->y);
+    } else if (isDialog) {
+      if (g_character->TravelTo(mapId, el->x, el->y, nullptr, true)) TargetMarker(el);
+    } else if (flagged) {
+      g_character->AutoPathTo(mapId, el->x, el->y, nullptr);
+    } else {
+      GeoPoint spot{el->x, el->y};
+      g_character->FindFreeSpotNear(mapId, &spot);
+      if (g_character->AutoPathTo(mapId, spot.x, spot.y, nullptr)) TargetMarker(el);
     }
-    g_character->TravelTo(mapId, el->x, el->y, nullptr, true);
     if (w->form) w->form->Close(true);
     w->open = 0;
   }
