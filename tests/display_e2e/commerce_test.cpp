@@ -30,9 +30,9 @@ using worldrun::Rgb;
 // "shoppage" at (40, 270) and the bag panel's close at (492, 4); the
 // count box "enterbox" at (250, 230), its edit line at (10, 50) and OK at
 // (60, 100); the map frame (640, 0) with "opensc" at (80, 186); the mall
-// "shangcheng" at (120, 50) with "buy1" at (46, 114); its count and
+// "shangcheng" at (20, 50) with "buy1" at (46, 114); its count and
 // confirm boxes at (250, 230) with OK at (60, 100).
-constexpr int kShopX = 20, kShopY = 60, kMapX = 640, kMallX = 120, kMallY = 50, kBoxX = 250, kBoxY = 230;
+constexpr int kShopX = 20, kShopY = 60, kMapX = 640, kMallX = 20, kMallY = 50, kBoxX = 250, kBoxY = 230;
 constexpr uint32_t kHeroId = 7;
 
 int CellX(int n) { return kShopX + 10 + ((n - 1) % 2) * 120; }
@@ -216,9 +216,16 @@ TEST(Commerce, TheMallTriesGoodsOnItsFigureAndDisplayOnlyGoodsCannotBeBought) {
   ASSERT_TRUE(s.Shot());
   const Rgb sold = s.Mean(kMallX + 46, kMallY + 114, 40, 18), shown = s.Mean(kMallX + 446, kMallY + 226, 40, 18);
   EXPECT_LT(shown.r + shown.g + shown.b, sold.r + sold.g + sold.b) << "the display-only buy button is not dark";
+  // The count box would stand over the mall's middle: compared with the
+  // pointer out of the way.
+  s.MoveTo(760, 560);
+  ASSERT_TRUE(s.WaitForFrames(3));
+  ASSERT_TRUE(s.Shot());
   const Rgb boxWas = s.Mean(kBoxX + 10, kBoxY + 10, 280, 80);
   s.Click(kMallX + 446 + 8, kMallY + 226 + 9);
+  s.MoveTo(760, 560);
   ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
   EXPECT_EQ(s.Mean(kBoxX + 10, kBoxY + 10, 280, 80), boxWas) << "a count box opened";
   EXPECT_FALSE(w.peer.WaitForFrame(65, 55, 1500)) << "the display-only goods were bought";
 

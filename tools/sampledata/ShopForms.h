@@ -11,7 +11,7 @@
 namespace sampledata {
 
 constexpr int kShopX = 20, kShopY = 60;
-constexpr int kMallX = 120, kMallY = 50;
+constexpr int kMallX = 20, kMallY = 50;
 
 inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
