@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/src/core/AppState.h"
 #include "client/src/data/QuestList.h"
 #include "client/src/map/GuideMap.h"
 #include "client/src/net/login/AccountWindows.h"
@@ -11,7 +12,10 @@
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/bagMenu.h"
 #include "client/src/render/Font.h"
+#include "client/src/render/Bitmap16.h"
 #include "client/src/render/PixelOps.h"
+#include "client/src/render/SpriteResource.h"
+#include "client/src/render/sprCache.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/CScript.h"
 #include "client/src/windows/autoplay/ActionMode.h"
@@ -33,6 +37,13 @@ int NewQuestListMenu::currentTab = 1;
 
 namespace {
 Component* Find(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
+
+// Frame n of a sprite file at a point (nothing while it has no such frame).
+void DrawSpriteFrame(const char* file, int frame, int x, int y, int alpha) {
+  SpriteHandle h(file, false);
+  SpriteResource* s = h.Get();
+  if (s && frame >= 0 && frame < s->GetFrameCount()) s->DrawFrame(frame, x, y, alpha, 0);
+}
 
 // The hero follows another player or walks the server's guided path: the
 // quest links do not walk him.
@@ -94,6 +105,7 @@ QuestTrackPanel* QuestTrackPanel::Create(int maxLines, int kind, int pageCount) 
   }
   for (const char* n : {"up", "quest", "lock", "rwzhuizong", "rwkejie"})
     if (Component* c = Find(p->form, n)) c->SetEventCallback(OnButton, p);
+  if (Component* c = Find(p->form, "lock")) c->SetDrawCallback(DrawLock, p);
   if (Form* map = GetForm("map"))
     if (Component* c = map->GetComponent(kind == 0 ? "down1" : "down2")) {
       c->SetEventCallback(OnButton, p);
@@ -250,8 +262,17 @@ void QuestTrackPanel::OnButton(ComponentEvent* e, void* user) {
 void QuestTrackPanel::DrawText(Component* c, int formX, int formY, int, void* user) {
   auto* p = static_cast<QuestTrackPanel*>(user);
   bool scrolls = p->bar && p->bar->maximum != 0;
+  // A text taller than the panel stands on the dark background.
+  if (scrolls) DrawSpriteFrame(p->kind == 0 ? "DB_ZHUIZONG_HEI1.spr" : "DB_ZHUIZONG_HEI2.spr", 0, formX + c->x, formY + c->y, 256);
   if (p->bar) p->bar->SetVisible(scrolls);
   p->box->Draw(formX + c->x + 10, formY + c->y + 10);
+}
+
+void QuestTrackPanel::DrawLock(Component* c, int formX, int formY, int alpha, void* user) {
+  auto* p = static_cast<QuestTrackPanel*>(user);
+  SpriteHandle h("BT3_LOCK1.spr", false);
+  SpriteResource* s = h.Get();
+  if (s && s->GetFrameCount() >= 2) s->DrawFrame(p->locked ? 0 : 1, formX + c->x, formY + c->y, p->form ? p->form->alpha : alpha, 0);
 }
 
 void QuestTrackPanel::OnText(ComponentEvent* e, void* user) {
@@ -610,6 +631,13 @@ void NewQuestListMenu::DrawRow(Component* c, int formX, int formY, int, void* us
   char title[100];
   int kind = w->currentList == &w->available ? 1 : w->currentList == &w->special[0] ? 3
              : (w->currentList == &w->special[1] || w->currentList == &w->special[2]) ? 2 : 0;
+  if (p + row == w->selected) {
+    // The selected row's bar, clipped to the row raised by two pixels.
+    const int x = formX + c->x, y = formY + c->y;
+    SetClipRect(x, y - 2, x + c->width - 1, y + c->height - 3);
+    DrawSpriteFrame("MB_TASK_LINE.spr", 0, x, y - 2, 125);
+    SetClipRect(0, 0, g_screenWidth - 1, g_screenHeight - 1);
+  }
   if (g_smallFont && q->GetTitle(kind, title, sizeof title)) {
     if (p + row == w->selected) Font::SetColor(g_smallFont, 255, 255, 255);
     else Font::SetColor(g_smallFont, 255, 255, 0);
@@ -618,14 +646,21 @@ void NewQuestListMenu::DrawRow(Component* c, int formX, int formY, int, void* us
   if (q->tracked) Show(w->form, mark, true);
 }
 
+void NewQuestListMenu::ShowDetailGroup(bool shown) {
+  for (const char* n : {"dialog", "dialogbox", "close1", "bar1", "up1", "down1", "if", "bar2", "up2", "down2"})
+    Show(form, n, shown);
+}
+
 void NewQuestListMenu::DrawBox(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<NewQuestListMenu*>(user);
   bool isDialog = c->name && std::strcmp(c->name, "dialogbox") == 0;
   if (isDialog && w->selected == -1) {
     if (Component* t = Find(w->form, "title")) t->SetCaption("", 1);
+    w->ShowDetailGroup(false);
     Show(w->form, "exit", false), Show(w->form, "follow", false), Show(w->form, "nofollow", false);
     return;
   }
+  if (isDialog) w->ShowDetailGroup(true);
   HyperTextBox* box = isDialog ? w->descBox : w->goalBox;
   if (box) box->Draw(formX + c->x, formY + c->y);
 }
