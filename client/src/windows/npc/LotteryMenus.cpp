@@ -250,7 +250,7 @@ bool JiangliMenu::Take(const uint8_t* frame, size_t size) {
     if (target < 1 || target > kCells) {
       // No cell of the wheel: the pointer stops where it is and the window
       // can be closed.
-      Stop();
+      if (state != 2) Stop();
       return true;
     }
     remaining = static_cast<double>(target > whole ? target - whole + 25 : 25 - (whole - target) + 25);
