@@ -30,9 +30,9 @@ using worldrun::Rgb;
 // "shoppage" at (40, 270) and the bag panel's close at (492, 4); the
 // count box "enterbox" at (250, 230), its edit line at (10, 50) and OK at
 // (60, 100); the map frame (640, 0) with "opensc" at (80, 186); the mall
-// "shangcheng" at (120, 50) with "buy1" at (46, 114); its count and
+// "shangcheng" at (20, 50) with "buy1" at (46, 114); its count and
 // confirm boxes at (250, 230) with OK at (60, 100).
-constexpr int kShopX = 20, kShopY = 60, kMapX = 640, kMallX = 120, kMallY = 50, kBoxX = 250, kBoxY = 230;
+constexpr int kShopX = 20, kShopY = 60, kMapX = 640, kMallX = 20, kMallY = 50, kBoxX = 250, kBoxY = 230;
 constexpr uint32_t kHeroId = 7;
 
 int CellX(int n) { return kShopX + 10 + ((n - 1) % 2) * 120; }
@@ -191,6 +191,53 @@ TEST(Commerce, TheShopAndTheMallByMouseAndTheMallCacheAcrossARestart) {
   ASSERT_TRUE(w.peer.WaitForFrame(65, 60, 15000, &sent)) << w.client->Stderr();
   ASSERT_TRUE(gp::ReadMallOpen(sent, &open));
   EXPECT_EQ(open.stamp, kStamp);
+}
+
+// The mall's figure at its right, (630, 90) and 120 x 180 in the form,
+// stands dressed as the hero; a click on the icon of the fashion 35302
+// (cell 10 of the demo's "丹药": (10, 248)) dresses it. The display-only
+// gift box 1104 (cell 9, "buy9" at (446, 226)) has a dark buy button that
+// opens nothing and sends nothing.
+TEST(Commerce, TheMallTriesGoodsOnItsFigureAndDisplayOnlyGoodsCannotBeBought) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  ASSERT_TRUE(worldrun::Say(s, "演示 商城"));
+  s.Click(kMapX + 80 + 18, 186 + 8);
+  ASSERT_TRUE(w.peer.WaitForFrame(65, 60, 15000)) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitForFrames(5));
+  s.Click(kMallX + 10 + 25, kMallY + 56 + 9);  // "丹药"
+  ASSERT_TRUE(s.WaitForFrames(5));
+
+  // The buy button of the display-only goods is darker than the first goods'.
+  ASSERT_TRUE(s.Shot());
+  const Rgb sold = s.Mean(kMallX + 46, kMallY + 114, 40, 18), shown = s.Mean(kMallX + 446, kMallY + 226, 40, 18);
+  EXPECT_LT(shown.r + shown.g + shown.b, sold.r + sold.g + sold.b) << "the display-only buy button is not dark";
+  // The count box would stand over the mall's middle: compared with the
+  // pointer out of the way.
+  s.MoveTo(760, 560);
+  ASSERT_TRUE(s.WaitForFrames(3));
+  ASSERT_TRUE(s.Shot());
+  const Rgb boxWas = s.Mean(kBoxX + 10, kBoxY + 10, 280, 80);
+  s.Click(kMallX + 446 + 8, kMallY + 226 + 9);
+  s.MoveTo(760, 560);
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  EXPECT_EQ(s.Mean(kBoxX + 10, kBoxY + 10, 280, 80), boxWas) << "a count box opened";
+  EXPECT_FALSE(w.peer.WaitForFrame(65, 55, 1500)) << "the display-only goods were bought";
+
+  // The figure stands still until the fashion's icon is clicked.
+  constexpr int kShowX = kMallX + 630, kShowY = kMallY + 90;
+  ASSERT_TRUE(s.Shot());
+  const Rgb standing = s.Mean(kShowX, kShowY, 120, 180);
+  ASSERT_TRUE(s.WaitForFrames(5));
+  ASSERT_EQ(s.Mean(kShowX, kShowY, 120, 180), standing) << "the figure changes by itself";
+  s.Click(kMallX + 10 + 16, kMallY + 248 + 16);
+  EXPECT_TRUE(s.WaitForChange(kShowX, kShowY, 120, 180, standing)) << "the fashion did not dress the figure\n"
+                                                                    << w.client->Stderr();
 }
 
 }  // namespace

@@ -207,8 +207,8 @@ TEST(Market, TheHudButtonOpensTheMarketAndADoubleClickBuysTheEntryAskedFor) {
   worldrun::Screen& s = *w.screen;
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
-  // The HUD's "寄售" (at (704, 410), 36 x 18) opens "sell" at (60, 40) by
-  // its script: 120/0, and the server files three entries (120/9).
+  // The HUD's "寄售" (at (704, 410), 36 x 18) toggles the market open:
+  // "sell" at (60, 40), 120/0, and the server files three entries (120/9).
   s.Click(704 + 18, 410 + 9);
   ASSERT_TRUE(w.peer.WaitForFrame(120, 0, 15000)) << w.client->Stderr();
   ASSERT_TRUE(s.WaitForFrames(5));

@@ -25,6 +25,7 @@
 #include "client/src/windows/chat/ChatTraffic.h"
 #include "client/src/windows/hud/InformationMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
+#include "client/src/windows/npc/LotteryMenus.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "client/src/windows/npc/StallageSellBuyMenu.h"
 #include "client/src/windows/pets/SlaveMenu.h"
@@ -61,6 +62,35 @@ Bytes U32s(std::initializer_list<uint32_t> values) {
 }
 
 class HostileFrames : public testsupport::GameHarness {};
+
+JiangliMenu* Wheel() { return static_cast<JiangliMenu*>(g_character->npcMenus[NpcMenuHolder::kJiangliSlot]); }
+XingyunMenu* Dice() { return static_cast<XingyunMenu*>(g_character->npcMenus[NpcMenuHolder::kXingyunSlot]); }
+Form* LotteryForm(const char* name) { return InterfaceManager::Instance()->GetForm(name); }
+Bytes Opening(size_t size, uint8_t kind) {
+  Bytes b(size, 0);
+  b[0] = kind;
+  return b;
+}
+// The wheel has stopped where it was and can be closed; the holder then
+// closes its windows, so that the next row can open another.
+void WheelStoppedAtOnce() {
+  ASSERT_NE(Wheel(), nullptr);
+  EXPECT_EQ(Wheel()->state, 2);
+  EXPECT_TRUE(LotteryForm("jiangli")->open);
+  EXPECT_TRUE(LotteryForm("jiangli")->GetComponent("close")->visible);
+  NpcMenuHolder::CloseAll(g_character->npcMenus);
+}
+// The dice run has ended at once and its window is closed.
+void DiceEndedAtOnce() {
+  ASSERT_NE(Dice(), nullptr);
+  EXPECT_TRUE(Dice()->done);
+  EXPECT_FALSE(LotteryForm("xingyun")->open);
+  EXPECT_FALSE(InterfaceManager::Instance()->locked);
+  NpcMenuHolder::CloseAll(g_character->npcMenus);
+}
+void Opened(bool dice) {
+  ASSERT_NE(dice ? static_cast<void*>(Dice()) : static_cast<void*>(Wheel()), nullptr);
+}
 
 TEST_F(HostileFrames, ValuesFromTheWireAreClampedWhereTheyAreStored) {
   EnterMapOne();
@@ -105,6 +135,16 @@ TEST_F(HostileFrames, ValuesFromTheWireAreClampedWhereTheyAreStored) {
        }},
       {"pet HP forty times its maximum", 78, 2, gamepeer::PetDetailsBody(bigger),
        [mob] { EXPECT_EQ(mob->m_hpPercent, 100); }},
+      {"the lucky wheel opened", 126, 4, Opening(304, 0), [] { Opened(false); }},
+      {"the wheel stopping on cell 2^31-1", 126, 5, U32s({0x7FFFFFFFu}), WheelStoppedAtOnce},
+      {"the lucky wheel opened again", 126, 4, Opening(304, 0), [] { Opened(false); }},
+      {"the wheel stopping on cell -2^31", 126, 5, U32s({0x80000000u}), WheelStoppedAtOnce},
+      {"the dice opened for runner A", 126, 0, Opening(148, 1), [] { Opened(true); }},
+      {"runner A sent to place 2^31-1", 126, 1, U32s({0x7FFFFFFFu}), DiceEndedAtOnce},
+      {"the dice opened for a runner B cell", 126, 0, Opening(148, 6), [] { Opened(true); }},
+      {"runner B sent to cell 2^31-20", 126, 1, U32s({0x7FFFFFECu}), DiceEndedAtOnce},
+      {"the dice opened for runner B", 126, 0, Opening(148, 2), [] { Opened(true); }},
+      {"runner B sent to place -2^31", 126, 1, U32s({0x80000000u}), DiceEndedAtOnce},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

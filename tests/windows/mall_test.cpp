@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "client/src/app/GameApp.h"
+#include "client/src/map/map.h"
+#include "client/src/map/mapPlayer.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemTemplate.h"
+#include "client/src/windows/hud/AvatarView.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/npc/BuyCountDialog.h"
 #include "client/src/windows/npc/ShangchengMenu.h"
@@ -225,6 +228,52 @@ TEST_F(MallStage, ThePurchaseCountIsHeldToIngotsAndLimitAndIsConfirmedBeforeItIs
   EXPECT_FALSE(ui_->GetForm("shangcheng")->open);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Sent(65, 60).size(), opens);
+}
+
+TEST_F(MallStage, DisplayOnlyGoodsCannotBeBoughtAndAnIconClickTriesTheGoodsOn) {
+  ASSERT_TRUE(Deliver(64, 31, gp::Ingots(1000, 1000, 0, 0, 0)));
+  // The hero stands on the map, so the mall's figure is dressed like him.
+  ASSERT_NE(Map::CreatePlayer(GameStage::CurrentMap(), kHeroId, 0), nullptr);
+  ASSERT_TRUE(FrameUntil([] { return g_character->hero != nullptr; }));
+  // A fashion (gold, sold and given), the display-only gift box, armour
+  // priced in silver on a gold page, boots that cannot be given.
+  OpenWith(6, {{35302, 0, 10, 1, 1, 1, 0}, {1104, 0, 0, 1, 0, 1, 0}, {1101, 0, 10, 0, 1, 1, 0}, {1103, 0, 10, 1, 1, 0, 0}});
+  Mall()->SelectTab(1);
+  ASSERT_EQ(Mall()->view.size(), 4u);
+  Form* f = ui_->GetForm("shangcheng");
+  struct Row {
+    const char* what;
+    int cell;
+    bool buy, give;
+  } rows[] = {{"fashion sold and given", 1, true, true},
+              {"display-only goods", 2, false, false},
+              {"silver-priced goods", 3, true, false},
+              {"goods that cannot be given", 4, true, false},
+              {"an empty cell", 5, false, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(f->GetComponent(("buy" + std::to_string(r.cell)).c_str())->enabled != 0, r.buy);
+    EXPECT_EQ(f->GetComponent(("give" + std::to_string(r.cell)).c_str())->enabled != 0, r.give);
+  }
+
+  // The display-only goods' buy button takes no click: no count box, nothing sent.
+  ClickOn("shangcheng", "buy2");
+  EXPECT_EQ(Mall()->countDialog, nullptr);
+  EXPECT_EQ(Mall()->state, 0);
+  EXPECT_FALSE(ui_->GetForm("scbox3")->open);
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(Sent(65, 55).empty());
+
+  // The figure stands dressed as the hero; a click on the fashion's icon
+  // puts it on, and "reset" takes it off again.
+  ASSERT_NE(Mall()->preview, nullptr);
+  ASSERT_NE(Mall()->preview->figure, nullptr);
+  const uint8_t worn = Mall()->preview->figure->m_looks[3];
+  ClickOn("shangcheng", "1");
+  EXPECT_EQ(Mall()->preview->figure->m_looks[3], 2);
+  EXPECT_NE(worn, 2);
+  ClickOn("shangcheng", "reset");
+  EXPECT_EQ(Mall()->preview->figure->m_looks[3], worn);
 }
 
 }  // namespace

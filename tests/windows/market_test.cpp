@@ -117,6 +117,47 @@ TEST_F(MarketStage, EntriesAreFiledAndTheBoxBuysTheEntryItWasAskedFor) {
   EXPECT_EQ(Market()->bought[0]->Status(), 10);
 }
 
+TEST_F(MarketStage, TheHudButtonTogglesTheMarketAndReopensTheFormItWasClosedOn) {
+  ClickOn("Main1", "jishou");
+  ASSERT_TRUE(AwaitFrame(120, 0, 3000));
+  ASSERT_TRUE(ui_->GetForm("sell")->open);
+  ASSERT_TRUE(Deliver(120, 9, gp::ConsignEntryBody(Entry(kHeroId, 4, 9702, 1, 80), {}, {})));
+  ASSERT_EQ(Market()->mine.size(), 1u);
+
+  // Closed on "我的寄售", the button opens "我的寄售" again, with its row.
+  ClickOn("sell", "tag3");
+  ASSERT_TRUE(ui_->GetForm("mysell")->open);
+  ClickOn("mysell", "close");
+  EXPECT_FALSE(ui_->GetForm("mysell")->open);
+  ClickOn("Main1", "jishou");
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Sent(120, 0).size(), 2u);
+  EXPECT_TRUE(ui_->GetForm("mysell")->open);
+  EXPECT_FALSE(ui_->GetForm("sell")->open);
+  EXPECT_EQ(Market()->current, ui_->GetForm("mysell"));
+  EXPECT_EQ(Market()->ActiveList().size(), 1u);
+
+  // Pressed again it closes the window and tells the server.
+  ClickOn("Main1", "jishou");
+  ASSERT_TRUE(AwaitFrame(120, 1, 3000));
+  EXPECT_FALSE(ui_->GetForm("mysell")->open);
+
+  // Closed on "我的购买", "sell" opened by an interface script shows the
+  // market's rows, not the empty purchases.
+  ASSERT_TRUE(Deliver(120, 9, gp::ConsignEntryBody(Entry(1005, 2, 9702, 0, 600), {}, {})));
+  ClickOn("Main1", "jishou");
+  ClickOn("mysell", "tag4");
+  ASSERT_TRUE(ui_->GetForm("mybuy")->open);
+  ClickOn("mybuy", "close");
+  ui_->GetForm("sell")->Open(false);
+  Frame();
+  EXPECT_EQ(Market()->current, ui_->GetForm("sell"));
+  EXPECT_EQ(Market()->view, 0);
+  EXPECT_EQ(Market()->ActiveList().size(), 1u);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Sent(120, 0).size(), 4u);
+}
+
 TEST_F(MarketStage, ThePriceBoxTheFeeAndTheSplitCount) {
   gp::WireItem herb;
   herb.serial = 801, herb.templateId = 9702, herb.count = 20, herb.cell = 0;

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "client/src/map/GuideMap.h"
+#include "client/src/map/MoveTarget.h"
+#include "client/src/map/mapPlayer.h"
+#include "client/src/windows/autoplay/ActionMode.h"
+#include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/hud/MainMenu.h"
 #include "client/src/map/map.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
@@ -394,6 +399,140 @@ TEST_F(QuestStage, ALevelChangeRefreshesTheMarksOfTheMapsNpcs) {
   EXPECT_EQ(npc->m_questMark, 1) << "one level short";
   ASSERT_TRUE(Deliver(64, 17, gamepeer::LevelUp(kHeroId, 30, 0, 1000, 0)));
   EXPECT_EQ(npc->m_questMark, 3);
+}
+
+// The links of the quest window's description and objective boxes and of
+// the tracking panel, clicked with the hero held in each way: following a
+// player, walking the server's guided path (64/144), or under auto-play.
+TEST_F(QuestStage, QuestLinksWalkOrAreRefusedByWhatHoldsTheHero) {
+  GuideMap::Create();
+  ASSERT_TRUE(GuideMap::Instance()->Load("MiniMap\\GuideMap.dat"));
+  GuideMap::Instance()->RebuildNameLists();
+  npctest::SetQuests({{300, "Letter", "Elder", "Elder", 0, 1}});
+  ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(300, true, false)));
+  ASSERT_EQ(book_->acceptedMain.size(), 1u);
+  MapObj_Player* friendly = Map::CreatePlayer(GameStage::CurrentMap(), 4242, 0);
+  ASSERT_NE(friendly, nullptr);
+  ActionMode* control = g_mainMenu->actionMode;
+  ASSERT_NE(control, nullptr);
+  Character* c = g_character;
+  // The guard of map 1 stands at (1600, 1000); the gate is on the hero's map.
+  const char* const kPlace = "/*12_Gate<1_1300_950>*/";
+  const char* const kMarker = "/*13_Guard<0_\xCE\xC0\xB1\xF8>*/";
+  const char* const kTitle = "/*99_300_Letter*/";
+
+  enum Box { kDescription, kObjectives, kPanel };
+  enum Gate { kFree, kFollowing, kGuided, kAutoPlay };
+  enum Outcome { kRefused, kIgnored, kWalksTo, kWalksNear, kStartsAt, kStartsNear, kOpensQuest };
+  struct Case {
+    Box box;
+    const char* link;
+    Gate gate;
+    Outcome outcome;
+  } cases[] = {
+      {kDescription, kPlace, kFree, kWalksTo},       {kDescription, kMarker, kFree, kWalksTo},
+      {kObjectives, kMarker, kFree, kWalksNear},     {kDescription, kPlace, kFollowing, kRefused},
+      {kObjectives, kMarker, kGuided, kRefused},     {kDescription, kMarker, kAutoPlay, kStartsAt},
+      {kObjectives, kPlace, kAutoPlay, kWalksTo},    {kPanel, kPlace, kFree, kWalksTo},
+      {kPanel, kMarker, kFree, kWalksNear},          {kPanel, kTitle, kFree, kOpensQuest},
+      {kPanel, kPlace, kFollowing, kIgnored},        {kPanel, kMarker, kGuided, kIgnored},
+      {kPanel, kTitle, kGuided, kIgnored},           {kPanel, kPlace, kAutoPlay, kIgnored},
+      {kPanel, kMarker, kAutoPlay, kStartsNear},     {kPanel, kTitle, kAutoPlay, kIgnored},
+  };
+  auto forget = [c] {
+    c->ClearMoveTarget();
+    MoveTarget::Free(c->movePath);
+    c->movePath = nullptr;
+    c->CancelRoute();
+    c->pendingAutoPath[0] = c->pendingAutoPath[1] = c->pendingAutoPath[2] = -1;
+  };
+  auto near = [](int a, int b) { return std::abs(a - b) <= 50; };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.box == kPanel ? "panel " : k.box == kDescription ? "description " : "objectives ") +
+                 k.link + " gate " + std::to_string(k.gate));
+    forget();
+    clock_.Advance(300);
+    control->startMap = control->startX = control->startY = -1;
+    Form* f = nullptr;
+    Component* area = nullptr;
+    int inset = 0;
+    HyperTextBox* box = nullptr;
+    if (k.box == kPanel) {
+      ui_->GetForm("mission2")->Close(true);
+      book_->open = 0;
+      f = ui_->GetForm("questtrack");
+      area = f->GetComponent("db");
+      box = book_->questPanel->box;
+      inset = 10;
+    } else {
+      NewQuestListMenu::Open();
+      book_->SelectTab(1);
+      f = ui_->GetForm("mission2");
+      area = f->GetComponent(k.box == kDescription ? "dialogbox" : "if");
+      box = k.box == kDescription ? book_->descBox : book_->goalBox;
+    }
+    ASSERT_NE(box, nullptr);
+    box->Clear();
+    box->Parse(k.link);
+    const HyperTextSegment* link = nullptr;
+    for (const HyperTextSegment* seg : box->segments())
+      if (!link && seg->kind != 0) link = seg;
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(f->open);
+    f->alpha = 255;
+    if (k.gate == kFollowing) c->followTarget = friendly;
+    if (k.gate == kGuided) c->guidedMove = 1;
+    if (k.gate == kAutoPlay) AutoFight::Instance()->running = true;
+    ChatSystem::ClearSystemLines();
+    desk_.Click(f->x + area->x + inset + link->left + 20, f->y + area->y + inset + link->top - box->top() + 4);
+    c->followTarget = nullptr, c->guidedMove = 0, AutoFight::Instance()->running = false;
+
+    const bool walking = c->movePath != nullptr || c->pendingAutoPath[0] != -1;
+    const int wx = c->pendingAutoPath[0] != -1 ? c->pendingAutoPath[1] : c->lastMoveTarget[0];
+    const int wy = c->pendingAutoPath[0] != -1 ? c->pendingAutoPath[2] : c->lastMoveTarget[1];
+    EXPECT_EQ(HasText("当前不可自动寻路"), k.outcome == kRefused);
+    switch (k.outcome) {
+      case kRefused:
+      case kIgnored:
+        EXPECT_FALSE(walking);
+        EXPECT_EQ(control->startMap, -1);
+        break;
+      case kWalksTo:
+        ASSERT_TRUE(walking);
+        if (k.link == kPlace) {
+          EXPECT_EQ(wx, 1300);
+          EXPECT_EQ(wy, 950);
+        } else {
+          EXPECT_EQ(wx, 1600);
+          EXPECT_EQ(wy, 1000);
+          EXPECT_STREQ(c->npcOrderName, "\xCE\xC0\xB1\xF8") << "the guard is the walk's target";
+        }
+        break;
+      case kWalksNear:
+        ASSERT_TRUE(walking);
+        EXPECT_TRUE(near(wx, 1600) && near(wy, 1000)) << wx << "," << wy;
+        EXPECT_STREQ(c->npcOrderName, "\xCE\xC0\xB1\xF8");
+        break;
+      case kStartsAt:
+      case kStartsNear:
+        EXPECT_EQ(control->startMap, 1);
+        if (k.outcome == kStartsAt) {
+          EXPECT_EQ(control->startX, 1600);
+          EXPECT_EQ(control->startY, 1000);
+        } else {
+          EXPECT_TRUE(near(control->startX, 1600) && near(control->startY, 1000));
+        }
+        break;
+      case kOpensQuest:
+        EXPECT_TRUE(ui_->GetForm("mission2")->open);
+        EXPECT_EQ(book_->selected, 1);
+        break;
+    }
+    // A marker link that walks closes the quest window.
+    if (k.box != kPanel && k.link == kMarker && k.outcome != kRefused) EXPECT_FALSE(ui_->GetForm("mission2")->open);
+  }
+  forget();
+  GuideMap::Free();
 }
 
 }  // namespace

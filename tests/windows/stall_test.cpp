@@ -18,6 +18,7 @@
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
+#include "client/src/player/bagMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
@@ -184,6 +185,34 @@ TEST_F(StallStage, AStallIsSetUpSoldOutAndRemembered) {
   EXPECT_FALSE(ui_->GetForm("baitan")->open);
   EXPECT_TRUE(Stall()->idle);
   EXPECT_EQ(MemoryFile(), kNoGoods);
+}
+
+// The stall form's own bag panel splits a stack: its split box is answered
+// while the stall is being set up.
+TEST_F(StallStage, TheSplitBoxOfTheStallsBagPanelSplitsTheStack) {
+  ASSERT_TRUE(Deliver(73, 1, gp::ItemRecords({BagItem(701, 1100, 0, 20, 11, 1)})));
+  g_character->hero->m_state = 13;
+  ASSERT_TRUE(Deliver(98, 17, gp::StallAnswerBody(2)));
+  ASSERT_NE(InputDialog::Current(), nullptr);
+  InputDialog::Current()->SetResult(1);
+  ASSERT_TRUE(AwaitFrame(98, 6, 3000));
+  ASSERT_TRUE(ui_->GetForm("baitan")->open);
+  ClickOn("baitan", "1");
+  clock_.Advance(600);
+  ClickOn("baitan", "chaifen");
+  ASSERT_NE(Stall()->bag->splitDialog, nullptr);
+  InputDialog* box = Stall()->bag->splitDialog;
+  EXPECT_STREQ(box->title(), "请输入要拆分出的物品个数");
+  box->SetText("3");
+  box->SetResult(1);
+  Frame();
+  EXPECT_EQ(Stall()->bag->splitDialog, nullptr);
+  gp::Frame sent;
+  ASSERT_TRUE(AwaitFrame(73, 35, 3000, &sent));
+  ASSERT_EQ(sent.body.size(), 5u);
+  EXPECT_EQ(GetU32(sent.body.data()), 701u);
+  EXPECT_EQ(sent.body[4], 3);
+  EXPECT_TRUE(Sent(98, 3).empty()) << "splitting places nothing on the stall";
 }
 
 TEST_F(StallStage, TheRememberedGoodsComeBackWithTheirPrices) {

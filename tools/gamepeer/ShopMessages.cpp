@@ -179,9 +179,9 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       Body b(4, 0);
       b[0] = wheel ? 0 : 2;
       for (int i = 0; i < cells; ++i) {
-        // Items, experience, money and merit by turns.
-        static const uint16_t kinds[4] = {1, 2, 4, 6};
-        uint16_t kind = kinds[i % 4];
+        // Items and every other kind of reward by turns.
+        static const uint16_t kinds[6] = {1, 2, 3, 4, 5, 6};
+        uint16_t kind = kinds[i % 6];
         U16(&b, kind);
         U16(&b, 0);
         U32(&b, kind == 1 ? (i % 8 < 4 ? 1100u : 1103u) : 100u * (i + 1));
@@ -242,7 +242,7 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       I32(&b, 7);  // the wheel stops on cell 7
       peer->Send(126, 5, b);
     } else if (f.sub == 1) {
-      I32(&b, 4);  // the dice's runner stops on cell 4
+      I32(&b, 24);  // the dice's runner B stops on its fourth cell (place 24)
       peer->Send(126, 1, b);
     } else {
       std::printf("lottery: 126/%d\n", f.sub);
@@ -259,6 +259,7 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     for (uint32_t id : {1100u, 1101u, 1102u, 1103u, 60145u, 60146u, 36166u, 36167u})
       gold.push_back({id, 0, id == 36166 ? 40u : 10u, 1, 1, 1, static_cast<uint16_t>(id == 60145 ? 5 : 0)});
     gold.push_back({1104, 0, 0, 1, 0, 1, 0});  // shown only
+    gold.push_back({35302, 0, 30, 1, 1, 1, 0});  // a fashion to try on
     for (uint32_t id : {37169u, 37164u}) silver.push_back({id, 15, 20, 0, 1, 0, 0});
     peer->Send(65, 62, MallGoodsBody(stamp_, gold));
     peer->Send(65, 62, MallGoodsBody(stamp_, silver));

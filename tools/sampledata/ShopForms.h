@@ -11,7 +11,7 @@
 namespace sampledata {
 
 constexpr int kShopX = 20, kShopY = 60;
-constexpr int kMallX = 120, kMallY = 50;
+constexpr int kMallX = 20, kMallY = 50;
 
 inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
@@ -107,6 +107,11 @@ inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   button("shangcheng_right", 316, 366, 24, ">");
   button("shangcheng_exit", 540, 366, 60, "离开");
   f.Component("shangcheng_guanggao", 3).Pos(10, 392).Size(600, 20);
+  // The try-on figure: a click on a goods' icon dresses it.
+  f.Component("shangcheng_show", 3).Pos(630, 90).Size(120, 180);
+  button("shangcheng_turnleft", 630, 276, 36, "<<");
+  button("shangcheng_reset", 672, 276, 36, "还原");
+  button("shangcheng_turnright", 714, 276, 36, ">>");
 
   f.Form("scbox2", spr("LOGIN_BOX_BG.spr")).Pos(250, 230);
   f.Component("scbox2_txt", 2).Pos(10, 40).Size(280, 16).Color(255, 255, 255).Caption(1, "");

@@ -72,10 +72,28 @@ bool WriteShopFiles(const fs::path& root) {
       return x < 72 * (t + 1) ? Rgb(200, 80 + 50 * t, 40) : Rgb(50, 30, 20);
     }));
   ok = ok && pictures::Write(ui, "PT_FuLi_MuBiao.spr", targets);
-  ok = ok && pictures::Write(ui, "SHANGCHENG_BG.spr", {Picture(620, 416, 0, 0, [](int x, int y) {
-                               if (x < 2 || y < 2 || x >= 618 || y >= 414) return Rgb(200, 160, 80);
+  // The goods on the left, the try-on figure's stand on the right.
+  ok = ok && pictures::Write(ui, "SHANGCHENG_BG.spr", {Picture(770, 416, 0, 0, [](int x, int y) {
+                               if (x < 2 || y < 2 || x >= 768 || y >= 414) return Rgb(200, 160, 80);
+                               if (x >= 620 && x < 760 && y >= 80 && y < 300) return Rgb(24, 30, 40);
                                return y < 22 ? Rgb(70, 40, 30) : Rgb(36, 26, 24);
                              })});
+  // The lucky wheel's and the dice's reward pictures: experience, skill
+  // experience, money, prestige and merit, each a framed disc of its colour.
+  const struct {
+    const char* file;
+    int r, g, b;
+  } rewards[] = {{"z09_exp.spr", 60, 200, 60},
+                 {"z09_skillexp.spr", 60, 120, 230},
+                 {"z09_gold.spr", 240, 200, 40},
+                 {"z09_prestige.spr", 200, 60, 200},
+                 {"z09_gongxun.spr", 220, 60, 40}};
+  for (const auto& r : rewards)
+    ok = ok && pictures::Write(ui, r.file, {Picture(32, 32, 0, 0, [r](int x, int y) {
+                                 int dx = x - 16, dy = y - 16;
+                                 if (dx * dx + dy * dy > 196) return Rgb(30, 24, 20);
+                                 return dx * dx + dy * dy > 144 ? Rgb(250, 240, 200) : Rgb(r.r, r.g, r.b);
+                               })});
   ok = ok && pictures::Write(ui, "YINLU_BG.spr", {Picture(260, 350, 0, 0, [](int x, int y) {
                                if (x < 2 || y < 2 || x >= 258 || y >= 348) return Rgb(120, 150, 200);
                                return y < 22 ? Rgb(40, 56, 90) : Rgb(22, 28, 46);

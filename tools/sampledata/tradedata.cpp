@@ -32,17 +32,6 @@ bool WriteTradeFiles(const fs::path& root) {
     out << items;
     if (!out) return false;
   }
-  {
-    // The HUD's 寄售 button opens the market by its script.
-    std::ofstream out(root / "Data/lua_script/componentscript.ini", std::ios::binary | std::ios::app);
-    out << "[Main1_jishou]\r\nfile0=data\\lua_script\\trade.lua\r\nclick_event=OpenConsignment\r\n";
-    std::ofstream lua(root / "Data/lua_script/trade.lua", std::ios::binary);
-    lua << "function OpenConsignment(button, same)\n"
-           "  local f = InterfaceModule.GetForm('sell')\n"
-           "  if f then f:Open(false) end\n"
-           "end\n";
-    if (!out || !lua) return false;
-  }
   fs::path ui = root / "Data" / "Interface";
   auto panel = [](int w, int h, int r, int g, int b) {
     return Picture(w, h, 0, 0, [=](int x, int y) {

@@ -173,6 +173,8 @@ class Character {
   // Walking (kept minimal until movement is built: the order is recorded).
   void MoveTo(int x, int y, bool run, bool automatic);
   bool IsRunning() const;  // 1 while the hero rides, else runToggle
+  // Forgets the last walk's target point, its NPC and the automatic-walk flag.
+  void ClearMoveTarget();
   void SetGuidedMove(bool on);
   // An automatic walk to a point of a map (the map windows, the chat's
   // position links): 1 when the walk was started.

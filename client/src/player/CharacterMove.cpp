@@ -58,6 +58,12 @@ GeoPoint PointAlongLine(int x1, int y1, int x2, int y2, int distance) {
   return {static_cast<int32_t>(x1 + f * dx), static_cast<int32_t>(y1 + f * dy)};
 }
 
+void Character::ClearMoveTarget() {
+  lastMoveTarget[0] = lastMoveTarget[1] = -1;
+  npcOrderName[0] = 0;
+  autoMove = 0;
+}
+
 bool Character::IsRunning() const { return HeroRides(hero) ? true : runToggle != 0; }
 
 bool Character::MayMove() const { return CheckCanAct(1); }

@@ -673,9 +673,9 @@ void BagMenu::MergeStacks() {
 
 // ---------------------------------------------------------------- per frame
 
-void BagMenu::Update(BagMenu* bag) {
+// The split box: its count held to what the stack can give; OK splits.
+void BagMenu::UpdateSplit(BagMenu* bag) {
   if (!bag) return;
-  bag->lockIcon.Refresh();
   ItemList* list = List();
   if (bag->splitDialog && bag->pickSerial != kNone) {
     Item* picked = list ? list->FindBySerial(bag->pickSerial) : nullptr;
@@ -706,6 +706,13 @@ void BagMenu::Update(BagMenu* bag) {
       if (bag->form) bag->form->Open(false);
     }
   }
+}
+
+void BagMenu::Update(BagMenu* bag) {
+  if (!bag) return;
+  bag->lockIcon.Refresh();
+  UpdateSplit(bag);
+  ItemList* list = List();
   if (bag->bindConfirm) {
     int r = bag->bindConfirm->GetResult();
     if (r == 0 && g_character) g_character->UseItem(bag->pendingSerial, 0);

@@ -36,6 +36,8 @@ class BagMenu {
   // What "Close" does: the close hook with the owner value, else the form closes.
   static void Close(BagMenu* bag);
   static void Update(BagMenu* bag);
+  // The split box alone: panels of other windows run it from their update.
+  static void UpdateSplit(BagMenu* bag);
   // Main 89: every sub is taken (16: the item may not be decomposed).
   static bool OnPacket(BagMenu* bag, const uint8_t* frame, size_t size);
   // The shop's currency label: 0 money, 1 merit.

@@ -355,6 +355,11 @@ void OnCountry(ComponentEvent* e, void*) {
   hud::PlaySound(hud::kClickSound);
   WarSystemMenu::Toggle();
 }
+void OnConsignment(ComponentEvent* e, void*) {
+  if (!Is(e, COMPONENT_EVENT_TYPE_CLICK)) return;
+  hud::PlaySound(hud::kClickSound);
+  PlayerSellBuyMenu::Toggle();
+}
 void OnSocial(ComponentEvent* e, void* user) {
   if (!Is(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
   hud::PlaySound(hud::kClickSound);
@@ -425,6 +430,7 @@ void MainMenu::BindBarButtons() {
   Bind(reward, "close", &OnRewardClose);
   Bind(f, "auto", &OnAutoPlay);
   Bind(f, "country", &OnCountry);
+  Bind(f, "jishou", &OnConsignment);
   Bind(f, "family", &OnSocial, nullptr, Int(0));
   Bind(f, "master", &OnSocial, nullptr, Int(1));
   Bind(f, "friend", &OnSocial, nullptr, Int(2));

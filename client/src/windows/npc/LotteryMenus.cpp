@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/render/PixelOps.h"
+#include "client/src/render/SpriteResource.h"
+#include "client/src/render/sprCache.h"
 #include "client/src/ui/UiText.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
@@ -34,6 +37,37 @@ void ReadRewards(const uint8_t* p, size_t size, size_t at, LotteryReward* out, i
 }
 int CellNumber(const Component* c) { return c && c->name ? std::atoi(c->name) : 0; }
 const char* const kKindNames[7] = {"NULL", "物品", "人物经验", "技能经验", "金钱", "声望", "功勋"};
+// The pictures of the rewards of kinds 2 to 6.
+const char* const kRewardSprites[5] = {"z09_exp.spr", "z09_skillexp.spr", "z09_gold.spr", "z09_prestige.spr",
+                                       "z09_gongxun.spr"};
+
+// A reward's picture: the item's icon, or frame 0 of its kind's sprite
+// (looked up under the folder given, "" for the interface's own search).
+void DrawReward(const LotteryReward& r, const char* folder, int x, int y) {
+  if (r.kind == 1) {
+    if (g_itemTemplates)
+      g_itemTemplates->DrawIcon(static_cast<uint16_t>(r.value), x, y, 256, 32, 32, false, false, false);
+    return;
+  }
+  if (r.kind < 2 || r.kind > 6) return;
+  std::string name = std::string(folder) + kRewardSprites[r.kind - 2];
+  SpriteHandle h(name.c_str(), false);
+  if (SpriteResource* s = h.Get(); s && s->GetFrameCount() > 0) s->DrawFrame(0, x, y, 256, 0);
+}
+
+// A reward's tooltip: the item's, or the kind's name and the amount.
+bool ShowRewardTip(const LotteryReward& r, int x, int y) {
+  if (r.kind == 1) {
+    if (!g_itemTemplates || !FindItemTemplate(static_cast<uint16_t>(r.value))) return false;
+    g_itemTemplates->DrawTip(static_cast<uint16_t>(r.value), x, y, 0, 0, 0, nullptr);
+    return true;
+  }
+  if (r.kind > 6) return false;
+  char text[64];
+  std::snprintf(text, sizeof text, "%s: %d", kKindNames[r.kind], static_cast<int>(r.value));
+  ShowItemTip(x, y, text, 200, true);
+  return true;
+}
 }  // namespace
 
 // ---- the lucky wheel
@@ -49,7 +83,8 @@ JiangliMenu* JiangliMenu::Create(const uint8_t* payload, size_t size) {
     char name[8];
     for (int n = 1; n <= kCells; ++n) {
       std::snprintf(name, sizeof name, "%d", n);
-      if (Component* c = f->GetComponent(name)) c->SetEventCallback(OnCell, m), c->SetDrawCallback(DrawCell, m);
+      if (Component* c = f->GetComponent(name))
+        c->SetEventCallback(OnCell, m), c->SetDrawCallback(DrawCell, m), c->SetTipCallback(ShowTip, m);
       std::snprintf(name, sizeof name, "p%d", n);
       if (Component* c = f->GetComponent(name)) c->SetDrawCallback(DrawLabel, m);
     }
@@ -128,6 +163,13 @@ void JiangliMenu::OnStop() {
   SendBare(5);
 }
 
+void JiangliMenu::Stop() {
+  remaining = 0;
+  SendBare(6);
+  state = 2;
+  ShowPart(form, "close", true);
+}
+
 void JiangliMenu::Close() {
   SendBare(7);
   if (form) form->Close(true);
@@ -162,14 +204,20 @@ void JiangliMenu::DrawCell(Component* c, int formX, int formY, int, void* user) 
     DrawSelectFrame(x, y, 2, 255);
     return;
   }
-  if (m->rewards[i].kind == 1 && g_itemTemplates)
-    g_itemTemplates->DrawIcon(static_cast<uint16_t>(m->rewards[i].value), x, y, 256, 32, 32, false, false, false);
+  DrawReward(m->rewards[i], "Data\\Interface\\", x, y);
   if (i + 1 == m->selected) DrawSelectFrame(x + 1, y + 1, 3, 255);
   if (m->state != 0) {
     int pointer = static_cast<int>(m->position) - 1;
     while (pointer > 0 && m->closed[pointer]) --pointer;
     if (pointer == i && !m->closed[i]) DrawSelectFrame(x, y, 1, 255);
   }
+}
+
+bool JiangliMenu::ShowTip(Component* c, int rightX, int topY, int, void* user) {
+  auto* m = static_cast<JiangliMenu*>(user);
+  int i = CellNumber(c) - 1;
+  if (i < 0 || i >= kCells || m->closed[i]) return false;
+  return ShowRewardTip(m->rewards[i], rightX, topY);
 }
 
 void JiangliMenu::DrawLabel(Component* c, int formX, int formY, int, void* user) {
@@ -197,9 +245,15 @@ bool JiangliMenu::Take(const uint8_t* frame, size_t size) {
   int sub = FrameSub(frame);
   if (sub == 5 && p.size >= 4) {
     int whole = static_cast<int>(position);
-    int target = p.I32(0);
+    int64_t target = p.I32(0);
     position = whole;
-    remaining = target > whole ? target - whole + 25 : 25 - (whole - target) + 25;
+    if (target < 1 || target > kCells) {
+      // No cell of the wheel: the pointer stops where it is and the window
+      // can be closed.
+      if (state != 2) Stop();
+      return true;
+    }
+    remaining = static_cast<double>(target > whole ? target - whole + 25 : 25 - (whole - target) + 25);
     rate = -(static_cast<double>(kStartSpeed) * kStartSpeed) / ((remaining + 1) * 2);
     state = 3;
   } else if (sub == 9 && p.size >= 1) {
@@ -233,11 +287,7 @@ bool JiangliMenu::Update() {
       }
       speed += dt * rate;
       while (position >= 26) position -= 25;
-      if (remaining == 0) {
-        SendBare(6);
-        state = 2;
-        ShowPart(form, "close", true);
-      }
+      if (remaining == 0) Stop();
     }
     lastUpdate = now;
   }
@@ -273,7 +323,7 @@ XingyunMenu* XingyunMenu::Create(const uint8_t* payload, size_t size) {
     char name[8];
     for (int n = 21; n <= 32; ++n) {
       std::snprintf(name, sizeof name, "%d", n);
-      if (Component* c = f->GetComponent(name)) c->SetDrawCallback(DrawCell, m);
+      if (Component* c = f->GetComponent(name)) c->SetDrawCallback(DrawCell, m), c->SetTipCallback(ShowTip, m);
     }
     f->Open(false);
   }
@@ -291,6 +341,17 @@ void XingyunMenu::Close() {
   SendBare(3);
   if (form) form->Close(true);
   LockLottery(false);
+}
+
+void XingyunMenu::Finish() {
+  if (done) return;
+  done = true;
+  framesSinceStep = 0, framesPerStep = 1, stepsTaken = 0;
+  SendBare(2);
+  open = false;
+  if (form) form->Close(true);
+  LockLottery(false);
+  SendBare(3);
 }
 
 void XingyunMenu::OnRoll() {
@@ -315,24 +376,40 @@ void XingyunMenu::DrawCell(Component* c, int formX, int formY, int, void* user) 
   int n = CellNumber(c);
   if (n < 21 || n > 32) return;
   int x = formX + c->x, y = formY + c->y;
-  const LotteryReward& r = m->rewards[n - 21];
-  if (r.kind == 1 && g_itemTemplates)
-    g_itemTemplates->DrawIcon(static_cast<uint16_t>(r.value), x, y, 256, 32, 32, false, false, false);
+  DrawReward(m->rewards[n - 21], "", x, y);
   if (n == m->runnerB && m->stepsToGo != 1) DrawSelectFrame(x, y, 3, 255);
+}
+
+bool XingyunMenu::ShowTip(Component* c, int rightX, int topY, int, void* user) {
+  auto* m = static_cast<XingyunMenu*>(user);
+  int n = CellNumber(c);
+  if (n < 21 || n > 32) return false;
+  return ShowRewardTip(m->rewards[n - 21], rightX, topY);
 }
 
 bool XingyunMenu::Take(const uint8_t* frame, size_t size) {
   if (FrameMain(frame) != 126) return false;
   CharacterPayload p = CharacterPayload::Of(frame, size);
   if (FrameSub(frame) == 1 && p.size >= 4) {
-    int v = p.I32(0);
-    state = 3;
+    int64_t v = p.I32(0);
+    // The places the runner of this kind can stop on.
+    int64_t lo = kind == 1 ? 1 : kind == 6 ? 1 : 21;
+    int64_t hi = kind == 1 ? 20 : kind == 6 ? 12 : 32;
+    if (v < lo || v > hi) {
+      // A place off the track: the run ends here and the window closes.
+      state = 3;
+      Finish();
+      return true;
+    }
+    int64_t a = runnerA, b = runnerB, steps;
     if (kind == 1)
-      stepsToGo = runnerA < v ? v - runnerA + 40 : 20 - (runnerA - v) + 40;
+      steps = a < v ? v - a + 40 : 20 - (a - v) + 40;
     else if (kind == 6)
-      stepsToGo = runnerB < v + 20 ? (v + 20) - runnerB + 48 : 12 - (runnerB - v - 20) + 48;
+      steps = b < v + 20 ? (v + 20) - b + 48 : 12 - (b - v - 20) + 48;
     else
-      stepsToGo = runnerB < v ? v - runnerB + 48 : 12 - (runnerB - v) + 48;
+      steps = b < v ? v - b + 48 : 12 - (b - v) + 48;
+    stepsToGo = static_cast<int>(steps);
+    state = 3;
   }
   return true;
 }
@@ -352,15 +429,7 @@ bool XingyunMenu::Update() {
       }
       ++framesSinceStep;
     }
-    if (stepsTaken >= stepsToGo) {
-      done = true;
-      framesSinceStep = 0, framesPerStep = 1, stepsTaken = 0;
-      SendBare(2);
-      open = false;
-      if (form) form->Close(true);
-      LockLottery(false);
-      SendBare(3);
-    }
+    if (stepsTaken >= stepsToGo) Finish();
   } else if (done && form && form->open) {
     ++framesSinceStep;
   }

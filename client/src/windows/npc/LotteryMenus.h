@@ -42,6 +42,8 @@ class JiangliMenu : public HolderWindow {
   void OnReset();
   void OnStart();
   void OnStop();
+  // The pointer has stopped: 126/6 and "close" shown.
+  void Stop();
   void Close();
 
   Form* form = nullptr;
@@ -63,6 +65,7 @@ class JiangliMenu : public HolderWindow {
   static void OnCell(ComponentEvent* e, void* user);
   static void DrawCell(Component* c, int formX, int formY, int alpha, void* user);
   static void DrawLabel(Component* c, int formX, int formY, int alpha, void* user);
+  static bool ShowTip(Component* c, int rightX, int topY, int alpha, void* user);
 };
 
 class XingyunMenu : public HolderWindow {
@@ -74,6 +77,8 @@ class XingyunMenu : public HolderWindow {
   ~XingyunMenu() override;
 
   void OnRoll();
+  // The run has ended: 126/2, the form closed, the interface unlocked, 126/3.
+  void Finish();
   void Close();
 
   Form* form = nullptr;
@@ -96,4 +101,5 @@ class XingyunMenu : public HolderWindow {
   void StepB() { runnerB = runnerB >= 32 ? 21 : runnerB + 1; }
   static void OnButton(ComponentEvent* e, void* user);
   static void DrawCell(Component* c, int formX, int formY, int alpha, void* user);
+  static bool ShowTip(Component* c, int rightX, int topY, int alpha, void* user);
 };

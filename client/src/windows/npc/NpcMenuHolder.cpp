@@ -204,9 +204,13 @@ void PollColour() {
 // The windows that see every message before the table, in their order.
 constexpr int kPreChainFirst[] = {NpcMenuHolder::kShopSlot, 7, 8, NpcMenuHolder::kStallSlot, 22, 23, 24, 25,
                                   NpcMenuHolder::kXingyunSlot, NpcMenuHolder::kJiangliSlot, 26, 31};
-bool IsLeastSlot(int slot) {
-  // The forging windows of 7, 8 and 23 to 26 are fed by their own messages.
-  return slot != 7 && slot != 8 && (slot < 23 || slot > 26);
+bool IsForgeSlot(int slot) { return slot == 7 || slot == 8 || (slot >= 23 && slot <= 26); }
+// A window of the pre-chain takes the message: the forging windows of 7, 8
+// and 23 to 26 through their own handler, the others as holder windows.
+bool PreChainTakes(void** slots, int slot, const uint8_t* frame, size_t size) {
+  if (!IsForgeSlot(slot)) return Feed(slots, slot, frame, size);
+  auto* w = static_cast<ForgeWindow*>(slots[slot]);
+  return w && w->OnPacket(frame, size);
 }
 }  // namespace
 
@@ -231,7 +235,7 @@ bool NpcMenuHolder::OnPacket(void** slots, const uint8_t* frame, size_t size) {
   CharacterPayload p = CharacterPayload::Of(frame, size);
 
   for (int slot : kPreChainFirst)
-    if (IsLeastSlot(slot) && Feed(slots, slot, frame, size)) return true;
+    if (PreChainTakes(slots, slot, frame, size)) return true;
   if (g_mainMenu && g_mainMenu->paimaiMenu && g_mainMenu->paimaiMenu->OnPacket(frame, size)) return true;
   if (Feed(slots, kCropSlot, frame, size) || Feed(slots, kCountrySlot, frame, size)) return true;
 

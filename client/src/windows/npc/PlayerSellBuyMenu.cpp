@@ -13,6 +13,7 @@
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
+#include "client/src/player/ItemTip.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/player/bagMenu.h"
 #include "client/src/render/PixelOps.h"
@@ -310,12 +311,18 @@ void PlayerSellBuyMenu::SendKeyed(uint8_t sub, const ConsignEntry* e) {
 
 bool PlayerSellBuyMenu::Update(int, int) {
   bag->lockIcon.Refresh();
-  // The interface scripts may open "sell" themselves: that opens the market.
-  if (!current && forms[0] && forms[0]->open) {
+  // The interface scripts may open "sell" themselves: that opens the market,
+  // also when the window was last closed on another of its forms.
+  if (forms[0] && forms[0]->open && current != forms[0] && (!current || !current->open)) {
     SendOpen();
     category = 0;
     selected = -1;
     current = forms[0];
+    if (view > 1) {
+      view = 0;
+      hud::SetVisible(forms[0], "tag12", true), hud::SetVisible(forms[0], "tag22", false);
+    }
+    RefreshPageButtons();
   }
   if (priceDialog && priceDialog->GetResult() >= 0) {
     if (priceDialog->GetResult() == 1) {
@@ -648,7 +655,14 @@ bool PlayerSellBuyMenu::RowTip(Component* c, int rightX, int topY, int, void* us
   item->m_count = e->Count();
   if (e->AttributeKind() && e->attributes.size() >= 45) item->SetAttributes(2, e->attributes.data(), 45);
   if (!e->sockets.empty()) item->SetSockets(e->sockets.data(), e->sockets.size());
-  item->DrawTip(rightX, topY, 0);
+  ItemTipData data;
+  data.dura = e->Durability(), data.maxDura = e->MaxDurability(), data.item = item;
+  if (ItemTip* tip = CreateItemTip(e->tmpl, data)) {
+    // The entry's time value is the time left of its limit (none at 0).
+    tip->m_limit1Left = e->TimeValue() ? e->TimeValue() : -1;
+    tip->Draw(rightX, topY, false);
+    delete tip;
+  }
   Item::Free(item);
   return true;
 }

@@ -8,8 +8,10 @@
 #include "client/src/core/PtrArray.h"
 #include "client/src/core/helpers.h"
 #include "client/src/data/QuestList.h"
+#include "client/src/map/MoveTarget.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapNpc.h"
+#include "client/src/map/mapPlayer.h"
 #include "client/src/net/login/AccountWindows.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
@@ -174,11 +176,28 @@ Quest* NewQuestListMenu::FindEntry(uint32_t id) const {
   return nullptr;
 }
 
+namespace {
+// A finished main quest points the mouse target at its end NPC when that
+// NPC stands on the map with a quest mark.
+void PointAtEndNpc(const QuestRecord* q) {
+  Character* c = g_character;
+  Map* map = c ? c->map : nullptr;
+  MapObj_NPC* npc = c && map && q && q->turnInNpc && q->turnInNpc[0] ? map->GetNpcByName(q->turnInNpc) : nullptr;
+  if (!npc || !npc->m_questMark) return;
+  if (!c->attackTarget || !c->attackTarget->SetObject(16, static_cast<int32_t>(npc->m_id))) {
+    MouseTarget::Free(c->attackTarget);
+    c->attackTarget = MouseTarget::Create(map, 16, npc->m_id);
+  }
+}
+}  // namespace
+
 bool NewQuestListMenu::CanAccept(const QuestRecord* q) const {
   if (!q || !g_character) return false;
   if (q->jobMask && !(q->jobMask >> g_character->job & 1)) return false;
   if (QuestSex(q) < 2 && QuestSex(q) != g_character->sex) return false;
-  // The hero's states are not known to the book; a quest that needs one waits for the server.
+  if (q->requiredState && (!g_character->hero || q->requiredState > 0xFFFF ||
+                           !g_character->hero->HasState(static_cast<uint16_t>(q->requiredState))))
+    return false;
   for (uint32_t p : q->allOfQuests)
     if (p && QuestState(p) != 1) return false;
   bool anyOf = false, anyDone = false;
@@ -393,6 +412,7 @@ void NewQuestListMenu::RemoveQuest(uint32_t id, int result) {
         if (frame >= 0) QuestHelp::Show(help, frame);
       }
       PlayUiSound(51);
+      PointAtEndNpc(q->record);
       if (CScript* s = CScript::Instance()) s->OnCompleteQuest(static_cast<int>(id));
     } else {
       ChatSystem::ShowSystemMessage("你已放弃任务 %s!", 1, 0, Name(q->record));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/src/core/AppState.h"
 #include "client/src/data/QuestList.h"
 #include "client/src/map/GuideMap.h"
 #include "client/src/net/login/AccountWindows.h"
@@ -11,8 +12,13 @@
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/bagMenu.h"
 #include "client/src/render/Font.h"
+#include "client/src/render/Bitmap16.h"
 #include "client/src/render/PixelOps.h"
+#include "client/src/render/SpriteResource.h"
+#include "client/src/render/sprCache.h"
 #include "client/src/ui/ScrollBar.h"
+#include "client/src/ui/CScript.h"
+#include "client/src/windows/autoplay/ActionMode.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/activities/ActivityWindows.h"
@@ -31,6 +37,43 @@ int NewQuestListMenu::currentTab = 1;
 
 namespace {
 Component* Find(Form* f, const char* name) { return f ? f->GetComponent(name) : nullptr; }
+
+// Frame n of a sprite file at a point (nothing while it has no such frame).
+void DrawSpriteFrame(const char* file, int frame, int x, int y, int alpha) {
+  SpriteHandle h(file, false);
+  SpriteResource* s = h.Get();
+  if (s && frame >= 0 && frame < s->GetFrameCount()) s->DrawFrame(frame, x, y, alpha, 0);
+}
+
+// The hero follows another player or walks the server's guided path: the
+// quest links do not walk him.
+bool WalkBlocked() { return g_character && (g_character->followTarget || g_character->guidedMove); }
+
+// A place link: the hero walks to its point when it lies on his map.
+void WalkToPlace(const HyperTextSegment* s) {
+  Character* c = g_character;
+  if (!c || !c->hero || c->mapIndex != s->place[0]) return;
+  c->ClearMoveTarget();
+  c->ClearAttackTarget();
+  c->MoveTo(s->place[1], s->place[2], c->IsRunning(), false);
+}
+
+// An NPC marker without its flag is the walk's target: the hero speaks to
+// the NPC of that name when he arrives.
+void TargetMarker(const GuideElement* el) {
+  if (g_character && el && el->extra == 0 && el->kind == 0)
+    std::snprintf(g_character->npcOrderName, sizeof g_character->npcOrderName, "%s", el->name.c_str());
+}
+
+ActionMode* AutoPlayControl() { return g_mainMenu ? g_mainMenu->actionMode : nullptr; }
+
+// The marker of a marker link, or the refusal when the guide map lacks it.
+GuideElement* FindMarker(const HyperTextSegment* s, int32_t* mapId) {
+  GuideMap* guide = GuideMap::Instance();
+  GuideElement* el = guide ? guide->FindElement(s->markerName, s->markerKind, mapId) : nullptr;
+  if (!el) ChatSystem::ShowSystemMessage("对不起，该处无法寻路", 5, 0);
+  return el;
+}
 void Show(Form* f, const char* name, bool visible) {
   if (Component* c = Find(f, name)) c->SetVisible(visible);
 }
@@ -62,6 +105,7 @@ QuestTrackPanel* QuestTrackPanel::Create(int maxLines, int kind, int pageCount) 
   }
   for (const char* n : {"up", "quest", "lock", "rwzhuizong", "rwkejie"})
     if (Component* c = Find(p->form, n)) c->SetEventCallback(OnButton, p);
+  if (Component* c = Find(p->form, "lock")) c->SetDrawCallback(DrawLock, p);
   if (Form* map = QuestGetForm("map"))
     if (Component* c = map->GetComponent(kind == 0 ? "down1" : "down2")) {
       c->SetEventCallback(OnButton, p);
@@ -218,8 +262,17 @@ void QuestTrackPanel::OnButton(ComponentEvent* e, void* user) {
 void QuestTrackPanel::DrawText(Component* c, int formX, int formY, int, void* user) {
   auto* p = static_cast<QuestTrackPanel*>(user);
   bool scrolls = p->bar && p->bar->maximum != 0;
+  // A text taller than the panel stands on the dark background.
+  if (scrolls) DrawSpriteFrame(p->kind == 0 ? "DB_ZHUIZONG_HEI1.spr" : "DB_ZHUIZONG_HEI2.spr", 0, formX + c->x, formY + c->y, 256);
   if (p->bar) p->bar->SetVisible(scrolls);
   p->box->Draw(formX + c->x + 10, formY + c->y + 10);
+}
+
+void QuestTrackPanel::DrawLock(Component* c, int formX, int formY, int alpha, void* user) {
+  auto* p = static_cast<QuestTrackPanel*>(user);
+  SpriteHandle h("BT3_LOCK1.spr", false);
+  SpriteResource* s = h.Get();
+  if (s && s->GetFrameCount() >= 2) s->DrawFrame(p->locked ? 0 : 1, formX + c->x, formY + c->y, p->form ? p->form->alpha : alpha, 0);
 }
 
 void QuestTrackPanel::OnText(ComponentEvent* e, void* user) {
@@ -241,7 +294,7 @@ void QuestTrackPanel::OnText(ComponentEvent* e, void* user) {
   NewQuestListMenu* w = NewQuestListMenu::Instance();
   bool autoPlay = AutoFight::IsRunning();
   if (s->kind == 99) {
-    if (autoPlay || !w) return;
+    if (autoPlay || WalkBlocked() || !w) return;
     std::vector<Quest*>* lists[] = {&w->acceptedMain, &w->acceptedOther, &w->special[0], &w->special[1], &w->special[2]};
     int tabs[] = {1, 2, 4, 5, 6};
     for (int l = 0; l < 5; ++l)
@@ -253,18 +306,21 @@ void QuestTrackPanel::OnText(ComponentEvent* e, void* user) {
           return;
         }
   } else if (s->kind == 13) {
+    if (WalkBlocked()) return;
+    if (CScript* script = CScript::Current()) script->OnClickQuestLinkText(s->markerName);
     int32_t mapId = 0;
-    GuideMap* guide = GuideMap::Instance();
-    GuideElement* el = guide ? guide->FindElement(s->markerName, s->markerKind, &mapId) : nullptr;
-    if (!el) {
-      ChatSystem::ShowSystemMessage("对不起，该处无法寻路", 5, 0);
+    GuideElement* el = FindMarker(s, &mapId);
+    if (!el || !g_character) return;
+    GeoPoint spot{el->x, el->y};
+    g_character->FindFreeSpotNear(mapId, &spot);
+    if (autoPlay) {
+      if (ActionMode* control = AutoPlayControl()) control->SetStartPosition(mapId, spot.x, spot.y);
       return;
     }
-    if (g_character) g_character->TravelTo(mapId, el->x, el->y, nullptr, true);
+    if (g_character->AutoPathTo(mapId, spot.x, spot.y, nullptr)) TargetMarker(el);
   } else if (s->kind == 12) {
-    if (autoPlay || !g_character || g_character->mapIndex != s->place[0]) return;
-    g_character->ClearAttackTarget();
-    g_character->MoveTo(s->place[1], s->place[2], g_character->IsRunning(), false);
+    if (autoPlay || WalkBlocked()) return;
+    WalkToPlace(s);
   }
 }
 
@@ -575,6 +631,13 @@ void NewQuestListMenu::DrawRow(Component* c, int formX, int formY, int, void* us
   char title[100];
   int kind = w->currentList == &w->available ? 1 : w->currentList == &w->special[0] ? 3
              : (w->currentList == &w->special[1] || w->currentList == &w->special[2]) ? 2 : 0;
+  if (p + row == w->selected) {
+    // The selected row's bar, clipped to the row raised by two pixels.
+    const int x = formX + c->x, y = formY + c->y;
+    SetClipRect(x, y - 2, x + c->width - 1, y + c->height - 3);
+    DrawSpriteFrame("MB_TASK_LINE.spr", 0, x, y - 2, 125);
+    SetClipRect(0, 0, g_screenWidth - 1, g_screenHeight - 1);
+  }
   if (g_smallFont && q->GetTitle(kind, title, sizeof title)) {
     if (p + row == w->selected) Font::SetColor(g_smallFont, 255, 255, 255);
     else Font::SetColor(g_smallFont, 255, 255, 0);
@@ -583,39 +646,56 @@ void NewQuestListMenu::DrawRow(Component* c, int formX, int formY, int, void* us
   if (q->tracked) Show(w->form, mark, true);
 }
 
+void NewQuestListMenu::ShowDetailGroup(bool shown) {
+  for (const char* n : {"dialog", "dialogbox", "close1", "bar1", "up1", "down1", "if", "bar2", "up2", "down2"})
+    Show(form, n, shown);
+}
+
 void NewQuestListMenu::DrawBox(Component* c, int formX, int formY, int, void* user) {
   auto* w = static_cast<NewQuestListMenu*>(user);
   bool isDialog = c->name && std::strcmp(c->name, "dialogbox") == 0;
   if (isDialog && w->selected == -1) {
     if (Component* t = Find(w->form, "title")) t->SetCaption("", 1);
+    w->ShowDetailGroup(false);
     Show(w->form, "exit", false), Show(w->form, "follow", false), Show(w->form, "nofollow", false);
     return;
   }
+  if (isDialog) w->ShowDetailGroup(true);
   HyperTextBox* box = isDialog ? w->descBox : w->goalBox;
   if (box) box->Draw(formX + c->x, formY + c->y);
 }
 
 void NewQuestListMenu::OnBoxClick(ComponentEvent* e, void* user) {
   auto* w = static_cast<NewQuestListMenu*>(user);
-  if (!Clicked(e) || !e->component) return;
+  if (!e->component) return;
+  if (WalkBlocked()) {
+    ChatSystem::ShowSystemMessage("当前不可自动寻路", 5, 1);
+    return;
+  }
+  if (!Clicked(e)) return;
   bool isDialog = e->component->name && std::strcmp(e->component->name, "dialogbox") == 0;
   HyperTextBox* box = isDialog ? w->descBox : w->goalBox;
   if (!box) return;
   HyperTextSegment* s = box->HitTest(HyperTextBox::kLinks, e->x, e->y);
   if (!s || !g_character) return;
   if (s->kind == 12) {
-    if (g_character->mapIndex != s->place[0]) return;
-    g_character->ClearAttackTarget();
-    g_character->MoveTo(s->place[1], s->place[2], g_character->IsRunning(), false);
+    WalkToPlace(s);
   } else if (s->kind == 13) {
     int32_t mapId = 0;
-    GuideMap* guide = GuideMap::Instance();
-    GuideElement* el = guide ? guide->FindElement(s->markerName, s->markerKind, &mapId) : nullptr;
-    if (!el) {
-      ChatSystem::ShowSystemMessage("对不起，该处无法寻路", 5, 0);
-      return;
+    GuideElement* el = FindMarker(s, &mapId);
+    if (!el) return;
+    const bool flagged = el->extra != 0;
+    if (AutoFight::IsRunning()) {
+      if (ActionMode* control = AutoPlayControl()) control->SetStartPosition(mapId, el->x, el->y);
+    } else if (isDialog) {
+      if (g_character->TravelTo(mapId, el->x, el->y, nullptr, true)) TargetMarker(el);
+    } else if (flagged) {
+      g_character->AutoPathTo(mapId, el->x, el->y, nullptr);
+    } else {
+      GeoPoint spot{el->x, el->y};
+      g_character->FindFreeSpotNear(mapId, &spot);
+      if (g_character->AutoPathTo(mapId, spot.x, spot.y, nullptr)) TargetMarker(el);
     }
-    g_character->TravelTo(mapId, el->x, el->y, nullptr, true);
     if (w->form) w->form->Close(true);
     w->open = 0;
   }

@@ -100,6 +100,7 @@ class QuestTrackPanel {
  private:
   static void OnButton(struct ComponentEvent* e, void* user);
   static void OnText(struct ComponentEvent* e, void* user);
+  static void DrawLock(Component* c, int formX, int formY, int alpha, void* user);
   static void DrawText(struct Component* c, int formX, int formY, int alpha, void* user);
 };
 
@@ -182,6 +183,8 @@ class NewQuestListMenu {
   static void OnButton(struct ComponentEvent* e, void* user);
   static void OnRow(struct ComponentEvent* e, void* user);
   static void OnBoxClick(struct ComponentEvent* e, void* user);
+  // The detail group ("dialog", the two boxes with their bars, "close1").
+  void ShowDetailGroup(bool shown);
   static void DrawRow(struct Component* c, int formX, int formY, int alpha, void* user);
   static void DrawBox(struct Component* c, int formX, int formY, int alpha, void* user);
 };

@@ -20,6 +20,8 @@
 #include "client/src/ui/UiText.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
+#include "client/src/map/mapPlayer.h"
+#include "client/src/windows/hud/AvatarView.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/npc/BuyCountDialog.h"
 #include "client/src/windows/npc/NpcWindows.h"
@@ -174,6 +176,7 @@ void ShangchengMenu::ReadCache() {
 void ShangchengMenu::ClearCatalogue() {
   goods.clear();
   view.clear();
+  RefreshButtons();
   plat::fs::MakeDirectory("Config");
   if (FILE* f = plat::fs::OpenFile(kCacheFile, "wb")) std::fclose(f);
 }
@@ -196,7 +199,8 @@ ShangchengMenu* ShangchengMenu::Create() {
   char name[32];
   for (int n = 1; n <= kCells; ++n) {
     std::snprintf(name, sizeof name, "%d", n);
-    if (Component* c = ShangchengPart(f, name)) c->SetDrawCallback(DrawIcon, m), c->SetTipCallback(IconTip, m);
+    if (Component* c = ShangchengPart(f, name))
+      c->SetDrawCallback(DrawIcon, m), c->SetTipCallback(IconTip, m), c->SetEventCallback(OnIconEvent, m);
     std::snprintf(name, sizeof name, "name%d", n);
     if (Component* c = ShangchengPart(f, name)) c->SetDrawCallback(DrawName, m);
     std::snprintf(name, sizeof name, "value%d", n);
@@ -216,6 +220,7 @@ ShangchengMenu* ShangchengMenu::Create() {
     if (Component* c = ShangchengPart(f, b)) c->SetEventCallback(OnButton, m);
   if (Component* c = ShangchengPart(f, "guanggao")) c->SetDrawCallback(DrawAdvert, m);
   ShowBalances();
+  m->preview = AvatarView::Create(f);
   m->SelectCurrency(1);
   m->lockIcon.Init(3, ShangchengPart(f, "dasuo"));
   m->ReadCache();
@@ -228,6 +233,7 @@ void ShangchengMenu::Destroy(ShangchengMenu* m) {
   if (m->form) m->form->Close(true);
   BuyCountDialog::Destroy(m->countDialog);
   ConfirmBox::Destroy(m->confirmBox);
+  AvatarView::Free(m->preview);
   if (g_mall == m) g_mall = nullptr;
   delete m;
 }
@@ -245,6 +251,7 @@ void ShangchengMenu::Toggle() {
 }
 
 void ShangchengMenu::Show() {
+  if (preview && g_character && g_character->hero) preview->SetModel(g_character->hero, 5);
   PlayUiSound(2);
   if (form) form->Open(false);
   if (selection1 == 0 || selection1 == 1) {
@@ -303,6 +310,19 @@ void ShangchengMenu::SetPage(int p) {
   }
   page = p;
   if (Component* c = ShangchengPart(form, "page")) c->SetCaptionF(c->alignment, "%d/%d", p + 1, pages);
+  RefreshButtons();
+}
+
+void ShangchengMenu::RefreshButtons() {
+  char name[16];
+  for (int n = 1; n <= kCells; ++n) {
+    int i = EntryOfCell(n);
+    const MallGoods* g = i >= 0 ? &goods[i] : nullptr;
+    std::snprintf(name, sizeof name, "buy%d", n);
+    if (Component* c = ShangchengPart(form, name)) c->SetEnable(g && g->canSell);
+    std::snprintf(name, sizeof name, "give%d", n);
+    if (Component* c = ShangchengPart(form, name)) c->SetEnable(g && g->goldType != 0 && g->canSell && g->canGive);
+  }
 }
 
 int ShangchengMenu::EntryOfCell(int cell) const {
@@ -356,6 +376,8 @@ int ShangchengMenu::Affordable(const MallGoods& g, bool* known) {
 
 void ShangchengMenu::StartPurchase(int index) {
   const MallGoods& g = goods[index];
+  // Goods shown for display only are never bought.
+  if (!g.canSell) return;
   if (g.limit && Bought(g.itemId) >= g.limit) return;
   countDialog = BuyCountDialog::Create("请输入购买的数量", "1", 2);
   chosen = index;
@@ -418,6 +440,13 @@ void ShangchengMenu::OnCellEvent(ComponentEvent* e, void* user) {
   } else if (m->CellOf(e->component, "give")) {
     if (m->state == 0) MainMenu::ShowSystemTip("赠送功能暂时关闭");
   }
+}
+
+void ShangchengMenu::OnIconEvent(ComponentEvent* e, void* user) {
+  auto* m = static_cast<ShangchengMenu*>(user);
+  if (e->type != COMPONENT_EVENT_TYPE_CLICK || !e->component || !e->component->name) return;
+  int i = m->EntryOfCell(std::atoi(e->component->name));
+  if (i >= 0 && m->preview) m->preview->TryOn(static_cast<uint16_t>(m->goods[i].itemId));
 }
 
 void ShangchengMenu::DrawIcon(Component* c, int formX, int formY, int, void* user) {
@@ -554,6 +583,7 @@ bool ShangchengMenu::OnPacket(const uint8_t* frame, size_t size) {
 }
 
 void ShangchengMenu::Update(int, int) {
+  if (preview) preview->Update();
   lockIcon.Refresh();
   MallAdvert::Instance().Update();
   if (state == 2 && countDialog) {

@@ -16,6 +16,7 @@
 struct Form;
 struct Component;
 struct ComponentEvent;
+class AvatarView;
 class BuyCountDialog;
 class ConfirmBox;
 
@@ -80,6 +81,8 @@ class ShangchengMenu {
   int chosen = -1;                // index into goods
   std::string topUpAddress;
   SafeLockIndicator lockIcon;
+  // The hero's figure on "show": a click on a goods' icon tries it on.
+  AvatarView* preview = nullptr;
 
   // Set by the script's OpenMallMenu: applied when the mall next shows.
   static int selection1;  // pending currency, -1 none
@@ -91,6 +94,10 @@ class ShangchengMenu {
   int CellOf(const Component* c, const char* prefix) const;
   void StartPurchase(int goodsIndex);
   void CloseAll();
+  // "buy%d" enabled for goods that can be sold, "give%d" for gold goods that
+  // can also be given.
+  void RefreshButtons();
+  static void OnIconEvent(ComponentEvent* e, void* user);
   static void OnButton(ComponentEvent* e, void* user);
   static void OnCellEvent(ComponentEvent* e, void* user);
   static void DrawIcon(Component* c, int formX, int formY, int alpha, void* user);

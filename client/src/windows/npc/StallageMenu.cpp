@@ -376,6 +376,7 @@ void StallageMenu::Update(int, int) {
     bag->pickSerial = BagMenu::kNone;
   }
   PollPriceDialog();
+  BagMenu::UpdateSplit(bag);
 }
 
 bool StallageMenu::OnPacket(const uint8_t* frame) {
@@ -724,6 +725,11 @@ void StallageMenu::DrawPetRow(Component* c, int formX, int formY, int alpha, voi
   auto* m = static_cast<StallageMenu*>(user);
   int n = NumberAfter(c->name, "name");
   int x = formX + c->x, y = formY + c->y;
+  // Rows past the pet slots the player has opened are locked.
+  if (n > g_slaveCapacity) {
+    DrawSlaveFrame(m->lockIcon, "BT_BAG_LOCK.spr", 0, x, y, alpha);
+    return;
+  }
   SlaveRecord* pet = PetAt(n - 1);
   if (!pet) return;
   DrawSlaveFrame(m->petIcons, "bt_human_f_mon.spr", static_cast<int>(pet->appearance), x, y,
