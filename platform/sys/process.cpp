@@ -16,7 +16,7 @@ namespace plat::sys {
 namespace {
 
 std::mutex g_sourceMutex;
-std::function<std::vector<ProcessProcessInfo>()> g_source;
+std::function<std::vector<ProcessInfo>()> g_source;
 
 bool IsPidName(const char* name) {
   if (!*name) return false;
@@ -48,8 +48,8 @@ bool EnvironHolds(long pid, const std::string& entry) {
   return found;
 }
 
-std::vector<ProcessProcessInfo> ListFromProc() {
-  std::vector<ProcessProcessInfo> list;
+std::vector<ProcessInfo> ListFromProc() {
+  std::vector<ProcessInfo> list;
   const char* scope = std::getenv(kScopeName);
   const std::string scopeEntry = scope && *scope ? std::string(kScopeName) + "=" + scope : std::string();
   DIR* dir = opendir("/proc");
@@ -63,7 +63,7 @@ std::vector<ProcessProcessInfo> ListFromProc() {
     char target[PATH_MAX];
     if (readlink(exe.c_str(), target, sizeof target) < 0) continue;
     if (!scopeEntry.empty() && !EnvironHolds(pid, scopeEntry)) continue;
-    ProcessProcessInfo info;
+    ProcessInfo info;
     info.pid = static_cast<int>(pid);
     info.exePath = std::move(exe);
     list.push_back(std::move(info));
@@ -74,8 +74,8 @@ std::vector<ProcessProcessInfo> ListFromProc() {
 
 }  // namespace
 
-std::vector<ProcessProcessInfo> ListProcesses() {
-  std::function<std::vector<ProcessProcessInfo>()> source;
+std::vector<ProcessInfo> ListProcesses() {
+  std::function<std::vector<ProcessInfo>()> source;
   {
     std::lock_guard<std::mutex> lock(g_sourceMutex);
     source = g_source;
@@ -83,7 +83,7 @@ std::vector<ProcessProcessInfo> ListProcesses() {
   return source ? source() : ListFromProc();
 }
 
-void SetProcessListSource(std::function<std::vector<ProcessProcessInfo>()> source) {
+void SetProcessListSource(std::function<std::vector<ProcessInfo>()> source) {
   std::lock_guard<std::mutex> lock(g_sourceMutex);
   g_source = std::move(source);
 }
