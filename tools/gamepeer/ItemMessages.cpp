@@ -115,12 +115,12 @@ Body Decomposed(const std::vector<uint16_t>& ids) {
 
 Body ArtifactValues(uint32_t serial, uint8_t place, const std::vector<ArtifactPair>& pairs) {
   Body b(4, 0);
-  U32(b, serial);
+  ItemU32(b, serial);
   b.push_back(place);
   for (size_t k = 0; k < 5; ++k) {
     const ArtifactPair pair = k < pairs.size() ? pairs[k] : ArtifactPair{};
-    U32(b, static_cast<uint32_t>(pair.attribute));
-    U32(b, static_cast<uint32_t>(pair.percent));
+    ItemU32(b, static_cast<uint32_t>(pair.attribute));
+    ItemU32(b, static_cast<uint32_t>(pair.percent));
   }
   return b;
 }

@@ -103,8 +103,8 @@ std::vector<uint8_t> BattleInvitationBody(uint16_t sequence, uint16_t battlefiel
 std::vector<uint8_t> BattlePlayerValueBody(uint32_t playerId, const std::string& row) {
   std::vector<uint8_t> b;
   U32(&b, 1);  // the world's map
-  Fixed(&b, "warplayer", 32);
-  Terminated(&b, std::to_string(playerId) + "|" + row);
+  WarFixed(&b, "warplayer", 32);
+  WarTerminated(&b, std::to_string(playerId) + "|" + row);
   return b;
 }
 
