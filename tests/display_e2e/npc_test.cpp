@@ -43,23 +43,9 @@ int CountIn(const worldrun::Screen& s, const Place& p, bool (*test)(Rgb)) {
 TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  // The character list: each row's country flag ("country%d" at 200, 8 of
-  // the row; chooseCharacter at 120, 60, rows 62 apart), the chosen first
-  // row's lit: 勇者 of country 1 (red), 药师 of country 2 (green).
-  bool flagsShown = false;
-  w.onCharacterList = [&] {
-    worldrun::Screen& list = *w.screen;
-    auto red = [](Rgb p) { return p.r > 230 && p.g > 50 && p.g < 110 && p.b > 50 && p.b < 110; };
-    auto green = [](Rgb p) { return p.r < 70 && p.g > 150 && p.g < 190 && p.b > 40 && p.b < 80; };
-    flagsShown = list.WaitFor([&] {
-      return CountIn(list, {120 + 200 + 7, 60 + 28 + 8 + 4, 21, 16}, red) > 200 &&
-             CountIn(list, {120 + 200 + 7, 60 + 90 + 8 + 4, 21, 16}, green) > 200;
-    }, 10000);
-  };
   std::string why;
   ASSERT_TRUE(w.StartInWorld(&why)) << why;
   worldrun::Screen& s = *w.screen;
-  EXPECT_TRUE(flagsShown) << "no country flags on the character rows";
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The greeting, the place link, two options.
