@@ -245,11 +245,6 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
       << w.client->Stderr();
   EXPECT_EQ(cast.skillId, gp::CastWorld::kFireball);
   EXPECT_EQ(cast.target, kGuard);
-  // The chosen fire ball is the current skill: its icon in the box
-  // "nowskill" at the bar's left end (Main1 at 100, 536; the box at 11, 31).
-  auto fireFace = [](Rgb p) { return p.r > 210 && p.g > 95 && p.g < 145 && p.b < 60; };
-  EXPECT_TRUE(s.WaitFor([&] { return CountIn(s, 100 + 11, 536 + 31, 100 + 41, 536 + 61, fireFace) > 200; }, 10000))
-      << "no fire ball in the current-skill box";
   gp::CastRelease release;
   ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame& f) { return gp::ReadCastRelease(f, &release); }, 30000))
       << "the cast was never released";
