@@ -47,17 +47,14 @@ bool Same(worldrun::Rgb a, worldrun::Rgb b) {
 
 // Whether the client reported the sword in a cell, at least n times, within ms.
 bool MovedTo(gp::GamePeer& peer, uint16_t cell, size_t n, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  do {
+  return peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
     size_t seen = 0;
-    for (const gp::Frame& f : peer.Received()) {
+    for (const gp::Frame& f : got) {
       gp::ItemMoveReport m;
       seen += gp::ReadItemMove(f, &m) && m.serial == kSword && m.toCell == cell;
     }
-    if (seen >= n) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  } while (std::chrono::steady_clock::now() < end);
-  return false;
+    return seen >= n;
+  }, ms);
 }
 
 TEST(ForgePets, CloseMessagesSlotDragOutsAndThePetModel) {

@@ -301,6 +301,11 @@ bool GamePeer::WaitForFrame(uint8_t main, uint8_t sub, int timeoutMs, Frame* out
   return found;
 }
 
+bool GamePeer::WaitUntilReceived(const std::function<bool(const std::vector<Frame>&)>& test, int timeoutMs) {
+  std::unique_lock<std::mutex> g(lock_);
+  return wake_.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] { return test(received_); });
+}
+
 std::vector<Frame> GamePeer::Received() {
   std::lock_guard<std::mutex> g(lock_);
   return received_;

@@ -66,6 +66,9 @@ class GamePeer {
   // Waits for a frame with main/sub from the client (one not yet taken).
   bool WaitForFrame(uint8_t main, uint8_t sub, int timeoutMs, Frame* out = nullptr);
   std::vector<Frame> Received();
+  // Waits until the frames received so far pass the test (woken by each
+  // arrival), or the time runs out.
+  bool WaitUntilReceived(const std::function<bool(const std::vector<Frame>&)>& test, int timeoutMs);
   int noopCount() const { return noops_.load(); }
   // As a real server: frames that arrive unscrambled (tag 0x1234) are
   // dropped unread and counted.
