@@ -1,7 +1,8 @@
 // The hero fights in the real client under Xvfb, against the sample world's
 // server: strikes on the bandit are sent one after another and the hero
 // still walks; the fire ball cast at the guard fills the casting bar, flies,
-// shows its hit number and empties the guard's HP bar; its loot lies on the
+// shows its hit number and empties the guard's HP bar, and the current-skill
+// box shows the fire ball with its tooltip; the guard's loot lies on the
 // ground, a click picks it up and the item log prints the gain.
 #include <gtest/gtest.h>
 
@@ -86,6 +87,9 @@ bool HpColour(Rgb p) { return (p.r > 230 && p.g < 30 && p.b < 30) || (p.g > 230 
 bool CastFill(Rgb p) { return p.r > 215 && p.r < 245 && p.g >= 140 && p.g <= 205 && p.b < 60; }
 bool Missile(Rgb p) { return p.r > 230 && p.g > 25 && p.g < 125 && p.b < 60; }
 bool NumberInk(Rgb p) { return p.r > 230 && p.g > 140 && p.g < 185 && p.b < 70; }
+// The sample fire ball icon's face; a tooltip's dark inside.
+bool FireFace(Rgb p) { return p.r > 215 && p.g > 100 && p.g < 140 && p.b < 45; }
+bool TipDark(Rgb p) { return p.r + p.g + p.b < 150; }
 
 int CountIn(const worldrun::Screen& s, int x0, int y0, int x1, int y1, bool (*test)(Rgb)) {
   x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, 800), y1 = std::min(y1, 600);
@@ -248,6 +252,20 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
   gp::CastRelease release;
   ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame& f) { return gp::ReadCastRelease(f, &release); }, 30000))
       << "the cast was never released";
+
+  // The chosen fire ball is the current skill: the box "nowskill" at the
+  // bar's left end (Main1 at 100, 536; the box at 11, 31) shows its icon
+  // (the sample's orange face), and resting on the box shows its tooltip,
+  // a dark box over the map above the bar.
+  const int boxX = 100 + 11, boxY = 536 + 31;
+  EXPECT_TRUE(s.WaitFor([&] { return CountIn(s, boxX, boxY, boxX + 30, boxY + 30, FireFace) > 400; }, 10000))
+      << "no fire ball in the current-skill box: " << CountIn(s, boxX, boxY, boxX + 30, boxY + 30, FireFace);
+  const int tipBefore = CountIn(s, 150, 400, 320, 530, TipDark);
+  s.MoveTo(boxX + 15, boxY + 15);
+  EXPECT_TRUE(s.WaitFor([&] { return CountIn(s, 150, 400, 320, 530, TipDark) > tipBefore + 12000; }, 10000))
+      << "no tooltip over the current-skill box: " << CountIn(s, 150, 400, 320, 530, TipDark) << " dark, "
+      << tipBefore << " before";
+  s.MoveTo(20, 250);
 
   // The guard falls (the fire ball and any strike): the hero walks up beside
   // its loot and SPACE picks up what lies around.

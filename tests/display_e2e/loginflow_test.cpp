@@ -212,7 +212,22 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
     // Above the list, the chosen character swings its sword: its face shows.
     EXPECT_TRUE(s.WaitFor([&](const Shot& p) { return Count(p, ox, oy, 350, 30, 20, 20, {248, 208, 168}) > 100; }, &px))
         << "no character animation above the list";
-    // A double click on the row enters the (empty) world.
+    // Each row shows its character's country flag ("country%d" at 200, 8 of
+    // the row): 勇者 of country 1 in red, 药师 of country 2 in green; the
+    // chosen row's flag is lit (its second frame, brighter).
+    const Rgb red{222, 40, 41}, redLit{255, 73, 74}, green{41, 170, 57}, greenLit{74, 207, 90};
+    auto flag = [&](const Shot& p, int row, Rgb colour) {
+      return Count(p, ox, oy, 120 + 200 + 7, 60 + 28 + 62 * (row - 1) + 8 + 4, 21, 16, colour);
+    };
+    EXPECT_TRUE(s.WaitFor([&](const Shot& p) { return flag(p, 1, redLit) > 300 && flag(p, 2, green) > 300; }, &px))
+        << "no flags on the rows, or the chosen row's not lit: row 1 lit " << flag(px, 1, redLit) << ", row 2 "
+        << flag(px, 2, green);
+    // A click on row 2 chooses it: its flag lights and row 1's goes out.
+    click(120 + 8 + 300, 60 + 28 + 62 + 20);
+    EXPECT_TRUE(s.WaitFor([&](const Shot& p) { return flag(p, 1, red) > 300 && flag(p, 2, greenLit) > 300; }, &px))
+        << "the flags did not follow the chosen row: row 1 " << flag(px, 1, red) << ", row 2 lit "
+        << flag(px, 2, greenLit);
+    // A double click on row 1 chooses it again and enters the (empty) world.
     click(120 + 8 + 300, 60 + 28 + 20, 2);
     ASSERT_TRUE(client.WaitForText("", "game stage entered", 15000)) << client.Stderr();
     // Esc opens the game menu over the world.

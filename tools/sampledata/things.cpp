@@ -215,8 +215,9 @@ bool WriteMapThings(const fs::path& root) {
             "[VIP]\nID=8571\nIcon=0\nDesc=VIP会员。\nStateType=0\n"
             "[黄金VIP]\nID=8572\nIcon=0\nDesc=黄金VIP会员。\nStateType=0\n"
             "[钻石VIP]\nID=8573\nIcon=0\nDesc=钻石VIP会员。\nStateType=0\n");
-  ok = ok && Write(root, "data/statelist_s.spr", Ring(2, 200, 200, 80)) &&
-       Write(root, "data/skilllist.spr", Ring(2, 80, 200, 200));
+  // (The skill icons are the sheet in data/Interface: a "skilllist.spr" in
+  // data/ would be found first and hide them.)
+  ok = ok && Write(root, "data/statelist_s.spr", Ring(2, 200, 200, 80));
 
   // Combat numbers: the ten digits, the signs and the words.
   for (int d = 0; d < 10; ++d) ok = ok && Write(root, "data/num" + std::to_string(d) + ".spr", NumberSprite(10, d));
