@@ -263,6 +263,7 @@ TEST_F(InGame, LineChangeMovesToTheSecondServerThroughItsQueue) {
   EXPECT_STREQ(C("waitface", "text3")->Caption(), "预计时间: 2147483647 秒");
   newLine_.Send(64, 43, gamepeer::QueuePlace(4, false));
   ASSERT_TRUE(StepUntil([&] { return std::string(C("waitface", "text2")->Caption()) == "列队位置: 4"; }));
+  g_character->positionToken = 4711;  // the old line's
   newLine_.Send(64, 43, gamepeer::QueuePlace(0, true));
   ASSERT_TRUE(StepUntil([&] { return oldLine_.WaitForFrame(111, 3, 0, &f); }));
   EXPECT_TRUE(gamepeer::IsLeftOldLine(f));
@@ -272,6 +273,7 @@ TEST_F(InGame, LineChangeMovesToTheSecondServerThroughItsQueue) {
   EXPECT_FALSE(F("waitface")->open);
   EXPECT_EQ(g_serverList->selectedLine()->id, 1);
   EXPECT_FALSE(manager_->locked);
+  EXPECT_EQ(g_character->positionToken, -1) << "no position report under the old line's token";
   EXPECT_FALSE(g_stageSwitch.pending) << "the game goes on";
 
   // Choosing the line the player is on does nothing after the countdown.
@@ -303,6 +305,11 @@ TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
   TeamMenu::AddMember(4242, 1);
   ASSERT_EQ(TeamMenu::EntryCount(), 2);
   TeamMenu::FindMember(8)->pets.push_back(TeamPet{"旧宠", 77});  // a row only the old connection knew
+  // A cast and an item use in flight, a countdown and the old server's position token.
+  g_character->castConfirmed = g_character->castRequested = g_character->awaitingCast = 1;
+  g_character->itemUseLock = 1;
+  g_character->countdownEnd = 123456;
+  g_character->positionToken = 4711;
   oldLine_.CloseConnection();
   ASSERT_TRUE(StepUntil([&] { return g_reconnector->GetState() != Reconnector::kIdle; }));
   // The re-login carries the account and its own layout; the game swaps clients.
@@ -324,6 +331,14 @@ TEST_F(InGame, ADroppedConnectionReconnectsThenTenRefusalsEndAtTheLoginStage) {
   EXPECT_EQ(TeamMenu::FindMember(4242), nullptr) << "the old team is left";
   const TeamMember* own = TeamMenu::FindMember(8);
   EXPECT_TRUE(own == nullptr || own->pets.empty()) << "the hero's old row stays";
+  // Nothing of the lost connection's cast, item use or countdown waits on;
+  // the hero reports under the new server's token (the sample's 5001) or none.
+  EXPECT_EQ(g_character->castConfirmed, 0);
+  EXPECT_EQ(g_character->castRequested, 0);
+  EXPECT_EQ(g_character->awaitingCast, 0);
+  EXPECT_EQ(g_character->itemUseLock, 0);
+  EXPECT_EQ(g_character->countdownEnd, -1);
+  EXPECT_NE(g_character->positionToken, 4711);
   TeamMenu::Members().clear();
 
   // Now every login is refused: ten retries, then the lost-connection box.

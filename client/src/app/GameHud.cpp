@@ -27,7 +27,7 @@ namespace {
 bool g_monstersListed = false;
 
 // The new line let the player in: the map is loaded again from its messages.
-void OnLineChanged() { ResetWorldForNewConnection(); }
+void OnLineChanged() { ResetWorldForNewConnection(NewConnection::kLineChanged); }
 }  // namespace
 
 void CreateHudWindows() {

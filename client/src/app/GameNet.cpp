@@ -54,12 +54,12 @@ void ShowTip(const char* name, bool fade) {
 
 void WorldReset() {
   if (g_lineChangeMenu) g_lineChangeMenu->CloseQueue();
-  ResetWorldForNewConnection();
+  ResetWorldForNewConnection(NewConnection::kReconnected);
 }
 
 }  // namespace
 
-void ResetWorldForNewConnection() {
+void ResetWorldForNewConnection(NewConnection why) {
   if (!ChatGroupList::Groups().empty()) ChatGroupList::Clear();
   // The hero leaves the old team (the others are dropped with it).
   if (g_character && TeamMenu::EntryCount() > 1) TeamMenu::RemoveMember(g_character->id);
@@ -78,7 +78,19 @@ void ResetWorldForNewConnection() {
     hide->checked = 0;
     if (hide->changeCallback) hide->changeCallback(hide);
   }
-  if (g_character) g_character->ClearPets();
+  if (g_character) {
+    g_character->ClearPets();
+    // The old server's position token means nothing to the new one: the hero
+    // reports no position until the new server has given its own.
+    g_character->positionToken = -1;
+    if (why == NewConnection::kReconnected) {
+      // No cast or item use of the lost connection will be answered, and its
+      // countdown will not end on the new one.
+      g_character->castConfirmed = g_character->castRequested = g_character->awaitingCast = 0;
+      g_character->itemUseLock = 0;
+      g_character->countdownEnd = -1;
+    }
+  }
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->Unlock();
   // The hero's object of the old connection goes with its states and route.
   Map* map = GameStage::CurrentMap();

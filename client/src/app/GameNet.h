@@ -21,5 +21,9 @@ void InstallReconnectorHooks();
 extern int g_loadedMapId;
 // Drops what belonged to the lost connection or the old line: the team and
 // chat groups, the fighting pet, the NPC windows, the item lists, the
-// take-goods list, the pet records and the hero's object on the map.
-void ResetWorldForNewConnection();
+// take-goods list, the pet records and the hero's object on the map. The
+// position token of the old connection is forgotten (the new server gives
+// its own, 64/109); after a reconnection the cast in flight and the
+// countdown are forgotten too.
+enum class NewConnection { kReconnected, kLineChanged };
+void ResetWorldForNewConnection(NewConnection why);
