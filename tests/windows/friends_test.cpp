@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/src/app/GameNet.h"
 #include "client/src/core/FileSystem.h"
 #include "client/src/data/Cloth.h"
 #include "client/src/map/map.h"
@@ -417,6 +418,16 @@ TEST_F(Groups, AGroupComesWithItsWindowAndGoesWhenTheHeroLeaves) {
   // Another member leaving only leaves the list.
   ASSERT_TRUE(Deliver(153, 2, gp::GroupMemberBody(5002, 5003)));
   EXPECT_EQ(ChatGroupList::Find(5002)->members.size(), 2u);
+}
+
+// The server a reconnection comes back to still holds the hero's groups;
+// another line knows none of them.
+TEST_F(Groups, AReconnectionKeepsTheGroupsALineChangeDropsThem) {
+  ASSERT_TRUE(Deliver(153, 0, gp::ChatGroupBody(Group(5001, "Travellers"))));
+  ResetWorldForNewConnection(NewConnection::kReconnected);
+  EXPECT_NE(ChatGroupList::Find(5001), nullptr);
+  ResetWorldForNewConnection(NewConnection::kLineChanged);
+  EXPECT_TRUE(ChatGroupList::Groups().empty());
 }
 
 TEST_F(Groups, LinesGoToTheWindowUnlessTheGroupIsBlocked) {

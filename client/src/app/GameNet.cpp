@@ -60,12 +60,15 @@ void WorldReset() {
 }  // namespace
 
 void ResetWorldForNewConnection(NewConnection why) {
-  if (!ChatGroupList::Groups().empty()) ChatGroupList::Clear();
+  // The chat groups and the boss lists belong to the old line; the same
+  // server still knows them after a reconnection.
+  const bool newLine = why == NewConnection::kLineChanged;
+  if (newLine && !ChatGroupList::Groups().empty()) ChatGroupList::Clear();
   // The hero leaves the old team (the others are dropped with it).
   if (g_character && TeamMenu::EntryCount() > 1) TeamMenu::RemoveMember(g_character->id);
   // The team window keeps no row of the old connection, the hero's own neither.
   if (TeamMenu::EntryCount() > 0) TeamMenu::ClearMembers();
-  if (BOSSshuaxinMenu* boss = BOSSshuaxinMenu::Instance()) boss->Reset();
+  if (BOSSshuaxinMenu* boss = newLine ? BOSSshuaxinMenu::Instance() : nullptr) boss->Reset();
   SlaveMenu::RecallPet(0, 0);
   if (g_character) {
     NpcMenuHolder::CloseAll(g_character->npcMenus);
