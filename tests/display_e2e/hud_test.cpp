@@ -41,11 +41,13 @@ TEST(Hud, BarShortcutsRegionTargetFrameAndPlayerMenuComeOnScreen) {
   worldrun::Screen& s = *w.screen;
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
-  // The bar: its gold frame along the top, the dark face below.
+  // The bar: its gold frame along the top, the dark face below (between
+  // the current-skill box at the left end, which shows the fire ball, and
+  // the slots).
   // The shot that first shows the frame may hold the window half redrawn,
   // so the face is waited for in shots of its own.
   ASSERT_TRUE(s.WaitFor([&] { return Gold(s.Mean(kBarX + 20, kBarY, 560, 2)); })) << "no bar";
-  EXPECT_TRUE(s.WaitFor([&] { return Near(s.Mean(kBarX + 20, kBarY + 58, 100, 3), {28, 34, 48}, 12); }))
+  EXPECT_TRUE(s.WaitFor([&] { return Near(s.Mean(kBarX + 150, kBarY + 58, 80, 3), {28, 34, 48}, 12); }))
       << "no bar face";
   // The four shortcuts the server sent show their icons in slots 1 to 4;
   // slot 8 stays empty, the bar's dark face.
