@@ -231,14 +231,16 @@ inline bool Say(Screen& s, const std::string& text) {
 }
 
 // Whether the server received, within ms, a frame that passes the test.
+// Woken by each arrival; the test may itself ask the peer (it runs without
+// the peer's lock).
 inline bool ReceivedWithin(gamepeer::GamePeer& peer, const std::function<bool(const gamepeer::Frame&)>& test, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  do {
-    for (const gamepeer::Frame& f : peer.Received())
-      if (test(f)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  } while (std::chrono::steady_clock::now() < end);
-  return false;
+  return peer.WaitUntilReceived(
+      [&](const std::vector<gamepeer::Frame>& frames) {
+        for (const gamepeer::Frame& f : frames)
+          if (test(f)) return true;
+        return false;
+      },
+      ms);
 }
 
 // A run folder from the sample data, the world server on its line and the

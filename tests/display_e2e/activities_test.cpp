@@ -64,7 +64,7 @@ TEST(Activities, TheDiceTableAndTheArenaBet) {
   s.Click(gx + 20 + 40, gy + 220 + 8);
   s.Run("xdotool type --delay 80 999");
   s.Click(gx + 40 + 40, gy + 260 + 10);
-  EXPECT_FALSE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 81, 9) > 1; }, 2000));
+  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 81, 9) > 1; }, 2000));
   s.Tap("Return");  // the refusal's box goes
   // Dice 3 and 4 mark small, 4 and 4 big (the marks are one thin glyph each).
   ASSERT_TRUE(w.peer.Send(81, 8, gp::GambleDiceBody(3, 4)));
@@ -188,7 +188,7 @@ TEST(Activities, FishingAndTheCountry) {
   EXPECT_LE(picked, 108);
   ASSERT_TRUE(s.WaitFor([&] { return HookPixels(s) == 0; }, 10000)) << "the game stays";
   s.Click(fx, fy);
-  EXPECT_FALSE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 147, 1) > 1; }, 2000));
+  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 147, 1) > 1; }, 2000));
 
   // The country window of a king (the office badge 1 on the hero), then its state.
   const int cx = sampledata::kCountryX, cy = sampledata::kCountryY;
@@ -258,7 +258,7 @@ TEST(Activities, FishingAndTheCountry) {
   const size_t closes = Count(w.peer, 74, 1);
   s.Click(cx + 384 + 9, cy + 4 + 10);
   ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 125 && f.sub == 22; }, 10000));
-  EXPECT_FALSE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 74, 1) > closes; }, 2000));
+  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 74, 1) > closes; }, 2000));
 }
 
 }  // namespace

@@ -135,9 +135,7 @@ TEST(AdvancedAutoPlayAtWork, FightsByPriorityPicksUpBlueHealsRevivesAndLeavesOnT
 
   // The wolves, the nearer first, then the king (second priority); each is
   // struck until it falls before the next one is.
-  ASSERT_TRUE(worldrun::ReceivedWithin(
-      w.peer,
-      [&](const gp::Frame&) {
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
         std::map<uint32_t, int> n;
         for (uint32_t id : Hits(w.peer)) ++n[id];
         return n.size() == 3 && std::all_of(n.begin(), n.end(), [](auto& e) { return e.second >= 3; });
@@ -186,7 +184,7 @@ TEST(AdvancedAutoPlayAtWork, FightsByPriorityPicksUpBlueHealsRevivesAndLeavesOnT
   bool drunk = false;
   for (int round = 0; round < 10 && !drunk; ++round) {
     ASSERT_TRUE(w.peer.Send(64, 12, gp::Vitals(kHero, 400, gp::AutoplayScene::kHeroMaxHp, 100, 100)));
-    drunk = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 73, 2) > used; }, 2000);
+    drunk = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 73, 2) > used; }, 2000);
   }
   EXPECT_TRUE(drunk) << Summary(w.peer);
 

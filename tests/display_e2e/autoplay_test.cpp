@@ -12,12 +12,11 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
-#include <chrono>
 #include <vector>
 
 #include "tests/display_e2e/WorldRun.h"
 #include "tools/gamepeer/AutoplayMessages.h"
+#include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/MapRequests.h"
 #include "tools/gamepeer/SkillMessages.h"
@@ -120,9 +119,7 @@ TEST(AutoPlay, BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack) {
       << Summary(w.peer) << "\n" << w.client->Stderr();
 
   // All three fall, one after the other, the nearest first.
-  ASSERT_TRUE(worldrun::ReceivedWithin(
-      w.peer,
-      [&](const gp::Frame&) {
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
         std::map<uint32_t, int> n;
         for (uint32_t id : Hits(w.peer)) ++n[id];
         return n.size() == 3 && std::all_of(n.begin(), n.end(), [](auto& e) { return e.second >= 3; });
@@ -144,9 +141,7 @@ TEST(AutoPlay, BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack) {
   // Wounded by the first hit, the hero drinks its potion.
   EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 73 && f.sub == 2; }, 15000)) << w.client->Stderr();
   // Nothing left to fight: the last walk ends at the start point.
-  EXPECT_TRUE(worldrun::ReceivedWithin(
-      w.peer,
-      [&](const gp::Frame&) {
+  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
         gp::MoveLeg last;
         bool any = false;
         for (const gp::Frame& f : w.peer.Received()) any = gp::ReadMoveLeg(f, &last) || any;
@@ -157,7 +152,7 @@ TEST(AutoPlay, BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack) {
   // Entering the world stops auto-play once (64/63); "退出" stops it again.
   const size_t stops = Count(w.peer, 64, 63);
   s.Click(kExitX, kExitY);
-  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 64, 63) > stops; }, 15000));
+  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 64, 63) > stops; }, 15000));
   EXPECT_EQ(w.Stop(), 0);
 }
 
@@ -181,14 +176,12 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
   s.Click(kAutoButtonX, kAutoButtonY);
   ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, before)) << "the window did not open";
   s.Click(kStartX, kStartY);
-  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return !Hits(w.peer).empty(); }, 60000))
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return !Hits(w.peer).empty(); }, 60000))
       << Summary(w.peer) << "\n" << w.client->Stderr();
   ASSERT_TRUE(s.WaitForChange(kExitX - 20, kExitY - 9, 40, 18, noStatus)) << "no status window";
   // While a target is chosen Esc lets it go: the scarecrows fall first
   // (auto-play runs on with nothing to fight).
-  ASSERT_TRUE(worldrun::ReceivedWithin(
-      w.peer,
-      [&](const gp::Frame&) {
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
         std::map<uint32_t, int> n;
         for (uint32_t id : Hits(w.peer)) ++n[id];
         return n.size() == 3 && std::all_of(n.begin(), n.end(), [](auto& e) { return e.second >= 3; });
@@ -213,7 +206,7 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
   bool entered = false;
   for (int i = 0; i < 8 && !entered; ++i) {
     s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
-    entered = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 64, 0) >= 2; }, 5000);
+    entered = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 64, 0) >= 2; }, 5000);
   }
   ASSERT_TRUE(entered) << "not entered again\n" << w.client->Stderr();
   const size_t since = w.peer.Received().size();
@@ -222,14 +215,24 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   // Fresh scarecrows beside the hero: a running tick would go for them at once.
   ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
-  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) {
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
     const std::vector<gp::Frame> got = w.peer.Received();
     return std::any_of(got.begin() + static_cast<long>(since), got.end(), [](const gp::Frame& f) {
       gp::ChatRequest r;
       return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xB9\xD2\xBB\xFA";
     });
   }, 15000));
-  std::this_thread::sleep_for(std::chrono::seconds(8));
+  // The nearest scarecrow (map 1380, 940: window point = map point - (800,
+  // 600)) stands drawn, and the client draws on: a running tick walks to it
+  // or strikes it in the first frames that know it.
+  auto ghoul = [](worldrun::Rgb p) { return p.r > 100 && p.r < 140 && p.g < 80 && p.b > 120; };
+  ASSERT_TRUE(s.WaitFor([&] {
+    int n = 0;
+    for (int y = 290; y < 340; ++y)
+      for (int x = 555; x < 605; ++x) n += ghoul(s.At(x, y)) ? 1 : 0;
+    return n > 200;
+  })) << "no scarecrow drawn";
+  ASSERT_TRUE(s.WaitForFrames(10));
   const std::vector<gp::Frame> after = w.peer.Received();
   for (size_t i = since; i < after.size(); ++i) {
     const gp::Frame& f = after[i];
@@ -251,9 +254,9 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
   s.Click(kAutoButtonX, kAutoButtonY);
   ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, closed)) << "the window did not open";
   s.Click(kStartX, kStartY);
-  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return Count(w.peer, 64, 62) >= 2; }, 15000));
+  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 64, 62) >= 2; }, 15000));
   EXPECT_TRUE(s.WaitForChange(kExitX - 20, kExitY - 9, 40, 18, now)) << "no status window";
-  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) {
+  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
     const std::vector<gp::Frame> got = w.peer.Received();
     uint32_t id = 0;
     return std::any_of(got.begin() + static_cast<long>(since), got.end(), [&](const gp::Frame& f) { return gp::ReadMonsterHit(f, &id); });
@@ -345,6 +348,62 @@ TEST(AutoPlay, ThePetPageTakesAPetPotionDraggedFromTheBag) {
     tip = s.WaitFor([&] { return changed() > 300; }, 8000);
   }
   EXPECT_TRUE(tip) << "no tooltip on the pet potion";
+  EXPECT_EQ(w.Stop(), 0);
+}
+
+// The combination slot of 火球术 draws the time its group has left after
+// the fireball is cast: the server answers the cast by setting the skill's
+// group 2 cooling (65/35, 20 s here) and the count is written in yellow
+// over the slot's icon while the window is open.
+TEST(AutoPlay, TheCombinationSlotShowsItsSkillsCooldownCountAfterACast) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.Start(&why)) << why;
+  WriteCharacterSettings(w.folder());
+  ASSERT_TRUE(w.LogIn(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
+    gp::ChatRequest r;
+    return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xB9\xD2\xBB\xFA";
+  }, 15000));
+
+  // "skill0" of the form "auto" (16, 56), 32 x 32.
+  const int slotX = sampledata::kAutoX + 16, slotY = sampledata::kAutoY + 56;
+  auto yellow = [&] {
+    int n = 0;
+    for (int y = slotY; y < slotY + 32; ++y)
+      for (int x = slotX; x < slotX + 32; ++x) {
+        const worldrun::Rgb p = s.At(x, y);
+        n += p.r > 200 && p.g > 200 && p.b < 80;
+      }
+    return n;
+  };
+  const worldrun::Rgb before = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
+  s.Click(kAutoButtonX, kAutoButtonY);
+  ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, before)) << "the window did not open";
+  ASSERT_TRUE(s.WaitForFrames(2));
+  ASSERT_TRUE(s.Shot());
+  const int still = yellow();
+  const worldrun::Rgb open = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
+
+  // "开始" closes the window; the first fireball, its cooldown, then the
+  // window again.
+  s.Click(kStartX, kStartY);
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
+    gp::CastRequest c;
+    return gp::ReadCastRequest(f, &c) && c.skillId == 1002;
+  }, 60000)) << Summary(w.peer) << "\n" << w.client->Stderr();
+  ASSERT_TRUE(w.peer.Send(65, 35, gp::GroupCooldown(2, 200)));
+  ASSERT_TRUE(s.WaitFor([&] { return s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20) != open; }))
+      << "the window stays open";
+  const worldrun::Rgb closed = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
+  s.Click(kAutoButtonX, kAutoButtonY);
+  ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, closed)) << "the window did not open";
+  EXPECT_TRUE(s.WaitFor([&] { return yellow() > still + 6; }, 15000))
+      << "no cooldown count on the slot (" << still << " yellow pixels before)\n" << Summary(w.peer);
   EXPECT_EQ(w.Stop(), 0);
 }
 

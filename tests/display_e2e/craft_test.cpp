@@ -106,10 +106,10 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   redBefore = rowInk(false);
   ASSERT_EQ(makes(), 1u);
   s.Click(cx + 104 + 40, cy + 320 + 10);
-  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return makes() == 4; }, 40000))
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return makes() == 4; }, 40000))
       << makes() - 1 << " makes\n" << w.client->Stderr();
   EXPECT_TRUE(s.WaitFor(tipShown, 15000)) << "no tip";
-  EXPECT_FALSE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return makes() > 4; }, 4000));
+  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return makes() > 4; }, 4000));
   for (const gp::Frame& f : w.peer.Received()) {
     gp::MakeRequest r;
     if (gp::ReadMakeRequest(f, &r)) {

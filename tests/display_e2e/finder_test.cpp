@@ -170,7 +170,7 @@ TEST(Finder, TheCalendarAndTheBossWindow) {
   EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) {
     return Count(w.peer, 64, 121) > settings && f.main == 64 && f.sub == 121 && f.body.size() == 5 && f.body[1] == 1;
   }, 15000)) << "no auto-play settings";
-  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) {
+  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
     const std::vector<gp::Frame> all = w.peer.Received();
     for (size_t i = seen; i < all.size(); ++i)
       if (Toward(all[i], 1600, 1000)) return true;

@@ -214,7 +214,7 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
     s.Click(starStart.x, starStart.y);
     s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
     s.Click(ok.x, ok.y);
-    upgraded = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return !requests().empty(); }, 10000);
+    upgraded = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return !requests().empty(); }, 10000);
   }
   ASSERT_TRUE(upgraded) << w.client->Stderr();
   gp::UpgradeRequest first = requests()[0];
@@ -252,16 +252,16 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
     s.Click(starStart.x, starStart.y);
     s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
     s.Click(ok.x, ok.y);
-    chained = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return requests().size() >= 2; }, 10000);
+    chained = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return requests().size() >= 2; }, 10000);
   }
   ASSERT_TRUE(chained) << w.client->Stderr();
   const size_t startedAt = requests().size() - 1;
-  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return requests().size() >= startedAt + 3; },
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return requests().size() >= startedAt + 3; },
                                        30000))
       << "the upgrades stopped before the eighth star: " << requests().size() - startedAt << "\n"
       << w.client->Stderr();
   // At the eighth star the run ends: no fourth request after the bar's time.
-  EXPECT_FALSE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame&) { return requests().size() > startedAt + 3; },
+  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return requests().size() > startedAt + 3; },
                                         6000));
 }
 

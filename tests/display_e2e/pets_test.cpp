@@ -181,7 +181,7 @@ TEST(Pets, TheWindowListsThePetsAndSummonsTheShownOne) {
   // server takes the third pet and the window shows the first; OK still asks for the second.
   const int shownSecond = CountFrames(w.peer, 50, 4, pets[1].id);
   click(sampledata::SuicongEntryX(2) + 16, sampledata::SuicongEntryY(2) + 16);
-  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gamepeer::Frame&) {
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gamepeer::Frame>&) {
     return CountFrames(w.peer, 50, 4, pets[1].id) > shownSecond;
   }, 5000)) << "the second pet is not shown";
   const int shownFirst = CountFrames(w.peer, 50, 4, pets[0].id);
@@ -192,7 +192,7 @@ TEST(Pets, TheWindowListsThePetsAndSummonsTheShownOne) {
   std::vector<uint8_t> gone(4);
   PutU32(gone.data(), pets[2].id);
   ASSERT_TRUE(w.peer.Send(78, 25, gone));
-  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gamepeer::Frame&) {
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gamepeer::Frame>&) {
     return CountFrames(w.peer, 50, 4, pets[0].id) > shownFirst;
   }, 5000)) << "the window did not move to the first pet";
   s.Click(okX + 40, okY + 9);

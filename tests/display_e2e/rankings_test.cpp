@@ -227,7 +227,7 @@ TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
   }, 20000)) << "no equipment list asked for";
   EXPECT_EQ(LastRequest(w.peer), std::make_pair(17, 0));
   ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, details, 10000)) << "no item details asked for";
-  EXPECT_FALSE(worldrun::ReceivedWithin(w.peer, [&](const gamepeer::Frame&) {
+  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gamepeer::Frame>&) {
     int n = 0;
     for (const gamepeer::Frame& f : w.peer.Received()) n += details(f);
     return n > 1;

@@ -27,6 +27,7 @@
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/autoplay/AutoplayWindows.h"
+#include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/ObjInfoMenu.h"
@@ -704,6 +705,59 @@ TEST_F(AutoPlay, TheFixedItemIsDraggedOutOnALeftPress) {
   EXPECT_TRUE(slot->tipCallback(slot, 400, 300, 255, slot->tipUser));
   Component* empty = auto_->GetComponent("skill1");
   EXPECT_FALSE(empty->tipCallback(empty, 400, 300, 255, empty->tipUser));
+}
+
+// The keyboard order of the player's page: building it leaves the focus
+// where it was; Tab walks "time0".."time5" and on to "msg" while "msg"
+// takes typing, passes over it while it is disabled, and Shift+Tab goes back.
+TEST_F(AutoPlay, TabWalksTheDelaysThenTheReplyAndPassesOverADisabledReply) {
+  Component* chat = ChatSystem::InputBox();
+  ASSERT_NE(chat, nullptr);
+  ui_->SetFocus(chat);
+  AutoFightMenu::Destroy(menu_);
+  menu_ = g_mainMenu->autoFightMenu = AutoFightMenu::Create();
+  EXPECT_EQ(ui_->focusedEdit, chat) << "the closed page took the keyboard";
+  ui_->SetFocus(nullptr);
+
+  menu_->Open(1);
+  ASSERT_TRUE(auto_->open);
+  auto click = [&](const char* name) {
+    Component* c = auto_->GetComponent(name);
+    ASSERT_NE(c, nullptr) << name;
+    desk_.Click(auto_->x + c->x + 3, auto_->y + c->y + 3);
+  };
+  auto tab = [&](bool back) {
+    if (back) desk_.Key(SDLK_LSHIFT, true), Frame();
+    desk_.Key(SDLK_TAB, true);
+    Frame();
+    desk_.Key(SDLK_TAB, false);
+    Frame();
+    if (back) desk_.Key(SDLK_LSHIFT, false), Frame();
+  };
+  auto focused = [&] { return std::string(ui_->focusedEdit ? ui_->focusedEdit->name : "none"); };
+  click("time0");
+  ASSERT_EQ(focused(), "time0");
+  for (int n = 1; n < 6; ++n) {
+    tab(false);
+    EXPECT_EQ(focused(), "time" + std::to_string(n));
+  }
+  tab(false);
+  EXPECT_EQ(focused(), "time0") << "the disabled reply is passed over";
+  click("msg");
+  EXPECT_EQ(focused(), "time0") << "a click on the disabled reply does not focus it";
+
+  click("auto3");  // the automatic reply on: "msg" takes typing
+  ASSERT_TRUE(auto_->GetComponent("msg")->enabled);
+  click("time5");
+  tab(false);
+  EXPECT_EQ(focused(), "msg");
+  tab(false);
+  EXPECT_EQ(focused(), "time0") << "from the last back to the first";
+  tab(true);
+  EXPECT_EQ(focused(), "msg");
+  tab(true);
+  EXPECT_EQ(focused(), "time5");
+  ui_->SetFocus(nullptr);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // the character-transfer query. Each is driven by the server's messages and
 // the player's clicks, and judged by the frames it sends and what it shows.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -171,9 +170,9 @@ TEST_F(Renewal, AnItemTakenAwayInTheBatchOfTheClosingIsNotPutBack) {
   const int cells = g_character->bag->m_slots->GetCount();
   int filled = 0;
   for (int i = 0; i < cells; ++i) filled += g_character->bag->m_slots->GetAt(i) != nullptr;
-  ASSERT_TRUE(peer_.Send(73, 3, gp::ItemSerial(kMountSerial)));
-  ASSERT_TRUE(peer_.Send(146, 1, {}));
-  usleep(100000);  // both wait at the client before its next frame
+  // One bundle: the client queues both at once, so one frame handles both.
+  ASSERT_TRUE(peer_.SendBundle({gp::BuildFrame(73, 3, gp::ItemSerial(kMountSerial), peer_.key()),
+                                gp::BuildFrame(146, 1, {}, peer_.key())}));
   ASSERT_TRUE(Settle());
   EXPECT_EQ(BagItem(kMountSerial), nullptr);
   EXPECT_EQ(w_->Held(), nullptr);

@@ -116,6 +116,12 @@ Body CooldownGroups(const std::vector<int32_t>& groups) {
   for (size_t i = 0; i < 256; ++i) I32(&b, i < groups.size() ? groups[i] : 0);
   return b;
 }
+Body GroupCooldown(uint8_t group, int32_t tenths) {
+  Body b;
+  U8(&b, group);
+  I32(&b, tenths);
+  return b;
+}
 Body ServerFactors(int32_t a, int32_t b2, int32_t c, int32_t d) {
   Body b;
   I32(&b, a), I32(&b, b2), I32(&b, c), I32(&b, d);

@@ -46,6 +46,7 @@ Body Ingots(int32_t gold, int32_t silver, int32_t v0, int32_t v1, int32_t v2);  
 Body TileTarget(int32_t tileX, int32_t tileY);                                  // 64/44
 Body Merit(int32_t value0, int32_t merit, uint8_t rank);                        // 64/50
 Body CooldownGroups(const std::vector<int32_t>& groups);                        // 64/69, 256 values
+Body GroupCooldown(uint8_t group, int32_t tenths);                            // 65/35: one group set running
 Body ServerFactors(int32_t a, int32_t b, int32_t c, int32_t d);                 // 64/125
 
 // Invitations, questions and notices.

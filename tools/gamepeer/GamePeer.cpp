@@ -302,8 +302,18 @@ bool GamePeer::WaitForFrame(uint8_t main, uint8_t sub, int timeoutMs, Frame* out
 }
 
 bool GamePeer::WaitUntilReceived(const std::function<bool(const std::vector<Frame>&)>& test, int timeoutMs) {
+  // The test runs on a copy, without the lock: it may ask the peer itself
+  // (Received, Send) without blocking the reading thread or itself.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::unique_lock<std::mutex> g(lock_);
-  return wake_.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] { return test(received_); });
+  for (;;) {
+    std::vector<Frame> seen = received_;
+    g.unlock();
+    if (test(seen)) return true;
+    g.lock();
+    // Frames are only ever added: a longer list is a new arrival.
+    if (!wake_.wait_until(g, end, [&] { return received_.size() != seen.size(); })) return false;
+  }
 }
 
 std::vector<Frame> GamePeer::Received() {

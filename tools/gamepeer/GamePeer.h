@@ -67,7 +67,8 @@ class GamePeer {
   bool WaitForFrame(uint8_t main, uint8_t sub, int timeoutMs, Frame* out = nullptr);
   std::vector<Frame> Received();
   // Waits until the frames received so far pass the test (woken by each
-  // arrival), or the time runs out.
+  // arrival), or the time runs out. The test sees a copy and runs without
+  // the peer's lock, so it may call Received or send.
   bool WaitUntilReceived(const std::function<bool(const std::vector<Frame>&)>& test, int timeoutMs);
   int noopCount() const { return noops_.load(); }
   // As a real server: frames that arrive unscrambled (tag 0x1234) are

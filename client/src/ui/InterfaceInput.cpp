@@ -268,16 +268,21 @@ void InterfaceManager::TabFocus(int direction) {
   if (!box || !box->form) return;
   Form* f = box->form;
   if (f->TabStopMax - f->TabStopMin < 1) return;
-  int target = box->TabStop + direction;
-  if (target < f->TabStopMin) target = f->TabStopMax;
-  if (target > f->TabStopMax) target = f->TabStopMin;
-  for (int i = 0; i < f->ComponentCount(); ++i) {
-    Component* c = f->ComponentAt(i);
-    if (c->TabStop != target) continue;
-    if (c->Type == kComponentEdit) {
-      SetFocus(c);
-      pressed_ = c;
-    }
+  // A disabled or hidden edit takes no typing: the stop after it is tried,
+  // once round the form at most.
+  int target = box->TabStop;
+  for (int step = f->TabStopMin; step <= f->TabStopMax; ++step) {
+    target += direction;
+    if (target < f->TabStopMin) target = f->TabStopMax;
+    if (target > f->TabStopMax) target = f->TabStopMin;
+    if (target == box->TabStop) return;
+    Component* next = nullptr;
+    for (int i = 0; i < f->ComponentCount() && !next; ++i)
+      if (f->ComponentAt(i)->TabStop == target) next = f->ComponentAt(i);
+    if (!next || next->Type != kComponentEdit) return;  // a gap in the order ends the move
+    if (!next->enabled || !next->visible) continue;
+    SetFocus(next);
+    pressed_ = next;
     return;
   }
 }

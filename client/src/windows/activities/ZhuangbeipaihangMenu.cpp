@@ -6,11 +6,11 @@
 
 #include "client/src/net/protocol.h"
 #include "client/src/player/Character.h"
+#include "client/src/player/DetailItemTip.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/player/ItemTip.h"
-#include "client/src/player/ItemTimers.h"
 #include "client/src/data/PackedItem.h"
 #include "client/src/player/bagMenu.h"
 #include "client/src/ui/ListBox.h"
@@ -373,30 +373,7 @@ bool ZhuangbeipaihangMenu::IconTip(Component* c, int x, int y, int, void* user) 
   const Entry* e = w->RowEntry(NumberAfter(c, "ico") - 1);
   const ItemTemplate* t = e ? FindItemTemplate(e->templateId) : nullptr;
   if (!t || !e->detail) return true;
-  // A temporary item with the detail's parts gives the whole tooltip.
-  const ItemDetail& d = *e->detail;
-  Item* item = Item::Create();
-  item->m_template = t;
-  item->m_templateId = e->templateId;
-  item->m_dura = d.Durability();
-  item->m_maxDura = d.MaxDurability();
-  item->m_count = d.CountWord();
-  item->m_demonLevel = d.DemonizeLevel();
-  if (d.attributes.size() >= 45) item->SetAttributes(2, d.attributes.data(), 45);
-  if (!d.sockets.empty()) item->SetSockets(d.sockets.data(), d.sockets.size());
-  if (d.aura.size() >= 1) item->SetSpiritLevel(d.aura[0], d.aura.size() >= 5 ? GetU32(d.aura.data() + 1) : 0, false);
-  if (d.block69.size() >= 69) item->SetRecord69(d.block69.data());
-  if (d.block33.size() >= 33) item->SetRecord40(d.block33.data());
-  if (d.block6.size() >= kItemBindSize) item->SetBind(d.block6.data(), true);
-  ItemTimer limit;
-  if (const uint32_t left = d.TimeLimit()) {
-    limit.m_item = item;
-    limit.m_start = plat::TimeGetTime();
-    limit.m_limit = limit.m_left = static_cast<int32_t>(left);
-    item->m_limit1 = &limit;
-  }
-  item->DrawTip(x, y, 0);
-  Item::Free(item);
+  DrawDetailItemTip(t, e->templateId, *e->detail, x, y, true);
   return true;
 }
 

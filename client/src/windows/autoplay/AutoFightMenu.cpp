@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/skillList.h"
@@ -48,11 +49,20 @@ struct Recovery {
 };
 const Recovery kRecovery[2] = {{2, true, 28}, {0, false, 29}};
 
-int* SlotTemplate(AutoFightMenu* m, int s) { return s == 0 ? &m->hpPotionTemplate : &m->mpPotionTemplate; }
-int* SlotSerial(AutoFightMenu* m, int s) { return s == 0 ? &m->hpPotionSerial : &m->mpPotionSerial; }
-int32_t* SlotSetting(int s) {
+// What an item slot of the window fills: the template it holds, the bag
+// serial it shows and the kept setting. Slot 0 is HP, 1 MP; on the player's
+// page "red" and "blue", on the pet page "goods" and "goods1".
+struct MenuItemSlot {
+  int* templateId;
+  int* serial;
+  int32_t* setting;
+};
+MenuItemSlot SlotOf(AutoFightMenu* m, bool pet, int s) {
   SystemConfig* cfg = SystemConfig::Instance();
-  return s == 0 ? &cfg->autoRedId : &cfg->autoBlueId;
+  if (pet) return s == 0 ? MenuItemSlot{&m->petHpTemplate, &m->petHpSerial, &cfg->petRedId}
+                         : MenuItemSlot{&m->petMpTemplate, &m->petMpSerial, &cfg->petBlueId};
+  return s == 0 ? MenuItemSlot{&m->hpPotionTemplate, &m->hpPotionSerial, &cfg->autoRedId}
+                : MenuItemSlot{&m->mpPotionTemplate, &m->mpPotionSerial, &cfg->autoBlueId};
 }
 
 void SaveBasicSettings() { SystemConfig::Instance()->Save(true); }
@@ -96,13 +106,15 @@ void DrawNumber(Component* c, int formX, int formY, const char* text) {
 void DrawRecovery(Component* c, int formX, int formY, int, void* user) {
   AutoFightMenu* m = Self();
   const int s = static_cast<int>(reinterpret_cast<intptr_t>(user));
-  if (!m || *SlotTemplate(m, s) == -1) return;
+  if (!m) return;
+  const MenuItemSlot slot = SlotOf(m, false, s);
+  if (*slot.templateId == -1) return;
   ItemList* list = g_character ? g_character->activeList : nullptr;
-  Item* item = FindIn(list, *SlotSerial(m, s), *SlotTemplate(m, s));
+  Item* item = FindIn(list, *slot.serial, *slot.templateId);
   char text[32];
   if (item) {
     if (IsContainer(item, kRecovery[s].containerType)) {
-      if (*SlotSerial(m, s) == -1) *SlotSerial(m, s) = static_cast<int>(item->m_serial);
+      if (*slot.serial == -1) *slot.serial = static_cast<int>(item->m_serial);
       item->DrawIcon(formX + c->x, formY + c->y, 256, c->width, c->height, false);
       if (item->m_key2 != 0)
         std::snprintf(text, sizeof text, "%dW", item->m_key2);
@@ -111,9 +123,9 @@ void DrawRecovery(Component* c, int formX, int formY, int, void* user) {
       m->shownContainer[s] = 1;
     } else {
       if (g_itemTemplates)
-        g_itemTemplates->DrawIcon(static_cast<uint16_t>(*SlotTemplate(m, s)), formX + c->x, formY + c->y, 256, c->width,
+        g_itemTemplates->DrawIcon(static_cast<uint16_t>(*slot.templateId), formX + c->x, formY + c->y, 256, c->width,
                                   c->height, false, false, false);
-      std::snprintf(text, sizeof text, "%d", list->CountByTemplate(static_cast<uint32_t>(*SlotTemplate(m, s)), true));
+      std::snprintf(text, sizeof text, "%d", list->CountByTemplate(static_cast<uint32_t>(*slot.templateId), true));
       m->shownContainer[s] = 0;
     }
     DrawNumber(c, formX, formY, text);
@@ -126,16 +138,16 @@ void DrawRecovery(Component* c, int formX, int formY, int, void* user) {
     ClearRule(kRecovery[s].firstRule);
     ClearRule(kRecovery[s].firstRule + 1);
     AddToRule(kRecovery[s].firstRule + 1, static_cast<uint16_t>(fallback));
-    *SlotTemplate(m, s) = *SlotSetting(s) = fallback;
+    *slot.templateId = *slot.setting = fallback;
     Item* potion = g_character->bag->FindByTemplate(static_cast<uint32_t>(fallback));
-    *SlotSerial(m, s) = IsContainer(potion, kRecovery[s].containerType) ? static_cast<int>(potion->m_serial) : -1;
+    *slot.serial = IsContainer(potion, kRecovery[s].containerType) ? static_cast<int>(potion->m_serial) : -1;
     SaveBasicSettings();
     return;
   }
   if (AutoFightMenu::missingDraws[s] >= kMissingDrawLimit) {
     ClearRule(kRecovery[s].firstRule);
     ClearRule(kRecovery[s].firstRule + 1);
-    *SlotTemplate(m, s) = *SlotSetting(s) = *SlotSerial(m, s) = -1;
+    *slot.templateId = *slot.setting = *slot.serial = -1;
     m->shownContainer[s] = 0;
     AutoFightMenu::missingDraws[s] = 0;
     SaveBasicSettings();
@@ -151,15 +163,16 @@ void OnRecoveryEvent(ComponentEvent* e, void* user) {
   AutoFightMenu* m = Self();
   const int s = static_cast<int>(reinterpret_cast<intptr_t>(user));
   if (!m || !e) return;
+  const MenuItemSlot slot = SlotOf(m, false, s);
   if (e->type == COMPONENT_EVENT_TYPE_LEFT_UP && g_dragItem.dragging) {
     ItemList* bag = g_character ? g_character->bag : nullptr;
     Item* item = bag ? bag->FindBySerial(static_cast<uint32_t>(g_dragItem.sourceId)) : nullptr;
     if (item) {
       const uint16_t templateId = static_cast<uint16_t>(item->m_templateId);
       if (FillRules(kRecovery[s].firstRule, templateId, kRecovery[s].hp, false)) {
-        *SlotTemplate(m, s) = *SlotSetting(s) = templateId;
+        *slot.templateId = *slot.setting = templateId;
         Item* first = bag->FindByTemplate(templateId);
-        *SlotSerial(m, s) = IsContainer(first, kRecovery[s].containerType) ? static_cast<int>(first->m_serial) : -1;
+        *slot.serial = IsContainer(first, kRecovery[s].containerType) ? static_cast<int>(first->m_serial) : -1;
         SaveBasicSettings();
       }
       Item::PlaySound(item->m_template ? item->m_template->Type : 0, false);
@@ -167,7 +180,7 @@ void OnRecoveryEvent(ComponentEvent* e, void* user) {
     DragItem::Clear();
     DragItem::ClearTarget();
   } else if (e->type == COMPONENT_EVENT_TYPE_RIGHT_DOWN && g_character) {
-    Item* item = FindIn(g_character->activeList, *SlotSerial(m, s), *SlotTemplate(m, s));
+    Item* item = FindIn(g_character->activeList, *slot.serial, *slot.templateId);
     if (item) g_character->UseItem(item->m_serial, 0);
   }
 }
@@ -175,12 +188,14 @@ void OnRecoveryEvent(ComponentEvent* e, void* user) {
 bool RecoveryTip(Component*, int x, int y, int, void* user) {
   AutoFightMenu* m = Self();
   const int s = static_cast<int>(reinterpret_cast<intptr_t>(user));
-  if (!m || *SlotTemplate(m, s) == -1) return false;
-  Item* item = FindIn(g_character ? g_character->activeList : nullptr, *SlotSerial(m, s), *SlotTemplate(m, s));
+  if (!m) return false;
+  const MenuItemSlot slot = SlotOf(m, false, s);
+  if (*slot.templateId == -1) return false;
+  Item* item = FindIn(g_character ? g_character->activeList : nullptr, *slot.serial, *slot.templateId);
   if (IsContainer(item, kRecovery[s].containerType))
     item->DrawTip(x, y, 0);
   else if (g_itemTemplates)
-    g_itemTemplates->DrawTip(static_cast<uint16_t>(*SlotTemplate(m, s)), x, y, 0, 0, 0, nullptr);
+    g_itemTemplates->DrawTip(static_cast<uint16_t>(*slot.templateId), x, y, 0, 0, 0, nullptr);
   return true;
 }
 
@@ -197,22 +212,17 @@ struct PetSlot {
 };
 const PetSlot kPetSlots[2] = {{4, true, 26}, {6, false, 41}};
 
-int* PetTemplate(AutoFightMenu* m, int s) { return s == 0 ? &m->petHpTemplate : &m->petMpTemplate; }
-int* PetSerial(AutoFightMenu* m, int s) { return s == 0 ? &m->petHpSerial : &m->petMpSerial; }
-int32_t* PetSetting(int s) {
-  SystemConfig* cfg = SystemConfig::Instance();
-  return s == 0 ? &cfg->petRedId : &cfg->petBlueId;
-}
 
 void ClearPetSlot(AutoFightMenu* m, int s) {
+  const MenuItemSlot slot = SlotOf(m, true, s);
   ClearRule(kPetSlots[s].firstRule);
   ClearRule(kPetSlots[s].firstRule + 1);
-  *PetTemplate(m, s) = *PetSetting(s) = *PetSerial(m, s) = -1;
+  *slot.templateId = *slot.setting = *slot.serial = -1;
 }
 
 Item* PetSlotItem(AutoFightMenu* m, int s) {
   ItemList* list = g_character ? g_character->activeList : nullptr;
-  const int t = *PetTemplate(m, s);
+  const int t = *SlotOf(m, true, s).templateId;
   return list && t > 0 ? list->FindByTemplate(static_cast<uint32_t>(t)) : nullptr;
 }
 
@@ -220,8 +230,9 @@ void DrawPetItem(Component* c, int formX, int formY, int, void* user) {
   AutoFightMenu* m = Self();
   const int s = static_cast<int>(reinterpret_cast<intptr_t>(user));
   ItemList* list = g_character ? g_character->activeList : nullptr;
-  if (!m || !list || *PetTemplate(m, s) <= 0) return;
-  const int t = *PetTemplate(m, s);
+  if (!m || !list) return;
+  const int t = *SlotOf(m, true, s).templateId;
+  if (t <= 0) return;
   if (!PetSlotItem(m, s)) {
     // The last one is used up: the slot and its rules are emptied.
     ClearPetSlot(m, s);
@@ -261,8 +272,9 @@ void OnPetItem(ComponentEvent* e, void* user) {
     if (first && first->m_template && first->m_template->Type == kPetSlots[s].type) {
       const uint16_t t = static_cast<uint16_t>(first->m_templateId);
       FillRules(kPetSlots[s].firstRule, t, kPetSlots[s].hp, true);
-      *PetTemplate(m, s) = *PetSetting(s) = t;
-      *PetSerial(m, s) = -1;
+      const MenuItemSlot slot = SlotOf(m, true, s);
+      *slot.templateId = *slot.setting = t;
+      *slot.serial = -1;
       SaveBasicSettings();
       Item::PlaySound(first->m_template->Type, false);
     }
@@ -276,8 +288,10 @@ void OnPetItem(ComponentEvent* e, void* user) {
 bool PetItemTip(Component*, int x, int y, int, void* user) {
   AutoFightMenu* m = Self();
   const int s = static_cast<int>(reinterpret_cast<intptr_t>(user));
-  if (!m || *PetTemplate(m, s) <= 0 || !g_itemTemplates) return false;
-  g_itemTemplates->DrawTip(static_cast<uint16_t>(*PetTemplate(m, s)), x, y, 0, 0, 0, nullptr);
+  if (!m || !g_itemTemplates) return false;
+  const int t = *SlotOf(m, true, s).templateId;
+  if (t <= 0) return false;
+  g_itemTemplates->DrawTip(static_cast<uint16_t>(t), x, y, 0, 0, 0, nullptr);
   return true;
 }
 
@@ -539,6 +553,29 @@ void BindTip(Form* f, const char* name, ComponentTipFn fn, void* user) {
 }
 void* Tag(int n) { return reinterpret_cast<void*>(static_cast<intptr_t>(n)); }
 
+// The keyboard order of the player's page: "time0".."time5", then "msg"
+// (Tab and Shift+Tab follow it). Each is given the focus in turn, "msg"
+// last; the focus then goes back to where it was, since the page is closed
+// and "msg" disabled, and neither may keep the player's typing.
+void AutoFightMenuEditOrder(Form* a, Component* msg) {
+  std::vector<Component*> order;
+  char name[16];
+  for (int n = 0; n < 6; ++n) {
+    std::snprintf(name, sizeof name, "time%d", n);
+    if (Component* c = a->GetComponent(name)) order.push_back(c);
+  }
+  if (msg) order.push_back(msg);
+  if (order.empty()) return;
+  for (size_t i = 0; i < order.size(); ++i) order[i]->TabStop = static_cast<int>(i);
+  a->TabStopMin = 0;
+  a->TabStopMax = static_cast<int>(order.size()) - 1;
+  InterfaceManager* ui = InterfaceManager::Instance();
+  if (!ui) return;
+  Component* was = ui->focusedEdit;
+  for (Component* c : order) ui->SetFocus(c);
+  ui->SetFocus(was);
+}
+
 // The character's update turns the sliders into the thresholds of the HP and MP rules.
 void OnSlider(int position, void* user) {
   AutoFight* f = AutoFight::Instance();
@@ -605,6 +642,7 @@ AutoFightMenu* AutoFightMenu::Create() {
       m->replyEdit->SetEnable(false);
       m->replyEdit->SetCaption(fight->AutoReply()[0] ? fight->AutoReply() : kReplyHint, -1);
     }
+    AutoFightMenuEditOrder(a, m->replyEdit);
   }
   RestoreRules(0, cfg->autoBlueId, false, false, &m->mpPotionTemplate);
   RestoreRules(2, cfg->autoRedId, true, false, &m->hpPotionTemplate);

@@ -10,6 +10,7 @@
 #include "client/src/player/Character.h"
 #include "client/src/player/CharacterPayload.h"
 #include "client/src/player/ClientItemBase.h"
+#include "client/src/player/DetailItemTip.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/player/bagMenu.h"
@@ -605,21 +606,7 @@ bool PaimaihangMenu::IconTip(Component* c, int rightX, int topY, int, void* user
   AuctionRecord* r = w->list ? w->RecordOfRow(w->list->RowAt(LineOf(c, "ic") - 1)) : nullptr;
   const ItemTemplate* t = r ? FindItemTemplate(r->TemplateId()) : nullptr;
   if (!t || !r->detail) return true;
-  const ItemDetail& d = *r->detail;
-  Item* item = Item::Create();
-  item->m_template = t;
-  item->m_templateId = r->TemplateId();
-  item->m_dura = d.Durability();
-  item->m_maxDura = d.MaxDurability();
-  item->m_count = d.CountWord();
-  item->m_demonLevel = d.DemonizeLevel();
-  if (d.attributes.size() >= 45) item->SetAttributes(2, d.attributes.data(), 45);
-  if (!d.sockets.empty()) item->SetSockets(d.sockets.data(), d.sockets.size());
-  if (d.aura.size() >= 1) item->SetSpiritLevel(d.aura[0], d.aura.size() >= 5 ? GetU32(d.aura.data() + 1) : 0, false);
-  if (d.block69.size() >= 69) item->SetRecord69(d.block69.data());
-  if (d.block33.size() >= 33) item->SetRecord40(d.block33.data());
-  item->DrawTip(rightX, topY, 0);
-  Item::Free(item);
+  DrawDetailItemTip(t, r->TemplateId(), *r->detail, rightX, topY, false);
   return true;
 }
 
