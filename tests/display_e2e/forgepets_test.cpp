@@ -1,10 +1,11 @@
 // Forging and pet details in the real client under Xvfb against the sample
-// world's server, one client start: closing the star window by its bag
+// world's server. In one client start: closing the star window by its bag
 // panel's "Close" tells the server (107/4); a sword put into the identify,
 // recast and random exchange windows and dragged out of their slot onto an
 // empty bag cell lands in that cell (the client reports the cell, 73/46);
 // the pet window's "petshow" draws the shown pet standing and breathing
-// (its pixels change between frames).
+// (its pixels change between frames). Then the demo's book transform and
+// random exchange from their chat words to the server's answer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -157,6 +158,100 @@ TEST(ForgePets, CloseMessagesSlotDragOutsAndThePetModel) {
   ASSERT_TRUE(s.WaitFor([&] { return bodyPixels() > 100; }, 10000)) << "no pet model drawn";
   const std::vector<int> first = picture();
   EXPECT_TRUE(s.WaitFor([&] { return picture() != first; }, 5000)) << "the model does not move";
+}
+
+}  // namespace
+
+namespace {
+
+// Bag cell c on page 2 of a forging form's bag panel, and the panel's page buttons.
+int Page2X(int cell) { return kFx + sampledata::BagCellX(sampledata::kForgeBagX, cell - 42 + 1) + 16; }
+int Page2Y(int cell) { return kFy + sampledata::BagCellY(sampledata::kBagCellsY, cell - 42 + 1) + 16; }
+worldrun::Rgb Page2Cell(const worldrun::Screen& s, int cell) { return s.Mean(Page2X(cell) - 16, Page2Y(cell) - 16, 32, 32); }
+void ShowPage2(worldrun::Screen& s) {
+  s.Click(kFx + sampledata::kForgeBagX + 38 + 18, kFy + sampledata::kBagCellsY - 22 + 9);
+}
+
+// The second forging set's cells ("演示 魔化" gives them from cell 66 on):
+// the moonlight box, the three secret books, the sword to identify.
+constexpr int kBoxCell = 77, kFirstPageCell = 78, kExchangeSwordCell = 68;
+
+// The demo path of the book transform and the random exchange: the chat
+// words open them, the items the demo gave go in by double clicks, the bar
+// runs out, the server hears the request and answers; the client shows the
+// answer (a new book in the first book's cell; the exchange window closes).
+TEST(ForgePets, TheDemosBookTransformAndExchangeTakeTheirItemsAndHearTheAnswer) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  auto rest = [&] { s.MoveTo(kFx + 150, kFy + 70); };
+
+  // "演示 魔化" gives the items and opens the demonize window; its panel's "Close".
+  ASSERT_TRUE(worldrun::Say(s, "演示 魔化")) << "the chat input";
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(20));
+  s.Click(kCloseX, kCloseY);
+  ASSERT_TRUE(w.peer.WaitForFrame(127, 4, 15000)) << w.client->Stderr();
+
+  // ---- The book transform: the box and the three books double-clicked in.
+  ASSERT_TRUE(worldrun::Say(s, "演示 秘笈")) << "the chat input";
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(20));
+  ShowPage2(s);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb bookCell = Page2Cell(s, kFirstPageCell);
+  for (int cell = kBoxCell; cell <= kFirstPageCell + 2; ++cell) {
+    SCOPED_TRACE(cell);
+    ASSERT_TRUE(s.Shot());
+    const worldrun::Rgb full = Page2Cell(s, cell);
+    ASSERT_TRUE(s.DoubleClickUntil(Page2X(cell), Page2Y(cell), [&] {
+      rest();
+      return s.WaitFor([&] { return !Same(Page2Cell(s, cell), full); }, 4000);
+    })) << "the item stayed in its cell\n" << w.client->Stderr();
+  }
+  const worldrun::Rgb emptyCell = Page2Cell(s, kFirstPageCell);
+  s.Click(kFx + 20 + 30, kFy + 310 + 10);  // "开始"
+  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
+    for (const gp::Frame& f : got)
+      if (gp::PageTransformRequest r; gp::ReadPageTransformRequest(f, &r))
+        return r.pages[0] == gp::kWorldFirstPageSerial && r.pages[1] == gp::kWorldFirstPageSerial + 1 &&
+               r.pages[2] == gp::kWorldFirstPageSerial + 2;
+    return false;
+  }, 15000)) << "no transform asked for\n" << w.client->Stderr();
+  rest();
+  EXPECT_TRUE(s.WaitFor([&] { return Same(Page2Cell(s, kFirstPageCell), bookCell) && !Same(Page2Cell(s, kFirstPageCell), emptyCell); },
+                        10000))
+      << "the new book is not in the first book's cell";
+  s.Click(kCloseX, kCloseY);
+  ASSERT_TRUE(w.peer.WaitForFrame(122, 4, 15000)) << w.client->Stderr();
+
+  // ---- The random exchange: the sword to identify goes in; "确定"; the
+  // server's success closes the window (121/4).
+  ASSERT_TRUE(worldrun::Say(s, "演示 潘多拉")) << "the chat input";
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(20));
+  ShowPage2(s);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb swordCell = Page2Cell(s, kExchangeSwordCell);
+  ASSERT_TRUE(s.DoubleClickUntil(Page2X(kExchangeSwordCell), Page2Y(kExchangeSwordCell), [&] {
+    rest();
+    return s.WaitFor([&] { return !Same(Page2Cell(s, kExchangeSwordCell), swordCell); }, 4000);
+  })) << "the sword stayed in its cell\n" << w.client->Stderr();
+  s.Click(kFx + 20 + 30, kFy + 310 + 10);  // "确定"
+  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
+    for (const gp::Frame& f : got)
+      if (gp::EquipmentRequest r; gp::ReadEquipmentRequest(f, &r) && r.main == 121)
+        return r.equipment == gp::kWorldIdentifySwordSerial;
+    return false;
+  }, 15000)) << "no exchange asked for\n" << w.client->Stderr();
+  EXPECT_TRUE(w.peer.WaitForFrame(121, 4, 15000)) << "the exchange window did not close on success";
 }
 
 }  // namespace
