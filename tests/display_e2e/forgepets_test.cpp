@@ -164,23 +164,33 @@ TEST(ForgePets, CloseMessagesSlotDragOutsAndThePetModel) {
 
 namespace {
 
-// Bag cell c on page 2 of a forging form's bag panel, and the panel's page buttons.
-int Page2X(int cell) { return kFx + sampledata::BagCellX(sampledata::kForgeBagX, cell - 42 + 1) + 16; }
-int Page2Y(int cell) { return kFy + sampledata::BagCellY(sampledata::kBagCellsY, cell - 42 + 1) + 16; }
-worldrun::Rgb Page2Cell(const worldrun::Screen& s, int cell) { return s.Mean(Page2X(cell) - 16, Page2Y(cell) - 16, 32, 32); }
-void ShowPage2(worldrun::Screen& s) {
-  s.Click(kFx + sampledata::kForgeBagX + 38 + 18, kFy + sampledata::kBagCellsY - 22 + 9);
+// Bag cell c shown on its page (42 cells a page) of a forging form's bag
+// panel, and the panel's page buttons.
+int PageX(int cell) { return kFx + sampledata::BagCellX(sampledata::kForgeBagX, cell % 42 + 1) + 16; }
+int PageY(int cell) { return kFy + sampledata::BagCellY(sampledata::kBagCellsY, cell % 42 + 1) + 16; }
+int Page2X(int cell) { return PageX(cell); }
+int Page2Y(int cell) { return PageY(cell); }
+worldrun::Rgb Page2Cell(const worldrun::Screen& s, int cell) { return s.Mean(PageX(cell) - 16, PageY(cell) - 16, 32, 32); }
+void ShowPage(worldrun::Screen& s, int page) {
+  s.Click(kFx + sampledata::kForgeBagX + 38 * (page - 1) + 18, kFy + sampledata::kBagCellsY - 22 + 9);
 }
+void ShowPage2(worldrun::Screen& s) { ShowPage(s, 2); }
 
 // The second forging set's cells ("演示 魔化" gives them from cell 66 on):
 // the moonlight box, the three secret books, the sword to identify.
 constexpr int kBoxCell = 77, kFirstPageCell = 78, kExchangeSwordCell = 68;
+// On page 3: the nine-star blade to recast.
+constexpr int kRecastCell = 100;
+// The HUD's "法宝" (the bar "Main1" at (100, 536), its button at (604, -156), 46 x 14).
+constexpr int kFabaoX = 100 + 604 + 23, kFabaoY = 536 - 156 + 7;
 
-// The demo path of the book transform and the random exchange: the chat
-// words open them, the items the demo gave go in by double clicks, the bar
-// runs out, the server hears the request and answers; the client shows the
-// answer (a new book in the first book's cell; the exchange window closes).
-TEST(ForgePets, TheDemosBookTransformAndExchangeTakeTheirItemsAndHearTheAnswer) {
+// The demo path of the book transform, the random exchange and the recast:
+// the chat words open them, the items the demo gave go in by double clicks,
+// the bar runs out, the server hears the request and answers; the client
+// shows the answer (a new book in the first book's cell; the exchange window
+// closes; the recast blade is back in its cell). Then the ring upgrade of
+// the treasure window's third tab spends the demo's ring blank.
+TEST(ForgePets, TheDemosBookTransformExchangeRecastAndRingTakeTheirItemsAndHearTheAnswer) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
@@ -252,6 +262,55 @@ TEST(ForgePets, TheDemosBookTransformAndExchangeTakeTheirItemsAndHearTheAnswer) 
     return false;
   }, 15000)) << "no exchange asked for\n" << w.client->Stderr();
   EXPECT_TRUE(w.peer.WaitForFrame(121, 4, 15000)) << "the exchange window did not close on success";
+
+  // ---- The recast: the nine-star blade in, "开始": the server recasts it
+  // and sends it back into its cell.
+  ASSERT_TRUE(worldrun::Say(s, "演示 重铸")) << "the chat input";
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(20));
+  ShowPage(s, 3);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb bladeCell = Page2Cell(s, kRecastCell);
+  ASSERT_TRUE(s.DoubleClickUntil(PageX(kRecastCell), PageY(kRecastCell), [&] {
+    rest();
+    return s.WaitFor([&] { return !Same(Page2Cell(s, kRecastCell), bladeCell); }, 4000);
+  })) << "the blade stayed in its cell\n" << w.client->Stderr();
+  s.Click(kFx + 20 + 30, kFy + 310 + 10);  // "开始"
+  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
+    for (const gp::Frame& f : got)
+      if (gp::EquipmentRequest r; gp::ReadEquipmentRequest(f, &r) && r.main == 114)
+        return r.equipment == gp::kWorldRecastSwordSerial;
+    return false;
+  }, 15000)) << "no recast asked for\n" << w.client->Stderr();
+  rest();
+  EXPECT_TRUE(s.WaitFor([&] { return Same(Page2Cell(s, kRecastCell), bladeCell); }, 10000))
+      << "the recast blade is not back in its cell";
+  s.Click(kCloseX, kCloseY);
+  ASSERT_TRUE(w.peer.WaitForFrame(114, 4, 15000)) << w.client->Stderr();
+
+  // ---- The ring: the HUD's "法宝", its third tab lists the ring blank;
+  // the row selected, "升级" asks the server (65/114), whose answer takes
+  // the blank, and the button goes with it.
+  s.Click(kFabaoX, kFabaoY);
+  ASSERT_TRUE(s.WaitForFrames(10));
+  s.Click(kFx + 10 + 70 * 2 + 33, kFy + 26 + 9);
+  ASSERT_TRUE(s.WaitForFrames(10));
+  s.Click(kFx + 10 + 16, kFy + 50 + 16);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb upgrade = s.Mean(kFx + 320, kFy + 236, 60, 20);
+  s.Click(kFx + 320 + 30, kFy + 236 + 10);
+  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
+    for (const gp::Frame& f : got)
+      if (gp::IsRingUpgradeRequest(f)) return true;
+    return false;
+  }, 15000)) << "no ring upgrade asked for\n" << w.client->Stderr();
+  rest();
+  EXPECT_TRUE(s.WaitFor([&] { return !Same(s.Mean(kFx + 320, kFy + 236, 60, 20), upgrade); }, 10000))
+      << "the upgrade button stayed without a ring blank";
 }
 
 }  // namespace
