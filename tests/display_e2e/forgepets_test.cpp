@@ -189,8 +189,9 @@ constexpr int kFabaoX = 100 + 604 + 23, kFabaoY = 536 - 156 + 7;
 // the bar runs out, the server hears the request and answers; the client
 // shows the answer (a new book in the first book's cell; the exchange window
 // closes; the recast blade is back in its cell). Then the ring upgrade of
-// the treasure window's third tab spends the demo's ring blank.
-TEST(ForgePets, TheDemosBookTransformExchangeRecastAndRingTakeTheirItemsAndHearTheAnswer) {
+// the treasure window's third tab spends the demo's ring blank, and its
+// first tab's "凝炼" restores the worn treasure's spirit.
+TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
@@ -311,6 +312,30 @@ TEST(ForgePets, TheDemosBookTransformExchangeRecastAndRingTakeTheirItemsAndHearT
   rest();
   EXPECT_TRUE(s.WaitFor([&] { return !Same(s.Mean(kFx + 320, kFy + 236, 60, 20), upgrade); }, 10000))
       << "the upgrade button stayed without a ring blank";
+
+  // ---- A treasure service: the first tab, "凝炼" and OK in its question:
+  // the server restores the worn treasure's spirit (73/89), whose bar fills.
+  s.Click(kFx + 10 + 33, kFy + 26 + 9);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb spiritEnd = s.Mean(kFx + 10 + 132, kFy + 150, 26, 8);
+  bool asked = false;
+  for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+    s.Click(kFx + 10 + 52 + 24, kFy + 230 + 10);
+    s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
+    s.Click(250 + 51 + 40, 230 + 100 + 9);
+    asked = w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
+      for (const gp::Frame& f : got)
+        if (gp::TreasureServiceRequest r; gp::ReadTreasureServiceRequest(f, &r))
+          return r.sub == 89 && r.treasure == gp::kWorldTreasureSerial;
+      return false;
+    }, 5000);
+  }
+  ASSERT_TRUE(asked) << "no spirit restore asked for\n" << w.client->Stderr();
+  rest();
+  EXPECT_TRUE(s.WaitFor([&] { return !Same(s.Mean(kFx + 10 + 132, kFy + 150, 26, 8), spiritEnd); }, 10000))
+      << "the spirit bar did not fill";
 }
 
 }  // namespace
