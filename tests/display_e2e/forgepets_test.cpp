@@ -181,14 +181,18 @@ void ShowPage2(worldrun::Screen& s) { ShowPage(s, 2); }
 constexpr int kBoxCell = 77, kFirstPageCell = 78, kExchangeSwordCell = 68;
 // On page 3: the nine-star blade to recast.
 constexpr int kRecastCell = 100;
+// On page 2: the demonize sword, which takes the blade's stars.
+constexpr int kDemonSwordCell = 66;
 // The HUD's "法宝" (the bar "Main1" at (100, 536), its button at (604, -156), 46 x 14).
 constexpr int kFabaoX = 100 + 604 + 23, kFabaoY = 536 - 156 + 7;
 
-// The demo path of the book transform, the random exchange and the recast:
+// The demo path of the book transform, the random exchange, the recast and
+// the attribute transfer:
 // the chat words open them, the items the demo gave go in by double clicks,
 // the bar runs out, the server hears the request and answers; the client
 // shows the answer (a new book in the first book's cell; the exchange window
-// closes; the recast blade is back in its cell). Then the ring upgrade of
+// closes; the recast blade is back in its cell; the transfer gives the
+// sword that took the stars back). Then the ring upgrade of
 // the treasure window's third tab spends the demo's ring blank, and its
 // first tab's "凝炼" restores the worn treasure's spirit.
 TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
@@ -290,6 +294,40 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
       << "the recast blade is not back in its cell";
   s.Click(kCloseX, kCloseY);
   ASSERT_TRUE(w.peer.WaitForFrame(114, 4, 15000)) << w.client->Stderr();
+
+  // ---- The attribute transfer: the blade (page 3) gives, 魔纹剑 (page 2)
+  // takes; "开始": the server moves the stars and sends both back.
+  ASSERT_TRUE(worldrun::Say(s, "演示 转移")) << "the chat input";
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(20));
+  ShowPage(s, 3);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.DoubleClickUntil(PageX(kRecastCell), PageY(kRecastCell), [&] {
+    rest();
+    return s.WaitFor([&] { return !Same(Page2Cell(s, kRecastCell), bladeCell); }, 4000);
+  })) << "the blade stayed in its cell\n" << w.client->Stderr();
+  ShowPage(s, 2);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb demonCell = Page2Cell(s, kDemonSwordCell);
+  ASSERT_TRUE(s.DoubleClickUntil(PageX(kDemonSwordCell), PageY(kDemonSwordCell), [&] {
+    rest();
+    return s.WaitFor([&] { return !Same(Page2Cell(s, kDemonSwordCell), demonCell); }, 4000);
+  })) << "the sword stayed in its cell\n" << w.client->Stderr();
+  s.Click(kFx + 90 + 30, kFy + 310 + 10);  // "开始"
+  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
+    for (const gp::Frame& f : got)
+      if (gp::AttributeTransferRequest r; gp::ReadAttributeTransferRequest(f, &r))
+        return r.source == gp::kWorldRecastSwordSerial && r.target == gp::kWorldDemonSwordSerial;
+    return false;
+  }, 15000)) << "no transfer asked for\n" << w.client->Stderr();
+  rest();
+  EXPECT_TRUE(s.WaitFor([&] { return Same(Page2Cell(s, kDemonSwordCell), demonCell); }, 10000))
+      << "the sword is not back in its cell";
+  s.Click(kCloseX, kCloseY);
+  ASSERT_TRUE(w.peer.WaitForFrame(115, 4, 15000)) << w.client->Stderr();
 
   // ---- The ring: the HUD's "法宝", its third tab lists the ring blank;
   // the row selected, "升级" asks the server (65/114), whose answer takes
