@@ -1,10 +1,11 @@
 // Forging and pet details in the real client under Xvfb against the sample
-// world's server, one client start: closing the star window by its bag
+// world's server. In one client start: closing the star window by its bag
 // panel's "Close" tells the server (107/4); a sword put into the identify,
 // recast and random exchange windows and dragged out of their slot onto an
 // empty bag cell lands in that cell (the client reports the cell, 73/46);
 // the pet window's "petshow" draws the shown pet standing and breathing
-// (its pixels change between frames).
+// (its pixels change between frames). Then the demo's book transform and
+// random exchange from their chat words to the server's answer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -157,6 +158,222 @@ TEST(ForgePets, CloseMessagesSlotDragOutsAndThePetModel) {
   ASSERT_TRUE(s.WaitFor([&] { return bodyPixels() > 100; }, 10000)) << "no pet model drawn";
   const std::vector<int> first = picture();
   EXPECT_TRUE(s.WaitFor([&] { return picture() != first; }, 5000)) << "the model does not move";
+}
+
+}  // namespace
+
+namespace {
+
+// Bag cell c shown on its page (42 cells a page) of a forging form's bag
+// panel, and the panel's page buttons.
+int PageX(int cell) { return kFx + sampledata::BagCellX(sampledata::kForgeBagX, cell % 42 + 1) + 16; }
+int PageY(int cell) { return kFy + sampledata::BagCellY(sampledata::kBagCellsY, cell % 42 + 1) + 16; }
+int Page2X(int cell) { return PageX(cell); }
+int Page2Y(int cell) { return PageY(cell); }
+worldrun::Rgb Page2Cell(const worldrun::Screen& s, int cell) { return s.Mean(PageX(cell) - 16, PageY(cell) - 16, 32, 32); }
+void ShowPage(worldrun::Screen& s, int page) {
+  s.Click(kFx + sampledata::kForgeBagX + 38 * (page - 1) + 18, kFy + sampledata::kBagCellsY - 22 + 9);
+}
+void ShowPage2(worldrun::Screen& s) { ShowPage(s, 2); }
+
+// The second forging set's cells ("演示 魔化" gives them from cell 66 on):
+// the moonlight box, the three secret books, the sword to identify.
+constexpr int kBoxCell = 77, kFirstPageCell = 78, kExchangeSwordCell = 68;
+// On page 3: the nine-star blade to recast.
+constexpr int kRecastCell = 100;
+// On page 2: the demonize sword, which takes the blade's stars.
+constexpr int kDemonSwordCell = 66;
+// The HUD's "法宝" (the bar "Main1" at (100, 536), its button at (604, -156), 46 x 14).
+constexpr int kFabaoX = 100 + 604 + 23, kFabaoY = 536 - 156 + 7;
+
+// The demo path of the book transform, the random exchange, the recast and
+// the attribute transfer:
+// the chat words open them, the items the demo gave go in by double clicks,
+// the bar runs out, the server hears the request and answers; the client
+// shows the answer (a new book in the first book's cell; the exchange window
+// closes; the recast blade is back in its cell; the transfer gives the
+// sword that took the stars back). Then the ring upgrade of
+// the treasure window's third tab spends the demo's ring blank, and its
+// first tab's "凝炼" restores the worn treasure's spirit.
+TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  auto rest = [&] { s.MoveTo(kFx + 150, kFy + 70); };
+
+  // "演示 魔化" gives the items and opens the demonize window; its panel's "Close".
+  ASSERT_TRUE(worldrun::Say(s, "演示 魔化")) << "the chat input";
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(20));
+  s.Click(kCloseX, kCloseY);
+  ASSERT_TRUE(w.peer.WaitForFrame(127, 4, 15000)) << w.client->Stderr();
+
+  // ---- The book transform: the box and the three books double-clicked in.
+  ASSERT_TRUE(worldrun::Say(s, "演示 秘笈")) << "the chat input";
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(20));
+  ShowPage2(s);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb bookCell = Page2Cell(s, kFirstPageCell);
+  for (int cell = kBoxCell; cell <= kFirstPageCell + 2; ++cell) {
+    SCOPED_TRACE(cell);
+    ASSERT_TRUE(s.Shot());
+    const worldrun::Rgb full = Page2Cell(s, cell);
+    ASSERT_TRUE(s.DoubleClickUntil(Page2X(cell), Page2Y(cell), [&] {
+      rest();
+      return s.WaitFor([&] { return !Same(Page2Cell(s, cell), full); }, 4000);
+    })) << "the item stayed in its cell\n" << w.client->Stderr();
+  }
+  const worldrun::Rgb emptyCell = Page2Cell(s, kFirstPageCell);
+  s.Click(kFx + 20 + 30, kFy + 310 + 10);  // "开始"
+  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
+    for (const gp::Frame& f : got)
+      if (gp::PageTransformRequest r; gp::ReadPageTransformRequest(f, &r))
+        return r.pages[0] == gp::kWorldFirstPageSerial && r.pages[1] == gp::kWorldFirstPageSerial + 1 &&
+               r.pages[2] == gp::kWorldFirstPageSerial + 2;
+    return false;
+  }, 15000)) << "no transform asked for\n" << w.client->Stderr();
+  rest();
+  EXPECT_TRUE(s.WaitFor([&] { return Same(Page2Cell(s, kFirstPageCell), bookCell) && !Same(Page2Cell(s, kFirstPageCell), emptyCell); },
+                        10000))
+      << "the new book is not in the first book's cell";
+  s.Click(kCloseX, kCloseY);
+  ASSERT_TRUE(w.peer.WaitForFrame(122, 4, 15000)) << w.client->Stderr();
+
+  // ---- The random exchange: the sword to identify goes in; "确定"; the
+  // server's success closes the window (121/4).
+  ASSERT_TRUE(worldrun::Say(s, "演示 潘多拉")) << "the chat input";
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(20));
+  ShowPage2(s);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb swordCell = Page2Cell(s, kExchangeSwordCell);
+  ASSERT_TRUE(s.DoubleClickUntil(Page2X(kExchangeSwordCell), Page2Y(kExchangeSwordCell), [&] {
+    rest();
+    return s.WaitFor([&] { return !Same(Page2Cell(s, kExchangeSwordCell), swordCell); }, 4000);
+  })) << "the sword stayed in its cell\n" << w.client->Stderr();
+  s.Click(kFx + 20 + 30, kFy + 310 + 10);  // "确定"
+  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
+    for (const gp::Frame& f : got)
+      if (gp::EquipmentRequest r; gp::ReadEquipmentRequest(f, &r) && r.main == 121)
+        return r.equipment == gp::kWorldIdentifySwordSerial;
+    return false;
+  }, 15000)) << "no exchange asked for\n" << w.client->Stderr();
+  EXPECT_TRUE(w.peer.WaitForFrame(121, 4, 15000)) << "the exchange window did not close on success";
+
+  // ---- The recast: the nine-star blade in, "开始": the server recasts it
+  // and sends it back into its cell.
+  ASSERT_TRUE(worldrun::Say(s, "演示 重铸")) << "the chat input";
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(20));
+  ShowPage(s, 3);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb bladeCell = Page2Cell(s, kRecastCell);
+  ASSERT_TRUE(s.DoubleClickUntil(PageX(kRecastCell), PageY(kRecastCell), [&] {
+    rest();
+    return s.WaitFor([&] { return !Same(Page2Cell(s, kRecastCell), bladeCell); }, 4000);
+  })) << "the blade stayed in its cell\n" << w.client->Stderr();
+  s.Click(kFx + 20 + 30, kFy + 310 + 10);  // "开始"
+  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
+    for (const gp::Frame& f : got)
+      if (gp::EquipmentRequest r; gp::ReadEquipmentRequest(f, &r) && r.main == 114)
+        return r.equipment == gp::kWorldRecastSwordSerial;
+    return false;
+  }, 15000)) << "no recast asked for\n" << w.client->Stderr();
+  rest();
+  EXPECT_TRUE(s.WaitFor([&] { return Same(Page2Cell(s, kRecastCell), bladeCell); }, 10000))
+      << "the recast blade is not back in its cell";
+  s.Click(kCloseX, kCloseY);
+  ASSERT_TRUE(w.peer.WaitForFrame(114, 4, 15000)) << w.client->Stderr();
+
+  // ---- The attribute transfer: the blade (page 3) gives, 魔纹剑 (page 2)
+  // takes; "开始": the server moves the stars and sends both back.
+  ASSERT_TRUE(worldrun::Say(s, "演示 转移")) << "the chat input";
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(20));
+  ShowPage(s, 3);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.DoubleClickUntil(PageX(kRecastCell), PageY(kRecastCell), [&] {
+    rest();
+    return s.WaitFor([&] { return !Same(Page2Cell(s, kRecastCell), bladeCell); }, 4000);
+  })) << "the blade stayed in its cell\n" << w.client->Stderr();
+  ShowPage(s, 2);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb demonCell = Page2Cell(s, kDemonSwordCell);
+  ASSERT_TRUE(s.DoubleClickUntil(PageX(kDemonSwordCell), PageY(kDemonSwordCell), [&] {
+    rest();
+    return s.WaitFor([&] { return !Same(Page2Cell(s, kDemonSwordCell), demonCell); }, 4000);
+  })) << "the sword stayed in its cell\n" << w.client->Stderr();
+  s.Click(kFx + 90 + 30, kFy + 310 + 10);  // "开始"
+  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
+    for (const gp::Frame& f : got)
+      if (gp::AttributeTransferRequest r; gp::ReadAttributeTransferRequest(f, &r))
+        return r.source == gp::kWorldRecastSwordSerial && r.target == gp::kWorldDemonSwordSerial;
+    return false;
+  }, 15000)) << "no transfer asked for\n" << w.client->Stderr();
+  rest();
+  EXPECT_TRUE(s.WaitFor([&] { return Same(Page2Cell(s, kDemonSwordCell), demonCell); }, 10000))
+      << "the sword is not back in its cell";
+  s.Click(kCloseX, kCloseY);
+  ASSERT_TRUE(w.peer.WaitForFrame(115, 4, 15000)) << w.client->Stderr();
+
+  // ---- The ring: the HUD's "法宝", its third tab lists the ring blank;
+  // the row selected, "升级" asks the server (65/114), whose answer takes
+  // the blank, and the button goes with it.
+  s.Click(kFabaoX, kFabaoY);
+  ASSERT_TRUE(s.WaitForFrames(10));
+  s.Click(kFx + 10 + 70 * 2 + 33, kFy + 26 + 9);
+  ASSERT_TRUE(s.WaitForFrames(10));
+  s.Click(kFx + 10 + 16, kFy + 50 + 16);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb upgrade = s.Mean(kFx + 320, kFy + 236, 60, 20);
+  s.Click(kFx + 320 + 30, kFy + 236 + 10);
+  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
+    for (const gp::Frame& f : got)
+      if (gp::IsRingUpgradeRequest(f)) return true;
+    return false;
+  }, 15000)) << "no ring upgrade asked for\n" << w.client->Stderr();
+  rest();
+  EXPECT_TRUE(s.WaitFor([&] { return !Same(s.Mean(kFx + 320, kFy + 236, 60, 20), upgrade); }, 10000))
+      << "the upgrade button stayed without a ring blank";
+
+  // ---- A treasure service: the first tab, "凝炼" and OK in its question:
+  // the server restores the worn treasure's spirit (73/89), whose bar fills.
+  s.Click(kFx + 10 + 33, kFy + 26 + 9);
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb spiritEnd = s.Mean(kFx + 10 + 132, kFy + 150, 26, 8);
+  bool asked = false;
+  for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+    s.Click(kFx + 10 + 52 + 24, kFy + 230 + 10);
+    s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
+    s.Click(250 + 51 + 40, 230 + 100 + 9);
+    asked = w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
+      for (const gp::Frame& f : got)
+        if (gp::TreasureServiceRequest r; gp::ReadTreasureServiceRequest(f, &r))
+          return r.sub == 89 && r.treasure == gp::kWorldTreasureSerial;
+      return false;
+    }, 5000);
+  }
+  ASSERT_TRUE(asked) << "no spirit restore asked for\n" << w.client->Stderr();
+  rest();
+  EXPECT_TRUE(s.WaitFor([&] { return !Same(s.Mean(kFx + 10 + 132, kFy + 150, 26, 8), spiritEnd); }, 10000))
+      << "the spirit bar did not fill";
 }
 
 }  // namespace

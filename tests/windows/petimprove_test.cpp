@@ -33,6 +33,7 @@
 #include "client/src/windows/pets/SlaveSlots.h"
 #include "client/src/windows/pets/slaveReviveMenu.h"
 #include "tests/support/GameHarness.h"
+#include "tools/gamepeer/AccountMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/PetMessages.h"
 
@@ -401,6 +402,25 @@ TEST_F(PetImprove, ARecordForAPetInAComposeSlotUpdatesItAndLeavesOneRecord) {
   for (int i = 0; i < SlaveCount(); ++i) foxes += SlaveAt(i)->Id() == kFox;
   EXPECT_EQ(foxes, 1);
   EXPECT_EQ(static_cast<SlaveRecord*>(g_character->FindPet(static_cast<int32_t>(kFox)))->Level(), 6);
+}
+
+// The compose window's pet list shows the pet lock on "dasuo" and follows it
+// each frame, open or not.
+TEST_F(PetImprove, TheComposeListsLockIconFollowsThePetLock) {
+  SlaveCompose* w = SlaveCompose::Instance();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->form, nullptr);
+  Component* icon = w->form->GetComponent("dasuo");
+  ASSERT_NE(icon, nullptr);
+  w->Show();
+  Frame();
+  EXPECT_FALSE(icon->visible);
+  ASSERT_TRUE(Deliver(145, 2, gp::SafeLockState(0, 0, 1, 0)));
+  Frame();
+  EXPECT_TRUE(icon->visible);
+  ASSERT_TRUE(Deliver(145, 2, gp::SafeLockState(1, 1, 0, 1)));
+  Frame();
+  EXPECT_FALSE(icon->visible) << "only the pet lock shows here";
 }
 
 // ---- the formation ----

@@ -6,6 +6,7 @@
 
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/ForgeMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
@@ -73,15 +74,68 @@ std::vector<uint8_t> ItemTreasureRecord(uint32_t serial, uint8_t place, const Tr
   return body;
 }
 
+bool ReadEquipmentRequest(const Frame& f, EquipmentRequest* out) {
+  if ((f.main != 114 && f.main != 121) || f.sub != 1 || f.body.size() != 4) return false;
+  out->main = f.main;
+  out->equipment = GetU32(f.body.data());
+  return true;
+}
+
+bool ReadAttributeTransferRequest(const Frame& f, AttributeTransferRequest* out) {
+  if (f.main != 115 || f.sub != 1 || f.body.size() != 8) return false;
+  out->source = GetU32(f.body.data());
+  out->target = GetU32(f.body.data() + 4);
+  return true;
+}
+
+bool ReadPageTransformRequest(const Frame& f, PageTransformRequest* out) {
+  if (f.main != 122 || f.sub != 1 || f.body.size() != 12) return false;
+  for (int i = 0; i < 3; ++i) out->pages[i] = GetU32(f.body.data() + 4 * i);
+  return true;
+}
+
+std::vector<uint8_t> ForgeVerdict(uint8_t result) { return {result}; }
+
+bool ReadTreasureServiceRequest(const Frame& f, TreasureServiceRequest* out) {
+  if (f.main != 73) return false;
+  if (f.sub == 88 && f.body.size() == 6) {
+    out->skill = GetU16(f.body.data() + 4);
+  } else if ((f.sub == 89 || (f.sub >= 91 && f.sub <= 93)) && f.body.size() == 4) {
+    out->skill = 0;
+  } else {
+    return false;
+  }
+  out->sub = f.sub;
+  out->treasure = GetU32(f.body.data());
+  return true;
+}
+
+bool IsRingUpgradeRequest(const Frame& f) {
+  if (f.main != 65 || f.sub != 114 || f.body.size() > 10) return false;
+  for (uint8_t b : f.body)
+    if (b != 0) return false;
+  return true;
+}
+
 namespace {
 
 constexpr uint8_t kBag = 245;
+
+// What the world knows of an item it gave: template, cell, count.
+struct ForgeTwoStock {
+  uint32_t templateId = 0;
+  uint16_t cell = 0, count = 0;
+};
 
 struct WorldForge {
   std::map<uint32_t, int> demonLevels{{kWorldDemonSwordSerial, 4}};
   std::map<uint32_t, int> growth{{kWorldGrowSwordSerial, 150}};
   int identified = 0;
   uint32_t treasureExperience = 0;
+  std::map<uint32_t, ForgeTwoStock> stock;
+  std::map<uint32_t, uint8_t> recasts;
+  std::map<uint32_t, uint8_t> upgradeLevels{{kWorldRecastSwordSerial, 9}};
+  uint32_t nextSerial = 19701;
 };
 WorldForge& World() {
   static WorldForge w;
@@ -95,6 +149,171 @@ TreasureState WorldTreasure(uint32_t experience) {
   return t;
 }
 
+// The item anew in its cell (the windows keep items they used out of the
+// bag's cells: the server's records put them back).
+void ReissueItem(GamePeer* peer, uint32_t serial, const ForgeTwoStock& s) {
+  WireItem w;
+  w.serial = serial, w.templateId = s.templateId, w.count = s.count, w.place = kBag, w.cell = s.cell;
+  w.durability = w.maxDurability = 3000;
+  peer->Send(73, 3, ItemSerial(serial));
+  peer->Send(73, 1, ItemRecords({w}));
+}
+
+// A new item in the cell the old one left.
+void GiveNewItem(GamePeer* peer, uint32_t templateId, uint16_t cell) {
+  WorldForge& w = World();
+  const uint32_t serial = w.nextSerial++;
+  ForgeTwoStock s;
+  s.templateId = templateId, s.cell = cell, s.count = 1;
+  w.stock[serial] = s;
+  WireItem item;
+  item.serial = serial, item.templateId = templateId, item.count = 1, item.place = kBag, item.cell = cell;
+  item.durability = item.maxDurability = 3000;
+  peer->Send(73, 1, ItemRecords({item}));
+}
+
+// One unit of a known stack used up: its count, or its removal.
+void UseOne(GamePeer* peer, uint32_t serial) {
+  auto it = World().stock.find(serial);
+  if (it == World().stock.end()) return;
+  if (it->second.count > 1) {
+    peer->Send(73, 26, StackCount(serial, --it->second.count));
+  } else {
+    peer->Send(73, 3, ItemSerial(serial));
+    World().stock.erase(it);
+  }
+}
+
+// The first known stack of a template, 0 when none is left.
+uint32_t StockOf(uint32_t templateId) {
+  for (const auto& [serial, s] : World().stock)
+    if (s.templateId == templateId) return serial;
+  return 0;
+}
+
+std::vector<uint8_t> RecastRecord(uint32_t serial, uint8_t level, uint8_t recasts, bool transferable) {
+  std::vector<uint8_t> body = ItemUpgradeRecord(serial, kBag, level, transferable ? 1 : 0);
+  body[5 + 43] = recasts;
+  return body;
+}
+
+std::map<uint32_t, TreasureState>& Treasures() {
+  static std::map<uint32_t, TreasureState> t{{kWorldTreasureSerial, WorldTreasure(0)},
+                                             {kWorldSecondTreasureSerial, WorldTreasure(500)}};
+  return t;
+}
+
+void AnswerRecast(GamePeer* peer, uint32_t equipment) {
+  WorldForge& w = World();
+  const int t = w.recasts[equipment] + 1;
+  const int crystals = t < 36 ? t * t / 9 + t : 175;
+  std::printf("recast item %u (recast %d, %d crystals)\n", equipment, t, crystals);
+  peer->Send(114, 3, ForgeVerdict(0));
+  for (int i = 0; i < crystals; ++i) UseOne(peer, StockOf(35050));
+  w.recasts[equipment] = static_cast<uint8_t>(t);
+  auto it = w.stock.find(equipment);
+  if (it == w.stock.end()) return;
+  ReissueItem(peer, equipment, it->second);
+  peer->Send(73, 19, RecastRecord(equipment, w.upgradeLevels[equipment], w.recasts[equipment], true));
+}
+
+void AnswerTransfer(GamePeer* peer, const AttributeTransferRequest& r) {
+  WorldForge& w = World();
+  std::printf("transfer the attributes of item %u to item %u\n", r.source, r.target);
+  peer->Send(115, 3, ForgeVerdict(0));
+  const uint8_t level = w.upgradeLevels[r.source];
+  w.upgradeLevels[r.target] = level;
+  w.upgradeLevels[r.source] = 0;
+  UseOne(peer, StockOf(35051));
+  for (uint32_t serial : {r.source, r.target}) {
+    auto it = w.stock.find(serial);
+    if (it == w.stock.end()) continue;
+    ReissueItem(peer, serial, it->second);
+    peer->Send(73, 19, RecastRecord(serial, w.upgradeLevels[serial], w.recasts[serial], serial == r.target));
+  }
+}
+
+void AnswerPageTransform(GamePeer* peer, const PageTransformRequest& r) {
+  WorldForge& w = World();
+  std::printf("transform the books %u, %u, %u\n", r.pages[0], r.pages[1], r.pages[2]);
+  peer->Send(122, 3, ForgeVerdict(0));
+  uint16_t cell = 0;
+  bool known = false;
+  for (uint32_t page : r.pages) {
+    peer->Send(73, 3, ItemSerial(page));
+    if (auto it = w.stock.find(page); it != w.stock.end()) {
+      if (!known) cell = it->second.cell, known = true;
+      w.stock.erase(it);
+    }
+  }
+  UseOne(peer, StockOf(35077));
+  if (known) GiveNewItem(peer, 50022, cell);
+}
+
+void AnswerExchange(GamePeer* peer, uint32_t equipment) {
+  WorldForge& w = World();
+  std::printf("exchange item %u\n", equipment);
+  peer->Send(121, 3, ForgeVerdict(0));
+  auto it = w.stock.find(equipment);
+  if (it == w.stock.end()) return;
+  const uint16_t cell = it->second.cell;
+  w.stock.erase(it);
+  peer->Send(73, 3, ItemSerial(equipment));
+  GiveNewItem(peer, 9813, cell);
+}
+
+void AnswerTreasureService(GamePeer* peer, const TreasureServiceRequest& r) {
+  auto found = Treasures().find(r.treasure);
+  if (found == Treasures().end()) {
+    std::printf("treasure service 73/%u for unknown item %u\n", r.sub, r.treasure);
+    return;
+  }
+  TreasureState& t = found->second;
+  uint32_t material = 0;
+  switch (r.sub) {
+    case 88:
+      for (int i = 0; i < 5; ++i)
+        if (t.skills[i] == r.skill && r.skill) {
+          const uint16_t cost = i < 3 ? 100 : i == 3 ? 200 : 300;
+          t.skillPoints = t.skillPoints > cost ? static_cast<uint16_t>(t.skillPoints - cost) : 0;
+          t.skills[i] = static_cast<uint16_t>(r.skill + 1);
+          break;
+        }
+      break;
+    case 89:
+      t.spirit = t.spiritMax;
+      material = 43165;
+      break;
+    case 91:
+      material = 43167;
+      break;
+    case 92:
+      t.skills[3] = t.skills[4] = 1001;
+      material = 43168;
+      break;
+    default:
+      t.skillPoints = static_cast<uint16_t>(t.skillPoints + 100);
+      material = 43169;
+      break;
+  }
+  std::printf("treasure service 73/%u on item %u (skill %u)\n", r.sub, r.treasure, r.skill);
+  if (material) UseOne(peer, StockOf(material));
+  const uint8_t place = r.treasure == kWorldSecondTreasureSerial ? 14 : 13;
+  peer->Send(73, 86, ItemTreasureRecord(r.treasure, place, t));
+}
+
+void AnswerRingUpgrade(GamePeer* peer) {
+  const uint32_t blank = StockOf(55217);
+  if (!blank) {
+    std::printf("ring upgrade asked without a ring blank\n");
+    return;
+  }
+  const uint16_t cell = World().stock[blank].cell;
+  std::printf("ring upgraded with the blank %u\n", blank);
+  UseOne(peer, blank);
+  if (!StockOf(55216)) GiveNewItem(peer, 55216, static_cast<uint16_t>(cell + 1));
+}
+
 }  // namespace
 
 void SendForgeTwoItems(GamePeer* peer) {
@@ -106,6 +325,9 @@ void SendForgeTwoItems(GamePeer* peer) {
     w.cell = place == kBag ? cell++ : 0;
     w.durability = w.maxDurability = 3000;
     items.push_back(w);
+    ForgeTwoStock st;
+    st.templateId = templateId, st.cell = w.cell, st.count = count;
+    if (place == kBag) World().stock[serial] = st;
   };
   add(kWorldDemonSwordSerial, 9801, 1);
   items.back().demonLevel = 4;
@@ -130,7 +352,17 @@ void SendForgeTwoItems(GamePeer* peer) {
   add(9720, 9802, 1);
   add(9721, 35248, 5);  // engrave charms, and the charm for engraved equipment
   add(9722, 35249, 5);
+  // On page 3 of the bag: the sword to recast and transfer, the treasure
+  // services' materials and the ring blank.
+  cell = 100;
+  add(kWorldRecastSwordSerial, 9812, 1);
+  add(9724, 43165, 5);
+  add(9725, 43167, 5);
+  add(9726, 43168, 5);
+  add(9727, 43169, 5);
+  add(kWorldRingBlankSerial, 55217, 1);
   peer->Send(73, 1, ItemRecords(items));
+  peer->Send(73, 19, RecastRecord(kWorldRecastSwordSerial, 9, World().recasts[kWorldRecastSwordSerial], true));
   peer->Send(73, 5, Money(5000000));
   peer->Send(73, 112, ItemGrowthPoints(kWorldGrowSwordSerial, kBag, World().growth[kWorldGrowSwordSerial]));
   peer->Send(73, 86, ItemTreasureRecord(kWorldTreasureSerial, 13, WorldTreasure(World().treasureExperience)));
@@ -179,12 +411,35 @@ bool AnswerForgeTwoService(GamePeer* peer, const Frame& f) {
   if (f.main == 73 && f.sub == 90 && f.body.size() == 12) {
     w.treasureExperience += 100;
     std::printf("refine treasure %u with %u\n", GetU32(f.body.data()), GetU32(f.body.data() + 4));
-    peer->Send(73, 86, ItemTreasureRecord(GetU32(f.body.data()), 13, WorldTreasure(w.treasureExperience)));
+    TreasureState t = WorldTreasure(w.treasureExperience);
+    if (auto it = Treasures().find(GetU32(f.body.data())); it != Treasures().end()) {
+      it->second.experience = w.treasureExperience;
+      t = it->second;
+    }
+    peer->Send(73, 86, ItemTreasureRecord(GetU32(f.body.data()), 13, t));
     return true;
   }
-  if (f.sub == 1 && (f.main == 114 || f.main == 115 || f.main == 121 || f.main == 122)) {
-    std::printf("forging request %u/1 answered\n", f.main);
-    peer->Send(f.main, 3, {0});
+  if (EquipmentRequest e; ReadEquipmentRequest(f, &e)) {
+    if (e.main == 114)
+      AnswerRecast(peer, e.equipment);
+    else
+      AnswerExchange(peer, e.equipment);
+    return true;
+  }
+  if (AttributeTransferRequest t; ReadAttributeTransferRequest(f, &t)) {
+    AnswerTransfer(peer, t);
+    return true;
+  }
+  if (PageTransformRequest p; ReadPageTransformRequest(f, &p)) {
+    AnswerPageTransform(peer, p);
+    return true;
+  }
+  if (TreasureServiceRequest t; ReadTreasureServiceRequest(f, &t)) {
+    AnswerTreasureService(peer, t);
+    return true;
+  }
+  if (IsRingUpgradeRequest(f)) {
+    AnswerRingUpgrade(peer);
     return true;
   }
   if (f.main == 124 && f.sub == 1 && f.body.size() == 1) {

@@ -255,6 +255,7 @@ void WorldPeer::Run(const volatile bool* stop) {
           if (UseItemRequest use; ReadUseItem(f, &use)) peer_->Send(73, 97, UseDone());
         } else if (std::string bag = DescribeBagRequest(f); !bag.empty()) {
           std::printf("%s\n", bag.c_str());
+        } else if (CharmRequest charm; ReadCharmRequest(f, &charm) && AnswerForgeTwoService(peer_, f)) {
         } else if (DescribeForgeRequest(f)) {
           AnswerForgeOpenRequest(peer_, f);
         } else if (DescribeTeamRequest(f)) {

@@ -151,6 +151,7 @@ inline void AddPetImproveForms(ifpwriter::File& f, bool sprites) {
   box("barlog", 10, 230, 200, 10);
   button("start", 10, 280, 60, "合成");
   button("esc", 80, 280, 60, "取消");
+  box("dasuo", 150, 284, 16, 16);
   close(274);
 
   // The formation.

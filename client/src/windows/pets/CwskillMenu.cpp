@@ -312,7 +312,18 @@ void CwskillMenu::DrawIcon(Component* c, int formX, int formY, int alpha, void* 
   const uint32_t pet = FightingPetId();
   const Entry* e = n >= 0 ? w->FindSkillEntry(pet, n) : nullptr;
   if (!e) return;
+  // The icon's text in the HUD's text colour with the grey outline; the
+  // font is left as the other hooks expect it.
+  Font* font = g_middleFont;
+  const uint16_t color = font ? font->color : 0, edge = font ? font->edgeColor : 0;
+  const uint8_t outline = font ? font->outline : 0;
+  if (font) {
+    font->color = g_defaultTextColor;
+    Font::SetEdgeColor(font, 51, 51, 51);
+    font->outline = 1;
+  }
   DrawSkillIcon(e->skill, formX + c->x, formY + c->y, alpha, 0, 0, 1, FindSlave(pet), 1);
+  if (font) font->color = color, font->edgeColor = edge, font->outline = outline;
   // An auto-cast skill wears the turning ring.
   if (e->autoCast && w->ring_) {
     if (!w->ring_->Update()) w->ring_->Restart();

@@ -190,6 +190,7 @@ void SlaveCompose::ClickClose() {
 
 void SlaveCompose::Update(int, int) {
   if (!form) return;
+  if (list) list->RefreshLock();
   if (running) {
     elapsed = si::Now() - startTime;
     if (elapsed != 0 && slots[0] && slots[1]) {

@@ -91,6 +91,9 @@ class SlaveMenu {
   const ActionSprite* model() const { return model_; }
   // Loads the model of an appearance; a type not in the list keeps the old one.
   void LoadModel(int32_t appearance);
+  // Shows or hides "dasuo" after the pet lock (the compose window's list).
+  void RefreshLock() { safeLock_.Refresh(); }
+  bool lockShown() const { return safeLock_.shown(); }
 
  private:
   friend struct SlavePacketHandler;
