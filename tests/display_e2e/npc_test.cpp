@@ -5,14 +5,21 @@
 // 64/75 puts its title on the tracking panel, its wolves fall and the
 // quest-complete banner shows over everything, and the quest list's "exit"
 // with OK abandons it (64/87). Clicks go to the sample forms' places.
+// The quest button blinks while a main quest waits for the hero and stops
+// once the list opens on it; the current tab wears its rim; the place link
+// of the description is refused ("当前不可自动寻路", no walk) while the
+// server leads the hero (64/144) and walks him once it no longer does.
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/MapRequests.h"
 #include "tools/gamepeer/NpcMessages.h"
 #include "tools/sampledata/NpcForms.h"
 
@@ -140,6 +147,92 @@ TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
   EXPECT_EQ(GetU32(abandon.body.data()), 7u);
   EXPECT_EQ(GetU16(abandon.body.data() + 4), 25);
   EXPECT_EQ(GetU32(abandon.body.data() + 6), 0u);
+  EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
+}
+
+
+// The main bar's quest button "mission" (Main1 at (100, 536), the button at
+// (652, -220), 46 x 14).
+constexpr int kQuestButtonX = 100 + 652, kQuestButtonY = 536 - 220, kQuestButtonW = 46, kQuestButtonH = 14;
+bool PureRed(Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; }
+// The red centre line over the main bar (the HUD's "sysmsg" log).
+int RedLine(const worldrun::Screen& s) { return CountIn(s, {200, 386, 400, 40}, PureRed); }
+// The rim of the current tab (255, 230, 120) on a tab button.
+bool Rim(Rgb p) { return p.r > 235 && p.g > 210 && p.g < 250 && p.b > 90 && p.b < 150; }
+// The brightest and darkest mean of the quest button over a second and a half.
+int ButtonSwing(worldrun::Screen& s) {
+  int lo = 1 << 30, hi = -1;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1600);
+  while (std::chrono::steady_clock::now() < end && s.Shot()) {
+    Rgb m = s.Mean(kQuestButtonX + 4, kQuestButtonY + 3, kQuestButtonW - 8, kQuestButtonH - 6);
+    int v = m.r + m.g + m.b;
+    lo = std::min(lo, v), hi = std::max(hi, v);
+  }
+  return hi - lo;
+}
+
+TEST(QuestBook, TheButtonTellsOfAMainQuestAndLinksWaitWhileTheServerLeads) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  // A main quest waits ("送信"): the quest button blinks.
+  ASSERT_TRUE(s.WaitFor([&] { return ButtonSwing(s) > 60; }, 20000)) << "the quest button does not blink";
+
+  // The button opens the list on the available quests, the hint goes.
+  Place tab1 = At("mission2", "btn1"), tab3 = At("mission2", "btn3");
+  Place box = At("mission2", "dialogbox");
+  s.Click(kQuestButtonX + kQuestButtonW / 2, kQuestButtonY + kQuestButtonH / 2);
+  ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, tab3, Rim) > 60; })) << "no list on the available quests";
+  EXPECT_EQ(CountIn(s, tab1, Rim), 0) << "the rim on a tab not shown";
+  s.MoveTo(400, 580);
+  ASSERT_TRUE(s.WaitForFrames(3));
+  EXPECT_LT(ButtonSwing(s), 20) << "the button still blinks";
+
+  // The description's first line after its title is the gate link.
+  std::vector<std::pair<int, int>> rows;
+  ASSERT_TRUE(s.WaitFor([&] {
+    rows.clear();
+    for (int y = box.y, start = -1; y <= box.y + box.h; ++y) {
+      bool ink = false;
+      for (int x = box.x; x < box.x + 60 && !ink && y < box.y + box.h; ++x) {
+        Rgb p = s.At(x, y);
+        ink = std::max({p.r, p.g, p.b}) > 150;
+      }
+      if (ink && start < 0) start = y;
+      if (!ink && start >= 0) {
+        if (!rows.empty() && start - rows.back().second < 3)
+          rows.back().second = y;
+        else
+          rows.push_back({start, y});
+        start = -1;
+      }
+    }
+    return rows.size() >= 2;
+  })) << "no description";
+  const int linkX = box.x + 12, linkY = (rows[1].first + rows[1].second) / 2;
+
+  // The server leads the hero (he walks its path, "Data\pathconfig.txt"):
+  // the link is refused in red and sends him nowhere near the gate.
+  auto toGate = [](const gp::Frame& f) {
+    gp::MoveLeg leg;
+    return gp::ReadMoveLeg(f, &leg) && std::abs(leg.toX - 1300) <= 40 && std::abs(leg.toY - 950) <= 40;
+  };
+  ASSERT_TRUE(w.peer.Send(64, 144, {1}));
+  ASSERT_TRUE(s.WaitForFrames(3));
+  const int red = RedLine(s);
+  s.Click(linkX, linkY);
+  EXPECT_TRUE(s.WaitFor([&] { return RedLine(s) > red + 20; }, 10000)) << "no refusal";
+  EXPECT_FALSE(worldrun::ReceivedWithin(w.peer, toGate, 2000)) << "the hero walked to the gate while led";
+
+  // Led no more, the same link walks him to the gate.
+  ASSERT_TRUE(w.peer.Send(64, 144, {0}));
+  ASSERT_TRUE(s.WaitForFrames(3));
+  s.Click(linkX, linkY);
+  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, toGate, 10000)) << "no walk to the gate\n" << w.client->Stderr();
   EXPECT_EQ(w.Stop(), 0) << w.client->Stderr();
 }
 

@@ -5,6 +5,7 @@
 // the test's time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -226,6 +227,103 @@ TEST(Market, TheHudButtonOpensTheMarketAndADoubleClickBuysTheEntryAskedFor) {
   herbs.durability = herbs.maxDurability = 100, herbs.count = 10, herbs.currency = 1, herbs.price = 600;
   herbs.sellerName = "\xCD\xF5\xD5\xC6\xB9\xF1";
   EXPECT_EQ(sent.body, gp::ConsignKeyBody(herbs));
+}
+
+}  // namespace
+
+namespace {
+
+// Bright ink (captions, item names) in a rectangle.
+int InkIn(const worldrun::Screen& s, int x0, int y0, int w, int h) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      Rgb p = s.At(x, y);
+      n += std::max({p.r, p.g, p.b}) > 180;
+    }
+  return n;
+}
+bool Same(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 6; }
+
+// The market closed on "我的寄售" reopens there with the hero's entry; then
+// the hero's own stall splits the potions through its bag panel's 拆分.
+TEST(MarketAndStall, TheMarketReopensOnMySalesWithItsRowAndTheStallsSplitBoxAnswers) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  // "寄售" opens the market; the server also files one of the hero's own
+  // herbs (seller 7).
+  constexpr int kMx = kX + 40, kMy = kY;
+  s.Click(704 + 18, 410 + 9);
+  ASSERT_TRUE(w.peer.WaitForFrame(120, 0, 15000)) << w.client->Stderr();
+  gp::ConsignItem mine;
+  mine.sellerId = 7, mine.consignId = 9760, mine.keyByte = 4, mine.templateId = 9702;
+  mine.durability = mine.maxDurability = 100, mine.count = 5, mine.currency = 1, mine.price = 80;
+  mine.sellerName = "Hero";
+  ASSERT_TRUE(w.peer.Send(120, 9, gp::ConsignEntryBody(mine)));
+  ASSERT_TRUE(s.WaitForFrames(5));
+
+  // "我的寄售" ("tag3" at (150, 4)): its first row ("p1" at (8, 48)) shows the herbs.
+  const int rowX = kMx + 8, rowY = kMy + 48, rowW = 440, rowH = 18;
+  s.Click(kMx + 150 + 33, kMy + 4 + 9);
+  ASSERT_TRUE(s.WaitFor([&] { return InkIn(s, rowX, rowY, rowW, rowH) > 30; })) << "no row of my sales";
+  ASSERT_TRUE(s.WaitForFrames(3));
+  const Rgb row = s.Mean(rowX, rowY, rowW, rowH);
+
+  // Closed there ("close" at (454, 4)), the button opens it again with the row.
+  s.Click(kMx + 454 + 9, kMy + 4 + 9);
+  ASSERT_TRUE(s.WaitFor([&] { return !Same(s.Mean(rowX, rowY, rowW, rowH), row); })) << "the market stayed";
+  s.Click(704 + 18, 410 + 9);
+  ASSERT_TRUE(w.peer.WaitUntilReceived(
+      [](const std::vector<gp::Frame>& frames) {
+        size_t openings = 0;
+        for (const gp::Frame& f : frames) openings += f.main == 120 && f.sub == 0;
+        return openings >= 2;
+      },
+      15000));
+  s.MoveTo(400, 580);
+  EXPECT_TRUE(s.WaitFor([&] { return Same(s.Mean(rowX, rowY, rowW, rowH), row); }))
+      << "reopened without the row of my sales";
+  s.Click(704 + 18, 410 + 9);
+  ASSERT_TRUE(w.peer.WaitForFrame(120, 1, 15000)) << w.client->Stderr();
+
+  // The own stall: asked for and opened as the bag's 摆摊 does, its shout left empty.
+  ASSERT_TRUE(s.WaitForFrames(3));
+  const Rgb box = s.Mean(250 + 10, 230 + 50, 280, 18);
+  ASSERT_TRUE(w.peer.Send(98, 0, {}));
+  ASSERT_TRUE(w.peer.WaitForFrame(98, 16, 15000)) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitFor([&] { return s.Mean(250 + 10, 230 + 50, 280, 18) != box; })) << "no shout box";
+  s.Click(kYesX, kYesY);
+  ASSERT_TRUE(w.peer.WaitForFrame(98, 6, 15000)) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitForFrames(5));
+
+  // The potions (cell 1) taken up, then the panel's 拆分 ("chaifen" at
+  // (320, 294)): the split box asks, 3 and OK split them (73/35).
+  s.Click(kCellX, kCellY);
+  ASSERT_TRUE(s.WaitForFrames(5));
+  const Rgb stall = s.Mean(250 + 10, 230 + 50, 280, 18);
+  s.Click(kX + 320 + 22, kY + 294 + 10);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Mean(250 + 10, 230 + 50, 280, 18) != stall; })) << "no split box\n"
+                                                                                        << w.client->Stderr();
+  s.WaitForFrames(2);
+  // The box offers 1; it is rubbed out first.
+  s.Run("xdotool key --delay 120 BackSpace BackSpace");
+  s.WaitForFrames(2);
+  s.Type("3");
+  s.WaitForFrames(3);
+  s.Click(kYesX, kYesY);
+  gp::Frame sent;
+  ASSERT_TRUE(w.peer.WaitForFrame(73, 35, 15000, &sent)) << w.client->Stderr();
+  ASSERT_EQ(sent.body.size(), 5u);
+  EXPECT_EQ(GetU32(sent.body.data()), gp::kWorldPotionSerial);
+  EXPECT_EQ(sent.body[4], 3);
+  size_t placed = 0;
+  for (const gp::Frame& f : w.peer.Received()) placed += f.main == 98 && f.sub == 3;
+  EXPECT_EQ(placed, 0u) << "splitting placed goods on the stall";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "client/src/map/mapPlayer.h"
 #include "client/src/windows/autoplay/ActionMode.h"
 #include "client/src/windows/autoplay/AutoFight.h"
+#include "client/src/windows/hud/HudTipButton.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/map/map.h"
 #include "client/src/player/ItemList.h"
@@ -533,6 +534,54 @@ TEST_F(QuestStage, QuestLinksWalkOrAreRefusedByWhatHoldsTheHero) {
   }
   forget();
   GuideMap::Free();
+}
+
+}  // namespace
+
+namespace {
+
+// The main bar's quest button tells of a main quest the hero may take: it
+// blinks with the tip "有未接的主线任务" until the quest list opens on it,
+// and stops once no main quest waits. (Its blinking and the current tab's
+// rim are seen on screen by the whole-program test.)
+TEST_F(QuestStage, TheQuestButtonTellsOfAMainQuestUntilTheListOpensOnIt) {
+  HudTipButton* button = nullptr;
+  for (HudTipButton* b : g_mainMenu->tipButtons)
+    if (b && b->component && b->component->name && std::strstr(b->component->name, "mission")) button = b;
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->blinking);
+  const std::string ownTip = button->tipText;
+  EXPECT_FALSE(ownTip.empty());
+
+  // A side quest alone does not tell; a main quest does.
+  npctest::SetQuests({{301, "Errand", "Elder", "Elder", 1, 1}});
+  ASSERT_TRUE(Deliver(64, 80, gamepeer::DoneListBody(0, {})));
+  EXPECT_FALSE(button->blinking);
+  npctest::SetQuests({{301, "Errand", "Elder", "Elder", 1, 1}, {300, "Letter", "Elder", "Elder", 0, 1}});
+  ASSERT_TRUE(Deliver(64, 80, gamepeer::DoneListBody(0, {})));
+  EXPECT_TRUE(button->blinking);
+  EXPECT_STREQ(button->tipText, "有未接的主线任务");
+
+  // The quest button opens the list on the main quest; the hint goes.
+  Form* bar = ui_->GetForm("Main1");
+  ASSERT_NE(bar, nullptr);
+  bar->alpha = 255;
+  Component* c = button->component;
+  desk_.Click(bar->x + c->x + c->width / 2, bar->y + c->y + c->height / 2);
+  Frame();
+  ASSERT_TRUE(ui_->GetForm("mission2")->open);
+  EXPECT_FALSE(button->blinking);
+  EXPECT_EQ(button->tipText, ownTip);
+  EXPECT_EQ(NewQuestListMenu::currentTab, 3);
+  ASSERT_NE(book_->SelectedEntry(), nullptr);
+  EXPECT_EQ(book_->SelectedEntry()->record->id, 300u);
+
+  // Told again when the book is rebuilt; taking the quest ends it.
+  ASSERT_TRUE(Deliver(64, 80, gamepeer::DoneListBody(0, {})));
+  EXPECT_TRUE(button->blinking);
+  ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(300, true, false)));
+  EXPECT_FALSE(button->blinking);
+  EXPECT_EQ(button->tipText, ownTip);
 }
 
 }  // namespace

@@ -173,6 +173,9 @@ void NpcScene::Tick(GamePeer* peer, uint32_t heroId) {
   npc.id = kNpcId, npc.x = 1200 + 80, npc.y = 900 + 150, npc.direction = 4, npc.typeId = 0, npc.name = kNpcName;
   peer->Send(66, 0, NpcBody(npc));
   std::printf("NPC %u placed for the dialog demo\n", kNpcId);
+  // The quests done so far (none): the quest book lists what the hero may
+  // take, and the quest button tells of a main quest among them.
+  peer->Send(64, 80, DoneListBody(0, {}));
   placed_ = true;
 }
 

@@ -145,7 +145,9 @@ inline void AddNpcForms(ifpwriter::File& f, bool sprites) {
     LayoutRows(l, [&](const std::string& name, int type, int x, int y, int w, int h, const std::string& caption) {
       auto& c = f.Component(l.name + "_" + name, type).Pos(x, y).Size(w, h);
       if (!caption.empty()) c.Caption(1, caption).Color(240, 230, 200);
-      if (sprites && type == 1) c.Sprite(ButtonSprite(w, h));
+      // The quest list's tabs: frame 2 marks the current one.
+      const bool tab = l.name == "mission2" && name.size() == 4 && name.compare(0, 3, "btn") == 0;
+      if (sprites && type == 1) c.Sprite(tab ? std::string("NPC_QUEST_TAB.spr") : ButtonSprite(w, h));
     });
   }
 }

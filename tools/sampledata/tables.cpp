@@ -86,7 +86,8 @@ std::vector<recordwriter::Quest> Quests() {
   letter.giver = "村长";
   letter.turnIn = "铁匠";
   letter.title = "送信";
-  letter.description = "把村长的信送给铁匠。";
+  // The link leads to the gate of the hero's map.
+  letter.description = "/*12_城门<1_1300_950>*/ 把村长的信送给铁匠。";
   letter.rewardExp = 100;
   letter.rewardMoney = 50;
   letter.rewardFlags = 2;

@@ -21,7 +21,19 @@ bool WriteTitleSprites(const fs::path& ui) {
          pictures::Write(ui, "TITLE_JIEYI_BG.spr", {panel(216, 132)}) &&
          pictures::Write(ui, "MB_TASK_LINE.spr", {Picture(160, 24, 0, 0, [](int, int y) {
                            return Rgb(70 + 4 * y, 60 + 3 * y, 20);
-                         })});
+                         })}) &&
+         // The quest list's tab buttons (48 x 18): plain, pressed, the current tab's rim.
+         pictures::Write(ui, "NPC_QUEST_TAB.spr",
+                         {Picture(48, 18, 0, 0, [](int x, int y) {
+                            return x < 1 || y < 1 || x >= 47 || y >= 17 ? Rgb(200, 160, 80) : Rgb(50, 40, 70);
+                          }),
+                          Picture(48, 18, 0, 0, [](int x, int y) {
+                            return x < 1 || y < 1 || x >= 47 || y >= 17 ? Rgb(200, 160, 80) : Rgb(30, 24, 44);
+                          }),
+                          Picture(48, 18, 0, 0, [](int x, int y) {
+                            // A bright rim over the face, its caption left clear.
+                            return x < 2 || y < 2 || x >= 46 || y >= 16 ? Rgb(255, 230, 120) : pictures::kClear;
+                          })});
 }
 
 }  // namespace sampledata

@@ -411,6 +411,7 @@ void MainMenu::BindBarButtons() {
     // The tip is the component's own hint of the interface data.
     if (c && c->hint) {
       tipButtons[i]->SetText(c->hint);
+      if (spec.toggle == &NewQuestListMenu::Toggle) questButtonTip = c->hint;
       c->SetHint(nullptr);
     }
   }
@@ -447,6 +448,27 @@ void MainMenu::BindBarButtons() {
     hud::SetVisible(f, hidden, false);
   hud::SetVisible(f, "takegoods2", true);
   SetSocialButtons(false);
+}
+
+static HudTipButton* MainBarButtonsQuestButton(HudTipButton* const* buttons) {
+  for (int i = 0; i < MainMenu::kTipButtons; ++i)
+    if (buttons[i] && kTipButtonSpecs[i].toggle == &NewQuestListMenu::Toggle) return buttons[i];
+  return nullptr;
+}
+
+void MainMenu::ShowQuestHint(bool show) {
+  HudTipButton* b = MainBarButtonsQuestButton(tipButtons);
+  if (!b || b->blinking == show) return;
+  b->blinking = show;
+  if (show)
+    b->SetText("有未接的主线任务");
+  else
+    b->SetText(questButtonTip.empty() ? nullptr : questButtonTip.c_str());
+}
+
+bool MainMenu::QuestHintShown() const {
+  const HudTipButton* b = MainBarButtonsQuestButton(tipButtons);
+  return b && b->blinking;
 }
 
 void MainMenu::FreeBarButtons() {

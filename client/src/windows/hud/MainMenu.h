@@ -196,6 +196,11 @@ class MainMenu {
   void UpdateIndicators();
   // Shows or hides the friend icon; showing a hidden one plays the friend sound.
   static void BlinkFriendIcon(bool show);
+  // The quest button's hint about a main quest the hero can accept: while it
+  // shows, the button blinks and its tip reads "有未接的主线任务"; hidden, the
+  // button keeps its own tip.
+  void ShowQuestHint(bool show);
+  bool QuestHintShown() const;
   // 65/73 at most once a minute; sooner only says so.
   static void SendApplication();
   static void ShowSocialButtons();
@@ -330,6 +335,7 @@ class MainMenu {
   uint32_t lastApplicationTime = 0;
   bool socialButtons = false;
   HudTipButton* tipButtons[kTipButtons] = {};
+  std::string questButtonTip;  // the quest button's own tip
   int32_t hpFill = 0, staminaFill = 0, mpFill = 0;
   GaijianMenu* gaijianMenu = nullptr;
   WangzhiMenu* wangzhiMenu = nullptr;

@@ -256,6 +256,7 @@ void NewQuestListMenu::RebuildAvailable() {
   }
   available.clear();
   int level = HeroLevel();
+  bool mainQuest = false;
   for (int i = 0; i < QuestIndex::Count(); ++i) {
     QuestRecord* r = QuestIndex::At(i);
     if (!r || !r->giverNpc || !*r->giverNpc || !r->turnInNpc || !*r->turnInNpc) continue;
@@ -266,8 +267,11 @@ void NewQuestListMenu::RebuildAvailable() {
     q->record = r;
     q->AddLevelObjective();
     available.push_back(q);
-    if (type == 0) hintShown = 1;
+    if (type == 0) mainQuest = true;
   }
+  // The quest button tells of a main quest the hero can take; with none left
+  // it no longer does.
+  if (g_mainMenu) g_mainMenu->ShowQuestHint(mainQuest);
   std::stable_sort(available.begin(), available.end(), [](const Quest* a, const Quest* b) {
     if (a->record->minLevel != b->record->minLevel) return a->record->minLevel < b->record->minLevel;
     return a->record->id < b->record->id;

@@ -15,6 +15,7 @@
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/SpriteResource.h"
+#include "client/src/render/Sprite.h"
 #include "client/src/render/sprCache.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/CScript.h"
@@ -352,6 +353,8 @@ NewQuestListMenu* NewQuestListMenu::Create() {
     }
     for (const char* n : {"btn1", "btn2", "btn3", "btn4", "btn5", "close", "close1", "exit", "action", "follow", "nofollow"})
       if (Component* c = f->GetComponent(n)) c->SetEventCallback(OnButton, w);
+    for (const char* n : {"btn1", "btn2", "btn3", "btn4", "btn5"})
+      if (Component* c = f->GetComponent(n)) c->SetDrawCallback(DrawTab, w);
     if (Component* c = f->GetComponent("dialogbox")) {
       c->SetDrawCallback(DrawBox, w);
       c->SetEventCallback(OnBoxClick, w);
@@ -525,8 +528,9 @@ void NewQuestListMenu::ToggleWindow() {
   int mainAvailable = 0;
   for (size_t i = 0; i < available.size() && !mainAvailable; ++i)
     if (QuestType(available[i]->record) == 0) mainAvailable = static_cast<int>(i) + 1;
-  if (hintShown && mainAvailable) {
-    hintShown = 0;
+  const bool hint = g_mainMenu && g_mainMenu->QuestHintShown();
+  if (hint) g_mainMenu->ShowQuestHint(false);
+  if (hint && mainAvailable) {
     SelectTab(3);
     Select(mainAvailable);
   } else if (selected == -2) {
@@ -614,6 +618,11 @@ void NewQuestListMenu::OnRow(ComponentEvent* e, void* user) {
   }
   bool accepted = w->currentList == &w->acceptedMain || w->currentList == &w->acceptedOther;
   w->WalkToNpc(accepted ? q->record->turnInNpc : q->record->giverNpc);
+}
+
+void NewQuestListMenu::DrawTab(Component* c, int formX, int formY, int, void*) {
+  if (!c || !c->name || std::strncmp(c->name, "btn", 3) != 0 || c->name[3] - '0' != currentTab || c->name[4]) return;
+  if (c->sprite && c->sprite->frameCount > 2) ::DrawSpriteFrame(c->sprite, 2, formX + c->x, formY + c->y, 256, 0);
 }
 
 void NewQuestListMenu::DrawRow(Component* c, int formX, int formY, int, void* user) {

@@ -169,7 +169,6 @@ class NewQuestListMenu {
   uint32_t abandonQuest = 0;  // the quest the open abandon box asks about
   QuestTrackPanel* questPanel = nullptr;
   QuestTrackPanel* activityPanel = nullptr;
-  uint8_t hintShown = 0;  // "有未接的主线任务"
 
   std::vector<Quest*>* ListOfTab(int tab);
   Quest* SelectedEntry() const;
@@ -186,6 +185,8 @@ class NewQuestListMenu {
   // The detail group ("dialog", the two boxes with their bars, "close1").
   void ShowDetailGroup(bool shown);
   static void DrawRow(struct Component* c, int formX, int formY, int alpha, void* user);
+  // The current tab's button lays frame 2 of its own picture over itself.
+  static void DrawTab(struct Component* c, int formX, int formY, int alpha, void* user);
   static void DrawBox(struct Component* c, int formX, int formY, int alpha, void* user);
 };
 
