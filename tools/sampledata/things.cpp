@@ -215,8 +215,23 @@ bool WriteMapThings(const fs::path& root) {
             "[VIP]\nID=8571\nIcon=0\nDesc=VIP会员。\nStateType=0\n"
             "[黄金VIP]\nID=8572\nIcon=0\nDesc=黄金VIP会员。\nStateType=0\n"
             "[钻石VIP]\nID=8573\nIcon=0\nDesc=钻石VIP会员。\nStateType=0\n");
-  ok = ok && Write(root, "data/statelist_s.spr", Ring(2, 200, 200, 80)) &&
-       Write(root, "data/skilllist.spr", Ring(2, 80, 200, 200));
+  // A state's large icon is drawn 2 px inside its place: rings of 20 x 20
+  // from their top-left corner.
+  std::vector<spritewriter::Frame> stateIcons;
+  for (int f = 0; f < 2; ++f)
+    stateIcons.push_back(Picture(20, 20, 0, 0, [f](int x, int y) {
+      const int d2 = (x - 10) * (x - 10) + (y - 10) * (y - 10), rad = 6 + 2 * f;
+      return d2 <= rad * rad && d2 >= (rad - 3) * (rad - 3) ? Rgb(80, 200, 200) : kClear;
+    }));
+  ok = ok && Write(root, "data/statelist_s.spr", Ring(2, 200, 200, 80)) && Write(root, "data/skilllist.spr", stateIcons);
+  // "XZSTATIC.spr": frame 0 is the gold border around a state's icon beside
+  // the mini-map (24 x 24, as the HUD's icon places); the selection frames
+  // 1..7 are left empty.
+  std::vector<spritewriter::Frame> border = {Picture(24, 24, 0, 0, [](int x, int y) {
+    return x < 2 || y < 2 || x >= 22 || y >= 22 ? Rgb(230, 190, 60) : kClear;
+  })};
+  for (int f = 1; f < 8; ++f) border.push_back(Picture(1, 1, 0, 0, [](int, int) { return kClear; }));
+  ok = ok && Write(root, "data/XZSTATIC.spr", border);
 
   // Combat numbers: the ten digits, the signs and the words.
   for (int d = 0; d < 10; ++d) ok = ok && Write(root, "data/num" + std::to_string(d) + ".spr", NumberSprite(10, d));
