@@ -4,7 +4,9 @@
 // shows its hit number and empties the guard's HP bar; its loot lies on the
 // ground, SPACE picks it up and the item log prints the gain. Brought back
 // and cast at from beyond the fire ball's reach, the guard is approached
-// first; it falls over and keeps no HP fill while it lies dead.
+// first; it falls over and keeps no HP fill while it lies dead. One client
+// start for all of it: walks, the cast times and the shots make it last
+// about a minute.
 #include <gtest/gtest.h>
 
 #include <algorithm>
