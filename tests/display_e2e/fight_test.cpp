@@ -2,11 +2,15 @@
 // server: strikes on the bandit are sent one after another and the hero
 // still walks; the fire ball cast at the guard fills the casting bar, flies,
 // shows its hit number and empties the guard's HP bar, and the current-skill
-// box shows the fire ball with its tooltip; the guard's loot lies on the
-// ground, a click picks it up and the item log prints the gain.
+// box shows the fire ball with its tooltip; its loot lies on the ground,
+// SPACE picks it up and the item log prints the gain. Brought back and cast
+// at from beyond the fire ball's reach, the guard is approached first; it
+// falls over and keeps no HP fill while it lies dead. One client start for
+// all of it: walks, the cast times and the shots make it last about a minute.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -115,6 +119,16 @@ bool FindHpBar(const worldrun::Screen& s, int gx, int gy, int* bx, int* by) {
   return false;
 }
 int HpFill(const worldrun::Screen& s, int bx, int by) { return CountIn(s, bx + 1, by + 1, bx + 42, by + 4, HpColour); }
+
+// The ghoul's body and head colours (the sample's monster type).
+bool GhoulInk(Rgb p) {
+  auto near = [](Rgb q, int r, int g, int b) { return std::abs(q.r - r) < 14 && std::abs(q.g - g) < 14 && std::abs(q.b - b) < 14; };
+  return near(p, 120, 60, 140) || near(p, 190, 130, 210);
+}
+// Its pixels standing up (more than 25 px above its feet at screen (gx, gy))
+// and low on the ground.
+int GhoulHigh(const worldrun::Screen& s, int gx, int gy) { return CountIn(s, gx - 30, gy - 70, gx + 30, gy - 25, GhoulInk); }
+int GhoulLow(const worldrun::Screen& s, int gx, int gy) { return CountIn(s, gx - 30, gy - 25, gx + 30, gy + 4, GhoulInk); }
 
 // What the screen showed while the fire ball was cast at the guard.
 struct CastWatch {
@@ -299,10 +313,79 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
   ASSERT_TRUE(asked) << "SPACE sent no pick-up\n" << w.client->Stderr();
   EXPECT_TRUE(s.WaitFor([&] { return logInk() > logBefore + 10; }, 15000)) << "the item log printed no gain";
   // One request for the one cast all along: no cast loop.
-  EXPECT_EQ(field.Count([](const gp::Frame& f) {
+  auto casts = [&] {
+    return field.Count([](const gp::Frame& f) {
+      gp::CastRequest c;
+      return gp::ReadCastRequest(f, &c);
+    });
+  };
+  EXPECT_EQ(casts(), 1u);
+
+  // The guard comes back whole, still the selected object. From beyond the
+  // fire ball's reach (240 px) a right click on the fire ball's slot casts
+  // it at the guard: the hero walks back into range and casts.
+  ASSERT_TRUE(worldrun::Say(s, "演示 战斗")) << "the chat input";
+  const int awayX = kGuardX + 250, awayY = kGuardY + 140;
+  const size_t beforeAway = w.peer.Received().size();
+  arrived = false;
+  for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
+    field.Follow();
+    s.Click(field.ScreenX(awayX), field.ScreenY(awayY));
+    arrived = Sent(w.peer, [&](const gp::Frame& f) {
+      gp::ActionRequest stop;
+      return gp::ReadActionRequest(f, &stop) && stop.action == 0 && std::abs(stop.x - awayX) < 20 &&
+             std::abs(stop.y - awayY) < 20;
+    }, 15000);
+  }
+  ASSERT_TRUE(arrived) << "the hero did not walk away from the guard\n" << Frames(w.peer, beforeAway);
+  field.Follow();
+  const size_t beforeFar = w.peer.Received().size();
+  s.MoveTo(100 + 368 + 15, 536 + 26 + 15);
+  ASSERT_TRUE(s.WaitForFrames(2));
+  s.Run("xdotool click 3 mousemove " + std::to_string(s.wx + 20) + " " + std::to_string(s.wy + 250));
+  ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame&) { return casts() == 2; }, 30000))
+      << "no cast at the guard beyond reach\n" << Frames(w.peer, beforeFar);
+  // A walk that ends within reach of the guard went out before the cast.
+  std::vector<gp::Frame> all = w.peer.Received();
+  bool approached = false;
+  gp::MoveLeg approach;
+  for (size_t i = beforeFar; i < all.size(); ++i) {
+    gp::MoveLeg toward;
     gp::CastRequest c;
-    return gp::ReadCastRequest(f, &c);
-  }), 1u);
+    if (gp::ReadMoveLeg(all[i], &toward) && std::hypot(toward.toX - kGuardX, toward.toY - kGuardY) < 240)
+      approached = true, approach = toward;
+    if (gp::ReadCastRequest(all[i], &c)) {
+      EXPECT_EQ(c.target, kGuard);
+      break;
+    }
+  }
+  ASSERT_TRUE(approached) << "no walk into the fire ball's reach\n" << Frames(w.peer, beforeFar);
+  ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame&) {
+    return field.Count([](const gp::Frame& f) {
+      gp::CastRelease r;
+      return gp::ReadCastRelease(f, &r);
+    }) == 2;
+  }, 30000)) << "the second cast was never released";
+
+  // The guard falls: it lies on the ground with no HP fill, and stays so
+  // (it comes back only 20 s later). The hero stands at the approach's end.
+  ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame& f) {
+    gp::ActionRequest stop;
+    return gp::ReadActionRequest(f, &stop) && stop.action == 0 && stop.x == approach.toX && stop.y == approach.toY;
+  }, 15000)) << "the hero never stopped at the approach's end";
+  field.Follow();
+  const int dx = field.ScreenX(kGuardX), dy = field.ScreenY(kGuardY);
+  auto lyingBare = [&] {
+    return GhoulHigh(s, dx, dy) < 10 && GhoulLow(s, dx, dy) > 60 &&
+           CountIn(s, dx - 25, dy - 110, dx + 25, dy + 5, HpColour) == 0;
+  };
+  EXPECT_TRUE(s.WaitFor(lyingBare, 10000))
+      << "the dead guard: " << GhoulHigh(s, dx, dy) << " pixels standing, " << GhoulLow(s, dx, dy)
+      << " low, HP fill " << CountIn(s, dx - 25, dy - 110, dx + 25, dy + 5, HpColour) << " (guard at " << dx << ", " << dy << ")";
+  for (int shot = 0; shot < 5; ++shot) {
+    ASSERT_TRUE(s.Shot());
+    EXPECT_TRUE(lyingBare()) << "shot " << shot << " after the fall";
+  }
 }
 
 }  // namespace

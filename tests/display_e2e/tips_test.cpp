@@ -50,6 +50,16 @@ bool TipShows(worldrun::Screen& s, int px, int py, int x0, int y0, int w, int h)
   return s.WaitFor([&] { return Changed(s, away, x0, y0, w, h, px, py) > noise + 600; }, 10000);
 }
 
+bool GoldBorder(Rgb p) { return std::abs(p.r - 230) < 14 && std::abs(p.g - 190) < 14 && std::abs(p.b - 60) < 16; }
+// The shield state's Icon 1 is the skill sheet's second icon, an orange face.
+bool ShieldRing(Rgb p) { return std::abs(p.r - 230) < 14 && std::abs(p.g - 120) < 14 && std::abs(p.b - 30) < 16; }
+int CountIn(const worldrun::Screen& s, int x0, int y0, int w, int h, bool (*test)(Rgb)) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) n += test(s.At(x, y)) ? 1 : 0;
+  return n;
+}
+
 TEST(Tips, ASkillInTheSkillWindowAndTheHerosStateIconShowTheirTooltips) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
@@ -64,6 +74,11 @@ TEST(Tips, ASkillInTheSkillWindowAndTheHerosStateIconShowTheirTooltips) {
   ASSERT_TRUE(worldrun::Say(s, "演示 战斗")) << "the chat input";
   constexpr int kIconX = 640 - 26 + 12, kIconY = 4 + 12;
   ASSERT_TRUE(s.WaitFor([&] { return s.Mean(640 - 26, 4, 24, 24) != s.Mean(640 - 52, 4, 24, 24); })) << "no state icon";
+  // The icon's picture, not only its countdown: the gold border of
+  // "XZSTATIC.spr" around the place and the state's ring inside it.
+  auto inIcon = [&](bool (*test)(Rgb)) { return CountIn(s, 640 - 26, 4, 24, 24, test); };
+  EXPECT_TRUE(s.WaitFor([&] { return inIcon(GoldBorder) >= 60 && inIcon(ShieldRing) >= 20; }, 10000))
+      << "the state icon's picture: " << inIcon(GoldBorder) << " border pixels, " << inIcon(ShieldRing) << " icon pixels";
   EXPECT_TRUE(TipShows(s, kIconX, kIconY, 380, 0, 260, 220)) << "no tooltip over the state icon";
 
   // S opens the skill window.

@@ -32,6 +32,7 @@
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
+#include "tools/gamepeer/MapRequests.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 
@@ -350,6 +351,48 @@ TEST_F(Actions, ACastTheServerRefusesIsNotSentAgain) {
     EXPECT_EQ(g_character->castRequested, 0);
     EXPECT_EQ(g_character->skillTarget, nullptr);
   }
+}
+
+// A skill from the shortcut bar (a real right press on its slot) at a
+// selected monster beyond the skill's range: the hero walks towards it and
+// casts once within range.
+TEST_F(Actions, ABarSkillAtAFarMonsterWalksIntoRangeThenCasts) {
+  Learn(1, kBolt);  // 400 px
+  PlaceMonster(970, 1750, 900);
+  auto* m = static_cast<MapObj_Mob*>(CurrentMap()->FindObject(2, 970));
+  static MonTemplate ghoul{};
+  if (!m->m_template) m->m_template = &ghoul;
+  g_character->SelectObject(m);
+  ShortCutMenu* bar = g_mainMenu->shortCutMenu;
+  Form* main1 = ui_->GetForm("main1");
+  ASSERT_NE(main1, nullptr);
+  bar->UseShortcut(2, kBolt, kShortcutSkill, 0);
+  Component* slot = main1->GetComponent("3");
+  ASSERT_NE(slot, nullptr);
+  const int x = main1->x + slot->x + 3, y = main1->y + slot->y + 3;
+  desk_.Move(x, y);
+  desk_.Frame();
+  desk_.Button(x, y, true, 3);
+  desk_.Frame();
+  desk_.Button(x, y, false, 3);
+  desk_.Frame();
+  int castFromX = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    if (Casts().empty()) return false;
+    castFromX = Hero()->m_posX;
+    return true;
+  }, 15000)) << "no cast; the hero stands at " << Hero()->m_posX << ", " << Hero()->m_posY;
+  EXPECT_EQ(Casts()[0].target, 970u);
+  EXPECT_EQ(Casts()[0].skillId, kBolt);
+  EXPECT_GE(castFromX, 1750 - 400) << "cast from beyond the range";
+  EXPECT_LT(castFromX, 1750 - 300) << "walked farther in than the range asks";
+  bool walked = false;
+  for (const gp::Frame& f : Sent(65, 4)) {
+    gp::MoveLeg leg;
+    walked = walked || (gp::ReadMoveLeg(f, &leg) && leg.toX > 1200);
+  }
+  EXPECT_TRUE(walked) << "no walk towards the monster was sent";
+  EXPECT_EQ(Casts().size(), 1u);
 }
 
 // 65/36..38 for a player: id, cast kind at 4, skill at 5, target at 10.

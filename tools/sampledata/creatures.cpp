@@ -56,6 +56,33 @@ std::vector<spritewriter::Frame> Creature(int w, int h, int dir, int frames, int
   return out;
 }
 
+// The creature falling over: frame by frame its body sinks flat onto the
+// ground and its head drops beside it; the last frame, which a dead monster
+// keeps, shows it lying.
+std::vector<spritewriter::Frame> Falling(int w, int h, int dir, int frames, int r, int g, int b) {
+  std::vector<spritewriter::Frame> out;
+  const int side = dir >= 4 ? -1 : 1;
+  for (int f = 0; f < frames; ++f) {
+    const int step = f + 1;  // 1 .. frames
+    std::vector<uint16_t> px(static_cast<size_t>(w * h), kClear);
+    const int rx = w / 3 + (w / 6) * step / frames, ry = std::max(h / 4 - (h / 6) * step / frames, 3);
+    const int cx = w / 2, cy = h - 4 - ry;
+    const int hx = cx + side * (rx + w / 10) * step / frames, hy = h / 3 + (h - 4 - w / 6 - h / 3) * step / frames;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int dx = x - cx, dy = y - cy;
+        const bool body = dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry;
+        const bool head = (x - hx) * (x - hx) + (y - hy) * (y - hy) <= (w / 6) * (w / 6);
+        if (head)
+          px[static_cast<size_t>(y * w + x)] = Rgb(std::min(r + 70, 255), std::min(g + 70, 255), std::min(b + 70, 255));
+        else if (body)
+          px[static_cast<size_t>(y * w + x)] = Rgb(r, g, b);
+      }
+    out.push_back(spritewriter::FrameFromPicture(w, h, px, kClear, w / 2, h - 4));
+  }
+  return out;
+}
+
 // A quest mark: a yellow "!" in two frames.
 std::vector<spritewriter::Frame> Mark() {
   std::vector<spritewriter::Frame> out;
@@ -89,7 +116,8 @@ bool WriteCreatures(const fs::path& root) {
   for (const Action& a : actions) {
     for (int d = 0; d < 8; ++d)
       ok = ok && WriteSprite(root, "data/monster/ghoul/" + std::string(a.sprite) + std::to_string(d + 1) + ".spr",
-                             Creature(48, 56, d, a.frames, 120, 60, 140, a.stretch));
+                             std::string(a.clip) == "Death" ? Falling(48, 56, d, a.frames, 120, 60, 140)
+                                                            : Creature(48, 56, d, a.frames, 120, 60, 140, a.stretch));
     std::vector<std::pair<int, int>> frames;
     for (int f = 0; f < a.frames; ++f) frames.push_back({f, a.ms});
     act.Name(a.clip).Loop(a.loop).Clip(frames);

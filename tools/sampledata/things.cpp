@@ -216,8 +216,17 @@ bool WriteMapThings(const fs::path& root) {
             "[黄金VIP]\nID=8572\nIcon=0\nDesc=黄金VIP会员。\nStateType=0\n"
             "[钻石VIP]\nID=8573\nIcon=0\nDesc=钻石VIP会员。\nStateType=0\n");
   // (The skill icons are the sheet in data/Interface: a "skilllist.spr" in
-  // data/ would be found first and hide them.)
+  // data/ would be found first and hide them. A state's icon is drawn from
+  // the same sheet, at the state's Icon.)
   ok = ok && Write(root, "data/statelist_s.spr", Ring(2, 200, 200, 80));
+  // "XZSTATIC.spr": frame 0 is the gold border around a state's icon beside
+  // the mini-map (24 x 24, as the HUD's icon places); the selection frames
+  // 1..7 are left empty.
+  std::vector<spritewriter::Frame> border = {Picture(24, 24, 0, 0, [](int x, int y) {
+    return x < 2 || y < 2 || x >= 22 || y >= 22 ? Rgb(230, 190, 60) : kClear;
+  })};
+  for (int f = 1; f < 8; ++f) border.push_back(Picture(1, 1, 0, 0, [](int, int) { return kClear; }));
+  ok = ok && Write(root, "data/XZSTATIC.spr", border);
 
   // Combat numbers: the ten digits, the signs and the words.
   for (int d = 0; d < 10; ++d) ok = ok && Write(root, "data/num" + std::to_string(d) + ".spr", NumberSprite(10, d));

@@ -78,7 +78,7 @@ void BossKey() {
 void SitDown() {
   if (int skill = AutoFight::FindSkillTab()) {
     MainMenu::SetCurrentSkill(skill);
-    if (g_character) g_character->UseSkill(skill);
+    if (g_character) g_character->UseSkill(0, 0, 0, 0);
   } else if (g_character) {
     g_character->ToggleSit();
   }

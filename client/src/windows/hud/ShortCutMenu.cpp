@@ -134,7 +134,9 @@ void ShortCutMenu::Activate(int slot, int useNow, int secondRow) {
         return;
       }
       MainMenu::SetCurrentSkill(s->slot);
-      if (useNow && g_character) g_character->UseSkill(s->slot);
+      // The skill is cast as any other: at the selected object, walking
+      // into range first when it stands too far.
+      if (useNow && g_character) g_character->UseSkill(0, 0, 0, 0);
       return;
     }
     case kShortcutSerial:
