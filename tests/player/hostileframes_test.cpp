@@ -300,9 +300,15 @@ TEST_F(HostileWindows, TheirExtremeValuesAreReadWithoutOverflow) {
 }
 
 // Floods that stalled a frame for seconds: every frame, while the flood
-// arrives and after it, stays short. The bound is loose for a loaded
-// sanitizer build; the stalls it catches took seconds.
+// arrives and after it, stays short. A frame over 20,000 objects costs time
+// in proportion to them, which the sanitizers' checks of every memory access
+// multiply by two to four: their build gets twice the bound. The stalls it
+// catches took seconds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kFrameMs = 100;
+#else
 constexpr double kFrameMs = 50;
+#endif
 
 TEST_F(HostileWindows, AFloodOfGroundItemsBesideAPlotKeepsTheFramesShort) {
   gp::PlotRecord plot;

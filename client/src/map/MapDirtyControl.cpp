@@ -125,6 +125,15 @@ void MapDirtyControl::Add(MapDirtyControl* c, DirtyRect* b) {
   Append(c, b);
 }
 
+void MapDirtyControl::AddArea(MapDirtyControl* c, int left, int top, int right, int bottom) {
+  if (c->rects && c->rects->count > 0) {
+    const DirtyRect& first = *RectAt(c->rects, 0);
+    const DirtyRect r{left, top, right, bottom};
+    if (SpansVertically(first, r) && SpansHorizontally(first, r)) return;
+  }
+  Add(c, NewRect(left, top, right, bottom));
+}
+
 void MapDirtyControl::Append(MapDirtyControl* c, DirtyRect* b) {
   if (!c->rects) Init(c);
   PtrArray* list = c->rects;

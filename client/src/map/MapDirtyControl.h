@@ -18,6 +18,10 @@ struct MapDirtyControl {
   static void Init(MapDirtyControl* c);
   // Takes the rectangle over (a heap DirtyRect from NewRect); null is ignored.
   static void Add(MapDirtyControl* c, DirtyRect* r);
+  // Add(c, NewRect(...)), without the allocation when the first listed
+  // rectangle holds the new one (Add drops it there at once): a frame in
+  // which many objects animate inside one repainted area.
+  static void AddArea(MapDirtyControl* c, int left, int top, int right, int bottom);
   // Map pixels to view pixels for a view of w x h at the camera; clipped,
   // empties dropped; a quarter of the view or more becomes the whole view.
   static void ToScreen(MapDirtyControl* c, int cameraX, int cameraY, int viewW, int viewH);

@@ -107,20 +107,41 @@ int64_t DistanceSq(int ax, int ay, int bx, int by) {
 
 bool BeforeByYX(const MapObj* a, const MapObj* b) { return a->m_y != b->m_y ? a->m_y < b->m_y : a->m_x < b->m_x; }
 
-// Sorts stably by (y, x) through one 64-bit key per object, which costs a
-// fraction of comparing through the objects.
+// Sorts stably by (y, x) through one 64-bit key per object: a radix sort,
+// byte by byte from the lowest, skipping the bytes every key shares (a map's
+// coordinates differ only in their low bytes). It runs every frame over
+// every object in view, so the scratch lists are kept between calls.
 void SortByYX(std::vector<MapObj*>& v) {
   struct Keyed {
     uint64_t key;
     MapObj* o;
   };
-  std::vector<Keyed> keyed(v.size());
-  for (size_t i = 0; i < v.size(); ++i)
-    keyed[i] = {static_cast<uint64_t>(static_cast<uint32_t>(v[i]->m_y) ^ 0x80000000u) << 32 |
-                    (static_cast<uint32_t>(v[i]->m_x) ^ 0x80000000u),
-                v[i]};
-  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-  for (size_t i = 0; i < v.size(); ++i) v[i] = keyed[i].o;
+  static std::vector<Keyed> keyed, spare;
+  const size_t n = v.size();
+  if (n < 2) return;
+  keyed.resize(n);
+  spare.resize(n);
+  static size_t counts[8][256];
+  std::memset(counts, 0, sizeof counts);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(v[i]->m_y) ^ 0x80000000u) << 32 |
+                         (static_cast<uint32_t>(v[i]->m_x) ^ 0x80000000u);
+    keyed[i] = {key, v[i]};
+    for (int b = 0; b < 8; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
+  }
+  for (int b = 0; b < 8; ++b) {
+    size_t* count = counts[b];
+    if (count[(keyed[0].key >> (8 * b)) & 0xFF] == n) continue;  // every key has this byte
+    size_t at = 0;
+    for (int d = 0; d < 256; ++d) {
+      const size_t c = count[d];
+      count[d] = at;
+      at += c;
+    }
+    for (size_t i = 0; i < n; ++i) spare[count[(keyed[i].key >> (8 * b)) & 0xFF]++] = keyed[i];
+    keyed.swap(spare);
+  }
+  for (size_t i = 0; i < n; ++i) v[i] = keyed[i].o;
 }
 
 // A stable merge sort that stays inside its list whatever the comparison
@@ -149,7 +170,11 @@ void MergeSort(std::vector<MapObj*>& v, Before before) {
 // bubble passes over the whole list would end, in O(n log n) rather than
 // O(n^2) per frame however many objects lie on the ground.
 void OrderForDrawing(PtrArray* a) {
-  std::vector<MapObj*> flats, plain, footprints;
+  static std::vector<MapObj*> flats, plain, footprints;  // kept between frames
+  flats.clear();
+  plain.clear();
+  footprints.clear();
+  plain.reserve(static_cast<size_t>(a->count));
   for (int i = 0; i < a->count; ++i) {
     MapObj* o = MapAt(a, i);
     if (IsFlatArea(o))
@@ -371,8 +396,8 @@ void FreeMap(Map* map) {
 void Map::AddDirtyRect(int left, int top, int right, int bottom) {
   int vl = m_cameraX, vt = m_cameraY, vr = m_cameraX + m_viewW, vb = m_cameraY + m_viewH;
   if (left >= vr || top >= vb || right < vl || bottom < vt || right < left || bottom < top) return;
-  MapDirtyControl::Add(&m_frameDirty, MapDirtyControl::NewRect(std::max(left, vl), std::max(top, vt),
-                                                               std::min(right, vr), std::min(bottom, vb)));
+  MapDirtyControl::AddArea(&m_frameDirty, std::max(left, vl), std::max(top, vt), std::min(right, vr),
+                           std::min(bottom, vb));
 }
 
 void Map::AddDirtyRectScreen(int left, int top, int right, int bottom) {
