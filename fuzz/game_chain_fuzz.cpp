@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/GameHarness.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

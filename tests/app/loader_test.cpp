@@ -23,6 +23,7 @@
 #include "client/src/windows/npc/QuestIndex.h"
 #include "client/src/windows/pets/SlaveConfigs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "client/src/ui/interface.h"
 #include "platform/window/window.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

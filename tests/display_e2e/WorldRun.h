@@ -24,6 +24,7 @@
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/LoginMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace worldrun {
 

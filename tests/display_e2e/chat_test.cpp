@@ -22,6 +22,7 @@
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/sampledata/ChatForms.h"
 #include "tools/sampledata/MapForms.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

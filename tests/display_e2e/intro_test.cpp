@@ -23,6 +23,7 @@
 #include "tests/display_e2e/WorldRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Xvfb.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

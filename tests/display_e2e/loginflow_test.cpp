@@ -21,6 +21,7 @@
 #include "tests/support/Xvfb.h"
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/LoginMessages.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

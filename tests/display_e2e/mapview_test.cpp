@@ -14,6 +14,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Xvfb.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "tools/gamepeer/LoginMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "client/src/net/protocol.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

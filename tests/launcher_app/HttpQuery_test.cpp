@@ -10,6 +10,7 @@
 #include "platform/sys/timer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/FakeUpdateServer.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "tests/support/Crash.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

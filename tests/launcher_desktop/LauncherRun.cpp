@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/launcherdemo/LauncherDemo.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace launcherscreen {
 

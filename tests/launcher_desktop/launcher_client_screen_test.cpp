@@ -15,6 +15,7 @@
 
 #include "tests/display_e2e/WorldRun.h"
 #include "tests/launcher_desktop/LauncherRun.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

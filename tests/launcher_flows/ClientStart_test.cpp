@@ -16,6 +16,7 @@
 #include "launcher/app/LauncherFlows.h"
 #include "launcher/app/ServerList.h"
 #include "tests/launcher_flows/FlowsSupport.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "tests/launcher_flows/FlowsSupport.h"
 #include "tests/support/FakeUpdateServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

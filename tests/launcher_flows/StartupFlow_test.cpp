@@ -21,6 +21,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/formats/patch/PatchWriter.h"
 #include "tools/localservers/LocalServers.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "launcher/app/HttpQuery.h"
 #include "platform/sys/clock.h"
 #include "tests/support/FakeUpdateServer.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

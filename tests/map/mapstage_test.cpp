@@ -33,6 +33,7 @@
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/formats/sprite/SpriteWriter.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

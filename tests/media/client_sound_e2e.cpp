@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "client/src/render/Font.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "client/src/core/FileSystem.h"
 #include "client/src/ui/interface.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

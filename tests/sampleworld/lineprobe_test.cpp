@@ -11,6 +11,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tools/gamepeer/GamePeer.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

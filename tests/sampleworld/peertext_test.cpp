@@ -20,6 +20,7 @@
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/NoticeMessages.h"
 #include "tools/gamepeer/TeamMessages.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace {
 

@@ -36,6 +36,7 @@
 #include "tests/ui/UiHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/GamePeer.h"
+#include "tests/support/BuiltProgram.h"
 
 namespace testsupport {
 

@@ -1,12 +1,14 @@
 #include "tests/support/HttpPeer.h"
 
+#include "tests/support/BuiltProgram.h"
+
 #include <fstream>
 #include <thread>
 
 namespace testsupport {
 
 HttpPeer::HttpPeer(const std::string& folder) {
-  std::string script = std::string(TESTS_SUPPORT_DIR) + "/http_peer.py";
+  std::string script = SourcePath("tests/support/http_peer.py");
   process_ = std::make_unique<ChildProcess>(script, folder, std::vector<std::string>{});
   for (int i = 0; i < 500 && port_ == 0; ++i) {
     std::ifstream in(folder + "/port.txt");
