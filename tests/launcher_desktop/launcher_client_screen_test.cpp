@@ -4,6 +4,10 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -37,6 +41,46 @@ int FindProcess(const std::string& program, const std::string& folder) {
   if (proc) closedir(proc);
   return found;
 }
+
+// Finds the started client's 800 x 600 window on the display.
+bool PlaceClientWindow(worldrun::Screen& s, const std::string& display) {
+  return s.WaitFor([&] {
+    const std::string g =
+        testsupport::CommandOutput("DISPLAY=" + display + " xdotool search --name . getwindowgeometry --shell 2>/dev/null");
+    const size_t gx = g.find("X="), gy = g.find("Y="), gw = g.find("WIDTH=800");
+    if (gx == std::string::npos || gy == std::string::npos || gw == std::string::npos) return false;
+    s.wx = std::atoi(g.c_str() + gx + 2), s.wy = std::atoi(g.c_str() + gy + 2);
+    return true;
+  }, 30000);
+}
+
+// The sample forms' places, as the world tests log in: "开始" on the line
+// list, the account and password boxes, "登录". False with the step that
+// did not come.
+bool TypeTheSampleLogin(worldrun::Screen& s, std::string* failed) {
+  // A panel's violet frame (150, 120, 200) at its top left corner.
+  auto panel = [&](int x, int y) {
+    const worldrun::Rgb p = s.At(x + 1, y + 1);
+    return std::abs(p.r - 150) < 12 && std::abs(p.g - 120) < 12 && std::abs(p.b - 200) < 12;
+  };
+  if (!s.WaitFor([&] { return panel(40, 60); }, 30000)) return *failed = "no line list", false;
+  // "开始" until the login panel shows (the list may show before it takes clicks).
+  bool login = false;
+  for (int i = 0; i < 5 && !login; ++i) {
+    s.Click(40 + 12 + 20, 60 + 328 + 10);
+    login = s.WaitFor([&] { return panel(20, 440); }, 3000);
+  }
+  if (!login) return *failed = "no login panel", false;
+  s.Click(20 + 60 + 20, 440 + 10 + 8);
+  s.Run("xdotool type --delay 40 demo");
+  s.Click(20 + 60 + 20, 440 + 34 + 8);
+  s.Run("xdotool type --delay 40 demo1234");
+  s.Click(20 + 222 + 20, 440 + 10 + 10);
+  return true;
+}
+
+// A click on the first character of the list.
+void ClickFirstCharacter(worldrun::Screen& s) { s.Click(120 + 8 + 100, 60 + 28 + 30, 2); }
 
 TEST(LauncherWithClient, StartUpdatesTheSampleAreaAndTheBuiltClientComesUp) {
   launcherscreen::LauncherRun r;
@@ -110,15 +154,7 @@ TEST(LauncherWithClient, TheStartedClientLogsInWithTheSampleAccount) {
 
   // The client's window: 800 x 600 somewhere on the screen.
   worldrun::Screen s(r.xvfb.display());
-  const bool placed = s.WaitFor([&] {
-    const std::string g = testsupport::CommandOutput("DISPLAY=" + r.xvfb.display() +
-                                                     " xdotool search --name . getwindowgeometry --shell 2>/dev/null");
-    const size_t gx = g.find("X="), gy = g.find("Y="), gw = g.find("WIDTH=800");
-    if (gx == std::string::npos || gy == std::string::npos || gw == std::string::npos) return false;
-    s.wx = std::atoi(g.c_str() + gx + 2), s.wy = std::atoi(g.c_str() + gy + 2);
-    return true;
-  }, 30000);
-  ASSERT_TRUE(placed) << "no client window";
+  ASSERT_TRUE(PlaceClientWindow(s, r.xvfb.display())) << "no client window";
   // A failure keeps the client's last picture as an artifact.
   struct Keep {
     worldrun::Screen& s;
@@ -130,33 +166,142 @@ TEST(LauncherWithClient, TheStartedClientLogsInWithTheSampleAccount) {
       s.Save("artifacts/LauncherWithClient.TheStartedClientLogsInWithTheSampleAccount.png");
     }
   } keep{s};
-  // The sample forms' places, as the world tests log in: "开始" on the
-  // line list, the account and password boxes, "登录", the first character.
-  // A panel's violet frame (150, 120, 200) at its top left corner.
-  auto panel = [&](int x, int y) {
-    const worldrun::Rgb p = s.At(x + 1, y + 1);
-    return std::abs(p.r - 150) < 12 && std::abs(p.g - 120) < 12 && std::abs(p.b - 200) < 12;
-  };
-  ASSERT_TRUE(s.WaitFor([&] { return panel(40, 60); }, 30000)) << "no line list";
-  // "开始" until the login panel shows (the list may show before it takes clicks).
-  bool login = false;
-  for (int i = 0; i < 5 && !login; ++i) {
-    s.Click(40 + 12 + 20, 60 + 328 + 10);
-    login = s.WaitFor([&] { return panel(20, 440); }, 3000);
-  }
-  ASSERT_TRUE(login) << "no login panel";
-  s.Click(20 + 60 + 20, 440 + 10 + 8);
-  s.Run("xdotool type --delay 40 demo");
-  s.Click(20 + 60 + 20, 440 + 34 + 8);
-  s.Run("xdotool type --delay 40 demo1234");
-  s.Click(20 + 222 + 20, 440 + 10 + 10);
+  std::string failed;
+  ASSERT_TRUE(TypeTheSampleLogin(s, &failed)) << failed;
   ASSERT_TRUE(peer.WaitForFrame(64, 4, 15000)) << "the sample account did not log in";
   bool entered = false;
   for (int i = 0; i < 6 && !entered; ++i) {
-    s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
+    ClickFirstCharacter(s);
     entered = peer.WaitForFrame(64, 0, 5000);
   }
   EXPECT_TRUE(entered) << "the character did not enter the world";
+}
+
+// Two neighbouring ports free on 127.0.0.1 for TCP and UDP: the demo's two
+// game lines and their load probes (a line's port + 1 over UDP).
+int FreeLinePorts() {
+  for (int tries = 0; tries < 200; ++tries) {
+    const int base = 21000 + (getpid() * 7 + tries * 131) % 20000;
+    bool free = true;
+    for (int k = 0; k < 3 && free; ++k)
+      for (int type : {SOCK_STREAM, SOCK_DGRAM}) {
+        if (k == 2 && type == SOCK_STREAM) continue;
+        const int fd = socket(AF_INET, type, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(base + k));
+        free = free && fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        if (fd >= 0) close(fd);
+      }
+    if (free) return base;
+  }
+  return -1;
+}
+
+bool Listening(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  const bool up = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(fd);
+  return up;
+}
+
+// "scripts/demo launcher" as the README runs it: the script starts the local
+// update servers and the sample world's two lines, then the launcher; START
+// updates the area, starts the client and closes the launcher. The lines
+// stay up while that client runs: it logs in with the sample account and
+// enters the world after the launcher has gone, and once the client ends the
+// script stops its servers. A minute or more: the sample data, the
+// launcher's start-up and update, the client's start-up and login.
+TEST(LauncherWithClient, TheDemoScriptsStartedClientLogsInAfterTheLauncherHasExited) {
+  localservers::ScratchDir scratch{"tessaly-demo-launcher"};
+  testsupport::Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok());
+  const fs::path top = scratch.path(), run = top / "run";
+  const int line1 = FreeLinePorts();
+  ASSERT_GT(line1, 0);
+  // The script with its argument, as one program.
+  const fs::path wrapper = top / "demo-launcher";
+  std::ofstream(wrapper) << "#!/bin/sh\nexec \"" << DEMO_SCRIPT << "\" launcher\n";
+  chmod(wrapper.c_str(), 0755);
+  testsupport::ChildProcess demo(wrapper.string(), top.string(),
+                                 {"DISPLAY=" + xvfb.display(), "RUN_DIR=" + run.string(), "DEMO_BUILD=" + testsupport::BuildFolder(),
+                                  "DEMO_RATE=0", "DEMO_LINE_PORT=" + std::to_string(line1),
+                                  "PLAT_MESSAGEBOX_ANSWER=ok", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+  // On a failure the script is asked to end (its exit trap stops the servers).
+  struct Stop {
+    testsupport::ChildProcess& demo;
+    ~Stop() {
+      demo.Signal(SIGTERM);
+      demo.Wait(20000);
+    }
+  } stopDemo{demo};
+  // The demo's home page (#203040) fills the launcher's web view once its start-up is over.
+  plat::Canvas shot;
+  bool home = false;
+  for (int i = 0; i < 480 && !home; ++i) {
+    usleep(250 * 1000);
+    plat::Rect box;
+    if (!launcherscreen::Screenshot(xvfb.display(), &shot)) continue;
+    for (int y = 0; y < shot.height(); y += 2)
+      for (int x = 0; x < shot.width(); x += 2)
+        if (shot.Pixel(x, y) == plat::Rgb(0x20, 0x30, 0x40)) box = box.Union(plat::Rect{x, y, x + 1, y + 1});
+    home = box.Width() > 100 && box.Height() > 100;
+  }
+  ASSERT_TRUE(home) << demo.Stderr();
+  const std::string folder = fs::canonical(run).string();
+  const int launcher = FindProcess(fs::canonical(LAUNCHER_PROGRAM).string(), folder);
+  ASSERT_GT(launcher, 0) << "no launcher running";
+  const std::string click = "DISPLAY=" + xvfb.display() + " xdotool mousemove " +
+                            std::to_string(launcherscreen::kLeft + 615 + 90) + " " +
+                            std::to_string(launcherscreen::kTop + 558 + 32) + " sleep 0.1 click 1";
+  ASSERT_EQ(std::system(click.c_str()), 0);
+  // START closes the launcher once the client is started.
+  for (int i = 0; i < 600 && fs::exists("/proc/" + std::to_string(launcher)); ++i) usleep(50000);
+  ASSERT_FALSE(fs::exists("/proc/" + std::to_string(launcher))) << "the launcher did not close";
+  ASSERT_TRUE(demo.WaitForText("run/system.log", "create window end.", 30000)) << "no client started";
+  const int client = FindProcess(fs::canonical(CLIENT_PROGRAM).string(), folder);
+  ASSERT_GT(client, 0) << "no client running";
+  struct Kill {
+    int pid;
+    ~Kill() {
+      kill(pid, SIGKILL);
+      for (int i = 0; i < 100 && fs::exists("/proc/" + std::to_string(pid)); ++i) usleep(20000);
+    }
+  } end{client};
+  worldrun::Screen s(xvfb.display());
+  ASSERT_TRUE(PlaceClientWindow(s, xvfb.display())) << "no client window";
+  struct Keep {
+    worldrun::Screen& s;
+    ~Keep() {
+      if (!::testing::Test::HasFailure()) return;
+      std::error_code ec;
+      fs::create_directories("artifacts", ec);
+      s.Shot();
+      s.Save("artifacts/LauncherWithClient.TheDemoScriptsStartedClientLogsInAfterTheLauncherHasExited.png");
+    }
+  } keep{s};
+  // The line list's load comes from the script's lines: neither shows "(未开放)".
+  std::string failed;
+  ASSERT_TRUE(TypeTheSampleLogin(s, &failed)) << failed;
+  // The first line's server writes what it is asked to "line1.log".
+  ASSERT_TRUE(demo.WaitForText("run/line1.log", "login demo", 15000))
+      << "the sample account did not log in: " << launcherscreen::ReadFile(run / "line1.log");
+  bool entered = false;
+  for (int i = 0; i < 6 && !entered; ++i) {
+    ClickFirstCharacter(s);
+    entered = demo.WaitForText("run/line1.log", "entered 7", 5000);
+  }
+  EXPECT_TRUE(entered) << "the character did not enter the world: " << launcherscreen::ReadFile(run / "line1.log");
+  EXPECT_TRUE(Listening(line1) && Listening(line1 + 1)) << "the lines stopped while the client runs";
+  // The client ends: the script stops its servers and ends too.
+  kill(client, SIGKILL);
+  EXPECT_EQ(demo.Wait(30000), 0) << demo.Stderr();
+  EXPECT_FALSE(Listening(line1) || Listening(line1 + 1)) << "the lines outlive the demo";
 }
 
 }  // namespace

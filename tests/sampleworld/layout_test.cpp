@@ -4,10 +4,15 @@
 // right edge), and come back to their places at 800x600.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "client/src/app/GameApp.h"
 #include "client/src/core/FileSystem.h"
+#include "client/src/render/Sprite.h"
 #include "client/src/ui/interface.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/BuiltProgram.h"
@@ -48,6 +53,135 @@ TEST(SampleLayout, EdgeFormsKeepTheirEdgesInEveryLayout) {
   }
   InterfaceManager::Destroy();
   ShutdownFileSystem();
+}
+
+// Every form of the sample's "Interface.IFP" laid out as a game's window:
+// the buttons lie inside the window's picture, no two captions of a form
+// are drawn on each other, and every item slot of the auto-play pages has
+// a text beside it that says what goes there.
+class SampleForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(std::system((std::string(SAMPLEDATA_PROGRAM) + " " + dir_.path() + " >/dev/null 2>&1").c_str()), 0);
+    InitFileSystem();
+    ASSERT_TRUE(MountPack("data.pak", false));
+    AddGameSearchPaths();  // the windows' pictures
+    ui_ = LoadInterface("Data\\Interface.IFP");
+    ASSERT_NE(ui_, nullptr);
+  }
+  void TearDown() override {
+    InterfaceManager::Destroy();
+    ShutdownFileSystem();
+  }
+  struct Box {
+    int x0, y0, x1, y1;
+    bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool Holds(const Box& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+    std::string Text() const {
+      return "(" + std::to_string(x0) + "," + std::to_string(y0) + ")-(" + std::to_string(x1) + "," + std::to_string(y1) + ")";
+    }
+  };
+  // A picture's box at (x, y); false when there is no such picture.
+  static bool PictureAt(const char* name, int x, int y, Box* out) {
+    if (!name || !*name) return false;
+    Sprite* s = LoadSprite(name, true);
+    if (!s) return false;
+    const bool ok = s->frameCount > 0;
+    if (ok) *out = {x, y, x + s->frames[0]->width, y + s->frames[0]->height};
+    FreeSprite(s);
+    return ok;
+  }
+  // The window's picture and the panels drawn on it by its components (a
+  // face chooser over the chat input), relative to the form; empty for a
+  // form without a picture.
+  static std::vector<Box> Pictures(Form* f) {
+    std::vector<Box> out;
+    Box b{};
+    if (!PictureAt(f->sprName, 0, 0, &b)) return out;
+    out.push_back(b);
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      const Component* c = f->ComponentAt(k);
+      if (c->Type != kComponentButton && c->Type != kComponentEdit && PictureAt(c->SprName, c->x, c->y, &b))
+        out.push_back(b);
+    }
+    return out;
+  }
+  // Where a caption's text is drawn in its component: the sample's UI font
+  // is 12 pixels high, a double-byte character 12 wide, any other 6.
+  static Box CaptionBox(const Component* c) {
+    const int w = static_cast<int>(std::strlen(c->Caption())) * 6, h = 12;
+    const int x = c->alignment == 1 ? c->x + c->width / 2 - w / 2 : c->alignment == 2 ? c->x + c->width - w : c->x;
+    const int y = c->alignment == 3 ? c->y : c->y + c->height / 2 - h / 2;
+    return {x, y, x + w, y + h};
+  }
+  testsupport::TempDir dir_;
+  InterfaceManager* ui_ = nullptr;
+};
+
+TEST_F(SampleForms, ButtonsStayInsideTheirWindowAndCaptionsApart) {
+  int framed = 0;
+  for (int i = 0; i < ui_->FormCount(); ++i) {
+    Form* f = ui_->FormAt(i);
+    // The HUD's bar and map frame set their buttons around their pictures, along the screen's edge.
+    const bool hud = std::strcmp(f->name, "Main1") == 0 || std::strcmp(f->name, "map") == 0;
+    const std::vector<Box> window = hud ? std::vector<Box>{} : Pictures(f);
+    framed += !window.empty();
+    std::vector<const Component*> texts;
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      const Component* c = f->ComponentAt(k);
+      const Box b{c->x, c->y, c->x + c->width, c->y + c->height};
+      // A button's face is as large as the button: no face spills over its neighbours.
+      Box face = b;
+      if (c->Type == kComponentButton && PictureAt(c->SprName, c->x, c->y, &face))
+        EXPECT_TRUE(face.x1 == b.x1 && face.y1 == b.y1) << f->name << "/" << c->name << " wears a face of "
+                                                        << face.Text() << " over " << b.Text();
+      // The login panel's line list opens above the panel.
+      const bool dropDown = std::strcmp(f->name, "land") == 0 && std::strlen(c->name) >= 2 &&
+                            std::strcmp(c->name + std::strlen(c->name) - 1, "x") == 0;
+      if (!window.empty() && c->Type == kComponentButton && !dropDown)
+        EXPECT_TRUE(std::any_of(window.begin(), window.end(), [&](const Box& w) { return w.Holds(b) && w.Holds(face); }))
+            << f->name << "/" << c->name << " " << b.Text() << " leaves its window " << window[0].Text();
+      if (*c->Caption() && c->Type != kComponentEdit) texts.push_back(c);
+    }
+    for (size_t a = 0; a < texts.size(); ++a)
+      for (size_t b = a + 1; b < texts.size(); ++b) {
+        const Component *p = texts[a], *q = texts[b];
+        // Two faces of one place (a tab chosen and not, "+" and "-"): one of the two shows.
+        if (p->x == q->x && p->y == q->y) continue;
+        EXPECT_FALSE(CaptionBox(p).Meets(CaptionBox(q)))
+            << f->name << ": \"" << p->Caption() << "\" of " << p->name << " " << CaptionBox(p).Text() << " meets \""
+            << q->Caption() << "\" of " << q->name << " " << CaptionBox(q).Text();
+      }
+  }
+  EXPECT_GT(framed, 50) << "the windows' pictures were not found";
+}
+
+TEST_F(SampleForms, EveryAutoPlaySlotHasItsLabel) {
+  int slots = 0;
+  for (const char* name : {"auto", "auto1", "auto2", "auto3", "auto4", "auto5"}) {
+    Form* f = ui_->GetForm(name);
+    ASSERT_NE(f, nullptr) << name;
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      const Component* s = f->ComponentAt(k);
+      // An item or skill slot: a square drawing area of an icon's size.
+      if (s->Type != kComponentCustom || s->width != s->height || s->width < 24 || s->width > 40) continue;
+      ++slots;
+      // A text just left of the slot, or just above or below it (a heading over a row of slots).
+      bool labelled = false;
+      for (int j = 0; j < f->ComponentCount() && !labelled; ++j) {
+        const Component* t = f->ComponentAt(j);
+        if (t->Type != kComponentStatic || !*t->Caption()) continue;
+        const Box l{t->x, t->y, t->x + t->width, t->y + t->height};
+        const bool left = l.x1 <= s->x && l.x1 >= s->x - 12 && l.y1 > s->y && l.y0 < s->y + s->height;
+        const bool above = l.y1 <= s->y && l.y1 >= s->y - 8 && l.x1 > s->x && l.x0 < s->x + s->width;
+        const bool below = l.y0 >= s->y + s->height && l.y0 <= s->y + s->height + 8 && l.x1 > s->x &&
+                           l.x0 < s->x + s->width;
+        labelled = left || above || below;
+      }
+      EXPECT_TRUE(labelled) << name << "/" << s->name << " at (" << s->x << "," << s->y << ") has no label";
+    }
+  }
+  EXPECT_GT(slots, 10);
 }
 
 }  // namespace

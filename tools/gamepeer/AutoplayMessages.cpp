@@ -20,6 +20,7 @@ constexpr uint8_t kSayChannel = 4;
 const char kDemoWord[] = "演示 挂机";
 const char kAdvancedDemoWord[] = "演示 高级挂机";
 const char kMonsterName[] = "稻草人";
+constexpr uint32_t kScarecrowTemplate = 3003;  // "稻草人" in the sample's monster table
 // The village's own monsters (CreatureScene): they fall when the demonstration
 // starts, so that auto-play fights only the scarecrows.
 constexpr uint32_t kVillageMonsters[] = {501, 502, 503};
@@ -157,7 +158,7 @@ void AutoplayScene::Spawn(GamePeer* peer) {
     peer->Send(67, 0, MonsterBody(r));
     MonsterDetails d;
     d.id = m.id, d.hp = static_cast<uint32_t>(m.maxHp), d.maxHp = static_cast<uint32_t>(m.maxHp), d.level = 10;
-    d.templateId = 3001, d.name = kMonsterName;
+    d.templateId = kScarecrowTemplate, d.name = kMonsterName;
     peer->Send(67, 2, MonsterDetailsBody(d));
   }
   for (uint32_t village : kVillageMonsters) peer->Send(67, 6, MonsterHp(village, 0));
@@ -173,7 +174,8 @@ void AutoplayScene::SpawnAdvanced(GamePeer* peer) {
     uint8_t subKind;
     uint8_t level;
     const char* name;
-  } wolves[] = {{300, 0, 0, 12, "灰狼"}, {600, 0, 0, 14, "灰狼"}, {0, 200, 2, 20, "狼王"}};
+    uint32_t templateId;  // the sample's monster table names it
+  } wolves[] = {{300, 0, 0, 12, "灰狼", 3004}, {600, 0, 0, 14, "灰狼", 3004}, {0, 200, 2, 20, "狼王", 3005}};
   uint32_t id = kFirstAdvancedMonster;
   for (const auto& w : wolves) {
     ScriptedMonster m;
@@ -185,7 +187,7 @@ void AutoplayScene::SpawnAdvanced(GamePeer* peer) {
     peer->Send(67, 0, MonsterBody(r));
     MonsterDetails d;
     d.id = m.id, d.hp = static_cast<uint32_t>(m.maxHp), d.maxHp = static_cast<uint32_t>(m.maxHp), d.level = w.level;
-    d.templateId = 3001, d.name = w.name;
+    d.templateId = w.templateId, d.name = w.name;
     peer->Send(67, 2, MonsterDetailsBody(d));
     std::printf("advanced auto-play monster %u (sub-kind %u) at %+d, %+d px\n", m.id, w.subKind, w.dx, w.dy);
   }

@@ -1,11 +1,15 @@
 #include "tools/gamepeer/PetMessages.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/MapRequests.h"
+#include "tools/gamepeer/PlayerMessages.h"
+#include "tools/gamepeer/SkillMessages.h"
 
 namespace gamepeer {
 
@@ -152,7 +156,23 @@ void PetScene::Update(GamePeer* peer, const PetRecord& r) {
     if (pets_[i].id == r.id) peer->Send(78, 23, PetArrivalBody(0, r, SampleAppearance(i), 0));
 }
 
+void PetScene::Appear(GamePeer* peer, const PetRecord& r) {
+  // Two steps right of the hero, facing the same way as the sample's monsters.
+  peer->Send(78, 0, PetUpdateBody(r.id, static_cast<uint16_t>(heroX_ + 48), heroY_, 2, 3, static_cast<uint32_t>(r.hp)));
+  PetDetails d;
+  d.id = r.id, d.hp = static_cast<uint32_t>(r.hp), d.maxHp = std::max<uint32_t>(d.hp, 100);
+  d.mp = static_cast<uint32_t>(r.mp), d.maxMp = std::max<uint32_t>(d.mp, 100);
+  d.level = static_cast<uint8_t>(r.level), d.name = r.name.substr(0, 19);
+  peer->Send(78, 2, PetDetailsBody(d));
+  std::printf("pet %u stands beside the hero at (%u, %u)\n", r.id, heroX_ + 48, heroY_);
+}
+
 bool PetScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
+  // The hero's place, for a pet summoned beside it (the frame goes on to the others).
+  PositionReport at;
+  MoveLeg leg;
+  if (ReadPositionReport(f, &at)) heroX_ = at.x, heroY_ = at.y;
+  if (ReadMoveLeg(f, &leg)) heroX_ = leg.toX, heroY_ = leg.toY;
   ChatRequest chat;
   if (ReadChatRequest(f, &chat)) {
     if (chat.text.find("演示 宠物") == std::string::npos) return false;
@@ -174,6 +194,7 @@ bool PetScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     case 14:
       p->inBattle = 1;
       Update(peer, *p);
+      Appear(peer, *p);
       break;
     case 15:
       p->inBattle = 0;

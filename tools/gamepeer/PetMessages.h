@@ -88,7 +88,11 @@ class PetScene {
  private:
   PetRecord* Find(uint32_t id);
   void Update(GamePeer* peer, const PetRecord& r);
+  // The summoned pet as a map object beside the hero (78/0, then its name and values, 78/2).
+  void Appear(GamePeer* peer, const PetRecord& r);
   std::vector<PetRecord> pets_;
+  // Where the hero stands (its position reports and walks).
+  uint16_t heroX_ = 1200, heroY_ = 900;
 };
 
 }  // namespace gamepeer

@@ -135,13 +135,27 @@ Body PaymentValuesBody(int32_t gold, int32_t silver, int32_t paid, int32_t targe
 bool IsTargetClaim(const Frame& f) { return f.main == 65 && f.sub == kClaimTargetSub; }
 bool IsFirstChargeClaim(const Frame& f) { return f.main == 65 && f.sub == kClaimFirstChargeSub; }
 
+namespace {
+// The grocer's prices, as the sample's item table gives them.
+int32_t ShopPrice(uint16_t templateId) {
+  switch (templateId) {
+    case 1100: return 30;
+    case 1101: return 800;
+    case 1103: return 1200;
+    case 60145: case 60146: case 60147: case 60148: return 500;
+    default: return 0;
+  }
+}
+}  // namespace
+
 bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   ChatRequest say;
   if (ReadChatRequest(f, &say)) {
     if (say.text.find("演示 商店") != std::string::npos) {
       // The marked goods 60145 stand fourth, so they are bought as 60148.
       goods_ = {{1100, -1, 255}, {1101, 3, 255}, {1103, -1, 255}, {60145, 5, 255}, {1102, -1, 255}, {1001, -1, 0}};
-      peer->Send(73, 5, Money(100000));
+      shopMoney_ = 100000;
+      peer->Send(73, 5, Money(shopMoney_));
       peer->Send(75, 0, ShopOpenBody(0, "杂货店"));
       peer->Send(75, 2, ShopGoodsBody(goods_));
       std::printf("shop demo: the grocer's goods sent to %u\n", heroId);
@@ -214,11 +228,26 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     ShopBuy b;
     if (!ReadShopBuy(f, &b)) return true;
     std::printf("shop: %u x %u bought\n", b.goodsId, b.count);
+    bool sold = false;
     for (ShopGoodsEntry& g : goods_)
-      if (g.templateId == b.goodsId && g.stock > 0) {
+      if (g.templateId == b.goodsId && g.stock != 0 && b.count > 0) {
+        sold = true;
+        if (g.stock < 0) continue;
         g.stock = g.stock > b.count ? g.stock - b.count : 0;
         peer->Send(75, 4, ShopStockBody(g.templateId, g.stock));
       }
+    // The goods come into the bag and their price ("Price" of the sample's
+    // item table) leaves the money.
+    const int32_t price = ShopPrice(b.goodsId) * static_cast<int32_t>(b.count);
+    if (sold && price <= shopMoney_) {
+      WireItem w;
+      w.serial = boughtSerial_++, w.templateId = b.goodsId, w.count = b.count, w.cell = boughtCell_++;
+      w.durability = w.maxDurability = 1000;
+      peer->Send(73, 4, WireItemBytes(w));
+      shopMoney_ -= price;
+      peer->Send(73, 5, Money(shopMoney_));
+      std::printf("shop: item %u (template %u) into bag cell %u, money %d\n", w.serial, w.templateId, w.cell, shopMoney_);
+    }
     return true;
   }
   if (f.main == 75 && f.sub == 5) {

@@ -109,6 +109,11 @@ class ShopScene {
   int32_t paid_ = 0, targetIndex_ = 0, firstCharge_ = 2;
   uint32_t stamp_ = 20261215;
   std::vector<ShopGoodsEntry> goods_;
+  // The grocer's customer: the money given at "演示 商店" and the bag cells
+  // (from 70 on) and serials of what was bought.
+  int32_t shopMoney_ = 0;
+  uint32_t boughtSerial_ = 7700;
+  uint16_t boughtCell_ = 70;
 };
 
 }  // namespace gamepeer

@@ -33,6 +33,8 @@ int RunWorld(uint16_t port) {
     std::fprintf(stderr, "no line probe: UDP port %u is taken\n", peer.port() + 1);
   std::printf("port %u\n", peer.port());
   std::fflush(stdout);
+  // What the line is asked goes out line by line, also into a log file.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
   gamepeer::WorldPeer world(&peer);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -14,7 +15,7 @@ inline void AddAccountForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 24).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 24));
     return &c;
   };
   auto label = [&](const std::string& name, int x, int y, int w, const char* caption) {
@@ -48,7 +49,7 @@ inline void AddAccountForms(ifpwriter::File& f, bool sprites) {
   f.Form("xuanguojia", spr("LOGIN_BAR_BG.spr")).Pos(280, 240);
   label("xuanguojia_title", 12, 6, 200, "请选择国家");
   for (int i = 1; i <= 4; ++i) {
-    auto& c = f.Component("xuanguojia_country" + std::to_string(i), 1).Pos(12 + 56 * (i - 1), 30).Size(50, 24)
+    auto& c = f.Component("xuanguojia_country" + std::to_string(i), 1).Pos(12 + 56 * (i - 1), 30).Size(52, 24)
                   .Color(255, 255, 255).Caption(1, countries[i - 1]);
     if (sprites) c.Sprite("BT_COUNTRY.spr");
   }

@@ -36,6 +36,14 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
   auto text = [&](const std::string& name, int x, int y, int w) {
     f.Component(name, 2).Pos(x, y).Size(w, 16).Color(240, 240, 240);
   };
+  // A text beside a box or over a slot (its name ends in "_t": no component the window binds).
+  auto label = [&](const std::string& name, int x, int y, int w, const char* caption) {
+    f.Component(name + "_t", 2).Pos(x, y).Size(w, 16).Color(230, 230, 230).Caption(0, caption);
+  };
+  auto labelled = [&](const std::string& name, int x, int y, const char* caption) {
+    box(name, x, y, "");
+    label(name, x + 16, y, static_cast<int>(std::string(caption).size()) * 6, caption);
+  };
   auto slider = [&](const std::string& form, const std::string& suffix, int y) {
     button(form + "_z" + suffix, 70, y, 14, "<");
     f.Component(form + "_barlong" + suffix, 3).Pos(86, y + 4).Size(120, 10);
@@ -56,32 +64,38 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
   common("auto");
   button("auto_btn22", 10, 24, 70, "人物");
   button("auto_btn2", 90, 24, 70, "宠物");
+  label("auto_skill", 16, 40, 288, "技能组合（下填间隔秒）");
   for (int n = 0; n < 6; ++n) {
     slot("auto_skill" + std::to_string(n), 16 + 48 * n, 56);
     f.Component("auto_time" + std::to_string(n), 0).Pos(16 + 48 * n, 92).Size(32, 16).Color(255, 255, 255)
         .Set("EditType", 2).Set("CaptionMaxLength", 3);
   }
-  slot("auto_red", 20, 120);
-  slider("auto", "1", 126);
-  text("auto_hp", 230, 126, 40);
-  slot("auto_blue", 20, 160);
-  slider("auto", "2", 166);
-  text("auto_mp", 230, 166, 40);
-  box("auto_rest1", 20, 204, "");
-  box("auto_rest2", 80, 204, "");
-  box("auto_rest3", 140, 204, "");
-  box("auto_auto0", 20, 228, "");
-  box("auto_auto1", 80, 228, "");
-  box("auto_auto2", 140, 228, "");
-  box("auto_auto3", 200, 228, "");
-  box("auto_auto4", 260, 228, "");
-  box("auto_choose1", 20, 252, "");
-  box("auto_choose2", 80, 252, "");
-  slot("auto_goods", 260, 120);
-  box("auto_mode1", 20, 276, "");
-  box("auto_mode2", 80, 276, "");
-  box("auto_mode3", 140, 276, "");
-  f.Component("auto_msg", 0).Pos(20, 300).Size(280, 18).Color(255, 255, 255).Set("EditType", 0)
+  // The potions with their names above them, each beside its threshold slider.
+  label("auto_red", 20, 112, 32, "红药");
+  slot("auto_red", 20, 128);
+  slider("auto", "1", 134);
+  text("auto_hp", 230, 134, 40);
+  label("auto_blue", 20, 160, 32, "蓝药");
+  slot("auto_blue", 20, 176);
+  slider("auto", "2", 182);
+  text("auto_mp", 230, 182, 40);
+  label("auto_goods", 262, 112, 40, "物品");
+  slot("auto_goods", 262, 128);
+  labelled("auto_rest1", 20, 216, "不打坐");
+  labelled("auto_rest2", 100, 216, "打坐");
+  labelled("auto_rest3", 180, 216, "调息丹");
+  labelled("auto_auto0", 20, 240, "不用物品");
+  labelled("auto_auto1", 100, 240, "用物品");
+  labelled("auto_auto4", 180, 240, "限范围");
+  labelled("auto_auto2", 20, 264, "保留选项");
+  labelled("auto_auto3", 100, 264, "自动回复");
+  label("auto_mode", 20, 288, 30, "范围");
+  labelled("auto_mode1", 56, 288, "远");
+  labelled("auto_mode2", 106, 288, "中");
+  labelled("auto_mode3", 156, 288, "近");
+  labelled("auto_choose1", 20, 312, "双倍经验");
+  labelled("auto_choose2", 120, 312, "（未开放）");
+  f.Component("auto_msg", 0).Pos(20, 336).Size(280, 18).Color(255, 255, 255).Set("EditType", 0)
       .Set("CaptionMaxLength", 250);
 
   f.Form("autocw", bg).Pos(kAutoX, kAutoY);
@@ -89,18 +103,24 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
   common("autocw");
   button("autocw_btn1", 10, 24, 70, "人物");
   button("autocw_btn12", 90, 24, 70, "宠物");
-  box("autocw_auto1", 20, 56, "");
-  box("autocw_auto2", 80, 56, "");
-  for (int n = 1; n <= 3; ++n) box("autocw_choose" + std::to_string(n), 20 + 60 * (n - 1), 80, "");
-  for (int n = 1; n <= 5; ++n) box("autocw_color" + std::to_string(n), 20 + 50 * (n - 1), 104, "");
-  for (int n = 1; n <= 3; ++n) box("autocw_mode" + std::to_string(n), 20 + 60 * (n - 1), 128, "");
+  labelled("autocw_auto1", 20, 56, "出战召唤");
+  labelled("autocw_auto2", 120, 56, "复活宠物");
+  const char* cares[3] = {"不照料", "回城", "喂药"};
+  for (int n = 1; n <= 3; ++n) labelled("autocw_choose" + std::to_string(n), 20 + 80 * (n - 1), 80, cares[n - 1]);
+  const char* colours[5] = {"白", "蓝", "绿", "黄", "紫"};
+  for (int n = 1; n <= 5; ++n) labelled("autocw_color" + std::to_string(n), 20 + 50 * (n - 1), 104, colours[n - 1]);
+  const char* modes[3] = {"攻击", "防御", "跟随"};
+  for (int n = 1; n <= 3; ++n) labelled("autocw_mode" + std::to_string(n), 20 + 60 * (n - 1), 128, modes[n - 1]);
+  label("autocw_goods", 20, 144, 32, "宠红");
   slot("autocw_goods", 20, 160);
   slider("autocw", "", 166);
   text("autocw_hp", 230, 166, 40);
-  slot("autocw_goods1", 20, 200);
-  slider("autocw", "1", 206);
-  text("autocw_mp", 230, 206, 40);
-  slot("autocw_skill", 260, 240);
+  label("autocw_goods1", 20, 198, 32, "宠蓝");
+  slot("autocw_goods1", 20, 214);
+  slider("autocw", "1", 220);
+  text("autocw_mp", 230, 220, 40);
+  label("autocw_skill", 260, 198, 40, "宠技");
+  slot("autocw_skill", 260, 214);
 
   f.Form("guaji").Pos(340, 60);
   // The titles are animated: four frames each.

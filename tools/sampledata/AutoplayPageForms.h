@@ -23,7 +23,8 @@ inline void AddAutoplayPageForms(ifpwriter::File& f, bool sprites) {
     f.Component(name(n), 1).Pos(x, y).Size(w, 18).Color(219, 201, 141).Caption(1, caption);
   };
   auto box = [&](const std::string& n, int x, int y, const char* caption) {
-    f.Component(name(n), 1).Pos(x, y).Size(14, 14).Color(255, 255, 255).Caption(0, caption);
+    // The box itself carries no caption: its text stands beside it.
+    f.Component(name(n), 1).Pos(x, y).Size(14, 14).Color(255, 255, 255);
     if (!*caption) return;
     f.Component(name(n + "_t"), 2).Pos(x + 16, y).Size(static_cast<int>(std::string(caption).size()) * 4, 14)
         .Color(230, 230, 230).Caption(0, caption);
@@ -84,14 +85,24 @@ inline void AddAutoplayPageForms(ifpwriter::File& f, bool sprites) {
   };
 
   page(1);
-  slot("hp11", 20, 56), slot("hp12", 60, 56), slot("mp11", 20, 96), slot("mp12", 60, 96);
-  slot("hp21", 20, 136), slot("mp21", 60, 136), slot("zhuangbei", 20, 176);
-  for (int n = 1; n <= 7; ++n) slider(n, 50 + 22 * (n - 1));
-  box("choose1", 20, 220, "药完停止"), box("choose2", 120, 220, "召回宠物");
-  box("choose3", 20, 244, "使用状态"), box("choose4", 120, 244, "限本地图");
+  // Each slot with its name above it, each slider with what it sets at its left.
+  label("hp11_t", 20, 46, 34, "红药1"), label("hp12_t", 60, 46, 34, "红药2");
+  label("mp11_t", 20, 94, 34, "蓝药1"), label("mp12_t", 60, 94, 34, "蓝药2");
+  label("hp21_t", 20, 142, 34, "宠红"), label("mp21_t", 60, 142, 34, "宠蓝");
+  label("zhuangbei_t", 20, 190, 74, "修理");
+  slot("hp11", 20, 62), slot("hp12", 60, 62), slot("mp11", 20, 110), slot("mp12", 60, 110);
+  slot("hp21", 20, 158), slot("mp21", 60, 158), slot("zhuangbei", 20, 206);
+  const char* bars[7] = {"红药1", "红药2", "蓝药1", "蓝药2", "宠红", "宠蓝", "耐久"};
+  for (int n = 1; n <= 7; ++n) {
+    label("per" + std::to_string(n) + "_t", 106, 50 + 22 * (n - 1), 42, bars[n - 1]);
+    slider(n, 50 + 22 * (n - 1));
+  }
+  box("choose1", 120, 216, "药完停止"), box("choose2", 220, 216, "召回宠物");
+  box("choose3", 120, 240, "使用状态"), box("choose4", 220, 240, "限本地图");
+  label("item_t", 20, 260, 240, "状态物品（分钟）");
   for (int n = 1; n <= 4; ++n) {
-    slot("item" + std::to_string(n), 20 + 60 * (n - 1), 270);
-    edit("time" + std::to_string(n), 20 + 60 * (n - 1), 306, 32, 2, 3);
+    slot("item" + std::to_string(n), 20 + 60 * (n - 1), 278);
+    edit("time" + std::to_string(n), 20 + 60 * (n - 1), 314, 32, 2, 3);
   }
 
   page(2);
@@ -106,8 +117,10 @@ inline void AddAutoplayPageForms(ifpwriter::File& f, bool sprites) {
   box("choose41", 180, 112, "复活宠物"), box("choose42", 260, 112, "召唤");
   box("choose51", 20, 132, "技能"), box("choose61", 100, 132, "群攻"), box("choose71", 180, 132, "爆发技"),
       box("fb", 260, 132, "阻挡");
+  label("skill_t", 20, 152, 170, "技能（间隔秒）");
+  label("skill6_t", 20, 222, 170, "技能（间隔秒）");
   for (int n = 1; n <= 10; ++n) {
-    const int x = 20 + 34 * ((n - 1) % 5), y = 156 + 54 * ((n - 1) / 5);
+    const int x = 20 + 34 * ((n - 1) % 5), y = 168 + 70 * ((n - 1) / 5);
     slot("skill" + std::to_string(n), x, y);
     edit("time" + std::to_string(n), x, y + 34, 32, 2, 3);
   }
@@ -117,7 +130,7 @@ inline void AddAutoplayPageForms(ifpwriter::File& f, bool sprites) {
   combo("cwms", "cwmslist", "cwms", 3, "mslisteff", 280, 180, "");
   for (int k = 1; k <= 4; ++k) {
     const std::string m = "m" + std::to_string(k);
-    combo(m, m + "list", m, 4, m + "listeff", 20 + 84 * (k - 1), 270, m);
+    combo(m, m + "list", m, 4, m + "listeff", 20 + 84 * (k - 1), 310, m);
   }
 
   page(3);
@@ -157,6 +170,7 @@ inline void AddAutoplayPageForms(ifpwriter::File& f, bool sprites) {
   box("advance", 20, 52, "高级挂机");
   label("time1", 120, 52, 120, "");
   label("time2", 120, 72, 120, "");
+  label("hp_t", 20, 84, 34, "队红"), label("fuhuo_t", 60, 84, 34, "复活");
   slot("hp", 20, 100), slot("fuhuo", 60, 100);
   f.Component(name("area2"), 3).Pos(120, 112).Size(120, 10);
   f.Component(name("bar2"), 1).Pos(120, 108).Size(10, 18);

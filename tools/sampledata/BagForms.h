@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -24,7 +25,7 @@ inline void AddBagPanel(ifpwriter::File& f, const std::string& form, int x, int 
   const std::string p = form + "_";
   auto button = [&](const std::string& name, int bx, int by, int w, const char* caption) {
     auto& c = f.Component(p + name, 1).Pos(bx, by).Size(w, 20).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 20));
   };
   for (int n = 1; n <= 42; ++n)
     f.Component(p + std::to_string(n), 3).Pos(BagCellX(x, n), BagCellY(y, n)).Size(32, 32);
@@ -79,7 +80,7 @@ inline void AddBagForms(ifpwriter::File& f, bool sprites) {
                                   {"fetch", 48, "取钱"}, {"zhenglib", 96, "整理"}}) {
     auto& c = f.Component(std::string("bagbank_") + name, 1).Pos(kBagCellsX + x, wy + 20).Size(44, 20)
                   .Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(44, 20));
   }
   AddBagPanel(f, "bagbank", kBankPanelX + kBagCellsX, kBagCellsY, sprites);
 

@@ -10,6 +10,7 @@
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -20,7 +21,7 @@ inline void AddCraftAuctionForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 20).Color(255, 255, 255).Caption(1, caption);
-    if (sprites && w >= 80) c.Sprite("UI_BTN.spr");
+    if (sprites && w >= 80) c.Sprite(ButtonSprite(w, 20));
   };
   auto text = [&](const std::string& name, int x, int y, int w, const char* caption = "") {
     f.Component(name, 2).Pos(x, y).Size(w, 16).Color(240, 240, 240).Caption(0, caption);
@@ -75,7 +76,7 @@ inline void AddCraftAuctionForms(ifpwriter::File& f, bool sprites) {
   // The sell page: 520 wide, the bag panel at the warehouse's place.
   f.Form("paimai", spr("BAGBANK_BG.spr")).Pos(kAuctionX, kAuctionY);
   text("paimai_title", 10, 4, 200, "拍卖");
-  button("paimai_close", 496, 4, 18, "x");
+  // Its "x" is the bag panel's "Close" (names match without regard to case).
   slot("paimai_goods", 20, 40);
   text("paimai_goodsname", 60, 48, 160, "拖入要拍卖的物品");
   f.Component("paimai_radio0", 1).Pos(20, 84).Size(16, 16);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -23,7 +24,7 @@ inline void AddFinderForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 18).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 18));
   };
   auto row = [&](const std::string& name, int x, int y, int w, int h) {
     f.Component(name, 1).Pos(x, y).Size(w, h).Color(255, 255, 255).Caption(0, "");
@@ -87,9 +88,10 @@ inline void AddFinderForms(ifpwriter::File& f, bool sprites) {
   // The NPC locator: 260 x 260, a map and an NPC picked from drop-down lists.
   f.Form("checkNPC", spr("YINLU_BG.spr")).Pos(kCheckNpcX, kCheckNpcY);
   text("checkNPC_mapname", 10, 30, 150);
-  button("checkNPC_menu1", 164, 30, 20, "v");
+  // The "v" buttons right of the lists they open, clear of the lists' scroll bars.
+  button("checkNPC_menu1", 186, 30, 20, "v");
   text("checkNPC_npcname", 10, 56, 150);
-  button("checkNPC_menu2", 164, 56, 20, "v");
+  button("checkNPC_menu2", 186, 56, 20, "v");
   for (int list = 2; list >= 1; --list) {
     const std::string rows = list == 2 ? "mapname" : "npcname";
     const int y = list == 2 ? 48 : 74;
@@ -106,7 +108,7 @@ inline void AddFinderForms(ifpwriter::File& f, bool sprites) {
   f.Form("checkmonster", spr("YINLU_BG.spr")).Pos(kCheckMonsterX, kCheckMonsterY);
   for (int r = 1; r <= 14; ++r) row("checkmonster_" + std::to_string(r) + "x", 10, 30 + 20 * (r - 1), 200, 20);
   // The highlight lies over the rows: a second click on it walks.
-  f.Component("checkmonster_xuanzhong", 1).Pos(10, 30).Size(200, 20).Sprite(spr("MB_MAP_XUANZHONG.spr")).Caption(0, "");
+  f.Component("checkmonster_xuanzhong", 1).Pos(10, 30).Size(118, 16).Sprite(spr("MB_MAP_XUANZHONG.spr")).Caption(0, "");
   scroll("checkmonster", "up", "down", "bar", "barbak", 214, 30, 14 * 20);
   button("checkmonster_xunlu", 10, 316, 60, "寻路");
   button("checkmonster_close", 216, 4, 18, "x");

@@ -8,6 +8,7 @@
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/sampledata.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -33,7 +34,7 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
   };
   auto button = [&](const std::string& n, int x, int y, int w, const char* caption) {
     auto& c = f.Component(p + n, 1).Pos(x, y).Size(w, 18).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 18));
   };
   auto box = [&](const std::string& n, int x, int y, int w, int h) { f.Component(p + n, 3).Pos(x, y).Size(w, h); };
   // A number the player types (EditType 2: digits only, up to nine).

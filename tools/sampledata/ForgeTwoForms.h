@@ -9,6 +9,7 @@
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/ForgeForms.h"
 #include "tools/sampledata/sampledata.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -21,7 +22,7 @@ inline void AddForgeTwoForms(ifpwriter::File& f, bool sprites) {
   };
   auto button = [&](const std::string& n, int x, int y, int w, const char* caption) {
     auto& c = f.Component(n, 1).Pos(x, y).Size(w, 18).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 18));
   };
   auto number = [&](const std::string& n, int x, int y, int w) {
     f.Component(n, 0).Pos(x, y).Size(w, 16).Color(255, 255, 255).Set("EditType", 1).Set("CaptionMaxLength", 6);

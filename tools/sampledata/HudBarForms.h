@@ -84,8 +84,10 @@ inline void AddMapButtonComponents(ifpwriter::File& f, bool sprites) {
       .Caption(1, "拍卖");
   f.Component("map_paimaihang", 1).Pos(-22, 330).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr"))
       .Color(gold[0], gold[1], gold[2]).Caption(1, "拍卖行");
-  for (const char* hidden : {"flower2", "helpshow"})
-    f.Component(std::string("map_") + hidden, 1).Pos(4, 242).Size(36, 16).Color(255, 255, 255).Caption(1, hidden);
+  // Hidden at start, in the place of "人气" (one of them shows at a time).
+  for (const auto& hidden : {std::pair<const char*, const char*>{"flower2", "鲜花"}, {"helpshow", "说明"}})
+    f.Component(std::string("map_") + hidden.first, 1).Pos(4, 240).Size(36, 16).Color(255, 255, 255)
+        .Caption(1, hidden.second);
   // The country, contest and equipment rankings: hidden at start, shown by
   // the map-entry script, hidden again by any of them.
   const char* const ranks[][2] = {{"shili", "势力"}, {"meili", "魅力"}, {"zhuangbei", "装备"}};

@@ -53,8 +53,9 @@ inline void AddMain1ButtonComponents(ifpwriter::File& f, bool sprites) {
                                    {"wangzhi", "王旨"}, {"frindup", "好友!"}};
   i = 0;
   for (const auto& b : hidden) {
-    f.Component(std::string("Main1_") + b[0], 1).Pos(176 + 42 * (i % 9), -22 - 18 * (i / 9)).Size(40, 16)
-        .Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2]).Caption(1, b[1]);
+    // Above the second row and right of the attribute-point choices.
+    f.Component(std::string("Main1_") + b[0], 1).Pos(186 + 42 * (i % 9), -72 - 18 * (i / 9)).Size(40, 16)
+        .Sprite(sprites ? ButtonSprite(40, 16) : std::string()).Color(gold[0], gold[1], gold[2]).Caption(1, b[1]);
     ++i;
   }
   // The attribute-point choices over their background.

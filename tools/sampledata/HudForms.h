@@ -20,10 +20,11 @@ inline constexpr int kItemLogX = 10, kItemLogY = 240;
 // A text window's scroll bar right of its text ("up", "barlong", "bar", "down").
 inline void AddTextScrollBar(ifpwriter::File& f, const std::string& form, int top, int height, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
-  f.Component(form + "_up", 1).Pos(288, top).Size(12, 12).Sprite(spr("UI_UP.spr"));
-  f.Component(form + "_barlong", 3).Pos(288, top + 12).Size(12, height - 24);
-  f.Component(form + "_bar", 1).Pos(288, top + 12).Size(12, 12).Sprite(spr("UI_THUMB.spr"));
-  f.Component(form + "_down", 1).Pos(288, top + height - 12).Size(12, 12).Sprite(spr("UI_DOWN.spr"));
+  // The arrows as large as their 16-pixel pictures, the thumb as its 14-pixel one.
+  f.Component(form + "_up", 1).Pos(282, top).Size(16, 16).Sprite(spr("UI_UP.spr"));
+  f.Component(form + "_barlong", 3).Pos(282, top + 16).Size(16, height - 32);
+  f.Component(form + "_bar", 1).Pos(283, top + 16).Size(14, 14).Sprite(spr("UI_THUMB.spr"));
+  f.Component(form + "_down", 1).Pos(282, top + height - 16).Size(16, 16).Sprite(spr("UI_DOWN.spr"));
 }
 
 inline void AddHudForms(ifpwriter::File& f, bool sprites) {
@@ -62,7 +63,7 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
 
   f.Form("lvluptishi", spr("HUD_SYSXIAOXI_BG.spr")).Pos(250, 150);
   f.Component("lvluptishi_title", 2).Pos(12, 6).Size(200, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "升级提示");
-  f.Component("lvluptishi_show", 2).Pos(12, 30).Size(276, 180).Color(255, 255, 255);
+  f.Component("lvluptishi_show", 2).Pos(12, 30).Size(268, 180).Color(255, 255, 255);
   f.Component("lvluptishi_close", 1).Pos(282, 6).Size(14, 14).Color(255, 255, 255).Caption(1, "x");
   AddTextScrollBar(f, "lvluptishi", 30, 180, sprites);
 

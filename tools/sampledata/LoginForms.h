@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -13,7 +14,7 @@ inline void AddLoginForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 24).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 24));
   };
   const int gold[3] = {219, 201, 141};
 
@@ -42,8 +43,9 @@ inline void AddLoginForms(ifpwriter::File& f, bool sprites) {
   f.Component("land_xiala", 1).Pos(184, 62).Size(16, 16).Color(gold[0], gold[1], gold[2]).Caption(1, "v");
   f.Component("land_choose", 1).Pos(12, 62).Size(14, 14);
   f.Component("land_key", 1).Pos(222, 62).Size(70, 16).Color(gold[0], gold[1], gold[2]).Caption(1, "软键盘");
+  // The line list opens upwards over the panel: the panel stands at the screen's bottom.
   for (int i = 1; i <= 10; ++i)
-    f.Component("land_" + std::to_string(i) + "x", 1).Pos(60, 80 + 16 * (i - 1)).Size(120, 16);
+    f.Component("land_" + std::to_string(i) + "x", 1).Pos(60, -16 * (11 - i)).Size(120, 16);
 
   f.Form("jingdubar", spr("LOGIN_BAR_BG.spr")).Pos(280, 300);
   f.Component("jingdubar_bar", 3).Pos(10, 10).Size(200, 10);

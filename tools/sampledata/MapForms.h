@@ -11,6 +11,7 @@
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/sampledata/ScreenAnchors.h"
 #include "tools/sampledata/ChatForms.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -23,7 +24,7 @@ inline void AddMapForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 20).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 20));
   };
   const int gold[3] = {219, 201, 141};
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -13,7 +14,7 @@ inline void AddPayForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 20).Color(255, 255, 255).Caption(1, caption);
-    if (sprites && w >= 80) c.Sprite("UI_BTN.spr");
+    if (sprites && w >= 80) c.Sprite(ButtonSprite(w, 20));
   };
   auto label = [&](const std::string& name, int x, int y, int w, const char* caption) {
     f.Component(name, 2).Pos(x, y).Size(w, 16).Color(219, 201, 141).Caption(0, caption);
@@ -42,7 +43,8 @@ inline void AddPayForms(ifpwriter::File& f, bool sprites) {
   f.Component("ChongZhi_SaoMaDB", 3).Pos(10, 54).Size(240, 290);
   label("ChongZhi_rmbname2", 14, 60, 60, "金额(元)");
   amount("ChongZhi_CZRMBGai", 80, 58, "10");
-  button("ChongZhi_GengGai", 186, 58, 60, "更改");
+  // In the place of "500元" of the amounts page, which the code page replaces.
+  button("ChongZhi_GengGai", 188, 60, 50, "更改");
   f.Component("ChongZhi_ErWeiMa", 3).Pos(52, 88).Size(156, 156);
   label("ChongZhi_TXTZhiFuBao", 52, 250, 180, "请用支付宝扫码付款");
   label("ChongZhi_TXTWeiXin", 52, 250, 180, "请用微信扫码付款");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -35,12 +36,12 @@ inline void AddPetForms(ifpwriter::File& f, bool sprites) {
   };
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(p + name, 1).Pos(x, y).Size(w, 18).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 18));
   };
   auto box = [&](const std::string& name, int x, int y, int w, int h) { f.Component(p + name, 3).Pos(x, y).Size(w, h); };
 
   // The pet window: 290 pixels of list and buttons, the attribute panel right of "close".
-  f.Form("suicong", spr("PET_MAIN_BG.spr")).Pos(kSuicongX, kSuicongY);
+  f.Form("suicong", spr("PET_WIDE_BG.spr")).Pos(kSuicongX, kSuicongY);
   p = "suicong_";
   text("title", 10, 8, 120);
   for (int n = 1; n <= 14; ++n) box("name" + std::to_string(n), SuicongEntryX(n), SuicongEntryY(n), 32, 32);

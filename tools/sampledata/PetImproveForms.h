@@ -8,6 +8,7 @@
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/sampledata/PetForms.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -29,7 +30,7 @@ inline void AddPetImproveForms(ifpwriter::File& f, bool sprites) {
   };
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(p + name, 1).Pos(x, y).Size(w, 18).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 18));
   };
   auto box = [&](const std::string& name, int x, int y, int w, int h) { f.Component(p + name, 3).Pos(x, y).Size(w, h); };
   auto close = [&](int x) { f.Component(p + "close", 1).Pos(x, 4).Size(14, 14).Color(240, 220, 150).Caption(1, "x"); };
@@ -75,7 +76,7 @@ inline void AddPetImproveForms(ifpwriter::File& f, bool sprites) {
   close(274);
 
   // Blood fusion: mode buttons, slots, texts and the bag panel.
-  f.Form("cwrongxue", spr("PET_MAIN_BG.spr")).Pos(kPetPageX, kPetPageY);
+  f.Form("cwrongxue", spr("PET_WIDE_BG.spr")).Pos(kPetPageX, kPetPageY);
   p = "cwrongxue_";
   const char* modes[5] = {"进化", "三代", "主资质", "副资质", "卦值"};
   for (int i = 1; i <= 5; ++i) button("btn" + std::to_string(i), 10 + 54 * (i - 1), 24, 52, modes[i - 1]);
@@ -98,7 +99,7 @@ inline void AddPetImproveForms(ifpwriter::File& f, bool sprites) {
   close(274);
 
   // Strengthening.
-  f.Form("cwqh", spr("PET_MAIN_BG.spr")).Pos(kPetPageX, kPetPageY);
+  f.Form("cwqh", spr("PET_WIDE_BG.spr")).Pos(kPetPageX, kPetPageY);
   p = "cwqh_";
   box("tx", 20, 30, 32, 32);
   button("cwshow", 60, 36, 60, "信息");

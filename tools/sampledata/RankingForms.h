@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -26,7 +27,7 @@ inline void AddRankingForms(ifpwriter::File& f, bool sprites) {
   const int gold[3] = {219, 201, 141};
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 18).Color(gold[0], gold[1], gold[2]).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 18));
   };
   auto text = [&](const std::string& name, int x, int y, int w, const char* caption = "") {
     f.Component(name, 2).Pos(x, y).Size(w, 16).Color(240, 240, 240).Caption(1, caption);
@@ -117,7 +118,7 @@ inline void AddRankingForms(ifpwriter::File& f, bool sprites) {
   for (int d = 1; d <= 2; ++d) {
     const char* name = d == 1 ? "英雄榜" : "美人榜";
     f.Component("order2_btn" + std::to_string(d) + "1", 1).Pos(12 + 90 * (d - 1), 26).Size(84, 18).Color(255, 255, 255)
-        .Caption(1, name).Sprite(spr("RANK_TAB_ON.spr"));
+        .Caption(1, name).Sprite(spr("RANK_TAB_WIDE_ON.spr"));
     button("order2_btn" + std::to_string(d) + "2", 12 + 90 * (d - 1), 26, 84, name);
     f.Component("order2_eff" + std::to_string(d), 2).Pos(200, 26).Size(100, 16).Color(255, 220, 120)
         .Caption(0, d == 1 ? "英雄令投票" : "美人花投票");
@@ -129,7 +130,7 @@ inline void AddRankingForms(ifpwriter::File& f, bool sprites) {
   for (int i = 0; i < 9; ++i) text(std::string("order2_") + columnNames[i], cx[i], 50, cw[i], columns[i]);
   for (int d = 1; d <= 12; ++d) f.Component("order2_p" + std::to_string(d), 3).Pos(12, 70 + 24 * (d - 1)).Size(650, 22);
   f.Component("order2_look", 1).Pos(620, 70).Size(40, 20).Color(gold[0], gold[1], gold[2]).Caption(1, "查看")
-      .Sprite(spr("UI_BTN.spr"));
+      .Sprite(sprites ? ButtonSprite(40, 20) : std::string());
   for (int d = 1; d <= 9; ++d) button("order2_page" + std::to_string(d), 12 + 34 * (d - 1), 366, 30, std::to_string(d).c_str());
   f.Component("order2_pagesign", 2).Pos(13, 386).Size(28, 4).Color(255, 220, 120).Sprite(spr("RANK_PAGESIGN.spr"));
   button("order2_btn3", 420, 366, 60, "查找");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -18,7 +19,7 @@ inline void AddRewardForms(ifpwriter::File& f, bool sprites) {
   auto spr = [&](const char* name) { return sprites ? std::string(name) : std::string(); };
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 20).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 20));
   };
   auto text = [&](const std::string& name, int x, int y, int w, int h, const char* caption) {
     f.Component(name, 2).Pos(x, y).Size(w, h).Color(240, 230, 200).Caption(0, caption);

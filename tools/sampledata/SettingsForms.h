@@ -7,6 +7,7 @@
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/sampledata/WarForms.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -18,7 +19,7 @@ inline void AddSettingsForms(ifpwriter::File& f, bool sprites) {
   const int gold[3] = {219, 201, 141};
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 24).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 24));
   };
   auto check = [&](const std::string& name, int x, int y, const char* label) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(14, 14);

@@ -7,6 +7,7 @@
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -17,8 +18,8 @@ inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 20).Color(255, 255, 255).Caption(1, caption);
-    // The button face is 80 pixels wide: narrower buttons keep their caption only.
-    if (sprites && w >= 80) c.Sprite("UI_BTN.spr");
+    // Buttons of 80 pixels and wider wear a face of their size; narrower ones keep their caption only.
+    if (sprites && w >= 80) c.Sprite(ButtonSprite(w, 20));
   };
   const int gold[3] = {219, 201, 141};
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -22,7 +23,7 @@ inline void AddSocialForms(ifpwriter::File& f, bool sprites) {
   const int gold[3] = {219, 201, 141};
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 16).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 16));
   };
   auto label = [&](const std::string& name, int x, int y, int w, int h, const char* caption) {
     f.Component(name, 2).Pos(x, y).Size(w, h).Color(gold[0], gold[1], gold[2]).Caption(0, caption);
@@ -47,7 +48,7 @@ inline void AddSocialForms(ifpwriter::File& f, bool sprites) {
     button("friendList_p" + n + "a", 10 + 52 * i, 28, 50, pageNames[i]);
     auto& c = f.Component("friendList_p" + n + "b", 1).Pos(10 + 52 * i, 28).Size(50, 16).Color(255, 219, 0)
                   .Caption(1, pageNames[i]);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(50, 16));
   }
   const int colX[5] = {10, 110, 150, 190, 270}, colW[5] = {100, 40, 40, 80, 70};
   for (int i = 0; i < 5; ++i)

@@ -26,6 +26,17 @@ inline constexpr int kMasterX = 420, kMasterY = 160;
 // The family page and its lists share the social window's place.
 inline constexpr int kFamilyX = 420, kFamilyY = 140;
 
+// The panels of the popups and windows below, as large as what they hold.
+struct TeamPanel {
+  const char* name;
+  int w, h;
+};
+inline constexpr TeamPanel kTeamPanels[] = {
+    {"TEAM_POP_BG.spr", 316, 142},    {"SLAVE_MENU_BG.spr", 88, 78},    {"MASTER_BG.spr", 362, 248},
+    {"FAMILY_BG.spr", 364, 260},      {"FAMILY_MENU_BG.spr", 68, 110},  {"FAMILY_EDIT_BG.spr", 208, 92},
+    {"FAMILY_LIST_BG.spr", 314, 242}, {"FAMILY_REL_BG.spr", 268, 270},
+};
+
 inline void AddTeamMain1Components(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   f.Component("Main1_pkmode", 1).Pos(140, 24).Size(28, 28).Sprite(spr("BT_MODE_COUNTRY.spr"));
@@ -95,7 +106,7 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
 
   // The member popup and the loot rules beside it.
   AddPetSkillIcons(f, sprites);
-  f.Form("pop2", spr("CHAT_MENU_BG.spr")).Pos(kPop2X, kPop2Y);
+  f.Form("pop2", spr("TEAM_POP_BG.spr")).Pos(kPop2X, kPop2Y);
   const char* items[8][2] = {{"leave", "离开队伍"}, {"my", "密语"},    {"trade", "交易"},    {"kick", "踢出队伍"},
                              {"frider", "加为好友"}, {"exit", "关闭"},  {"assign", "拾取设置"}, {"leader", "提升队长"}};
   for (int i = 0; i < 8; ++i) button(std::string("pop2_") + items[i][0], 4, 4 + 17 * i, 60, items[i][1]);
@@ -105,19 +116,20 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
   box("pop2_up2", 132, 4, 4, 4);
   box("pop2_down2", 132, 60, 4, 4);
   const char* colours[4] = {"黄色", "绿色", "蓝色", "紫色"};
+  // The three choosers side by side: qualities, pick-up rules, assignment rules.
   for (int i = 1; i <= 4; ++i) button("pop2_color" + std::to_string(i), 140, 4 + 17 * (i - 1), 50, colours[i - 1]);
   box("pop2_up3", 192, 4, 4, 4);
   box("pop2_down3", 192, 70, 4, 4);
-  button("pop2_freedom", 140, 22, 50, "自由");
-  button("pop2_onebyone", 140, 39, 50, "轮流");
-  box("pop2_up4", 192, 22, 4, 4);
-  box("pop2_down4", 192, 52, 4, 4);
-  button("pop2_appoint", 140, 40, 50, "队长");
-  button("pop2_require", 140, 57, 50, "队伍");
-  box("pop2_up5", 192, 40, 4, 4);
-  box("pop2_down5", 192, 70, 4, 4);
+  button("pop2_freedom", 200, 22, 50, "自由");
+  button("pop2_onebyone", 200, 39, 50, "轮流");
+  box("pop2_up4", 252, 22, 4, 4);
+  box("pop2_down4", 252, 52, 4, 4);
+  button("pop2_appoint", 260, 40, 50, "队长");
+  button("pop2_require", 260, 57, 50, "队伍");
+  box("pop2_up5", 312, 40, 4, 4);
+  box("pop2_down5", 312, 70, 4, 4);
 
-  f.Form("SlaveMenu", spr("CHAT_MENU_BG.spr")).Pos(kSlaveMenuX, kSlaveMenuY);
+  f.Form("SlaveMenu", spr("SLAVE_MENU_BG.spr")).Pos(kSlaveMenuX, kSlaveMenuY);
   const char* modes[4] = {"主动攻击", "被动反击", "被动跟随", "特殊"};
   for (int i = 1; i <= 4; ++i) button("SlaveMenu_Mode" + std::to_string(i), 4, 4 + 18 * (i - 1), 80, modes[i - 1]);
 
@@ -140,7 +152,7 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
   for (int i = 1; i <= 6; ++i) button("assignlistbox_list" + std::to_string(i), 2, 2 + 17 * (i - 1), 80, "");
 
   // Master and apprentices.
-  f.Form("master", spr("CHAT_MENU_BG.spr")).Pos(kMasterX, kMasterY);
+  f.Form("master", spr("MASTER_BG.spr")).Pos(kMasterX, kMasterY);
   button("master_page1b", 10, 4, 40, "家族");
   button("master_page3b", 54, 4, 40, "好友");
   button("master_close", 340, 4, 16, "x");
@@ -162,7 +174,7 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
   for (int i = 0; i < 6; ++i) text(std::string("master_") + captions[i], 290, 40 + 16 * i, 60, "");
 
   // The family page.
-  f.Form("family", spr("CHAT_MENU_BG.spr")).Pos(kFamilyX, kFamilyY);
+  f.Form("family", spr("FAMILY_BG.spr")).Pos(kFamilyX, kFamilyY);
   const char* top[] = {"name", "lvl", "money", "intro", "num", "ziyuan", "strongLvl"};
   const int topX[] = {10, 94, 128, 192, 226, 270, 304};
   for (int i = 0; i < 7; ++i) text(std::string("family_") + top[i], topX[i], 4, 32, "");
@@ -194,12 +206,12 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
   button("family_page3b", 204, 240, 40, "好友");
   button("family_close", 340, 240, 16, "x");
 
-  f.Form("familyMenu", spr("CHAT_MENU_BG.spr")).Pos(240, 200);
+  f.Form("familyMenu", spr("FAMILY_MENU_BG.spr")).Pos(240, 200);
   const char* ranks[6][2] = {{"master", "族长"}, {"sideMaster", "副族长"}, {"oldMan", "元老"},
                              {"member", "族员"}, {"driveAway", "驱除"},    {"close", "关闭"}};
   for (int i = 0; i < 6; ++i) button(std::string("familyMenu_") + ranks[i][0], 4, 4 + 17 * i, 60, ranks[i][1]);
 
-  f.Form("edit", spr("CHAT_MENU_BG.spr")).Pos(200, 100);
+  f.Form("edit", spr("FAMILY_EDIT_BG.spr")).Pos(200, 100);
   f.Component("edit_edit", 0).Pos(4, 4).Size(200, 60).Color(255, 255, 255);
   button("edit_upData", 4, 70, 40, "发布");
   button("edit_close", 50, 70, 40, "取消");
@@ -207,7 +219,7 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
   // The join list and the applicants: rows "p%d", columns "x%d".
   auto list = [&](const char* form, int rows, int columns) {
     std::string p = std::string(form) + "_";
-    f.Form(form, spr("CHAT_MENU_BG.spr")).Pos(kFamilyX, kFamilyY);
+    f.Form(form, spr("FAMILY_LIST_BG.spr")).Pos(kFamilyX, kFamilyY);
     const int colX[5] = {10, 52, 154, 186, 238}, colW[5] = {40, 100, 30, 50, 40};
     for (int i = 1; i <= columns; ++i) text(p + "x" + std::to_string(i), colX[i - 1], 8, colW[i - 1], "");
     for (int n = 1; n <= rows; ++n) box(p + "p" + std::to_string(n), 10, 24 + 16 * (n - 1), 290, 15);
@@ -222,7 +234,7 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
   list("joinfamily", 12, 5);
   list("joinfamilylist", 11, 4);
 
-  f.Form("familylist", spr("CHAT_MENU_BG.spr")).Pos(kFamilyX, kFamilyY);
+  f.Form("familylist", spr("FAMILY_REL_BG.spr")).Pos(kFamilyX, kFamilyY);
   button("familylist_page1b", 10, 4, 40, "同盟");
   button("familylist_page2b", 54, 4, 40, "敌对");
   box("familylist_page1a", 10, 18, 40, 2);

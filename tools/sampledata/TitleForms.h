@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -19,7 +20,7 @@ inline void AddTitleForms(ifpwriter::File& f, bool sprites) {
   const int gold[3] = {219, 201, 141};
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 18).Color(gold[0], gold[1], gold[2]).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 18));
   };
   auto text = [&](const std::string& name, int x, int y, int w) {
     f.Component(name, 2).Pos(x, y).Size(w, 16).Color(240, 240, 240);

@@ -5,6 +5,7 @@
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -15,7 +16,7 @@ inline void AddTradeForms(ifpwriter::File& f, bool sprites) {
   const int gold[3] = {219, 201, 141};
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 20).Color(255, 255, 255).Caption(1, caption);
-    if (sprites && w >= 80) c.Sprite("UI_BTN.spr");
+    if (sprites && w >= 80) c.Sprite(ButtonSprite(w, 20));
   };
   auto label = [&](const std::string& name, int x, int y, int w, const char* caption) {
     f.Component(name, 2).Pos(x, y).Size(w, 16).Color(gold[0], gold[1], gold[2]).Caption(1, caption);
@@ -38,7 +39,8 @@ inline void AddTradeForms(ifpwriter::File& f, bool sprites) {
       int gx = 10 + ((n - 1) % 6) * 36, gy = top + 20 + ((n - 1) / 6) * 36;
       f.Component("Trade_t" + std::to_string(n + side * 20), 3).Pos(gx, gy).Size(32, 32);
     }
-    f.Component(side == 0 ? "Trade_mask2" : "Trade_mask1", 2).Pos(130, top + 94).Size(90, 16)
+    // Right of the money, never over its digits.
+    f.Component(side == 0 ? "Trade_mask2" : "Trade_mask1", 2).Pos(180, top + 94).Size(50, 16)
         .Color(255, 230, 80).Caption(1, "已锁定");
     label("Trade_money" + std::to_string(side + 1), 10, top + 94, 40, "金钱");
   }
@@ -113,18 +115,24 @@ inline void AddTradeForms(ifpwriter::File& f, bool sprites) {
     label(p + "money", 140, by + 2, 90, "0");
     label(p + "DianQuan", 240, by + 2, 90, "0");
     button(p + "close", 454, 4, 18, "x");
+    // Each market's own buttons come right after its form's other components (a
+    // component belongs to the form read last).
+    if (m == 0) {
+      const char* const categories[12][2] = {{"weapon", "武器"}, {"head", "头盔"}, {"body", "衣服"}, {"hand", "护手"},
+                                             {"ammo", "暗器"},   {"shoes", "鞋子"}, {"neck", "项链"}, {"ring", "戒指"},
+                                             {"bangle", "手镯"}, {"mantle", "披风"}, {"stone", "宝石"}, {"other", "其他"}};
+      for (int i = 0; i < 12; ++i)
+        button(std::string("sell_") + categories[i][0], 10 + i * 38, 30, 36, categories[i][1]);
+      button("sell_buy", 400, 318, 60, "购买");
+    } else if (m == 1) {
+      button("mysell_goldsell", 200, 318, 80, "金币寄售");
+      button("mysell_yuanbaosell", 290, 318, 80, "元宝寄售");
+      button("mysell_takegoods", 380, 318, 44, "取钱");
+      button("mysell_stop", 428, 318, 44, "撤出");
+    } else {
+      button("mybuy_take", 400, 318, 60, "领取");
+    }
   }
-  const char* const categories[12][2] = {{"weapon", "武器"}, {"head", "头盔"}, {"body", "衣服"}, {"hand", "护手"},
-                                         {"ammo", "暗器"},   {"shoes", "鞋子"}, {"neck", "项链"}, {"ring", "戒指"},
-                                         {"bangle", "手镯"}, {"mantle", "披风"}, {"stone", "宝石"}, {"other", "其他"}};
-  for (int i = 0; i < 12; ++i)
-    button(std::string("sell_") + categories[i][0], 10 + i * 38, 30, 36, categories[i][1]);
-  button("sell_buy", 400, 318, 60, "购买");
-  button("mysell_goldsell", 200, 318, 80, "金币寄售");
-  button("mysell_yuanbaosell", 290, 318, 80, "元宝寄售");
-  button("mysell_takegoods", 380, 318, 44, "取钱");
-  button("mysell_stop", 428, 318, 44, "撤出");
-  button("mybuy_take", 400, 318, 60, "领取");
   f.Form("sellbag", spr("BAG_BG.spr")).Pos(kTradeX + 500, kTradeY);
   AddBagPanel(f, "sellbag", kBagCellsX, kBagCellsY, sprites);
 

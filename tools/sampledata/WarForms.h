@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/formats/ifp/IfpWriter.h"
+#include "tools/sampledata/ButtonSprites.h"
 
 namespace sampledata {
 
@@ -25,7 +26,7 @@ inline void AddWarSignUpForm(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 24).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 24));
   };
   f.Form("war", spr("OPTION_BG.spr")).Pos(kWarSignUpX, kWarSignUpY);
   f.Component("war_title", 2).Pos(12, 6).Size(200, 14).Color(219, 201, 141).Caption(0, "战场报名");
@@ -42,7 +43,7 @@ inline void AddWarSignUpForm(ifpwriter::File& f, bool sprites) {
           c.Color(255, 230, 120).Caption(1, "势力" + std::to_string(force));
         else
           c.Color(120, 120, 120).Caption(1, "--");
-        if (sprites) c.Sprite("UI_BTN.spr");
+        if (sprites) c.Sprite(ButtonSprite(54, 20));
       }
   }
   button("war_left", 90, 300, 40, "<");
@@ -56,7 +57,7 @@ inline void AddWarForms(ifpwriter::File& f, bool sprites) {
   const int gold[3] = {219, 201, 141};
   auto button = [&](const std::string& name, int x, int y, int w, const char* caption) {
     auto& c = f.Component(name, 1).Pos(x, y).Size(w, 20).Color(255, 255, 255).Caption(1, caption);
-    if (sprites) c.Sprite("UI_BTN.spr");
+    if (sprites) c.Sprite(ButtonSprite(w, 20));
   };
   auto text = [&](const std::string& name, int x, int y, int w, const char* caption = "") {
     f.Component(name, 2).Pos(x, y).Size(w, 16).Color(240, 240, 240).Caption(0, caption);
@@ -99,7 +100,7 @@ inline void AddWarForms(ifpwriter::File& f, bool sprites) {
         .Caption(1, "势力" + n);
     auto& b = f.Component("warlist_list" + n + "-2", 1).Pos(8 + 43 * (d - 1), 26).Size(40, 18).Color(180, 180, 180)
                   .Caption(1, "势力" + n);
-    if (sprites) b.Sprite("UI_BTN.spr");
+    if (sprites) b.Sprite(ButtonSprite(40, 18));
   }
   for (int d = 1; d <= 18; ++d)
     f.Component("warlist_name" + std::to_string(d), 1).Pos(8, 48 + 16 * (d - 1)).Size(196, 16).Color(240, 240, 240);

@@ -173,7 +173,11 @@ bool WriteCreatures(const fs::path& root) {
             "[ghoul]\nName=食尸鬼\nSubName=洞穴守卫\nID=3001\nSkin=3\nLevel=12\n"
             "[bandit]\nName=山贼\nID=3002\nLevel=15\n"
             "[wolf]\nName=野狼\nID=3000\nLevel=5\nwHPQuality=120\n"
-            "[follower]\nName=随从\nID=9000\n");
+            "[follower]\nName=随从\nID=9000\n"
+            // Auto-play's scarecrows and wolves, named by their templates.
+            "[scarecrow]\nName=稻草人\nID=3003\nSkin=3\nLevel=10\n"
+            "[greywolf]\nName=灰狼\nID=3004\nSkin=3\nLevel=12\n"
+            "[wolfking]\nName=狼王\nID=3005\nSkin=3\nLevel=20\n");
   return ok;
 }
 

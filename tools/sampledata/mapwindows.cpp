@@ -110,7 +110,7 @@ bool WriteMapWindowFiles(const fs::path& root) {
   ok = ok && Sprite(ui / "MAP_TEMPELM.spr", {Dot(9, 9, spritewriter::Rgb565(250, 80, 200)), Dot(9, 9, spritewriter::Rgb565(120, 80, 250))});
   ok = ok && Sprite(ui / "SHOW_MAP_LU.spr", {Dot(7, 7, spritewriter::Rgb565(255, 60, 60)), Dot(5, 5, spritewriter::Rgb565(255, 160, 160))});
   ok = ok && Sprite(ui / "MB_MAP_XUANZHONG.spr", {Panel(118, 16)});
-  ok = ok && Sprite(ui / "BIGMAP_BG.spr", {Panel(544, 330)});
+  ok = ok && Sprite(ui / "BIGMAP_BG.spr", {Panel(544, 350)});
   ok = ok && Sprite(ui / "WORLDMAP_BG.spr", {Panel(400, 260)});
   ok = ok && Sprite(ui / "CHAT_BG.spr", {Panel(380, 34)});
   return ok;

@@ -57,6 +57,8 @@ bool WritePetSprites(const fs::path& ui) {
   };
   auto panel = [](int w, int h) { return pictures::Panel(w, h); };
   return pictures::Write(ui, "PET_MAIN_BG.spr", {panel(290, 340)}) &&
+         // The pet window and the pages with a bag panel or attributes at their right.
+         pictures::Write(ui, "PET_WIDE_BG.spr", {panel(544, 372)}) &&
          pictures::Write(ui, "PET_SHOW_BG.spr", {panel(200, 120)}) &&
          pictures::Write(ui, "PET_LIST_BG.spr", {panel(270, 130)}) &&
          pictures::Write(ui, "PET_EQUIP_BG.spr", {panel(200, 120)}) &&

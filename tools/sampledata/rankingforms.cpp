@@ -32,6 +32,7 @@ bool WriteRankingSprites(const fs::path& ui) {
   ok = ok && pictures::Write(ui, "RANK_SHOW2_BG.spr", {panel(296, 272)});
   ok = ok && pictures::Write(ui, "RANK_BOX_BG.spr", {panel(236, 90)});
   ok = ok && pictures::Write(ui, "RANK_TAB_ON.spr", {block(60, 18, 150, 60, 40)});
+  ok = ok && pictures::Write(ui, "RANK_TAB_WIDE_ON.spr", {block(84, 18, 150, 60, 40)});
   ok = ok && pictures::Write(ui, "RANK_SLOT.spr", {Picture(32, 32, 0, 0, [](int x, int y) {
                                return x < 1 || y < 1 || x > 30 || y > 30 ? Rgb(200, 160, 80) : Rgb(20, 16, 20);
                              })});

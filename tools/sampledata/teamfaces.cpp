@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/TeamForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +53,12 @@ bool WriteTeamFaces(const fs::path& root) {
     };
     ok = ok && pictures::Write(ui, "bt_mode_" + std::to_string(m) + ".spr", {picture(2), picture(1)});
   }
+  // The team's and the family's windows, each on a panel of its own size
+  // (TeamForms.h): a dark face in a brown frame.
+  for (const TeamPanel& p : kTeamPanels)
+    ok = ok && pictures::Write(ui, p.name, {Picture(p.w, p.h, 0, 0, [&p](int x, int y) {
+                                 return pictures::Edge(x, y, p.w, p.h) ? Rgb(90, 80, 60) : Rgb(18, 22, 30);
+                               })});
   return ok;
 }
 

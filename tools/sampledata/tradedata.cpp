@@ -41,7 +41,7 @@ bool WriteTradeFiles(const fs::path& root) {
   };
   bool ok = pictures::Write(ui, "TRADE_BG.spr", {panel(520, 400, 200, 170, 90)});
   ok = ok && pictures::Write(ui, "BAITAN_BG.spr", {panel(520, 400, 170, 200, 110)});
-  ok = ok && pictures::Write(ui, "JISHOU_BG.spr", {panel(480, 330, 120, 170, 210)});
+  ok = ok && pictures::Write(ui, "JISHOU_BG.spr", {panel(480, 344, 120, 170, 210)});
   ok = ok && pictures::Write(ui, "PAIMAIHANG_BG.spr", {panel(620, 420, 210, 150, 90)});
   // The stall's start button, green while arranging, red while selling (plain and pressed).
   auto face = [](int r, int g, int b, int shade) {
