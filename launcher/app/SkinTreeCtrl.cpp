@@ -24,6 +24,19 @@ void LoadAnimation(MarkAnimation* a, int mask, int frame0, int frame1) {
   a->current = 0;
 }
 
+// Lays mem over the background in r: where mem is white the background
+// shows, elsewhere mem (the colour bits of both).
+void SkinTreeCompose(plat::Canvas& face, const plat::Canvas& mem, const plat::Canvas& back, plat::Rect r) {
+  r = r.Intersect(plat::Rect{0, 0, face.width(), face.height()});
+  if (r.Empty()) return;
+  for (int y = r.top; y < r.bottom; ++y) {
+    const plat::Color* m = mem.Row(y);
+    const plat::Color* b = back.Row(y);
+    plat::Color* f = face.Row(y);
+    for (int x = r.left; x < r.right; ++x) f[x] = (m[x] == plat::kWhite ? b[x] : m[x]) & 0xFFFFFF;
+  }
+}
+
 }  // namespace
 
 void MarkAnimation::Draw(plat::Canvas& dc, int x, int y) const {
@@ -102,6 +115,7 @@ void CSkinTreeCtrl::DeleteAllItems() {
   roots_.clear();
   if (before && selChanged_) selChanged_(before, nullptr);
   items_.clear();
+  extents_.clear();
   scroll_ = 0;
   Invalidate();
 }
@@ -210,7 +224,7 @@ bool CSkinTreeCtrl::GetItemRect(HTREEITEM item, plat::Rect* r) const {
   const int top = row * itemHeight_;
   if (top + itemHeight_ <= 0 || top >= Height()) return false;
   int tw = 0, th = 0;
-  plat::TextExtent(item->text, TreeFont(), &tw, &th);
+  Extent(item->text, &tw, &th);
   const int left = 3 + Level(item) * kIndent;
   *r = plat::Rect{left, top, left + tw + 4, top + itemHeight_};
   return true;
@@ -230,7 +244,7 @@ void CSkinTreeCtrl::PaintDefault(plat::Canvas& mem) const {
     plat::Rect r;
     if (!GetItemRect(item, &r)) continue;
     int tw = 0, th = 0;
-    plat::TextExtent(item->text, font, &tw, &th);
+    Extent(item->text, &tw, &th);
     const int ty = r.top + (r.Height() - th) / 2;
     if (item == selected_) {
       mem.Fill(r, kSelectedBack);
@@ -256,7 +270,18 @@ void CSkinTreeCtrl::PaintOutlined(plat::Canvas& mem) const {
   }
 }
 
-void CSkinTreeCtrl::PaintMarks(plat::Canvas& mem) {
+void CSkinTreeCtrl::Extent(const std::string& text, int* width, int* height) const {
+  auto found = extents_.find(text);
+  if (found == extents_.end()) {
+    int tw = 0, th = 0;
+    plat::TextExtent(text, TreeFont(), &tw, &th);
+    found = extents_.emplace(text, std::make_pair(tw, th)).first;
+  }
+  *width = found->second.first;
+  *height = found->second.second;
+}
+
+void CSkinTreeCtrl::PaintMarks(plat::Canvas& mem, std::vector<plat::Rect>* drawn) {
   StatusMarks* marks = StatusMarks::Instance();
   for (int n = 0; n < infos_.Count(); ++n) {
     TreeItemInfo* info = infos_[n];
@@ -266,12 +291,14 @@ void CSkinTreeCtrl::PaintMarks(plat::Canvas& mem) {
     int bottom = r.top;
     if (marks && info->firstMark) {
       marks->first.Draw(mem, x, r.top);
+      if (drawn) drawn->push_back(plat::Rect{x, r.top, x + marks->first.Width(), r.top + marks->first.Height()});
       x += marks->first.Width();
       bottom = r.top + marks->first.Height();
     }
     if (marks && info->secondMark) {
       if (info->firstMark) x += 3;
       marks->second.Draw(mem, x, r.top);
+      if (drawn) drawn->push_back(plat::Rect{x, r.top, x + marks->second.Width(), r.top + marks->second.Height()});
       x += marks->second.Width();
       bottom = r.top + marks->second.Height();
     }
@@ -305,21 +332,42 @@ std::string CSkinTreeCtrl::CaptionKey(int width, int height) const {
 void CSkinTreeCtrl::Paint(plat::Canvas& face) {
   const int w = face.width(), h = face.height();
   std::string key = CaptionKey(w, h);
+  bool captionsChanged = false;
   if (captions_.width() != w || captions_.height() != h || key != captionKey_) {
     captions_.Reset(w, h);
     PaintDefault(captions_);
     PaintOutlined(captions_);
     captionKey_ = std::move(key);
+    captionsChanged = true;
   }
+  const plat::Rect all{0, 0, w, h};
   plat::Canvas mem = captions_;
-  PaintMarks(mem);
-  plat::Canvas mask = mem.MakeMask(plat::kWhite);
-  mask.Invert();
-  mem.Blt(0, 0, w, h, mask, 0, 0, plat::Rop::kAnd);
-  mask.Invert();
-  face.FillPattern(plat::Rect{0, 0, w, h}, background_);
-  face.Blt(0, 0, w, h, mask, 0, 0, plat::Rop::kAnd);
-  face.Blt(0, 0, w, h, mem, 0, 0, plat::Rop::kPaint);
+  if (background_.empty()) {
+    // No background to tile: the face keeps what lay below where the
+    // captions are white.
+    PaintMarks(mem);
+    plat::Canvas mask = mem.MakeMask(plat::kWhite);
+    mask.Invert();
+    mem.Blt(0, 0, w, h, mask, 0, 0, plat::Rop::kAnd);
+    mask.Invert();
+    face.Blt(0, 0, w, h, mask, 0, 0, plat::Rop::kAnd);
+    face.Blt(0, 0, w, h, mem, 0, 0, plat::Rop::kPaint);
+  } else {
+    if (captionsChanged || composedVersion_ != backgroundVersion_ || composed_.width() != w ||
+        composed_.height() != h) {
+      tiled_.Reset(w, h);
+      tiled_.FillPattern(all, background_);
+      composed_.Reset(w, h);
+      SkinTreeCompose(composed_, captions_, tiled_, all);
+      composedVersion_ = backgroundVersion_;
+    }
+    // The marks lie over the captions; only their rectangles differ from
+    // the composed face.
+    std::vector<plat::Rect> drawn;
+    PaintMarks(mem, &drawn);
+    face.Blt(0, 0, w, h, composed_, 0, 0, plat::Rop::kCopy);
+    for (const plat::Rect& r : drawn) SkinTreeCompose(face, mem, tiled_, r);
+  }
   PaintScrollBar(face);
   if (timer_ == 0) {
     timer_ = 1;

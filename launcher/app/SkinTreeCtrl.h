@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "launcher/app/GrowArray.h"
@@ -64,7 +66,10 @@ class CSkinTreeCtrl : public CWndCtrl {
   static constexpr plat::Color kScrollTrack = RGB(24, 30, 44);
   static constexpr plat::Color kScrollThumb = RGB(150, 140, 96);
 
-  bool SetBackground(int number) { return LoadSkinBitmap(number, &background_); }
+  bool SetBackground(int number) {
+    ++backgroundVersion_;
+    return LoadSkinBitmap(number, &background_);
+  }
   // 0 (nothing added) when marks and colour are both 0.
   int SetItemInfo(HTREEITEM item, int marks, plat::Color colour);
   const TreeItemInfo* InfoOf(HTREEITEM item) const;
@@ -115,7 +120,10 @@ class CSkinTreeCtrl : public CWndCtrl {
   int Level(HTREEITEM item) const;
   void PaintDefault(plat::Canvas& mem) const;
   void PaintOutlined(plat::Canvas& mem) const;
-  void PaintMarks(plat::Canvas& mem);
+  // Draws the marks of the shown items; each mark's rectangle goes to drawn.
+  void PaintMarks(plat::Canvas& mem, std::vector<plat::Rect>* drawn = nullptr);
+  // The size of a caption (measured once per text).
+  void Extent(const std::string& text, int* width, int* height) const;
   // What the captions' layer depends on: size, rows, texts, colours,
   // selection and scrolling.
   std::string CaptionKey(int width, int height) const;
@@ -137,4 +145,13 @@ class CSkinTreeCtrl : public CWndCtrl {
   // their key changes: the marks' animation repaints without laying out text.
   plat::Canvas captions_;
   std::string captionKey_;
+  // The face without marks or scroll bar (the captions laid over the
+  // background), and the background tiled over the face; both remade when
+  // the captions or the background change. A tick then composes only the
+  // marks' rectangles.
+  plat::Canvas composed_;
+  plat::Canvas tiled_;
+  uint32_t backgroundVersion_ = 0;
+  uint32_t composedVersion_ = ~0u;
+  mutable std::unordered_map<std::string, std::pair<int, int>> extents_;
 };

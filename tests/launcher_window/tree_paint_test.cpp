@@ -72,4 +72,71 @@ TEST(SkinTreePaint, BackgroundCaptionsAndMarks) {
   EXPECT_FALSE(tree.GetItemRect(area, &r));
 }
 
+// A tree painted tick after tick (marks changing frame, the selection and
+// the background changing between) shows what a tree painted once in the
+// same state shows: nothing of an earlier face stays behind.
+TEST(SkinTreePaint, RepaintsEqualAFreshPaint) {
+  testsupport::TempDir dir;
+  plat::Canvas back(5, 3, plat::Rgb(10, 20, 30));
+  back.SetPixel(2, 1, plat::Rgb(90, 91, 92));
+  WriteSkin(187, back);
+  WriteSkin(188, plat::Canvas(3, 7, plat::Rgb(60, 10, 10)));
+  // Masks with holes, frames with white pixels (the background shows there).
+  plat::Canvas mask(8, 24, plat::kWhite);
+  mask.Fill(plat::Rect{0, 0, 2, 24}, plat::kBlack);
+  WriteSkin(229, mask);
+  plat::Canvas f0(8, 24, plat::Rgb(200, 0, 0)), f1(8, 24, plat::Rgb(0, 180, 0));
+  f1.Fill(plat::Rect{3, 3, 6, 6}, plat::kWhite);
+  WriteSkin(228, f0);
+  WriteSkin(230, f1);
+  WriteSkin(233, plat::Canvas(6, 10, plat::kWhite));
+  WriteSkin(231, plat::Canvas(6, 10, plat::Rgb(0, 0, 200)));
+  WriteSkin(232, f1);
+  StatusMarks marks;
+  struct State {
+    int background;
+    bool selectArea;
+    bool expanded;
+  };
+  auto build = [](CSkinTreeCtrl& tree, const State& s) {
+    tree.MoveWindow(0, 0, 141, 60);
+    tree.SetBackground(s.background);
+    HTREEITEM parent = tree.InsertItem("North");
+    HTREEITEM area = tree.InsertItem("A1", parent);
+    tree.InsertItem("South");
+    tree.Expand(parent, s.expanded);
+    tree.SetItemInfo(parent, 11, plat::Rgb(33, 242, 244));
+    tree.SetItemInfo(area, 1, plat::Rgb(255, 0, 0));
+    if (s.selectArea) tree.SelectItem(area);
+  };
+  const State states[] = {{187, false, true}, {187, false, true}, {187, true, true}, {188, true, true},
+                          {188, true, false}, {187, false, true}, {187, false, true}};
+  CSkinTreeCtrl ticking;
+  build(ticking, states[0]);
+  plat::Canvas below(141, 60, plat::Rgb(1, 2, 3));
+  for (size_t step = 0; step < std::size(states); ++step) {
+    const State& s = states[step];
+    marks.first.current = static_cast<int>(step % 2);
+    marks.second.current = static_cast<int>((step / 2) % 2);
+    if (step > 0) {
+      ticking.DeleteAllItems();
+      build(ticking, s);
+    }
+    plat::Canvas face = below, fresh = below;
+    ticking.Paint(face);
+    CSkinTreeCtrl once;
+    build(once, s);
+    once.Paint(fresh);
+    int differing = 0;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 141; ++x) differing += face.Pixel(x, y) != fresh.Pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0) << "step " << step;
+    // The frame's white shows the background, its colour the mark.
+    EXPECT_GT(Count(face, plat::Rect{0, 0, 141, 60}, marks.first.current ? plat::Rgb(0, 180, 0) : plat::Rgb(200, 0, 0)),
+              0)
+        << "step " << step;
+  }
+}
+
 }  // namespace
