@@ -425,13 +425,20 @@ const char* EffectInstance::CachedSpriteName(char* fallback, int size) {
   return m_spriteName;
 }
 
+void EffectInstance::LoadSprite(SpriteHandle& handle, bool async) {
+  if (m_spriteEntry && handle.entry() == m_spriteEntry && m_spriteNameDirection == m_direction) return;
+  char longName[1100];
+  const char* name = CachedSpriteName(longName, sizeof longName);
+  handle.Load(name, async);
+  m_spriteEntry = name == m_spriteName ? handle.entry() : nullptr;
+}
+
 void EffectInstance::Draw(int x, int y, int alpha) {
   if (!m_object || !m_object->m_running) return;
-  char longName[1100];
   // The effect object's own handle: it holds this name already (its
   // rectangle loaded it), so no look-up in the sprite cache per draw.
   SpriteHandle& handle = m_object->m_effectSprite;
-  handle.Load(CachedSpriteName(longName, sizeof longName), false);
+  LoadSprite(handle, false);
   SpriteResource* sprite = handle.Get();
   if (!sprite) return;
   int frame = m_action ? m_action->frame : 0;

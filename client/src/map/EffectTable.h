@@ -12,6 +12,8 @@ struct ActionPlayer;
 struct PtrArray;
 class MapObj;
 class MapObj_SkillEffect;
+class SpriteHandle;
+struct SpriteCacheEntry;
 
 struct EffectTemplate {
   uint16_t m_id;
@@ -77,6 +79,9 @@ struct EffectInstance {
   // The sprite file name of m_spriteNameDirection, made once per direction.
   char m_spriteName[128];
   int32_t m_spriteNameDirection;
+  // The cache entry the effect object's handle took for m_spriteName (null
+  // when none or the name was too long to keep).
+  const SpriteCacheEntry* m_spriteEntry;
 
   static EffectInstance* CreateForObjects(MapObj_SkillEffect* object, const EffectTemplate* tmpl, MapObj* source,
                                           MapObj* target);
@@ -94,6 +99,10 @@ struct EffectInstance {
   // The same, kept in the instance while the direction stays (a name too
   // long to keep is made in fallback).
   const char* CachedSpriteName(char* fallback, int size);
+  // Loads the sprite of the current direction into handle (the effect
+  // object's own); while the direction stays and the handle keeps the entry
+  // it took, the name is not compared again.
+  void LoadSprite(SpriteHandle& handle, bool async);
 };
 
 // The frame events of an effect's animation: "CREATEEFFECT:%d",

@@ -232,8 +232,7 @@ void MapObj_SkillEffect::Draw(int x, int y, int alpha) {
 
 bool MapObj_SkillEffect::LoadSprite() {
   if (!m_instance || !m_instance->m_template) return false;
-  char name[1100];
-  m_effectSprite.Load(m_instance->CachedSpriteName(name, sizeof name), true);
+  m_instance->LoadSprite(m_effectSprite, true);
   return SpriteOf(m_effectSprite) != nullptr;
 }
 
