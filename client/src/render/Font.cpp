@@ -67,8 +67,16 @@ struct GlyphRun {
   int16_t length;
   uint8_t colour;  // 0 ink, 1 edge
 };
+// A run of one pixel.
+struct GlyphDot {
+  int16_t dx, dy;
+};
+// No two runs, dots or pixels of a form share a pixel, so their order does
+// not matter: runs and dots are kept by colour, the edge colour's first.
 struct GlyphForm {
   std::vector<GlyphRun> runs;
+  std::vector<GlyphDot> dots;
+  size_t edgeRuns = 0, edgeDots = 0;  // how many of each are the edge colour's
   std::vector<GlyphPixel> pixels;  // the others
   int left = 0, top = 0, right = -1, bottom = -1;  // bounds of dx, dy
 };
@@ -184,6 +192,19 @@ GlyphForm BuildForm(const Font* font, const uint8_t* bits, int w, int h, FormKin
       }
     }
   }
+  // Single pixels apart, each colour's runs together.
+  std::vector<GlyphRun> runs[2];
+  std::vector<GlyphDot> dots[2];
+  for (const GlyphRun& run : form.runs) {
+    if (run.length == 1) dots[run.colour].push_back({run.dx, run.dy});
+    else runs[run.colour].push_back(run);
+  }
+  form.edgeRuns = runs[1].size();
+  form.edgeDots = dots[1].size();
+  form.runs = runs[1];
+  form.runs.insert(form.runs.end(), runs[0].begin(), runs[0].end());
+  form.dots = dots[1];
+  form.dots.insert(form.dots.end(), dots[0].begin(), dots[0].end());
   return form;
 }
 
@@ -212,22 +233,40 @@ template <typename Blend>
     return;
   const bool inside = x + form.left >= clip.left && x + form.right <= clip.right && y + form.top >= clip.top &&
                       y + form.bottom <= clip.bottom;
-  int alphas[5];
-  for (int q = 0; q < 5; ++q) alphas[q] = font->alpha * q / 4;
   const uint16_t colours[2] = {font->color, font->edgeColor};
   uint16_t* const* rows = g_backBuffer->rows;
-  // Runs exist only in the solid forms, where alpha is at least 248.
-  for (const GlyphRun& run : form.runs) {
-    int from = x + run.dx, to = from + run.length;
-    const int py = y + run.dy;
-    if (!inside) {
-      if (py < clip.top || py > clip.bottom) continue;
-      if (from < clip.left) from = clip.left;
-      if (to > clip.right + 1) to = clip.right + 1;
+  // Runs and dots exist only in the solid forms, where alpha is at least 248.
+  auto plotRuns = [&](const GlyphRun* run, const GlyphRun* end, uint16_t colour) {
+    for (; run < end; ++run) {
+      int from = x + run->dx, to = from + run->length;
+      const int py = y + run->dy;
+      if (!inside) {
+        if (py < clip.top || py > clip.bottom) continue;
+        if (from < clip.left) from = clip.left;
+        if (to > clip.right + 1) to = clip.right + 1;
+      }
+      for (uint16_t *p = rows[py] + from, *stop = rows[py] + to; p < stop; ++p) *p = colour;
     }
-    const uint16_t colour = colours[run.colour];
-    for (uint16_t *p = rows[py] + from, *end = rows[py] + to; p < end; ++p) *p = colour;
-  }
+  };
+  auto plotDots = [&](const GlyphDot* dot, const GlyphDot* end, uint16_t colour) {
+    if (inside) {
+      for (; dot < end; ++dot) rows[y + dot->dy][x + dot->dx] = colour;
+      return;
+    }
+    for (; dot < end; ++dot) {
+      const int px = x + dot->dx, py = y + dot->dy;
+      if (px >= clip.left && px <= clip.right && py >= clip.top && py <= clip.bottom) rows[py][px] = colour;
+    }
+  };
+  const GlyphRun* runs = form.runs.data();
+  plotRuns(runs, runs + form.edgeRuns, colours[1]);
+  plotRuns(runs + form.edgeRuns, runs + form.runs.size(), colours[0]);
+  const GlyphDot* dots = form.dots.data();
+  plotDots(dots, dots + form.edgeDots, colours[1]);
+  plotDots(dots + form.edgeDots, dots + form.dots.size(), colours[0]);
+  if (form.pixels.empty()) return;
+  int alphas[5];
+  for (int q = 0; q < 5; ++q) alphas[q] = font->alpha * q / 4;
   for (const GlyphPixel& px : form.pixels) {
     const int px_x = x + px.dx, px_y = y + px.dy;
     if (!inside && (px_x < clip.left || px_x > clip.right || px_y < clip.top || px_y > clip.bottom)) continue;
@@ -250,7 +289,7 @@ uint16_t InlineBlend(uint16_t dst, uint16_t colour, int alpha) {
 }
 
 void DrawForm(const Font* font, const GlyphForm& form, int x, int y) {
-  if (!g_backBuffer || (form.pixels.empty() && form.runs.empty())) return;
+  if (!g_backBuffer || (form.pixels.empty() && form.runs.empty() && form.dots.empty())) return;
   uint16_t (*blend)(uint16_t, uint16_t, int) = g_pixelOps->BlendColor;
   if (blend == g_pixelOps565.BlendColor) DrawFormWith(font, form, x, y, InlineBlend<true>);
   else if (blend == g_pixelOps555.BlendColor) DrawFormWith(font, form, x, y, InlineBlend<false>);
