@@ -177,7 +177,10 @@ def start_client(display, fps):
     log = open(os.path.join(folder, "client.log"), "w")
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
                PLAT_MESSAGEBOX_ANSWER="yes", LD_PRELOAD=SHIM, IDLE_FRAME_COUNT=counter.path)
-    client = subprocess.Popen([CLIENT], cwd=folder, env=env, stdout=log, stderr=log)
+    # IDLE_CLIENT_PREFIX runs the client under a tool (e.g. "heaptrack -o
+    # /tmp/client"); the CPU and memory figures are then the tool's.
+    prefix = os.environ.get("IDLE_CLIENT_PREFIX", "").split()
+    client = subprocess.Popen(prefix + [CLIENT], cwd=folder, env=env, stdout=log, stderr=log)
     # The line the client writes to its system log once the window shows
     # the game and its start-up loading is over.
     end = time.monotonic() + 60
