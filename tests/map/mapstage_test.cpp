@@ -30,6 +30,7 @@
 #include "client/src/render/Bitmap16.h"
 #include "client/src/render/Primitives.h"
 #include "client/src/render/Sprite.h"
+#include "client/src/render/sprCache.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/formats/sprite/SpriteWriter.h"
@@ -290,5 +291,37 @@ TEST_F(SampleMap, AnEnteredMapShowsItsSplashThenItsReveal) {
   FreeBitmap16(ground);
   FreeFont(g_middleFont);
   SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
+}
+}  // namespace
+
+namespace {
+// Entering the game frees the sprites nobody holds any more (the login
+// screen's); the ones still held stay.
+TEST_F(SampleMap, EnteringTheGameFreesTheReleasedSprites) {
+  rendertest::Screen screen(800, 600, 0x1234);
+  SpriteCache* cache = SpriteCache::Instance();
+  auto released = [cache] {
+    int n = 0;
+    for (int b = 0; b < 8; ++b) n += cache->GetBucket(b)->ReleasedCount();
+    return n;
+  };
+  SpriteHandle held("login\\kept.spr", false);
+  {
+    SpriteHandle gone[3];
+    gone[0].Load("login\\bg0.spr", false);
+    gone[1].Load("login\\bg1.spr", false);
+    gone[2].Load("login\\bg2.spr", false);
+  }
+  ASSERT_GE(released(), 3);
+  auto find = [cache](const char* name) {
+    const uint32_t hash = static_cast<uint32_t>(HashSpriteName(name));
+    return cache->GetBucket(hash & 7)->Find(name, hash);
+  };
+  ASSERT_NE(find("login\\bg0.spr"), nullptr);
+  ASSERT_TRUE(GameStage::Init(0));
+  for (const char* name : {"login\\bg0.spr", "login\\bg1.spr", "login\\bg2.spr"})
+    EXPECT_EQ(find(name), nullptr) << name;
+  EXPECT_EQ(find("login\\kept.spr"), held.entry());
+  GameStage::Exit();
 }
 }  // namespace

@@ -173,6 +173,9 @@ Map* CurrentMap() { return g_map; }
 Bitmap16* TileCache() { return g_tileCache; }
 
 bool Init(int) {
+  // What the login screen let go of (its art, its windows' pictures) is
+  // not kept for a return that may never come.
+  SpriteCache::Instance()->FlushReleased();
   g_inGame = true;
   g_loadedMapId = -1;
   SetFrameRate(SystemConfig::Instance()->fps, 1000);
