@@ -133,6 +133,88 @@ TEST(RichText, PastAHundredLinesTheOldestParagraphsGo) {
   EXPECT_EQ(one.layout().items.size(), 1u);
 }
 
+// Paragraph i of a long conversation: an object lower than the text alone,
+// a text wrapping over three lines, or an object taller than the text
+// before a short text.
+int AddParagraph(RichTextBox& box, int i) {
+  switch (i % 3) {
+    case 0:
+      box.AddItem(0, 4, true);
+      return 1;
+    case 1:
+      box.AddTextF(0, 0, "%03d%s\n", i, std::string(22, 'w').c_str());
+      return 25;
+    default:
+      box.AddItem(0, 14, false);
+      box.AddTextF(0, 0, "t%03d\n", i);
+      return 5;
+  }
+}
+
+class CountingOps : public FixedOps {
+ public:
+  using FixedOps::FixedOps;
+  int Width(int code) override {
+    ++widths;
+    return FixedOps::Width(code);
+  }
+  int widths = 0;
+};
+
+TEST(RichText, ALineAddedToALongTextMeasuresThatLineAloneAndDrawsAsALayoutFromTheTop) {
+  CountingOps text, objects(true);
+  RichTextBox box;
+  box.Setup(1, 60, 75, &text, &objects);
+  int trims = 0;
+  for (int i = 0; i < 400; ++i) {
+    const int before = box.LineCount();
+    text.widths = objects.widths = 0;
+    const int codes = AddParagraph(box, i);
+    box.Layout();
+    if (box.LineCount() < before) ++trims;
+    ASSERT_EQ(text.widths + objects.widths, codes) << "paragraph " << i << " (" << before << " lines before)";
+    ASSERT_LE(box.LineCount(), 104);
+  }
+  EXPECT_GE(trims, 5) << "the oldest paragraphs went several times";
+
+  // The same paragraphs laid out at once in a new box (a paragraph is two
+  // items, or three with the tall object).
+  int first = 400;
+  for (size_t items = 0; items < box.layout().items.size();) items += --first % 3 == 2 ? 3 : 2;
+  RichTextBox fresh;
+  FixedOps freshText, freshObjects(true);
+  fresh.Setup(1, 60, 75, &freshText, &freshObjects);
+  for (int i = first; i < 400; ++i) AddParagraph(fresh, i);
+  ASSERT_EQ(fresh.layout().items.size(), box.layout().items.size());
+  fresh.Layout();
+  ASSERT_EQ(fresh.LineCount(), box.LineCount());
+  for (int l = 0; l < box.LineCount(); ++l) {
+    const RichTextLine& a = box.layout().lines[l];
+    const RichTextLine& b = fresh.layout().lines[l];
+    EXPECT_EQ(a.y, b.y) << "line " << l;
+    EXPECT_EQ(a.height, b.height) << "line " << l;
+    EXPECT_EQ(a.startItem, b.startItem) << "line " << l;
+    EXPECT_EQ(a.startByte, b.startByte) << "line " << l;
+  }
+  for (int scroll : {0, 1, 7, box.LineCount() / 2, box.GetFirstVisibleLine()}) {
+    text.drawn.clear(), objects.drawn.clear(), freshText.drawn.clear(), freshObjects.drawn.clear();
+    box.SetScrollLine(scroll), fresh.SetScrollLine(scroll);
+    box.Draw(10, 20, nullptr), fresh.Draw(10, 20, nullptr);
+    ASSERT_EQ(text.drawn.size(), freshText.drawn.size()) << "scrolled to " << scroll;
+    ASSERT_EQ(objects.drawn.size(), freshObjects.drawn.size()) << "scrolled to " << scroll;
+    ASSERT_FALSE(text.drawn.empty());
+    for (size_t k = 0; k < text.drawn.size(); ++k) {
+      EXPECT_EQ(text.drawn[k].code, freshText.drawn[k].code);
+      EXPECT_EQ(text.drawn[k].x, freshText.drawn[k].x);
+      EXPECT_EQ(text.drawn[k].y, freshText.drawn[k].y) << "scrolled to " << scroll << ", code " << k;
+    }
+    for (size_t k = 0; k < objects.drawn.size(); ++k) {
+      EXPECT_EQ(objects.drawn[k].x, freshObjects.drawn[k].x);
+      EXPECT_EQ(objects.drawn[k].y, freshObjects.drawn[k].y) << "scrolled to " << scroll << ", object " << k;
+    }
+  }
+}
+
 int g_hovers = 0, g_holds = 0;
 TEST(RichText, LinksAnswerTheMouse) {
   static const RichTextLinkHandlers kHandlers = {

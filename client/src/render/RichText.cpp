@@ -181,16 +181,43 @@ void RichTextBox::Layout() {
         cut = i;
         break;
       }
-    if (cut >= 0) {
-      for (int i = 0; i <= cut; ++i) FreeItem(layout_.items[i]);
-      layout_.items.erase(layout_.items.begin(), layout_.items.begin() + cut + 1);
-      layout_.insertIndex -= cut + 1;
-      layout_.laidCount = 0;
-      layout_.firstVisible = 0;
-    }
+    if (cut >= 0) DropThrough(cut);
   }
   if (layout_.laidCount < static_cast<int>(layout_.items.size())) LayOutFrom(layout_.laidCount);
   laidOut_ = true;
+}
+
+void RichTextBox::DropThrough(int cut) {
+  auto& items = layout_.items;
+  auto& lines = layout_.lines;
+  // The break opened a line that starts at the next item: that line becomes
+  // the first. Only the first line's height differs from a layout from the
+  // top (no break opened it), so nothing is measured again.
+  const bool laid = cut < layout_.laidCount;
+  const int top = laid ? items[cut]->lastLine : 0;
+  for (int i = 0; i <= cut; ++i) FreeItem(items[i]);
+  items.erase(items.begin(), items.begin() + cut + 1);
+  layout_.insertIndex -= cut + 1;
+  layout_.firstVisible = 0;
+  if (!laid || top >= static_cast<int>(lines.size())) {
+    layout_.laidCount = 0;
+    return;
+  }
+  layout_.laidCount -= cut + 1;
+  lines.erase(lines.begin(), lines.begin() + top);
+  const int dy = lines[0].y + lines[0].height - lines[0].contentHeight;
+  lines[0].height = lines[0].contentHeight;
+  lines[0].y = 0;
+  for (size_t l = 0; l < lines.size(); ++l) {
+    if (l > 0) lines[l].y = static_cast<int16_t>(lines[l].y - dy);
+    lines[l].startItem -= cut + 1;
+  }
+  for (int i = 0; i < layout_.laidCount; ++i) {
+    RichTextItem& item = *items[i];
+    item.firstLine -= top;
+    item.lastLine -= top;
+    for (RichTextPiece& p : item.pieces) p.line -= top;
+  }
 }
 
 template <typename Visit>
@@ -245,7 +272,10 @@ void RichTextBox::LayOutFrom(int first) {
       item.value1 = handlerValue1_;
       item.value2 = handlerValue2_;
     }
-    auto raise = [&](int h) { lines[current].height = static_cast<int16_t>(std::max<int>(lines[current].height, h)); };
+    auto raise = [&](int h) {
+      lines[current].height = static_cast<int16_t>(std::max<int>(lines[current].height, h));
+      lines[current].contentHeight = static_cast<int16_t>(std::max<int>(lines[current].contentHeight, h));
+    };
     if (item.kind == RichTextItem::kObject) {
       if (!item.ops) {
         item.lastLine = current, item.endX = penX;
@@ -264,7 +294,7 @@ void RichTextBox::LayOutFrom(int first) {
       item.pieces.push_back({current, left, penX});
     } else if (item.kind == RichTextItem::kBreak) {
       current = NewLine(i + 1, 0);
-      raise(refHeight);
+      lines[current].height = static_cast<int16_t>(std::max<int>(lines[current].height, refHeight));
       penX = 0;
     } else if (item.text) {
       int left = penX;

@@ -48,6 +48,9 @@ struct RichTextItem {
 
 struct RichTextLine {
   int16_t height = 0, y = 0, indent = 0;
+  // The tallest code or object on the line (height also counts the line
+  // break that opened it).
+  int16_t contentHeight = 0;
   int startItem = 0, startByte = 0;
 };
 
@@ -101,6 +104,9 @@ class RichTextBox {
 
  private:
   void LayOutFrom(int first);
+  // Drops the items up to and including the line break at `cut`; the lines
+  // after it keep their layout, moved up as if laid out from the top.
+  void DropThrough(int cut);
   // Calls visit(code, byte, line, x) for each code of a text item, or once
   // for an object, in layout order; false from visit stops.
   template <typename Visit>
