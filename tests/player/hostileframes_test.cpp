@@ -195,14 +195,11 @@ class HostileWindows : public HostileFrames {
       Bytes probe(4);
       PutU32(probe.data(), static_cast<uint32_t>(mark));
       if (!peer_.Send(64, 106, probe)) return -1;
-      bool handled = false;
-      for (int tries = 0; tries < 5000 && !handled; ++tries) {
+      const bool handled = FrameUntil([&] { return g_character->hudValue == mark; }, 10000, [&] {
         const double start = NowMs();
         Frame();
         slowest = std::max(slowest, NowMs() - start);
-        handled = g_character->hudValue == mark;
-        if (!handled) usleep(2000);
-      }
+      });
       if (!handled) return -1;
     }
     return slowest;

@@ -144,8 +144,14 @@ class GameHarness : public ::testing::Test {
   // Frames until the condition holds; the network threads deliver in between.
   template <typename F>
   bool FrameUntil(F cond, int ms = 3000) {
+    return FrameUntil(cond, ms, [this] { Frame(); });
+  }
+  // The same with the test's own frame step (one that also measures the
+  // frame, say).
+  template <typename F, typename Step>
+  bool FrameUntil(F cond, int ms, Step step) {
     for (int i = 0; i < ms / 2; ++i) {
-      Frame();
+      step();
       if (cond()) return true;
       usleep(2000);
     }
