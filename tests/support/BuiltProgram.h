@@ -2,8 +2,8 @@
 // running test program. The build folder is the nearest folder above the
 // test program that holds "CMakeCache.txt"; it names its source folder in
 // "source_folder.txt". The compile definitions name each program by its
-// path inside the build folder (CLIENT_PROGRAM and the like) and each file
-// by its path inside the sources, so a test source compiles to the same
+// path inside the build folder (CLIENT_IN_BUILD and the like) and the files
+// are named by their path inside the sources, so a test source compiles to the same
 // object in every clone of the repository and comes from the shared compile
 // cache.
 #pragma once
@@ -59,3 +59,31 @@ inline const char* SourcePath(const char* inSources) {
 }
 
 }  // namespace testsupport
+
+// The programs a test target names by their path in the build folder
+// (CLIENT_IN_BUILD and the like, from its CMakeLists.txt), and the source
+// files the tests run.
+#ifdef CLIENT_IN_BUILD
+#define CLIENT_PROGRAM testsupport::BuiltProgram(CLIENT_IN_BUILD)
+#endif
+#ifdef SAMPLEDATA_IN_BUILD
+#define SAMPLEDATA_PROGRAM testsupport::BuiltProgram(SAMPLEDATA_IN_BUILD)
+#endif
+#ifdef LAUNCHER_IN_BUILD
+#define LAUNCHER_PROGRAM testsupport::BuiltProgram(LAUNCHER_IN_BUILD)
+#endif
+#ifdef GAMEPEER_IN_BUILD
+#define GAMEPEER_PROGRAM testsupport::BuiltProgram(GAMEPEER_IN_BUILD)
+#endif
+#ifdef TEXTCHECK_IN_BUILD
+#define TEXTCHECK_PROGRAM testsupport::BuiltProgram(TEXTCHECK_IN_BUILD)
+#endif
+#ifdef MAPVIEW_IN_BUILD
+#define MAPVIEW_PROGRAM testsupport::BuiltProgram(MAPVIEW_IN_BUILD)
+#endif
+#ifdef DEMO_IN_BUILD
+#define DEMO_PROGRAM testsupport::BuiltProgram(DEMO_IN_BUILD)
+#endif
+#define FAKE_UPDATE_SERVER_SCRIPT testsupport::SourcePath("tests/support/fake_update_server.py")
+#define GOLDEN_FOLDER testsupport::SourcePath("tests/display_e2e/golden")
+#define DEMO_SCRIPT testsupport::SourcePath("scripts/demo")
