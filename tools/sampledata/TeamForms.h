@@ -68,10 +68,13 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
     text("team_name" + n, 50, y + 2, 90, "");
     text("team_f" + n, 142, y + 2, 24, "");
     box("team_header" + n, 36, y + 16, 12, 12);
-    box("team_hp" + n, 50, y + 16, 110, 6);
-    box("team_mp" + n, 50, y + 24, 110, 6);
+    // The own bars carry their "value/maximum" digits, one line each, so
+    // they are a text line tall and a line apart; the buffs go below them.
+    const int hpY = s == 1 ? 14 : 16, mpY = s == 1 ? 28 : 24, barH = s == 1 ? 12 : 6, buffY = s == 1 ? 41 : 31;
+    box("team_hp" + n, 50, y + hpY, 110, barH);
+    box("team_mp" + n, 50, y + mpY, 110, barH);
     if (s >= 2) box("team_head" + n + "job1", 22, y + 22, 12, 12);
-    for (int i = 1; i <= 12; ++i) box("team_b" + n + std::to_string(i), 50 + 9 * (i - 1), y + 31, 8, 5);
+    for (int i = 1; i <= 12; ++i) box("team_b" + n + std::to_string(i), 50 + 9 * (i - 1), y + buffY, 8, 5);
     for (int r = 1; r <= 2 && s >= 2; ++r) {
       std::string rr = std::to_string(r);
       int x = 170 + 40 * (r - 1);
