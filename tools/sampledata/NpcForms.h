@@ -115,10 +115,11 @@ inline std::vector<FormLayout> NpcFormLayouts() {
                    Button("rwkejie", "可接", 30)},
                   {Area("db", 150, 210), Bar(",,bar1,bar1bak", 210)}},
                  ""});
-  // Below the bar's side buttons, clear of the bar and the right edge.
-  out.push_back({"activitytrack", 620, 404, 168,
-                 {{Button("up", "-", 18), Button("quest", "任务", 40), Button("lock", "锁", 24)},
-                  {Area("db", 150, 80), Bar(",,bar1,bar1bak", 80)}},
+  // Below the bar's side buttons, clear of the bar and the right edge. The
+  // activity list has no title row of its own: the quest tracker's "- 任务 锁"
+  // is the one tracking bar on the screen.
+  out.push_back({"activitytrack", 620, 426, 168,
+                 {{Area("db", 150, 80), Bar(",,bar1,bar1bak", 80)}},
                  ""});
   return out;
 }
