@@ -214,7 +214,9 @@ TEST(MemAllocTest, FailureWritesStackThenSizeLineAndMemoryStatus) {
   EXPECT_NE(stack.find(" offset:"), std::string::npos) << "no frame line in\n" << stack;
 
   const std::string failure = dump.substr(dashesAt + dashes.size());
-  const std::string sizeLine = "TIME2026/12/14 08:00:00tests/core/PtrArray_test.cpp:" +
+  // The call site as the compiler names this file (the compile cache may
+  // give it relative to the build folder).
+  const std::string sizeLine = std::string("TIME2026/12/14 08:00:00") + __FILE__ + ":" +
                                std::to_string(line) + " malloc size(" + std::to_string(huge) +
                                "), fail\n\nMemroy Status:\nTotalPhys: ";
   EXPECT_EQ(failure.substr(0, sizeLine.size()), sizeLine) << failure;
