@@ -71,10 +71,17 @@ bool TypeTheSampleLogin(worldrun::Screen& s, std::string* failed) {
     login = s.WaitFor([&] { return panel(20, 440); }, 3000);
   }
   if (!login) return *failed = "no login panel", false;
-  s.Click(20 + 60 + 20, 440 + 10 + 8);
-  s.Run("xdotool type --delay 40 demo");
-  s.Click(20 + 60 + 20, 440 + 34 + 8);
-  s.Run("xdotool type --delay 40 demo1234");
+  // Each field takes the keys once the client has put its caret there: a
+  // key sent with the click can reach the field that still has the focus.
+  auto typeInto = [&](int y, const char* text) {
+    const bool shot = s.Shot();
+    const worldrun::Rgb was = s.Mean(20 + 60, y, 120, 16);
+    s.Click(20 + 60 + 20, y + 8);
+    if (shot) s.WaitForChange(20 + 60, y, 120, 16, was, 3000);
+    s.Run(std::string("xdotool type --delay 40 ") + text);
+  };
+  typeInto(440 + 10, "demo");
+  typeInto(440 + 34, "demo1234");
   s.Click(20 + 222 + 20, 440 + 10 + 10);
   return true;
 }
