@@ -56,6 +56,18 @@ class MarketStage : public testsupport::GameHarness {
     EnterMapOne();
     ASSERT_TRUE(Deliver(73, 5, gp::Money(1000)));
   }
+  // The client's frames reach the peer on its own thread: waits until it
+  // has n of them (or more), then answers how many it has.
+  size_t SentOnceArrived(uint8_t main, uint8_t sub, size_t n) {
+    peer_.WaitUntilReceived(
+        [&](const std::vector<gp::Frame>& all) {
+          size_t count = 0;
+          for (const gp::Frame& f : all) count += f.main == main && f.sub == sub;
+          return count >= n;
+        },
+        3000);
+    return Sent(main, sub).size();
+  }
   void TearDown() override {
     GameHarness::TearDown();
     ItemTemplateTable::Free(g_itemTemplates);
@@ -131,7 +143,7 @@ TEST_F(MarketStage, TheHudButtonTogglesTheMarketAndReopensTheFormItWasClosedOn) 
   EXPECT_FALSE(ui_->GetForm("mysell")->open);
   ClickOn("Main1", "jishou");
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Sent(120, 0).size(), 2u);
+  EXPECT_EQ(SentOnceArrived(120, 0, 2), 2u);
   EXPECT_TRUE(ui_->GetForm("mysell")->open);
   EXPECT_FALSE(ui_->GetForm("sell")->open);
   EXPECT_EQ(Market()->current, ui_->GetForm("mysell"));
@@ -155,7 +167,7 @@ TEST_F(MarketStage, TheHudButtonTogglesTheMarketAndReopensTheFormItWasClosedOn) 
   EXPECT_EQ(Market()->view, 0);
   EXPECT_EQ(Market()->ActiveList().size(), 1u);
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Sent(120, 0).size(), 4u);
+  EXPECT_EQ(SentOnceArrived(120, 0, 4), 4u);
 }
 
 TEST_F(MarketStage, ThePriceBoxTheFeeAndTheSplitCount) {
