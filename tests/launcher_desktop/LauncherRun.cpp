@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,8 @@
 namespace launcherscreen {
 
 namespace fs = std::filesystem;
+
+constexpr plat::Color kSampleHome = plat::Rgb(0x12, 0xab, 0x34);  // the sample home page's background
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,14 +38,30 @@ bool Screenshot(const std::string& display, plat::Canvas* out) {
   return true;
 }
 
-bool FindGreen(const plat::Canvas& shot, plat::Rect* box) {
+bool FindPage(const plat::Canvas& shot, plat::Color colour, plat::Rect* box) {
   *box = plat::Rect{};
   for (int y = 0; y < shot.height(); ++y) {
     for (int x = 0; x < shot.width(); ++x) {
-      if (shot.Pixel(x, y) == plat::Rgb(0x12, 0xab, 0x34)) *box = box->Union(plat::Rect{x, y, x + 1, y + 1});
+      if (shot.Pixel(x, y) == colour) *box = box->Union(plat::Rect{x, y, x + 1, y + 1});
     }
   }
   return box->Width() > 100 && box->Height() > 100;
+}
+
+bool FindGreen(const plat::Canvas& shot, plat::Rect* box) { return FindPage(shot, kSampleHome, box); }
+
+bool WaitForPage(const std::string& display, plat::Color colour, plat::Canvas* shot, plat::Rect* box, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
+    if (Screenshot(display, shot) && FindPage(*shot, colour, box)) return true;
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+bool ClickAt(const std::string& display, int x, int y) {
+  const std::string cmd = "DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(x) + " " +
+                          std::to_string(y) + " click 1";
+  return std::system(cmd.c_str()) == 0;
 }
 
 LauncherRun::LauncherRun(int rate, size_t bigSize) {
@@ -82,17 +101,7 @@ std::unique_ptr<testsupport::ChildProcess> LauncherRun::Start() const {
 }
 
 bool LauncherRun::WaitForWindow(plat::Canvas* shot, plat::Rect* green) const {
-  for (int i = 0; i < 160; ++i) {
-    usleep(250 * 1000);
-    if (Screenshot(xvfb.display(), shot) && FindGreen(*shot, green)) return true;
-  }
-  return false;
-}
-
-bool LauncherRun::Click(int x, int y) const {
-  const std::string cmd = "DISPLAY=" + xvfb.display() + " xdotool mousemove " + std::to_string(x) + " " +
-                          std::to_string(y) + " sleep 0.1 click 1";
-  return std::system(cmd.c_str()) == 0;
+  return WaitForPage(xvfb.display(), kSampleHome, shot, green, 60000);
 }
 
 }  // namespace launcherscreen

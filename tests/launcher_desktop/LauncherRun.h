@@ -20,8 +20,14 @@ inline constexpr int kLeft = (1024 - 874) / 2, kTop = (768 - 656) / 2;
 
 std::string ReadFile(const std::filesystem::path& path);
 bool Screenshot(const std::string& display, plat::Canvas* out);
-// The bounding box of the home page's colour.
+// The bounding box of a page's colour: true when it fills more than
+// 100 x 100 pixels. FindGreen looks for the sample home page's.
+bool FindPage(const plat::Canvas& shot, plat::Color colour, plat::Rect* box);
 bool FindGreen(const plat::Canvas& shot, plat::Rect* box);
+// Takes screenshots one after another until a page of that colour shows.
+bool WaitForPage(const std::string& display, plat::Color colour, plat::Canvas* shot, plat::Rect* box, int ms);
+// Moves the pointer to a point of the screen and, once it is there, clicks.
+bool ClickAt(const std::string& display, int x, int y);
 
 // A sample run folder whose update servers are local: nginx serves version
 // 1.0.1's three files (throttled to rate bytes per second and connection
@@ -36,7 +42,7 @@ struct LauncherRun {
   // Waits for the home page: the start-up has finished.
   bool WaitForWindow(plat::Canvas* shot, plat::Rect* green) const;
   // Clicks at a point of the screen.
-  bool Click(int x, int y) const;
+  bool Click(int x, int y) const { return ClickAt(xvfb.display(), x, y); }
   bool ClickStart() const { return Click(kLeft + 615 + 90, kTop + 558 + 32); }
 
   localservers::ScratchDir scratch{"tessaly-launcher-screen"};

@@ -107,8 +107,7 @@ TEST(LauncherWithClient, StartUpdatesTheSampleAreaAndTheBuiltClientComesUp) {
   ASSERT_GT(pid, 0);
   // Started and up is all this test asks; the client's own close is tested
   // by its own tests.
-  kill(pid, SIGKILL);
-  for (int i = 0; i < 100 && fs::exists("/proc/" + std::to_string(pid)); ++i) usleep(20000);
+  testsupport::KillAndWait(pid);
 }
 
 // The launcher demo as a player meets it: the sample world's line runs,
@@ -153,10 +152,7 @@ TEST(LauncherWithClient, TheStartedClientLogsInWithTheSampleAccount) {
   ASSERT_GT(pid, 0) << "no client running";
   struct Kill {
     int pid;
-    ~Kill() {
-      kill(pid, SIGKILL);
-      for (int i = 0; i < 100 && fs::exists("/proc/" + std::to_string(pid)); ++i) usleep(20000);
-    }
+    ~Kill() { testsupport::KillAndWait(pid); }
   } end{pid};
 
   // The client's window: 800 x 600 somewhere on the screen.
@@ -249,36 +245,21 @@ TEST(LauncherWithClient, TheDemoScriptsStartedClientLogsInAfterTheLauncherHasExi
   } stopDemo{demo};
   // The demo's home page (#203040) fills the launcher's web view once its start-up is over.
   plat::Canvas shot;
-  bool home = false;
-  for (int i = 0; i < 480 && !home; ++i) {
-    usleep(250 * 1000);
-    plat::Rect box;
-    if (!launcherscreen::Screenshot(xvfb.display(), &shot)) continue;
-    for (int y = 0; y < shot.height(); y += 2)
-      for (int x = 0; x < shot.width(); x += 2)
-        if (shot.Pixel(x, y) == plat::Rgb(0x20, 0x30, 0x40)) box = box.Union(plat::Rect{x, y, x + 1, y + 1});
-    home = box.Width() > 100 && box.Height() > 100;
-  }
-  ASSERT_TRUE(home) << demo.Stderr();
+  plat::Rect home;
+  ASSERT_TRUE(launcherscreen::WaitForPage(xvfb.display(), plat::Rgb(0x20, 0x30, 0x40), &shot, &home, 150000))
+      << demo.Stderr();
   const std::string folder = fs::canonical(run).string();
   const int launcher = FindProcess(fs::canonical(LAUNCHER_PROGRAM).string(), folder);
   ASSERT_GT(launcher, 0) << "no launcher running";
-  const std::string click = "DISPLAY=" + xvfb.display() + " xdotool mousemove " +
-                            std::to_string(launcherscreen::kLeft + 615 + 90) + " " +
-                            std::to_string(launcherscreen::kTop + 558 + 32) + " sleep 0.1 click 1";
-  ASSERT_EQ(std::system(click.c_str()), 0);
+  ASSERT_TRUE(launcherscreen::ClickAt(xvfb.display(), launcherscreen::kLeft + 615 + 90, launcherscreen::kTop + 558 + 32));
   // START closes the launcher once the client is started.
-  for (int i = 0; i < 600 && fs::exists("/proc/" + std::to_string(launcher)); ++i) usleep(50000);
-  ASSERT_FALSE(fs::exists("/proc/" + std::to_string(launcher))) << "the launcher did not close";
+  ASSERT_TRUE(testsupport::WaitForExit(launcher, 30000)) << "the launcher did not close";
   ASSERT_TRUE(demo.WaitForText("run/system.log", "create window end.", 30000)) << "no client started";
   const int client = FindProcess(fs::canonical(CLIENT_PROGRAM).string(), folder);
   ASSERT_GT(client, 0) << "no client running";
   struct Kill {
     int pid;
-    ~Kill() {
-      kill(pid, SIGKILL);
-      for (int i = 0; i < 100 && fs::exists("/proc/" + std::to_string(pid)); ++i) usleep(20000);
-    }
+    ~Kill() { testsupport::KillAndWait(pid); }
   } end{client};
   worldrun::Screen s(xvfb.display());
   ASSERT_TRUE(PlaceClientWindow(s, xvfb.display())) << "no client window";

@@ -35,6 +35,13 @@ class ChildProcess {
   int status_ = -1;
 };
 
+// Waits until the process has ended, whether it is a child of the test or
+// not (woken by its end, not by polling); true once it has ended or when
+// there is no such process.
+bool WaitForExit(pid_t pid, int timeoutMs);
+// Ends a process the test found (not its child) and waits until it is gone.
+void KillAndWait(pid_t pid, int timeoutMs = 5000);
+
 // What a shell command writes to its standard output.
 std::string CommandOutput(const std::string& command);
 
