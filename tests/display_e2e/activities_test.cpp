@@ -31,12 +31,6 @@ int CountIn(const worldrun::Screen& s, int x0, int y0, int w, int h, bool (*test
   return n;
 }
 
-size_t Count(gp::GamePeer& peer, uint8_t main, uint8_t sub) {
-  size_t n = 0;
-  for (const gp::Frame& f : peer.Received()) n += f.main == main && f.sub == sub;
-  return n;
-}
-
 TEST(Activities, TheDiceTableAndTheArenaBet) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
@@ -64,7 +58,7 @@ TEST(Activities, TheDiceTableAndTheArenaBet) {
   s.Click(gx + 20 + 40, gy + 220 + 8);
   s.Run("xdotool type --delay 80 999");
   s.Click(gx + 40 + 40, gy + 260 + 10);
-  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 81, 9) > 1; }, 2000));
+  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 81, 9) > 1; }, 2000));
   s.Tap("Return");  // the refusal's box goes
   // Dice 3 and 4 mark small, 4 and 4 big (the marks are one thin glyph each).
   ASSERT_TRUE(w.peer.Send(81, 8, gp::GambleDiceBody(3, 4)));
@@ -174,7 +168,7 @@ TEST(Activities, FishingAndTheCountry) {
   ASSERT_TRUE(s.WaitFor([&] { return HookPixels(s) == 0; }, 20000)) << "the game stays";
   EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(4000));
   ASSERT_TRUE(w.peer.WaitForFrame(74, 1, 10000)) << w.client->Stderr();
-  EXPECT_EQ(Count(w.peer, 147, 1), 0u);
+  EXPECT_EQ(gp::CountFrames(w.peer.Received(), 147, 1), 0u);
 
   // Another game, a fish clicked: its key is sent once, and the game is over.
   ASSERT_TRUE(w.peer.Send(147, 0, gp::CropGameBody(1, 60000, keys)));
@@ -188,7 +182,7 @@ TEST(Activities, FishingAndTheCountry) {
   EXPECT_LE(picked, 108);
   ASSERT_TRUE(s.WaitFor([&] { return HookPixels(s) == 0; }, 10000)) << "the game stays";
   s.Click(fx, fy);
-  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 147, 1) > 1; }, 2000));
+  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 147, 1) > 1; }, 2000));
 
   // The country window of a king (the office badge 1 on the hero), then its state.
   const int cx = sampledata::kCountryX, cy = sampledata::kCountryY;
@@ -255,10 +249,10 @@ TEST(Activities, FishingAndTheCountry) {
   EXPECT_EQ(GetU32(donated.data()), 4321u);
 
   // "x" tells the country (125/22); the holder frees the window without its 74/1.
-  const size_t closes = Count(w.peer, 74, 1);
+  const size_t closes = gp::CountFrames(w.peer.Received(), 74, 1);
   s.Click(cx + 384 + 9, cy + 4 + 10);
   ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 125 && f.sub == 22; }, 10000));
-  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 74, 1) > closes; }, 2000));
+  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 74, 1) > closes; }, 2000));
 }
 
 }  // namespace

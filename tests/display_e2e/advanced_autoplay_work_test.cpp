@@ -54,19 +54,13 @@ std::string SettingsFile() {
 }
 
 // The monsters of the field struck so far (casts and plain attacks), in order.
-std::vector<uint32_t> Hits(gp::GamePeer& peer) {
+std::vector<uint32_t> Hits(const std::vector<gp::Frame>& frames) {
   std::vector<uint32_t> out;
-  for (const gp::Frame& f : peer.Received()) {
+  for (const gp::Frame& f : frames) {
     uint32_t id = 0;
     if (gp::ReadMonsterHit(f, &id) && id >= kWolf && id < kWolf + 3) out.push_back(id);
   }
   return out;
-}
-
-size_t Count(gp::GamePeer& peer, uint8_t main, uint8_t sub) {
-  size_t n = 0;
-  for (const gp::Frame& f : peer.Received()) n += f.main == main && f.sub == sub ? 1 : 0;
-  return n;
 }
 
 std::string Summary(gp::GamePeer& peer) {
@@ -75,7 +69,7 @@ std::string Summary(gp::GamePeer& peer) {
   std::string out = "frames:";
   for (auto& [k, n] : kinds) out += " " + std::to_string(k / 1000) + "/" + std::to_string(k % 1000) + "x" + std::to_string(n);
   out += "\nhits:";
-  for (uint32_t id : Hits(peer)) out += " " + std::to_string(id);
+  for (uint32_t id : Hits(peer.Received())) out += " " + std::to_string(id);
   return out;
 }
 
@@ -135,16 +129,16 @@ TEST(AdvancedAutoPlayAtWork, FightsByPriorityPicksUpBlueHealsRevivesAndLeavesOnT
 
   // The wolves, the nearer first, then the king (second priority); each is
   // struck until it falls before the next one is.
-  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
         std::map<uint32_t, int> n;
-        for (uint32_t id : Hits(w.peer)) ++n[id];
+        for (uint32_t id : Hits(got)) ++n[id];
         return n.size() == 3 && std::all_of(n.begin(), n.end(), [](auto& e) { return e.second >= 3; });
       },
       150000))
       << Summary(w.peer) << w.client->Stderr();
   const auto kingFell = std::chrono::steady_clock::now();  // its last blow killed the hero
   std::vector<uint32_t> order;
-  for (uint32_t id : Hits(w.peer))
+  for (uint32_t id : Hits(w.peer.Received()))
     if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
   EXPECT_EQ(order, (std::vector<uint32_t>{kWolf, kWolf + 1, kWolf + 2}));
   bool cast = false;
@@ -160,7 +154,7 @@ TEST(AdvancedAutoPlayAtWork, FightsByPriorityPicksUpBlueHealsRevivesAndLeavesOnT
       std::chrono::duration<double>(std::chrono::steady_clock::now() - kingFell).count();
   EXPECT_GE(waited, 1.0) << "64/42 before the two seconds";
   EXPECT_LE(waited, 12.0);
-  EXPECT_EQ(Count(w.peer, 64, 20), 0u) << "not at the home point";
+  EXPECT_EQ(gp::CountFrames(w.peer.Received(), 64, 20), 0u) << "not at the home point";
 
   // The first wolf's blue coat (the first ground item) is asked for alone;
   // no white coat ever.
@@ -180,11 +174,11 @@ TEST(AdvancedAutoPlayAtWork, FightsByPriorityPicksUpBlueHealsRevivesAndLeavesOnT
   // HP at 40 %: the "hp11" potion is used. The world's answer to the revival
   // (HP whole) may still be on its way, so the 40 % is told again every two
   // seconds until the potion comes.
-  const size_t used = Count(w.peer, 73, 2);
+  const size_t used = gp::CountFrames(w.peer.Received(), 73, 2);
   bool drunk = false;
   for (int round = 0; round < 10 && !drunk; ++round) {
     ASSERT_TRUE(w.peer.Send(64, 12, gp::Vitals(kHero, 400, gp::AutoplayScene::kHeroMaxHp, 100, 100)));
-    drunk = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 73, 2) > used; }, 2000);
+    drunk = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 73, 2) > used; }, 2000);
   }
   EXPECT_TRUE(drunk) << Summary(w.peer);
 

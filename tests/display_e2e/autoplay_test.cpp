@@ -35,9 +35,9 @@ constexpr int kStartX = sampledata::kAutoX + 170 + 30, kStartY = sampledata::kAu
 constexpr int kExitX = 340 + 104 + 20, kExitY = 60 + 9;
 
 // The monsters hit so far, in the order the server got the hits.
-std::vector<uint32_t> Hits(gp::GamePeer& peer) {
+std::vector<uint32_t> Hits(const std::vector<gp::Frame>& frames) {
   std::vector<uint32_t> out;
-  for (const gp::Frame& f : peer.Received()) {
+  for (const gp::Frame& f : frames) {
     uint32_t id = 0;
     if (gp::ReadMonsterHit(f, &id) && id >= gp::AutoplayScene::kFirstMonster && id < gp::AutoplayScene::kFirstMonster + 3)
       out.push_back(id);
@@ -64,15 +64,8 @@ std::string Summary(gp::GamePeer& peer) {
     if (gp::ReadMoveLeg(f, &leg)) out += " " + std::to_string(leg.toX) + "," + std::to_string(leg.toY);
   }
   out += "\nhits:";
-  for (uint32_t id : Hits(peer)) out += " " + std::to_string(id);
+  for (uint32_t id : Hits(peer.Received())) out += " " + std::to_string(id);
   return out;
-}
-
-// How many frames of main/sub the server got.
-size_t Count(gp::GamePeer& peer, int main, int sub) {
-  size_t n = 0;
-  for (const gp::Frame& f : peer.Received()) n += f.main == main && f.sub == sub;
-  return n;
 }
 
 // The character's settings: 火球术 in combination slot 0, the potions and
@@ -88,6 +81,26 @@ void WriteCharacterSettings(const std::string& folder) {
          "AutoMPID1 = 32051\r\nAutoMPType1 = 1\r\nAutoMPPos1 = 10\r\n";
 }
 
+// Starts the client, writes the character's settings before the world
+// loads them and logs in, up to the world on screen.
+bool EnterWithSettings(worldrun::WorldRun& w, std::string* why) {
+  if (!w.Start(why)) return false;
+  WriteCharacterSettings(w.folder());
+  if (!w.LogIn(why)) return false;
+  worldrun::Screen& s = *w.screen;
+  if (s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) return true;
+  *why = "no world on screen\n" + w.client->Stderr();
+  return false;
+}
+
+// "演示 挂机" in the chat: the scarecrows come; true once the server has the word.
+bool CallScarecrows(worldrun::WorldRun& w) {
+  return worldrun::Say(*w.screen, "演示 挂机") && worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
+    gp::ChatRequest r;
+    return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xB9\xD2\xBB\xFA";
+  }, 15000);
+}
+
 // The whole fight is played at the client's own pace: nine hits at its attack
 // interval and the walks between the scarecrows take some twenty seconds.
 // The second scarecrow stands out of the hero's sight: the hero walks the
@@ -96,18 +109,10 @@ TEST(AutoPlay, BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
-  ASSERT_TRUE(w.Start(&why)) << why;
-  WriteCharacterSettings(w.folder());
-  ASSERT_TRUE(w.LogIn(&why)) << why;
+  ASSERT_TRUE(EnterWithSettings(w, &why)) << why;
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
-  ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
-  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
-    gp::ChatRequest r;
-    return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xB9\xD2\xBB\xFA";
-  }, 15000))
-      << "the chat word did not arrive";
+  ASSERT_TRUE(CallScarecrows(w)) << "the chat word did not arrive";
 
   // The window's panel shows where "auto" stands once the button is pressed.
   const worldrun::Rgb before = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
@@ -119,14 +124,14 @@ TEST(AutoPlay, BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack) {
       << Summary(w.peer) << "\n" << w.client->Stderr();
 
   // All three fall, one after the other, the nearest first.
-  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
         std::map<uint32_t, int> n;
-        for (uint32_t id : Hits(w.peer)) ++n[id];
+        for (uint32_t id : Hits(got)) ++n[id];
         return n.size() == 3 && std::all_of(n.begin(), n.end(), [](auto& e) { return e.second >= 3; });
       },
       90000))
       << Summary(w.peer) << w.client->Stderr();
-  std::vector<uint32_t> hits = Hits(w.peer);
+  std::vector<uint32_t> hits = Hits(w.peer.Received());
   EXPECT_EQ(hits.front(), gp::AutoplayScene::kFirstMonster) << "the nearest first";
   // A scarecrow is hit again only while it stands: no hit on another before the third on the first.
   std::map<uint32_t, int> taken;
@@ -141,18 +146,18 @@ TEST(AutoPlay, BasicAutoPlayFightsTheScarecrowsOneByOneHealsAndRunsBack) {
   // Wounded by the first hit, the hero drinks its potion.
   EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 73 && f.sub == 2; }, 15000)) << w.client->Stderr();
   // Nothing left to fight: the last walk ends at the start point.
-  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
+  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
         gp::MoveLeg last;
         bool any = false;
-        for (const gp::Frame& f : w.peer.Received()) any = gp::ReadMoveLeg(f, &last) || any;
+        for (const gp::Frame& f : got) any = gp::ReadMoveLeg(f, &last) || any;
         return any && std::abs(last.toX - 1200) <= 16 && std::abs(last.toY - 900) <= 16;
       },
       30000));
 
   // Entering the world stops auto-play once (64/63); "退出" stops it again.
-  const size_t stops = Count(w.peer, 64, 63);
+  const size_t stops = gp::CountFrames(w.peer.Received(), 64, 63);
   s.Click(kExitX, kExitY);
-  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 64, 63) > stops; }, 15000));
+  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 64, 63) > stops; }, 15000));
   EXPECT_EQ(w.Stop(), 0);
 }
 
@@ -164,11 +169,8 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
-  ASSERT_TRUE(w.Start(&why)) << why;
-  WriteCharacterSettings(w.folder());
-  ASSERT_TRUE(w.LogIn(&why)) << why;
+  ASSERT_TRUE(EnterWithSettings(w, &why)) << why;
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
   ASSERT_TRUE(s.Shot());
   const worldrun::Rgb noStatus = s.Mean(kExitX - 20, kExitY - 9, 40, 18);
@@ -176,14 +178,14 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
   s.Click(kAutoButtonX, kAutoButtonY);
   ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, before)) << "the window did not open";
   s.Click(kStartX, kStartY);
-  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return !Hits(w.peer).empty(); }, 60000))
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return !Hits(got).empty(); }, 60000))
       << Summary(w.peer) << "\n" << w.client->Stderr();
   ASSERT_TRUE(s.WaitForChange(kExitX - 20, kExitY - 9, 40, 18, noStatus)) << "no status window";
   // While a target is chosen Esc lets it go: the scarecrows fall first
   // (auto-play runs on with nothing to fight).
-  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
         std::map<uint32_t, int> n;
-        for (uint32_t id : Hits(w.peer)) ++n[id];
+        for (uint32_t id : Hits(got)) ++n[id];
         return n.size() == 3 && std::all_of(n.begin(), n.end(), [](auto& e) { return e.second >= 3; });
       },
       90000))
@@ -206,7 +208,7 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
   bool entered = false;
   for (int i = 0; i < 8 && !entered; ++i) {
     s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
-    entered = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 64, 0) >= 2; }, 5000);
+    entered = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 64, 0) >= 2; }, 5000);
   }
   ASSERT_TRUE(entered) << "not entered again\n" << w.client->Stderr();
   const size_t since = w.peer.Received().size();
@@ -215,8 +217,7 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   // Fresh scarecrows beside the hero: a running tick would go for them at once.
   ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
-  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
-    const std::vector<gp::Frame> got = w.peer.Received();
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
     return std::any_of(got.begin() + static_cast<long>(since), got.end(), [](const gp::Frame& f) {
       gp::ChatRequest r;
       return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xB9\xD2\xBB\xFA";
@@ -254,10 +255,9 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
   s.Click(kAutoButtonX, kAutoButtonY);
   ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, closed)) << "the window did not open";
   s.Click(kStartX, kStartY);
-  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return Count(w.peer, 64, 62) >= 2; }, 15000));
+  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 64, 62) >= 2; }, 15000));
   EXPECT_TRUE(s.WaitForChange(kExitX - 20, kExitY - 9, 40, 18, now)) << "no status window";
-  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
-    const std::vector<gp::Frame> got = w.peer.Received();
+  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
     uint32_t id = 0;
     return std::any_of(got.begin() + static_cast<long>(since), got.end(), [&](const gp::Frame& f) { return gp::ReadMonsterHit(f, &id); });
   }, 60000)) << Summary(w.peer);
@@ -271,16 +271,9 @@ TEST(AutoPlay, ThePetPageTakesAPetPotionDraggedFromTheBag) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
-  ASSERT_TRUE(w.Start(&why)) << why;
-  WriteCharacterSettings(w.folder());
-  ASSERT_TRUE(w.LogIn(&why)) << why;
+  ASSERT_TRUE(EnterWithSettings(w, &why)) << why;
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
-  ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
-  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
-    gp::ChatRequest r;
-    return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xB9\xD2\xBB\xFA";
-  }, 15000));
+  ASSERT_TRUE(CallScarecrows(w)) << "the chat word did not arrive";
 
   // The window, then its pet page ("宠物").
   const worldrun::Rgb before = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
@@ -359,16 +352,9 @@ TEST(AutoPlay, TheCombinationSlotShowsItsSkillsCooldownCountAfterACast) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   std::string why;
-  ASSERT_TRUE(w.Start(&why)) << why;
-  WriteCharacterSettings(w.folder());
-  ASSERT_TRUE(w.LogIn(&why)) << why;
+  ASSERT_TRUE(EnterWithSettings(w, &why)) << why;
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
-  ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
-  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
-    gp::ChatRequest r;
-    return gp::ReadChatRequest(f, &r) && r.text == "\xD1\xDD\xCA\xBE \xB9\xD2\xBB\xFA";
-  }, 15000));
+  ASSERT_TRUE(CallScarecrows(w)) << "the chat word did not arrive";
 
   // "skill0" of the form "auto" (16, 56), 32 x 32.
   const int slotX = sampledata::kAutoX + 16, slotY = sampledata::kAutoY + 56;

@@ -85,11 +85,7 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
     worldrun::Rgb m = s.Mean(boxX + 150, boxY + 120, 140, 10);
     return std::abs(m.r - quiet.r) + std::abs(m.g - quiet.g) + std::abs(m.b - quiet.b) > 12;
   };
-  auto makes = [&] {
-    size_t n = 0;
-    for (const gp::Frame& f : w.peer.Received()) n += f.main == 80 && f.sub == 2;
-    return n;
-  };
+  auto makes = [&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 80, 2); };
   // The rows end in the count of makes the bag allows: green while some
   // are, red once none is.
   auto rowInk = [&](bool green) {
@@ -104,12 +100,12 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   int greenBefore = 0, redBefore = 0;
   ASSERT_TRUE(s.WaitFor([&] { return (greenBefore = rowInk(true)) > 0; })) << "no green count";
   redBefore = rowInk(false);
-  ASSERT_EQ(makes(), 1u);
+  ASSERT_EQ(makes(w.peer.Received()), 1u);
   s.Click(cx + 104 + 40, cy + 320 + 10);
-  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return makes() == 4; }, 40000))
-      << makes() - 1 << " makes\n" << w.client->Stderr();
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return makes(got) == 4; }, 40000))
+      << makes(w.peer.Received()) - 1 << " makes\n" << w.client->Stderr();
   EXPECT_TRUE(s.WaitFor(tipShown, 15000)) << "no tip";
-  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return makes() > 4; }, 4000));
+  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return makes(got) > 4; }, 4000));
   for (const gp::Frame& f : w.peer.Received()) {
     gp::MakeRequest r;
     if (gp::ReadMakeRequest(f, &r)) {

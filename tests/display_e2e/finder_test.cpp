@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,13 +43,6 @@ int CountIn(const worldrun::Screen& s, int x0, int y0, int w, int h, bool (*test
 int Walks(gp::GamePeer& peer) {
   int n = 0;
   for (const gp::Frame& f : peer.Received()) n += f.main == 65 && f.sub == 4;
-  return n;
-}
-
-// The frames of one kind the server has.
-int Count(gp::GamePeer& peer, int main, int sub) {
-  int n = 0;
-  for (const gp::Frame& f : peer.Received()) n += f.main == main && f.sub == sub;
   return n;
 }
 
@@ -162,18 +156,19 @@ TEST(Finder, TheCalendarAndTheBossWindow) {
   // Row 2's NPC link (卫兵 at (1600, 1000)) while auto-play runs: the start
   // point moves there (64/121 for map 1) and the hero heads for it.
   ASSERT_TRUE(s.WaitFor([&] { return RedLine(s) == 0; })) << "the first red line stays";
-  const int settings = Count(w.peer, 64, 121);
+  const size_t settings = gp::CountFrames(w.peer.Received(), 64, 121);
   s.Click(mx + 4 + 38 * 3 + 18, my + 186 + 8);
   ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, ax + 14, rowY, 110, rowH, Green) > 10; })) << "no calendar again";
   const size_t seen = w.peer.Received().size();
   s.Click(npcX, rowY + rowH + 8);
-  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) {
-    return Count(w.peer, 64, 121) > settings && f.main == 64 && f.sub == 121 && f.body.size() == 5 && f.body[1] == 1;
+  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
+    return gp::CountFrames(got, 64, 121) > settings && std::any_of(got.begin(), got.end(), [](const gp::Frame& f) {
+      return f.main == 64 && f.sub == 121 && f.body.size() == 5 && f.body[1] == 1;
+    });
   }, 15000)) << "no auto-play settings";
-  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) {
-    const std::vector<gp::Frame> all = w.peer.Received();
-    for (size_t i = seen; i < all.size(); ++i)
-      if (Toward(all[i], 1600, 1000)) return true;
+  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
+    for (size_t i = seen; i < got.size(); ++i)
+      if (Toward(got[i], 1600, 1000)) return true;
     return false;
   }, 15000)) << "the hero does not head for the new start point";
   s.Click(ax + 476 + 9, ay + 4 + 9);  // closes the calendar

@@ -201,9 +201,9 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
   pick(kBladeCell + 4);
   EXPECT_TRUE(s.WaitFor([&] { return !Near(luckyMiddle(), luckyShown); }))
       << "the reserved lucky stone still shows";
-  auto requests = [&] {
+  auto requests = [&](const std::vector<gp::Frame>& got) {
     std::vector<gp::UpgradeRequest> out;
-    for (const gp::Frame& f : w.peer.Received())
+    for (const gp::Frame& f : got)
       if (gp::UpgradeRequest r; gp::ReadUpgradeRequest(f, &r) && r.main == 107) out.push_back(r);
     return out;
   };
@@ -214,10 +214,10 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
     s.Click(starStart.x, starStart.y);
     s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
     s.Click(ok.x, ok.y);
-    upgraded = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return !requests().empty(); }, 10000);
+    upgraded = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return !requests(got).empty(); }, 10000);
   }
   ASSERT_TRUE(upgraded) << w.client->Stderr();
-  gp::UpgradeRequest first = requests()[0];
+  gp::UpgradeRequest first = requests(w.peer.Received())[0];
   EXPECT_EQ(first.equipment, kBlade);
   EXPECT_EQ(first.serials, (std::vector<uint32_t>{kStarGems, kStarGems, kStarGems, kLucky}));
   for (const gp::Frame& f : w.peer.Received()) {
@@ -252,16 +252,16 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
     s.Click(starStart.x, starStart.y);
     s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
     s.Click(ok.x, ok.y);
-    chained = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return requests().size() >= 2; }, 10000);
+    chained = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return requests(got).size() >= 2; }, 10000);
   }
   ASSERT_TRUE(chained) << w.client->Stderr();
-  const size_t startedAt = requests().size() - 1;
-  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return requests().size() >= startedAt + 3; },
+  const size_t startedAt = requests(w.peer.Received()).size() - 1;
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return requests(got).size() >= startedAt + 3; },
                                        30000))
-      << "the upgrades stopped before the eighth star: " << requests().size() - startedAt << "\n"
+      << "the upgrades stopped before the eighth star: " << requests(w.peer.Received()).size() - startedAt << "\n"
       << w.client->Stderr();
   // At the eighth star the run ends: no fourth request after the bar's time.
-  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>&) { return requests().size() > startedAt + 3; },
+  EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return requests(got).size() > startedAt + 3; },
                                         6000));
 }
 

@@ -34,17 +34,11 @@ constexpr int kOkX = 250 + 51 + 40, kOkY = 230 + 100 + 9;
 
 constexpr uint16_t kSwordCell = 14, kIdentifyCell = 16;
 
-size_t Count(gp::GamePeer& peer, uint8_t main, uint8_t sub) {
-  size_t n = 0;
-  for (const gp::Frame& f : peer.Received()) n += f.main == main && f.sub == sub;
-  return n;
-}
-
 // Whether the server holds at least n frames main/sub within ms.
 bool CountReaches(gp::GamePeer& peer, uint8_t main, uint8_t sub, size_t n, int ms) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   do {
-    if (Count(peer, main, sub) >= n) return true;
+    if (gp::CountFrames(peer.Received(), main, sub) >= n) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   } while (Clock::now() < end);
   return false;

@@ -59,13 +59,6 @@ constexpr int kMsgOkX = kMsgX + 51 + 40, kMsgOkY = kMsgY + 100 + 10;
 int BagX(int n) { return sampledata::kBagX + sampledata::BagCellX(sampledata::kBagCellsX, n) + 16; }
 int BagY(int n) { return sampledata::kBagY + sampledata::BagCellY(sampledata::kBagCellsY, n) + 16; }
 
-// Frames of one kind the server has.
-int Count(gp::GamePeer& peer, int main, int sub) {
-  int n = 0;
-  for (const gp::Frame& f : peer.Received()) n += f.main == main && f.sub == sub;
-  return n;
-}
-
 TEST(Rewards, TheTransferQuerySendsTheTypedIdAndTheGiftIsClaimedWhenReady) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
@@ -250,13 +243,13 @@ TEST(Rewards, TheSupportTokenDreamPanelOfflinePillsRecallAndRenewalByMouse) {
     gp::RecallRequest r;
     return gp::ReadRecallRequest(f, &r) && r.serial == kStones && r.page == 0 && r.number == 20;
   })) << "no 65/112";
-  const int recalls = Count(w.peer, 65, 112);
+  const size_t recalls = gp::CountFrames(w.peer.Received(), 65, 112);
   ASSERT_TRUE(s.WaitFor([&] { return RedLine(s) == 0; })) << "an earlier red line stays";
   s.Click(rx + 80 + 32, ry + 26 + 9);  // page 2
   ASSERT_TRUE(s.WaitForFrames(3));
   s.Click(rx + 40 + 35, ry + 100 + 10);
   EXPECT_TRUE(s.WaitFor([&] { return RedLine(s) > 20; }, 10000)) << "no refusal on page 2";
-  EXPECT_EQ(Count(w.peer, 65, 112), recalls);
+  EXPECT_EQ(gp::CountFrames(w.peer.Received(), 65, 112), recalls);
   s.Click(rx + 200 + 10, ry + 4 + 10);  // closes it
 
   // Renewal: 146/0 opens the mount page. The fashion item is refused in red
@@ -302,13 +295,13 @@ TEST(Rewards, TheSupportTokenDreamPanelOfflinePillsRecallAndRenewalByMouse) {
   s.Click(kMsgOkX, kMsgOkY);
   // The yellow bar fills under the slot while nothing has gone out yet.
   EXPECT_TRUE(s.WaitFor([&] {
-    return CountIn(s, nx + 20, ny + 214, 240, 10, Yellow) > 10 && Count(w.peer, 146, 2) == 0;
+    return CountIn(s, nx + 20, ny + 214, 240, 10, Yellow) > 10 && gp::CountFrames(w.peer.Received(), 146, 2) == 0;
   }, 2500)) << "no bar before the request";
   EXPECT_TRUE(Got(w, [](const gp::Frame& f) {
     gp::RenewItem r;
     return gp::ReadRenewItem(f, &r) && r.serial == kMount && r.days == 7 && r.stones == 2;
   })) << w.client->Stderr();
-  EXPECT_EQ(Count(w.peer, 146, 2), 1) << "the refused duration went out";
+  EXPECT_EQ(gp::CountFrames(w.peer.Received(), 146, 2), 1) << "the refused duration went out";
   // The server closes the window: the mount is back in its bag cell.
   ASSERT_TRUE(w.peer.Send(146, 1, {}));
   EXPECT_TRUE(s.WaitFor([&] {

@@ -31,6 +31,13 @@ std::vector<uint8_t> BuildFrame(uint8_t main, uint8_t sub, const std::vector<uin
 // The body of a bundle 0/27: the unpacked size, then the LZSS data of the bytes.
 std::vector<uint8_t> BuildBundleBody(const std::vector<uint8_t>& frames);
 
+// How many of the frames have that main and sub.
+inline size_t CountFrames(const std::vector<Frame>& frames, uint8_t main, uint8_t sub) {
+  size_t n = 0;
+  for (const Frame& f : frames) n += f.main == main && f.sub == sub;
+  return n;
+}
+
 class GamePeer {
  public:
   GamePeer();
