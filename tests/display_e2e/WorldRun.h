@@ -246,6 +246,21 @@ inline bool ReceivedWithin(gamepeer::GamePeer& peer, const std::function<bool(co
 
 // A run folder from the sample data, the world server on its line and the
 // client started on an X server of its own.
+// A failed test leaves the screen's last shot as an artifact: in
+// $TESSALY_TEST_ARTIFACTS, else "artifacts" of the test's working folder,
+// named after the test.
+inline void KeepShotOfFailure(const Screen& screen) {
+  if (!::testing::Test::HasFailure()) return;
+  const char* dir = std::getenv("TESSALY_TEST_ARTIFACTS");
+  const std::filesystem::path folder = dir && *dir ? dir : "artifacts";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = t ? std::string(t->test_suite_name()) + "." + t->name() : "world";
+  const std::string path = (folder / (name + ".png")).string();
+  if (screen.Save(path)) std::fprintf(stderr, "last screenshot kept in %s\n", path.c_str());
+}
+
 class WorldRun {
  public:
   bool Skip() const {
@@ -377,7 +392,7 @@ class WorldRun {
     return client->Wait(30000);
   }
   ~WorldRun() {
-    KeepShotOfFailure();
+    if (screen) KeepShotOfFailure(*screen);
     client.reset();
     stop_ = true;
     if (server_.joinable()) server_.join();
@@ -398,20 +413,6 @@ class WorldRun {
   std::unique_ptr<Screen> screen;
 
  private:
-  // A failed test leaves its last shot as an artifact: in
-  // $TESSALY_TEST_ARTIFACTS, else "artifacts" of the test's working folder,
-  // named after the test.
-  void KeepShotOfFailure() const {
-    if (!screen || !::testing::Test::HasFailure()) return;
-    const char* dir = std::getenv("TESSALY_TEST_ARTIFACTS");
-    const std::filesystem::path folder = dir && *dir ? dir : "artifacts";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = t ? std::string(t->test_suite_name()) + "." + t->name() : "world";
-    const std::string path = (folder / (name + ".png")).string();
-    if (screen->Save(path)) std::fprintf(stderr, "last screenshot kept in %s\n", path.c_str());
-  }
   testsupport::Xvfb x_;
   std::string run_;
   uint32_t settles_ = 0;  // players Settle sent

@@ -8,7 +8,9 @@
 // random exchange from their chat words to the server's answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -168,13 +170,22 @@ namespace {
 // panel, and the panel's page buttons.
 int PageX(int cell) { return kFx + sampledata::BagCellX(sampledata::kForgeBagX, cell % 42 + 1) + 16; }
 int PageY(int cell) { return kFy + sampledata::BagCellY(sampledata::kBagCellsY, cell % 42 + 1) + 16; }
-int Page2X(int cell) { return PageX(cell); }
-int Page2Y(int cell) { return PageY(cell); }
-worldrun::Rgb Page2Cell(const worldrun::Screen& s, int cell) { return s.Mean(PageX(cell) - 16, PageY(cell) - 16, 32, 32); }
+worldrun::Rgb PageCell(const worldrun::Screen& s, int cell) { return s.Mean(PageX(cell) - 16, PageY(cell) - 16, 32, 32); }
 void ShowPage(worldrun::Screen& s, int page) {
   s.Click(kFx + sampledata::kForgeBagX + 38 * (page - 1) + 18, kFy + sampledata::kBagCellsY - 22 + 9);
 }
-void ShowPage2(worldrun::Screen& s) { ShowPage(s, 2); }
+
+// Waits until the server has a request the reader reads and the test
+// passes.
+template <typename Request>
+bool Asked(gp::GamePeer& peer, bool (*read)(const gp::Frame&, Request*), const std::function<bool(const Request&)>& test,
+           int ms = 15000) {
+  return peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
+    for (const gp::Frame& f : got)
+      if (Request r; read(f, &r) && test(r)) return true;
+    return false;
+  }, ms);
+}
 
 // The second forging set's cells ("演示 魔化" gives them from cell 66 on):
 // the moonlight box, the three secret books, the sword to identify.
@@ -211,35 +222,41 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
   s.Click(kCloseX, kCloseY);
   ASSERT_TRUE(w.peer.WaitForFrame(127, 4, 15000)) << w.client->Stderr();
 
+  // A chat word opens a service window; its bag panel shows the page of the
+  // demo's items.
+  auto open = [&](const char* word, int page) {
+    if (!worldrun::Say(s, word)) return false;
+    rest();
+    if (!s.WaitForFrames(20)) return false;
+    ShowPage(s, page);
+    rest();
+    return s.WaitForFrames(10) && s.Shot();
+  };
+  // A double click moves a cell's item into the window: the cell changes.
+  auto putIn = [&](int cell) {
+    if (!s.Shot()) return false;
+    const worldrun::Rgb full = PageCell(s, cell);
+    return s.DoubleClickUntil(PageX(cell), PageY(cell), [&] {
+      rest();
+      return s.WaitFor([&] { return !Same(PageCell(s, cell), full); }, 4000);
+    });
+  };
+
   // ---- The book transform: the box and the three books double-clicked in.
-  ASSERT_TRUE(worldrun::Say(s, "演示 秘笈")) << "the chat input";
-  rest();
-  ASSERT_TRUE(s.WaitForFrames(20));
-  ShowPage2(s);
-  rest();
-  ASSERT_TRUE(s.WaitForFrames(10));
-  ASSERT_TRUE(s.Shot());
-  const worldrun::Rgb bookCell = Page2Cell(s, kFirstPageCell);
+  ASSERT_TRUE(open("演示 秘笈", 2)) << "the chat input";
+  const worldrun::Rgb bookCell = PageCell(s, kFirstPageCell);
   for (int cell = kBoxCell; cell <= kFirstPageCell + 2; ++cell) {
     SCOPED_TRACE(cell);
-    ASSERT_TRUE(s.Shot());
-    const worldrun::Rgb full = Page2Cell(s, cell);
-    ASSERT_TRUE(s.DoubleClickUntil(Page2X(cell), Page2Y(cell), [&] {
-      rest();
-      return s.WaitFor([&] { return !Same(Page2Cell(s, cell), full); }, 4000);
-    })) << "the item stayed in its cell\n" << w.client->Stderr();
+    ASSERT_TRUE(putIn(cell)) << "the item stayed in its cell\n" << w.client->Stderr();
   }
-  const worldrun::Rgb emptyCell = Page2Cell(s, kFirstPageCell);
+  const worldrun::Rgb emptyCell = PageCell(s, kFirstPageCell);
   s.Click(kFx + 20 + 30, kFy + 310 + 10);  // "开始"
-  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
-    for (const gp::Frame& f : got)
-      if (gp::PageTransformRequest r; gp::ReadPageTransformRequest(f, &r))
-        return r.pages[0] == gp::kWorldFirstPageSerial && r.pages[1] == gp::kWorldFirstPageSerial + 1 &&
-               r.pages[2] == gp::kWorldFirstPageSerial + 2;
-    return false;
-  }, 15000)) << "no transform asked for\n" << w.client->Stderr();
+  ASSERT_TRUE(Asked<gp::PageTransformRequest>(w.peer, gp::ReadPageTransformRequest, [](const gp::PageTransformRequest& r) {
+    return r.pages[0] == gp::kWorldFirstPageSerial && r.pages[1] == gp::kWorldFirstPageSerial + 1 &&
+           r.pages[2] == gp::kWorldFirstPageSerial + 2;
+  })) << "no transform asked for\n" << w.client->Stderr();
   rest();
-  EXPECT_TRUE(s.WaitFor([&] { return Same(Page2Cell(s, kFirstPageCell), bookCell) && !Same(Page2Cell(s, kFirstPageCell), emptyCell); },
+  EXPECT_TRUE(s.WaitFor([&] { return Same(PageCell(s, kFirstPageCell), bookCell) && !Same(PageCell(s, kFirstPageCell), emptyCell); },
                         10000))
       << "the new book is not in the first book's cell";
   s.Click(kCloseX, kCloseY);
@@ -247,84 +264,47 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
 
   // ---- The random exchange: the sword to identify goes in; "确定"; the
   // server's success closes the window (121/4).
-  ASSERT_TRUE(worldrun::Say(s, "演示 潘多拉")) << "the chat input";
-  rest();
-  ASSERT_TRUE(s.WaitForFrames(20));
-  ShowPage2(s);
-  rest();
-  ASSERT_TRUE(s.WaitForFrames(10));
-  ASSERT_TRUE(s.Shot());
-  const worldrun::Rgb swordCell = Page2Cell(s, kExchangeSwordCell);
-  ASSERT_TRUE(s.DoubleClickUntil(Page2X(kExchangeSwordCell), Page2Y(kExchangeSwordCell), [&] {
-    rest();
-    return s.WaitFor([&] { return !Same(Page2Cell(s, kExchangeSwordCell), swordCell); }, 4000);
-  })) << "the sword stayed in its cell\n" << w.client->Stderr();
+  auto equipmentAsked = [&](uint8_t main, uint32_t serial) {
+    return Asked<gp::EquipmentRequest>(w.peer, gp::ReadEquipmentRequest, [&](const gp::EquipmentRequest& r) {
+      return r.main == main && r.equipment == serial;
+    });
+  };
+  ASSERT_TRUE(open("演示 潘多拉", 2)) << "the chat input";
+  ASSERT_TRUE(putIn(kExchangeSwordCell)) << "the sword stayed in its cell\n" << w.client->Stderr();
   s.Click(kFx + 20 + 30, kFy + 310 + 10);  // "确定"
-  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
-    for (const gp::Frame& f : got)
-      if (gp::EquipmentRequest r; gp::ReadEquipmentRequest(f, &r) && r.main == 121)
-        return r.equipment == gp::kWorldIdentifySwordSerial;
-    return false;
-  }, 15000)) << "no exchange asked for\n" << w.client->Stderr();
+  ASSERT_TRUE(equipmentAsked(121, gp::kWorldIdentifySwordSerial)) << "no exchange asked for\n" << w.client->Stderr();
   EXPECT_TRUE(w.peer.WaitForFrame(121, 4, 15000)) << "the exchange window did not close on success";
 
   // ---- The recast: the nine-star blade in, "开始": the server recasts it
   // and sends it back into its cell.
-  ASSERT_TRUE(worldrun::Say(s, "演示 重铸")) << "the chat input";
-  rest();
-  ASSERT_TRUE(s.WaitForFrames(20));
-  ShowPage(s, 3);
-  rest();
-  ASSERT_TRUE(s.WaitForFrames(10));
-  ASSERT_TRUE(s.Shot());
-  const worldrun::Rgb bladeCell = Page2Cell(s, kRecastCell);
-  ASSERT_TRUE(s.DoubleClickUntil(PageX(kRecastCell), PageY(kRecastCell), [&] {
-    rest();
-    return s.WaitFor([&] { return !Same(Page2Cell(s, kRecastCell), bladeCell); }, 4000);
-  })) << "the blade stayed in its cell\n" << w.client->Stderr();
+  ASSERT_TRUE(open("演示 重铸", 3)) << "the chat input";
+  const worldrun::Rgb bladeCell = PageCell(s, kRecastCell);
+  ASSERT_TRUE(putIn(kRecastCell)) << "the blade stayed in its cell\n" << w.client->Stderr();
   s.Click(kFx + 20 + 30, kFy + 310 + 10);  // "开始"
-  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
-    for (const gp::Frame& f : got)
-      if (gp::EquipmentRequest r; gp::ReadEquipmentRequest(f, &r) && r.main == 114)
-        return r.equipment == gp::kWorldRecastSwordSerial;
-    return false;
-  }, 15000)) << "no recast asked for\n" << w.client->Stderr();
+  ASSERT_TRUE(equipmentAsked(114, gp::kWorldRecastSwordSerial)) << "no recast asked for\n" << w.client->Stderr();
   rest();
-  EXPECT_TRUE(s.WaitFor([&] { return Same(Page2Cell(s, kRecastCell), bladeCell); }, 10000))
+  EXPECT_TRUE(s.WaitFor([&] { return Same(PageCell(s, kRecastCell), bladeCell); }, 10000))
       << "the recast blade is not back in its cell";
   s.Click(kCloseX, kCloseY);
   ASSERT_TRUE(w.peer.WaitForFrame(114, 4, 15000)) << w.client->Stderr();
 
   // ---- The attribute transfer: the blade (page 3) gives, 魔纹剑 (page 2)
   // takes; "开始": the server moves the stars and sends both back.
-  ASSERT_TRUE(worldrun::Say(s, "演示 转移")) << "the chat input";
-  rest();
-  ASSERT_TRUE(s.WaitForFrames(20));
-  ShowPage(s, 3);
-  rest();
-  ASSERT_TRUE(s.WaitForFrames(10));
-  ASSERT_TRUE(s.DoubleClickUntil(PageX(kRecastCell), PageY(kRecastCell), [&] {
-    rest();
-    return s.WaitFor([&] { return !Same(Page2Cell(s, kRecastCell), bladeCell); }, 4000);
-  })) << "the blade stayed in its cell\n" << w.client->Stderr();
+  ASSERT_TRUE(open("演示 转移", 3)) << "the chat input";
+  ASSERT_TRUE(putIn(kRecastCell)) << "the blade stayed in its cell\n" << w.client->Stderr();
   ShowPage(s, 2);
   rest();
   ASSERT_TRUE(s.WaitForFrames(10));
   ASSERT_TRUE(s.Shot());
-  const worldrun::Rgb demonCell = Page2Cell(s, kDemonSwordCell);
-  ASSERT_TRUE(s.DoubleClickUntil(PageX(kDemonSwordCell), PageY(kDemonSwordCell), [&] {
-    rest();
-    return s.WaitFor([&] { return !Same(Page2Cell(s, kDemonSwordCell), demonCell); }, 4000);
-  })) << "the sword stayed in its cell\n" << w.client->Stderr();
+  const worldrun::Rgb demonCell = PageCell(s, kDemonSwordCell);
+  ASSERT_TRUE(putIn(kDemonSwordCell)) << "the sword stayed in its cell\n" << w.client->Stderr();
   s.Click(kFx + 90 + 30, kFy + 310 + 10);  // "开始"
-  ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
-    for (const gp::Frame& f : got)
-      if (gp::AttributeTransferRequest r; gp::ReadAttributeTransferRequest(f, &r))
-        return r.source == gp::kWorldRecastSwordSerial && r.target == gp::kWorldDemonSwordSerial;
-    return false;
-  }, 15000)) << "no transfer asked for\n" << w.client->Stderr();
+  ASSERT_TRUE(Asked<gp::AttributeTransferRequest>(w.peer, gp::ReadAttributeTransferRequest,
+                                                  [](const gp::AttributeTransferRequest& r) {
+    return r.source == gp::kWorldRecastSwordSerial && r.target == gp::kWorldDemonSwordSerial;
+  })) << "no transfer asked for\n" << w.client->Stderr();
   rest();
-  EXPECT_TRUE(s.WaitFor([&] { return Same(Page2Cell(s, kDemonSwordCell), demonCell); }, 10000))
+  EXPECT_TRUE(s.WaitFor([&] { return Same(PageCell(s, kDemonSwordCell), demonCell); }, 10000))
       << "the sword is not back in its cell";
   s.Click(kCloseX, kCloseY);
   ASSERT_TRUE(w.peer.WaitForFrame(115, 4, 15000)) << w.client->Stderr();
@@ -343,9 +323,7 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
   const worldrun::Rgb upgrade = s.Mean(kFx + 320, kFy + 236, 60, 20);
   s.Click(kFx + 320 + 30, kFy + 236 + 10);
   ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
-    for (const gp::Frame& f : got)
-      if (gp::IsRingUpgradeRequest(f)) return true;
-    return false;
+    return std::any_of(got.begin(), got.end(), gp::IsRingUpgradeRequest);
   }, 15000)) << "no ring upgrade asked for\n" << w.client->Stderr();
   rest();
   EXPECT_TRUE(s.WaitFor([&] { return !Same(s.Mean(kFx + 320, kFy + 236, 60, 20), upgrade); }, 10000))
@@ -363,11 +341,9 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
     s.Click(kFx + 10 + 52 + 24, kFy + 230 + 10);
     s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
     s.Click(250 + 51 + 40, 230 + 100 + 9);
-    asked = w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
-      for (const gp::Frame& f : got)
-        if (gp::TreasureServiceRequest r; gp::ReadTreasureServiceRequest(f, &r))
-          return r.sub == 89 && r.treasure == gp::kWorldTreasureSerial;
-      return false;
+    asked = Asked<gp::TreasureServiceRequest>(w.peer, gp::ReadTreasureServiceRequest,
+                                              [](const gp::TreasureServiceRequest& r) {
+      return r.sub == 89 && r.treasure == gp::kWorldTreasureSerial;
     }, 5000);
   }
   ASSERT_TRUE(asked) << "no spirit restore asked for\n" << w.client->Stderr();

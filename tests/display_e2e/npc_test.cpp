@@ -47,6 +47,28 @@ int CountIn(const worldrun::Screen& s, const Place& p, bool (*test)(Rgb)) {
   return n;
 }
 
+// The rows of bright text in the box's first width pixels, top and bottom
+// (rows less than 3 pixels apart are one: a line's accents).
+std::vector<std::pair<int, int>> InkRows(const worldrun::Screen& s, const Place& box, int width) {
+  std::vector<std::pair<int, int>> rows;
+  for (int y = box.y, start = -1; y <= box.y + box.h; ++y) {
+    bool ink = false;
+    for (int x = box.x; x < box.x + width && !ink && y < box.y + box.h; ++x) {
+      Rgb p = s.At(x, y);
+      ink = std::max({p.r, p.g, p.b}) > 150;
+    }
+    if (ink && start < 0) start = y;
+    if (!ink && start >= 0) {
+      if (!rows.empty() && start - rows.back().second < 3)
+        rows.back().second = y;
+      else
+        rows.push_back({start, y});
+      start = -1;
+    }
+  }
+  return rows;
+}
+
 TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
@@ -65,22 +87,7 @@ TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
 
   // The lines' rows as drawn (their pitch follows the sample font): the
   // fourth is the second option.
-  std::vector<std::pair<int, int>> rows;
-  for (int y = box.y, start = -1; y <= box.y + box.h; ++y) {
-    bool ink = false;
-    for (int x = box.x; x < box.x + box.w && !ink && y < box.y + box.h; ++x) {
-      Rgb p = s.At(x, y);
-      ink = std::max({p.r, p.g, p.b}) > 150;
-    }
-    if (ink && start < 0) start = y;
-    if (!ink && start >= 0) {
-      if (!rows.empty() && start - rows.back().second < 3)
-        rows.back().second = y;
-      else
-        rows.push_back({start, y});
-      start = -1;
-    }
-  }
+  const std::vector<std::pair<int, int>> rows = InkRows(s, box, box.w);
   ASSERT_GE(rows.size(), 4u) << "the dialog's lines";
   s.Click(box.x + 30, (rows[3].first + rows[3].second) / 2);
   gp::Frame answer;
@@ -195,22 +202,7 @@ TEST(QuestBook, TheButtonTellsOfAMainQuestAndLinksWaitWhileTheServerLeads) {
   // The description's first line after its title is the gate link.
   std::vector<std::pair<int, int>> rows;
   ASSERT_TRUE(s.WaitFor([&] {
-    rows.clear();
-    for (int y = box.y, start = -1; y <= box.y + box.h; ++y) {
-      bool ink = false;
-      for (int x = box.x; x < box.x + 60 && !ink && y < box.y + box.h; ++x) {
-        Rgb p = s.At(x, y);
-        ink = std::max({p.r, p.g, p.b}) > 150;
-      }
-      if (ink && start < 0) start = y;
-      if (!ink && start >= 0) {
-        if (!rows.empty() && start - rows.back().second < 3)
-          rows.back().second = y;
-        else
-          rows.push_back({start, y});
-        start = -1;
-      }
-    }
+    rows = InkRows(s, box, 60);
     return rows.size() >= 2;
   })) << "no description";
   const int linkX = box.x + 12, linkY = (rows[1].first + rows[1].second) / 2;

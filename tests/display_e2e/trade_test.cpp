@@ -91,6 +91,17 @@ namespace {
 // "enterbox" at (250, 230) with "yes" at (60, 100).
 constexpr int kYesX = 250 + 60 + 40, kYesY = 230 + 100 + 10;
 
+// The server asks the hero to set up a stall (as the bag's 摆摊 does): 98/16,
+// answered 98/17 code 2, opens the shout box (its place's colour moves away
+// from boxPlace), which is left empty: 98/6.
+bool OpenOwnStall(worldrun::WorldRun& w, worldrun::Rgb boxPlace) {
+  worldrun::Screen& s = *w.screen;
+  if (!w.peer.Send(98, 0, {}) || !w.peer.WaitForFrame(98, 16, 15000)) return false;
+  if (!s.WaitFor([&] { return s.Mean(250 + 10, 230 + 50, 280, 18) != boxPlace; })) return false;
+  s.Click(kYesX, kYesY);
+  return w.peer.WaitForFrame(98, 6, 15000);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -110,11 +121,7 @@ TEST(Stall, AStallShoutsTheDefaultHoldsThePriceAndClosesWhenSoldOut) {
   // 98/16, answered 98/17 code 2, opens the shout box; left empty.
   ASSERT_TRUE(s.Shot());
   const Rgb box = s.Mean(250 + 10, 230 + 50, 280, 18);
-  ASSERT_TRUE(w.peer.Send(98, 0, {}));
-  ASSERT_TRUE(w.peer.WaitForFrame(98, 16, 15000)) << w.client->Stderr();
-  ASSERT_TRUE(s.WaitFor([&] { return s.Mean(250 + 10, 230 + 50, 280, 18) != box; })) << "no shout box";
-  s.Click(kYesX, kYesY);
-  ASSERT_TRUE(w.peer.WaitForFrame(98, 6, 15000)) << w.client->Stderr();
+  ASSERT_TRUE(OpenOwnStall(w, box)) << w.client->Stderr();
 
   // The potions (cell 0, 20 of them) priced at 600000000: held to 500000000.
   ASSERT_TRUE(s.WaitForFrames(5));
@@ -293,12 +300,7 @@ TEST(MarketAndStall, TheMarketReopensOnMySalesWithItsRowAndTheStallsSplitBoxAnsw
 
   // The own stall: asked for and opened as the bag's 摆摊 does, its shout left empty.
   ASSERT_TRUE(s.WaitForFrames(3));
-  const Rgb box = s.Mean(250 + 10, 230 + 50, 280, 18);
-  ASSERT_TRUE(w.peer.Send(98, 0, {}));
-  ASSERT_TRUE(w.peer.WaitForFrame(98, 16, 15000)) << w.client->Stderr();
-  ASSERT_TRUE(s.WaitFor([&] { return s.Mean(250 + 10, 230 + 50, 280, 18) != box; })) << "no shout box";
-  s.Click(kYesX, kYesY);
-  ASSERT_TRUE(w.peer.WaitForFrame(98, 6, 15000)) << w.client->Stderr();
+  ASSERT_TRUE(OpenOwnStall(w, s.Mean(250 + 10, 230 + 50, 280, 18))) << w.client->Stderr();
   ASSERT_TRUE(s.WaitForFrames(5));
 
   // The potions (cell 1) taken up, then the panel's 拆分 ("chaifen" at

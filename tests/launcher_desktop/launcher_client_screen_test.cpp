@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -86,8 +87,29 @@ bool TypeTheSampleLogin(worldrun::Screen& s, std::string* failed) {
   return true;
 }
 
-// A click on the first character of the list.
-void ClickFirstCharacter(worldrun::Screen& s) { s.Click(120 + 8 + 100, 60 + 28 + 30, 2); }
+// A failed test keeps the client's last picture as an artifact.
+struct KeepClientShot {
+  worldrun::Screen& s;
+  ~KeepClientShot() {
+    if (::testing::Test::HasFailure() && s.Shot()) worldrun::KeepShotOfFailure(s);
+  }
+};
+
+// Double-clicks the first character of the list until the server tells
+// (entered) that it entered the world.
+bool EnterFirstCharacter(worldrun::Screen& s, const std::function<bool()>& entered) {
+  for (int i = 0; i < 6; ++i) {
+    s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
+    if (entered()) return true;
+  }
+  return false;
+}
+
+// Ends a process the test found (the started client) when the test ends.
+struct KillOnExit {
+  int pid;
+  ~KillOnExit() { testsupport::KillAndWait(pid); }
+};
 
 TEST(LauncherWithClient, StartUpdatesTheSampleAreaAndTheBuiltClientComesUp) {
   launcherscreen::LauncherRun r;
@@ -150,34 +172,17 @@ TEST(LauncherWithClient, TheStartedClientLogsInWithTheSampleAccount) {
   ASSERT_TRUE(launcher.WaitForText("system.log", "create window end.", 30000)) << "no client started";
   const int pid = FindProcess(program, folder);
   ASSERT_GT(pid, 0) << "no client running";
-  struct Kill {
-    int pid;
-    ~Kill() { testsupport::KillAndWait(pid); }
-  } end{pid};
+  const KillOnExit end{pid};
 
   // The client's window: 800 x 600 somewhere on the screen.
   worldrun::Screen s(r.xvfb.display());
   ASSERT_TRUE(PlaceClientWindow(s, r.xvfb.display())) << "no client window";
-  // A failure keeps the client's last picture as an artifact.
-  struct Keep {
-    worldrun::Screen& s;
-    ~Keep() {
-      if (!::testing::Test::HasFailure()) return;
-      std::error_code ec;
-      fs::create_directories("artifacts", ec);
-      s.Shot();
-      s.Save("artifacts/LauncherWithClient.TheStartedClientLogsInWithTheSampleAccount.png");
-    }
-  } keep{s};
+  const KeepClientShot keep{s};
   std::string failed;
   ASSERT_TRUE(TypeTheSampleLogin(s, &failed)) << failed;
   ASSERT_TRUE(peer.WaitForFrame(64, 4, 15000)) << "the sample account did not log in";
-  bool entered = false;
-  for (int i = 0; i < 6 && !entered; ++i) {
-    ClickFirstCharacter(s);
-    entered = peer.WaitForFrame(64, 0, 5000);
-  }
-  EXPECT_TRUE(entered) << "the character did not enter the world";
+  EXPECT_TRUE(EnterFirstCharacter(s, [&] { return peer.WaitForFrame(64, 0, 5000); }))
+      << "the character did not enter the world";
 }
 
 // Two neighbouring ports free on 127.0.0.1 for TCP and UDP: the demo's two
@@ -257,34 +262,18 @@ TEST(LauncherWithClient, TheDemoScriptsStartedClientLogsInAfterTheLauncherHasExi
   ASSERT_TRUE(demo.WaitForText("run/system.log", "create window end.", 30000)) << "no client started";
   const int client = FindProcess(fs::canonical(CLIENT_PROGRAM).string(), folder);
   ASSERT_GT(client, 0) << "no client running";
-  struct Kill {
-    int pid;
-    ~Kill() { testsupport::KillAndWait(pid); }
-  } end{client};
+  const KillOnExit end{client};
   worldrun::Screen s(xvfb.display());
   ASSERT_TRUE(PlaceClientWindow(s, xvfb.display())) << "no client window";
-  struct Keep {
-    worldrun::Screen& s;
-    ~Keep() {
-      if (!::testing::Test::HasFailure()) return;
-      std::error_code ec;
-      fs::create_directories("artifacts", ec);
-      s.Shot();
-      s.Save("artifacts/LauncherWithClient.TheDemoScriptsStartedClientLogsInAfterTheLauncherHasExited.png");
-    }
-  } keep{s};
+  const KeepClientShot keep{s};
   // The line list's load comes from the script's lines: neither shows "(未开放)".
   std::string failed;
   ASSERT_TRUE(TypeTheSampleLogin(s, &failed)) << failed;
   // The first line's server writes what it is asked to "line1.log".
   ASSERT_TRUE(demo.WaitForText("run/line1.log", "login demo", 15000))
       << "the sample account did not log in: " << launcherscreen::ReadFile(run / "line1.log");
-  bool entered = false;
-  for (int i = 0; i < 6 && !entered; ++i) {
-    ClickFirstCharacter(s);
-    entered = demo.WaitForText("run/line1.log", "entered 7", 5000);
-  }
-  EXPECT_TRUE(entered) << "the character did not enter the world: " << launcherscreen::ReadFile(run / "line1.log");
+  EXPECT_TRUE(EnterFirstCharacter(s, [&] { return demo.WaitForText("run/line1.log", "entered 7", 5000); }))
+      << "the character did not enter the world: " << launcherscreen::ReadFile(run / "line1.log");
   EXPECT_TRUE(Listening(line1) && Listening(line1 + 1)) << "the lines stopped while the client runs";
   // The client ends: the script stops its servers and ends too.
   kill(client, SIGKILL);
