@@ -58,6 +58,15 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
     button(form + "_cancel", 170, 380, 60, "停止");
   };
   const std::string bg = sprites ? "AUTO_BG.spr" : "";
+  // A potion slot at the left with its name above it, beside its threshold
+  // slider and the slider's value.
+  auto potion = [&](const std::string& name, const char* caption, int y, const std::string& form, const char* sliderSuffix,
+                    const std::string& value) {
+    label(name, 20, y, 32, caption);
+    slot(name, 20, y + 16);
+    slider(form, sliderSuffix, y + 22);
+    text(value, 230, y + 22, 40);
+  };
 
   f.Form("auto", bg).Pos(kAutoX, kAutoY);
   f.Component("auto_bg", 2).Pos(0, 0).Size(320, 410);
@@ -71,14 +80,8 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
         .Set("EditType", 2).Set("CaptionMaxLength", 3);
   }
   // The potions with their names above them, each beside its threshold slider.
-  label("auto_red", 20, 112, 32, "红药");
-  slot("auto_red", 20, 128);
-  slider("auto", "1", 134);
-  text("auto_hp", 230, 134, 40);
-  label("auto_blue", 20, 160, 32, "蓝药");
-  slot("auto_blue", 20, 176);
-  slider("auto", "2", 182);
-  text("auto_mp", 230, 182, 40);
+  potion("auto_red", "红药", 112, "auto", "1", "auto_hp");
+  potion("auto_blue", "蓝药", 160, "auto", "2", "auto_mp");
   label("auto_goods", 262, 112, 40, "物品");
   slot("auto_goods", 262, 128);
   labelled("auto_rest1", 20, 216, "不打坐");
@@ -111,14 +114,8 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
   for (int n = 1; n <= 5; ++n) labelled("autocw_color" + std::to_string(n), 20 + 50 * (n - 1), 104, colours[n - 1]);
   const char* modes[3] = {"攻击", "防御", "跟随"};
   for (int n = 1; n <= 3; ++n) labelled("autocw_mode" + std::to_string(n), 20 + 60 * (n - 1), 128, modes[n - 1]);
-  label("autocw_goods", 20, 144, 32, "宠红");
-  slot("autocw_goods", 20, 160);
-  slider("autocw", "", 166);
-  text("autocw_hp", 230, 166, 40);
-  label("autocw_goods1", 20, 198, 32, "宠蓝");
-  slot("autocw_goods1", 20, 214);
-  slider("autocw", "1", 220);
-  text("autocw_mp", 230, 220, 40);
+  potion("autocw_goods", "宠红", 144, "autocw", "", "autocw_hp");
+  potion("autocw_goods1", "宠蓝", 198, "autocw", "1", "autocw_mp");
   label("autocw_skill", 260, 198, 40, "宠技");
   slot("autocw_skill", 260, 214);
 

@@ -19,11 +19,11 @@ void InstallReconnectorHooks();
 // The map of the last change; -1 until the first map and after a
 // reconnection or a line change, so that the player's map loads again.
 extern int g_loadedMapId;
-// Drops what belonged to the lost connection or the old line: the team (and
-// after a line change the chat groups and boss lists), the fighting pet, the NPC windows, the item lists, the
-// take-goods list, the pet records and the hero's object on the map. The
-// position token of the old connection is forgotten (the new server gives
-// its own, 64/109); after a reconnection the cast in flight and the
-// countdown are forgotten too.
+// Drops what belonged to the lost connection or the old line: the team
+// (and after a line change the chat groups and boss lists), the fighting
+// pet, the NPC windows, the item lists, the take-goods list, the pet records
+// and the hero's object on the map. The position token of the old
+// connection is forgotten (the new server gives its own, 64/109); after a
+// reconnection the cast in flight and the countdown are forgotten too.
 enum class NewConnection { kReconnected, kLineChanged };
 void ResetWorldForNewConnection(NewConnection why);

@@ -212,7 +212,6 @@ struct PetSlot {
 };
 const PetSlot kPetSlots[2] = {{4, true, 26}, {6, false, 41}};
 
-
 void ClearPetSlot(AutoFightMenu* m, int s) {
   const MenuItemSlot slot = SlotOf(m, true, s);
   ClearRule(kPetSlots[s].firstRule);
