@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/BuiltProgram.h"
 #include "tests/support/FakeUpdateServer.h"
 #include "tools/launcherdemo/LauncherDemo.h"
 #include "tools/localservers/LocalServers.h"

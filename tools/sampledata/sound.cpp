@@ -78,8 +78,10 @@ bool WriteSoundFiles(const fs::path& root) {
   WriteText(root, "sound/sound.txt", list);
   std::error_code ec;
   fs::create_directories(root / "data/music", ec);
+  // The build encodes the music into "music" beside this program.
+  const fs::path music = fs::read_symlink("/proc/self/exe", ec).parent_path() / "music";
   for (const char* track : {"login01.mp3", "area01.mp3", "area02.mp3"}) {
-    fs::path from = fs::path(SAMPLEDATA_MUSIC_DIR) / track;
+    fs::path from = music / track;
     if (fs::exists(from)) fs::copy_file(from, root / "data/music" / track, fs::copy_options::overwrite_existing, ec);
   }
   return !ec;
