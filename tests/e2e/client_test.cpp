@@ -75,6 +75,15 @@ const std::vector<std::string> kStartLines = {
     "init mouse data event end.", "init pathworldread end.", "first frame presented.",
 };
 
+// A quit takes well under a second; a wait for the line pings' answers would
+// take up to ten. The sanitizer build's teardown (its shadow memory, every
+// free checked) on a busy machine has been seen at 1.4 s, so it gets three.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kQuitMs = 3000;
+#else
+constexpr long kQuitMs = 1000;
+#endif
+
 TEST(Client, StartsRunsTheStagesAndQuitsThroughTheLogoStage) {
   RunFolder run;
   auto client = StartClient(run, "yes");
@@ -85,7 +94,7 @@ TEST(Client, StartsRunsTheStagesAndQuitsThroughTheLogoStage) {
   EXPECT_EQ(client->Wait(30000), 0) << client->Stderr();
   // Quitting from the login screen does not wait for the line pings' answers.
   EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count(),
-            1000);
+            kQuitMs);
   EXPECT_EQ(run.SystemLogLines(), kStartLines);
   std::string err = client->Stderr();
   EXPECT_NE(err.find("message box: 提示: 退出游戏? -> yes\n"), std::string::npos) << err;
@@ -119,7 +128,7 @@ TEST(Client, TerminationSignalsEndTheProgramWithinASecond) {
     EXPECT_EQ(client.Wait(30000), 0) << signal << client.Stderr();
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
-    EXPECT_LT(ms, 1000) << signal;
+    EXPECT_LT(ms, kQuitMs) << signal;
     EXPECT_EQ(client.Stderr().find("退出游戏?"), std::string::npos) << signal << client.Stderr();
     EXPECT_EQ(run.SystemLogLines(), kStartLines) << signal;
   }
