@@ -2,7 +2,8 @@
 // a dropped connection that the client re-enters (its map loaded again),
 // the hot keys that act on the world around the hero, a frame rate of 5000
 // in the settings, SIGTERM ending a windowed client at once, and a line
-// change to the second line from the HUD's button.
+// change to the second line from the HUD's button; the team window after a
+// reconnection shows what the new connection gave, nothing of the old one.
 #include <signal.h>
 
 #include <thread>
@@ -13,7 +14,9 @@
 
 #include "tests/display_e2e/WorldRun.h"
 #include "tools/gamepeer/CreatureMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/TeamMessages.h"
+#include "tools/sampledata/TeamForms.h"
 
 namespace {
 
@@ -165,6 +168,106 @@ TEST(ReturnPaths, LineChangeToTheSecondLineLoadsTheMapAgain) {
       << ReadFile(log);
   EXPECT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << "no map after the change";
   EXPECT_TRUE(s.WaitFor([&] { return !face(); }, 10000)) << "the old line's team stays";
+}
+
+// The team window ("team" at the top left, the sample forms' places): the
+// own row's large portrait in slot 1, a member's small one and his first
+// pet's face in slot 2. The sample portraits are a face on the job's colour
+// under hair that is darker for women.
+constexpr int kTeamX = sampledata::kTeamFormX, kTeamY = sampledata::kTeamFormY;
+constexpr int kSlot2Y = kTeamY + sampledata::TeamSlotTop(2);
+bool Near(Rgb p, int r, int g, int b) { return std::abs(p.r - r) < 24 && std::abs(p.g - g) < 24 && std::abs(p.b - b) < 24; }
+// The hair of the portrait whose 32 x 32 picture starts at (x, y).
+Rgb Hair(const worldrun::Screen& s, int x, int y) { return s.Mean(x + 14, y + 9, 5, 2); }
+bool ManHair(Rgb m) { return Near(m, 110, 80, 40); }
+bool WomanHair(Rgb m) { return Near(m, 60, 30, 20); }
+bool Skin(Rgb p) { return Near(p, 240, 200, 160); }
+int WhiteInk(const worldrun::Screen& s, int x0, int y0, int w, int h) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      Rgb p = s.At(x, y);
+      n += p.r > 200 && p.g > 200 && p.b > 200;
+    }
+  return n;
+}
+
+// The old connection gave a member with his pet and changed the hero's
+// figure; after the reconnection the window holds the hero's own row once,
+// as the new connection's entry describes him, and the member's row is gone
+// (a right click where it was opens no member menu).
+TEST(ReturnPaths, AReconnectionRebuildsTheTeamWindowFromTheNewConnectionOnly) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  const std::string log = w.folder() + "/system.log";
+  ASSERT_TRUE(w.client->WaitForText("system.log", "map 1 loaded from", 20000)) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  const int ownX = kTeamX + 2, ownY = kTeamY + 2, memberX = kTeamX + 2, memberY = kSlot2Y + 2;
+  ASSERT_TRUE(s.WaitFor([&] { return ManHair(Hair(s, ownX, ownY)); })) << "the own row is not the hero";
+  EXPECT_FALSE(Skin(s.At(memberX + 16, memberY + 17))) << "a second row before any team";
+
+  // The old connection: the hero turns into a woman (65/106), a member
+  // joins (71/4) with his fox (71/13: template 3100, face 1 of the sample)
+  // at full HP (71/0; a hurt pet's face is greyed).
+  constexpr uint32_t kHero = 7, kMember = 5101, kFox = 93101;
+  gamepeer::PlayerLook look;
+  look.id = kHero, look.sex = 0;
+  ASSERT_TRUE(w.peer.Send(65, 106, gamepeer::PlayerLookBody(look)));
+  gamepeer::TeamMemberInfo member;
+  member.id = kMember, member.name = "\xC7\xE0\xD2\xC2", member.job = 2, member.level = 20, member.sex = 1;
+  ASSERT_TRUE(w.peer.Send(71, 4, gamepeer::TeamMemberBody(member)));
+  ASSERT_TRUE(w.peer.Send(71, 13, gamepeer::TeamPetBody(kMember, kFox, 3100)));
+  ASSERT_TRUE(w.peer.Send(71, 0, gamepeer::TeamHpBody(kMember, 0, 0, kFox, 300, 300)));  // the fox unhurt
+  const int foxX = kTeamX + 170 + 8, foxY = kSlot2Y + 19 + 8;
+  auto memberShown = [&] { return Skin(s.At(memberX + 16, memberY + 17)); };
+  auto foxShown = [&] { return Near(s.At(foxX, foxY), 250, 140, 40); };
+  ASSERT_TRUE(s.WaitFor([&] { return memberShown() && foxShown() && WomanHair(Hair(s, ownX, ownY)); }))
+      << "the old connection's team is not shown";
+  const int nameX = kTeamX + 50, nameY = kSlot2Y + 2;
+  EXPECT_GT(WhiteInk(s, nameX, nameY, 90, 12), 10) << "the member's name is not shown";
+
+  // A right click on the member's "head2" opens the member menu (the panel
+  // of "pop2" below it); its "关闭" closes it.
+  const int headX = kTeamX + 36 + 6, headY = kSlot2Y + 2 + 6;
+  const int menuX = kTeamX + 36, menuY = kSlot2Y + 2 + 12;  // where the menu is put: below the head
+  auto menuShown = [&] { return Near(s.Mean(menuX + 204, menuY + 84, 40, 50), 18, 22, 30); };
+  auto rightClick = [&](int x, int y) {
+    s.MoveTo(x, y);
+    s.WaitForFrames(2);
+    s.Run("xdotool click 3");
+  };
+  ASSERT_FALSE(menuShown());
+  rightClick(headX, headY);
+  ASSERT_TRUE(s.WaitFor(menuShown)) << "no member menu on the member's row";
+  s.Click(menuX + 4 + 30, menuY + 4 + 17 * 5 + 8);
+  ASSERT_TRUE(s.WaitFor([&] { return !menuShown(); })) << "the member menu stays";
+
+  // The server drops the connection; the client comes back by itself.
+  const int connections = w.peer.connectionCount();
+  w.peer.CloseConnection();
+  ASSERT_TRUE(s.WaitFor([&] { return w.peer.connectionCount() > connections; }, 20000)) << "no reconnection";
+  ASSERT_TRUE(s.WaitFor([&] { return Occurrences(ReadFile(log), "map 1 loaded from") >= 2; }, 30000))
+      << "map 1 not loaded again\n"
+      << ReadFile(log);
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << "no map after re-entry";
+
+  // The own row is the new entry's hero (a man, as the new connection says),
+  // shown once; nothing of the member or his fox.
+  EXPECT_TRUE(s.WaitFor([&] { return ManHair(Hair(s, ownX, ownY)); }, 20000))
+      << "the own row keeps the old connection's figure";
+  ASSERT_TRUE(w.Settle()) << "the client did not take the new connection's entry";
+  ASSERT_TRUE(s.Shot());
+  EXPECT_TRUE(Skin(s.At(ownX + 16, ownY + 17))) << "no own row";
+  EXPECT_FALSE(memberShown()) << "the old member's row stays";
+  EXPECT_FALSE(Skin(s.At(memberX + 16, memberY + 17))) << "a second row after the reconnection";
+  EXPECT_FALSE(foxShown()) << "the old member's pet stays";
+  EXPECT_LT(WhiteInk(s, nameX, nameY, 90, 12), 3) << "a name in the second row";
+  rightClick(headX, headY);
+  ASSERT_TRUE(s.WaitForFrames(5));
+  EXPECT_FALSE(menuShown()) << "the member menu opens on a row the new connection never gave";
 }
 
 }  // namespace

@@ -156,6 +156,14 @@ PlayerBody PlayerByteBody(uint32_t id, uint8_t value) {
   return b;
 }
 
+PlayerBody PlayerLookBody(const PlayerLook& l) {
+  PlayerBody b;
+  U32(&b, l.id);
+  b.insert(b.end(), l.looks, l.looks + sizeof l.looks);
+  U8(&b, l.sex);
+  return b;
+}
+
 bool ReadDetailsRequest(const Frame& f, uint32_t* id) {
   if (f.main != 65 || f.sub != 2 || f.body.size() != 4) return false;
   *id = GetU32(f.body.data());

@@ -71,6 +71,13 @@ PlayerBody RidePassengerBody(uint32_t passengerId, uint32_t hostId);
 PlayerBody PlayerTitleBody(uint32_t id, uint16_t titleId, const std::string& extra);
 // 65/<sub> with {uint32 id, uint8 value}: 51 name colour, 82 ghost, 83 fight mode.
 PlayerBody PlayerByteBody(uint32_t id, uint8_t value);
+// 65/106: a player's new figure, {uint32 id, 8 look bytes, uint8 sex} (1 male, 0 female).
+struct PlayerLook {
+  uint32_t id = 0;
+  uint8_t looks[8] = {};
+  uint8_t sex = 1;
+};
+PlayerBody PlayerLookBody(const PlayerLook& l);
 
 // The client's requests: the player id of 65/2 and 65/98.
 bool ReadDetailsRequest(const Frame& f, uint32_t* id);
