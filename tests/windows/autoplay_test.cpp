@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client/src/app/GameApp.h"
+#include "client/src/data/MonBase.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/GameConfig.h"
 #include "client/src/data/SmallTables.h"
@@ -25,6 +26,8 @@
 #include "client/src/player/ItemList.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/ScrollBar.h"
+#include "client/src/ui/Widgets.h"
+#include "client/src/windows/autoplay/ActionMode.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/autoplay/AutoplayWindows.h"
 #include "client/src/windows/chat/ChatSystem.h"
@@ -33,9 +36,11 @@
 #include "client/src/windows/hud/ObjInfoMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/hud/SkillsMenu.h"
+#include "client/src/windows/pets/SlaveMenu.h"
 #include "tests/support/ItemStageHarness.h"
 #include "tools/gamepeer/AutoplayMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
+#include "tools/gamepeer/PetMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 
 namespace {
@@ -692,6 +697,55 @@ TEST_F(AutoPlay, ThePetItemSlotsTakeTheirOwnPotionsAndLetThemGo) {
 
 // The fixed item leaves its slot by a drag; the combination slot shows the
 // skill's tooltip.
+// The pet recovery rules (4, 5 HP; 6, 7 MP) watch the pet by its own
+// maxima: the basic window's apply takes those the pet window shows, the
+// advanced window's per-frame upkeep those of the team panel pet's record.
+// The team panel's row may say otherwise (here half of each).
+TEST_F(AutoPlay, PetThresholdsTakeThePetsOwnMaximaNotTheTeamPanelRow) {
+  const bool ownMonsters = !g_monBase;
+  if (ownMonsters) g_monBase = MonBase::Load("data\\monster\\Mon.clt");
+  ASSERT_NE(g_monBase, nullptr);
+  struct FreeMonsters {
+    bool own;
+    ~FreeMonsters() {
+      if (own) MonBase::Free(g_monBase), g_monBase = nullptr;
+    }
+  } freeMonsters{ownMonsters};
+  gp::PetRecord pet;
+  pet.id = (1u << 28) | kHeroId, pet.typeId = 3100, pet.name = "小狐";
+  pet.hp = 1500, pet.mp = 600, pet.combat[0] = 2000, pet.combat[1] = 800;
+  ASSERT_TRUE(Deliver(78, 23, gp::PetArrivalBody(0, pet, 2, 0)));
+  gp::PetRowMessage row;
+  row.id = pet.id, row.maxHp = 1000, row.hp = 900, row.maxMp = 400, row.mp = 300, row.templateId = 3100;
+  ASSERT_TRUE(Deliver(78, 20, gp::PetRowBody(row)));
+  ASSERT_NE(SlaveMenu::Main(), nullptr);
+  ASSERT_EQ(SlaveMenu::Main()->shownId(), pet.id);
+  ASSERT_NE(TeamPanel::FindPetRow(pet.id), nullptr);
+  ASSERT_EQ(TeamPanel::FindPetRow(pet.id)->maxHp, 1000);
+  ItemList* list = g_character->activeList;
+  for (int rule = 4; rule < 8; ++rule) ASSERT_NE(list->m_rules[rule], nullptr) << rule;
+
+  // Apply: 50 % of 2000 and 25 % of 800.
+  ASSERT_NE(menu_->petHpBar, nullptr);
+  ASSERT_NE(menu_->petMpBar, nullptr);
+  menu_->petHpBar->position = 50;
+  menu_->petMpBar->position = 25;
+  menu_->Apply();
+  EXPECT_EQ(list->m_rules[4]->m_threshold, 1000u);
+  EXPECT_EQ(list->m_rules[5]->m_threshold, 1000u);
+  EXPECT_EQ(list->m_rules[6]->m_threshold, 200u);
+  EXPECT_EQ(list->m_rules[7]->m_threshold, 200u);
+
+  // The advanced window's upkeep, a frame later: its own sliders over the record's maxima.
+  ActionMode* advanced = g_mainMenu->actionMode;
+  ASSERT_NE(advanced, nullptr);
+  advanced->sliders[ActionMode::kPetHpPos]->value = 40;
+  advanced->sliders[ActionMode::kPetMpPos]->value = 10;
+  Frame();
+  EXPECT_EQ(list->m_rules[4]->m_threshold, 800u);
+  EXPECT_EQ(list->m_rules[6]->m_threshold, 80u);
+}
+
 TEST_F(AutoPlay, TheFixedItemIsDraggedOutOnALeftPress) {
   Ready();
   fight_->itemFixIndex = static_cast<int32_t>(kPill);

@@ -539,8 +539,9 @@ void ActionMode::SyncBasicSettings() {
       if (differ) p.slot->SetContent(*p.id, 1, *p.serial);
     }
   }
-  // The pet shown in the team panel.
-  PetRow* pet = TeamPanel::GetSelectedEntry();
+  // The pet shown in the team panel, with its maxima from its own record.
+  const PetRow* row = TeamPanel::GetSelectedEntry();
+  const auto* pet = row && c ? static_cast<const SlaveRecord*>(c->FindPet(static_cast<int32_t>(row->petId))) : nullptr;
   if (!pet || !active) return;
   struct PetPair {
     SlotBox* slot;
@@ -551,8 +552,8 @@ void ActionMode::SyncBasicSettings() {
     int* serial;
   };
   const PetPair petPairs[2] = {
-      {slots[kPetHp], 4, kPetHpPos, pet->maxHp, &basic->petHpTemplate, &basic->petHpSerial},
-      {slots[kPetMp], 6, kPetMpPos, pet->maxMp, &basic->petMpTemplate, &basic->petMpSerial}};
+      {slots[kPetHp], 4, kPetHpPos, pet->MaxHp(), &basic->petHpTemplate, &basic->petHpSerial},
+      {slots[kPetMp], 6, kPetMpPos, pet->MaxMp(), &basic->petMpTemplate, &basic->petMpSerial}};
   for (const PetPair& p : petPairs) {
     if (p.slot->contentKind == 2) continue;
     if (AutoUseRule* r = active->m_rules[p.rule])

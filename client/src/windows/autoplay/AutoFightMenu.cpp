@@ -21,11 +21,11 @@
 #include "client/src/ui/interface.h"
 #include "client/src/windows/autoplay/AutoFight.h"
 #include "client/src/windows/autoplay/AutoplayWindows.h"
-#include "client/src/windows/chat/TeamMenu.h"
 #include "client/src/windows/hud/HudCommon.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/SkillsMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
+#include "client/src/windows/pets/SlaveMenu.h"
 
 int AutoFightMenu::missingDraws[2] = {};
 
@@ -784,10 +784,11 @@ void AutoFightMenu::Apply() {
     Component* c = playerForm ? playerForm->GetComponent(name) : nullptr;
     if (c) f->skillDelay[n] = std::atoi(c->Caption());
   }
-  // The pet thresholds from the pet's maximum values.
+  // The pet thresholds from the maxima of the pet the pet window shows.
   SystemConfig* cfg = SystemConfig::Instance();
-  const PetRow* pet = TeamPanel::PetRows().empty() ? nullptr : &TeamPanel::PetRows()[0];
-  const uint32_t maxHp = pet ? static_cast<uint32_t>(pet->maxHp) : 0, maxMp = pet ? static_cast<uint32_t>(pet->maxMp) : 0;
+  const SlaveMenu* petWindow = SlaveMenu::Main();
+  const uint32_t maxHp = petWindow ? static_cast<uint32_t>(petWindow->windowMaxHp()) : 0;
+  const uint32_t maxMp = petWindow ? static_cast<uint32_t>(petWindow->windowMaxMp()) : 0;
   const uint32_t petHp = static_cast<uint32_t>(PetHpSlider()) * maxHp / 100u;
   const uint32_t petMp = static_cast<uint32_t>(PetMpSlider()) * maxMp / 100u;
   if (ItemList* list = g_character ? g_character->activeList : nullptr) {
