@@ -13,6 +13,7 @@
 #include "client/src/app/GameApp.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
+#include "client/src/player/ItemTip.h"
 #include "client/src/player/ItemTemplate.h"
 #include "client/src/player/bagMenu.h"
 #include "client/src/ui/ListBox.h"
@@ -334,6 +335,50 @@ TEST_F(MarketStage, TheSearchTextAndRecordsPastTheirMessages) {
   PutU32(lying.data() + 8, 60000);
   std::vector<uint8_t> frame = FrameOf(144, 7, lying);
   EXPECT_TRUE(House()->OnPacket(frame.data(), frame.size()));
+}
+
+// The icon's tooltip is the whole item as its details tell it. The sample
+// world's auction answers the client's search and details requests; its
+// leased armour carries the time it has left, which the tooltip shows; a
+// listing without a time shows none.
+TEST_F(MarketStage, TheAuctionIconTooltipShowsTheTimeLeftOfTheSampleWorldsLeasedArmour) {
+  gp::TradeScene world;
+  PaimaihangMenu::Open();
+  gp::Frame asked;
+  ASSERT_TRUE(AwaitFrame(144, 2, 3000, &asked));
+  ASSERT_TRUE(world.Handle(&peer_, asked, kHeroId));
+  ASSERT_TRUE(AwaitFrame(144, 3, 3000, &asked));
+  ASSERT_TRUE(world.Handle(&peer_, asked, kHeroId));
+  ASSERT_TRUE(Settle());
+  static std::string shown;
+  SetItemTipWatcher([](int, int, const std::string& text, bool) { shown = text; });
+  struct Unwatch {
+    ~Unwatch() { SetItemTipWatcher(nullptr); }
+  } unwatch;
+  Form* f = ui_->GetForm("paimaihang");
+  int leased = 0, plain = 0;
+  for (int line = 1; line <= 10; ++line) {
+    AuctionRecord* r = House()->RecordOfRow(House()->list->RowAt(line - 1));
+    if (!r) continue;
+    ASSERT_NE(r->detail, nullptr) << "line " << line << " has no details";
+    int& which = r->TemplateId() == gp::kAuctionLeasedTemplate ? leased : plain;
+    if (!which) which = line;
+  }
+  ASSERT_NE(leased, 0) << "no leased armour on the first page";
+  ASSERT_NE(plain, 0);
+  auto tipOf = [&](int line) {
+    shown.clear();
+    Component* icon = f->GetComponent(("ic" + std::to_string(line)).c_str());
+    EXPECT_NE(icon, nullptr);
+    if (icon && icon->tipCallback) icon->tipCallback(icon, 100, 100, 255, icon->tipUser);
+    return shown;
+  };
+  const std::string armour = tipOf(leased);
+  EXPECT_NE(armour.find("租赁战甲"), std::string::npos) << armour;
+  EXPECT_NE(armour.find("还有29天5小时2分钟过期"), std::string::npos) << armour;
+  const std::string other = tipOf(plain);
+  EXPECT_FALSE(other.empty());
+  EXPECT_EQ(other.find("过期"), std::string::npos) << other;
 }
 
 }  // namespace

@@ -319,6 +319,7 @@ Body AuctionDetailsBody(const std::vector<AuctionDetail>& details) {
     PutU16(core.data() + 3, d.durability);
     PutU16(core.data() + 5, d.maxDurability);
     PutU16(core.data() + 7, d.count);
+    PutU32(core.data() + 13, d.timeLimit);
     item.insert(item.end(), core.begin(), core.end());
     if (!d.attributes.empty())
       for (size_t i = 0; i < 45; ++i) item.push_back(i < d.attributes.size() ? d.attributes[i] : 0);
@@ -540,6 +541,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       l.templateId = static_cast<uint16_t>(9701 + i % 3), l.status = 2;
       lots_.push_back(l);
     }
+    lots_[3].templateId = kAuctionLeasedTemplate;
     peer->Send(144, 6, AuctionListBody(lots_));
     std::printf("auction search '%s': %zu listings\n", search.text.c_str(), lots_.size());
     return true;
@@ -547,7 +549,11 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   std::vector<uint32_t> ids;
   if (ReadAuctionDetailsRequest(f, &ids)) {
     std::vector<AuctionDetail> details;
-    for (uint32_t id : ids) details.push_back({id, 100, 100, 1, {}});
+    for (uint32_t id : ids) {
+      details.push_back({id, 100, 100, 1, {}});
+      for (const AuctionListing& l : lots_)
+        if (l.id == id && l.templateId == kAuctionLeasedTemplate) details.back().timeLimit = kAuctionLeaseSeconds;
+    }
     peer->Send(144, 7, AuctionDetailsBody(details));
     return true;
   }

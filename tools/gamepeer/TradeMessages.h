@@ -164,6 +164,7 @@ struct AuctionDetail {
   uint32_t listingId = 0;
   uint16_t durability = 0, maxDurability = 0, count = 0;
   std::vector<uint8_t> attributes;  // 45 bytes, or none
+  uint32_t timeLimit = 0;           // seconds left of a time-limited item, 0 none
 };
 Body AuctionDetailsBody(const std::vector<AuctionDetail>& details);
 // 144/1 {u32 id, s32 amount}; 144/2 {8 zero, u8 type, u8 low, u8 high, text}; 144/3 {u16 n, n ids, 4 zero}.
@@ -197,7 +198,11 @@ extern const char kStallKeeperName[];
 // back (98/2), and once selling starts (98/5) every item sells (98/2).
 // The market's opening (120/0) is answered with its entries (120/9), a
 // purchase (120/6) with the sale (120/11); an auction search (144/2) with
-// 21 listings (144/6), a details request (144/3) with their items (144/7).
+// 21 listings (144/6), a details request (144/3) with their items (144/7)
+// (the fourth listing a leased armour with kAuctionLeaseSeconds left).
+constexpr uint16_t kAuctionLeasedTemplate = 1090;  // 租赁战甲, a thirty-day item
+constexpr uint32_t kAuctionLeaseSeconds = 29 * 86400 + 5 * 3600 + 2 * 60;
+
 class TradeScene {
  public:
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
