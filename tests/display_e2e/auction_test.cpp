@@ -4,7 +4,8 @@
 // 10000 and 20000 typed sell it (73/79). The sell page opened again turns
 // to the bid page, which shows another player's amulet (129/4: start 95, a
 // bid of 200 by 李飞); "竞拍" opens the bid box at 210 and its OK bids that
-// (129/3). One client start.
+// (129/3). One client start. The auction house from the mini-map's
+// "拍卖行": the leased armour's icon tooltip tells the time it has left.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "tools/gamepeer/CraftAuctionMessages.h"
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/CraftAuctionForms.h"
+#include "tools/sampledata/TradeForms.h"
 
 namespace {
 
@@ -115,6 +117,49 @@ TEST(Auction, AnItemIsSoldForCoinsAndABidOffersTheNextStep) {
   EXPECT_EQ(bid.owner, kShownOwner);
   EXPECT_EQ(bid.serial, kShownSerial);
   EXPECT_EQ(bid.price, 210);
+}
+
+// The mini-map's "拍卖行" (at -22, 330 of the map frame at 640, 0) opens the
+// auction house; the sample world lists 21 lots, the fourth a leased armour
+// whose details carry 29 days and more. Resting the pointer on its icon
+// shows its tooltip with the time left in cyan, the colour of a time counted
+// in days; the sword's of the first line has no such line.
+TEST(Auction, TheAuctionHousesTooltipTellsTheLeasedArmoursTimeLeft) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  auto detailsAsked = [&] {
+    return worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 144 && f.sub == 3; }, 3000);
+  };
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(640 - 22 + 18, 330 + 8);
+    return detailsAsked();
+  }, 30000)) << "the auction house asked for no details\n" << w.client->Stderr();
+  ASSERT_TRUE(s.WaitForFrames(3));
+
+  const int hx = sampledata::kTradeX + 60, hy = sampledata::kTradeY;
+  // Cyan pixels over the house's window (the map's moving name plates stay out).
+  auto cyan = [&] {
+    int n = 0;
+    for (int y = hy; y < hy + 420; ++y)
+      for (int x = hx; x < hx + 620; ++x) {
+        const Rgb p = s.At(x, y);
+        n += p.r < 80 && p.g > 200 && p.b > 200;
+      }
+    return n;
+  };
+  // The first line's sword: its tooltip shows (the pointer moves on until it does).
+  s.MoveTo(hx + 8 + 14, hy + 76 + 14);
+  ASSERT_TRUE(s.WaitForFrames(5));
+  const int swordCyan = cyan();
+  // The fourth line's leased armour.
+  s.MoveTo(hx + 8 + 14, hy + 76 + 3 * 30 + 14);
+  EXPECT_TRUE(s.WaitFor([&] { return cyan() > swordCyan + 200; }, 15000))
+      << "no time left in the armour's tooltip (cyan " << cyan() << ", the sword's " << swordCyan << ")";
 }
 
 }  // namespace
