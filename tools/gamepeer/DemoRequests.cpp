@@ -13,7 +13,7 @@ struct Topic {
 };
 const Topic kTopics[] = {
     {Demo::kTeam, "组队"},     {Demo::kSocial, "社交"},   {Demo::kNotices, "公告"},
-    {Demo::kInspection, "查看"}, {Demo::kLevelCap, "等级"},
+    {Demo::kInspection, "查看"}, {Demo::kLevelCap, "等级"}, {Demo::kReconnect, "断线"},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ enum class Demo {
   kNotices,     // "公告": banners, broadcasts, the bounty board
   kInspection,  // "查看": the inspection sheet of another player
   kLevelCap,    // "等级": the level-cap notice
+  kReconnect,   // "断线": the server drops the connection; the client comes back by itself
 };
 
 // A 68/1 chat line of the hero asking for a demonstration: true, with the

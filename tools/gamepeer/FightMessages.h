@@ -50,10 +50,10 @@ class FightScene {
   // announcing what lies near the player: the client lets an item fade
   // after some 250 frames without news of it.
   struct Loot {
-    uint32_t id;
-    uint16_t templateId;
-    uint16_t x, y;
-    uint64_t announcedMs;
+    uint32_t id = 0;
+    uint16_t templateId = 0;
+    uint16_t x = 0, y = 0;
+    uint64_t announcedMs = 0;
   };
   static constexpr uint64_t kAnnounceMs = 2000;
   static constexpr int kPickUpReach = 120;  // pixels around the hero that SPACE picks up from

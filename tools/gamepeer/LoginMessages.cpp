@@ -174,6 +174,7 @@ void WorldPeer::PlayDemo(Demo demo) {
     case Demo::kNotices: notices_.Enter(heroId_, heroName_, LoginNowMs()); break;
     case Demo::kInspection: SendInspectionScene(peer_); break;
     case Demo::kLevelCap: SendLevelCap(peer_, heroLevel_); break;
+    case Demo::kReconnect: peer_->CloseConnection(); break;
   }
 }
 
