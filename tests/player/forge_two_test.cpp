@@ -26,8 +26,10 @@
 #include "client/src/windows/forge/StoneMenu.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "client/src/windows/hud/HudCommon.h"
+#include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "tests/support/ItemStageHarness.h"
+#include "tools/gamepeer/DemoRequests.h"
 #include "tools/gamepeer/ForgeMessages.h"
 #include "tools/gamepeer/ForgeRequests.h"
 #include "tools/gamepeer/ForgeTwoMessages.h"
@@ -640,6 +642,124 @@ TEST_F(ForgeTwo, BookTransformTakesOnlyBooksAndStopsWithItsOwnMessage) {
   ASSERT_TRUE(Deliver(122, 3, gp::ForgeResult(0)));
   EXPECT_STREQ(w->Text(), "秘笈变换成功。\n请放入需要变换的秘笈。");
   EXPECT_EQ(w->pages[0], nullptr);
+}
+
+// The sample world's own answers: the items "演示 魔化" gives, each request
+// the client sends handed to the world server's forging answer, whose
+// messages come back through the client's chain.
+class ForgeTwoWorld : public testsupport::ItemStageHarness {
+ protected:
+  void SetUp() override {
+    testsupport::ItemStageHarness::SetUp();
+    if (HasFatalFailure()) return;
+    hero_->m_state = 0;
+    ItemTrumpTable::Load("data\\ItemTrump.txt");
+    ownSkills_ = g_skillTable == nullptr;
+    if (ownSkills_) g_skillTable = LoadSkillTable("data\\effect\\SkillClient.txt");
+    gp::SendForgeTwoItems(&peer_);
+    ASSERT_TRUE(Settle());
+  }
+  void TearDown() override {
+    if (ownSkills_ && g_skillTable) FreeSkillTable(g_skillTable), g_skillTable = nullptr;
+    testsupport::ItemStageHarness::TearDown();
+    ItemTrumpTable::Free();
+  }
+  // The n-th request of main 73 with that sub, answered by the world server.
+  void AnswerWorld(uint8_t sub, size_t n) {
+    ASSERT_TRUE(FrameUntil([&] { return Sent(73, sub).size() >= n; })) << "no 73/" << int(sub);
+    ASSERT_TRUE(gp::AnswerForgeTwoService(&peer_, Sent(73, sub)[n - 1]));
+    ASSERT_TRUE(Settle());
+  }
+  void ClickOn(Form* f, const char* component) {
+    ASSERT_NE(f, nullptr);
+    f->alpha = 255;
+    Component* c = f->GetComponent(component);
+    ASSERT_NE(c, nullptr) << component;
+    desk_.Click(f->x + c->x + 4, f->y + c->y + 4);
+    Frame();
+  }
+  int Count(uint32_t serial) {
+    Item* it = g_character->bag->FindBySerial(serial);
+    return it ? it->m_count : -1;
+  }
+  bool ownSkills_ = false;
+};
+
+// The treasure window's skill upgrade and three material services: the
+// question's OK sends the request, the server's record changes the worn
+// treasure (its skills, its skill points on "jinengdian") and one material
+// goes from the bag.
+TEST_F(ForgeTwoWorld, TheTreasureServicesChangeTheWornTreasureAndSpendTheirMaterial) {
+  FabaoMenu* w = g_mainMenu ? g_mainMenu->fabaoMenu : nullptr;
+  ASSERT_NE(w, nullptr);
+  FabaoMenu::Toggle();
+  Frame();
+  Item* treasure = g_character->bag->FindBySerial(gp::kWorldTreasureSerial);
+  ASSERT_NE(treasure, nullptr);
+  ASSERT_NE(treasure->m_trump, nullptr);
+  ASSERT_EQ(w->currentTreasure, treasure);
+  ASSERT_STREQ(w->treasureForm->GetComponent("jinengdian")->caption, "2");
+  struct Case {
+    const char* click;  // a skill slot or a service button
+    uint8_t sub;
+    const char* question;
+    uint32_t material;  // the bag stack that loses one, 0 none
+    uint16_t skills[5];
+    const char* points;  // whole skill points shown
+  } cases[] = {
+      {"skill3", 88, "是否要升级法宝技能破军", 0, {1001, 1002, 1062, 0, 1002}, "1"},  // 100 points for slot 3
+      {"rongbao", 93, "将增加法宝技能点\n 消耗物品 融宝灵玉 1个", 9727, {1001, 1002, 1062, 0, 1002}, "2"},
+      {"lianbao", 91, "确认重置法宝技能数?\n 消耗物品 炼宝灵石 1个", 9725, {1001, 1002, 1062, 0, 0}, "2"},
+      {"tongbao", 92, "将重置法宝低级技能\n 消耗物品 通宝灵石 1个", 9726, {1001, 1002, 1062, 1001, 1001}, "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.click);
+    const int before = c.material ? Count(c.material) : 0;
+    ClickOn(w->treasureForm, c.click);
+    ASSERT_NE(MsgBox::Current(), nullptr) << "no question";
+    EXPECT_STREQ(MsgBox::Current()->text(), c.question);
+    ClickBox("queding");
+    Frame();
+    ASSERT_NO_FATAL_FAILURE(AnswerWorld(c.sub, 1));
+    Frame();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(treasure->m_trump->skills[i], c.skills[i]) << "slot " << i + 1;
+    EXPECT_STREQ(w->treasureForm->GetComponent("jinengdian")->caption, c.points);
+    if (c.material) {
+      EXPECT_EQ(Count(c.material), before - 1);
+    }
+  }
+  FabaoMenu::Toggle();
+}
+
+// The engrave window: the server's engraving (73/100) lands on the
+// equipment, which then needs the charm for engraved equipment, and the
+// charm used goes from the bag.
+TEST_F(ForgeTwoWorld, TheEngravingAnswerMarksTheEquipmentAndSpendsTheCharm) {
+  constexpr uint32_t kSword = gp::kWorldIdentifySwordSerial, kCharm = 9721, kSecondCharm = 9722;
+  ASSERT_TRUE(Deliver(73, 52, gp::ItemBindRecord(kSword, kBagPlace, 3)));  // soul-bound
+  ASSERT_TRUE(gp::AnswerForgeTwoService(&peer_, gp::ChatRequestFrame("演示 刻铭")));
+  ASSERT_TRUE(FrameUntil([] { return MingkeMenu::Current() != nullptr; }));
+  MingkeMenu* m = MingkeMenu::Current();
+  CharmWork& work = m->work;
+  m->bag->pendingSerial = kSword;
+  ASSERT_TRUE(FrameUntil([&] { return work.charmSerial == kCharm; })) << work.Text();
+  const int charms = Count(kCharm);
+  ClickOn(work.form, "start");
+  ClickBox("queding");
+  ASSERT_TRUE(FrameUntil([&] { return work.progress.running; }));
+  clock_.Advance(3001);
+  Frame();
+  ASSERT_NO_FATAL_FAILURE(AnswerWorld(99, 1));
+  EXPECT_STREQ(work.Text(), "装备刻铭成功。\n请放入需要刻铭的装备。");
+  Item* sword = g_character->bag->FindBySerial(kSword);
+  ASSERT_NE(sword, nullptr);
+  EXPECT_NE(sword->m_engraving, nullptr) << "the engraving is not on the sword";
+  EXPECT_EQ(Count(kCharm), charms - 1);
+  // Engraved once: the second charm is the one asked for now.
+  m->bag->pendingSerial = kSword;
+  EXPECT_TRUE(FrameUntil([&] { return work.charmSerial == kSecondCharm; })) << work.Text();
+  ASSERT_NE(work.charmTemplate, nullptr);
+  EXPECT_EQ(work.charmTemplate->ID, 35249);
 }
 
 }  // namespace

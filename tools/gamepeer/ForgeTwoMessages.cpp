@@ -145,6 +145,7 @@ WorldForge& World() {
 TreasureState WorldTreasure(uint32_t experience) {
   TreasureState t;
   t.skills[0] = 1001, t.skills[1] = 1002, t.skills[4] = 1002;
+  t.skills[2] = 1061;  // 破军, whose next level 1062 the skill's click asks for
   t.skillPoints = 250, t.experience = experience, t.spiritMax = 100, t.spirit = 80, t.level = 20, t.templ = 4002;
   return t;
 }
@@ -285,6 +286,7 @@ void AnswerTreasureService(GamePeer* peer, const TreasureServiceRequest& r) {
       material = 43165;
       break;
     case 91:
+      t.skills[3] = t.skills[4] = 0;  // back to three skills
       material = 43167;
       break;
     case 92:
@@ -405,6 +407,7 @@ bool AnswerForgeTwoService(GamePeer* peer, const Frame& f) {
       body[4] = kBag;
       body[5] = 1;
       peer->Send(73, 100, body);
+      UseOne(peer, c.charm);
     }
     return true;
   }
