@@ -5,23 +5,28 @@
 // empty bag cell lands in that cell (the client reports the cell, 73/46);
 // the pet window's "petshow" draws the shown pet standing and breathing
 // (its pixels change between frames). Then the demo's book transform and
-// random exchange from their chat words to the server's answer.
+// random exchange from their chat words to the server's answer. Last, a
+// pet summoned by "参战" gets its potion below the threshold summoning set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/AutoplayMessages.h"
 #include "tools/gamepeer/ForgeMessages.h"
 #include "tools/gamepeer/ForgeTwoMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/PetMessages.h"
+#include "tools/gamepeer/SkillMessages.h"
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/ForgeForms.h"
 #include "tools/sampledata/ForgeTwoForms.h"
@@ -350,6 +355,61 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
   rest();
   EXPECT_TRUE(s.WaitFor([&] { return !Same(s.Mean(kFx + 10 + 132, kFy + 150, 26, 8), spiritEnd); }, 10000))
       << "the spirit bar did not fill";
+}
+
+}  // namespace
+
+namespace {
+
+// Summoning sets the pet's recovery thresholds from the pet page's HP
+// slider (PetRedPos 80) and the pet window's maximum HP (300): 240. The
+// character's settings put the pet potion (宠物金创药) in the advanced
+// window's "hp21"; once the pet fights, that window hands the potion to the
+// item rules as the pet's fixed HP item, which the second pet HP rule uses
+// below its own threshold. That threshold is written by summoning alone
+// (the advanced window's per-frame sync writes the first pet rule only),
+// so a pet at 200 of 300 HP gets its potion only because summoning set
+// 240 (the rule starts at 100).
+TEST(ForgePets, SummoningSetsThePetThresholdThatSpendsItsPotion) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.Start(&why)) << why;
+  std::filesystem::create_directories(w.folder() + "/config/NEW");
+  std::ofstream(w.folder() + "/config/CFG_7.ini") << "[OPRAT]\nPetRedPos = 80\nPetBluePos = 80\n";
+  std::ofstream(w.folder() + "/config/NEW/CFG_7.ini")
+      << "[CURE]\r\nAutoSlaveHPID = 32701\r\nAutoSlaveHPType = 1\r\nAutoSlaveHPPos = 50\r\n";
+  ASSERT_TRUE(w.LogIn(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+
+  const uint32_t potion = gp::AutoplayScene::kPetHpPotionSerial;
+  auto potionUsed = [&](const std::vector<gp::Frame>& got) {
+    for (const gp::Frame& f : got)
+      if (gp::UseItemRequest u; gp::ReadUseItem(f, &u) && u.serial == potion) return true;
+    return false;
+  };
+  // The potions ("演示 挂机"), then the pets, whose window opens on the first.
+  ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
+  ASSERT_TRUE(worldrun::Say(s, "演示 宠物")) << "the chat input";
+  const std::vector<gp::PetRecord> pets = gp::PetScene::SamplePets(7);
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) {
+    return f.main == 78 && f.sub == 50 && f.body.size() == 4 && GetU32(f.body.data()) == pets[0].id;
+  }, 15000)) << w.client->Stderr();
+  ASSERT_FALSE(potionUsed(w.peer.Received()));
+
+  // "参战": the pet fights, listed in the pet panel at full HP; then it is
+  // hurt to 200 (sent again until the client has the pet to hurt).
+  s.Click(sampledata::kSuicongX + 10 + 20, sampledata::kSuicongY + 246 + 9);
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) {
+    return f.main == 78 && f.sub == 14 && f.body.size() == 4 && GetU32(f.body.data()) == pets[0].id;
+  }, 10000)) << w.client->Stderr();
+  bool used = false;
+  for (int attempt = 0; attempt < 5 && !used; ++attempt) {
+    ASSERT_TRUE(w.peer.Send(78, 12, gp::PetHpBody(pets[0].id, 200)));
+    used = w.peer.WaitUntilReceived(potionUsed, 3000);
+  }
+  EXPECT_TRUE(used) << "the pet's potion was not used below the threshold summoning set\n" << w.client->Stderr();
 }
 
 }  // namespace

@@ -164,6 +164,10 @@ void PetScene::Appear(GamePeer* peer, const PetRecord& r) {
   d.mp = static_cast<uint32_t>(r.mp), d.maxMp = std::max<uint32_t>(d.mp, 100);
   d.level = static_cast<uint8_t>(r.level), d.name = r.name.substr(0, 19);
   peer->Send(78, 2, PetDetailsBody(d));
+  // Its row in the own pet panel.
+  PetRowMessage row;
+  row.id = r.id, row.hp = d.hp, row.maxHp = d.maxHp, row.mp = d.mp, row.maxMp = d.maxMp, row.templateId = r.typeId;
+  peer->Send(78, 20, PetRowBody(row));
   std::printf("pet %u stands beside the hero at (%u, %u)\n", r.id, heroX_ + 48, heroY_);
 }
 
@@ -200,6 +204,7 @@ bool PetScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       p->inBattle = 0;
       body::U32(&b, p->id);
       peer->Send(78, 27, b);
+      peer->Send(78, 21, b);  // off the pet panel
       break;
     case 25:
       body::U32(&b, p->id);
