@@ -26,7 +26,6 @@
 #include "tools/gamepeer/ForgeTwoMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/PetMessages.h"
-#include "tools/gamepeer/SkillMessages.h"
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/ForgeForms.h"
 #include "tools/sampledata/ForgeTwoForms.h"
@@ -368,8 +367,8 @@ namespace {
 // item rules as the pet's fixed HP item, which the second pet HP rule uses
 // below its own threshold. That threshold is written by summoning alone
 // (the advanced window's per-frame sync writes the first pet rule only),
-// so a pet at 200 of 300 HP gets its potion only because summoning set
-// 240 (the rule starts at 100).
+// so the pet, which comes into battle at 200 of its 300 HP, gets its
+// potion only because summoning set 240 (the rule starts at 100).
 TEST(ForgePets, SummoningSetsThePetThresholdThatSpendsItsPotion) {
   worldrun::WorldRun w;
   if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
@@ -398,18 +397,14 @@ TEST(ForgePets, SummoningSetsThePetThresholdThatSpendsItsPotion) {
   }, 15000)) << w.client->Stderr();
   ASSERT_FALSE(potionUsed(w.peer.Received()));
 
-  // "参战": the pet fights, listed in the pet panel at full HP; then it is
-  // hurt to 200 (sent again until the client has the pet to hurt).
+  // "参战": the pet comes into battle at 200 of its 300 HP, listed in the
+  // own pet panel; its potion goes.
   s.Click(sampledata::kSuicongX + 10 + 20, sampledata::kSuicongY + 246 + 9);
   ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) {
     return f.main == 78 && f.sub == 14 && f.body.size() == 4 && GetU32(f.body.data()) == pets[0].id;
   }, 10000)) << w.client->Stderr();
-  bool used = false;
-  for (int attempt = 0; attempt < 5 && !used; ++attempt) {
-    ASSERT_TRUE(w.peer.Send(78, 12, gp::PetHpBody(pets[0].id, 200)));
-    used = w.peer.WaitUntilReceived(potionUsed, 3000);
-  }
-  EXPECT_TRUE(used) << "the pet's potion was not used below the threshold summoning set\n" << w.client->Stderr();
+  EXPECT_TRUE(w.peer.WaitUntilReceived(potionUsed, 15000))
+      << "the pet's potion was not used below the threshold summoning set\n" << w.client->Stderr();
 }
 
 }  // namespace

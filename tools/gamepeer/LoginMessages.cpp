@@ -253,7 +253,10 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (OpenWarehouseOnTalk(peer_, f, kWarehouseKeeperId)) {
         } else if (AnswerItemExpired(peer_, f)) {
         } else if (DescribeItemRequest(f)) {
-          if (UseItemRequest use; ReadUseItem(f, &use)) peer_->Send(73, 97, UseDone());
+          if (UseItemRequest use; ReadUseItem(f, &use)) {
+            peer_->Send(73, 97, UseDone());
+            pets_.OnItemUse(peer_, use.serial);
+          }
         } else if (std::string bag = DescribeBagRequest(f); !bag.empty()) {
           std::printf("%s\n", bag.c_str());
         } else if (CharmRequest charm; ReadCharmRequest(f, &charm) && AnswerForgeTwoService(peer_, f)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/gamepeer/AutoplayMessages.h"
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
@@ -158,9 +159,11 @@ void PetScene::Update(GamePeer* peer, const PetRecord& r) {
 
 void PetScene::Appear(GamePeer* peer, const PetRecord& r) {
   // Two steps right of the hero, facing the same way as the sample's monsters.
-  peer->Send(78, 0, PetUpdateBody(r.id, static_cast<uint16_t>(heroX_ + 48), heroY_, 2, 3, static_cast<uint32_t>(r.hp)));
+  // It comes in worn from its rest, at two thirds of its HP.
+  const uint32_t hp = static_cast<uint32_t>(r.hp) * 2 / 3;
+  peer->Send(78, 0, PetUpdateBody(r.id, static_cast<uint16_t>(heroX_ + 48), heroY_, 2, 3, hp));
   PetDetails d;
-  d.id = r.id, d.hp = static_cast<uint32_t>(r.hp), d.maxHp = std::max<uint32_t>(d.hp, 100);
+  d.id = r.id, d.hp = hp, d.maxHp = std::max<uint32_t>(static_cast<uint32_t>(r.hp), 100);
   d.mp = static_cast<uint32_t>(r.mp), d.maxMp = std::max<uint32_t>(d.mp, 100);
   d.level = static_cast<uint8_t>(r.level), d.name = r.name.substr(0, 19);
   peer->Send(78, 2, PetDetailsBody(d));
@@ -259,6 +262,15 @@ bool PetScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     default: break;
   }
   return true;
+}
+
+void PetScene::OnItemUse(GamePeer* peer, uint32_t serial) {
+  if (serial != AutoplayScene::kPetHpPotionSerial) return;
+  for (const PetRecord& p : pets_)
+    if (p.inBattle) {
+      peer->Send(78, 12, PetHpBody(p.id, static_cast<uint32_t>(p.hp)));
+      std::printf("pet potion: pet %u healed\n", p.id);
+    }
 }
 
 }  // namespace gamepeer

@@ -84,6 +84,8 @@ class PetScene {
   void Give(GamePeer* peer, uint32_t heroId);
   // The chat word and the pet requests; true when the frame was one of them.
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
+  // An item the hero used: the pet HP potion heals the fighting pet whole.
+  void OnItemUse(GamePeer* peer, uint32_t serial);
 
  private:
   PetRecord* Find(uint32_t id);
