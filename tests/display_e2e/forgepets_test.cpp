@@ -201,11 +201,12 @@ constexpr int kDemonSwordCell = 66;
 // The HUD's "法宝" (the bar "Main1" at (100, 536), its button at (604, -156), 46 x 14).
 constexpr int kFabaoX = 100 + 604 + 23, kFabaoY = 536 - 156 + 7;
 
-// The demo path of the book transform, the random exchange, the recast and
-// the attribute transfer:
+// The demo path of the book transform, the engraving, the random exchange,
+// the recast and the attribute transfer:
 // the chat words open them, the items the demo gave go in by double clicks,
 // the bar runs out, the server hears the request and answers; the client
-// shows the answer (a new book in the first book's cell; the exchange window
+// shows the answer (a new book in the first book's cell; the engraved sword
+// asks for the second charm; the exchange window
 // closes; the recast blade is back in its cell; the transfer gives the
 // sword that took the stars back). Then the ring upgrade of
 // the treasure window's third tab spends the demo's ring blank, and its
@@ -265,6 +266,45 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
       << "the new book is not in the first book's cell";
   s.Click(kCloseX, kCloseY);
   ASSERT_TRUE(w.peer.WaitForFrame(122, 4, 15000)) << w.client->Stderr();
+
+  // ---- The engraving: the sword to identify, soul-bound (as the bind
+  // window's answer leaves it), goes into the engrave slot and needs the
+  // 刻铭符; "开始" and OK: after the bar the server engraves it (73/100) and
+  // the sword, back in its cell, needs the 高级刻铭符 ("item1" names it).
+  ASSERT_TRUE(w.peer.Send(73, 52, gp::ItemBindRecord(gp::kWorldIdentifySwordSerial, 245, 3)));
+  ASSERT_TRUE(open("演示 刻铭", 2)) << "the chat input";
+  auto charmName = [&] { return s.Mean(kFx + 20, kFy + 150, 100, 14); };
+  const worldrun::Rgb noCharm = charmName();
+  ASSERT_TRUE(putIn(kExchangeSwordCell)) << "the sword stayed in its cell\n" << w.client->Stderr();
+  ASSERT_TRUE(s.WaitFor([&] { return !Same(charmName(), noCharm); }, 10000)) << "no charm named";
+  ASSERT_TRUE(s.WaitForFrames(5));
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb firstCharm = charmName();
+  bool engraved = false;
+  for (int attempt = 0; attempt < 3 && !engraved; ++attempt) {
+    s.Click(kFx + 20 + 30, kFy + 310 + 10);  // "开始"
+    s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);
+    s.Click(250 + 51 + 40, 230 + 100 + 9);
+    engraved = Asked<gp::CharmRequest>(w.peer, gp::ReadCharmRequest, [](const gp::CharmRequest& r) {
+      return r.sub == 99 && r.equipment == gp::kWorldIdentifySwordSerial;
+    }, 10000);
+  }
+  ASSERT_TRUE(engraved) << "no engraving asked for\n" << w.client->Stderr();
+  rest();
+  ASSERT_TRUE(s.WaitForFrames(10));
+  ASSERT_TRUE(putIn(kExchangeSwordCell)) << "the sword is not back in its cell\n" << w.client->Stderr();
+  EXPECT_TRUE(s.WaitFor([&] { return !Same(charmName(), firstCharm) && !Same(charmName(), noCharm); }, 10000))
+      << "the engraved sword still names the first charm";
+  // The sword dragged back onto its cell (a closed window keeps what its
+  // slot holds); then the window is closed.
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb swordOut = PageCell(s, kExchangeSwordCell);
+  ASSERT_TRUE(s.Drag(kFx + 104 + 16, kFy + 104 + 16, PageX(kExchangeSwordCell), PageY(kExchangeSwordCell)));
+  rest();
+  ASSERT_TRUE(s.WaitFor([&] { return !Same(PageCell(s, kExchangeSwordCell), swordOut); }, 10000))
+      << "the sword is not back in its cell";
+  s.Click(kCloseX, kCloseY);
+  ASSERT_TRUE(w.peer.WaitForFrame(152, 1, 15000)) << w.client->Stderr();
 
   // ---- The random exchange: the sword to identify goes in; "确定"; the
   // server's success closes the window (121/4).
