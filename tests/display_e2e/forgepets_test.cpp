@@ -267,11 +267,10 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
   s.Click(kCloseX, kCloseY);
   ASSERT_TRUE(w.peer.WaitForFrame(122, 4, 15000)) << w.client->Stderr();
 
-  // ---- The engraving: the sword to identify, soul-bound (as the bind
-  // window's answer leaves it), goes into the engrave slot and needs the
-  // 刻铭符; "开始" and OK: after the bar the server engraves it (73/100) and
-  // the sword, back in its cell, needs the 高级刻铭符 ("item1" names it).
-  ASSERT_TRUE(w.peer.Send(73, 52, gp::ItemBindRecord(gp::kWorldIdentifySwordSerial, 245, 3)));
+  // ---- The engraving: the sword to identify, which the chat word has the
+  // server soul-bind, goes into the engrave slot and needs the 刻铭符;
+  // "开始" and OK: after the bar the server engraves it (73/100) and the
+  // sword, back in its cell, needs the 高级刻铭符 ("item1" names it).
   ASSERT_TRUE(open("演示 刻铭", 2)) << "the chat input";
   auto charmName = [&] { return s.Mean(kFx + 20, kFy + 150, 100, 14); };
   const worldrun::Rgb noCharm = charmName();

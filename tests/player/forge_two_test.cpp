@@ -736,7 +736,7 @@ TEST_F(ForgeTwoWorld, TheTreasureServicesChangeTheWornTreasureAndSpendTheirMater
 // charm used goes from the bag.
 TEST_F(ForgeTwoWorld, TheEngravingAnswerMarksTheEquipmentAndSpendsTheCharm) {
   constexpr uint32_t kSword = gp::kWorldIdentifySwordSerial, kCharm = 9721, kSecondCharm = 9722;
-  ASSERT_TRUE(Deliver(73, 52, gp::ItemBindRecord(kSword, kBagPlace, 3)));  // soul-bound
+  // The chat word soul-binds the sword and opens the window.
   ASSERT_TRUE(gp::AnswerForgeTwoService(&peer_, gp::ChatRequestFrame("演示 刻铭")));
   ASSERT_TRUE(FrameUntil([] { return MingkeMenu::Current() != nullptr; }));
   MingkeMenu* m = MingkeMenu::Current();

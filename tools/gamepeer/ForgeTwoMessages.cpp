@@ -461,6 +461,8 @@ bool AnswerForgeTwoService(GamePeer* peer, const Frame& f) {
   for (const auto& o : kOpens) {
     if (chat.text.find(o.word) == std::string::npos) continue;
     if (o.main == 127) SendForgeTwoItems(peer);
+    // Engraving takes soul-bound equipment: the sword to identify is bound for it.
+    if (o.main == 152) peer->Send(73, 52, ItemBindRecord(kWorldIdentifySwordSerial, kBag, 3));
     peer->Send(o.main, o.sub, {});
     std::printf("%s: window %u/%u opened\n", o.word, o.main, o.sub);
     return true;
