@@ -110,7 +110,9 @@ bool BeforeByYX(const MapObj* a, const MapObj* b) { return a->m_y != b->m_y ? a-
 // Sorts stably by (y, x) through one 64-bit key per object: a radix sort,
 // byte by byte from the lowest, skipping the bytes every key shares (a map's
 // coordinates differ only in their low bytes). It runs every frame over
-// every object in view, so the scratch lists are kept between calls.
+// every object in view, so the scratch lists are kept between calls. The
+// list comes in the order the last frame left it, so when nothing has moved
+// it is already in order and nothing is sorted.
 void SortByYX(std::vector<MapObj*>& v) {
   struct Keyed {
     uint64_t key;
@@ -118,7 +120,7 @@ void SortByYX(std::vector<MapObj*>& v) {
   };
   static std::vector<Keyed> keyed, spare;
   const size_t n = v.size();
-  if (n < 2) return;
+  if (std::is_sorted(v.begin(), v.end(), BeforeByYX)) return;
   keyed.resize(n);
   spare.resize(n);
   static size_t counts[8][256];
@@ -184,7 +186,7 @@ void OrderForDrawing(PtrArray* a) {
     else
       plain.push_back(o);
   }
-  std::stable_sort(flats.begin(), flats.end(), BeforeByYX);
+  if (!std::is_sorted(flats.begin(), flats.end(), BeforeByYX)) std::stable_sort(flats.begin(), flats.end(), BeforeByYX);
   SortByYX(plain);
   MergeSort(footprints, [](const MapObj* x, const MapObj* y) { return x->CompareDrawOrder(y) < 0; });
   // A plain object above the footprint's lowest point is drawn before it,
@@ -929,7 +931,7 @@ bool Map::IsHiddenFromView(const MapObj* o) const {
       const MapObj_Player* p = static_cast<const MapObj_Player*>(o);
       if (c->hideOtherPlayers && p->m_state != 13) return true;
       if (c->hideTeamMembers && TeamMenu::FindMember(o->m_id)) return true;
-      if (c->hideFamilyMembers && c->familyId != 0 && p->m_familyId == c->familyId) return true;
+      if (c->hideFamilyMembers && c->familyId != 0 && p->m_familyId == static_cast<uint32_t>(c->familyId)) return true;
       if (c->hideSameCamp && hero && o->m_camp == hero->m_camp) return true;
       if (c->hideSameCountry && hero && p->m_country == hero->m_country) return true;
       return c->hideFriendly && o->m_relation == 2;
