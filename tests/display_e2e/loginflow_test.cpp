@@ -210,9 +210,11 @@ TEST(LoginFlow, LinesLoginCharactersAndTheWorldAreShownThenQuitLeaves) {
         << "no portrait or no frame round the chosen row 1";
     // Every character has its portrait: row 2's too.
     EXPECT_GT(Count(px, ox, oy, 120 + 12, 60 + 28 + 62 + 4, 50, 50, {240, 210, 180}), 10) << "no portrait in row 2";
-    // Above the list, the chosen character swings its sword: its face shows.
-    EXPECT_TRUE(s.WaitFor([&](const Shot& p) { return Count(p, ox, oy, 350, 30, 20, 20, {248, 208, 168}) > 100; }, &px))
-        << "no character animation above the list";
+    // Beside the list, the chosen character swings its sword: its face shows
+    // (at 600, 140), and nothing of it lies under the list.
+    EXPECT_TRUE(s.WaitFor([&](const Shot& p) { return Count(p, ox, oy, 590, 130, 20, 20, {248, 208, 168}) > 100; }, &px))
+        << "no character animation beside the list";
+    EXPECT_LT(Count(px, ox, oy, 120, 0, 396, 60, {248, 208, 168}), 10) << "the character stands behind the list";
     // Each row shows its character's country flag ("country%d" at 200, 8 of
     // the row): 勇者 of country 1 in red, 药师 of country 2 in green; the
     // chosen row's flag is lit (its second frame, brighter).

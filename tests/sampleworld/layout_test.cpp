@@ -12,6 +12,7 @@
 
 #include "client/src/app/GameApp.h"
 #include "client/src/core/FileSystem.h"
+#include "client/src/net/login/LoginArt.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/interface.h"
 #include "tests/support/TempDir.h"
@@ -182,6 +183,52 @@ TEST_F(SampleForms, EveryAutoPlaySlotHasItsLabel) {
     }
   }
   EXPECT_GT(slots, 10);
+}
+
+// The character selection draws the chosen character's sword swing from
+// (300, 10) under its list: no frame of any job's swing lies under the
+// list's panel, so the character stands in sight.
+TEST_F(SampleForms, TheChosenCharactersSwingStandsBesideTheCharacterList) {
+  Form* list = ui_->GetForm("chooseCharacter");
+  ASSERT_NE(list, nullptr);
+  Box panel{};
+  ASSERT_TRUE(PictureAt(list->sprName, list->x, list->y, &panel));
+  int drawn = 0;
+  for (int job = 0; job <= 5; ++job)
+    for (int sex = 0; sex <= 1; ++sex) {
+      const char *name = nullptr, *action = nullptr;
+      ASSERT_TRUE(LoginAttackAnimation(job, sex, &name, &action));
+      Sprite* swing = LoadSprite((std::string("Data\\") + name).c_str(), true);
+      ASSERT_NE(swing, nullptr) << name;
+      for (int n = 0; n < swing->frameCount; ++n) {
+        const SpriteFrame* f = swing->frames[n];
+        int under = 0;
+        for (int y = 10 - f->hotY; y < 10 - f->hotY + f->height; ++y)
+          for (int x = 300 - f->hotX; x < 300 - f->hotX + f->width; ++x) {
+            if (!SpriteHitTest(swing, n, 300, 10, x, y)) continue;
+            ++drawn;
+            under += panel.Holds({x, y, x + 1, y + 1});
+          }
+        EXPECT_EQ(under, 0) << name << " frame " << n << ": pixels under the list " << panel.Text();
+      }
+      FreeSprite(swing);
+    }
+  EXPECT_GT(drawn, 1000) << "no swing drawn";
+}
+
+// The forging windows write their hint themselves, as the caption of
+// "upmsg" or drawn over it by a hook: a caption of the form's own would
+// show under a drawn hint.
+TEST_F(SampleForms, TheForgingHintsAreLeftToTheirWindows) {
+  int hints = 0;
+  for (int i = 0; i < ui_->FormCount(); ++i) {
+    Form* f = ui_->FormAt(i);
+    const Component* hint = f->GetComponent("upmsg");
+    if (!hint || !f->GetComponent("page1b")) continue;  // the forging forms carry the tab strip
+    ++hints;
+    EXPECT_STREQ(hint->Caption(), "") << f->name;
+  }
+  EXPECT_GE(hints, 15);
 }
 
 }  // namespace

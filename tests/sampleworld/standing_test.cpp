@@ -3,9 +3,10 @@
 // on the screen, at 800x600 and 1024x768. A form counts with its background
 // picture and its shown buttons, texts and pictures; drawing areas without
 // a picture of their own (logs, the chat's lines, the mini-map's view) may
-// lie under others.
+// lie under others; a tracker's lines keep off the field round the hero.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -32,8 +33,12 @@ class StandingWindows : public testsupport::GameHarness {
     std::string what;
     Box box;
   };
-  // The screen places of the open forms' drawn parts.
-  std::vector<std::vector<Part>> OpenParts() {
+  // The screen places of the open forms' drawn parts; with areas, the
+  // trackers' drawing areas too.
+  std::vector<std::vector<Part>> OpenParts(bool areas = false) {
+    // The trackers' lines stand on screen all the time (the map's message
+    // lines and the chat's box come and go over the field).
+    auto tracker = [](const Form* f) { return !std::strcmp(f->name, "questtrack") || !std::strcmp(f->name, "activitytrack"); };
     std::vector<std::vector<Part>> out;
     for (int i = 0; i < ui_->FormCount(); ++i) {
       Form* f = ui_->FormAt(i);
@@ -48,7 +53,7 @@ class StandingWindows : public testsupport::GameHarness {
       }
       for (int k = 0; k < f->ComponentCount(); ++k) {
         Component* c = f->ComponentAt(k);
-        if (!c->visible || (c->Type == kComponentCustom && !c->sprite)) continue;
+        if (!c->visible || (c->Type == kComponentCustom && !c->sprite && !(areas && tracker(f)))) continue;
         const Box b{f->x + c->x, f->y + c->y, f->x + c->x + c->width, f->y + c->y + c->height};
         parts.push_back({Describe(f->name, c->name, b), b});
       }
@@ -90,6 +95,9 @@ TEST_F(StandingWindows, AfterEnteringNothingCoversTheHeroOrAnotherWindow) {
     ui_->SetResolution(l.layout);
     // The hero stands at the screen's centre: his name above, his feet below.
     const Box hero{l.w / 2 - 30, l.h / 2 - 100, l.w / 2 + 30, l.h / 2 + 5};
+    // The field round him, where the monsters and players he meets stand
+    // and the quest he follows is fought: no standing window lies on it.
+    const Box field{l.w / 2 - 100, l.h / 2 - 150, l.w / 2 + 100, l.h / 2 + 10};
     const auto forms = OpenParts();
     ASSERT_GE(forms.size(), 4u) << "the HUD is not open";
     for (size_t a = 0; a < forms.size(); ++a)
@@ -99,6 +107,8 @@ TEST_F(StandingWindows, AfterEnteringNothingCoversTheHeroOrAnotherWindow) {
         for (size_t b = a + 1; b < forms.size(); ++b)
           for (const Part& q : forms[b]) EXPECT_FALSE(p.box.Meets(q.box)) << p.what << " meets " << q.what;
       }
+    for (const auto& form : OpenParts(true))
+      for (const Part& p : form) EXPECT_FALSE(p.box.Meets(field)) << p.what << " lies on the field round the hero";
   }
 }
 

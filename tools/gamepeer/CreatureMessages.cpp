@@ -30,12 +30,15 @@ uint64_t NowMs() {
 // The scene's monsters: the walking ghoul, a standing ghoul and the bandit.
 constexpr uint32_t kWalker = 501, kGuard = 502, kBandit = 503;
 constexpr uint16_t kCreatureHomeX = 1200, kCreatureHomeY = 900;
+// The walker turns 130 px west of the hero's home point: nearer, its name
+// plate would stand on the hero's title and family lines.
+constexpr uint16_t kWalkerEastX = kCreatureHomeX - 130, kWalkerWestX = kCreatureHomeX - 160;
 
 MonsterRecord SceneMonster(uint32_t id) {
   MonsterRecord m;
   m.id = id;
   m.fps = 8;
-  if (id == kWalker) m.typeId = 3, m.x = kCreatureHomeX - 160, m.y = kCreatureHomeY - 40, m.direction = 2;
+  if (id == kWalker) m.typeId = 3, m.x = kWalkerWestX, m.y = kCreatureHomeY - 40, m.direction = 2;
   if (id == kGuard) m.typeId = 3, m.x = kCreatureHomeX + 140, m.y = kCreatureHomeY + 80, m.direction = 6, m.subKind = 2;
   if (id == kBandit) m.typeId = 2, m.x = kCreatureHomeX + 60, m.y = kCreatureHomeY - 120, m.direction = 4;
   return m;
@@ -210,7 +213,7 @@ void CreatureScene::SetHp(uint32_t id, int32_t hp) {
 void CreatureScene::Where(uint32_t id, uint16_t* x, uint16_t* y) const {
   const MonsterRecord m = SceneMonster(id);
   *x = m.x, *y = m.y;
-  if (id == kWalker && step_ > 0) *x = step_ % 2 ? kCreatureHomeX - 40 : kCreatureHomeX - 160, *y = kCreatureHomeY - 40;
+  if (id == kWalker && step_ > 0) *x = step_ % 2 ? kWalkerEastX : kWalkerWestX, *y = kCreatureHomeY - 40;
 }
 
 bool CreatureScene::Down(uint32_t id) const {
@@ -241,7 +244,7 @@ void CreatureScene::Tick(GamePeer* peer) {
   lastMs_ = now;
   ++step_;
   // The walker goes east and back; the guard takes a hit.
-  uint16_t x = step_ % 2 ? kCreatureHomeX - 40 : kCreatureHomeX - 160;
+  uint16_t x = step_ % 2 ? kWalkerEastX : kWalkerWestX;
   if (!Down(kWalker)) {
     peer->Send(67, 4, MonsterStateMove(kWalker, 1, step_ % 2 ? 2 : 6, x, kCreatureHomeY - 40));
     peer->Send(67, 3, MonsterWalk(kWalker, x, kCreatureHomeY - 40));

@@ -165,7 +165,10 @@ std::vector<WireItem> WorldItems() {
     items.push_back(w);
     return &items.back();
   };
-  add(kWorldPotionSerial, 1007, 245, 0, 20);  // 回春丹
+  // 回春丹 is a potion box: besides the stack count its cell shows the stock,
+  // 10000 here ("1W"); an empty stock would read "0" under the count.
+  auto stock = [](WireItem* w) { w->durability = 0, w->maxDurability = 1; };
+  stock(add(kWorldPotionSerial, 1007, 245, 0, 20));
   WireItem* sword = add(9002, 1001, 1, 0, 1);   // 长剑, worn
   sword->durability = sword->maxDurability = 5000;
   add(9003, 1002, 245, 1, 10);  // 强化石
@@ -176,7 +179,7 @@ std::vector<WireItem> WorldItems() {
   loc->durability = 20 << 6, loc->maxDurability = 15 << 6;
   add(9007, 1008, 245, 5, 1);   // 铁矿
   add(9008, 1009, 245, 6, 1);   // 紫晶
-  add(9009, 1007, 245, 7, 5);   // a second stack of potions
+  stock(add(9009, 1007, 245, 7, 5));  // a second stack of potions
   add(9010, 1002, 245, 10, 3);
   add(9011, 1003, 245, 8, 1);
   WireItem* expired = add(kWorldExpiredSerial, 1010, 245, 9, 1);  // 试用卷: its time is up

@@ -171,7 +171,9 @@ inline void AddForgeForms(ifpwriter::File& f, bool sprites) {
       f.Component(name + "_page" + n + "b", 1).Pos(kForgeTabX, y).Size(kForgeTabW, kForgeTabH).Color(200, 200, 200)
           .Caption(1, kForgeTabCaptions[tab]);
     }
-    f.Component(name + "_upmsg", 2).Pos(90, 40).Size(160, 60).Color(255, 255, 255).Caption(0, "请放入需要的宝石或装备");
+    // The hint: each window writes its own (as the caption or by a draw hook
+    // over it), so the form carries none that would show under a drawn one.
+    f.Component(name + "_upmsg", 2).Pos(90, 40).Size(160, 60).Color(255, 255, 255).Caption(0, "");
     AddForgeWorkArea(f, name, form, sprites);
     AddBagPanel(f, name, kForgeBagX, kBagCellsY, sprites);
   }

@@ -110,10 +110,12 @@ inline std::vector<FormLayout> NpcFormLayouts() {
                   {Area("if", 300, 120), Bar("up2,down2,bar2,bar2bak", 120)},
                   {Button("exit", "放弃"), Button("action", "活动"), Button("follow", "追踪"), Button("nofollow", "取消追踪", 64)}},
                  "NPC_QUEST_BG.spr"});
-  out.push_back({"questtrack", 436, 75, 168,
+  // The quest tracker keeps to the left edge, below a team of three and above
+  // the chat, off the field round the hero.
+  out.push_back({"questtrack", 2, 132, 168,
                  {{Button("up", "-", 18), Button("quest", "任务", 40), Button("lock", "锁", 24), Button("rwzhuizong", "追踪", 30),
                    Button("rwkejie", "可接", 30)},
-                  {Area("db", 150, 210), Bar(",,bar1,bar1bak", 210)}},
+                  {Area("db", 150, 136), Bar(",,bar1,bar1bak", 136)}},
                  ""});
   // Below the bar's side buttons, clear of the bar and the right edge. The
   // activity list has no title row of its own: the quest tracker's "- 任务 锁"

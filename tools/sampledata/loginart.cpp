@@ -105,6 +105,10 @@ bool WriteLoginArt(const fs::path& root) {
     ok = WriteClip(login / ("Logined" + std::to_string(i) + ".ACT"), 3, 250) && ok;
   }
   // The sword swings of the character list, by job letter; "W" the woman's.
+  // The stage draws them from (300, 10), where the list's panel (120..516,
+  // 60..404) would hide the fighter: it stands 240 px right and 100 px down
+  // in its picture, beside the list.
+  constexpr int kFighterX = 240, kFighterY = 100;
   const char* const letters = "JXDYG";
   const uint16_t coats[5] = {Rgb565(180, 40, 40), Rgb565(40, 120, 200), Rgb565(60, 160, 70), Rgb565(150, 70, 180),
                              Rgb565(200, 150, 40)};
@@ -112,7 +116,10 @@ bool WriteLoginArt(const fs::path& root) {
     for (int woman = 0; woman < 2; ++woman) {
       const uint16_t coat = woman ? static_cast<uint16_t>(coats[j] | Rgb565(60, 60, 60)) : coats[j];
       std::vector<spritewriter::Frame> frames;
-      for (int f = 0; f < 4; ++f) frames.push_back(Paint(120, 160, [f, coat](int x, int y) { return Fighter(x, y, f, coat); }));
+      for (int f = 0; f < 4; ++f)
+        frames.push_back(Paint(kFighterX + 120, kFighterY + 160, [f, coat](int x, int y) {
+          return x < kFighterX || y < kFighterY ? kClear : Fighter(x - kFighterX, y - kFighterY, f, coat);
+        }));
       const std::string name = std::string(1, letters[j]) + "_ATTACK" + (woman ? "W" : "");
       ok = WriteSprite(login / (name + ".spr"), frames) && ok;
       ok = WriteClip(login / (name + ".act"), 4, 160) && ok;
