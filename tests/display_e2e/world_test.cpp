@@ -159,7 +159,7 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
       return n;
     };
     auto ghoul = [](Rgb p) { return p.r > 100 && p.r < 140 && p.g < 80 && p.b > 120; };
-    // The guard stands at (540, 380); the walker goes between x 240 and 360 at y 260.
+    // The guard stands at (540, 380); the walker goes between x 220 and 270 at y 260.
     ASSERT_TRUE(s.WaitFor([&] { return count(ghoul, 510, 330, 60, 50) > 200; })) << client.Stderr();
     auto walkerX = [&] {
       long sum = 0, n = 0;

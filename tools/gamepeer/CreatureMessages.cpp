@@ -32,7 +32,7 @@ constexpr uint32_t kWalker = 501, kGuard = 502, kBandit = 503;
 constexpr uint16_t kCreatureHomeX = 1200, kCreatureHomeY = 900;
 // The walker turns 130 px west of the hero's home point: nearer, its name
 // plate would stand on the hero's title and family lines.
-constexpr uint16_t kWalkerEastX = kCreatureHomeX - 130, kWalkerWestX = kCreatureHomeX - 160;
+constexpr uint16_t kWalkerEastX = kCreatureHomeX - 130, kWalkerWestX = kCreatureHomeX - 180;
 
 MonsterRecord SceneMonster(uint32_t id) {
   MonsterRecord m;

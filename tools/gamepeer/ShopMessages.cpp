@@ -243,6 +243,8 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       WireItem w;
       w.serial = boughtSerial_++, w.templateId = b.goodsId, w.count = b.count, w.cell = boughtCell_++;
       w.durability = w.maxDurability = 1000;
+      // 金创药 is a potion box: a stock of 10000, "1W" in its cell.
+      if (b.goodsId == 1100) w.durability = 0, w.maxDurability = 1;
       peer->Send(73, 4, WireItemBytes(w));
       shopMoney_ -= price;
       peer->Send(73, 5, Money(shopMoney_));

@@ -404,6 +404,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     o.money = 1200;
     PartnerItem potion;
     potion.serial = 9702, potion.templateId = 1100, potion.count = 5;
+    potion.maxDurability = 1;  // a potion box: its stock of 10000 ("1W") under the count
     o.items = {potion};
     o.attributes = {{9701, std::vector<uint8_t>(45, 1)}};
     o.pets = {PetRecordBytes(9703, 1, "小白")};

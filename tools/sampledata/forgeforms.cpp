@@ -32,6 +32,10 @@ bool WriteForgeFormSprites(const std::filesystem::path& ui) {
                            if (x < 84) return Rgb(36, 30, 40);
                            return x < 256 ? Rgb(28, 34, 48) : Rgb(24, 28, 40);
                          })}) &&
+         pictures::Write(ui, "FORGE_NOTE_BG.spr", {pictures::Picture(164, 34, 0, 0, [](int x, int y) {
+                           if (x == 0 || y == 0 || x == 163 || y == 33) return Rgb(150, 120, 70);
+                           return Rgb(222, 210, 176);
+                         })}) &&
          WriteUpgradeEffect(ui);
 }
 
