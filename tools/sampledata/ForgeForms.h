@@ -174,7 +174,7 @@ inline void AddForgeForms(ifpwriter::File& f, bool sprites) {
     // The star and sun windows draw their message in dark grey: a light
     // plate under it keeps it readable on the dark panel.
     if (sprites && (form == 0 || form == 11))
-      f.Component(name + "_notebg", 3).Pos(88, 38).Size(164, 34).Sprite("FORGE_NOTE_BG.spr");
+      f.Component(name + "_notebg", 2).Pos(88, 38).Size(164, 34).Sprite("FORGE_NOTE_BG.spr");
     // The hint: each window writes its own (as the caption or by a draw hook
     // over it), so the form carries none that would show under a drawn one.
     f.Component(name + "_upmsg", 2).Pos(90, 40).Size(160, 60).Color(255, 255, 255).Caption(0, "");
