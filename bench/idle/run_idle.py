@@ -102,6 +102,7 @@ class Screen:
         self.display, self.folder = display, folder
         self.wx = self.wy = 0
         self.px = b""
+        self.before_input = None
 
     def run(self, *args):
         subprocess.run(list(args), env=dict(os.environ, DISPLAY=self.display), stdout=subprocess.DEVNULL,
@@ -145,6 +146,8 @@ class Screen:
         return False
 
     def click(self, x, y, count=1):
+        if self.before_input:
+            self.before_input()
         self.run("xdotool", "mousemove", str(self.wx + x), str(self.wy + y), "click", "--repeat", str(count),
                  "--delay", "120", "1")
 
@@ -155,6 +158,24 @@ def read_text(path):
             return f.read().decode("latin-1")
     except OSError:
         return ""
+
+
+def input_open(log_path):
+    """Whether the client takes input: it holds it while a splash or a screen
+    transition plays (its debug output says "input held" and "input open"),
+    and clicks made then are lost."""
+    text = read_text(log_path)
+    held, opened = text.rfind("input held\n"), text.rfind("input open\n")
+    return held < 0 or opened > held
+
+
+def wait_until(ok, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if ok():
+            return True
+        time.sleep(0.05)
+    return False
 
 
 def start_client(display, fps):
@@ -174,9 +195,12 @@ def start_client(display, fps):
         with open(os.path.join(folder, "config", "CFG.ini"), "w") as f:
             f.write(f"[SYSTEM]\r\nFPS={fps}\r\n")
     counter = Counter(folder)
-    log = open(os.path.join(folder, "client.log"), "w")
+    log_path = os.path.join(folder, "client.log")
+    log = open(log_path, "w")
+    # The debug output tells when the client takes input; it writes nothing
+    # while the client stands idle in the world.
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
-               PLAT_MESSAGEBOX_ANSWER="yes", LD_PRELOAD=SHIM, IDLE_FRAME_COUNT=counter.path)
+               PLAT_MESSAGEBOX_ANSWER="yes", PLAT_DEBUG_OUTPUT="1", LD_PRELOAD=SHIM, IDLE_FRAME_COUNT=counter.path)
     # IDLE_CLIENT_PREFIX runs the client under a tool (e.g. "heaptrack -o
     # /tmp/client"); the CPU and memory figures are then the tool's.
     prefix = os.environ.get("IDLE_CLIENT_PREFIX", "").split()
@@ -187,6 +211,7 @@ def start_client(display, fps):
     while time.monotonic() < end and "first frame presented." not in read_text(os.path.join(folder, "system.log")):
         time.sleep(0.05)
     s = Screen(display, folder)
+    s.before_input = lambda: wait_until(lambda: input_open(log_path), 30)
     geo = subprocess.run(["xdotool", "search", "--name", ".", "getwindowgeometry", "--shell"],
                          env=dict(os.environ, DISPLAY=display), capture_output=True, text=True).stdout
     mx, my = re.search(r"X=(\d+)", geo), re.search(r"Y=(\d+)", geo)
@@ -214,14 +239,17 @@ def start_client(display, fps):
         step = "the world"
         # The character, then the enter button below the list; again while
         # the world does not show.
+        # The world is reached when the entered map's reveal is over.
+        transitions = read_text(log_path).count("stage transition over\n")
         for _ in range(3):
             s.click(120 + 8 + 100, 60 + 28 + 30)
             s.click(120 + 8 + 40, 60 + 295)
-            ok = s.wait_for(lambda: s.grass() > 500, 15)
+            ok = wait_until(lambda: read_text(log_path).count("stage transition over\n") > transitions, 30) and \
+                s.wait_for(lambda: s.grass() > 500, 15)
             if ok:
                 break
     if not ok:
-        print(f"idle: the client did not reach {step} (window at {s.wx}, {s.wy}); its log:\n" + open(os.path.join(folder, "client.log")).read()[-2000:])
+        print(f"idle: the client did not reach {step} (window at {s.wx}, {s.wy}); its log:\n" + read_text(log_path)[-2000:])
         stop(client, server, folder)
         return None
     # Let the entering's loads and the server's first announcements settle.
