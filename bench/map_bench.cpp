@@ -74,7 +74,7 @@ bool MakeScene(const char* argv0) {
   Scene& s = g_scene;
   s.back = CreateBitmap16(kW, kH, 0);
   g_defaultBackBuffer = g_backBuffer = s.back;
-  s.tileCache = CreateBitmap16(kW, kH, 0);
+  s.tileCache = CreateScrollingBitmap16(kW, kH, 128);  // as the game stage makes it
   s.map = LoadMap("map\\sample1");
   if (!s.map) return false;
   s.sprite = MonsterSprite();

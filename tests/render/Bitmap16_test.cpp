@@ -152,6 +152,38 @@ TEST(Bitmap16, Scroll) {
   FreeBitmap16(b);
 }
 
+// A picture made to scroll in its block scrolls exactly as a plain one:
+// moved pixels, uncovered strips keeping theirs, too-far scrolls ignored,
+// also when the picture reaches an end of its block and is moved back.
+TEST(Bitmap16, ScrollingInItsBlockEqualsMovingThePixels) {
+  const int w = 37, h = 23;
+  for (int spare : {1, 4, 30}) {
+    Bitmap16* plain = CreateBitmap16(w, h, 0);
+    Bitmap16* inBlock = CreateScrollingBitmap16(w, h, spare);
+    ASSERT_NE(inBlock, nullptr);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) plain->rows[y][x] = inBlock->rows[y][x] = static_cast<uint16_t>(1 + x + 100 * y);
+    std::srand(7 + spare);
+    for (int step = 0; step < 400; ++step) {
+      // Mostly one way for a while (the block's end is reached), now and
+      // then a scroll too far, and a few pixels written between scrolls.
+      const int dx = std::rand() % 13 - (step / 50 % 2 ? 4 : 8), dy = std::rand() % 9 - (step / 70 % 2 ? 2 : 6);
+      const int far = step % 97 == 0 ? w : 0;
+      ScrollBitmap16(plain, dx + far, dy);
+      ScrollBitmap16(inBlock, dx + far, dy);
+      const int px = std::rand() % w, py = std::rand() % h;
+      plain->rows[py][px] = inBlock->rows[py][px] = static_cast<uint16_t>(step);
+      for (int y = 0; y < h; ++y)
+        ASSERT_EQ(std::vector<uint16_t>(plain->rows[y], plain->rows[y] + w),
+                  std::vector<uint16_t>(inBlock->rows[y], inBlock->rows[y] + w))
+            << "spare " << spare << ", step " << step << ", row " << y;
+    }
+    for (int y = 1; y < h; ++y) EXPECT_EQ(inBlock->rows[y], inBlock->rows[y - 1] + w) << "one block in order";
+    FreeBitmap16(plain);
+    FreeBitmap16(inBlock);
+  }
+}
+
 TEST(Bitmap16, CloneOfTheBackBufferCopiesTheVisibleFrame) {
   // The back buffer's form: a header whose rows point bottom-up into memory it does not own.
   Bitmap16* back = CreateBitmap16Header(3, 2);

@@ -167,6 +167,11 @@ namespace {
 Map* g_map = nullptr;
 Bitmap16* g_tileCache = nullptr;
 Bitmap16* g_frameCache = nullptr;
+
+// The ground picture kept between frames. It scrolls with the camera by
+// moving where it starts in its block; the rows of room above and below
+// are used up by about 30 frames of steady walking before it is moved back.
+Bitmap16* NewTileCache() { return CreateScrollingBitmap16(g_screenWidth, g_screenHeight, 128); }
 }  // namespace
 
 Map* CurrentMap() { return g_map; }
@@ -204,7 +209,7 @@ bool Init(int) {
   else
     DebugPrintf("data hooks empty: %s\n", emptyHooks.c_str());
   FreeBitmap16(g_tileCache);
-  g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
+  g_tileCache = NewTileCache();
   InitGameAccountWindows();
   delete WeatherSystem::Instance();
   auto* weather = new WeatherSystem();
@@ -443,7 +448,7 @@ void DrawStep() {
     if (!g_tileCache || g_tileCache->width != g_screenWidth || g_tileCache->height != g_screenHeight) {
       // The display mode changed: a new tile cache, everything painted again.
       FreeBitmap16(g_tileCache);
-      g_tileCache = CreateBitmap16(g_screenWidth, g_screenHeight, 0);
+      g_tileCache = NewTileCache();
       g_map->AddStaticDirtyRectScreen(0, 0, g_screenWidth, g_screenHeight);
     }
     {

@@ -611,14 +611,31 @@ void Map::Draw(Bitmap16* tileCache, Bitmap16** frameCache) {
   MapDirtyControl::ToScreen(&m_frameDirty, cx, cy, W, H);
   // When the whole view is repainted from the tile cache (a quarter of it
   // or more was dirty), the last frame moved by the scroll would only be
-  // painted over: it is not copied.
+  // painted over: it is not moved.
   const DirtyRect* first = m_frameDirty.Count() == 1 ? m_frameDirty.At(0) : nullptr;
-  const bool wholeView = tileCache && tileCache->width >= W && tileCache->height >= H && first && first->left <= 0 &&
-                         first->top <= 0 && first->right >= W && first->bottom >= H;
-  if (*frameCache) {
-    if (!wholeView) (*frameCache)->Draw(m_scrollX, m_scrollY, 256, 0);
-    m_scrollX = m_scrollY = 0;
+  const bool tilesCoverView = tileCache && tileCache->width >= W && tileCache->height >= H;
+  const bool wholeView = tilesCoverView && first && first->left <= 0 && first->top <= 0 && first->right >= W &&
+                         first->bottom >= H;
+  // A tile cache made to scroll in place has a frame cache of the same kind:
+  // the frame is scrolled and repainted where it lies, then shown with one
+  // copy (instead of a copy out at the scroll offset and one back).
+  Bitmap16* const back = g_backBuffer;
+  const bool inPlace = tilesCoverView && tileCache->spareRows > 0 && back;
+  if (inPlace) {
+    Bitmap16*& frame = *frameCache;
+    if (!frame || frame->spareRows == 0 || frame->width != back->width || frame->height != back->height) {
+      FreeBitmap16(frame);
+      frame = CreateScrollingBitmap16(back->width, back->height, tileCache->spareRows);
+      for (int r = 0; frame && r < back->height; ++r)
+        std::memcpy(frame->rows[r], back->rows[r], sizeof(uint16_t) * static_cast<size_t>(back->width));
+    } else if (!wholeView) {
+      ScrollBitmap16(frame, m_scrollX, m_scrollY);
+    }
+    if (frame) SetRenderTarget(frame);
+  } else if (*frameCache && !wholeView) {
+    (*frameCache)->Draw(m_scrollX, m_scrollY, 256, 0);
   }
+  m_scrollX = m_scrollY = 0;
   for (int i = 0; i < m_frameDirty.Count(); ++i) {
     const DirtyRect* r = m_frameDirty.At(i);
     SetClipRect(r->left, r->top, r->right - 1, r->bottom - 1);
@@ -638,7 +655,14 @@ void Map::Draw(Bitmap16* tileCache, Bitmap16** frameCache) {
         }
     }
   }
-  CopyBitmap16Into(g_backBuffer, frameCache);
+  if (inPlace && *frameCache) {
+    SetRenderTarget(back);
+    const Bitmap16* frame = *frameCache;
+    for (int r = 0; r < back->height; ++r)
+      std::memcpy(back->rows[r], frame->rows[r], sizeof(uint16_t) * static_cast<size_t>(back->width));
+  } else {
+    CopyBitmap16Into(g_backBuffer, frameCache);
+  }
   m_scrollX = m_scrollY = 0;
   SetClipRect(0, 0, W - 1, H - 1);
   MapDirtyControl::Clear(&m_frameDirty);

@@ -1,6 +1,7 @@
 #include "client/src/render/Bitmap16.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -51,6 +52,21 @@ Bitmap16* CreateBitmap16(int width, int height, int bottomUp) {
   return b;
 }
 
+Bitmap16* CreateScrollingBitmap16(int width, int height, int spareRows) {
+  if (spareRows < 0) return nullptr;
+  Bitmap16* b = CreateBitmap16Header(width, height);
+  if (!b) return nullptr;
+  b->spareRows = spareRows;
+  b->pixels = static_cast<uint16_t*>(
+      std::malloc(sizeof(uint16_t) * static_cast<size_t>(width) * (static_cast<size_t>(height) + 2 * spareRows)));
+  if (!b->pixels) {
+    std::free(b);
+    return nullptr;
+  }
+  for (int r = 0; r < height; ++r) b->rows[r] = b->pixels + static_cast<size_t>(spareRows + r) * width;
+  return b;
+}
+
 void FreeBitmap16(Bitmap16* bitmap) {
   if (!bitmap) return;
   std::free(bitmap->pixels);
@@ -93,9 +109,52 @@ Bitmap16* CropBitmap16(const Bitmap16* bitmap, int x1, int y1, int x2, int y2) {
   return crop;
 }
 
+namespace {
+
+// Scrolls a picture with room in its block: the rows start dx + dy * width
+// pixels earlier, so each kept pixel lands dx, dy away without moving (a
+// column pushed off one side of a row reads the neighbouring row's pixels,
+// which lie in the uncovered strips). Only at an end of the block is the
+// picture moved back to the middle, with one move of what stays in view.
+void ScrollInBlock(Bitmap16* b, int dx, int dy) {
+  const ptrdiff_t w = b->width, h = b->height, area = w * h;
+  const ptrdiff_t room = 2 * static_cast<ptrdiff_t>(b->spareRows) * w;  // the last start that fits
+  // The uncovered strips keep their pixels: kept aside and put back.
+  thread_local std::vector<uint16_t> strips;
+  strips.clear();
+  const int c0 = dx > 0 ? 0 : b->width + dx, c1 = dx > 0 ? dx : b->width;
+  const int r0 = dy > 0 ? 0 : b->height + dy, r1 = dy > 0 ? dy : b->height;
+  auto walkStrips = [&](auto visit) {
+    for (int r = r0; r < r1; ++r) visit(b->rows[r], b->width);
+    if (dx != 0)
+      for (int r = 0; r < b->height; ++r)
+        if (r < r0 || r >= r1) visit(b->rows[r] + c0, c1 - c0);
+  };
+  walkStrips([&](uint16_t* p, int n) { strips.insert(strips.end(), p, p + n); });
+  const ptrdiff_t from = b->rows[0] - b->pixels, to = from - (dx + dy * w);
+  ptrdiff_t start = to;
+  if (to < 0 || to > room) {
+    start = room / 2;
+    const ptrdiff_t lo = std::max(from, to), hi = std::min(from, to) + area;
+    std::memmove(b->pixels + start + (lo - to), b->pixels + lo, sizeof(uint16_t) * static_cast<size_t>(hi - lo));
+  }
+  for (int r = 0; r < b->height; ++r) b->rows[r] = b->pixels + start + r * w;
+  const uint16_t* kept = strips.data();
+  walkStrips([&](uint16_t* p, int n) {
+    std::memcpy(p, kept, sizeof(uint16_t) * static_cast<size_t>(n));
+    kept += n;
+  });
+}
+
+}  // namespace
+
 void ScrollBitmap16(Bitmap16* bitmap, int dx, int dy) {
   if (!bitmap || (dx == 0 && dy == 0)) return;
   if (std::abs(dx) >= bitmap->width || std::abs(dy) >= bitmap->height) return;
+  if (bitmap->spareRows > 0 && !bitmap->bottomUp) {
+    ScrollInBlock(bitmap, dx, dy);
+    return;
+  }
   int count = bitmap->width - std::abs(dx);
   int from = dx > 0 ? 0 : -dx, to = dx > 0 ? dx : 0;
   int moved = bitmap->height - std::abs(dy);

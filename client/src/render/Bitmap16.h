@@ -11,6 +11,9 @@ struct Bitmap16 {
   uint8_t bottomUp = 0;       // 1 when row 0 is the last row of the pixel block
   uint16_t* pixels = nullptr; // owned pixel block; null for the back buffer
   uint16_t** rows = nullptr;  // height row pointers (in the same heap block as the header)
+  // Rows of room above and below the picture in its pixel block (pictures
+  // made to scroll): the picture then starts anywhere in the block.
+  int32_t spareRows = 0;
 
   // Draws the whole picture with its top-left corner at x, y (alpha 0..256).
   void Draw(int x, int y, int alpha, int mirror) const;
@@ -25,12 +28,17 @@ struct Bitmap16 {
 };
 
 Bitmap16* CreateBitmap16(int width, int height, int bottomUp);
+// A top-down picture with spareRows rows of room above and below it, which
+// ScrollBitmap16 scrolls by moving where the picture starts in its block
+// instead of moving its pixels (they move only when it reaches an end).
+Bitmap16* CreateScrollingBitmap16(int width, int height, int spareRows);
 // A header with its row table but no pixel block (the back buffer's form).
 Bitmap16* CreateBitmap16Header(int width, int height);
 void FreeBitmap16(Bitmap16* bitmap);
 Bitmap16* CloneBitmap16(const Bitmap16* bitmap);
 void CopyBitmap16Into(const Bitmap16* source, Bitmap16** target);
 Bitmap16* CropBitmap16(const Bitmap16* bitmap, int x1, int y1, int x2, int y2);
+// Moves the picture by dx, dy; the strips it uncovers keep their pixels.
 void ScrollBitmap16(Bitmap16* bitmap, int dx, int dy);
 
 struct ClipRect {
