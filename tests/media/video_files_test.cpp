@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -80,6 +81,37 @@ TEST_F(VideoFiles, TheAviSourceDecodesFramesInAnyOrderAndTheSound) {
   for (int16_t s : second) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
   EXPECT_GT(loudest, 5000);
   EXPECT_EQ(source->ReadAudio(22050, 100, reinterpret_cast<uint8_t*>(second.data())), 0);  // past the end
+}
+
+// The decoding libraries are mapped while a file is open and closed with the
+// last one; opened again, a file decodes as before.
+TEST_F(VideoFiles, TheDecodingLibrariesAreMappedOnlyWhileAFileIsOpen) {
+  auto mapped = [] {
+    FILE* f = std::fopen("/proc/self/maps", "r");
+    if (!f) return false;
+    char line[1024];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f)) found = std::strstr(line, "libavcodec") != nullptr;
+    std::fclose(f);
+    return found;
+  };
+  AviTargetFormat target;
+  target.width = kWidth, target.height = kHeight;
+  target.redMask = 0xF800, target.greenMask = 0x07E0, target.blueMask = 0x001F;
+  target.imageSize = kWidth * kHeight * 2;
+  std::vector<uint16_t> first(kWidth * kHeight), again(first.size());
+  for (int round = 0; round < 2; ++round) {
+    std::unique_ptr<AviSource> a = OpenAviSource("KV.avi"), b = OpenAviSource("KV.avi");
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(mapped());
+    a.reset();
+    EXPECT_TRUE(mapped()) << "one file still open";
+    ASSERT_TRUE(b->SetTarget(target));
+    ASSERT_TRUE(b->DecodeFrame(3, round == 0 ? first.data() : again.data()));
+    b.reset();
+    EXPECT_FALSE(mapped()) << "round " << round;
+  }
+  EXPECT_EQ(first, again);
 }
 
 TEST_F(VideoFiles, TheAviPlayerShowsTheFirstFrameAndPlaysItsSound) {
