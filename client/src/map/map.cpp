@@ -1,6 +1,7 @@
 #include "client/src/map/map.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <vector>
 #include <cstdlib>
@@ -396,6 +397,7 @@ void FreeMap(Map* map) {
 // ---------------------------------------------------------------- dirty rectangles
 
 void Map::AddDirtyRect(int left, int top, int right, int bottom) {
+  ++m_dirtyAdds;
   int vl = m_cameraX, vt = m_cameraY, vr = m_cameraX + m_viewW, vb = m_cameraY + m_viewH;
   if (left >= vr || top >= vb || right < vl || bottom < vt || right < left || bottom < top) return;
   MapDirtyControl::AddArea(&m_frameDirty, std::max(left, vl), std::max(top, vt), std::min(right, vr),
@@ -636,23 +638,55 @@ void Map::Draw(Bitmap16* tileCache, Bitmap16** frameCache) {
     (*frameCache)->Draw(m_scrollX, m_scrollY, 256, 0);
   }
   m_scrollX = m_scrollY = 0;
+  // The objects that can draw in a dirty rectangle, in draw-list order: the
+  // entered areas and those whose last reported rectangle meets the bounds
+  // of all the dirty rectangles. Once an object drawn reports a rectangle
+  // (it may have moved into one), the rest of the rectangles look at the
+  // whole list again.
+  thread_local std::vector<int> nearby;  // indexes into the draw list
+  nearby.clear();
+  if (m_frameDirty.Count() > 0) {
+    int bl = INT_MAX, bt = INT_MAX, br = INT_MIN, bb = INT_MIN;
+    for (int i = 0; i < m_frameDirty.Count(); ++i) {
+      const DirtyRect* r = m_frameDirty.At(i);
+      bl = std::min(bl, r->left + cx), bt = std::min(bt, r->top + cy);
+      br = std::max(br, r->right + cx), bb = std::max(bb, r->bottom + cy);
+    }
+    for (int k = 0; k < m_drawList->count; ++k) {
+      MapObj* o = MapAt(m_drawList, k);
+      const DirtyRect& s = o->m_screenRect;
+      if (!(s.right <= bl || s.left >= br || s.bottom <= bt || s.top >= bb) || IsEnteredArea(o)) nearby.push_back(k);
+    }
+  }
+  const uint32_t addsBefore = m_dirtyAdds;
   for (int i = 0; i < m_frameDirty.Count(); ++i) {
     const DirtyRect* r = m_frameDirty.At(i);
     SetClipRect(r->left, r->top, r->right - 1, r->bottom - 1);
     if (tileCache) tileCache->Draw(0, 0, 256, 0);
     // Objects whose last reported rectangle misses this one draw nothing in it.
     const int left = r->left + cx, top = r->top + cy, right = r->right + cx, bottom = r->bottom + cy;
-    for (int k = 0; k < m_drawList->count; ++k) {
+    bool whole = m_dirtyAdds != addsBefore;
+    size_t n = 0;  // the next of the nearby objects
+    auto nextNearby = [&] { return n < nearby.size() ? nearby[n] : m_drawList->count; };
+    for (int k = whole ? 0 : nextNearby(); k < m_drawList->count;) {
       MapObj* o = MapAt(m_drawList, k);
       const DirtyRect& s = o->m_screenRect;
       bool misses = s.right <= left || s.left >= right || s.bottom <= top || s.top >= bottom;
-      if ((misses && !IsEnteredArea(o)) || IsHiddenFromView(o)) continue;
-      o->Draw(cx, cy, 256, o == m_highlighted, true);
-      if (IsEnteredArea(o))
-        for (int j = 0; j < m_insideObjects->count; ++j) {
-          MapObj* in = MapAt(m_insideObjects, j);
-          in->Draw(cx, cy, 256, in == m_highlighted, true);
-        }
+      if (!(misses && !IsEnteredArea(o)) && !IsHiddenFromView(o)) {
+        o->Draw(cx, cy, 256, o == m_highlighted, true);
+        if (IsEnteredArea(o))
+          for (int j = 0; j < m_insideObjects->count; ++j) {
+            MapObj* in = MapAt(m_insideObjects, j);
+            in->Draw(cx, cy, 256, in == m_highlighted, true);
+          }
+      }
+      whole = whole || m_dirtyAdds != addsBefore;
+      if (whole) {
+        ++k;
+      } else {
+        ++n;
+        k = nextNearby();
+      }
     }
   }
   if (inPlace && *frameCache) {

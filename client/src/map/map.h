@@ -170,6 +170,10 @@ class Map {
   void SortDrawList();
   bool WithinEffectLimits(const MapObj* owner, const MapObj* target, GeoPoint start) const;
   MapObj_SkillEffect* StartAttached(MapObj_SkillEffect* effect, MapObj* owner, GeoPoint start);
+
+  // Calls of AddDirtyRect so far: Draw tells by it that an object drawn
+  // reported a new rectangle.
+  uint32_t m_dirtyAdds = 0;
 };
 
 // Null when "Tile.til" is missing or shorter than its header says.
