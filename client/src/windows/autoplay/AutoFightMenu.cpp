@@ -203,6 +203,17 @@ bool RecoveryTip(Component*, int x, int y, int, void* user) {
 // goes nowhere.
 constexpr uint8_t kSlotDragSource = 17;
 
+// Starts dragging a bag item out of one of this window's item slots.
+bool BeginItemDrag(const Item* item) {
+  DragItemStart start;
+  start.sourceId = static_cast<int32_t>(item->m_serial);
+  start.slot = item->m_slot;
+  start.kind = 1;
+  start.source = kSlotDragSource;
+  start.icon = item->m_template ? static_cast<uint32_t>(item->m_template->ItemIcon) : 0;
+  return DragItem::Begin(start);
+}
+
 // The pet item slots of the page "autocw": 0 pet HP ("goods", rules 4 and 5,
 // item type 26, PetRedID), 1 pet MP ("goods1", rules 6 and 7, type 41, PetBlueID).
 struct PetSlot {
@@ -252,13 +263,7 @@ void OnPetItem(ComponentEvent* e, void* user) {
   if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN && !g_dragItem.dragging) {
     Item* item = PetSlotItem(m, s);
     if (!item) return;
-    DragItemStart start;
-    start.sourceId = static_cast<int32_t>(item->m_serial);
-    start.slot = item->m_slot;
-    start.kind = 1;
-    start.source = kSlotDragSource;
-    start.icon = item->m_template ? static_cast<uint32_t>(item->m_template->ItemIcon) : 0;
-    if (!DragItem::Begin(start)) return;
+    if (!BeginItemDrag(item)) return;
     ClearPetSlot(m, s);
     if (s == 0 && m->working[kPetCare] == 2) m->working[kPetCare] = 0;
     if (s == 0 && AutoFight::Instance()->petCure == 2) AutoFight::Instance()->petCure = 0;
@@ -401,13 +406,7 @@ void OnFixedItem(ComponentEvent* e, void*) {
   } else if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN && !g_dragItem.dragging) {
     Item* item = FixedItem();
     if (!item) return;
-    DragItemStart start;
-    start.sourceId = static_cast<int32_t>(item->m_serial);
-    start.slot = item->m_slot;
-    start.kind = 1;
-    start.source = kSlotDragSource;
-    start.icon = item->m_template ? static_cast<uint32_t>(item->m_template->ItemIcon) : 0;
-    if (DragItem::Begin(start)) f->itemFixIndex = -1;
+    if (BeginItemDrag(item)) f->itemFixIndex = -1;
   } else if (e->type == COMPONENT_EVENT_TYPE_RIGHT_DOWN) {
     f->itemFixIndex = -1;
   }
