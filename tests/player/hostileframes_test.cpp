@@ -299,12 +299,16 @@ TEST_F(HostileWindows, TheirExtremeValuesAreReadWithoutOverflow) {
 // Floods that stalled a frame for seconds: every frame, while the flood
 // arrives and after it, stays short. A frame over 20,000 objects costs time
 // in proportion to them, which the sanitizers' checks of every memory access
-// multiply by two to four: their build gets twice the bound. The stalls it
-// catches took seconds.
+// multiply by two to four: their build gets twice the bound, and four times
+// that for a frame in which a batch arrives (each message read, checked and
+// written several times slower; the plain build takes 3-6 ms for those). The
+// stalls it catches took seconds.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double kFrameMs = 100;
+constexpr double kArrivalMs = kFrameMs * 4;
 #else
 constexpr double kFrameMs = 50;
+constexpr double kArrivalMs = kFrameMs;
 #endif
 
 TEST_F(HostileWindows, AFloodOfGroundItemsBesideAPlotKeepsTheFramesShort) {
@@ -316,7 +320,7 @@ TEST_F(HostileWindows, AFloodOfGroundItemsBesideAPlotKeepsTheFramesShort) {
     items.push_back(gp::GroundItem(100000 + i, 9702, static_cast<uint16_t>(900 + i % 600), static_cast<uint16_t>(600 + i / 600 * 18)));
   const double arriving = SlowestFrameMs(73, 11, items, 500);
   ASSERT_GE(arriving, 0) << "the client stopped answering";
-  EXPECT_LT(arriving, kFrameMs * 4) << "500 items arrive in one frame";
+  EXPECT_LT(arriving, kArrivalMs) << "500 items arrive in one frame";
   EXPECT_LT(SlowestQuietFrameMs(10), kFrameMs);
   // The draw order: no two neighbours out of order, the plot among them.
   const PtrArray* list = GameStage::CurrentMap()->m_drawList;
@@ -340,6 +344,7 @@ TEST_F(HostileWindows, AFloodOfMonstersKeepsTheFramesShort) {
   }
   const double arriving = SlowestFrameMs(67, 0, monsters, 500);
   ASSERT_GE(arriving, 0) << "the client stopped answering";
+  EXPECT_LT(arriving, kArrivalMs) << "500 monsters arrive in one frame";
   EXPECT_LT(SlowestQuietFrameMs(10), kFrameMs);
 }
 
@@ -351,12 +356,10 @@ TEST_F(HostileWindows, AWhisperFloodAppendsAndTheHistoryStaysBounded) {
     l.text = "line " + std::to_string(i);
     whispers.push_back(gp::ChatLineBody(l));
   }
-  // Ten whispers arrive in a frame; like the items' arrival above, such a
-  // frame may take a few quiet frames' time (the sanitizer build writes and
-  // lays out each line several times slower).
+  // Ten whispers arrive in a frame, each written to the history file.
   const double slowest = SlowestFrameMs(68, 2, whispers, 10);
   ASSERT_GE(slowest, 0) << "the client stopped answering";
-  EXPECT_LT(slowest, kFrameMs * 4);
+  EXPECT_LT(slowest, kArrivalMs);
   // The file keeps the newest entries, numbered from 1, its count equal to the last number.
   FILE* f = plat::fs::OpenFile(".\\Chat\\Private_5001", "rb");
   ASSERT_NE(f, nullptr);
