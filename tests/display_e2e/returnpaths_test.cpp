@@ -40,6 +40,18 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+// The server drops the connection: the client logs in again by itself,
+// enters with its character and loads map 1 again (its second load in log).
+void DropAndReenter(worldrun::WorldRun& w, worldrun::Screen& s, const std::string& log) {
+  const int connections = w.peer.connectionCount();
+  w.peer.CloseConnection();
+  ASSERT_TRUE(s.WaitFor([&] { return w.peer.connectionCount() > connections; }, 20000)) << "no reconnection";
+  ASSERT_TRUE(s.WaitFor([&] { return Occurrences(ReadFile(log), "map 1 loaded from") >= 2; }, 30000))
+      << "map 1 not loaded again\n"
+      << ReadFile(log);
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << "no map after re-entry";
+}
+
 // One client for the keys, the reconnection and the end (each start is
 // seconds under the sanitizers).
 TEST(ReturnPaths, KeysReconnectionFrameRateAndTermination) {
@@ -83,15 +95,8 @@ TEST(ReturnPaths, KeysReconnectionFrameRateAndTermination) {
   }
   EXPECT_FALSE(TargetFrameShown(s)) << "Esc kept the target";
 
-  // The server drops the connection: the client logs in again by itself,
-  // enters with its character and loads map 1 again.
-  const int connections = w.peer.connectionCount();
-  w.peer.CloseConnection();
-  ASSERT_TRUE(s.WaitFor([&] { return w.peer.connectionCount() > connections; }, 20000)) << "no reconnection";
-  ASSERT_TRUE(s.WaitFor([&] { return Occurrences(ReadFile(log), "map 1 loaded from") >= 2; }, 20000))
-      << "map 1 not loaded again\n"
-      << ReadFile(log);
-  EXPECT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << "no map after re-entry";
+  // The server drops the connection; the client comes back by itself.
+  ASSERT_NO_FATAL_FAILURE(DropAndReenter(w, s, log));
 
   // SIGTERM: the program ends at once, without the close question (whose
   // countdown alone is five seconds; a sanitizer build's exit takes about one).
@@ -246,13 +251,7 @@ TEST(ReturnPaths, AReconnectionRebuildsTheTeamWindowFromTheNewConnectionOnly) {
   ASSERT_TRUE(s.WaitFor([&] { return !menuShown(); })) << "the member menu stays";
 
   // The server drops the connection; the client comes back by itself.
-  const int connections = w.peer.connectionCount();
-  w.peer.CloseConnection();
-  ASSERT_TRUE(s.WaitFor([&] { return w.peer.connectionCount() > connections; }, 20000)) << "no reconnection";
-  ASSERT_TRUE(s.WaitFor([&] { return Occurrences(ReadFile(log), "map 1 loaded from") >= 2; }, 30000))
-      << "map 1 not loaded again\n"
-      << ReadFile(log);
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << "no map after re-entry";
+  ASSERT_NO_FATAL_FAILURE(DropAndReenter(w, s, log));
 
   // The own row is the new entry's hero (a man, as the new connection says),
   // shown once; nothing of the member or his fox.

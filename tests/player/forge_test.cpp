@@ -112,14 +112,6 @@ class Forge : public testsupport::ItemStageHarness {
       if (slots->GetAt(i) && slots->GetAt(i)->m_serial == serial) return true;
     return false;
   }
-  void ClickOn(Form* f, const char* component) {
-    ASSERT_NE(f, nullptr);
-    f->alpha = 255;
-    Component* c = f->GetComponent(component);
-    ASSERT_NE(c, nullptr) << component;
-    desk_.Click(f->x + c->x + 4, f->y + c->y + 4);
-    Frame();
-  }
   std::string Hint(BindWindowBase* w) { return w->hint.Get() ? w->hint.Get() : ""; }
 };
 

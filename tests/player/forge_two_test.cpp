@@ -670,14 +670,6 @@ class ForgeTwoWorld : public testsupport::ItemStageHarness {
     ASSERT_TRUE(gp::AnswerForgeTwoService(&peer_, Sent(73, sub)[n - 1]));
     ASSERT_TRUE(Settle());
   }
-  void ClickOn(Form* f, const char* component) {
-    ASSERT_NE(f, nullptr);
-    f->alpha = 255;
-    Component* c = f->GetComponent(component);
-    ASSERT_NE(c, nullptr) << component;
-    desk_.Click(f->x + c->x + 4, f->y + c->y + 4);
-    Frame();
-  }
   int Count(uint32_t serial) {
     Item* it = g_character->bag->FindBySerial(serial);
     return it ? it->m_count : -1;

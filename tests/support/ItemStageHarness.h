@@ -51,6 +51,15 @@ class ItemStageHarness : public GameHarness {
     g_character->SendScriptRequest("mark", "");
     return FrameUntil([&] { return Sent(64, 101).size() > marks; }, 20000);
   }
+  // Clicks a component of a window shown in full, then runs a frame.
+  void ClickOn(Form* f, const char* component) {
+    ASSERT_NE(f, nullptr);
+    f->alpha = 255;
+    Component* c = f->GetComponent(component);
+    ASSERT_NE(c, nullptr) << component;
+    desk_.Click(f->x + c->x + 4, f->y + c->y + 4);
+    Frame();
+  }
 
   MapObj_Player* hero_ = nullptr;
 };
