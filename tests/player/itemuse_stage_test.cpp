@@ -17,6 +17,7 @@
 #include "tests/support/ItemStageHarness.h"
 #include "tools/gamepeer/ForgeRequests.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 
 namespace {
 
@@ -69,6 +70,13 @@ class ItemUse : public testsupport::ItemStageHarness {
       if (gp::ReadRenewalRequest(f, &r)) subs.push_back(r.sub);
     }
     return subs;
+  }
+  // The server sets the hero's state (65/11): 11 at work, 9 at the NPC.
+  void Stance(uint8_t state) {
+    gp::PlayerAction a;
+    a.id = kHeroId, a.actionState = state;
+    ASSERT_TRUE(Deliver(65, 11, gp::PlayerActionBody(a)));
+    ASSERT_EQ(hero_->m_state, state);
   }
   // The server's message that opens a tab's window.
   bool ServerOpens(int tab) {
@@ -198,13 +206,13 @@ TEST_F(ItemUse, OutsideTheWorkStanceATabAsksTheServer) {
   OpenUpgradeMenu();
   Form* upgrade = FormOf(kForgeUpgrade);
   ASSERT_TRUE(upgrade->open);
-  hero_->m_state = 0;
+  Stance(9);  // at the NPC, out of the work stance
   ClickOn(upgrade, "page8b");
   ClickOn(upgrade, "page15b");
   ASSERT_TRUE(FlushSent());
   EXPECT_EQ(OpenRequests(), (std::vector<int>{kForgeBurrow, kForgeZbtilian}));
   EXPECT_EQ(ForgeWindowAt(kForgeBurrow), nullptr);
-  hero_->m_state = kWorkStance;
+  Stance(kWorkStance);
   ClickOn(upgrade, "page15b");
   ASSERT_TRUE(FlushSent());
   EXPECT_EQ(OpenRequests().size(), 3u) << "the refining window is always asked for";
@@ -242,8 +250,8 @@ TEST_F(ItemUse, AForgingWindowCarriesTheBagAndItsCloseEndsItAsTheHolderSays) {
   Frame();
   EXPECT_EQ(ForgeWindowAt(kForgeJudge), judge);
   EXPECT_FALSE(FormOf(kForgeJudge)->open);
-  // Outside the work stance a closed window tells the server with 74/1.
-  hero_->m_state = 0;
+  // At the NPC outside the work stance a closed window tells the server with 74/1.
+  Stance(9);
   ASSERT_TRUE(ServerOpens(kForgeDemonPow));
   ASSERT_NE(ForgeWindowAt(kForgeDemonPow), nullptr);
   EXPECT_EQ(ForgeWindowAt(kForgeJudge), nullptr) << "the last mode's window gave way";
@@ -268,12 +276,14 @@ TEST_F(ItemUse, TheServerOpensForgingWindowsDirectlyOrThroughTheirOpeners) {
   EXPECT_TRUE(FormOf(kForgeUpgrade)->open);
   ASSERT_TRUE(ServerOpens(kForgeUpgrade));
   EXPECT_EQ(ForgeWindowAt(kForgeUpgrade), upgrade) << "an open window is kept";
-  // The socket window's message runs its opener: outside the work stance it asks again.
+  // The socket window's message runs its opener: at the NPC outside the
+  // work stance it asks again.
+  Stance(9);
   ASSERT_TRUE(ServerOpens(kForgeBurrow));
   ASSERT_TRUE(FlushSent());
   EXPECT_EQ(ForgeWindowAt(kForgeBurrow), nullptr);
   EXPECT_EQ(OpenRequests(), std::vector<int>{kForgeBurrow});
-  hero_->m_state = kWorkStance;
+  Stance(kWorkStance);
   ASSERT_TRUE(ServerOpens(kForgeBurrow));
   EXPECT_NE(ForgeWindowAt(kForgeBurrow), nullptr);
   EXPECT_EQ(ForgeWindowAt(kForgeUpgrade), nullptr);

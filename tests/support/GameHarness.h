@@ -62,6 +62,9 @@ class GameHarness : public ::testing::Test {
 
     ASSERT_TRUE(peer_.Start());
     ASSERT_TRUE(peer_.StartUdp());
+    // As a server, the peer puts the hero into its NPC state (65/11) before
+    // a message that opens an NPC-service window.
+    peer_.KeepNpcStance(kHeroId);
     // The line's datagram peer listens one port above the line.
     dir_.Write("Servers.cfg", "[Parent]\nCount=1\nParent0=one\n[AreaOne]\nLineCount=1\nArea=1\nParent=0\n"
                               "gametitle=one\nName0=line\nIP0=127.0.0.1\nPort0=" +

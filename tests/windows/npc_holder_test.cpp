@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/src/map/map.h"
+#include "client/src/map/mapPlayer.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/windows/hud/MsgBox.h"
@@ -20,6 +21,7 @@
 #include "client/src/data/MakeItemBase.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/NpcMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 
 namespace {
 
@@ -144,6 +146,54 @@ TEST_F(HolderStage, ThePreChainAndCloseAllKeepTheirOrders) {
                                     "StoneMenu::Destroy",   "JiangliMenu::Destroy",         "XingyunMenu::Destroy",
                                     "CountryDecreeMenu::Destroy"};
   EXPECT_EQ(log, order);
+}
+
+// The service windows live while the hero is at the service (the states 9,
+// 10, 11 and 13, which the server sets with 65/11) and every one closes in
+// the frame the hero is found in any other state.
+TEST_F(HolderStage, ServiceWindowsLiveInTheNpcStatesAndCloseWhenTheHeroLeavesThem) {
+  struct Case {
+    uint8_t state;
+    bool kept;
+  } cases[] = {{9, true}, {10, true}, {11, true}, {13, true}, {0, false}, {3, false}};
+  gamepeer::PlayerAction at;
+  at.id = kHeroId;
+  for (const Case& c : cases) {
+    at.actionState = 9;
+    ASSERT_TRUE(Deliver(65, 11, gamepeer::PlayerActionBody(at)));
+    ASSERT_TRUE(Deliver(74, 0, gamepeer::NpcDialogBody(0x21, 0, "NPC", "Hello")));
+    ASSERT_TRUE(Deliver(75, 0, {}));
+    ASSERT_TRUE(Deliver(76, 0, {}));
+    ASSERT_NE(Dialog(), nullptr);
+    ASSERT_NE(Slots()[NpcMenuHolder::kShopSlot], nullptr);
+    ASSERT_NE(Slots()[NpcMenuHolder::kBankSlot], nullptr);
+    at.actionState = c.state;
+    ASSERT_TRUE(Deliver(65, 11, gamepeer::PlayerActionBody(at)));
+    Frame();
+    ASSERT_EQ(g_character->hero->m_state, c.state);
+    EXPECT_EQ(Dialog() != nullptr, c.kept) << int(c.state);
+    EXPECT_EQ(Slots()[NpcMenuHolder::kShopSlot] != nullptr, c.kept) << int(c.state);
+    EXPECT_EQ(Slots()[NpcMenuHolder::kBankSlot] != nullptr, c.kept) << int(c.state);
+    EXPECT_EQ(ui_->GetForm("shop1")->open, c.kept) << int(c.state);
+    EXPECT_EQ(ui_->GetForm("bagbank")->open, c.kept) << int(c.state);
+    NpcMenuHolder::CloseAll(Slots());
+  }
+}
+
+// The scripted server keeps the hero's stance as a server does: the hero is
+// put at the NPC before a window opens and stands again with the dialog's
+// close (74/2).
+TEST_F(HolderStage, TheServerPutsTheHeroAtTheNpcBeforeAWindowAndStandsItAtTheClose) {
+  ASSERT_EQ(g_character->hero->m_state, 0);
+  ASSERT_TRUE(Deliver(75, 0, {}));
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(g_character->hero->m_state, 9);
+  EXPECT_NE(Slots()[NpcMenuHolder::kShopSlot], nullptr);
+  ASSERT_TRUE(Deliver(74, 2, {}));
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(g_character->hero->m_state, 0);
+  EXPECT_EQ(Slots()[NpcMenuHolder::kShopSlot], nullptr);
+  EXPECT_FALSE(ui_->GetForm("shop1")->open);
 }
 
 TEST_F(HolderStage, TheNpcDialogIsUnmaskedWithinTheBytesReceived) {

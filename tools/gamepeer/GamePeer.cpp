@@ -15,6 +15,8 @@
 #include "client/src/net/protocol.h"
 #include "platform/net/socket.h"
 #include "tools/formats/pack/LzssEncoder.h"
+#include "tools/gamepeer/NpcStance.h"
+#include "tools/gamepeer/PlayerMessages.h"
 
 namespace gamepeer {
 
@@ -275,9 +277,48 @@ static void RecordSentFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t
   }
 }
 
-bool GamePeer::Send(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble) {
+bool GamePeer::SendFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble) {
   RecordSentFrame(main, sub, body);
   return SendRaw(BuildFrame(main, sub, body, key_.load(), scramble, scramble ? 0x5A5A : 0));
+}
+
+bool GamePeer::Send(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble) {
+  const uint32_t hero = stanceHero_.load();
+  if (!hero) return SendFrame(main, sub, body, scramble);
+  std::lock_guard<std::mutex> g(stanceLock_);
+  if (main == 65 && sub == 11 && body.size() >= 5 &&
+      (body[0] | body[1] << 8 | body[2] << 16 | static_cast<uint32_t>(body[3]) << 24) == hero)
+    heroState_ = body[4];
+  if (const uint8_t stance = ServiceStance(main, sub); stance && !IsNpcState(heroState_)) SendHeroState(stance);
+  const bool sent = SendFrame(main, sub, body, scramble);
+  if (main == 74 && sub == 2 && IsNpcState(heroState_) && heroState_ != 13) SendHeroState(0);
+  return sent;
+}
+
+void GamePeer::SendHeroState(uint8_t state) {
+  PlayerAction a;
+  a.id = stanceHero_.load(), a.actionState = state;
+  SendFrame(65, 11, PlayerActionBody(a), false);
+  heroState_ = state;
+}
+
+void GamePeer::KeepNpcStance(uint32_t heroId) {
+  std::lock_guard<std::mutex> g(stanceLock_);
+  stanceHero_ = heroId;
+  heroState_ = 0;
+}
+
+bool GamePeer::EndNpcStanceOn(const Frame& f) {
+  if (!stanceHero_.load() || !EndsService(f)) return false;
+  std::lock_guard<std::mutex> g(stanceLock_);
+  if (!IsNpcState(heroState_) || heroState_ == 13) return false;
+  SendHeroState(0);
+  return true;
+}
+
+uint8_t GamePeer::heroState() {
+  std::lock_guard<std::mutex> g(stanceLock_);
+  return heroState_;
 }
 
 bool GamePeer::SendBundle(const std::vector<std::vector<uint8_t>>& frames) {

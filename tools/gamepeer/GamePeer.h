@@ -126,6 +126,17 @@ class GamePeer {
   // rules); set it before the client connects.
   void SetFrameHook(std::function<void(const Frame&)> hook) { hook_ = std::move(hook); }
 
+  // Keeps the hero's stance at NPC services as a server does (NpcStance.h):
+  // a message that opens an NPC-service window goes after 65/11 putting the
+  // hero into its NPC state when the hero is in none, and the dialog's close
+  // (74/2) is followed by 65/11 setting the hero standing. Hero 0 stops it.
+  void KeepNpcStance(uint32_t heroId);
+  // The client told of the service's end (NpcStance.h EndsService): a hero
+  // at an NPC service is set standing (65/11 state 0). True when it was.
+  bool EndNpcStanceOn(const Frame& f);
+  // The hero's state as this peer last set it through 65/11.
+  uint8_t heroState();
+
  private:
   void AcceptLoop();
   void ReadLoop(int fd);
@@ -163,6 +174,11 @@ class GamePeer {
   std::vector<Rule> rules_;  // under lock_
   std::function<void(const Frame&)> hook_;
   void ApplyRules(const Frame& f);
+  bool SendFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble);
+  void SendHeroState(uint8_t state);  // under stanceLock_
+  std::mutex stanceLock_;            // keeps a stance and its message together
+  std::atomic<uint32_t> stanceHero_{0};
+  uint8_t heroState_ = 0;  // under stanceLock_
 };
 
 // A datagram as it goes on the wire: tag, payload length, CRC-16, the frame.

@@ -135,11 +135,12 @@ void Character::Update(Map* onMap, int mouseX, int mouseY, const uint8_t* click)
   RunAutoUse();
   // A living hero has no revive box.
   if (hero->m_state != 6 && g_mainMenu) g_mainMenu->CloseRevive();
-  // Windows the server opened while the hero is in none of the NPC states
-  // still make their close checks every frame (the mouse step makes them in
-  // those states): the warehouse and the plot storage open in any state.
+  // The NPC-service windows live while the hero is at a service (talking 9,
+  // 10, at work 11, selling at its stall 13; the server sets these states
+  // before it opens a window): a hero in any other state has left, and every
+  // such window closes. In those states the mouse step polls them.
   const int st = hero->m_state;
-  if (st != 9 && st != 10 && st != 11 && st != 13) NpcMenuHolder::Update(npcMenus);
+  if (st != 9 && st != 10 && st != 11 && st != 13) NpcMenuHolder::CloseAll(npcMenus);
   UpdateGemWindows();
   UpdateCharmWindows();
   // A hero locked in its move (a forced run in state 2) or by its lock bytes waits.
