@@ -17,6 +17,7 @@
 
 #include "tests/display_e2e/WorldRun.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/ShopMessages.h"
 
 namespace {
@@ -191,6 +192,36 @@ TEST(Commerce, TheShopAndTheMallByMouseAndTheMallCacheAcrossARestart) {
   ASSERT_TRUE(w.peer.WaitForFrame(65, 60, 15000, &sent)) << w.client->Stderr();
   ASSERT_TRUE(gp::ReadMallOpen(sent, &open));
   EXPECT_EQ(open.stamp, kStamp);
+}
+
+// A service window lives while the hero is at the NPC: the server puts the
+// hero there (65/11 state 9) before the shop's goods, and the shop closes
+// when the server sets the hero standing; asked again, it opens again.
+TEST(Commerce, TheShopClosesWhenTheServerSetsTheHeroStanding) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  auto goodsShown = [&] {
+    return Near(IconInside(s, 1), 40, 200, 90) && Near(IconInside(s, 2), 100, 160, 90);
+  };
+  ASSERT_TRUE(worldrun::Say(s, "演示 商店"));
+  ASSERT_TRUE(s.WaitFor(goodsShown)) << "no shop" << Means(s) << "\n" << w.client->Stderr();
+  EXPECT_EQ(w.peer.heroState(), 9);
+  s.WaitForFrames(10);
+  ASSERT_TRUE(s.Shot());
+  ASSERT_TRUE(goodsShown()) << "the shop closed at the NPC";
+
+  gp::PlayerAction stand;
+  stand.id = kHeroId, stand.actionState = 0;
+  ASSERT_TRUE(w.peer.Send(65, 11, gp::PlayerActionBody(stand)));
+  EXPECT_TRUE(s.WaitFor([&] { return !Near(IconInside(s, 1), 40, 200, 90) && !Near(IconInside(s, 2), 100, 160, 90); }))
+      << "the shop stays open with the hero standing" << Means(s);
+
+  ASSERT_TRUE(worldrun::Say(s, "演示 商店"));
+  EXPECT_TRUE(s.WaitFor(goodsShown)) << "the shop does not open again" << Means(s) << "\n" << w.client->Stderr();
 }
 
 // The mall's figure at its right, (630, 90) and 120 x 180 in the form,

@@ -224,6 +224,9 @@ void GamePeer::Parse(std::vector<uint8_t>* pending) {
         fr.scrambled = scrambled;
         fr.body.assign(f.begin() + kFrameHeaderSize, f.end() - 2);
         Frame copy = fr;
+        // The hero stands before anyone waiting on this frame sees it: what
+        // is sent after the wait then finds the stance already ended.
+        if (endStanceOnClose_.load()) EndNpcStanceOn(copy);
         {
           std::lock_guard<std::mutex> g(lock_);
           received_.push_back(std::move(fr));
@@ -302,10 +305,11 @@ void GamePeer::SendHeroState(uint8_t state) {
   heroState_ = state;
 }
 
-void GamePeer::KeepNpcStance(uint32_t heroId) {
+void GamePeer::KeepNpcStance(uint32_t heroId, bool endOnClientClose) {
   std::lock_guard<std::mutex> g(stanceLock_);
   stanceHero_ = heroId;
   heroState_ = 0;
+  endStanceOnClose_ = endOnClientClose;
 }
 
 bool GamePeer::EndNpcStanceOn(const Frame& f) {

@@ -129,10 +129,13 @@ class GamePeer {
   // Keeps the hero's stance at NPC services as a server does (NpcStance.h):
   // a message that opens an NPC-service window goes after 65/11 putting the
   // hero into its NPC state when the hero is in none, and the dialog's close
-  // (74/2) is followed by 65/11 setting the hero standing. Hero 0 stops it.
-  void KeepNpcStance(uint32_t heroId);
-  // The client told of the service's end (NpcStance.h EndsService): a hero
-  // at an NPC service is set standing (65/11 state 0). True when it was.
+  // (74/2) is followed by 65/11 setting the hero standing. With
+  // endOnClientClose the client's word that the service ended
+  // (NpcStance.h EndsService) also sets the hero standing, as the frame
+  // arrives. Hero 0 stops it.
+  void KeepNpcStance(uint32_t heroId, bool endOnClientClose = false);
+  // A hero at an NPC service is set standing (65/11 state 0) when the
+  // client's frame ends the service. True when it was.
   bool EndNpcStanceOn(const Frame& f);
   // The hero's state as this peer last set it through 65/11.
   uint8_t heroState();
@@ -178,6 +181,7 @@ class GamePeer {
   void SendHeroState(uint8_t state);  // under stanceLock_
   std::mutex stanceLock_;            // keeps a stance and its message together
   std::atomic<uint32_t> stanceHero_{0};
+  std::atomic<bool> endStanceOnClose_{false};
   uint8_t heroState_ = 0;  // under stanceLock_
 };
 

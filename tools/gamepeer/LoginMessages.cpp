@@ -135,7 +135,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     heroName_ = c.name;
     // Service windows open with the hero at the NPC (65/11 state 9 or 11)
     // and end with it standing again.
-    peer_->KeepNpcStance(c.id);
+    peer_->KeepNpcStance(c.id, true);
     players_.Enter(c.id, c.name, c.sex);
     chat_.SetHero(c.id, c.name);
     heroLevel_ = c.level;
@@ -208,9 +208,6 @@ void WorldPeer::Run(const volatile bool* stop) {
         const Frame& f = todo[q];
         LoginRequest login;
         EnterRequest enter;
-        // The player left the NPC (the window's close notice or the end of
-        // work): the hero stands; the frame goes on to its answers.
-        peer_->EndNpcStanceOn(f);
         if (guide_.Handle(peer_, f, heroId_)) {
         } else if (ReadLoginRequest(f, &login)) {
           account = nullptr;
