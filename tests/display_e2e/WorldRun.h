@@ -423,3 +423,21 @@ class WorldRun {
 };
 
 }  // namespace worldrun
+
+// The start of most whole-program tests, in the test's body: the client
+// started, logged in and entered, and the road in front of the hero on
+// screen. Ends the test with the reason when that fails.
+#define WORLDRUN_ENTER(w)                                                                               \
+  do {                                                                                                  \
+    std::string enterWhy;                                                                               \
+    ASSERT_TRUE((w).StartInWorld(&enterWhy)) << enterWhy;                                               \
+    ASSERT_TRUE((w).screen->WaitFor([&] { return worldrun::Road((w).screen->Mean(240, 100, 32, 180)); })) \
+        << (w).client->Stderr();                                                                        \
+  } while (0)
+
+// The same, skipped where the machine lacks Xvfb, ImageMagick or xdotool.
+#define WORLDRUN_ENTER_OR_SKIP(w)                                         \
+  do {                                                                    \
+    if ((w).Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";    \
+    WORLDRUN_ENTER(w);                                                    \
+  } while (0)

@@ -33,11 +33,8 @@ int CountIn(const worldrun::Screen& s, int x0, int y0, int w, int h, bool (*test
 
 TEST(Activities, TheDiceTableAndTheArenaBet) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The dice table: the bettor's seat; the money the bag holds is the world's 12345.
   const int gx = sampledata::kGambleX, gy = sampledata::kGambleY;
@@ -147,11 +144,8 @@ bool FindFish(const worldrun::Screen& s, int* x, int* y) {
 // holder's notice). One client start for both.
 TEST(Activities, FishingAndTheCountry) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   ASSERT_EQ(HookPixels(s), 0);
 
   // 4500 ms and eight fish keys, the first two marked: six hooks of 46 pixels

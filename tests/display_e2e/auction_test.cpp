@@ -31,11 +31,8 @@ bool Differs(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + 
 
 TEST(Auction, AnItemIsSoldForCoinsAndABidOffersTheNextStep) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   const int ax = sampledata::kAuctionX, ay = sampledata::kAuctionY;
   // The sell slot and the jade's cell (22: the panel's 23rd) of the page's bag panel.
@@ -126,11 +123,8 @@ TEST(Auction, AnItemIsSoldForCoinsAndABidOffersTheNextStep) {
 // in days; the sword's of the first line has no such line.
 TEST(Auction, TheAuctionHousesTooltipTellsTheLeasedArmoursTimeLeft) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   auto detailsAsked = [&] {
     return worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 144 && f.sub == 3; }, 3000);

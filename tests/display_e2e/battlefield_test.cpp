@@ -54,11 +54,8 @@ int Whites(const worldrun::Screen& s, int mapX, int mapY) {
 // One client start and login (some 15 seconds under Xvfb) serves every step.
 TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The hero stands for the second force (side code 8).
   gp::PlayerRecord hero;
@@ -223,11 +220,8 @@ namespace {
 // shows the battle bag.
 TEST(Battlefield, TheDemoInvitesFillsThePlayerTableAndGivesTheBattleBag) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   ASSERT_TRUE(worldrun::Say(s, "演示 战场")) << "the chat input";
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no invitation\n" << w.client->Stderr();
   gp::SignUp signUp;

@@ -109,11 +109,9 @@ bool CacheSizeBecomes(const std::string& folder, const std::function<bool(long)>
 
 TEST(Commerce, TheShopAndTheMallByMouseAndTheMallCacheAcrossARestart) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  WORLDRUN_ENTER_OR_SKIP(w);
   std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The grocer: 1100, 1101, 1103, 60145 and 1102 under the first tab, one page.
   ASSERT_TRUE(worldrun::Say(s, "演示 商店"));
@@ -199,11 +197,8 @@ TEST(Commerce, TheShopAndTheMallByMouseAndTheMallCacheAcrossARestart) {
 // when the server sets the hero standing; asked again, it opens again.
 TEST(Commerce, TheShopClosesWhenTheServerSetsTheHeroStanding) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   auto goodsShown = [&] {
     return Near(IconInside(s, 1), 40, 200, 90) && Near(IconInside(s, 2), 100, 160, 90);
   };
@@ -231,11 +226,8 @@ TEST(Commerce, TheShopClosesWhenTheServerSetsTheHeroStanding) {
 // opens nothing and sends nothing.
 TEST(Commerce, TheMallTriesGoodsOnItsFigureAndDisplayOnlyGoodsCannotBeBought) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   ASSERT_TRUE(worldrun::Say(s, "演示 商城"));
   s.Click(kMapX + 80 + 18, 186 + 8);
   ASSERT_TRUE(w.peer.WaitForFrame(65, 60, 15000)) << w.client->Stderr();

@@ -21,11 +21,8 @@ namespace gp = gamepeer;
 
 TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // Vigor (the attribute sheet's at 92), ore and herbs for the amulet, then the window of group 1.
   std::vector<uint8_t> sheet(96, 0);

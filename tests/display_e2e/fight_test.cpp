@@ -177,11 +177,8 @@ bool StrikeOn(const gp::Frame& f, uint32_t id) {
 
 TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   Field field(w);
 
   // The hero's own row of the team panel shows the HP the entry sent: 40 of

@@ -82,10 +82,8 @@ TEST(Finder, TheCalendarAndTheBossWindow) {
   const char* path = std::getenv("PATH");
   w.env.push_back("PATH=" + stub + ":" + (path ? path : "/usr/bin:/bin"));
   w.editRun = WriteAutoPlaySettings;
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // "活动": the quest tab's first rows, green where the hero's level 12 suffices
   // (押镖, level 10) and red where it does not (打造, level 20).

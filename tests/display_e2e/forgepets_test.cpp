@@ -66,11 +66,8 @@ bool MovedTo(gp::GamePeer& peer, uint16_t cell, size_t n, int ms) {
 
 TEST(ForgePets, CloseMessagesSlotDragOutsAndThePetModel) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The sword to identify, with nine stars so that the recast window takes it too.
   gp::WireItem sword;
@@ -213,11 +210,8 @@ constexpr int kFabaoX = 100 + 604 + 23, kFabaoY = 536 - 156 + 7;
 // first tab's "凝炼" restores the worn treasure's spirit.
 TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   auto rest = [&] { s.MoveTo(kFx + 150, kFy + 70); };
 
   // "演示 魔化" gives the items and opens the demonize window; its panel's "Close".

@@ -49,11 +49,8 @@ worldrun::Rgb Cell(const worldrun::Screen& s, int cell) { return s.Mean(CellX(ce
 
 TEST(ForgeTwo, DemonizeRepeatsIdentifyMeetsItsTargetsAndStonesAreHeldToTheBag) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The demonstration's sword at level 4, advanced stones, the sword to
   // identify with its charms and twelve time stones, on page 1 of the bag.

@@ -39,11 +39,8 @@ bool Leg(const gp::Frame& f, int fromX, int fromY, int toX, int toY) {
 
 TEST(Guide, TheGuidedWalkFollowsItsPathAndAFarWalkWaitsForTheMount) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The guided walk: from where the hero stands along the path's two points.
   ASSERT_TRUE(worldrun::Say(s, "演示 引路")) << "the chat input";

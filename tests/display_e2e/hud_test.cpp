@@ -35,11 +35,8 @@ bool Near(Rgb a, Rgb b, int d) { return std::abs(a.r - b.r) < d && std::abs(a.g 
 
 TEST(Hud, BarShortcutsRegionTargetFrameAndPlayerMenuComeOnScreen) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The bar: its gold frame along the top, the dark face below (between
   // the current-skill box at the left end, which shows the fire ball, and
@@ -120,11 +117,8 @@ TEST(Hud, BarShortcutsRegionTargetFrameAndPlayerMenuComeOnScreen) {
 // window over it would hide.
 TEST(Hud, EnteringLeavesTheHeroInTheClear) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   // The HUD's forms fade in together: the bar's gold frame tells they are in.
   ASSERT_TRUE(s.WaitFor([&] { return Gold(s.Mean(kBarX + 20, kBarY, 560, 2)); })) << "no bar";
   int coat = 0;

@@ -37,11 +37,8 @@ std::vector<Rgb> Area(const worldrun::Screen& s, int x0, int y0, int w, int h) {
 
 TEST(HudShow, TimedNotice) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The notice box "messagebox2" at (250, 120), 300 x 130; its "前往" at (60, 100).
   ASSERT_TRUE(s.Shot());
@@ -68,11 +65,8 @@ bool Near(Rgb p, int r, int g, int b) { return std::abs(p.r - r) < 24 && std::ab
 
 TEST(HudShow, TeamPetPanelAndAttributeSheet) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   // Two members as "演示 组队" brings them, and the hero's family.
   gp::TeamMemberInfo a, b;
   a.id = 5101, a.name = "青衣", a.job = 2, a.level = 20, a.sex = 0;

@@ -71,11 +71,8 @@ std::vector<std::pair<int, int>> InkRows(const worldrun::Screen& s, const Place&
 
 TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The greeting, the place link, two options.
   Place box = At("dialog", "dialogbox");
@@ -180,11 +177,8 @@ int ButtonSwing(worldrun::Screen& s) {
 
 TEST(QuestBook, TheButtonTellsOfAMainQuestAndLinksWaitWhileTheServerLeads) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // A main quest waits ("送信"): the quest button blinks.
   ASSERT_TRUE(s.WaitFor([&] { return ButtonSwing(s) > 60; }, 20000)) << "the quest button does not blink";

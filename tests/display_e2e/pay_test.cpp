@@ -58,10 +58,8 @@ TEST(Payments, TheTopUpCodeAndTheFirstChargeCodesByMouse) {
     size_t at = cfg.find(sample);
     if (at != std::string::npos) cfg.replace(at, sample.size(), pay.Url());
   };
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // 1500 paid, the first charge unclaimed.
   ASSERT_TRUE(w.peer.Send(64, 31, gp::PaymentValuesBody(500, 200, 1500, 0, 1)));

@@ -77,10 +77,8 @@ TEST(Rankings, OrderAsksForTheLevelListAndShowsTheHeroThird) {
     std::ifstream in(stub + "/opened.txt");
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   w.peer.Send(64, 17, gamepeer::LevelUp(7, 20, 0, 1000, 0));
 
   // The list rows and the own rank line get text once the records are in.
@@ -302,11 +300,8 @@ namespace {
 // mini-map point).
 TEST(Rankings, TheOpenWindowTakesTheDrawAndTheClickBeforeTheMapFrame) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   w.peer.Send(64, 17, gamepeer::LevelUp(7, 20, 0, 1000, 0));
   ASSERT_TRUE(s.WaitFor([&] {
     s.Click(kOrderX, kOrderY);

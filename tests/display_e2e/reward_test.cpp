@@ -61,11 +61,8 @@ int BagY(int n) { return sampledata::kBagY + sampledata::BagCellY(sampledata::kB
 
 TEST(Rewards, TheTransferQuerySendsTheTypedIdAndTheGiftIsClaimedWhenReady) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // 148/4: the input box asks for the id; typed and confirmed, 148/5 carries it.
   ASSERT_TRUE(w.peer.Send(148, 4, {}));
@@ -143,11 +140,8 @@ bool Got(worldrun::WorldRun& w, const std::function<bool(const gp::Frame&)>& tes
 
 TEST(Rewards, TheSupportTokenDreamPanelOfflinePillsRecallAndRenewalByMouse) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   ItemRun run(w);
 
   auto give = [&](uint32_t serial, uint32_t templateId, int cell, uint16_t count) {

@@ -32,11 +32,8 @@ bool SafeLockShown(const worldrun::Screen& s) { return Near(s.At(251, 260), {150
 
 TEST(SampleWorld, EnteringLeavesTheHeroClearAndAChatLineGivesTheKeysBack) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   // The HUD's forms fade in together; everything entering sent is handled.
   ASSERT_TRUE(s.WaitFor([&] { return Gold(s.Mean(120, 536, 560, 2)); })) << "no bar";
   ASSERT_TRUE(w.Settle());

@@ -62,11 +62,8 @@ int CountIn(const worldrun::Screen& s, int x0, int y0, int w, int h, bool (*test
 
 TEST(Tips, ASkillInTheSkillWindowAndTheHerosStateIconShowTheirTooltips) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // The fight's demonstration teaches 治疗术 and shields the hero: the
   // shield's icon is the first left of the mini-map (the form "map" at

@@ -30,11 +30,8 @@ constexpr auto Sent = worldrun::ReceivedWithin;
 
 TEST(Walk, TheCursorTellsBlockedGroundAndClicksWalkRoundTheWall) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // Over the wall (map x 992..1007): the cursor's edge is grey; on open
   // ground, north of the hero where nothing stands, it is the plain one: a
@@ -97,11 +94,8 @@ TEST(Walk, TheCursorTellsBlockedGroundAndClicksWalkRoundTheWall) {
 // sample world announces the cast and the animation's frame releases it.
 TEST(Walk, AClickAndTheShortcutCastTheFireBallOnTheGuard) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   auto pointAt = [&](int x, int y) { s.Run("xdotool mousemove " + std::to_string(s.wx + x) + " " + std::to_string(s.wy + y)); };
   // Over the guard the cursor's edge turns red (an attack).
   int gx = 1340 - kCameraX, gy = 980 - kCameraY - 20;

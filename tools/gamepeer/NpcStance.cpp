@@ -40,6 +40,7 @@ uint8_t ServiceStance(uint8_t main, uint8_t sub) {
 bool EndsService(const Frame& f) {
   if (f.main == 74 && f.sub == 1) return f.body.size() == 1 && f.body[0] == 0;
   if (f.main == 65 && f.sub == 12) return !f.body.empty() && f.body[0] == 0;
+  if (f.main == 125 && f.sub == 22) return true;  // the country window's "close"
   return f.main == 126 && (f.sub == 3 || f.sub == 7) && f.body.empty();
 }
 
