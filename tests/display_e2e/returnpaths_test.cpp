@@ -65,12 +65,10 @@ TEST(ReturnPaths, KeysReconnectionFrameRateAndTermination) {
     cfg.replace(at, 7, "FPS=5000\n");
     std::ofstream(folder + "/config/CFG.ini", std::ios::binary) << cfg;
   };
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER(w);
   worldrun::Screen& s = *w.screen;
   const std::string log = w.folder() + "/system.log";
   ASSERT_TRUE(w.client->WaitForText("system.log", "map 1 loaded from", 20000)) << w.client->Stderr();
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
 
   // SPACE: the ground item beside the hero is asked for. At 1 ms a frame an
   // item the server says nothing more of fades within a quarter second, so
@@ -133,12 +131,10 @@ TEST(ReturnPaths, LineChangeToTheSecondLineLoadsTheMapAgain) {
     size_t at = cfg.find("Port1=17302");
     if (at != std::string::npos) cfg.replace(at, 11, "Port1=" + std::to_string(line2.port()));
   };
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER(w);
   worldrun::Screen& s = *w.screen;
   const std::string log = w.folder() + "/system.log";
   ASSERT_TRUE(w.client->WaitForText("system.log", "map 1 loaded from", 20000)) << w.client->Stderr();
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   // A team of the old line: two members, the second's portrait in slot 3.
   gamepeer::TeamMemberInfo a, b;
   a.id = 5101, a.name = "\xC7\xE0\xD2\xC2", a.job = 2, a.level = 20, a.sex = 0;
@@ -203,13 +199,10 @@ int WhiteInk(const worldrun::Screen& s, int x0, int y0, int w, int h) {
 // (a right click where it was opens no member menu).
 TEST(ReturnPaths, AReconnectionRebuildsTheTeamWindowFromTheNewConnectionOnly) {
   worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
-  std::string why;
-  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
   const std::string log = w.folder() + "/system.log";
   ASSERT_TRUE(w.client->WaitForText("system.log", "map 1 loaded from", 20000)) << w.client->Stderr();
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   const int ownX = kTeamX + 2, ownY = kTeamY + 2, memberX = kTeamX + 2, memberY = kSlot2Y + 2;
   ASSERT_TRUE(s.WaitFor([&] { return ManHair(Hair(s, ownX, ownY)); })) << "the own row is not the hero";
   EXPECT_FALSE(Skin(s.At(memberX + 16, memberY + 17))) << "a second row before any team";
