@@ -486,9 +486,16 @@ bool CDownloadModule::Rebalance(int a) {
   const bool running = busy->IsRunning();
   if (running && remaining < kSplitFloor) return false;
   DownloadLogGeneral(LOG_NORMAL, ">>下载对象[%d]<<帮>>下载对象[%d](状态:%s)<<减轻负担", a, b, running ? "运行" : "停止");
-  const int move = running ? remaining / 2 : remaining;
+  // The busy object keeps reading while this runs: its range is cut first,
+  // from what it holds at this moment, so the bytes handed over are ones it
+  // will not fetch too.
   const int bStart = busy->GetStart();
   const int bLength = busy->GetLength();
+  const int left = running ? busy->Remaining() : remaining;
+  const int move = running ? left / 2 : left;
+  if (move <= 0) return false;
+  m_ranges[b].length = bLength - move;
+  busy->SetLength(m_ranges[b].length);
   m_ranges[a] = DownloadRange{bStart + bLength - move, move, 0};
   const DownloadRange ra = m_ranges[a];
   DownloadLogGeneral(LOG_NORMAL, "空闲下载对象[%d]分配新任务： %d(0x%08x) - %d(0x%08x) 共 %d(0x%08x)", a, ra.start, ra.start, ra.start + ra.length,
@@ -499,15 +506,18 @@ bool CDownloadModule::Rebalance(int a) {
   DownloadLog(a, LOG_NORMAL, "开始下载");
   DownloadLog(a, LOG_NORMAL, "从 %d(0x%08x) 下载到 %d(0x%08x) 共 %d(0x%08x) 字节", ra.start, ra.start, ra.start + ra.length, ra.start + ra.length,
               ra.length, ra.length);
-  if (!idle->StartThread(ra.start, ra.length, 0)) return false;
-  m_ranges[b].length -= move;
-  busy->SetLength(m_ranges[b].length);
+  if (!idle->StartThread(ra.start, ra.length, 0)) {
+    // Nobody took the tail over: the busy object keeps its whole range.
+    m_ranges[b].length = bLength;
+    busy->SetLength(bLength);
+    return false;
+  }
   const DownloadRange rb = m_ranges[b];
   const int bDone = busy->GetDone();
   for (int log : {-1, b}) {
     DownloadLog(log, LOG_NORMAL,
                 "繁忙下载对象[%d] 下载了 %d(0x%08x) 未完 %d(0x%08x) 字节，调整任务为： %d(0x%08x) - %d(0x%08x) 共 %d(0x%08x)", b, bDone, bDone,
-                remaining, remaining, rb.start, rb.start, rb.start + rb.length, rb.start + rb.length, rb.length, rb.length);
+                left, left, rb.start, rb.start, rb.start + rb.length, rb.start + rb.length, rb.length, rb.length);
   }
   return true;
 }

@@ -120,7 +120,7 @@ TEST_F(ModuleTest, StopLeavesAResumeRecordAndTheNextRunResumes) {
     module.SetThreadCount(5);
     ASSERT_TRUE(module.Download(url.c_str(), "res", nullptr, nullptr, nullptr, false));
     // Let every range get some bytes, then stop in the middle.
-    for (int i = 0; i < 400 && module.GetDownloadedBytes() < 1000000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 2000 && module.GetDownloadedBytes() < 1000000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     module.Stop();
     EXPECT_EQ(events.Result(), ENUM_DOWNLOAD_RESULT_CANCEL);
   }
@@ -149,9 +149,10 @@ TEST_F(ModuleTest, StopLeavesAResumeRecordAndTheNextRunResumes) {
   module.WaitFinished(30000);
   EXPECT_EQ(events.Result(), ENUM_DOWNLOAD_RESULT_SUCCESS);
   EXPECT_EQ(FileCrc32(target), FileCrc32(file));
-  // Only what was missing is fetched (re-balancing may fetch a few bytes twice).
+  // Only what was missing is fetched: a hand-over to an idle object may
+  // fetch twice at most the one read the busy object had under way.
   EXPECT_GE(module.GetDownloadedBytes(), static_cast<int>(kMedium - done));
-  EXPECT_LT(module.GetDownloadedBytes(), static_cast<int>(kMedium - done / 2));
+  EXPECT_LE(module.GetDownloadedBytes(), static_cast<int>(kMedium - done + 64 * 1024));
   for (int id = 0; id < 5; ++id) {
     auto first = events.Of(DOWNLOAD_EVENT_TASK_DONE, id);
     if (record.ranges[id].length == record.ranges[id].done) continue;
