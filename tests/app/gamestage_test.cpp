@@ -201,7 +201,7 @@ TEST_F(InGame, EscOpensTheGameMenuAndEachExitKindLeavesItsWay) {
     EXPECT_EQ(g_disconnectOnLeave, c.freshLogin) << c.button;
     gamepeer::Frame back;
     EXPECT_EQ(oldLine_.WaitForFrame(64, 64, c.tellsServer ? 2000 : 100, &back), c.tellsServer) << c.button;
-    if (c.tellsServer) EXPECT_TRUE(gamepeer::IsBackToCharacters(back));
+    if (c.tellsServer) { EXPECT_TRUE(gamepeer::IsBackToCharacters(back)); }
   }
   // "returngame" closes the menu and changes nothing else; Esc toggles it too.
   g_stageSwitch = StageSwitch{};

@@ -75,7 +75,7 @@ TEST_F(BoxTest, CountdownOfOneButtonStylesAnswersCancelValue) {
     EXPECT_TRUE(C("messagebox", "queding")->visible);
     EXPECT_FALSE(C("messagebox", "quxiao")->visible);
     EXPECT_EQ(manager_->locked, style == 1 ? 1 : 0);
-    if (style == 5) EXPECT_EQ(F("messagebox")->x, 200);
+    if (style == 5) { EXPECT_EQ(F("messagebox")->x, 200); }
     Draw();
     EXPECT_EQ(CaptionOf("messagebox", "time"), "3");
     clock_.Advance(3000);
@@ -121,8 +121,9 @@ TEST_F(BoxTest, ButtonsOfTheStylesAnswerTheirValues) {
     MsgBox* box = MsgBox::Create("问", "是否同意?", c.style, 0);
     EXPECT_EQ(manager_->locked, c.locked ? 1 : 0);
     EXPECT_EQ(C("messagebox", "close")->visible, c.style == 3);
-    if (c.style != 3)
+    if (c.style != 3) {
       EXPECT_EQ(C("messagebox", "quxiao")->x, 51 + C("messagebox", "queding")->width + 60);
+    }
     ClickOn("messagebox", c.button);
     EXPECT_EQ(box->result, c.result);
     EXPECT_EQ(manager_->locked, 0);

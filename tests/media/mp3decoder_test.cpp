@@ -225,7 +225,7 @@ TEST_F(Mp3Decoder, EveryVersionLayerAndChannelMode) {
     EXPECT_GE(frames, c.rate);
     EXPECT_LE(frames, c.rate + 6 * c.samples);
     EXPECT_NEAR(880, Crossings(pcm, c.channels, 0), 30);
-    if (c.channels == 2) EXPECT_NEAR(1320, Crossings(pcm, c.channels, 1), 40);
+    if (c.channels == 2) { EXPECT_NEAR(1320, Crossings(pcm, c.channels, 1), 40); }
   }
 }
 

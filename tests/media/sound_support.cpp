@@ -74,7 +74,7 @@ int LoudFrames(const std::vector<int16_t>& stereo, int threshold) {
 SoundFixture::SoundFixture(bool init, bool offline) : dir_(std::make_unique<testsupport::TempDir>()) {
   plat::SetOfflineAudio(offline);
   g_systemLog = LogFile::Open("system.log");
-  if (init) EXPECT_TRUE(SoundManager::GetInstance()->Init(nullptr));
+  if (init) { EXPECT_TRUE(SoundManager::GetInstance()->Init(nullptr)); }
 }
 
 SoundFixture::~SoundFixture() {

@@ -530,8 +530,9 @@ TEST_F(Actions, SkillMessagesReachTheBarTheSkillWindowAndTheSettings) {
   EXPECT_EQ(bar->entries[2].id, kBolt2);
   EXPECT_EQ(bar->entries[3].id, 1007u) << "an item slot keeps its item";
   ASSERT_NE(FindLearnedSkill(g_character->learnedSkills, kBolt2), nullptr);
-  if (SkillsMenu::Instance() && SkillsMenu::Instance()->points)
+  if (SkillsMenu::Instance() && SkillsMenu::Instance()->points) {
     EXPECT_EQ(SkillsMenu::Instance()->AvailablePoints(), pointsBefore + 2);
+  }
   // A reset (77/3) empties the bar's skills and the auto-play skill values.
   for (int& v : SystemConfig::Instance()->comboSkills) v = kBolt2;
   ASSERT_TRUE(Deliver(77, 3, {}));

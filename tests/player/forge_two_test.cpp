@@ -189,7 +189,7 @@ TEST_F(ForgeTwo, DemonizeStoneRulesByLevel) {
     }
     FreeForgeWindow(w);
     EXPECT_TRUE(InCells(c.sword));
-    if (c.stone) EXPECT_TRUE(InCells(c.stone));
+    if (c.stone) { EXPECT_TRUE(InCells(c.stone)); }
     MsgBox::Destroy(MsgBox::Current());
   }
 }

@@ -131,7 +131,7 @@ TEST_F(HostileFrames, ValuesFromTheWireAreClampedWhereTheyAreStored) {
       {"a negative capacity", 73, 50, U32s({0xFFFFFFFFu}), [] { EXPECT_EQ(g_character->bag->m_capacity, 0); }},
       {"master points exchanged for 2^31-1 ingots", 123, 25, U32s({0, 0x7FFFFFFFu}),
        [master] {
-         if (master) EXPECT_EQ(master->points, INT32_MIN);
+         if (master) { EXPECT_EQ(master->points, INT32_MIN); }
        }},
       {"pet HP forty times its maximum", 78, 2, gamepeer::PetDetailsBody(bigger),
        [mob] { EXPECT_EQ(mob->m_hpPercent, 100); }},
@@ -271,7 +271,7 @@ TEST_F(HostileWindows, TheirExtremeValuesAreReadWithoutOverflow) {
       {"another player pushed across the whole map", 65, 29, gp::PlayerPushBody(9001, INT32_MAX, INT32_MAX, 1),
        [this] {
          for (int i = 0; i < 20; ++i) Frame();  // it walks toward the far corner (or leaves the view)
-         if (const MapObj* o = GameStage::CurrentMap()->FindObject(1, 9001)) EXPECT_LE(o->m_x, kMapEnd);
+         if (const MapObj* o = GameStage::CurrentMap()->FindObject(1, 9001)) { EXPECT_LE(o->m_x, kMapEnd); }
        }},
       {"the hero's yin-yang values at the bottom of the range", 64, 19, sheet,
        [info] {

@@ -135,8 +135,8 @@ TEST_F(FontTest, InlineCodesAndDoubleByteTextAsATable) {
     EXPECT_EQ(DrawText(font, 0, 0, 0, "%s", c.text.c_str()), kH);
     for (size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(GlyphAt(screen, 8 * static_cast<int>(i), 0), c.cells[i]);
     EXPECT_EQ(GlyphAt(screen, 8 * static_cast<int>(c.cells.size()), 0), -1) << "nothing after";
-    if (c.text[0] == '\x05') EXPECT_EQ(g_object, "0:xyz");
-    if (c.text.size() > 3 && c.text[2] == '\x05' && c.text.size() > 9) EXPECT_EQ(g_object, "8:\x81\x40") << "cut at the end";
+    if (c.text[0] == '\x05') { EXPECT_EQ(g_object, "0:xyz"); }
+    if (c.text.size() > 3 && c.text[2] == '\x05' && c.text.size() > 9) { EXPECT_EQ(g_object, "8:\x81\x40") << "cut at the end"; }
     FreeFont(font);
   }
 }

@@ -142,7 +142,7 @@ TEST_F(Battlefield, ResourceRowsFillFromTheFirstAndCountsGoToRowsNotNames) {
     EXPECT_EQ(C("wartime", ("zytitle" + n).c_str())->visible != 0, r.shown) << r.row;
     EXPECT_EQ(C("wartime", ("zynum" + n).c_str())->visible != 0, r.shown) << r.row;
     EXPECT_EQ(C("wartime", ("ziyuandb" + n).c_str())->visible != 0, r.shown) << r.row;
-    if (r.shown) EXPECT_EQ(Caption("wartime", ("zytitle" + n).c_str()), r.title);
+    if (r.shown) { EXPECT_EQ(Caption("wartime", ("zytitle" + n).c_str()), r.title); }
   }
   const int32_t counts[5] = {4, 7, 9, 0, 0};
   ASSERT_TRUE(Deliver(108, 11, gamepeer::ResourceCountsBody(counts)));

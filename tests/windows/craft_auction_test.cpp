@@ -167,7 +167,7 @@ TEST_F(CraftAuction, ABatchRunsWhileTheMaterialsLastAndReportsOnce) {
     ASSERT_TRUE(Deliver(73, 26, gamepeer::StackCount(kOre, static_cast<uint16_t>(6 - 2 * make))));
     ASSERT_TRUE(Deliver(73, 26, gamepeer::StackCount(kHerb, static_cast<uint16_t>(3 - make))));
     ASSERT_TRUE(Deliver(80, 1, gamepeer::MakeResultBody(kAmulet, 0)));
-    if (make < 3) EXPECT_TRUE(w->busy) << make;
+    if (make < 3) { EXPECT_TRUE(w->busy) << make; }
   }
   EXPECT_FALSE(w->busy);
   EXPECT_EQ(Sent(80, 2).size(), 3u);

@@ -121,8 +121,9 @@ TEST_F(ExitWindow, TheActivitiesFollowTheWeekdayAndTheClock) {
   EXPECT_EQ(Running().size(), 4u);
   EXPECT_EQ(w_->dayList.size(), 7u);
   for (int page = 1; page <= 4; ++page) {
-    if (Caption("dangqianhuodong", "a2") == std::string("采集"))
+    if (Caption("dangqianhuodong", "a2") == std::string("采集")) {
       EXPECT_STREQ(Caption("dangqianhuodong", "a1"), "12:00~12:30");
+    }
     Click("dangqianhuodong", "xy");
   }
   // Browsing only: no way out but "close".

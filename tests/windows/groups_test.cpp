@@ -275,7 +275,7 @@ TEST_F(MasterStage, LeavingTheMasterAsksAndNeedsHalfAMillion) {
     EXPECT_STREQ(Master()->box->text(), "叛离将扣除50万金钱，确定要叛离吗？");
     ClickBox("queding");
     ASSERT_TRUE(FrameUntil([&] { return Master()->box == nullptr; }));
-    if (money >= 500000) ASSERT_TRUE(AwaitFrame(123, 5, 5000));
+    if (money >= 500000) { ASSERT_TRUE(AwaitFrame(123, 5, 5000)); }
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Sent(123, 5).size(), money < 500000 ? 0u : 1u) << money;
     EXPECT_EQ(Told("你的钱不够!"), true);

@@ -186,8 +186,8 @@ TEST_F(NoticeStage, TheBroadcastPanelSlidesInHoldsFadesAndClosesAt12Seconds) {
   for (const Step& s : steps) {
     clock_.SetMilliseconds(start + s.at);
     GameStage::Update();
-    if (s.x >= 0) EXPECT_EQ(Tv()->x, s.x) << s.at;
-    if (s.alpha >= 0) EXPECT_EQ(Tv()->alpha, s.alpha) << s.at;
+    if (s.x >= 0) { EXPECT_EQ(Tv()->x, s.x) << s.at; }
+    if (s.alpha >= 0) { EXPECT_EQ(Tv()->alpha, s.alpha) << s.at; }
     EXPECT_EQ(Tv()->open != 0, s.open) << s.at;
   }
   // An unknown broadcast number is dropped.
