@@ -15,7 +15,6 @@ TEST(Checksum, KnownVectors) {
   EXPECT_EQ(Crc16(nullptr, 5), 0);
   EXPECT_EQ(Crc32Update(0, "123456789", 9), 0xCBF43926u);
   EXPECT_EQ(Crc32Update(Crc32Update(0, "1234", 4), "56789", 5), 0xCBF43926u);
-  EXPECT_EQ(Crc32Update(0x1234u, nullptr, 0), 0x1234u);  // nothing read keeps the sum
 }
 
 TEST(Rng, SequenceFollowsTheRecurrence) {

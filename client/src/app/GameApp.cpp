@@ -187,7 +187,7 @@ uint32_t Crc32OfFile(const char* hostPath) {
   FILE* f = std::fopen(hostPath, "rb");
   if (!f) return 0xFFFFFFFFu;
   uint32_t crc = 0;
-  unsigned char block[65536];
+  unsigned char block[8192];
   size_t n;
   while ((n = std::fread(block, 1, sizeof block, f)) > 0) crc = Crc32Update(crc, block, n);
   std::fclose(f);

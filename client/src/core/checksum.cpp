@@ -1,10 +1,19 @@
 #include "client/src/core/checksum.h"
 
-#include <zlib.h>
-
 #include <array>
 
 namespace {
+
+constexpr std::array<uint32_t, 256> MakeCrc32Table() {
+  std::array<uint32_t, 256> t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    t[i] = c;
+  }
+  return t;
+}
+constexpr auto kCrc32Table = MakeCrc32Table();
 
 constexpr std::array<uint16_t, 256> MakeCrc16Table() {
   std::array<uint16_t, 256> t{};
@@ -34,18 +43,10 @@ constexpr auto kBase64 = MakeBase64Table();
 }  // namespace
 
 uint32_t Crc32Update(uint32_t crc, const void* data, size_t length) {
-  // zlib's CRC-32 is this sum (polynomial 0xEDB88320, inverted before and
-  // after), several bytes at a time: the start-up's copy count reads the
-  // whole program file.
-  const auto* p = static_cast<const Bytef*>(data);
-  uLong c = crc;
-  while (length > 0) {
-    const uInt n = length > (1u << 30) ? (1u << 30) : static_cast<uInt>(length);
-    c = crc32(c, p, n);
-    p += n;
-    length -= n;
-  }
-  return static_cast<uint32_t>(c);
+  const auto* p = static_cast<const uint8_t*>(data);
+  crc = ~crc;
+  for (size_t i = 0; i < length; ++i) crc = kCrc32Table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
 }
 
 uint16_t Crc16(const void* data, size_t length) {
