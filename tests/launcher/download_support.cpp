@@ -1,7 +1,7 @@
 #include "tests/launcher/download_support.h"
 
 #include <ctime>
-#include <thread>
+#include <map>
 
 #include "launcher/download/DownloadTimings.h"
 #include "launcher/download/HttpDownloadObject.h"
@@ -13,8 +13,11 @@ EventRecorder::~EventRecorder() { SetDownloadEventSink(nullptr, nullptr); }
 
 int EventRecorder::Sink(const DownloadEvent* event, void* self) {
   auto* r = static_cast<EventRecorder*>(self);
-  std::lock_guard<std::mutex> lock(r->mutex_);
-  r->events_.push_back(Recorded{event->threadIndex, event->kind, event->value});
+  {
+    std::lock_guard<std::mutex> lock(r->mutex_);
+    r->events_.push_back(Recorded{event->threadIndex, event->kind, event->value});
+  }
+  r->arrived_.notify_all();
   return 0;
 }
 
@@ -31,12 +34,32 @@ std::vector<Recorded> EventRecorder::Of(uint32_t kind, int thread) const {
   return out;
 }
 
+bool EventRecorder::WaitUntil(const std::function<bool(const std::vector<Recorded>&)>& ok, int timeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return ok(events_); });
+}
+
 bool EventRecorder::WaitFinished(int timeoutMs) const {
-  for (int waited = 0; waited < timeoutMs; waited += 5) {
-    if (!Of(DOWNLOAD_EVENT_FINISHED).empty()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
+  return WaitUntil(
+      [](const std::vector<Recorded>& events) {
+        for (const Recorded& e : events)
+          if (e.kind == DOWNLOAD_EVENT_FINISHED) return true;
+        return false;
+      },
+      timeoutMs);
+}
+
+bool EventRecorder::WaitDone(int64_t bytes, int timeoutMs) const {
+  return WaitUntil(
+      [bytes](const std::vector<Recorded>& events) {
+        std::map<int, int> done;  // object -> its last done count
+        for (const Recorded& e : events)
+          if (e.kind == DOWNLOAD_EVENT_TASK_DONE) done[e.thread] = e.value;
+        int64_t sum = 0;
+        for (const auto& [object, count] : done) sum += count;
+        return sum >= bytes;
+      },
+      timeoutMs);
 }
 
 int EventRecorder::Result() const {

@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,12 +29,19 @@ class EventRecorder {
   ~EventRecorder();
   std::vector<Recorded> Events() const;
   std::vector<Recorded> Of(uint32_t kind, int thread = -2) const;
+  // Until the events so far pass the test (checked as each one arrives);
+  // false once timeoutMs have gone by.
+  bool WaitUntil(const std::function<bool(const std::vector<Recorded>&)>& ok, int timeoutMs) const;
   bool WaitFinished(int timeoutMs) const;  // until a kind-3 event arrives
-  int Result() const;                      // value of the last kind-3 event, -1 without one
+  // Until the objects' done counts (their last task-done events) add up to
+  // at least the given bytes.
+  bool WaitDone(int64_t bytes, int timeoutMs) const;
+  int Result() const;  // value of the last kind-3 event, -1 without one
 
  private:
   static int Sink(const DownloadEvent* event, void* self);
   mutable std::mutex mutex_;
+  mutable std::condition_variable arrived_;
   std::vector<Recorded> events_;
 };
 

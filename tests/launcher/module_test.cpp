@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 #include "launcher/download/DownloadModule.h"
 #include "launcher/download/DownloadTimings.h"
@@ -120,7 +119,7 @@ TEST_F(ModuleTest, StopLeavesAResumeRecordAndTheNextRunResumes) {
     module.SetThreadCount(5);
     ASSERT_TRUE(module.Download(url.c_str(), "res", nullptr, nullptr, nullptr, false));
     // Let every range get some bytes, then stop in the middle.
-    for (int i = 0; i < 2000 && module.GetDownloadedBytes() < 1000000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(events.WaitDone(1000000, 20000)) << "no megabyte arrived";
     module.Stop();
     EXPECT_EQ(events.Result(), ENUM_DOWNLOAD_RESULT_CANCEL);
   }
@@ -171,7 +170,7 @@ TEST_F(ModuleTest, AChangedThreadCountStartsAfresh) {
     CDownloadModule module(&slow);
     module.SetThreadCount(5);
     ASSERT_TRUE(module.Download(nginx.Url("/slow/" + NameOf(file)).c_str(), "fresh", nullptr, nullptr, nullptr, false));
-    for (int i = 0; i < 400 && module.GetDownloadedBytes() < 500000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(events.WaitDone(500000, 20000)) << "no half megabyte arrived";
     module.Stop();
   }
   auto fast = ServerSet({nginx.Url("/")}, NameOf(file));
