@@ -156,6 +156,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}, {CastWorld::kFireball, 2}}));
     std::printf("shortcuts sent\n");
     finder_.Enter(peer_);
+    npcs_.Enter();
     if (announce_) {
       // What a server sends at login: the bar's notices, the skills and
       // attributes, titles and friends. The windows that open by themselves

@@ -201,7 +201,9 @@ bool NpcScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       std::printf("demo asked: %s\n", Options()[index].chatWord);
       chatWord_ = Options()[index].chatWord;
       peer->Send(74, 2, {});
-    } else if (option != 254) {
+    } else {
+      // The goodbye option, or the dialog's "x" and "离开" (254): the
+      // service ends, the dialog closes and the hero stands again.
       peer->Send(74, 2, {});
     }
     return true;

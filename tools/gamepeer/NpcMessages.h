@@ -69,6 +69,10 @@ class NpcScene {
   // quest's three wolves fall one by one, a second apart (64/78), and the
   // third completes it.
   void Tick(GamePeer* peer, uint32_t heroId);
+  // A new entry into the world (a first one, a return from the character
+  // list, a reconnection, another line): the client's map is new, so the
+  // NPC is placed again, and no dialog of the last stay is open.
+  void Enter() { placed_ = false, dialogOpen_ = false; }
   // Talks, answers and quest requests; true when the frame was one of them.
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
   // The chat line of the demonstration chosen last in the dialog (once).
