@@ -244,6 +244,10 @@ void Exit() {
   if (g_freshLogin) {
     LogNetStatus("shutdown reason: 退出游戏环节\n");
     if (g_tcpClient) g_tcpClient->shutdown();
+    // The login is over with its connection; a return to the character
+    // list keeps both, and the kept password with them, so that a loss
+    // after entering again can still log in.
+    if (g_reconnector) g_reconnector->ForgetPassword();
     std::free(g_charList);
     g_charList = nullptr;
     g_charCount = 0;
@@ -252,10 +256,7 @@ void Exit() {
   g_lostConnectionBox = nullptr;
   g_inGame = false;
   BlinkOverlayList::Clear();
-  if (g_reconnector) {
-    g_reconnector->Reset();
-    g_reconnector->ForgetPassword();
-  }
+  if (g_reconnector) g_reconnector->Reset();
   SpriteTipManager::Instance()->Clear(true);
   // A splash or reveal still on show gives the input back with the stage.
   LoadingSplash::Free();
