@@ -23,7 +23,6 @@ namespace {
 
 namespace gp = gamepeer;
 using worldrun::Rgb;
-constexpr auto Sent = worldrun::ReceivedWithin;
 
 // The hero enters at map (1200, 900), drawn in the middle of the 800 x 600
 // picture; the NPC stands at map (1280, 1050), the bandit at (1260, 780).
@@ -72,15 +71,15 @@ bool SentSince(gp::GamePeer& peer, size_t from, const std::function<bool(const g
   }, ms);
 }
 
-// Clicks the NPC's figure (a little above its feet) until the client asks
-// to talk to it and its dialog shows; false when it never does (no NPC on
-// the map).
+// Clicks the NPC's figure (a little above its feet: a first click selects
+// it, the next talks) until the client asks to talk to it and its dialog
+// shows; false when it never does (no NPC on the map).
 bool OpenNpcDialog(worldrun::WorldRun& w) {
   worldrun::Screen& s = *w.screen;
-  for (int dy : {-30, -45, -15}) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
     const size_t from = w.peer.Received().size();
-    s.Click(ScreenX(kNpcX), ScreenY(kNpcY) + dy);
-    if (SentSince(w.peer, from, [](const gp::Frame& f) { return TalkTo(f, gp::NpcScene::kNpcId); }, 5000))
+    s.Click(ScreenX(kNpcX), ScreenY(kNpcY) - 30);
+    if (SentSince(w.peer, from, [](const gp::Frame& f) { return TalkTo(f, gp::NpcScene::kNpcId); }, 3000))
       return s.WaitFor([&] { return DialogShown(s); });
   }
   return false;
@@ -161,18 +160,16 @@ TEST(NpcDemo, TheDialogClosesByLeaveByXAndByEscAndTheHeroThenStrikesAndWalks) {
     if (gp::ReadActionRequest(f, &a)) heroX = a.x, heroY = a.y;
     if (gp::ReadPositionReport(f, &r)) heroX = r.x, heroY = r.y;
   }
-  const size_t before = w.peer.Received().size();
-  auto walked = [&] {
-    std::vector<gp::Frame> all = w.peer.Received();
-    for (size_t i = before; i < all.size(); ++i)
-      if (gp::MoveLeg leg; gp::ReadMoveLeg(all[i], &leg)) return true;
-    return false;
-  };
-  for (int attempt = 0; attempt < 3 && !walked(); ++attempt) {
+  bool walked = false;
+  for (int attempt = 0; attempt < 3 && !walked; ++attempt) {
+    const size_t from = w.peer.Received().size();
     s.Click(400 + kHeroX - heroX, 300 + kHeroY - 10 - heroY);
-    Sent(w.peer, [&](const gp::Frame&) { return walked(); }, 8000);
+    walked = SentSince(w.peer, from, [](const gp::Frame& f) {
+      gp::MoveLeg leg;
+      return gp::ReadMoveLeg(f, &leg);
+    }, 8000);
   }
-  EXPECT_TRUE(walked()) << "the hero does not walk after the dialog\n" << w.client->Stderr();
+  EXPECT_TRUE(walked) << "the hero does not walk after the dialog\n" << w.client->Stderr();
 }
 
 // Back to the character list and in again: the NPC stands there again; the
