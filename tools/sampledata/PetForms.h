@@ -15,6 +15,11 @@ namespace sampledata {
 inline constexpr int kSuicongX = 120, kSuicongY = 60;
 // The pet window's picture, and the attribute panel's beside it.
 inline constexpr int kSuicongWidth = 290, kSuicongHeight = 420, kPetAttributesWidth = 290;
+// The attribute panel's point buttons: "add%d" and "sub%d" (n = 1..5) in a
+// column, "pointyes" under them.
+inline constexpr int kPetPointsX = kSuicongWidth + 110;
+inline constexpr int PetAddButtonY(int n) { return 198 + 20 * (n - 1); }
+inline constexpr int kPetAddButtonX = kPetPointsX + 72, kPetPointYesY = 318;
 inline constexpr int kCwshowX = 520, kCwshowY = 60;
 inline constexpr int kCwlistX = 300, kCwlistY = 120;
 inline constexpr int kCwskillX = 250, kCwskillY = 440;
@@ -99,7 +104,7 @@ inline void AddPetForms(ifpwriter::File& f, bool sprites) {
     y += 16;
   }
   // The aptitudes: a row for each, its bar, its phase bonus and its strengthening under their headings.
-  const int bx = ax + 100;
+  const int bx = kPetPointsX;
   label("lzz", bx + 30, 8, 72, "资质");
   label("ljj", bx + 106, 8, 30, "进阶");
   label("lqh", bx + 140, 8, 30, "强化");
@@ -117,17 +122,17 @@ inline void AddPetForms(ifpwriter::File& f, bool sprites) {
   box("zhuzizhi", bx + 28, 184, 12, 8);
   const char* attributes[5][2] = {{"str", "膂力"}, {"wis", "灵性"}, {"ing", "悟性"}, {"dex", "身法"}, {"con", "根骨"}};
   for (int i = 0; i < 5; ++i) {
-    const int ay = 198 + 20 * i;
+    const int ay = PetAddButtonY(i + 1);
     label(std::string("l") + attributes[i][0], bx, ay, 24, attributes[i][1]);
     text(attributes[i][0], bx + 28, ay, 40);
-    button("add" + std::to_string(i + 1), bx + 72, ay, 18, "+");
+    button("add" + std::to_string(i + 1), kPetAddButtonX, ay, 18, "+");
     button("sub" + std::to_string(i + 1), bx + 94, ay, 18, "-");
   }
   label("lpoint", bx, 298, 24, "潜能");
   text("point", bx + 28, 298, 40);
-  button("pointyes", bx, 318, 44, "确定");
-  button("pointno", bx + 48, 318, 44, "取消");
-  button("auto", bx + 96, 318, 44, "自动");
+  button("pointyes", bx, kPetPointYesY, 44, "确定");
+  button("pointno", bx + 48, kPetPointYesY, 44, "取消");
+  button("auto", bx + 96, kPetPointYesY, 44, "自动");
   box("gbshuxing", ax, 308, 80, 12);
   label("lzhongchengdu", ax, 356, 36, "忠诚");
   box("zhongchengdu", ax + 42, 360, 120, 8);
