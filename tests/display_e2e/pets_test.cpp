@@ -78,13 +78,13 @@ TEST(Pets, TheWindowListsThePetsAndSummonsTheShownOne) {
     return f.main == 78 && f.sub == 50 && f.body.size() == 4 && GetU32(f.body.data()) == pets[1].id;
   }, 5000)) << "the second pet is not shown";
   click(10 + 30, 270 + 9);  // "shuxing": the attribute panel
-  const int ax = 300;
   // "add2" shows once the panel is open: the button's face appears there.
-  const worldrun::Rgb closedPanel = s.Mean(x0 + ax + 134, y0 + 200, 18, 18);
-  ASSERT_TRUE(s.WaitForChange(x0 + ax + 134, y0 + 200, 18, 18, closedPanel, 5000)) << "no attribute panel";
-  click(ax + 134 + 9, 200 + 9);
-  click(ax + 134 + 9, 200 + 9);
-  click(ax + 90 + 22, 300 + 9);  // "pointyes"
+  const int addX = sampledata::kPetAddButtonX, addY = sampledata::PetAddButtonY(2);
+  const worldrun::Rgb closedPanel = s.Mean(x0 + addX, y0 + addY, 18, 18);
+  ASSERT_TRUE(s.WaitForChange(x0 + addX, y0 + addY, 18, 18, closedPanel, 5000)) << "no attribute panel";
+  click(addX + 9, addY + 9);
+  click(addX + 9, addY + 9);
+  click(sampledata::kPetPointsX + 22, sampledata::kPetPointYesY + 9);  // "pointyes"
   gamepeer::PetRequest points;
   ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gamepeer::Frame& f) {
     return gamepeer::ReadPetRequest(f, &points) && points.sub == 44 && points.petId == pets[1].id;

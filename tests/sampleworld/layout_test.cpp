@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "client/src/core/FileSystem.h"
 #include "client/src/net/login/LoginArt.h"
 #include "client/src/render/Sprite.h"
+#include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/interface.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/BuiltProgram.h"
@@ -107,6 +109,38 @@ class SampleForms : public ::testing::Test {
     }
     return out;
   }
+  // The colour of a picture's pixel at (x, y) of its first frame, -1 where
+  // it is clear or outside.
+  static int PixelOf(const char* name, int x, int y) {
+    Sprite* s = name && *name ? LoadSprite(name, true) : nullptr;
+    if (!s) return -1;
+    int out = -1;
+    const SpriteFrame* f = s->frameCount > 0 && s->version == 1 ? s->frames[0] : nullptr;
+    if (f && x >= 0 && y >= 0 && x < f->width && y < f->height) {
+      const uint8_t* p = f->rows[y];
+      for (int pos = 0;;) {
+        const uint16_t code = SpriteCode16(p);
+        p += 2;
+        if (code == 0x8000) break;
+        if (code > 0x8000) {
+          pos += code - 0x8000;
+          if (pos > x) break;
+          continue;
+        }
+        int count = code;
+        if (code > 0x4000) count = code - 0x4000, p += 2;
+        if (pos + count > x) {
+          out = SpriteCode16(p + 2 * static_cast<size_t>(x - pos));
+          break;
+        }
+        pos += count;
+        p += 2 * static_cast<size_t>(count);
+      }
+    }
+    FreeSprite(s);
+    return out;
+  }
+  static Box BoxOf(const Component* c) { return {c->x, c->y, c->x + c->width, c->y + c->height}; }
   // Where a caption's text is drawn in its component: the sample's UI font
   // is 12 pixels high, a double-byte character 12 wide, any other 6.
   static Box CaptionBox(const Component* c) {
@@ -229,6 +263,150 @@ TEST_F(SampleForms, TheForgingHintsAreLeftToTheirWindows) {
     EXPECT_STREQ(hint->Caption(), "") << f->name;
   }
   EXPECT_GE(hints, 15);
+}
+
+// Every window with a bag panel draws its empty cells: the window's picture
+// frames each of the 42 cells, so a cell without an item still shows where
+// an item goes.
+TEST_F(SampleForms, EveryBagPanelDrawsItsEmptyCells) {
+  int panels = 0;
+  for (int i = 0; i < ui_->FormCount(); ++i) {
+    Form* f = ui_->FormAt(i);
+    if (!f->GetComponent("bpage1a") || !f->GetComponent("42")) continue;
+    ++panels;
+    int unframed = 0;
+    for (int n = 1; n <= 42; ++n) {
+      const Component* c = f->GetComponent(std::to_string(n).c_str());
+      ASSERT_NE(c, nullptr) << f->name << " cell " << n;
+      const int inside = PixelOf(f->sprName, c->x + c->width / 2, c->y + c->height / 2);
+      // The frame just left of and just above the cell, at its middle.
+      const bool framed = PixelOf(f->sprName, c->x - 1, c->y + c->height / 2) != inside &&
+                          PixelOf(f->sprName, c->x + c->width / 2, c->y - 1) != inside;
+      unframed += !framed;
+    }
+    EXPECT_EQ(unframed, 0) << f->name << " (" << f->sprName << ") draws no frame round some of its bag cells";
+  }
+  EXPECT_GE(panels, 20);
+}
+
+// A window is closed by one "x": no window with a bag panel carries two
+// close buttons (the bag panel's and the window's own on the trade window),
+// and the one it has sits at the top-right corner of the window's picture.
+TEST_F(SampleForms, EveryWindowWithABagPanelHasOneCloseAtItsCorner) {
+  int windows = 0;
+  for (int i = 0; i < ui_->FormCount(); ++i) {
+    Form* f = ui_->FormAt(i);
+    if (!f->GetComponent("bpage1a") && std::strcmp(f->name, "suicong") && std::strcmp(f->name, "order")) continue;
+    ++windows;
+    std::vector<const Component*> closes;
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      const Component* c = f->ComponentAt(k);
+      if (c->Type == kComponentButton && (!std::strcmp(c->Caption(), "x") || !std::strcmp(c->Caption(), "X")))
+        closes.push_back(c);
+    }
+    EXPECT_LE(closes.size(), 1u) << f->name << " has " << closes.size() << " close buttons";
+  }
+  EXPECT_GE(windows, 20);
+  // The windows that open wider than their close button's side.
+  for (const char* name : {"Trade", "suicong"}) {
+    Form* f = ui_->GetForm(name);
+    ASSERT_NE(f, nullptr) << name;
+    const Component* close = f->GetComponent("close");
+    ASSERT_NE(close, nullptr) << name;
+    Box window{};
+    ASSERT_TRUE(PictureAt(f->sprName, 0, 0, &window)) << name;
+    EXPECT_TRUE(close->x + close->width >= window.x1 - 24 && close->y <= 8)
+        << name << "/close " << BoxOf(close).Text() << " is not at the corner of " << window.Text();
+  }
+}
+
+// The ranking window marks the chosen list by drawing "MB_TASK_LINE.spr"
+// from 2 pixels below its button's corner, over the button: the mark
+// leaves the button's caption (its list's name) in sight.
+TEST_F(SampleForms, TheChosenRankingListKeepsItsName) {
+  Form* f = ui_->GetForm("order");
+  ASSERT_NE(f, nullptr);
+  const Component* first = f->GetComponent("order1");
+  ASSERT_NE(first, nullptr);
+  // The longest list name, centred as the button draws it.
+  const int w = static_cast<int>(std::strlen("弓箭手等级榜")) * 6;
+  const Box text{first->x + first->width / 2 - w / 2, first->y + first->height / 2 - 6,
+                 first->x + first->width / 2 - w / 2 + w, first->y + first->height / 2 + 6};
+  int covered = 0;
+  for (int y = text.y0; y < text.y1; ++y)
+    for (int x = text.x0; x < text.x1; ++x) covered += PixelOf("MB_TASK_LINE.spr", x - first->x, y - first->y - 2) >= 0;
+  EXPECT_EQ(covered, 0) << "the mark covers the name " << text.Text() << " of " << first->name;
+}
+
+// The login stage shows the tip "login_welcome" at the screen's centre
+// when the data has one: nothing is drawn over the line list or the
+// character list.
+TEST_F(SampleForms, NothingStandsOverTheLineAndCharacterLists) {
+  ASSERT_TRUE(SpriteTipTable::Instance()->LoadTable("data\\spritetip\\spritetip.txt"));
+  const SpriteTipTable::Entry* tip = SpriteTipTable::Instance()->Find("login_welcome");
+  Box drawn{};
+  if (tip) {
+    Sprite* s = LoadSprite(tip->spriteFile.c_str(), true);
+    if (!s) s = LoadSprite(("data\\" + tip->spriteFile).c_str(), true);
+    ASSERT_NE(s, nullptr) << tip->spriteFile;
+    const SpriteFrame* fr = s->frames[0];
+    drawn = {400 - fr->hotX, 300 - fr->hotY, 400 - fr->hotX + fr->width, 300 - fr->hotY + fr->height};
+    FreeSprite(s);
+  }
+  for (const char* name : {"fwq", "chooseCharacter"}) {
+    Form* f = ui_->GetForm(name);
+    ASSERT_NE(f, nullptr) << name;
+    Box list{};
+    ASSERT_TRUE(PictureAt(f->sprName, f->x, f->y, &list)) << name;
+    EXPECT_FALSE(tip && list.Meets(drawn)) << "the login tip " << drawn.Text() << " stands over " << name << " "
+                                           << list.Text();
+  }
+  SpriteTipTable::Free();
+}
+
+// The pet window shows the pet's numbers with their names: every value
+// its attribute page writes has a text beside it (left of it, or a column
+// heading above its column), and the window holds every part the pet
+// window uses.
+TEST_F(SampleForms, ThePetWindowLabelsItsNumbers) {
+  Form* f = ui_->GetForm("suicong");
+  ASSERT_NE(f, nullptr);
+  std::vector<std::string> parts = {"canzhan", "xiuxi", "fangsheng", "fuhuo", "rename", "pack", "name", "xiedailvl",
+                                    "title", "cwbangding", "shiwu", "jiacheng", "cwexptiao", "zhongchengdu", "dasuo",
+                                    "petshow", "close", "gua", "shuxing", "cwitem", "auto", "pointyes", "pointno",
+                                    "zhuzizhi", "gbshuxing"};
+  for (int n = 1; n <= 14; ++n) parts.push_back("name" + std::to_string(n));
+  for (int n = 1; n <= 9; ++n) parts.push_back("Skill" + std::to_string(n));
+  for (int n = 1; n <= 5; ++n) {
+    parts.push_back("add" + std::to_string(n));
+    parts.push_back("sub" + std::to_string(n));
+    parts.push_back("page" + std::to_string(n) + "b");
+  }
+  for (int n = 1; n <= 8; ++n) parts.push_back("top" + std::to_string(n));
+  // The values of the attribute page.
+  std::vector<std::string> values = {"lvl", "change", "hp", "mp", "atkw", "atkn", "defw", "defn", "apn", "dwp", "wsgj",
+                                     "yyatk", "yydef", "str", "wis", "ing", "dex", "con", "point", "chengzhang", "age",
+                                     "xuemai", "guaxiang", "baby", "evolutiontime", "fushentype", "fushenpow",
+                                     "fushenzhi", "shiwu", "jiacheng"};
+  for (const char* a : {"tz", "js", "wg", "fg", "hj", "fk", "mz", "sb"})
+    for (const char* column : {"zz", "jj", "qh"}) values.push_back(std::string(a) + column);
+  for (const std::string& v : values) parts.push_back(v);
+  for (const std::string& p : parts) EXPECT_NE(f->GetComponent(p.c_str()), nullptr) << "suicong/" << p;
+  for (const std::string& v : values) {
+    const Component* s = f->GetComponent(v.c_str());
+    if (!s) continue;
+    bool labelled = false;
+    for (int j = 0; j < f->ComponentCount() && !labelled; ++j) {
+      const Component* t = f->ComponentAt(j);
+      if (t == s || t->Type != kComponentStatic || !*t->Caption()) continue;
+      const Box l = BoxOf(t);
+      const bool left = l.x1 <= s->x && l.x1 >= s->x - 12 && l.y1 > s->y && l.y0 < s->y + s->height;
+      // A heading over a column: above it, the column's left edges within a few pixels.
+      const bool above = l.y1 <= s->y && std::abs(l.x0 - s->x) <= 4;
+      labelled = left || above;
+    }
+    EXPECT_TRUE(labelled) << "suicong/" << v << " " << BoxOf(s).Text() << " has no label";
+  }
 }
 
 }  // namespace

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "client/src/app/GameApp.h"
+#include "client/src/data/GameConfig.h"
+#include "client/src/render/Font.h"
 #include "client/src/render/Sprite.h"
+#include "client/src/ui/UiText.h"
+#include "client/src/windows/hud/MsgBox.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -110,6 +114,71 @@ TEST_F(StandingWindows, AfterEnteringNothingCoversTheHeroOrAnotherWindow) {
     for (const auto& form : OpenParts(true))
       for (const Part& p : form) EXPECT_FALSE(p.box.Meets(field)) << p.what << " lies on the field round the hero";
   }
+}
+
+// The game's own fonts, as the start-up loads them from "fontconfig.ini"
+// (the harness measures with none otherwise); gone with the object.
+class GameFonts {
+ public:
+  GameFonts() {
+    if (!FontConfig::Instance()) owned_ = new FontConfig();
+    UseRendererFonts();
+    FontConfig* fonts = FontConfig::Instance();
+    fonts->Load("fontconfig.ini");
+    SetGlobalFonts(fonts->Get(0), fonts->Get(1), fonts->Get(2), fonts->Get(3));
+  }
+  ~GameFonts() {
+    SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
+    delete owned_;
+  }
+  bool Loaded() const { return FontConfig::Instance()->Get(1) != nullptr; }
+
+ private:
+  FontConfig* owned_ = nullptr;
+};
+
+// The mini-map's buttons hold their captions in the interface font (the
+// "拍卖行" was wider than its face and stood over the face's left edge).
+TEST_F(StandingWindows, TheMiniMapsCaptionsFitTheirButtons) {
+  AddGameSearchPaths();
+  EnterMapOne();
+  ASSERT_TRUE(Settle());
+  GameFonts fonts;
+  ASSERT_TRUE(fonts.Loaded());
+  Form* map = ui_->GetForm("map");
+  ASSERT_NE(map, nullptr);
+  int buttons = 0;
+  for (int k = 0; k < map->ComponentCount(); ++k) {
+    Component* c = map->ComponentAt(k);
+    if (c->Type != kComponentButton || !c->SprName || !*c->SprName || !*c->Caption()) continue;
+    ++buttons;
+    EXPECT_LE(UiTextWidth(c->Caption(), kUiFontDefault) - 1, c->width)
+        << "map/" << c->name << " \"" << c->Caption() << "\" is wider than its face";
+  }
+  EXPECT_GT(buttons, 10);
+}
+
+// The lost-connection box shows its four lines above its button.
+TEST_F(StandingWindows, TheLostConnectionBoxHoldsItsLinesAboveItsButton) {
+  AddGameSearchPaths();
+  EnterMapOne();
+  ASSERT_TRUE(Settle());
+  GameFonts fonts;
+  ASSERT_TRUE(fonts.Loaded());
+  MsgBox* box = CreateLostConnectionBox();
+  ASSERT_NE(box, nullptr);
+  Form* f = ui_->GetForm("messagebox");
+  ASSERT_NE(f, nullptr);
+  const Component* text = f->GetComponent("messages");
+  const Component* ok = f->GetComponent("queding");
+  ASSERT_TRUE(text && ok);
+  const int bottom = text->y + UiTextHeight(box->text(), text->width, kUiFontDefault);
+  EXPECT_LE(bottom, ok->y) << "the last line ends at " << bottom << ", the button starts at " << ok->y;
+  Sprite* panel = LoadSprite(f->sprName, true);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_LE(ok->y + ok->height, panel->frames[0]->height) << "the button leaves the box";
+  FreeSprite(panel);
+  MsgBox::Destroy(box);
 }
 
 }  // namespace

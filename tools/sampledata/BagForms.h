@@ -20,8 +20,19 @@ constexpr int kBagCellsX = 10, kBagCellsY = 48;  // its first cell within the fo
 constexpr int kBankX = 20, kBankY = 60;
 constexpr int kBankPanelX = 262;  // the bag panel within "bagbank"
 
-// The bag's components on form `form`, the grid's first cell at (x, y).
-inline void AddBagPanel(ifpwriter::File& f, const std::string& form, int x, int y, bool sprites) {
+// Whether (x, y) of a window's picture lies on the frame of a bag panel's
+// cells (a 7 x 6 grid of 32-pixel cells, 34 apart) whose first cell is at
+// (gx, gy): the panels draw no cell of their own, the window shows them.
+inline bool OnBagCellFrame(int x, int y, int gx, int gy) {
+  int dx = x - gx + 1, dy = y - gy + 1;
+  if (dx < 0 || dy < 0 || dx >= 7 * 34 || dy >= 6 * 34) return false;
+  return dx % 34 == 0 || dy % 34 == 0 || dx % 34 == 33 || dy % 34 == 33;
+}
+
+// The bag's components on form `form`, the grid's first cell at (x, y);
+// without `close` the window's own "x" closes it (a second one would only
+// stand beside it).
+inline void AddBagPanel(ifpwriter::File& f, const std::string& form, int x, int y, bool sprites, bool close = true) {
   const std::string p = form + "_";
   auto button = [&](const std::string& name, int bx, int by, int w, const char* caption) {
     auto& c = f.Component(p + name, 1).Pos(bx, by).Size(w, 20).Color(255, 255, 255).Caption(1, caption);
@@ -50,7 +61,7 @@ inline void AddBagPanel(ifpwriter::File& f, const std::string& form, int x, int 
   button("anquansuo", x + 48, by + 60, 44, "安全");
   button("daojuyanshi", x + 96, by + 60, 44, "延时");
   f.Component(p + "dasuo", 1).Pos(x + 144, by + 60).Size(20, 20);
-  f.Component(p + "Close", 1).Pos(x + 220, y - 44).Size(16, 16).Color(255, 255, 255).Caption(1, "x");
+  if (close) f.Component(p + "Close", 1).Pos(x + 220, y - 44).Size(16, 16).Color(255, 255, 255).Caption(1, "x");
 }
 
 inline void AddBagForms(ifpwriter::File& f, bool sprites) {

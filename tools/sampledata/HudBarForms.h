@@ -82,7 +82,8 @@ inline void AddMapButtonComponents(ifpwriter::File& f, bool sprites) {
   // auction house, below the reward countdown.
   f.Component("map_pai", 1).Pos(-60, 330).Size(36, 16).Sprite(spr("HUD_MAP_BLINK.spr")).Color(gold[0], gold[1], gold[2])
       .Caption(1, "拍卖");
-  f.Component("map_paimaihang", 1).Pos(-22, 330).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr"))
+  // Its three characters take a wider face than the map's other buttons.
+  f.Component("map_paimaihang", 1).Pos(-22, 330).Size(48, 16).Sprite(spr("HUD_MAP_WIDE_BUTTON.spr"))
       .Color(gold[0], gold[1], gold[2]).Caption(1, "拍卖行");
   // Hidden at start, in the place of "人气" (one of them shows at a time).
   for (const auto& hidden : {std::pair<const char*, const char*>{"flower2", "鲜花"}, {"helpshow", "说明"}})

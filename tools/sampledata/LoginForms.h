@@ -83,13 +83,16 @@ inline void AddLoginForms(ifpwriter::File& f, bool sprites) {
   button("waitface_back", 160, 62, 70, "返回");
 
   // The message box, the input box and the HUD's timed notice.
-  f.Form("messagebox", spr("LOGIN_BOX_BG.spr")).Pos(250, 230);
+  // The message box's lines are as wide as the lost connection's first
+  // ("你已经与服务器失去连接.引起该错误的原因:" unbroken), so its four lines
+  // stand above the buttons.
+  f.Form("messagebox", spr("LOGIN_MSGBOX_BG.spr")).Pos(250, 230);
   f.Component("messagebox_title", 2).Pos(10, 6).Size(280, 16).Color(gold[0], gold[1], gold[2]);
-  f.Component("messagebox_time", 2).Pos(250, 6).Size(40, 16).Color(255, 255, 255);
-  f.Component("messagebox_messages", 2).Pos(10, 28).Size(280, 60).Color(240, 240, 240);
+  f.Component("messagebox_time", 2).Pos(270, 6).Size(40, 16).Color(255, 255, 255);
+  f.Component("messagebox_messages", 2).Pos(10, 28).Size(300, 64).Color(240, 240, 240);
   button("messagebox_queding", 110, 100, 80, "确定");
   button("messagebox_quxiao", 191, 100, 80, "取消");
-  button("messagebox_close", 270, 2, 24, "X");
+  button("messagebox_close", 290, 2, 24, "X");
   f.Form("enterbox", spr("LOGIN_BOX_BG.spr")).Pos(250, 230);
   f.Component("enterbox_title", 2).Pos(10, 6).Size(280, 16).Color(gold[0], gold[1], gold[2]);
   f.Component("enterbox_bar", 0).Pos(10, 50).Size(280, 18).Color(255, 255, 255).Set("EditType", 3).Set(

@@ -13,6 +13,13 @@
 namespace sampledata {
 
 inline constexpr int kSuicongX = 120, kSuicongY = 60;
+// The pet window's picture, and the attribute panel's beside it.
+inline constexpr int kSuicongWidth = 290, kSuicongHeight = 420, kPetAttributesWidth = 290;
+// The attribute panel's point buttons: "add%d" and "sub%d" (n = 1..5) in a
+// column, "pointyes" under them.
+inline constexpr int kPetPointsX = kSuicongWidth + 110;
+inline constexpr int PetAddButtonY(int n) { return 198 + 20 * (n - 1); }
+inline constexpr int kPetAddButtonX = kPetPointsX + 72, kPetPointYesY = 318;
 inline constexpr int kCwshowX = 520, kCwshowY = 60;
 inline constexpr int kCwlistX = 300, kCwlistY = 120;
 inline constexpr int kCwskillX = 250, kCwskillY = 440;
@@ -40,19 +47,30 @@ inline void AddPetForms(ifpwriter::File& f, bool sprites) {
   };
   auto box = [&](const std::string& name, int x, int y, int w, int h) { f.Component(p + name, 3).Pos(x, y).Size(w, h); };
 
-  // The pet window: 290 pixels of list and buttons, the attribute panel right of "close".
-  f.Form("suicong", spr("PET_WIDE_BG.spr")).Pos(kSuicongX, kSuicongY);
+  // Names of the numbers, in the window's gold.
+  auto label = [&](const std::string& name, int x, int y, int w, const char* caption) {
+    f.Component(p + name, 2).Pos(x, y).Size(w, 14).Color(219, 201, 141).Caption(0, caption);
+  };
+
+  // The pet window: 290 pixels of list and buttons; the attribute panel
+  // (its own picture, right of "close") opens beside it.
+  f.Form("suicong", spr("PET_SUICONG_BG.spr")).Pos(kSuicongX, kSuicongY);
   p = "suicong_";
   text("title", 10, 8, 120);
   for (int n = 1; n <= 14; ++n) box("name" + std::to_string(n), SuicongEntryX(n), SuicongEntryY(n), 32, 32);
-  text("name", 10, 106, 120);
-  text("xiedailvl", 140, 106, 40);
+  text("name", 10, 106, 110);
+  label("lxiedailvl", 122, 106, 24, "携带");
+  text("xiedailvl", 150, 106, 36);
   box("petshow", 190, 100, 90, 80);
   box("cwbangding", 10, 124, 16, 16);
-  text("lvl", 10, 144, 80);
-  text("change", 100, 144, 30);
-  text("hp", 10, 160, 120);
-  text("mp", 10, 176, 120);
+  label("llvl", 10, 144, 24, "等级");
+  text("lvl", 38, 144, 58);
+  label("lchange", 100, 144, 24, "阶段");
+  text("change", 128, 144, 30);
+  label("lhp", 10, 160, 24, "生命");
+  text("hp", 38, 160, 110);
+  label("lmp", 10, 176, 24, "精神");
+  text("mp", 38, 176, 110);
   box("cwexptiao", 10, 194, 180, 8);
   for (int i = 1; i <= 9; ++i) box("Skill" + std::to_string(i), 10 + 30 * (i - 1), 210, 28, 28);
   const char* buttons[6][2] = {{"canzhan", "参战"}, {"xiuxi", "休息"}, {"fangsheng", "放生"},
@@ -61,40 +79,63 @@ inline void AddPetForms(ifpwriter::File& f, bool sprites) {
   button("shuxing", 10, 270, 60, "属性");
   button("cwitem", 74, 270, 60, "装备");
   button("gua", 138, 270, 60, "卦象");
-  text("shiwu", 10, 294, 60);
-  text("jiacheng", 80, 294, 60);
+  label("ljiacheng", 10, 294, 24, "加成");
+  text("jiacheng", 38, 294, 60);
   for (int i = 1; i <= 5; ++i) button("page" + std::to_string(i) + "b", 10 + 50 * (i - 1), 312, 48, "页");
   box("dasuo", 260, 294, 16, 16);
-  f.Component("suicong_close", 1).Pos(274, 4).Size(14, 14).Color(240, 220, 150).Caption(1, "x");
-  // The attribute panel.
-  const int ax = 300;
-  const char* captions[] = {"atkw", "atkn", "defw", "defn", "apn", "dwp", "wsgj", "yyatk", "yydef", "chengzhang",
-                            "age", "xuemai", "guaxiang", "baby", "evolutiontime", "fushentype", "fushenpow",
-                            "fushenzhi"};
+  // The food of the later generations: the window puts it at 400 (out of sight for the first).
+  label("lshiwu", 10, 400, 24, "食物");
+  text("shiwu", 38, 400, 60);
+  f.Component("suicong_close", 1).Pos(kSuicongWidth - 16, 4).Size(14, 14).Color(240, 220, 150).Caption(1, "x");
+  // The attribute panel: its picture first, so everything of the panel is drawn on it.
+  const int ax = kSuicongWidth + 10;
+  f.Component("suicong_attributes", 2).Pos(kSuicongWidth, 0).Size(kPetAttributesWidth, kSuicongHeight)
+      .Sprite(spr("PET_ATTR_BG.spr"));
+  // The combat values and the pet's nature, one a line with its name.
+  const char* captions[18][2] = {{"atkw", "物攻"},       {"atkn", "法攻"},     {"defw", "物防"},       {"defn", "法防"},
+                                 {"apn", "命中"},        {"dwp", "闪避"},      {"wsgj", "破防"},       {"yyatk", "阴阳攻"},
+                                 {"yydef", "阴阳防"},    {"chengzhang", "成长"}, {"age", "寿命"},        {"xuemai", "血脉"},
+                                 {"guaxiang", "卦象"},   {"baby", "类别"},     {"evolutiontime", "代数"}, {"fushentype", "附身"},
+                                 {"fushenpow", "附身力"}, {"fushenzhi", "附身值"}};
   int y = 8;
-  for (const char* c : captions) text(c, ax, y, 80), y += 16;
-  const char* aptitudes[8] = {"tz", "js", "wg", "fg", "hj", "fk", "mz", "sb"};
+  for (const auto& c : captions) {
+    label(std::string("l") + c[0], ax, y, 36, c[1]);
+    text(c[0], ax + 42, y, 52);
+    y += 16;
+  }
+  // The aptitudes: a row for each, its bar, its phase bonus and its strengthening under their headings.
+  const int bx = kPetPointsX;
+  label("lzz", bx + 30, 8, 72, "资质");
+  label("ljj", bx + 106, 8, 30, "进阶");
+  label("lqh", bx + 140, 8, 30, "强化");
+  const char* aptitudes[8][2] = {{"tz", "生命"}, {"js", "精神"}, {"wg", "物攻"}, {"fg", "法攻"},
+                                 {"hj", "物防"}, {"fk", "法防"}, {"mz", "命中"}, {"sb", "闪避"}};
   for (int i = 0; i < 8; ++i) {
-    const std::string a = aptitudes[i];
-    text(a + "zz", ax + 90, 8 + 18 * i, 60);
-    text(a + "jj", ax + 154, 8 + 18 * i, 40);
-    text(a + "qh", ax + 198, 8 + 18 * i, 30);
-    box("top" + std::to_string(i + 1), ax + 90 + 16 * i, 156, 14, 8);
+    const std::string a = aptitudes[i][0];
+    const int ry = 26 + 18 * i;
+    label("l" + a, bx, ry, 24, aptitudes[i][1]);
+    text(a + "zz", bx + 30, ry, 72);
+    text(a + "jj", bx + 106, ry, 30);
+    text(a + "qh", bx + 140, ry, 30);
+    box("top" + std::to_string(i + 1), bx + 28 + 14 * i, 174, 12, 8);
   }
-  box("zhuzizhi", ax + 90, 166, 14, 8);
-  const char* attributes[5] = {"str", "wis", "ing", "dex", "con"};
+  box("zhuzizhi", bx + 28, 184, 12, 8);
+  const char* attributes[5][2] = {{"str", "膂力"}, {"wis", "灵性"}, {"ing", "悟性"}, {"dex", "身法"}, {"con", "根骨"}};
   for (int i = 0; i < 5; ++i) {
-    const int ay = 180 + 20 * i;
-    text(attributes[i], ax + 90, ay, 40);
-    button("add" + std::to_string(i + 1), ax + 134, ay, 18, "+");
-    button("sub" + std::to_string(i + 1), ax + 156, ay, 18, "-");
+    const int ay = PetAddButtonY(i + 1);
+    label(std::string("l") + attributes[i][0], bx, ay, 24, attributes[i][1]);
+    text(attributes[i][0], bx + 28, ay, 40);
+    button("add" + std::to_string(i + 1), kPetAddButtonX, ay, 18, "+");
+    button("sub" + std::to_string(i + 1), bx + 94, ay, 18, "-");
   }
-  text("point", ax + 90, 282, 40);
-  button("pointyes", ax + 90, 300, 44, "确定");
-  button("pointno", ax + 138, 300, 44, "取消");
-  button("auto", ax + 186, 300, 44, "自动");
+  label("lpoint", bx, 298, 24, "潜能");
+  text("point", bx + 28, 298, 40);
+  button("pointyes", bx, kPetPointYesY, 44, "确定");
+  button("pointno", bx + 48, kPetPointYesY, 44, "取消");
+  button("auto", bx + 96, kPetPointYesY, 44, "自动");
   box("gbshuxing", ax, 308, 80, 12);
-  box("zhongchengdu", ax, 360, 120, 8);
+  label("lzhongchengdu", ax, 356, 36, "忠诚");
+  box("zhongchengdu", ax + 42, 360, 120, 8);
 
   // The info panel: a pet window without buttons.
   f.Form("cwshow", spr("PET_SHOW_BG.spr")).Pos(kCwshowX, kCwshowY);

@@ -10,6 +10,8 @@
 namespace sampledata {
 
 constexpr int kTradeX = 20, kTradeY = 40;
+// The trade window's and the stalls' pictures.
+constexpr int kTradeWidth = 520, kTradeHeight = 400;
 
 inline void AddTradeForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
@@ -49,12 +51,13 @@ inline void AddTradeForms(ifpwriter::File& f, bool sprites) {
   button("Trade_cancel", 10, 140, 60, "锁定");
   button("Trade_btrade", 80, 140, 60, "交易");
   button("Trade_sc", 150, 140, 60, "宠物");
-  button("Trade_close", 226, 4, 18, "x");
+  button("Trade_close", kTradeWidth - 22, 4, 18, "x");
   // My pets, fourteen heads under the partner's offer.
   for (int n = 1; n <= 14; ++n)
     f.Component("Trade_name" + std::to_string(n), 3).Pos(10 + ((n - 1) % 7) * 34, 316 + ((n - 1) / 7) * 34)
         .Size(32, 32);
-  AddBagPanel(f, "Trade", kBankPanelX + kBagCellsX, kBagCellsY, sprites);
+  // The window's "x" cancels the trade: the bag panel brings none of its own.
+  AddBagPanel(f, "Trade", kBankPanelX + kBagCellsX, kBagCellsY, sprites, false);
 
   // The own stall "baitan" and another player's stall "kanbaitan": twelve
   // goods with their names and prices, three goods pages and the pet page.
@@ -189,10 +192,6 @@ inline void AddTradeForms(ifpwriter::File& f, bool sprites) {
   button(h + "woyaopaimai", 462, 384, 80, "我要拍卖");
   button(h + "quchuwupin", 330, 384, 60, "取出");
   button(h + "close", 596, 4, 18, "x");
-
-  // The mini-map's way into the auction house, below "附近".
-  f.Component("map_paimaihang", 1).Pos(42, 258).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr"))
-      .Color(gold[0], gold[1], gold[2]).Caption(1, "拍卖行");
 
   // The hawking dialog: five templates and the text.
   f.Form("pmhjiaomai", spr("JISHOU_BG.spr")).Pos(kTradeX + 160, kTradeY + 80);

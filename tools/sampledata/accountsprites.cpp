@@ -86,6 +86,9 @@ spritewriter::Frame Figure(int w, int h, int job, bool man, bool lit) {
 bool WriteAccountSprites(const fs::path& ui) {
   bool ok = Save(ui, "LOGIN_BUILD_BG.spr", {Panel(400, 272)});
   ok = ok && Save(ui, "LOGIN_RJP_BG.spr", {Panel(366, 130)});
+  // The message box: wide enough for the lost connection's first line
+  // (four lines then stand above its buttons).
+  ok = ok && Save(ui, "LOGIN_MSGBOX_BG.spr", {Panel(320, 130)});
   ok = ok && Save(ui, "LOGIN_MIBAO_BG.spr", {Panel(330, 226)});
   auto twoState = [](int w, int h, uint16_t off, uint16_t on) {
     return std::vector<spritewriter::Frame>{Face(w, h, -1, 1, off, 0, Rgb(200, 160, 80)),

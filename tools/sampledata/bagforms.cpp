@@ -22,17 +22,10 @@ bool Draw(const fs::path& file, int w, int h, const std::function<uint16_t(int, 
 
 bool Border(int x, int y, int w, int h) { return x < 2 || y < 2 || x >= w - 2 || y >= h - 2; }
 
-// Whether (x, y) lies in the frame of a 7 x 6 grid of cells starting at (gx, gy).
-bool CellEdge(int x, int y, int gx, int gy) {
-  int dx = x - gx + 1, dy = y - gy + 1;
-  if (dx < 0 || dy < 0 || dx >= 7 * 34 || dy >= 6 * 34) return false;
-  return dx % 34 == 0 || dy % 34 == 0 || dx % 34 == 33 || dy % 34 == 33;
-}
-
 uint16_t Panel(int x, int y, int w, int h, const std::vector<std::pair<int, int>>& grids) {
   if (Border(x, y, w, h)) return C(200, 160, 80);
   for (auto [gx, gy] : grids)
-    if (CellEdge(x, y, gx, gy)) return C(90, 80, 60);
+    if (OnBagCellFrame(x, y, gx, gy)) return C(90, 80, 60);
   return y < 22 ? C(46, 60, 84) : C(28, 34, 48);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "tools/sampledata/ForgeForms.h"
 #include "tools/sampledata/SpritePictures.h"
 #include "tools/sampledata/sampledata.h"
 
@@ -30,6 +31,7 @@ bool WriteForgeFormSprites(const std::filesystem::path& ui) {
                            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return Rgb(200, 160, 80);
                            if (y < 26) return Rgb(46, 60, 84);
                            if (x < 84) return Rgb(36, 30, 40);
+                           if (OnBagCellFrame(x, y, kForgeBagX, kBagCellsY)) return Rgb(90, 80, 60);
                            return x < 256 ? Rgb(28, 34, 48) : Rgb(24, 28, 40);
                          })}) &&
          pictures::Write(ui, "FORGE_NOTE_BG.spr", {pictures::Picture(164, 34, 0, 0, [](int x, int y) {

@@ -78,6 +78,7 @@ bool WriteHudFormSprites(const fs::path& ui) {
     return (x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? C(250, 200, 60) : 0xF81F;
   });
   ok = ok && Draw(ui / "HUD_MAP_BUTTON.spr", 36, 16, [&](int x, int y) { return Border(x, y, 36, 16) ? gold : C(60, 40, 110); });
+  ok = ok && Draw(ui / "HUD_MAP_WIDE_BUTTON.spr", 48, 16, [&](int x, int y) { return Border(x, y, 48, 16) ? gold : C(60, 40, 110); });
   // The tooltip frames: the box (eight 4 x 4 pieces: corners and edges in
   // (200, 180, 120)) and the five strips of the debug overlay (a top, a
   // bottom and a middle piece, 200 wide).

@@ -9,6 +9,8 @@
 
 #include "tools/formats/act/ActWriter.h"
 #include "tools/formats/records/RecordWriter.h"
+#include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/PetImproveForms.h"
 #include "tools/sampledata/SpritePictures.h"
 #include "tools/sampledata/sampledata.h"
 
@@ -56,9 +58,17 @@ bool WritePetSprites(const fs::path& ui) {
     return pictures::Picture(w, h, 0, 0, [=](int, int) { return Rgb(r, g, b); });
   };
   auto panel = [](int w, int h) { return pictures::Panel(w, h); };
+  // The improvement pages' picture frames the cells of their bag panel.
+  const spritewriter::Frame wide = pictures::Picture(544, 372, 0, 0, [](int x, int y) {
+    if (pictures::Edge(x, y, 544, 372) || pictures::Edge(x - 1, y - 1, 542, 370)) return Rgb(200, 160, 80);
+    if (OnBagCellFrame(x, y, PetPageCellX(1), PetPageCellY(1))) return Rgb(90, 80, 60);
+    return y < 24 ? Rgb(46, 52, 70) : Rgb(24, 28, 40);
+  });
   return pictures::Write(ui, "PET_MAIN_BG.spr", {panel(290, 340)}) &&
          // The pet window and the pages with a bag panel or attributes at their right.
-         pictures::Write(ui, "PET_WIDE_BG.spr", {panel(544, 372)}) &&
+         pictures::Write(ui, "PET_WIDE_BG.spr", {wide}) &&
+         pictures::Write(ui, "PET_SUICONG_BG.spr", {panel(kSuicongWidth, kSuicongHeight)}) &&
+         pictures::Write(ui, "PET_ATTR_BG.spr", {panel(kPetAttributesWidth, kSuicongHeight)}) &&
          pictures::Write(ui, "PET_SHOW_BG.spr", {panel(200, 120)}) &&
          pictures::Write(ui, "PET_LIST_BG.spr", {panel(270, 130)}) &&
          pictures::Write(ui, "PET_EQUIP_BG.spr", {panel(200, 120)}) &&

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/SpritePictures.h"
 #include "tools/sampledata/sampledata.h"
 
@@ -14,9 +15,11 @@ namespace sampledata {
 bool WriteInspectionFiles(const fs::path& root) {
   using pictures::Picture;
   using pictures::Rgb;
-  auto panel = [](int w, int h) {
-    return Picture(w, h, 0, 0, [w, h](int x, int y) {
+  // cells: the sheet shows the player's bag, its cells framed (first cell at (10, 270)).
+  auto panel = [](int w, int h, bool cells = false) {
+    return Picture(w, h, 0, 0, [w, h, cells](int x, int y) {
       if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return Rgb(160, 170, 200);
+      if (cells && OnBagCellFrame(x, y, 10, 270)) return Rgb(90, 96, 120);
       return y < 20 ? Rgb(46, 60, 84) : Rgb(24, 30, 44);
     });
   };
@@ -25,7 +28,7 @@ bool WriteInspectionFiles(const fs::path& root) {
   };
   const fs::path ui = root / "data" / "Interface";
   bool ok = pictures::Write(ui, "INSPECT_EQUIP_BG.spr", {panel(276, 230)}) &&
-            pictures::Write(ui, "INSPECT_PLAYER_BG.spr", {panel(360, 520)});
+            pictures::Write(ui, "INSPECT_PLAYER_BG.spr", {panel(360, 520, true)});
   static const char* const kJobs = "jxdyg";
   for (int job = 1; job <= 5; ++job)
     for (int sex = 0; sex <= 1; ++sex) {

@@ -92,14 +92,11 @@ bool WriteScriptFiles(const fs::path& root) {
                  .End()
                  .WriteFile((cartoon / "walker.act").string());
 
-  ok = ok && WriteSprite(tips / "welcome.spr",
-                         {Banner(0, Rgb565(120, 40, 30)), Banner(1, Rgb565(120, 40, 30)), Banner(2, Rgb565(120, 40, 30))});
   ok = ok && WriteSprite(tips / "reconnect.spr",
                          {Banner(0, Rgb565(30, 60, 120)), Banner(1, Rgb565(30, 60, 120)), Banner(2, Rgb565(30, 60, 120))});
   ok = ok && actwriter::ActFile().Name("action").Loop(true).Clip({{0, 200}, {1, 200}, {2, 200}}).End().WriteFile(
                  (tips / "banner.act").string());
   WriteText(root, "Data/spritetip/spritetip.txt",
-            "[login_welcome]\r\nspritefile=spritetip\\welcome.spr\r\nactionfile=Data\\spritetip\\banner.act\r\n"
             "[reconnect_ing]\r\nspritefile=spritetip\\reconnect.spr\r\nactionfile=Data\\spritetip\\banner.act\r\n"
             "[reconnect_ok]\r\nspritefile=spritetip\\reconnect.spr\r\nactionfile=Data\\spritetip\\banner.act\r\n"
             "[reconnect_fail]\r\nspritefile=spritetip\\reconnect.spr\r\nactionfile=Data\\spritetip\\banner.act\r\n");

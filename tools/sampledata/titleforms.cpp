@@ -19,8 +19,11 @@ bool WriteTitleSprites(const fs::path& ui) {
   };
   return pictures::Write(ui, "TITLE_LIST_BG.spr", {panel(256, 324)}) &&
          pictures::Write(ui, "TITLE_JIEYI_BG.spr", {panel(216, 132)}) &&
-         pictures::Write(ui, "MB_TASK_LINE.spr", {Picture(160, 24, 0, 0, [](int, int y) {
-                           return Rgb(70 + 4 * y, 60 + 3 * y, 20);
+         // The chosen row's mark: a gold rim (a line above and below, two
+         // pixels at the left), clear inside so the row's text stays in sight.
+         pictures::Write(ui, "MB_TASK_LINE.spr", {Picture(160, 20, 0, 0, [](int x, int y) {
+                           if (y == 0 || y == 19 || x < 2) return Rgb(230, 190, 90);
+                           return pictures::kClear;
                          })}) &&
          // The quest list's tab buttons (48 x 18): plain, pressed, the current tab's rim.
          pictures::Write(ui, "NPC_QUEST_TAB.spr",

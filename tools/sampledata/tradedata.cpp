@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/TradeForms.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -33,14 +34,16 @@ bool WriteTradeFiles(const fs::path& root) {
     if (!out) return false;
   }
   fs::path ui = root / "Data" / "Interface";
-  auto panel = [](int w, int h, int r, int g, int b) {
+  // cells: the window carries a bag panel whose empty cells it frames.
+  auto panel = [](int w, int h, int r, int g, int b, bool cells = false) {
     return Picture(w, h, 0, 0, [=](int x, int y) {
       if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) return Rgb(r, g, b);
+      if (cells && OnBagCellFrame(x, y, kBankPanelX + kBagCellsX, kBagCellsY)) return Rgb(100, 84, 64);
       return y < 22 ? Rgb(60, 40, 30) : Rgb(34, 28, 26);
     });
   };
-  bool ok = pictures::Write(ui, "TRADE_BG.spr", {panel(520, 400, 200, 170, 90)});
-  ok = ok && pictures::Write(ui, "BAITAN_BG.spr", {panel(520, 400, 170, 200, 110)});
+  bool ok = pictures::Write(ui, "TRADE_BG.spr", {panel(kTradeWidth, kTradeHeight, 200, 170, 90, true)});
+  ok = ok && pictures::Write(ui, "BAITAN_BG.spr", {panel(kTradeWidth, kTradeHeight, 170, 200, 110, true)});
   ok = ok && pictures::Write(ui, "JISHOU_BG.spr", {panel(480, 344, 120, 170, 210)});
   ok = ok && pictures::Write(ui, "PAIMAIHANG_BG.spr", {panel(620, 420, 210, 150, 90)});
   // The stall's start button, green while arranging, red while selling (plain and pressed).
