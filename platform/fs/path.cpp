@@ -10,25 +10,39 @@
 #include <climits>
 #include <ctime>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace plat::fs {
 namespace {
 
-// A directory's names as read, valid while the directory is the same one
-// with the same modification time.
+// A directory's names, valid while the directory is the same one with the
+// same modification time. The names are kept by their ASCII-folded
+// spelling, each with its spellings in byte order, so an exact name and a
+// name of any case are found at once, and ties between spellings resolve
+// the same way every time.
 struct Listing {
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
-  std::vector<std::string> names;  // sorted, so ties between spellings resolve the same way
+  // Read while the directory had changed within the file times' resolution:
+  // a change in the same tick would not show in the time. Such a listing is
+  // read again once the directory has been left alone for a while.
+  bool settled = false;
+  std::unordered_map<std::string, std::vector<std::string>> byFolded;
 };
 
 std::mutex g_cacheMutex;
 std::unordered_map<std::string, Listing> g_cache;  // keyed by the directory's absolute host path
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Folded(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = FoldAscii(c);
+  return out;
+}
 
 std::string CurrentDirectory() {
   char buf[PATH_MAX];
@@ -46,26 +60,39 @@ std::string CacheKey(const std::string& hostDir, const std::string& cwd) {
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// A listing read within a couple of seconds of the directory's last change
-// may miss a change made in the same clock tick (file times are coarse);
-// such a listing is used once and not kept.
+// Whether the directory changed within the last couple of seconds (file
+// times are coarse on some file systems).
 bool RecentlyChanged(const timespec& mtime) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return now.tv_sec - mtime.tv_sec < 2;
 }
 
+void AddName(Listing* listing, const std::string& name) {
+  std::vector<std::string>& spellings = listing->byFolded[Folded(name)];
+  auto at = std::lower_bound(spellings.begin(), spellings.end(), name);
+  if (at == spellings.end() || *at != name) spellings.insert(at, name);
+}
+
+void RemoveName(Listing* listing, const std::string& name) {
+  auto it = listing->byFolded.find(Folded(name));
+  if (it == listing->byFolded.end()) return;
+  std::vector<std::string>& spellings = it->second;
+  auto at = std::lower_bound(spellings.begin(), spellings.end(), name);
+  if (at != spellings.end() && *at == name) spellings.erase(at);
+  if (spellings.empty()) listing->byFolded.erase(it);
+}
+
 bool ReadListing(const std::string& hostDir, Listing* listing) {
   DIR* dir = opendir(hostDir.c_str());
   if (!dir) return false;
-  listing->names.clear();
+  listing->byFolded.clear();
   while (dirent* entry = readdir(dir)) {
     std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
-    listing->names.emplace_back(name);
+    AddName(listing, std::string(name));
   }
   closedir(dir);
-  std::sort(listing->names.begin(), listing->names.end());
   return true;
 }
 
@@ -78,31 +105,40 @@ bool FindEntry(const std::string& hostDir, const std::string& cwd, const std::st
   const std::string key = CacheKey(hostDir, cwd);
   std::lock_guard<std::mutex> lock(g_cacheMutex);
   Listing fresh;
-  const Listing* listing = nullptr;
+  Listing* listing = nullptr;
   auto it = key.empty() ? g_cache.end() : g_cache.find(key);
   if (it != g_cache.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
-      SameTime(it->second.mtime, st.st_mtim)) {
+      SameTime(it->second.mtime, st.st_mtim) && (it->second.settled || RecentlyChanged(st.st_mtim))) {
     listing = &it->second;
   } else {
-    if (it != g_cache.end()) g_cache.erase(it);
+    // Not known, changed, or an unsettled listing of a directory that has
+    // been quiet since: read it (again).
     fresh.dev = st.st_dev;
     fresh.ino = st.st_ino;
     fresh.mtime = st.st_mtim;
+    fresh.settled = !RecentlyChanged(st.st_mtim);
     if (!ReadListing(hostDir, &fresh)) return false;
-    if (!key.empty() && !RecentlyChanged(st.st_mtim)) {
-      listing = &(g_cache[key] = std::move(fresh));
-    } else {
+    if (key.empty()) {
       listing = &fresh;
+    } else {
+      listing = &(g_cache[key] = std::move(fresh));
     }
   }
 
-  if (std::binary_search(listing->names.begin(), listing->names.end(), name)) {
-    *found = name;
+  auto spellings = listing->byFolded.find(Folded(name));
+  if (spellings != listing->byFolded.end()) {
+    const std::vector<std::string>& names = spellings->second;
+    *found = std::binary_search(names.begin(), names.end(), name) ? name : names.front();
     return true;
   }
-  for (const std::string& entry : listing->names) {
-    if (EqualNoCase(entry, name)) {
-      *found = entry;
+  if (!listing->settled) {
+    // Another program may have made the name in the listing's last tick:
+    // the exact spelling is looked for (any other shows once settled).
+    struct stat entry {};
+    const std::string path = hostDir == "/" ? "/" + name : hostDir + "/" + name;
+    if (lstat(path.c_str(), &entry) == 0) {
+      AddName(listing, name);
+      *found = name;
       return true;
     }
   }
@@ -116,12 +152,50 @@ std::string ParentOf(const std::string& hostPath) {
   return hostPath.substr(0, slash);
 }
 
-// Forgets the listing of the directory holding hostPath (it just changed).
-void ForgetParent(const std::string& hostPath) {
-  const std::string key = CacheKey(ParentOf(hostPath), CurrentDirectory());
+std::string NameOf(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+// A directory's time before the client changes it; {-1, -1} when it
+// cannot be read.
+timespec TimeOf(const std::string& hostDir) {
+  struct stat st {};
+  if (stat(hostDir.c_str(), &st) != 0) return timespec{-1, -1};
+  return st.st_mtim;
+}
+
+// The client added (added) or removed an entry of the directory holding
+// hostPath, whose time was `before` just before. A kept listing that was
+// current then takes the change and the directory's new time, so that
+// adding files does not make the resolver read the directory again; any
+// other kept listing is dropped.
+void KeepInStep(const std::string& hostPath, const timespec& before, bool added) {
+  const std::string parent = ParentOf(hostPath);
+  const std::string key = CacheKey(parent, CurrentDirectory());
   if (key.empty()) return;
+  struct stat st {};
+  const bool seen = stat(parent.c_str(), &st) == 0;
   std::lock_guard<std::mutex> lock(g_cacheMutex);
-  g_cache.erase(key);
+  auto it = g_cache.find(key);
+  if (it == g_cache.end()) return;
+  Listing& listing = it->second;
+  if (!seen || listing.dev != st.st_dev || listing.ino != st.st_ino || !SameTime(listing.mtime, before)) {
+    g_cache.erase(it);
+    return;
+  }
+  if (added) {
+    AddName(&listing, NameOf(hostPath));
+  } else {
+    RemoveName(&listing, NameOf(hostPath));
+  }
+  listing.mtime = st.st_mtim;
+  if (RecentlyChanged(st.st_mtim)) listing.settled = false;
+}
+
+bool Exists(const std::string& hostPath) {
+  struct stat st {};
+  return lstat(hostPath.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -174,20 +248,33 @@ std::string ResolvePath(std::string_view gamePath) {
 FILE* OpenFile(std::string_view gamePath, const char* mode) {
   if (!mode) return nullptr;
   const std::string host = ResolvePath(gamePath);
+  if (mode[0] == 'r') return std::fopen(host.c_str(), mode);  // never creates
+  // Writing: a file made here joins its directory's listing.
+  const timespec before = TimeOf(ParentOf(host));
+  const bool existed = Exists(host);
   FILE* f = std::fopen(host.c_str(), mode);
-  if (f && mode[0] != 'r') ForgetParent(host);
+  if (f && !existed) KeepInStep(host, before, true);
   return f;
 }
 
 bool MakeDirectory(std::string_view gamePath) {
   const std::string host = ResolvePath(gamePath);
+  const timespec before = TimeOf(ParentOf(host));
   if (mkdir(host.c_str(), 0777) == 0) {
-    ForgetParent(host);
+    KeepInStep(host, before, true);
     return true;
   }
   if (errno != EEXIST) return false;
   struct stat st {};
   return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RemoveFile(std::string_view gamePath) {
+  const std::string host = ResolvePath(gamePath);
+  const timespec before = TimeOf(ParentOf(host));
+  if (unlink(host.c_str()) != 0) return false;
+  KeepInStep(host, before, false);
+  return true;
 }
 
 bool FileExists(std::string_view gamePath) {

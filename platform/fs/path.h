@@ -13,8 +13,13 @@ namespace plat::fs {
 // spelling given (so a file can be created under that name).
 std::string ResolvePath(std::string_view gamePath);
 
-// fopen through the resolver. Creating a file refreshes the cache.
+// fopen through the resolver. A file it creates joins the kept listing of
+// its directory (which is not read again for it).
 FILE* OpenFile(std::string_view gamePath, const char* mode);
+
+// Deletes a file through the resolver, keeping its directory's listing in
+// step; false when it cannot.
+bool RemoveFile(std::string_view gamePath);
 
 // Creates one directory (an existing one is fine).
 bool MakeDirectory(std::string_view gamePath);

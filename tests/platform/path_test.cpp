@@ -145,6 +145,40 @@ TEST_F(PathTest, CreatingThroughTheResolverRefreshesTheListing) {
   EXPECT_EQ(ResolvePath("SAVE\\SUB"), "Save/Sub");
 }
 
+TEST_F(PathTest, RemovingThroughTheResolverLeavesTheOtherSpelling) {
+  dir_.Write("Save/readme.txt", "lower");
+  dir_.Write("Save/README.txt", "upper");
+  AgeDirectory("Save");
+  const std::string first = ResolvePath("save\\ReadMe.txt");
+  ASSERT_TRUE(first == "Save/README.txt" || first == "Save/readme.txt") << first;
+  const std::string other = first == "Save/README.txt" ? "Save/readme.txt" : "Save/README.txt";
+  ASSERT_TRUE(plat::fs::RemoveFile(first));
+  EXPECT_FALSE(dir_.Exists(first));
+  EXPECT_EQ(ResolvePath("save\\ReadMe.txt"), other);
+  ASSERT_TRUE(plat::fs::RemoveFile("SAVE\\readme.TXT"));
+  EXPECT_FALSE(dir_.Exists(other));
+  EXPECT_EQ(ResolvePath("save\\ReadMe.txt"), "Save/ReadMe.txt") << "no spelling is left";
+  EXPECT_FALSE(plat::fs::RemoveFile("save\\readme.txt"));
+}
+
+TEST_F(PathTest, FilesMadeOneAfterAnotherInABusyFolderAreEachFound) {
+  // The folder changes with every file; each new name is found at once under
+  // any spelling, and a file another program makes meanwhile under its own
+  // spelling too.
+  ASSERT_TRUE(plat::fs::MakeDirectory("Busy"));
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "Busy\\File_" + std::to_string(i);
+    FILE* f = plat::fs::OpenFile(name, "ab");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(ResolvePath("busy\\file_" + std::to_string(i)), "Busy/File_" + std::to_string(i));
+    if (i % 50 == 0) {
+      dir_.Write("Busy/Other_" + std::to_string(i), "o");
+      EXPECT_EQ(ResolvePath("busy\\Other_" + std::to_string(i)), "Busy/Other_" + std::to_string(i));
+    }
+  }
+}
+
 TEST_F(PathTest, ResolvesFromSeveralThreads) {
   for (int i = 0; i < 8; ++i) dir_.Write("Dir" + std::to_string(i) + "/File.txt", "x");
   std::vector<std::thread> threads;

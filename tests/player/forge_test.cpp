@@ -775,6 +775,49 @@ TEST_F(Upgrade, TheSunWindowAsksByTemplateAndLevelAndNamesTheSunItTried) {
   EXPECT_EQ(std::string(sun->box->text()), "物品: 玄铁刀 升级 4 颗太阳失败");
 }
 
+TEST_F(Upgrade, TheSunStripPricesAGemTheMallGivesNoPriceAtItsRmbValue) {
+  // The catalogue lists the sun gem (RMB 5) and the star gem at a price of 0.
+  ASSERT_TRUE(Deliver(65, 61, gp::MallVerdictBody(0)));
+  ASSERT_TRUE(Deliver(65, 62, gp::MallGoodsBody(5, {{43176, 0, 0, 1, 1, 1, 0}, {43160, 0, 0, 1, 1, 1, 0}})));
+  ASSERT_TRUE(ServerOpens(kForgeItemLevelUp2));
+  auto* sun = Window<ItemLevelUp2Menu>(kForgeItemLevelUp2);
+  ASSERT_NE(sun, nullptr);
+  EXPECT_STREQ(sun->form->GetComponent("sc21")->Caption(), "金元宝:5") << "what buying one charges";
+  NpcMenuHolder::CloseAll(g_character->npcMenus);
+  ASSERT_TRUE(ServerOpens(kForgeUpgrade));
+  auto* star = Window<UpgradeMenu>(kForgeUpgrade);
+  ASSERT_NE(star, nullptr);
+  EXPECT_STREQ(star->form->GetComponent("sc21")->Caption(), "金元宝:0") << "the star window shows the mall price";
+}
+
+TEST_F(Forge, AfterTheQualityResultBoxTheWindowIsInFrontAndLockedAgain) {
+  ASSERT_TRUE(ServerOpens(kForgeSmelt));
+  auto* smelt = Window<ItemSmeltMenu>(kForgeSmelt);
+  ASSERT_NE(smelt, nullptr);
+  g_character->bag->m_money = 400;
+  Pick(smelt, kBlade);
+  InterfaceManager* ui = InterfaceManager::Instance();
+  for (uint8_t result : {0, 1}) {
+    SCOPED_TRACE(result);
+    smelt->StartRelease();
+    ASSERT_NE(smelt->box, nullptr);
+    ClickBox("queding");
+    ASSERT_TRUE(FrameUntil([&] { return smelt->progress.running; }));
+    clock_.Advance(3000);
+    Frame();
+    ASSERT_TRUE(AwaitFrame(128, 1, 3000));
+    ASSERT_TRUE(Deliver(128, 3, gp::ForgeResult(result)));
+    ASSERT_NE(smelt->box, nullptr) << "the result box";
+    ClickBox("queding");
+    ASSERT_TRUE(FrameUntil([&] { return smelt->box == nullptr; }));
+    EXPECT_TRUE(ui->locked);
+    EXPECT_EQ(ui->activeForm, smelt->form);
+    EXPECT_TRUE(smelt->form->open);
+    Pick(smelt, kBlade);  // the equipment went back to the bag: again
+    ASSERT_NE(smelt->equipment, nullptr);
+  }
+}
+
 TEST_F(Upgrade, TheUpgradeAndQualityWindowsTellTheServerOfTheirEndButNotOfAReplacement) {
   // Closed by the player: the holder's next poll ends the star window, which
   // sends the bare 107/4 once, and gives the equipment back.

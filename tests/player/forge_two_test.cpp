@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -538,6 +539,52 @@ TEST_F(ForgeTwo, RecastFailureGivesTheEquipmentBackAndTransferCounts) {
   ASSERT_TRUE(m->AddItem(Bag(kCoatTwo), 1));
   EXPECT_FALSE(m->Validate());
   EXPECT_STREQ(m->Text(), "需要 强化转移符（时装）,商城有售。");
+}
+
+TEST_F(ForgeTwo, TheCloseAllEndsAnOpenRecastWithoutItsCloseMessage) {
+  ASSERT_TRUE(Deliver(114, 0, {}));
+  auto* r = static_cast<RemakeMenu*>(static_cast<HolderWindow*>(g_character->npcMenus[22]));
+  ASSERT_NE(r, nullptr);
+  Form* form = r->form;
+  ASSERT_TRUE(form && form->open);
+  ASSERT_TRUE(InterfaceManager::Instance()->locked);
+  NpcMenuHolder::CloseAll(g_character->npcMenus);
+  EXPECT_EQ(g_character->npcMenus[22], nullptr);
+  EXPECT_FALSE(form->open);
+  EXPECT_FALSE(InterfaceManager::Instance()->locked) << "the interface is free again";
+  ASSERT_TRUE(FlushSent());
+  EXPECT_TRUE(Sent(114, 4).empty());
+}
+
+TEST_F(ForgeTwo, TheCloseAllAlwaysTellsOfTheExchangeWindowsEnd) {
+  struct Case {
+    const char* what;
+    std::function<void(PanduolaMenu*)> before;
+    size_t closes;  // 121/4 in all, the close-all's included
+  } cases[] = {
+      {"open", [](PanduolaMenu*) {}, 1},
+      {"closed by the player", [](PanduolaMenu* w) { w->Close(); }, 2},
+      {"closed by a finished exchange",
+       [this](PanduolaMenu* w) {
+         ASSERT_TRUE(w->AddItem(Bag(kSword4)));
+         ASSERT_TRUE(Deliver(121, 3, gp::ForgeResult(0)));
+         EXPECT_FALSE(w->form->open);
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(FlushSent());
+    const size_t before = Sent(121, 4).size();
+    ASSERT_TRUE(Deliver(121, 0, {}));
+    auto* w = static_cast<PanduolaMenu*>(static_cast<HolderWindow*>(g_character->npcMenus[29]));
+    ASSERT_NE(w, nullptr);
+    c.before(w);
+    NpcMenuHolder::CloseAll(g_character->npcMenus);
+    EXPECT_EQ(g_character->npcMenus[29], nullptr);
+    ASSERT_TRUE(FlushSent());
+    EXPECT_EQ(Sent(121, 4).size() - before, c.closes);
+  }
 }
 
 TEST(TreasureRules, SpiritBonusAndSkillCosts) {

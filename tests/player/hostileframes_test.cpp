@@ -30,6 +30,7 @@
 #include "client/src/windows/npc/StallageSellBuyMenu.h"
 #include "client/src/windows/pets/SlaveMenu.h"
 #include "client/src/windows/social/MasterMenu.h"
+#include "platform/fs/host.h"
 #include "platform/fs/path.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/ChatMessages.h"
@@ -376,6 +377,41 @@ TEST_F(HostileWindows, AWhisperFloodAppendsAndTheHistoryStaysBounded) {
   EXPECT_EQ(text.find("\r\n[" + std::to_string(n + 1) + "]\r\n"), std::string::npos);
   EXPECT_NE(text.find("Msg = line 9999\r\n"), std::string::npos);
   EXPECT_EQ(text.find("Msg = line 0\r\n"), std::string::npos);
+}
+
+TEST_F(HostileWindows, WhispersFromTenThousandSendersKeepTheFramesShortAndTheChatFolderBounded) {
+  std::vector<Bytes> whispers;
+  for (int i = 0; i < 10000; ++i) {
+    gp::ChatLine l;
+    l.channel = 3, l.senderId = 100000 + i, l.senderName = "P" + std::to_string(i);
+    l.addresseeId = kHeroId, l.addresseeName = "勇者";
+    l.text = "hi";
+    whispers.push_back(gp::ChatLineBody(l));
+  }
+  // Ten whispers arrive in a frame, each from a new sender with a new file.
+  const double slowest = SlowestFrameMs(68, 2, whispers, 10);
+  ASSERT_GE(slowest, 0) << "the client stopped answering";
+  EXPECT_LT(slowest, kArrivalMs);
+  EXPECT_LT(SlowestQuietFrameMs(10), kFrameMs);
+  // The folder keeps the files written to last, no more than its limit.
+  std::vector<std::string> names;
+  ASSERT_TRUE(plat::fs::ListHostFolder(plat::fs::ResolvePath(".\\Chat"), &names));
+  EXPECT_EQ(static_cast<int>(names.size()), ChatTraffic::kHistoryFiles);
+  EXPECT_TRUE(plat::fs::FileExists(".\\Chat\\Private_109999"));
+  EXPECT_TRUE(plat::fs::FileExists(".\\Chat\\Private_" + std::to_string(110000 - ChatTraffic::kHistoryFiles)));
+  EXPECT_FALSE(plat::fs::FileExists(".\\Chat\\Private_" + std::to_string(109999 - ChatTraffic::kHistoryFiles)));
+  EXPECT_FALSE(plat::fs::FileExists(".\\Chat\\Private_100000"));
+  // An older conversation written to again is kept over newer quiet ones.
+  gp::ChatLine again;
+  again.channel = 3, again.senderId = 110000 - ChatTraffic::kHistoryFiles, again.senderName = "P";
+  again.addresseeId = kHeroId, again.addresseeName = "勇者", again.text = "again";
+  ASSERT_TRUE(Deliver(68, 2, gp::ChatLineBody(again)));
+  gp::ChatLine fresh = again;
+  fresh.senderId = 200000;
+  ASSERT_TRUE(Deliver(68, 2, gp::ChatLineBody(fresh)));
+  EXPECT_TRUE(plat::fs::FileExists(".\\Chat\\Private_" + std::to_string(110000 - ChatTraffic::kHistoryFiles)));
+  EXPECT_FALSE(plat::fs::FileExists(".\\Chat\\Private_" + std::to_string(110001 - ChatTraffic::kHistoryFiles)));
+  EXPECT_TRUE(plat::fs::FileExists(".\\Chat\\Private_200000"));
 }
 
 TEST_F(HostileWindows, AFloodOfStallGoodsAndBagItemsStopsAtTheirSlots) {

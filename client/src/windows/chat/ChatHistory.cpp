@@ -1,14 +1,23 @@
 // The private and group chat history files under ".\Chat": a [Head] section
 // with the entry count, then one ten-line block per message, appended. A
 // file keeps at most kHistoryLimit entries: the one that would pass it
-// drops all but the newest kHistoryKept.
+// drops all but the newest kHistoryKept. The folder keeps at most
+// kHistoryFiles files: a new one beyond them deletes the file written to
+// longest ago, so a flood of whispers from ever new senders writes a
+// bounded folder.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "client/src/windows/chat/ChatTraffic.h"
+#include "platform/fs/file.h"
+#include "platform/fs/host.h"
 #include "platform/fs/path.h"
 #include "platform/fs/profile.h"
 #include "platform/sys/clock.h"
@@ -25,6 +34,56 @@ std::string OneLine(const char* text) {
 }
 
 void MakeChatFolder() { plat::fs::MakeDirectory(".\\Chat"); }
+
+// The history files of the folder, the one written to longest ago first.
+// Listed once per folder (by the files' times), then kept as this client
+// writes; files another program adds meanwhile are not counted.
+class HistoryFiles {
+ public:
+  // Before writing to the file `name` of the folder: a new one beyond the
+  // limit deletes the oldest; then `name` is the newest.
+  void Written(const std::string& name) {
+    const std::string folder = plat::fs::ResolvePath(".\\Chat");
+    const std::string here = plat::fs::CurrentFolder() + "/" + folder;
+    if (here != folder_) List(here, folder);
+    auto known = where_.find(name);
+    if (known != where_.end()) {
+      order_.splice(order_.end(), order_, known->second);
+      return;
+    }
+    while (static_cast<int>(order_.size()) >= ChatTraffic::kHistoryFiles) {
+      plat::fs::RemoveFile(".\\Chat\\" + order_.front());
+      where_.erase(order_.front());
+      order_.pop_front();
+    }
+    where_[name] = order_.insert(order_.end(), name);
+  }
+
+ private:
+  static bool IsHistoryName(const std::string& n) {
+    return n.rfind("Private_", 0) == 0 || n.rfind("Group_", 0) == 0;
+  }
+  void List(const std::string& here, const std::string& folder) {
+    folder_ = here;
+    order_.clear();
+    where_.clear();
+    std::vector<std::string> names;
+    if (!plat::fs::ListHostFolder(folder, &names)) return;
+    std::vector<std::pair<int64_t, std::string>> files;
+    for (std::string& n : names) {
+      if (!IsHistoryName(n)) continue;
+      const plat::fs::HostEntry e = plat::fs::HostInfo(folder + "/" + n);
+      if (e.regular) files.emplace_back(e.modified, std::move(n));
+    }
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) where_[f.second] = order_.insert(order_.end(), f.second);
+  }
+  std::string folder_;  // the folder listed, as a host path
+  std::list<std::string> order_;
+  std::unordered_map<std::string, std::list<std::string>::iterator> where_;
+};
+
+HistoryFiles g_historyFiles;
 
 // The head as the profile functions write it, first in the file:
 // "[Head]", then "Count=" and the number (at most nine digits).
@@ -144,8 +203,10 @@ void ChatTraffic::AppendPrivateHistory(bool incoming, int32_t senderId, int chan
                                        const char* senderName, int32_t addresseeId, const char* addresseeName,
                                        int width) {
   MakeChatFolder();
-  char file[64];
-  std::snprintf(file, sizeof file, ".\\Chat\\Private_%d", incoming ? senderId : addresseeId);
+  char name[32], file[64];
+  std::snprintf(name, sizeof name, "Private_%d", incoming ? senderId : addresseeId);
+  std::snprintf(file, sizeof file, ".\\Chat\\%s", name);
+  g_historyFiles.Written(name);
   AppendHistory(file, senderId, channel, message, country, senderName, addresseeId, addresseeName, width);
 }
 
@@ -153,7 +214,9 @@ void ChatTraffic::AppendGroupHistory(int32_t senderId, int channel, const char* 
                                      const char* senderName, int32_t addresseeId, const char* addresseeName,
                                      int width) {
   MakeChatFolder();
-  char file[64];
-  std::snprintf(file, sizeof file, ".\\Chat\\Group_%d", addresseeId);
+  char name[32], file[64];
+  std::snprintf(name, sizeof name, "Group_%d", addresseeId);
+  std::snprintf(file, sizeof file, ".\\Chat\\%s", name);
+  g_historyFiles.Written(name);
   AppendHistory(file, senderId, channel, message, country, senderName, addresseeId, addresseeName, width);
 }

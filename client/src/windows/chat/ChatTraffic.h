@@ -93,6 +93,9 @@ class ChatTraffic {
   // Entries a history file holds at most, and how many of the newest stay
   // when one more comes.
   static constexpr int kHistoryLimit = 2000, kHistoryKept = 1000;
+  // History files the ".\\Chat" folder holds at most: a new conversation
+  // beyond them deletes the file written to longest ago.
+  static constexpr int kHistoryFiles = 1000;
   static void AppendHistory(const char* file, int32_t senderId, int channel, const char* message, int country,
                             const char* senderName, int32_t addresseeId, const char* addresseeName, int width);
   static void AppendPrivateHistory(bool incoming, int32_t senderId, int channel, const char* message, int country,

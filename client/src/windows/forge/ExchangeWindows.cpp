@@ -293,7 +293,9 @@ PanduolaMenu* PanduolaMenu::Create() {
 PanduolaMenu::~PanduolaMenu() {
   progress.running = false;
   ReturnSlot(equipment);
-  if (form && form->open) Close();
+  // The close-all tells the server of the window's end whether it was still
+  // open or closed before (by the player or a finished exchange).
+  Close();
 }
 
 Item** PanduolaMenu::SlotFor(const Component* c) {

@@ -166,7 +166,7 @@ void DropBox(MsgBox*& box) {
 
 // ---- mall strip
 
-void MallStrip::Bind(Form* form, const uint32_t (&ids)[kPlaces]) {
+void MallStrip::Bind(Form* form, const uint32_t (&ids)[kPlaces], bool rmbWhenFree) {
   form_ = form;
   for (int i = 0; i < kPlaces; ++i) itemIds[i] = ids[i];
   if (!form) return;
@@ -179,7 +179,12 @@ void MallStrip::Bind(Form* form, const uint32_t (&ids)[kPlaces]) {
     }
     std::snprintf(name, sizeof name, "sc2%d", i);
     if (Component* c = form->GetComponent(name))
-      if (const MallGoods* g = Goods(i - 1)) c->SetCaptionF(0, "金元宝:%d", static_cast<int>(g->price));
+      if (const MallGoods* g = Goods(i - 1)) {
+        int price = static_cast<int>(g->price);
+        if (rmbWhenFree && price == 0)
+          if (const ItemTemplate* t = FindItemTemplate(static_cast<uint16_t>(g->itemId))) price = t->RMB;
+        c->SetCaptionF(0, "金元宝:%d", price);
+      }
     std::snprintf(name, sizeof name, "sc3%d", i);
     if (Component* c = form->GetComponent(name)) c->SetEventCallback(OnBuy, this);
   }

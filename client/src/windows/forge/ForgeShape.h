@@ -100,8 +100,10 @@ class MallStrip {
   static constexpr int kPlaces = 4;
   static constexpr size_t kRequestSize = 1024;
 
-  // Hooks the components and sets the price captions of the goods found.
-  void Bind(Form* form, const uint32_t (&itemIds)[kPlaces]);
+  // Hooks the components and sets the price captions of the goods found;
+  // with rmbWhenFree, goods at a mall price of 0 show their item's RMB
+  // value, the unit price a purchase charges.
+  void Bind(Form* form, const uint32_t (&itemIds)[kPlaces], bool rmbWhenFree = false);
   // The purchase flow (count dialog, then confirm box); false when the unit
   // price had to come from an item template that does not exist.
   bool Update();

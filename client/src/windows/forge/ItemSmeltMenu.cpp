@@ -216,14 +216,18 @@ bool ItemSmeltMenu::Update() {
     }
     bag->pendingSerial = BagMenu::kNone;
   }
-  if (box && confirmPending) {
+  // The confirm box, or the box of a result: OK brings the window back to
+  // the front and locks the interface to it again.
+  if (box) {
     const int answer = forge::PollBox(box);
     if (answer == 0) {
       if (form) form->Open(false);
       forge::LockOn(form);
-      Say("正在升级,请等待...");
-      progress.Start();
-      confirmPending = false;
+      if (confirmPending) {
+        Say("正在升级,请等待...");
+        progress.Start();
+        confirmPending = false;
+      }
     } else if (answer == 1) {
       confirmPending = false;
       if (form) form->Open(false);

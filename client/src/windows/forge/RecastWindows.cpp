@@ -118,7 +118,9 @@ RemakeMenu::~RemakeMenu() {
   ReturnItem();
   progress.Free();
   if (form) ReleaseFormHooks(form, this);
-  if (form && form->open) Close(true);
+  // Ended by the holder's close-all: an open form closes and lets the
+  // interface go; the server is not told (114/4 belongs to the player's close).
+  if (form && form->open) Close(false);
   BagMenu::Destroy(bag);
 }
 

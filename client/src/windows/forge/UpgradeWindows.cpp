@@ -130,7 +130,7 @@ void UpgradeWindow::Build() {
   }
   progress.Build(form, 3000, false);
   message = kIntro;
-  if (sun_) strip.Bind(form, {43176, 0, 0, 0});
+  if (sun_) strip.Bind(form, {43176, 0, 0, 0}, true);
   else strip.Bind(form, {43160, 43200, 43159, 43158});
   forge::LockOn(form);
 }
