@@ -291,4 +291,34 @@ TEST_F(Movement, WhileTheInterfaceIsLockedAGroundPressIsTakenToo) {
   ui_->Unlock();
 }
 
+// The hero's state icons go with the hero's object: when it returns to the
+// pool on a map change and when it is destroyed. A destroyed object is
+// forgotten as the character's follow target.
+TEST_F(Movement, TheHerosStateIconsGoWithItsObjectAndAFreedLeaderIsForgotten) {
+  Form* map = ui_->GetForm("map");
+  ASSERT_NE(map, nullptr);
+  Component* icon = map->GetComponent("1");
+  ASSERT_NE(icon, nullptr);
+  // An icon as the hero's states left it.
+  auto shown = [icon] {
+    icon->SetVisible(true);
+    icon->SetDrawCallback([](Component*, int, int, int, void*) {}, nullptr);
+  };
+  shown();
+  gp::MapChange m;
+  m.mapIndex = 2, m.x = 224, m.y = 480;
+  ASSERT_TRUE(Deliver(64, 18, gp::MapChangeBody(m)));
+  EXPECT_FALSE(icon->visible) << "after the map change";
+  EXPECT_EQ(icon->drawCallback, nullptr);
+
+  shown();
+  auto* leader = new MapObj_Player();
+  leader->m_id = kHeroId;
+  g_character->followTarget = leader;
+  delete leader;
+  EXPECT_EQ(g_character->followTarget, nullptr);
+  EXPECT_FALSE(icon->visible) << "after the hero's object went";
+  EXPECT_EQ(icon->drawCallback, nullptr);
+}
+
 }  // namespace
