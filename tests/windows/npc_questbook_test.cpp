@@ -56,6 +56,11 @@ class QuestStage : public testsupport::GameHarness {
       if (t.find(text) != std::string::npos) return true;
     return false;
   }
+  bool HasLine(const std::string& text) {
+    for (const std::string& t : SystemTexts())
+      if (t == text) return true;
+    return false;
+  }
   NewQuestListMenu* book_ = nullptr;
 };
 
@@ -157,6 +162,9 @@ TEST_F(QuestStage, TitlesAndObjectiveCounts) {
   EXPECT_EQ(q->GetProgress(), 0);
   ASSERT_TRUE(Deliver(64, 78, gamepeer::ObjectiveValueBody(30, "1001", 3)));
   EXPECT_EQ(q->GetProgress(), 1);
+  // A count the server sets is told without the quest's name.
+  EXPECT_TRUE(HasLine("\tWolves 3/3 %s"));
+  EXPECT_FALSE(HasText("[Hunt](\tWolves 3/3"));
   // An objective for a quest not accepted changes nothing.
   ASSERT_TRUE(Deliver(64, 79, gamepeer::ObjectiveBody(99, "1001", "x", 0, 1, -1)));
   // A short 64/79 is dropped.
