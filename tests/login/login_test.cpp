@@ -1,7 +1,13 @@
 // The login screen against the scripted game server on loopback: real
 // clicks on the login forms, real frames both ways.
+#include <algorithm>
+
 #include "tests/login/LoginFixture.h"
+#include "client/src/render/Font.h"
+#include "client/src/render/PixelOps.h"
 #include "client/src/windows/hud/SystemConfig.h"
+#include "tests/render/RenderFixture.h"
+#include "tools/formats/font/FontWriter.h"
 
 namespace {
 
@@ -204,4 +210,59 @@ TEST_F(Login, ANewCharacterEntersAndAClosedAreaRefuses) {
   ASSERT_TRUE(gamepeer::ReadEnterRequest(f, &enter));
   EXPECT_EQ(enter.characterId, 9u);
 }
+// The line window's "last" names the chosen line with its area in the
+// small font and the default text colour, 5 and 3 pixels into the component.
+TEST_F(Login, TheLineWindowNamesTheChosenLineWithItsArea) {
+  rendertest::UseTable(rendertest::Fmt::k565);
+  // Every glyph its own pattern, so that drawing another text shows.
+  auto pattern = [](int index, int w, int h) {
+    std::vector<uint8_t> ink(static_cast<size_t>(w * h));
+    for (int i = 0; i < w * h; ++i) ink[static_cast<size_t>(i)] = ((index * 2654435761u + i * 40503u) >> 13) & 1;
+    return ink;
+  };
+  fontwriter::FontFile file;
+  file.charset = 1, file.doubleWidth = 12, file.height = 12;
+  for (int i = 0; i < fontwriter::SingleCount(1); ++i) file.single.push_back(fontwriter::MakeGlyph(6, 12, pattern(i, 6, 12)));
+  for (int i = 0; i < 126 * 190; ++i) file.doubles.push_back(fontwriter::PackBits(12, 12, pattern(1000 + i, 12, 12)));
+  const std::vector<uint8_t> bytes = fontwriter::Encode(file);
+  Font* font = LoadFontFromMemory(bytes.data(), bytes.size());
+  ASSERT_NE(font, nullptr);
+  Font* savedFont = g_smallFont;
+  const uint16_t savedColour = g_defaultTextColor;
+  g_smallFont = font;
+  g_defaultTextColor = MakeColor(219, 201, 141);
+  font->color = MakeColor(10, 20, 30);
+
+  ASSERT_TRUE(F("fwq")->open);
+  Component* last = C("fwq", "last");
+  const int x = F("fwq")->x + last->x, y = F("fwq")->y + last->y;
+  // What the window draws over the component, and the text drawn by hand.
+  auto inLast = [&](const rendertest::Screen& s) {
+    std::vector<uint16_t> px;
+    for (int r = y; r < y + last->height; ++r)
+      for (int c = x; c < x + last->width; ++c) px.push_back(s.At(c, r));
+    return px;
+  };
+  struct Case {
+    int line;
+    const char* text;
+  } cases[] = {{1, "AreaOne-----[二线]"}, {0, "AreaOne-----[一线]"}};
+  for (const Case& k : cases) {
+    g_serverList->SelectLineByIndex(k.line);
+    rendertest::Screen drawn(800, 600, 0);
+    manager_->Draw();
+    rendertest::Screen wanted(800, 600, 0);
+    font->color = g_defaultTextColor;
+    DrawText(font, x + 5, y + 3, 0, "%s", k.text);
+    font->color = MakeColor(10, 20, 30);
+    const std::vector<uint16_t> ink = inLast(wanted);
+    ASSERT_NE(std::count(ink.begin(), ink.end(), 0), static_cast<long>(ink.size())) << "the text has ink";
+    EXPECT_EQ(inLast(drawn), ink) << k.text;
+    EXPECT_EQ(font->color, MakeColor(10, 20, 30)) << "the font's colour is left as it was";
+  }
+  g_smallFont = savedFont;
+  g_defaultTextColor = savedColour;
+  FreeFont(font);
+}
+
 }  // namespace

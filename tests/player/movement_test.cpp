@@ -14,6 +14,8 @@
 #include "client/src/map/tilepak.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/player/ItemTemplate.h"
+#include "client/src/player/ItemUseMode.h"
+#include "client/src/ui/interface.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
@@ -246,6 +248,77 @@ TEST_F(Movement, DummyPlayersStandOnTheVisibleScreenWithTheHerosLook) {
     EXPECT_GE(p->m_y, map->m_cameraY);
     EXPECT_LT(p->m_y, map->m_cameraY + map->m_viewH);
   }
+}
+
+// While the interface holds the mouse in its modal state (a countdown runs),
+// a press on the ground is taken too: the hero does not walk and an
+// engraving cursor stays; a right press still ends it. Unlocked, the same
+// press walks.
+TEST_F(Movement, WhileTheInterfaceIsLockedAGroundPressIsTakenToo) {
+  constexpr int kX = 300, kY = 250;  // open ground, under no window
+  ItemUseMode* mode = ItemUseMode::GetInstance();
+  struct Case {
+    bool locked;
+    int button;
+    bool walks;
+    uint8_t modeAfter;
+  } cases[] = {
+      {true, SDL_BUTTON_LEFT, false, ItemUseMode::kEngrave},
+      {true, SDL_BUTTON_RIGHT, false, ItemUseMode::kNormal},
+      {false, SDL_BUTTON_LEFT, true, ItemUseMode::kNormal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locked ? "locked, " : "unlocked, ") + (c.button == SDL_BUTTON_LEFT ? "left" : "right"));
+    if (c.locked) ui_->Lock(); else ui_->Unlock();
+    mode->SetMode(ItemUseMode::kEngrave, 42);
+    const size_t before = Walks().size();
+    StageStep(kX, kY, -1);
+    ASSERT_EQ(ui_->formUnderMouse, nullptr) << "the press point is under " << ui_->formUnderMouse->name;
+    desk_.Button(kX, kY, true, c.button);
+    StageStep(kX, kY, -1);
+    desk_.Button(kX, kY, false, c.button);
+    StageStep(kX, kY, -1);
+    EXPECT_EQ(mode->GetMode(), c.modeAfter);
+    if (c.walks) {
+      EXPECT_TRUE(FrameUntil([&] { return Walks().size() > before; }));
+    } else {
+      ASSERT_TRUE(Settle());
+      EXPECT_EQ(Walks().size(), before) << "a walk was sent";
+      EXPECT_EQ(g_character->movePath, nullptr);
+    }
+    clock_.Advance(300);
+  }
+  ui_->Unlock();
+}
+
+// The hero's state icons go with the hero's object: when it returns to the
+// pool on a map change and when it is destroyed. A destroyed object is
+// forgotten as the character's follow target.
+TEST_F(Movement, TheHerosStateIconsGoWithItsObjectAndAFreedLeaderIsForgotten) {
+  Form* map = ui_->GetForm("map");
+  ASSERT_NE(map, nullptr);
+  Component* icon = map->GetComponent("1");
+  ASSERT_NE(icon, nullptr);
+  // An icon as the hero's states left it.
+  auto shown = [icon] {
+    icon->SetVisible(true);
+    icon->SetDrawCallback([](Component*, int, int, int, void*) {}, nullptr);
+  };
+  shown();
+  gp::MapChange m;
+  m.mapIndex = 2, m.x = 224, m.y = 480;
+  ASSERT_TRUE(Deliver(64, 18, gp::MapChangeBody(m)));
+  EXPECT_FALSE(icon->visible) << "after the map change";
+  EXPECT_EQ(icon->drawCallback, nullptr);
+
+  shown();
+  auto* leader = new MapObj_Player();
+  leader->m_id = kHeroId;
+  g_character->followTarget = leader;
+  delete leader;
+  EXPECT_EQ(g_character->followTarget, nullptr);
+  EXPECT_FALSE(icon->visible) << "after the hero's object went";
+  EXPECT_EQ(icon->drawCallback, nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "client/src/core/AppState.h"
+#include "client/src/media/SoundManager.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/ui/ListBox.h"
 #include "client/src/ui/PopupMenu.h"
@@ -129,12 +132,26 @@ TEST_F(Controls, CheckSliderAndPagesFollowClicks) {
   EXPECT_EQ(pages.current, 0);
   EXPECT_TRUE(selected[0]->visible);
   EXPECT_FALSE(normal[0]->visible);
+  // A pressed tab clicks (the interface's click sound at full volume).
+  char* savedClick = g_soundList[2];
+  char click[] = "sound\\click.wav";
+  g_soundList[2] = click;
+  std::vector<SoundCall> sounds;
+  SetSoundCallWatcher([](const SoundCall& c, void* user) { static_cast<std::vector<SoundCall>*>(user)->push_back(c); },
+                      &sounds);
   ClickOn("bars", "tab1");
   EXPECT_EQ(pages.current, 1);
   EXPECT_TRUE(normal[0]->visible);
+  ASSERT_EQ(sounds.size(), 1u) << "one click sound for the pressed tab";
+  EXPECT_STREQ(sounds[0].op, "PlaySound");
+  EXPECT_STREQ(sounds[0].path, click);
+  EXPECT_EQ(sounds[0].volume, 255);
   pages.sound = 0;
   ClickOn("bars", "tab0");
   EXPECT_EQ(pages.current, 1) << "without the sound flag the tabs do not react";
+  EXPECT_EQ(sounds.size(), 1u) << "and make no sound";
+  SetSoundCallWatcher(nullptr, nullptr);
+  g_soundList[2] = savedClick;
 }
 
 TEST_F(Controls, ListSortsNumbersAndTextAndDoubleClicksOnTheSameLine) {

@@ -3,12 +3,15 @@
 // of 126/5 and its 126/6, the dice run's steps and its 126/2 and 126/3.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "client/src/map/map.h"
 #include "client/src/player/Character.h"
+#include "client/src/render/Bitmap16.h"
+#include "client/src/render/Font.h"
 #include "client/src/windows/npc/LotteryMenus.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "tests/support/GameHarness.h"
@@ -130,6 +133,35 @@ TEST_F(LotteryStage, TheDiceRunTakesItsStepsThenEndsAndCloses) {
   EXPECT_FALSE(ui_->GetForm("xingyun")->open);
   ASSERT_TRUE(AwaitFrame(126, 3, 3000));
   EXPECT_EQ(Sent(126, 2).size(), 1u);
+}
+
+// A reward label is centred in its component: a text wider than the label
+// overhangs it by as much on either side.
+TEST_F(LotteryStage, TheWheelsRewardLabelsAreCentred) {
+  SetGlobalFonts(LoadFont("small.fnt"), LoadFont("smallb.fnt"), LoadFont("middle.fnt"), LoadFont("BigFont.fnt"));
+  ASSERT_NE(g_smallFont, nullptr);
+  ASSERT_TRUE(Deliver(126, 4, Payload(304, 0)));
+  JiangliMenu* w = Wheel();
+  ASSERT_NE(w, nullptr);
+  w->rewards[0].kind = 2, w->rewards[0].value = 1000000;  // "经验1000000"
+  Form* f = ui_->GetForm("jiangli");
+  Component* label = f->GetComponent("p1");
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(label->drawCallback, nullptr);
+  const int x0 = f->x + label->x, y0 = f->y + label->y;
+  Bitmap16* screen = screen_.bitmap();
+  for (int y = y0 - 4; y < y0 + 30; ++y)
+    for (int x = x0 - 80; x < x0 + label->width + 80; ++x) screen->rows[y][x] = 0;
+  label->drawCallback(label, f->x, f->y, 255, label->drawUser);
+  int left = 10000, right = -1;
+  for (int y = y0 - 4; y < y0 + 30; ++y)
+    for (int x = x0 - 80; x < x0 + label->width + 80; ++x)
+      if (screen->rows[y][x]) left = std::min(left, x), right = std::max(right, x);
+  ASSERT_GE(right, 0) << "no text";
+  EXPECT_LT(left, x0) << "the text is wider than the label";
+  EXPECT_NEAR((left + right + 1) / 2.0, x0 + label->width / 2.0, 2.0) << left << ".." << right;
+  for (Font* font : {g_smallFont, g_middleFont, g_middleExFont, g_bigFont}) FreeFont(font);
+  SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace

@@ -56,6 +56,17 @@ class QuestStage : public testsupport::GameHarness {
       if (t.find(text) != std::string::npos) return true;
     return false;
   }
+  bool HasLine(const std::string& text) {
+    for (const std::string& t : SystemTexts())
+      if (t == text) return true;
+    return false;
+  }
+  void ClickOn(Form* f, const char* name) {
+    Component* c = f->GetComponent(name);
+    ASSERT_NE(c, nullptr) << name;
+    desk_.Click(f->x + c->x + 3, f->y + c->y + 3);
+    Frame();
+  }
   NewQuestListMenu* book_ = nullptr;
 };
 
@@ -157,6 +168,9 @@ TEST_F(QuestStage, TitlesAndObjectiveCounts) {
   EXPECT_EQ(q->GetProgress(), 0);
   ASSERT_TRUE(Deliver(64, 78, gamepeer::ObjectiveValueBody(30, "1001", 3)));
   EXPECT_EQ(q->GetProgress(), 1);
+  // A count the server sets is told without the quest's name.
+  EXPECT_TRUE(HasLine("\tWolves 3/3 %s"));
+  EXPECT_FALSE(HasText("[Hunt](\tWolves 3/3"));
   // An objective for a quest not accepted changes nothing.
   ASSERT_TRUE(Deliver(64, 79, gamepeer::ObjectiveBody(99, "1001", "x", 0, 1, -1)));
   // A short 64/79 is dropped.
@@ -582,6 +596,74 @@ TEST_F(QuestStage, TheQuestButtonTellsOfAMainQuestUntilTheListOpensOnIt) {
   ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(300, true, false)));
   EXPECT_FALSE(button->blinking);
   EXPECT_EQ(button->tipText, ownTip);
+}
+
+// The map frame's quest button opens the list on the accepted side quests
+// with the first chosen, and closes it again, leaving the window's open
+// flag alone. An accepted quest always shows "exit" (also after another
+// was abandoned), and a row's double click walks to the quest's NPC, who is
+// the walk's target.
+TEST_F(QuestStage, TheMapButtonOpensTheSideQuestsWhoseRowsWalkToTheirNpc) {
+  GuideMap::Create();
+  ASSERT_TRUE(GuideMap::Instance()->Load("MiniMap\\GuideMap.dat"));
+  GuideMap::Instance()->RebuildNameLists();
+  const char* const kGuard = "\xCE\xC0\xB1\xF8";  // stands at (1600, 1000) on map 1
+  npctest::SetQuests({{300, "Letter", "Elder", "Elder", 0, 1}, {310, "Errand", "Elder", kGuard, 1, 1},
+                      {311, "Parcel", "Elder", kGuard, 1, 1}});
+  for (uint16_t id : {300, 310, 311}) ASSERT_TRUE(Deliver(64, 75, gamepeer::QuestAddedBody(id, false, false)));
+  ASSERT_EQ(book_->acceptedOther.size(), 2u);
+
+  // The button stands where the frame's forum button stood.
+  Form* map = ui_->GetForm("map");
+  ASSERT_NE(map, nullptr);
+  map->alpha = 255;
+  Component* talk = map->GetComponent("talk");
+  ASSERT_NE(talk, nullptr);
+  Component* mission = Component::Create("mission", 1, nullptr);
+  mission->x = talk->x, mission->y = talk->y, mission->width = talk->width, mission->height = talk->height;
+  talk->SetVisible(false);
+  map->AddComponent(mission);
+  g_mainMenu->BindMapButtons();
+  Form* list = ui_->GetForm("mission2");
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->open);
+  ClickOn(map, "mission");
+  ASSERT_TRUE(list->open);
+  list->alpha = 255;
+  EXPECT_EQ(NewQuestListMenu::currentTab, 2);
+  EXPECT_EQ(book_->selected, 1);
+  EXPECT_EQ(book_->open, 0) << "the open flag is the toggle's";
+  ClickOn(map, "mission");
+  EXPECT_FALSE(list->open);
+  EXPECT_EQ(book_->open, 0);
+  ClickOn(map, "mission");
+  ASSERT_TRUE(list->open);
+
+  // Abandoning the first side quest; the next one shows "exit" when clicked.
+  ClickOn(list, "exit");
+  ClickBox("queding");
+  ASSERT_TRUE(AwaitFrame(64, 87, 3000));
+  ASSERT_TRUE(Deliver(64, 76, gamepeer::QuestRemovedBody(310, 1)));
+  ASSERT_EQ(book_->acceptedOther.size(), 1u);
+  ui_->Draw();  // nothing selected: the detail and its buttons hide
+  EXPECT_FALSE(list->GetComponent("exit")->visible);
+  ClickOn(list, "1");
+  ASSERT_EQ(book_->SelectedEntry(), book_->acceptedOther[0]);
+  ui_->Draw();  // the description box's drawing keeps the detail's buttons
+  EXPECT_TRUE(list->GetComponent("exit")->visible) << "no abandon button";
+
+  // Clicked again, and once more within 500 ms: the hero walks to the
+  // guard, who is the walk's target.
+  clock_.Advance(600);
+  ClickOn(list, "1");
+  ASSERT_TRUE(list->open);
+  clock_.Advance(100);
+  ClickOn(list, "1");
+  EXPECT_TRUE(g_character->movePath != nullptr || g_character->pendingAutoPath[0] != -1) << "no walk";
+  EXPECT_STREQ(g_character->npcOrderName, kGuard);
+  EXPECT_FALSE(list->open);
+  EXPECT_EQ(book_->open, 0);
+  GuideMap::Free();
 }
 
 }  // namespace

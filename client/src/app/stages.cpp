@@ -342,11 +342,21 @@ void UpdateStep() {
   InputEvent* e = g_mouseDevice ? g_mouseDevice->PopEvent() : nullptr;
   InputEvent event = e ? *e : InputEvent{};
   bool uiTook = g_interfaceManager && g_interfaceManager->OnMouse(x, y, e ? &event : nullptr);
+  // While the interface holds the mouse in its modal state (a countdown, the
+  // wheel) it takes every event, also those no window took: a click on the
+  // ground then neither walks the hero nor ends a drag.
+  const bool modal = g_interfaceManager && g_interfaceManager->locked;
   // The soft keyboard goes away when the interface takes the mouse or holds it in its modal state.
-  if (uiTook || (g_interfaceManager && g_interfaceManager->locked)) SoftKeyboard::Show(nullptr);
+  if (uiTook || modal) SoftKeyboard::Show(nullptr);
   // Any button but the left one taken by the interface ends an item-use mode;
   // a mouse event that reaches the map ends it too.
-  if (uiTook && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
+  if ((uiTook || modal) && e && e->key != kMouseLeft) ItemUseMode::GetInstance()->Reset();
+  if (modal && !uiTook && e) {
+    // A press swallowed here still ends a walk the held button was making.
+    if (g_character && !event.released) g_character->heldMoveActive = 0;
+    e = nullptr;
+    event = InputEvent{};
+  }
   // A shortcut let go over the world leaves the bar.
   if (e && !uiTook && event.key == kMouseLeft && event.released) ShortCutMenu::DropOnWorld();
   // A drag let go over the world ends there: a bag item is asked about

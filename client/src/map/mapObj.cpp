@@ -48,14 +48,23 @@ MapObj::MapObj() {
   m_numbers = PtrArray::Create();
 }
 
+namespace {
+// The hero's state icons show the states of the hero's object: they go with it.
+void ClearHeroStateIcons(const MapObj* o) {
+  if (g_character && o->m_id == g_character->id) g_character->ClearStateIcons();
+}
+}  // namespace
+
 MapObj::~MapObj() {
   ClearInfoPanel();
   for (int i = 0; i < m_numbers->count; ++i) delete static_cast<FloatingNumber*>(m_numbers->items[i]);
   PtrArray::Free(m_numbers);
   delete m_states;
+  if (g_character && g_character->followTarget == this) g_character->followTarget = nullptr;
   ClearEffects();
   PtrArray::Free(m_effects);
   MemFree(m_bubbleText);
+  ClearHeroStateIcons(this);
 }
 
 void MapObj::ResetFields() {
@@ -108,6 +117,7 @@ void MapObj::ResetForReuse() {
   ClearInfoPanel();
   for (int i = 0; i < m_numbers->count; ++i) delete static_cast<FloatingNumber*>(m_numbers->items[i]);
   PtrArray::Clear(m_numbers);
+  ClearHeroStateIcons(this);
   ResetFields();
 }
 

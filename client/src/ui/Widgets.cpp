@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/src/core/AppState.h"
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/PtrArray.h"
+#include "client/src/media/SoundManager.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/ScrollBar.h"
@@ -119,9 +121,14 @@ void SliderArrowEvent(ComponentEvent* e, void* user) {
 
 // ---- page group
 
+// The interface's click, entry 2 of the sound list.
+constexpr int kTabClickSound = 2;
+
 void TabEvent(ComponentEvent* e, void* user) {
   auto* g = static_cast<PageGroup*>(user);
-  if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN && g->sound) g->SelectByComponent(e->component);
+  if (e->type != COMPONENT_EVENT_TYPE_LEFT_DOWN || !g->sound) return;
+  if (g_soundList[kTabClickSound]) SoundManager::GetInstance()->PlaySound(g_soundList[kTabClickSound], 255, 0, 0, 0);
+  g->SelectByComponent(e->component);
 }
 
 // ---- countdown

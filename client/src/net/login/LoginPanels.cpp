@@ -12,6 +12,7 @@
 #include "client/src/net/login/SafeLockWindows.h"
 #include "client/src/net/login/SoftKeyboard.h"
 #include "client/src/net/login/loginMenu.h"
+#include "client/src/render/Font.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/render/PixelOps.h"
 #include "client/src/ui/ListBox.h"
@@ -379,6 +380,7 @@ LineSelectMenu::LineSelectMenu(LoginMenu* owner) : owner_(owner) {
   lines_->user = this;
   for (const char* name : {"start", "exit"})
     if (Component* c = form_->GetComponent(name)) c->SetEventCallback(OnEvent, this);
+  if (Component* c = form_->GetComponent("last")) c->SetDrawCallback(DrawLast, this);
   form_->SetKeyHandler(OnKey, this);
 }
 
@@ -391,6 +393,7 @@ LineSelectMenu::~LineSelectMenu() {
   if (!form_) return;
   for (const char* name : {"start", "exit"})
     if (Component* c = form_->GetComponent(name)) c->SetEventCallback(nullptr, nullptr);
+  if (Component* c = form_->GetComponent("last")) c->SetDrawCallback(nullptr, nullptr);
   form_->SetKeyHandler(nullptr, nullptr);
   form_->Close(true);
 }
@@ -487,6 +490,22 @@ void LineSelectMenu::Start() {
   g_serverList->SelectLineByIndex(line->position);
   Close();
   owner_->panel()->Open();
+}
+
+// The line the account panel would use: "area-----[line]" (the line's own
+// area), the current area alone while no line is chosen.
+void LineSelectMenu::DrawLast(Component* c, int formX, int formY, int, void*) {
+  ServerLine* line = g_serverList ? g_serverList->selectedLine() : nullptr;
+  ServerArea* area = line && line->area ? line->area : g_serverList ? g_serverList->currentArea() : nullptr;
+  Font* font = g_smallFont;
+  if (!area || !font) return;
+  const uint16_t ink = font->color;
+  font->color = g_defaultTextColor;
+  if (line)
+    DrawText(font, formX + c->x + 5, formY + c->y + 3, 0, "%s-----[%s]", area->section, line->name);
+  else
+    DrawText(font, formX + c->x + 5, formY + c->y + 3, 0, "%s", area->section);
+  font->color = ink;
 }
 
 void LineSelectMenu::OnLineDoubleClick(void* user) { static_cast<LineSelectMenu*>(user)->Start(); }

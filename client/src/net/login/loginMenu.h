@@ -146,6 +146,7 @@ class LineSelectMenu {
   static void OnAreaSelected(int row, void* user);
   static void OnLineDoubleClick(void* user);
   static void OnAreaLoad(void* user, int number);
+  static void DrawLast(Component* c, int formX, int formY, int alpha, void* user);
   void SelectArea(int row);
   void FillLines();
   LoginMenu* owner_;

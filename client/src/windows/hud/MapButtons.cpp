@@ -175,8 +175,20 @@ void OnRankButton(ComponentEvent* e, void* user) {
     ZhuangbeipaihangMenu::Open();
   if (MiniMap* m = MiniMap::Current()) m->ToggleRankButtons();
 }
+// The quest window on the accepted side quests, the first one chosen. The
+// window's own open flag is left alone: it is the hot key's and the quest
+// button's toggle.
 void OnMission(ComponentEvent* e, void*) {
-  if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) NewQuestListMenu::Toggle();
+  if (!MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) return;
+  NewQuestListMenu* quests = NewQuestListMenu::Instance();
+  if (!quests || !quests->form) return;
+  if (quests->form->open) {
+    quests->form->Close(true);
+    return;
+  }
+  quests->form->Open(false);
+  quests->SelectTab(2);
+  quests->Select(1);
 }
 void OnAuto(ComponentEvent* e, void*) {
   if (MapButtonsIs(e, COMPONENT_EVENT_TYPE_LEFT_DOWN)) AutoFightMenu::Toggle();

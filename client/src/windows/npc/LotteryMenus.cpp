@@ -236,7 +236,9 @@ void JiangliMenu::DrawLabel(Component* c, int formX, int formY, int, void* user)
   if (text.size() > 19) text.resize(19);
   UiTextStyle style;
   style.colour = MakeColor(0, 255, 0);
-  UiDrawText(formX + c->x, formY + c->y, c->width, text.c_str(), style, kUiFontDefault);
+  // Centred in the label, as a caption of alignment 1.
+  const int width = UiTextWidth(text.c_str(), kUiFontDefault);
+  UiDrawText(formX + c->x + c->width / 2 - width / 2, formY + c->y, 0, text.c_str(), style, kUiFontDefault);
 }
 
 bool JiangliMenu::Take(const uint8_t* frame, size_t size) {

@@ -129,25 +129,30 @@ void Quest::UpdateLevelObjective() {
     if (std::strcmp(o->key, "LevelUp") == 0) o->current = std::min(HeroLevel(), o->target);
 }
 
-bool Quest::AddToObjective(const char* key, int delta) {
-  for (QuestObjective* o : objectives)
-    if (std::strncmp(o->key, key, 8) == 0) return SetObjective(key, o->current + delta);
-  return false;
-}
-
-bool Quest::SetObjective(const char* key, int value) {
-  for (QuestObjective* o : objectives) {
+namespace {
+// Sets an objective's count and tells it: with the quest's name for a step
+// counted by the server (64/77), alone for a count it sets (64/78).
+bool ChangeObjective(Quest* q, const char* key, bool relative, int value) {
+  for (QuestObjective* o : q->objectives) {
     if (std::strncmp(o->key, key, 8) != 0) continue;
-    o->current = value;
+    o->current = relative ? o->current + value : value;
     char shown[80];
     o->DisplayText(shown, sizeof shown);
-    ChatSystem::ShowSystemMessage("[%s](%s)", 1, 0, Name(record), shown);
-    if (g_character && g_character->map) Track(this);
-    CheckComplete(false);
+    if (relative)
+      ChatSystem::ShowSystemMessage("[%s](%s)", 1, 0, Name(q->record), shown);
+    else
+      ChatSystem::ShowSystemMessage("%s", 1, 0, shown);
+    if (g_character && g_character->map) Track(q);
+    q->CheckComplete(false);
     return true;
   }
   return false;
 }
+}  // namespace
+
+bool Quest::AddToObjective(const char* key, int delta) { return ChangeObjective(this, key, true, delta); }
+
+bool Quest::SetObjective(const char* key, int value) { return ChangeObjective(this, key, false, value); }
 
 // ---- the book ----
 

@@ -501,7 +501,9 @@ void NewQuestListMenu::WalkToNpc(const char* name) {
     ChatSystem::ShowSystemMessage("找不到%s", 5, 0, name);
     return;
   }
-  if (g_character) g_character->TravelTo(mapId, el->x, el->y, nullptr, true);
+  // The NPC's marker is the walk's target: the hero speaks to him on arrival.
+  if (g_character && g_character->TravelTo(mapId, el->x, el->y, nullptr, true))
+    std::snprintf(g_character->npcOrderName, sizeof g_character->npcOrderName, "%s", el->name.c_str());
   if (form) form->Close(true);
 }
 
@@ -669,7 +671,14 @@ void NewQuestListMenu::DrawBox(Component* c, int formX, int formY, int, void* us
     Show(w->form, "exit", false), Show(w->form, "follow", false), Show(w->form, "nofollow", false);
     return;
   }
-  if (isDialog) w->ShowDetailGroup(true);
+  if (isDialog) {
+    w->ShowDetailGroup(true);
+    // An accepted quest can always be abandoned; the special lists show
+    // "exit" by their entry's state (row click, Select).
+    const bool isSpecial = w->currentList == &w->special[0] || w->currentList == &w->special[1] ||
+                           w->currentList == &w->special[2];
+    if (w->currentList != &w->available && !isSpecial) Show(w->form, "exit", true);
+  }
   HyperTextBox* box = isDialog ? w->descBox : w->goalBox;
   if (box) box->Draw(formX + c->x, formY + c->y);
 }
