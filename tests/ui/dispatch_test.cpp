@@ -138,8 +138,8 @@ TEST_F(Dispatch, TypingEnterAndTheFrontFormsClose) {
   desk_.Click(x, y);
   desk_.Type("hello world, a long name");
   desk_.Frame();
-  // CaptionMaxLength 17 keeps 16 bytes; a full box drops its last character for each new one.
-  EXPECT_STREQ(C("login", "name")->editBuffer, "hello world, a e");
+  // CaptionMaxLength 17 keeps 16 bytes; a full box refuses the characters after them.
+  EXPECT_STREQ(C("login", "name")->editBuffer, "hello world, a l");
   desk_.Key(SDLK_RETURN, true);
   desk_.Frame();
   EXPECT_EQ(name.seen.back(), "5@-1,-1");

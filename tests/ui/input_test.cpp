@@ -121,14 +121,20 @@ TEST_F(TextInputTest, TypedChineseIsStoredAsGbkAndBackspaceTakesAWholeLink) {
   EXPECT_TRUE(TextInput_IsIdle());
 }
 
-TEST_F(TextInputTest, FullBoxDropsTheLastCharacterAndDigitBoxesTakeDigitsOnly) {
+TEST_F(TextInputTest, FullBoxRefusesFurtherCharactersAndDigitBoxesTakeDigitsOnly) {
   strcpy(text_, "0123456789");
   Begin(10, 1, 10);
   desk_.Key(SDLK_HOME, false);
   desk_.Type("x");
   desk_.Pump();
-  EXPECT_STREQ(text_, "x012345678");
-  EXPECT_EQ(TextInput_Current()->caret, 1);
+  EXPECT_STREQ(text_, "0123456789") << "the typed text stays whole";
+  EXPECT_EQ(TextInput_Current()->caret, 0);
+  desk_.Key(SDLK_BACKSPACE, true);  // nothing before the caret
+  desk_.Key(SDLK_END, false);
+  desk_.Key(SDLK_BACKSPACE, true);
+  desk_.Type("xy");
+  desk_.Pump();
+  EXPECT_STREQ(text_, "012345678x") << "room for one more takes one";
   TextInput_End();
   text_[0] = 0;
   Begin(9, 0, 9);

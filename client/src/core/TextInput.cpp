@@ -170,13 +170,10 @@ void TextInputBuffer::InsertChar(unsigned c) {
     bytes[0] = static_cast<char>(c);
     n = 1;
   }
-  if (n > maxWidth) return;  // can never fit
-  for (;;) {
-    int len = Length();
-    if (len + n < kTextInputCapacity && TextColumns(text, len, 0, len) + n <= maxWidth) break;
-    if (len == 0) return;
-    RemoveRange(this, LastUnitStart(text, len), len);
-  }
+  // A full box refuses the character: what was typed stays as it was
+  // (dropping the last character for the new one changed the text unseen).
+  int len = Length();
+  if (len + n >= kTextInputCapacity || TextColumns(text, len, 0, len) + n > maxWidth) return;
   InsertBytes(this, bytes, n);
   UpdateWindow();
 }

@@ -12,6 +12,7 @@
 #include "client/src/render/PixelOps.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/UiAdapter.h"
+#include "client/src/ui/UiText.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "platform/sys/clock.h"
 #include "platform/fs/path.h"
@@ -46,12 +47,22 @@ struct EditKind {
   int shown;
 };
 
+// The chat input shows up to 130 columns, and no more than its box holds:
+// the text scrolls inside the box instead of running over the buttons beside
+// it. A column is half a double-byte character or one single-byte one,
+// whichever is wider in the toolkit's font.
+int ChatInputColumns(const Component* c) {
+  const int wide = (UiTextWidth("\xD6\xD0", kUiFontDefault) + 1) / 2;  // half of a Chinese character
+  const int column = std::max({1, wide, UiTextWidth("W", kUiFontDefault)});
+  return std::clamp(c->width / column, 1, 130);
+}
+
 EditKind EditKindOf(const Component* c) {
   switch (c->EditType) {
     case 0:
     case 4: {
       int limit = c->CaptionMaxLength - 1;
-      return {true, 0, c->CaptionMaxLength, limit, 2, c == ChatSystem::InputBox() ? 130 : limit};
+      return {true, 0, c->CaptionMaxLength, limit, 2, c == ChatSystem::InputBox() ? ChatInputColumns(c) : limit};
     }
     case 1:
     case 3: return {true, 0, c->CaptionMaxLength, c->CaptionMaxLength - 1, 1, 32};
@@ -306,7 +317,7 @@ void InterfaceManager::SetActiveForm(Form* f) {
     if (activeForm && activeForm->open) {
       if (f) {
         PtrArray::Remove(forms, f);
-        PtrArray::Insert(forms, std::min(1, FormCount()), f);
+        PtrArray::Insert(forms, FrontPlace(f, std::min(1, FormCount())), f);
       }
       return;
     }
@@ -321,7 +332,16 @@ void InterfaceManager::SetActiveForm(Form* f) {
     f->alphaTarget = 255;
   }
   PtrArray::Remove(forms, f);
-  PtrArray::Insert(forms, 0, f);
+  PtrArray::Insert(forms, FrontPlace(f, 0), f);
+}
+
+int InterfaceManager::FrontPlace(const Form* f, int place) const {
+  if (!f->behindWindows) return place;
+  for (int i = FormCount() - 1; i >= place; --i) {
+    const Form* other = FormAt(i);
+    if (other != f && other->open && !other->behindWindows) return i + 1;
+  }
+  return place;
 }
 
 Form* InterfaceManager::ActivateForm(const char* name) {

@@ -149,6 +149,10 @@ struct Form {
   void* keyUser = nullptr;
   Component* helpButton = nullptr;
   Component* helpPanel = nullptr;
+  // A part of the screen around the map (the chat panes, the gift
+  // countdown): brought forward it still stays behind every open window,
+  // which keeps the draw and the clicks where they overlap.
+  uint8_t behindWindows = 0;
 
   static Form* Create(const char* name, const char* sprName);
   static void Destroy(Form* f);
@@ -221,6 +225,9 @@ class InterfaceManager {
   Form* FormAt(int i) const;
   void AddForm(Form* f);
   void SetActiveForm(Form* f);
+  // Where a form brought forward goes: place, or behind the last open window
+  // when the form stays behind windows.
+  int FrontPlace(const Form* f, int place) const;
   Form* ActivateForm(const char* name);
   void Lock() { locked = 1; }
   void Unlock() { locked = 0; }

@@ -102,11 +102,21 @@ const char* ChatChannelName(int channel) { return channel >= 0 && channel < 12 ?
 
 namespace {
 // The shortcut bar's second row pushes the chat's panes (form "chat", which
-// both panes and their scroll bars follow) up or down.
+// both panes and their scroll bars follow) up or down. The form outlives the
+// chat, so the chat puts it back when it ends: the next entry's bar moves it
+// from where the first one found it.
+int g_chatPartsMoved = 0;
+
 void MoveChatParts(int dy) {
   if (!g_chatSystem || !g_chatSystem->view || !g_chatSystem->view->chatForm) return;
   g_chatSystem->view->chatForm->y += dy;
+  g_chatPartsMoved += dy;
   g_chatSystem->view->ComputePanePosition();
+}
+
+void PutChatPartsBack(ChatView* view) {
+  if (view && view->chatForm) view->chatForm->y -= g_chatPartsMoved;
+  g_chatPartsMoved = 0;
 }
 }  // namespace
 
@@ -165,6 +175,7 @@ void ChatSystem::Destroy(ChatSystem* chat) {
   if (g_chatSystem == chat) g_chatSystem = nullptr;
   if (chat->chatForm) chat->chatForm->Close(true);
   SetInputBox(nullptr);
+  PutChatPartsBack(chat->view);
   ChatView::Destroy(chat->view);
   EmotePanel::Free(chat->emotePanel);
   MagicFacePanel::Free(chat->magicFacePanel);

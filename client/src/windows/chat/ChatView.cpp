@@ -151,6 +151,7 @@ ChatView* ChatView::Create(int lineLimit) {
   v->chatForm = ui ? ui->GetForm("chat") : nullptr;
   Form* f = v->chatForm;
   if (f) {
+    f->behindWindows = 1;  // the panes and their buttons lie under any open window
     v->mainScroll = CreateScrollBar(f, "up", "down", "bar", "barlong", true, 0, 0);
     v->systemScroll = CreateScrollBar(f, "up1", "down1", "bar1", "barlong1", true, 0, 0);
     for (int i = 0; i < 8; ++i) v->backgroundToggles[i] = f->GetComponent(kBackgroundNames[i]);

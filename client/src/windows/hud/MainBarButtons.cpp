@@ -427,6 +427,7 @@ void MainMenu::BindBarButtons() {
   Bind(f, "takegoods", &OnGoods, &DrawGoods);
   Bind(f, "takegoods2", &OnNotes, &DrawNotes);
   Form* reward = hud::FindForm("takegoosTime");
+  if (reward) reward->behindWindows = 1;  // the countdown belongs to the HUD, under the windows
   Bind(reward, "time", nullptr, &DrawRewardTime);
   Bind(reward, "close", &OnRewardClose);
   Bind(f, "auto", &OnAutoPlay);

@@ -69,6 +69,7 @@ void NewbieGiftButton::Create() {
   XinshoujiangliMenu::ResetGift();
   form = hud::FindForm("xinshoujiangdb");
   if (!form) return;
+  form->behindWindows = 1;  // the gift row belongs to the HUD, under the windows
   if (Component* c = form->GetComponent("xinshoujiang")) {
     c->SetDrawCallback(&DrawChest, nullptr);
     c->SetEventCallback(&OnChest, nullptr);
