@@ -108,8 +108,9 @@ inline void AddTargetForms(ifpwriter::File& f, bool sprites) {
   f.Component("monster_hp", 3).Pos(58, 22).Size(150, 8);
   f.Component("monster_mp", 3).Pos(58, 34).Size(150, 8);
   f.Component("monster_guanxi", 3).Pos(58, 44).Size(16, 12);
-  f.Component("monster_mbb", 2).Pos(80, 44).Size(14, 12).Color(255, 80, 80).Caption(1, "B");
-  f.Component("monster_mbj", 2).Pos(96, 44).Size(14, 12).Color(255, 200, 80).Caption(1, "J");
+  // The badges of a boss (sub-kinds 3 and 14) and an elite (sub-kind 2).
+  f.Component("monster_mbb", 2).Pos(80, 44).Size(14, 12).Color(255, 80, 80).Caption(1, "王");
+  f.Component("monster_mbj", 2).Pos(96, 44).Size(14, 12).Color(255, 200, 80).Caption(1, "精");
   f.Component("monster_chakan", 1).Pos(176, 42).Size(36, 14).Color(gold[0], gold[1], gold[2]).Caption(1, "查看");
   for (int i = 1; i <= 12; ++i)
     f.Component("monster_" + std::to_string(i), 3).Pos(4 + 18 * (i - 1), 62).Size(16, 16);
