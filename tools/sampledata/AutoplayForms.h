@@ -95,9 +95,11 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
   label("auto_skill", 16, 40, 288, "技能组合（下填间隔秒）");
   for (int n = 0; n < 6; ++n) {
     slot("auto_skill" + std::to_string(n), 16 + 48 * n, 56);
-    ifpwriter::Section& delay = f.Component("auto_time" + std::to_string(n), 0).Pos(16 + 48 * n, 92).Size(32, 16)
-        .Color(255, 255, 255).Set("EditType", 2).Set("CaptionMaxLength", 3);
-    if (sprites) delay.Sprite("AUTO_EDIT.spr");
+    // An edit field's box lies under it (a picture of its own would be centred on its place).
+    ifpwriter::Section& box = f.Component("auto_time" + std::to_string(n) + "_well", 2).Pos(16 + 48 * n, 92).Size(32, 16);
+    if (sprites) box.Sprite("AUTO_EDIT.spr");
+    f.Component("auto_time" + std::to_string(n), 0).Pos(16 + 48 * n, 92).Size(32, 16).Color(255, 255, 255)
+        .Set("EditType", 2).Set("CaptionMaxLength", 3);
   }
   // The potions with their names above them, each beside its threshold slider.
   potion("auto_red", "红药", 112, "auto", "1", "auto_hp");
@@ -118,9 +120,10 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
   labelled("auto_mode3", 156, 288, "近");
   labelled("auto_choose1", 20, 312, "双倍经验");
   labelled("auto_choose2", 120, 312, "（未开放）");
-  ifpwriter::Section& reply = f.Component("auto_msg", 0).Pos(20, 336).Size(280, 18).Color(255, 255, 255)
-      .Set("EditType", 0).Set("CaptionMaxLength", 250);
+  ifpwriter::Section& reply = f.Component("auto_msg_well", 2).Pos(20, 336).Size(280, 18);
   if (sprites) reply.Sprite("AUTO_REPLY.spr");
+  f.Component("auto_msg", 0).Pos(20, 336).Size(280, 18).Color(255, 255, 255).Set("EditType", 0)
+      .Set("CaptionMaxLength", 250);
 
   f.Form("autocw", bg).Pos(kAutoX, kAutoY);
   f.Component("autocw_bg", 2).Pos(0, 0).Size(320, 410);
