@@ -22,6 +22,7 @@
 #include "tools/gamepeer/SkillMessages.h"
 #include "tools/sampledata/AutoplayForms.h"
 #include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/CharacterForms.h"
 #include "tools/sampledata/ExitForms.h"
 
 namespace {
@@ -30,9 +31,9 @@ namespace gp = gamepeer;
 
 // The bar's "挂机" (Main1 at (100, 536), its button at (652, -156), 46 x 14).
 constexpr int kAutoButtonX = 100 + 652 + 23, kAutoButtonY = 536 - 156 + 7;
-// "开始" of the form "auto"; "退出" of the form "guaji" at (340, 60).
+// "开始" of the form "auto"; "退出" of the form "guaji".
 constexpr int kStartX = sampledata::kAutoX + 170 + 30, kStartY = sampledata::kAutoY + 380 + 9;
-constexpr int kExitX = 340 + 104 + 20, kExitY = 60 + 9;
+constexpr int kExitX = sampledata::kGuajiX + 104 + 20, kExitY = sampledata::kGuajiY + 9;
 
 // The monsters hit so far, in the order the server got the hits.
 std::vector<uint32_t> Hits(const std::vector<gp::Frame>& frames) {
@@ -72,10 +73,11 @@ std::string Summary(gp::GamePeer& peer) {
 // their thresholds; the advanced window's first HP and MP slots hand their
 // items to the basic window when the world starts, so they name the same
 // potions.
-void WriteCharacterSettings(const std::string& folder) {
+void WriteCharacterSettings(const std::string& folder, bool combination = true) {
   std::filesystem::create_directories(folder + "/config/NEW");
   std::ofstream(folder + "/config/CFG_7.ini")
-      << "[OPRAT]\nComboSkill0 = 1002\nAutoRedID = 32001\nAutoBlueID = 32051\nAutoRedPos = 75\nAutoBluePos = 10\n";
+      << "[OPRAT]\n" << (combination ? "ComboSkill0 = 1002\n" : "")
+      << "AutoRedID = 32001\nAutoBlueID = 32051\nAutoRedPos = 75\nAutoBluePos = 10\n";
   std::ofstream(folder + "/config/NEW/CFG_7.ini")
       << "[CURE]\r\nAutoHPID1 = 32001\r\nAutoHPType1 = 1\r\nAutoHPPos1 = 75\r\n"
          "AutoMPID1 = 32051\r\nAutoMPType1 = 1\r\nAutoMPPos1 = 10\r\n";
@@ -83,9 +85,9 @@ void WriteCharacterSettings(const std::string& folder) {
 
 // Starts the client, writes the character's settings before the world
 // loads them and logs in, up to the world on screen.
-bool EnterWithSettings(worldrun::WorldRun& w, std::string* why) {
+bool EnterWithSettings(worldrun::WorldRun& w, std::string* why, bool combination = true) {
   if (!w.Start(why)) return false;
-  WriteCharacterSettings(w.folder());
+  WriteCharacterSettings(w.folder(), combination);
   if (!w.LogIn(why)) return false;
   worldrun::Screen& s = *w.screen;
   if (s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) return true;
@@ -390,6 +392,72 @@ TEST(AutoPlay, TheCombinationSlotShowsItsSkillsCooldownCountAfterACast) {
   ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, closed)) << "the window did not open";
   EXPECT_TRUE(s.WaitFor([&] { return yellow() > still + 6; }, 15000))
       << "no cooldown count on the slot (" << still << " yellow pixels before)\n" << Summary(w.peer);
+  EXPECT_EQ(w.Stop(), 0);
+}
+
+// A player fills the combination by dragging, with no combination kept in
+// the settings: 火球术 from the skill window (S) into combination slot 0,
+// and from the shortcut bar (its fifth slot) into slot 1; each slot then
+// shows the fire ball's orange icon, and "开始" starts auto-play (64/62 at
+// the server), which casts the fire ball at a scarecrow.
+TEST(AutoPlay, SkillsDraggedFromTheSkillWindowAndTheBarFillTheCombinationAndStart) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(EnterWithSettings(w, &why, false)) << why;
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(CallScarecrows(w)) << "the chat word did not arrive";
+
+  using sampledata::kSkillsX;
+  using sampledata::kSkillsY;
+  const worldrun::Rgb closed = s.Mean(kSkillsX + 10, kSkillsY + 10, 40, 10);
+  ASSERT_TRUE(s.Hold("s", [&] { return s.Mean(kSkillsX + 10, kSkillsY + 10, 40, 10) != closed; })) << "no skill window";
+  const worldrun::Rgb before = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
+  s.Click(kAutoButtonX, kAutoButtonY);
+  ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, before)) << "the window did not open";
+
+  // The fire ball's icon: an orange face (230, 120, 30) with its name in light ink.
+  auto orange = [&](int x0, int y0) {
+    int n = 0;
+    for (int y = y0; y < y0 + 32; ++y)
+      for (int x = x0; x < x0 + 32; ++x) {
+        const worldrun::Rgb p = s.At(x, y);
+        n += std::abs(p.r - 230) < 20 && std::abs(p.g - 120) < 20 && std::abs(p.b - 30) < 20;
+      }
+    return n > 200;
+  };
+  // "skill0" and "skill1" of the form "auto" at (16, 56) and (64, 56).
+  const int slot0X = sampledata::kAutoX + 16, slot1X = sampledata::kAutoX + 64, slotY = sampledata::kAutoY + 56;
+  ASSERT_TRUE(s.Shot());
+  ASSERT_FALSE(orange(slot0X, slotY) || orange(slot1X, slotY)) << "the combination is not empty";
+  // 火球术 is the second skill of the class: "Iok2" of the skill window.
+  const int fromWindowX = kSkillsX + 20 + 62 + 16, fromWindowY = kSkillsY + 56 + 16;
+  ASSERT_TRUE(s.WaitFor([&] { return orange(fromWindowX - 16, fromWindowY - 16); })) << "no fire ball in the skill window";
+  bool placed = false;
+  for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+    ASSERT_TRUE(s.Drag(fromWindowX, fromWindowY, slot0X + 16, slotY + 16));
+    placed = s.WaitFor([&] { return orange(slot0X, slotY); }, 5000);
+  }
+  ASSERT_TRUE(placed) << "the skill window's fire ball is not in combination slot 0\n" << w.client->Stderr();
+
+  // The bar's fifth slot ("Main1_5" at (368, 26) of the bar at (100, 536)) holds the fire ball.
+  const int fromBarX = 100 + 368 + 15, fromBarY = 536 + 26 + 15;
+  placed = false;
+  for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+    ASSERT_TRUE(s.Drag(fromBarX, fromBarY, slot1X + 16, slotY + 16));
+    placed = s.WaitFor([&] { return orange(slot1X, slotY); }, 5000);
+  }
+  ASSERT_TRUE(placed) << "the bar's fire ball is not in combination slot 1\n" << w.client->Stderr();
+  EXPECT_TRUE(orange(fromBarX - 15, fromBarY - 15)) << "the bar lost its shortcut";
+
+  s.Click(kStartX, kStartY);
+  ASSERT_TRUE(worldrun::ReceivedWithin(
+      w.peer, [](const gp::Frame& f) { return f.main == 64 && f.sub == 62 && f.body == std::vector<uint8_t>{0}; }, 15000))
+      << "auto-play did not start\n" << Summary(w.peer) << "\n" << w.client->Stderr();
+  EXPECT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) {
+    gp::CastRequest c;
+    return gp::ReadCastRequest(f, &c) && c.skillId == 1002 && c.targetKind == 2;
+  }, 60000)) << Summary(w.peer);
   EXPECT_EQ(w.Stop(), 0);
 }
 

@@ -409,4 +409,104 @@ TEST_F(SampleForms, ThePetWindowLabelsItsNumbers) {
   }
 }
 
+// The basic auto-play window as its player reads it: on each page a title
+// at the top and the page's own name where its hidden tab stands, every
+// component the window binds, the six combination slots each with its
+// delay field right under it, every slot in a well, every slider on a
+// drawn track and every edit field in a box. The status strip keeps clear of
+// the target frame in every layout.
+TEST_F(SampleForms, TheAutoPlayWindowShowsEveryPartItsPagesBindAndTheStripKeepsClearOfTheTargetFrame) {
+  std::vector<std::string> player = {"close", "bt1", "bt2", "start", "cancel", "red", "blue", "z1", "y1", "glide1",
+                                     "barlong1", "z2", "y2", "glide2", "barlong2", "hp", "mp", "rest1", "rest2", "rest3",
+                                     "choose1", "choose2", "goods", "msg", "btn22", "btn2"};
+  for (int n = 0; n < 6; ++n) player.push_back("skill" + std::to_string(n)), player.push_back("time" + std::to_string(n));
+  for (int n = 0; n <= 4; ++n) player.push_back("auto" + std::to_string(n));
+  for (int n = 1; n <= 3; ++n) player.push_back("mode" + std::to_string(n));
+  std::vector<std::string> pet = {"close", "bt2", "bt1", "start", "cancel", "btn12", "btn1", "auto1", "auto2", "goods",
+                                  "goods1", "skill", "hp", "mp", "z", "y", "glide", "barlong", "z1", "y1", "glide1",
+                                  "barlong1"};
+  for (int n = 1; n <= 3; ++n) pet.push_back("choose" + std::to_string(n)), pet.push_back("mode" + std::to_string(n));
+  for (int n = 1; n <= 5; ++n) pet.push_back("color" + std::to_string(n));
+  const struct {
+    const char* form;
+    const std::vector<std::string>* names;
+    const char* hiddenTab;  // the tab of the page itself, hidden while it shows
+  } kPages[] = {{"auto", &player, "btn22"}, {"autocw", &pet, "btn12"}};
+  for (const auto& page : kPages) {
+    SCOPED_TRACE(page.form);
+    Form* f = ui_->GetForm(page.form);
+    ASSERT_NE(f, nullptr);
+    for (const std::string& name : *page.names) EXPECT_NE(f->GetComponent(name.c_str()), nullptr) << name;
+    // A title in the top band, left of "x".
+    const Component* close = f->GetComponent("close");
+    ASSERT_NE(close, nullptr);
+    bool titled = false;
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      const Component* t = f->ComponentAt(k);
+      titled |= t->Type == kComponentStatic && *t->Caption() && CaptionBox(t).y1 <= 24 && CaptionBox(t).x1 < close->x;
+    }
+    EXPECT_TRUE(titled) << "no title";
+    // The page's own name where its tab stands, as the tab says it.
+    const Component* tab = f->GetComponent(page.hiddenTab);
+    ASSERT_NE(tab, nullptr);
+    bool named = false;
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      const Component* t = f->ComponentAt(k);
+      named |= t->Type == kComponentStatic && t->x == tab->x && t->y == tab->y && std::strcmp(t->Caption(), tab->Caption()) == 0;
+    }
+    EXPECT_TRUE(named) << "the page's tab \"" << tab->Caption() << "\" is not written where it stands";
+    // Every slot lies in a well, every slider track on a picture: a static
+    // picture drawn before it that holds it (it takes no mouse).
+    auto underlaid = [&](const Component* c) {
+      const Box b{c->x, c->y, c->x + c->width, c->y + c->height};
+      for (int k = 0; k < f->ComponentCount() && f->ComponentAt(k) != c; ++k) {
+        const Component* w = f->ComponentAt(k);
+        Box p{};
+        if (w->Type == kComponentStatic && PictureAt(w->SprName, w->x, w->y, &p) && p.Holds(b)) return true;
+      }
+      return false;
+    };
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      const Component* c = f->ComponentAt(k);
+      const bool slot = c->Type == kComponentCustom && c->width == 32 && c->height == 32;
+      const bool track = std::strncmp(c->name, "barlong", 7) == 0;
+      if (slot || track || c->Type == kComponentEdit) {
+        EXPECT_TRUE(underlaid(c)) << c->name << " is drawn on nothing";
+      }
+    }
+  }
+  // Each delay field right under its combination slot, as wide as it.
+  Form* a = ui_->GetForm("auto");
+  for (int n = 0; n < 6; ++n) {
+    const Component* slot = a->GetComponent(("skill" + std::to_string(n)).c_str());
+    const Component* delay = a->GetComponent(("time" + std::to_string(n)).c_str());
+    ASSERT_TRUE(slot && delay) << n;
+    EXPECT_EQ(delay->x, slot->x) << n;
+    EXPECT_EQ(delay->width, slot->width) << n;
+    EXPECT_GE(delay->y, slot->y + slot->height) << n;
+    EXPECT_LE(delay->y, slot->y + slot->height + 6) << n;
+  }
+
+  // The status strip and the target frame, with all their parts, never meet.
+  auto extent = [&](Form* f) {
+    Box e{f->x, f->y, f->x, f->y};
+    Box p{};
+    if (PictureAt(f->sprName, f->x, f->y, &p)) e = p;
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      const Component* c = f->ComponentAt(k);
+      e.x0 = std::min(e.x0, f->x + c->x), e.y0 = std::min(e.y0, f->y + c->y);
+      e.x1 = std::max(e.x1, f->x + c->x + c->width), e.y1 = std::max(e.y1, f->y + c->y + c->height);
+    }
+    return e;
+  };
+  Form* strip = ui_->GetForm("guaji");
+  Form* target = ui_->GetForm("monster");
+  ASSERT_TRUE(strip && target);
+  for (int layout : {1, 2, 0, 1}) {
+    ui_->SetResolution(layout);
+    EXPECT_FALSE(extent(strip).Meets(extent(target)))
+        << "layout " << layout << ": the strip " << extent(strip).Text() << " meets the target frame " << extent(target).Text();
+  }
+}
+
 }  // namespace

@@ -254,7 +254,8 @@ TEST_F(AdvancedAutoPlay, ASkillDroppedIntoTheFirstSlotAsksForItsIntervalFromLeve
   learned[0].number = 1, learned[0].skillId = 1001;
   ASSERT_TRUE(Deliver(77, 0, gp::LearnedSkillsBody(learned)));
   auto drop = [&] {
-    g_dragItem.dragging = 1, g_dragItem.kind = 2, g_dragItem.sourceId = 1;
+    // A skill drag: the skill id, then its number.
+    g_dragItem.dragging = 1, g_dragItem.kind = 2, g_dragItem.sourceId = 1001, g_dragItem.slot = 1;
     Event(pages_[1], "skill1", COMPONENT_EVENT_TYPE_LEFT_UP);
   };
   g_character->level = 19;

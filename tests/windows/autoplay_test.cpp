@@ -24,6 +24,7 @@
 #include "client/src/map/MoveTarget.h"
 #include "client/src/map/mapMOB.h"
 #include "client/src/player/ItemList.h"
+#include "client/src/render/Font.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/ScrollBar.h"
 #include "client/src/ui/Widgets.h"
@@ -36,6 +37,11 @@
 #include "client/src/windows/hud/ObjInfoMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/hud/SkillsMenu.h"
+#include "client/src/windows/hud/ShortCutMenu.h"
+#include "client/src/windows/hud/HudCommon.h"
+#include "client/src/app/GameStage.h"
+#include "client/src/core/AppState.h"
+#include "platform/sys/clock.h"
 #include "client/src/windows/pets/SlaveMenu.h"
 #include "tests/support/ItemStageHarness.h"
 #include "tools/gamepeer/AutoplayMessages.h"
@@ -166,6 +172,13 @@ class AutoPlay : public testsupport::ItemStageHarness {
     g_dragItem.sourceId = static_cast<int32_t>(serial);
     g_dragItem.kind = 1;
     g_dragItem.source = 1;
+  }
+  void EventOn(Form* f, Component* c, uint8_t type) {
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->eventCallback, nullptr) << c->name;
+    ComponentEvent e;
+    e.type = type, e.form = f, e.component = c;
+    c->eventCallback(&e, c->eventUser);
   }
   std::vector<int> ComboSlots() {
     std::vector<int> out;
@@ -812,6 +825,205 @@ TEST_F(AutoPlay, TabWalksTheDelaysThenTheReplyAndPassesOverADisabledReply) {
   tab(true);
   EXPECT_EQ(focused(), "time5");
   ui_->SetFocus(nullptr);
+}
+
+// A skill is dragged as its id and then its number, from the skill window
+// and from the shortcut bar alike: a combination slot takes it by its
+// number, and so does the pet skill slot; the start then goes to the
+// server. A skill dragged out of a combination slot lands on the bar as
+// itself.
+TEST_F(AutoPlay, SkillsDraggedFromTheSkillWindowAndTheBarLandInTheCombinationAndThePetSlot) {
+  // A pet skill of the skill window's second tab, learned as number 9.
+  auto* pet = new SkillRecord();
+  pet->id = 1521, pet->level = 1, pet->icon = 1, pet->param32 = 1;
+  pet->name = MemStrDup("驭兽");
+  PtrArray::Add(g_skillTable, pet);
+  std::vector<gp::LearnedSkillEntry> learned;
+  for (auto [number, id] : {std::pair<uint8_t, uint16_t>{1, 1001}, {2, 1002}, {3, 1003}, {4, 3}, {9, 1521}}) {
+    gp::LearnedSkillEntry e;
+    e.number = number, e.skillId = id;
+    learned.push_back(e);
+  }
+  ASSERT_TRUE(Deliver(77, 0, gp::LearnedSkillsBody(learned)));
+  SkillsMenu* skills = SkillsMenu::Instance();
+  ShortCutMenu* bar = ShortCutMenu::Current();
+  Form* main1 = hud::FindForm("main1");
+  ASSERT_NE(skills, nullptr);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(main1, nullptr);
+  // The skill window's slot of a skill on a tab.
+  auto windowSlot = [&](int tab, uint16_t id) -> Component* {
+    skills->Show(tab, 0);
+    for (int i = 0; i < SkillsMenu::kSlots && i < static_cast<int>(skills->current->size()); ++i)
+      if ((*skills->current)[static_cast<size_t>(i)] && (*skills->current)[static_cast<size_t>(i)]->id == id)
+        return skills->slots[i];
+    return nullptr;
+  };
+  bar->UseShortcut(5, 1003, 2, 0);  // 治疗术 on the bar's sixth slot
+  bar->UseShortcut(6, 1521, 2, 0);
+  struct Case {
+    const char* what;
+    std::function<void()> pick;
+  };
+  const Case fromWindow{"the skill window", [&] { EventOn(skills->form, windowSlot(0, 1002), COMPONENT_EVENT_TYPE_LEFT_DOWN); }};
+  const Case fromBar{"the bar", [&] { EventOn(main1, main1->GetComponent("6"), COMPONENT_EVENT_TYPE_LEFT_DOWN); }};
+  for (const Case& c : {fromWindow, fromBar}) {
+    SCOPED_TRACE(c.what);
+    DragItem::Clear();
+    c.pick();
+    ASSERT_TRUE(g_dragItem.dragging);
+  }
+  DragItem::Clear();
+
+  // Into the combination: 火球术 (number 2) from the window into slot 0,
+  // 治疗术 (number 3) from the bar into slot 2.
+  fromWindow.pick();
+  Event(auto_, "skill0", COMPONENT_EVENT_TYPE_LEFT_UP);
+  EXPECT_FALSE(g_dragItem.dragging);
+  fromBar.pick();
+  Event(auto_, "skill2", COMPONENT_EVENT_TYPE_LEFT_UP);
+  EXPECT_FALSE(g_dragItem.dragging);
+  EXPECT_EQ(ComboSlots(), (std::vector<int>{1002, 21003}));
+  ASSERT_EQ(fight_->combo.size(), 2u);
+  EXPECT_EQ(fight_->combo[0].number, 2u);
+  EXPECT_EQ(fight_->combo[1].number, 3u);
+
+  // Into the pet skill slot, for the class that tames: the pet skill from
+  // the window's second tab, then from the bar.
+  g_character->job = 4;
+  EventOn(skills->form, windowSlot(1, 1521), COMPONENT_EVENT_TYPE_LEFT_DOWN);
+  ASSERT_TRUE(g_dragItem.dragging);
+  Event(autocw_, "skill", COMPONENT_EVENT_TYPE_LEFT_UP);
+  EXPECT_EQ(fight_->petSkill, 9);
+  EXPECT_EQ(fight_->petSkillId, 1521);
+  AutoFight::ClearPetSkill();
+  EventOn(main1, main1->GetComponent("7"), COMPONENT_EVENT_TYPE_LEFT_DOWN);
+  ASSERT_TRUE(g_dragItem.dragging);
+  Event(autocw_, "skill", COMPONENT_EVENT_TYPE_LEFT_UP);
+  EXPECT_EQ(fight_->petSkill, 9);
+  EXPECT_EQ(fight_->petSkillId, 1521);
+  EXPECT_FALSE(g_dragItem.dragging);
+  // Out of the pet skill slot and back in again.
+  Event(autocw_, "skill", COMPONENT_EVENT_TYPE_LEFT_DOWN);
+  ASSERT_TRUE(g_dragItem.dragging);
+  AutoFight::ClearPetSkill();
+  Event(autocw_, "skill", COMPONENT_EVENT_TYPE_LEFT_UP);
+  EXPECT_EQ(fight_->petSkill, 9);
+
+  // Out of combination slot 0 onto the bar's eighth slot: the bar keeps 火球术 by its id.
+  Event(auto_, "skill0", COMPONENT_EVENT_TYPE_LEFT_DOWN);
+  ASSERT_TRUE(g_dragItem.dragging);
+  EventOn(main1, main1->GetComponent("8"), COMPONENT_EVENT_TYPE_LEFT_UP);
+  ASSERT_NE(bar->GetEntry(7, 0), nullptr);
+  EXPECT_EQ(bar->GetEntry(7, 0)->id, 1002u);
+  EXPECT_EQ(bar->GetEntry(7, 0)->kind, 2);
+  EXPECT_EQ(bar->GetEntry(6, 0)->id, 1521u) << "the bar's last drag, dropped on the pet slot, swapped nothing now";
+  EXPECT_EQ(ComboSlots(), (std::vector<int>{21003}));
+
+  // The start goes with the combination the drags made.
+  menu_->hpPotionTemplate = 32001;
+  menu_->mpPotionTemplate = 32051;
+  AutoFight::Start(0);
+  EXPECT_TRUE(fight_->running);
+  EXPECT_EQ(Count(64, 62), 1u);
+  g_character->job = 1;
+}
+
+// Pets stay out of battle under the character's "no pets" restriction (bit
+// 7 of the restriction bits) and under it alone.
+TEST_F(AutoPlay, TheNoPetsRestrictionAloneKeepsTheAutoPetHome) {
+  constexpr uint32_t kPet = 56;
+  uint8_t wire[kSlaveRecordSize] = {};
+  PutU32(wire + 4, kPet);
+  SlaveRecord* record = SlaveRecord::FromWire(wire, 0);
+  ASSERT_NE(record, nullptr);
+  record->dead = 0;  // alive
+  PtrArray::Add(g_character->pets, record);
+  SlaveMenu::ShowPet(record, 1);
+  ASSERT_EQ(SlaveMenu::SelectedPet(), static_cast<int>(kPet));
+  const struct {
+    uint8_t restrictions;
+    size_t calls;
+  } cases[] = {{1 << 7, 0}, {0x07, 1}, {0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.restrictions);
+    g_character->restrictions = c.restrictions;
+    const size_t before = Count(78, 14);
+    AutoFight::SetPetAuto(0, 0);
+    EXPECT_EQ(Count(78, 14) - before, c.calls);
+    EXPECT_EQ(fight_->autoPet, c.calls ? kPet : 0u);
+    fight_->autoPet = 0;
+  }
+  g_character->restrictions = 0;
+}
+
+// What the server and the player gave one character's auto-play, its pet
+// skill, combination limit and the server's two values, is gone when the
+// world is left for the character list: the next character starts as a new one.
+TEST_F(AutoPlay, LeavingTheWorldForgetsThePetSkillTheLimitAndTheServersValues) {
+  ASSERT_TRUE(Deliver(64, 59, gp::AutoplayValue(2)));
+  ASSERT_TRUE(Deliver(64, 61, gp::AutoplayValue(1)));
+  ASSERT_TRUE(Deliver(64, 60, gp::AutoplayValue(5)));
+  fight_->petSkill = 2, fight_->petSkillId = 1002;
+  ASSERT_EQ(fight_->comboLimit, 2);
+  ASSERT_EQ(fight_->serverState, 5);
+  // Back to the character list on the same connection, then into the world again.
+  const uint8_t fresh = g_freshLogin;
+  g_freshLogin = 0;
+  GameStage::Exit();
+  g_freshLogin = fresh;
+  EXPECT_EQ(fight_->petSkill, -1);
+  EXPECT_EQ(fight_->petSkillId, 0);
+  EXPECT_EQ(fight_->comboLimit, 3);
+  EXPECT_EQ(fight_->serverState, 0);
+  EXPECT_EQ(fight_->serverFlag, 0);
+  ASSERT_TRUE(GameStage::Init(0));
+  // The new character's 64/60 sends no stop: no flag of the last one is left.
+  const size_t stops = Count(64, 63);
+  ASSERT_TRUE(Deliver(64, 60, gp::AutoplayValue(5)));
+  EXPECT_EQ(Count(64, 63), stops);
+}
+
+// The combination slots and the pet skill slot write the skill's uses left
+// over its icon while its charge time lies ahead, as the skill slots do.
+TEST_F(AutoPlay, TheCombinationAndPetSkillSlotsShowTheUsesLeftWhileTheChargeRuns) {
+  SetGlobalFonts(LoadFont("small.fnt"), nullptr, nullptr, nullptr);
+  ASSERT_NE(g_smallFont, nullptr);
+  AutoFight::AddSkill(1, 0);  // 重击
+  fight_->petSkill = 2, fight_->petSkillId = 1002;  // 火球术
+  struct Case {
+    Form* form;
+    const char* slot;
+    uint16_t id;
+  } cases[] = {{auto_, "skill0", 1001}, {autocw_, "skill", 1002}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    LearnedSkill* learned = FindLearnedSkill(g_character->learnedSkills, c.id);
+    ASSERT_NE(learned, nullptr);
+    Component* slot = c.form->GetComponent(c.slot);
+    ASSERT_NE(slot, nullptr);
+    const int x0 = c.form->x + slot->x, y0 = c.form->y + slot->y;
+    auto drawn = [&](const char* number) {
+      for (int y = y0 - 2; y < y0 + 40; ++y)
+        for (int x = x0 - 2; x < x0 + 40; ++x) screen_.bitmap()->rows[y][x] = 0;
+      DrawComponent(c.form, c.slot);
+      if (number) hud::DrawSlotNumber(x0, y0, number);
+      std::vector<uint16_t> px;
+      for (int y = y0 - 2; y < y0 + 40; ++y)
+        for (int x = x0 - 2; x < x0 + 40; ++x) px.push_back(screen_.At(x, y));
+      return px;
+    };
+    learned->charge = 7;
+    learned->chargeTime = plat::TimeGetTime() - 1;  // over
+    const std::vector<uint16_t> plain = drawn(nullptr), byHand = drawn("7");
+    ASSERT_NE(plain, byHand);
+    learned->chargeTime = plat::TimeGetTime() + 60000;
+    EXPECT_EQ(drawn(nullptr), byHand) << "no count over the icon";
+    learned->charge = 0;
+    learned->chargeTime = 0;
+  }
+  FreeFont(g_smallFont);
+  SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace

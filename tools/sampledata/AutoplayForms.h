@@ -11,10 +11,13 @@
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/formats/records/RecordWriter.h"
+#include "tools/sampledata/ScreenAnchors.h"
 
 namespace sampledata {
 
 constexpr int kAutoX = 420, kAutoY = 90;
+// The status strip "guaji" (titles 100 x 20, "exit" beside them).
+constexpr int kGuajiX = 278, kGuajiY = 86;
 constexpr uint32_t kRestSkillId = 3;
 
 // The rest skill of the skill table and the item templates (autoplayforms.cpp).
@@ -32,7 +35,12 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
     ifpwriter::Section& s = f.Component(name, 1).Pos(x, y).Size(14, 14).Color(255, 255, 255).Caption(0, caption);
     if (sprites) s.Sprite("BT_AUTO_BOX.spr");
   };
-  auto slot = [&](const std::string& name, int x, int y) { f.Component(name, 3).Pos(x, y).Size(32, 32); };
+  // A slot sits in a well of its own (a picture under it that takes no mouse).
+  auto slot = [&](const std::string& name, int x, int y) {
+    ifpwriter::Section& well = f.Component(name + "_well", 2).Pos(x - 1, y - 1).Size(34, 34);
+    if (sprites) well.Sprite("AUTO_SLOT.spr");
+    f.Component(name, 3).Pos(x, y).Size(32, 32);
+  };
   auto text = [&](const std::string& name, int x, int y, int w) {
     f.Component(name, 2).Pos(x, y).Size(w, 16).Color(240, 240, 240);
   };
@@ -44,11 +52,21 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
     box(name, x, y, "");
     label(name, x + 16, y, static_cast<int>(std::string(caption).size()) * 6, caption);
   };
+  // A slider: its track drawn under the track the bar reads, the thumb
+  // centred on its position.
   auto slider = [&](const std::string& form, const std::string& suffix, int y) {
     button(form + "_z" + suffix, 70, y, 14, "<");
+    ifpwriter::Section& track = f.Component(form + "_track" + suffix, 2).Pos(86, y + 4).Size(120, 10);
+    if (sprites) track.Sprite("AUTO_TRACK.spr");
     f.Component(form + "_barlong" + suffix, 3).Pos(86, y + 4).Size(120, 10);
-    f.Component(form + "_glide" + suffix, 1).Pos(86, y).Size(10, 18);
+    ifpwriter::Section& glide = f.Component(form + "_glide" + suffix, 1).Pos(86, y).Size(10, 18);
+    if (sprites) glide.Sprite("AUTO_GLIDE.spr");
     button(form + "_y" + suffix, 208, y, 14, ">");
+  };
+  // The window's name at its top, and the page shown written where its tab is.
+  auto heading = [&](const std::string& form, int tabX, const char* tab) {
+    f.Component(form + "_title_t", 2).Pos(12, 4).Size(96, 16).Color(255, 230, 120).Caption(0, "挂机设置");
+    f.Component(form + "_tab_t", 2).Pos(tabX, 24).Size(70, 18).Color(255, 230, 120).Caption(1, tab);
   };
   auto common = [&](const std::string& form) {
     button(form + "_close", 300, 4, 16, "x");
@@ -71,11 +89,15 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
   f.Form("auto", bg).Pos(kAutoX, kAutoY);
   f.Component("auto_bg", 2).Pos(0, 0).Size(320, 410);
   common("auto");
+  heading("auto", 10, "人物");
   button("auto_btn22", 10, 24, 70, "人物");
   button("auto_btn2", 90, 24, 70, "宠物");
   label("auto_skill", 16, 40, 288, "技能组合（下填间隔秒）");
   for (int n = 0; n < 6; ++n) {
     slot("auto_skill" + std::to_string(n), 16 + 48 * n, 56);
+    // An edit field's box lies under it (a picture of its own would be centred on its place).
+    ifpwriter::Section& box = f.Component("auto_time" + std::to_string(n) + "_well", 2).Pos(16 + 48 * n, 92).Size(32, 16);
+    if (sprites) box.Sprite("AUTO_EDIT.spr");
     f.Component("auto_time" + std::to_string(n), 0).Pos(16 + 48 * n, 92).Size(32, 16).Color(255, 255, 255)
         .Set("EditType", 2).Set("CaptionMaxLength", 3);
   }
@@ -98,12 +120,15 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
   labelled("auto_mode3", 156, 288, "近");
   labelled("auto_choose1", 20, 312, "双倍经验");
   labelled("auto_choose2", 120, 312, "（未开放）");
+  ifpwriter::Section& reply = f.Component("auto_msg_well", 2).Pos(20, 336).Size(280, 18);
+  if (sprites) reply.Sprite("AUTO_REPLY.spr");
   f.Component("auto_msg", 0).Pos(20, 336).Size(280, 18).Color(255, 255, 255).Set("EditType", 0)
       .Set("CaptionMaxLength", 250);
 
   f.Form("autocw", bg).Pos(kAutoX, kAutoY);
   f.Component("autocw_bg", 2).Pos(0, 0).Size(320, 410);
   common("autocw");
+  heading("autocw", 90, "宠物");
   button("autocw_btn1", 10, 24, 70, "人物");
   button("autocw_btn12", 90, 24, 70, "宠物");
   labelled("autocw_auto1", 20, 56, "出战召唤");
@@ -119,8 +144,9 @@ inline void AddAutoplayForms(ifpwriter::File& f, bool sprites) {
   label("autocw_skill", 260, 198, 40, "宠技");
   slot("autocw_skill", 260, 214);
 
-  f.Form("guaji").Pos(340, 60);
-  // The titles are animated: four frames each.
+  // Under the target frame, centred with it in every layout.
+  Anchor(f.Form("guaji").Pos(kGuajiX, kGuajiY), kGuajiX, kGuajiY, ScreenEdge::kTopCentre);
+  // The titles are animated: four frames each, the words written on them.
   ifpwriter::Section& title = f.Component("guaji_title", 2).Pos(0, 0).Size(100, 20);
   ifpwriter::Section& title2 = f.Component("guaji_title2", 2).Pos(0, 0).Size(100, 20);
   if (sprites) title.Sprite("GUAJI_TITLE.spr"), title2.Sprite("GUAJI_TITLE2.spr");

@@ -11,7 +11,8 @@
 
 namespace sampledata {
 
-constexpr int kSkillsX = 420, kSkillsY = 60;
+// The skill window stands left of the auto-play window: skills are dragged from one into the other.
+constexpr int kSkillsX = 60, kSkillsY = 60;
 constexpr int kReviveX = 280, kReviveY = 200;
 constexpr int kLevelCapX = 300, kLevelCapY = 120;
 constexpr int kInformationX = 40, kInformationY = 60;

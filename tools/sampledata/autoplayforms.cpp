@@ -8,6 +8,7 @@
 #include "tools/formats/records/RecordWriter.h"
 #include "tools/sampledata/AutoplayForms.h"
 #include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/TextInk.h"
 
 namespace sampledata {
 
@@ -88,15 +89,26 @@ bool WriteAutoplaySprites(const std::filesystem::path& ui) {
       return fill == 1 ? Rgb(60, 60, 80) : Rgb(30, 30, 40);
     });
   };
-  // A title of four frames: a light band that moves along the bar.
-  auto title = [](int r, int g, int b) {
+  // A title of four frames: its words on a light band that moves along the bar.
+  auto title = [](int r, int g, int b, const std::string& words) {
+    int tw = 0, th = 0;
+    const std::vector<uint8_t> ink = TextInk(words, 12, &tw, &th);
+    const int ox = (100 - tw) / 2, oy = (20 - th) / 2;
     std::vector<spritewriter::Frame> frames;
     for (int n = 0; n < 4; ++n)
-      frames.push_back(Picture(100, 20, 0, 0, [=](int x, int) {
+      frames.push_back(Picture(100, 20, 0, 0, [=, &ink](int x, int y) {
+        const int ix = x - ox, iy = y - oy;
+        if (ix >= 0 && iy >= 0 && ix < tw && iy < th && ink[static_cast<size_t>(iy) * tw + ix]) return Rgb(20, 20, 20);
         const bool lit = x / 25 == n;
         return lit ? Rgb(250, 240, 160) : Rgb(r, g, b);
       }));
     return frames;
+  };
+  // A well: a dark face in a thin frame, for slots, edit fields and slider tracks.
+  auto well = [](int w, int h) {
+    return Picture(w, h, 0, 0, [w, h](int x, int y) {
+      return pictures::Edge(x, y, w, h) ? Rgb(150, 124, 70) : Rgb(10, 12, 18);
+    });
   };
   return pictures::Write(ui, "AUTO_BG.spr", {pictures::Panel(320, 410)}) &&
          pictures::Write(ui, "BT_AUTO_BOX.spr", {box(0), box(1), box(2)}) &&
@@ -106,7 +118,14 @@ bool WriteAutoplaySprites(const std::filesystem::path& ui) {
          pictures::Write(ui, "BT3_GOUXUAN1B.spr", {Picture(14, 14, 0, 0, [](int x, int y) {
                            return (x == y || x == 13 - y) ? Rgb(250, 250, 250) : pictures::kClear;
                          })}) &&
-         pictures::Write(ui, "GUAJI_TITLE.spr", title(40, 110, 60)) && pictures::Write(ui, "GUAJI_TITLE2.spr", title(40, 70, 130));
+         pictures::Write(ui, "AUTO_SLOT.spr", {well(34, 34)}) && pictures::Write(ui, "AUTO_EDIT.spr", {well(32, 16)}) &&
+         pictures::Write(ui, "AUTO_REPLY.spr", {well(280, 18)}) && pictures::Write(ui, "AUTO_TRACK.spr", {well(120, 10)}) &&
+         // The thumb stands centred on its position.
+         pictures::Write(ui, "AUTO_GLIDE.spr", {Picture(10, 18, 5, 0, [](int x, int y) {
+                           return pictures::Edge(x, y, 10, 18) ? Rgb(120, 90, 40) : Rgb(230, 200, 120);
+                         })}) &&
+         pictures::Write(ui, "GUAJI_TITLE.spr", title(40, 110, 60, "自动挂机中")) &&
+         pictures::Write(ui, "GUAJI_TITLE2.spr", title(40, 70, 130, "跟随中"));
 }
 
 }  // namespace sampledata

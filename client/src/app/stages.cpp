@@ -222,7 +222,7 @@ bool Init(int) {
 void Exit() {
   // Auto-play ends with the stage (the status window and the HUD go with it).
   if (AutoFight::IsRunning()) AutoFight::Stop();
-  AutoFight::ResetRun();
+  AutoFight::ResetCharacter();
   // The character's settings and counters are written on leaving the game.
   if (g_systemConfig && g_character && g_character->id) g_systemConfig->Save(true);
   // The advanced auto-play settings of the character whose file was read.

@@ -71,15 +71,11 @@ void StartDrag(SlotBox* s) {
   DragItem::SetTarget(1);
 }
 
-// Takes what is dragged: items by their serial, skills by id (or, from the
-// auto-fight combo, by the player's skill number).
+// Takes what is dragged: items by their serial, skills by id.
 void Drop(SlotBox* s) {
   const DragItem& d = g_dragItem;
   if (d.kind == 2 || d.kind == 4) {
-    const LearnedSkill* learned = Learned(d.sourceId);
-    if (!learned && g_character)
-      learned = FindLearnedSkillByNumber(g_character->learnedSkills, static_cast<uint8_t>(d.sourceId));
-    s->SetContent(learned ? learned->skillId : d.sourceId, 2, -1);
+    s->SetContent(d.sourceId, 2, -1);
   } else {
     ItemList* bag = Bag();
     Item* item = bag ? bag->FindBySerial(static_cast<uint32_t>(d.sourceId)) : nullptr;

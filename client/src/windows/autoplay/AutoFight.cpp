@@ -25,6 +25,9 @@
 namespace {
 AutoFight* g_autoFight = nullptr;
 
+// The character's control restriction that keeps pets out of battle.
+constexpr uint8_t kNoPetsBit = 1 << 7;
+
 AutoFightMenu* Menu() { return g_mainMenu ? g_mainMenu->autoFightMenu : nullptr; }
 
 // The character's automatic-use rules take the basic window's recovery
@@ -180,6 +183,14 @@ void AutoFight::ResetRun() {
   f->petKeptResting = f->petReviveSent = 0;
 }
 
+void AutoFight::ResetCharacter() {
+  ResetRun();
+  AutoFight* f = Instance();
+  ClearPetSkill();
+  f->comboLimit = 3;
+  f->serverState = f->serverFlag = 0;
+}
+
 void AutoFight::Update() {
   AutoFight* f = Instance();
   ShareRecoveryItems(f);
@@ -282,7 +293,7 @@ void AutoFight::SetPetAuto(int mode, int keepResting) {
     if (TeamPanel::PetRows().empty()) {
       const int32_t selected = SlaveMenu::SelectedPet();
       const auto* pet = selected ? static_cast<const SlaveRecord*>(c->FindPet(selected)) : nullptr;
-      if (pet && !pet->dead && !c->HasRestriction(7)) {
+      if (pet && !pet->dead && !c->HasRestriction(kNoPetsBit)) {
         f->autoPet = static_cast<uint32_t>(selected);
         // The pet window's summon, rest and other buttons wait for the server's answer.
         if (SlaveMenu* window = SlaveMenu::Main()) window->SetBattleButtons(false, false, false, false);

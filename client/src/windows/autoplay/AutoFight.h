@@ -25,6 +25,10 @@ class AutoFight {
   // Forgets the run of an earlier character or entry without telling the
   // server: not running, basic mode, no start map, no auto pet.
   static void ResetRun();
+  // Leaving the world: the run forgotten, and what belongs to the character
+  // too (the pet skill, the server's combination limit and its two values),
+  // so the next character starts as a new one.
+  static void ResetCharacter();
   // Once a frame from the character's update.
   static void Update();
   static void SendStart();  // 64/62 {the advanced window's "advance" box}

@@ -26,6 +26,7 @@
 #include "client/src/windows/hud/SkillsMenu.h"
 #include "client/src/windows/hud/SystemConfig.h"
 #include "client/src/windows/pets/SlaveMenu.h"
+#include "platform/sys/clock.h"
 
 int AutoFightMenu::missingDraws[2] = {};
 
@@ -202,6 +203,8 @@ bool RecoveryTip(Component*, int x, int y, int, void* user) {
 // Drags from this window's item and pet skill slots: a drop on the world
 // goes nowhere.
 constexpr uint8_t kSlotDragSource = 17;
+// Drags from a combination slot: their position is the slot they left.
+constexpr uint8_t kComboDragSource = 16;
 
 // Starts dragging a bag item out of one of this window's item slots.
 bool BeginItemDrag(const Item* item) {
@@ -308,6 +311,15 @@ bool SkillTip(uint16_t skillId, int x, int y) {
   return true;
 }
 
+// A learned skill's uses left, written over its slot while its charge time lies ahead.
+void DrawSkillCount(Component* c, int formX, int formY, uint16_t skillId) {
+  const LearnedSkill* learned = g_character ? FindLearnedSkill(g_character->learnedSkills, skillId) : nullptr;
+  if (!learned || static_cast<int32_t>(learned->chargeTime - plat::TimeGetTime()) <= 0) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", learned->charge);
+  DrawNumber(c, formX, formY, text);
+}
+
 // The combination slots "skill0".."skill5".
 void DrawComboSlot(Component* c, int formX, int formY, int alpha, void* user) {
   const int n = static_cast<int>(reinterpret_cast<intptr_t>(user));
@@ -323,6 +335,7 @@ void DrawComboSlot(Component* c, int formX, int formY, int alpha, void* user) {
     if (e.slot != n) continue;
     const SkillRecord* record = FindSkill(g_skillTable, e.skillId);
     if (record) DrawSkillIcon(record, formX + c->x - 1, formY + c->y - 1, alpha, 0, 0, 1, nullptr, 0);
+    DrawSkillCount(c, formX, formY, e.skillId);
   }
 }
 
@@ -336,11 +349,13 @@ void OnComboEvent(ComponentEvent* e, void* user) {
   switch (e->type) {
     case COMPONENT_EVENT_TYPE_LEFT_DOWN:
       if (held && !g_dragItem.dragging) {
+        // As every skill drag: the skill id, then its number; this slot as the source's position.
         DragItemStart start;
-        start.sourceId = static_cast<int32_t>(held->number);
-        start.slot = n;
+        start.sourceId = held->skillId;
+        start.slot = static_cast<int32_t>(held->number);
         start.kind = 2;
-        start.source = 16;
+        start.source = kComboDragSource;
+        start.extra = n;
         const SkillRecord* record = FindSkill(g_skillTable, held->skillId);
         start.icon = record ? record->icon : 0;
         if (DragItem::Begin(start)) AutoFight::RemoveSkill(n);
@@ -348,11 +363,12 @@ void OnComboEvent(ComponentEvent* e, void* user) {
       break;
     case COMPONENT_EVENT_TYPE_LEFT_UP:
       if (g_dragItem.dragging && (g_dragItem.kind == 2 || g_dragItem.kind == 4)) {
-        const uint32_t number = static_cast<uint32_t>(g_dragItem.sourceId);
-        if (g_dragItem.source == 16 && held && g_dragItem.slot >= 0 && g_dragItem.slot < 6) {
+        // A skill drag carries the skill id first and the skill's number second.
+        const uint32_t number = static_cast<uint32_t>(g_dragItem.slot);
+        if (g_dragItem.source == kComboDragSource && held && g_dragItem.extra >= 0 && g_dragItem.extra < 6) {
           const uint32_t heldNumber = held->number;
           AutoFight::RemoveSkill(n);
-          AutoFight::AddSkill(heldNumber, static_cast<uint8_t>(g_dragItem.slot));
+          AutoFight::AddSkill(heldNumber, static_cast<uint8_t>(g_dragItem.extra));
         } else {
           AutoFight::RemoveSkill(n);
         }
@@ -426,13 +442,14 @@ void OnPetSkill(ComponentEvent* e, void*) {
   if (!e) return;
   AutoFight* f = AutoFight::Instance();
   if (e->type == COMPONENT_EVENT_TYPE_LEFT_UP && g_dragItem.dragging) {
-    if (g_dragItem.kind == 2 || g_dragItem.kind == 4) AutoFight::SetPetSkill(g_dragItem.sourceId);
+    if (g_dragItem.kind == 2 || g_dragItem.kind == 4) AutoFight::SetPetSkill(g_dragItem.slot);  // the skill's number
     DragItem::Clear();
     DragItem::ClearTarget();
   } else if (e->type == COMPONENT_EVENT_TYPE_LEFT_DOWN && !g_dragItem.dragging && f->petSkill != -1) {
     const SkillRecord* record = g_skillTable ? FindSkill(g_skillTable, f->petSkillId) : nullptr;
     DragItemStart start;
-    start.sourceId = f->petSkill;
+    start.sourceId = f->petSkillId;
+    start.slot = f->petSkill;
     start.kind = 2;
     start.source = kSlotDragSource;
     start.icon = record ? record->icon : 0;
@@ -449,6 +466,7 @@ void DrawPetSkill(Component* c, int formX, int formY, int alpha, void*) {
   if (f->petSkill == -1 || !g_skillTable) return;
   if (const SkillRecord* record = FindSkill(g_skillTable, f->petSkillId))
     DrawSkillIcon(record, formX + c->x, formY + c->y, alpha, 0, 0, 1, nullptr, 0);
+  DrawSkillCount(c, formX, formY, f->petSkillId);
 }
 
 bool PetSkillTip(Component*, int x, int y, int, void*) {

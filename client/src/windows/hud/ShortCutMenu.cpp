@@ -286,8 +286,10 @@ void ShortCutMenu::Drop(int index) {
   DragItem& d = g_dragItem;
   if (!d.dragging) return;
   int slot = index % 10, row = index / 10;
-  // From another slot of the bar: the source takes this slot's entry.
-  if (dragSource >= 0 && dragSource != index) {
+  // From another slot of the bar: the source takes this slot's entry. A drag
+  // of the bar that ended on another window left its source behind: only a
+  // drag the bar started swaps.
+  if (d.source == kDragSource && dragSource >= 0 && dragSource != index) {
     ShortcutEntry here = entries[index];
     UseShortcut(dragSource % 10, here.id, here.kind, dragSource / 10);
   }
