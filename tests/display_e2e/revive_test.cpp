@@ -35,6 +35,18 @@ constexpr int kStandX = 1050, kStandY = 900;
 constexpr int kBoxX = sampledata::kReviveX, kBoxY = sampledata::kReviveY;
 
 bool Red(Rgb p) { return p.r > 190 && p.g < 80 && p.b < 80; }
+bool BarFrame(Rgb p) { return std::abs(p.r - 49) < 10 && p.g < 10 && std::abs(p.b - 49) < 10; }  // (50, 0, 50)
+
+// The camera has come to rest on the hero: the top line of the hero's HP
+// bar frame (43 pixels) lies across the middle of the picture.
+bool HeroCentred(const worldrun::Screen& s) {
+  for (int y = 120; y < 320; ++y) {
+    int n = 0;
+    for (int x = 400 - 21; x <= 400 + 21; ++x) n += BarFrame(s.At(x, y)) ? 1 : 0;
+    if (n == 43) return true;
+  }
+  return false;
+}
 bool Gold(Rgb m) { return m.r > 170 && m.g > 130 && m.g < 190 && m.b > 50 && m.b < 110; }  // (200,160,80)
 
 class Field {
@@ -57,6 +69,8 @@ class Field {
   // Points at a monster standing at (mapX, mapY) until the attack cursor
   // (a red edge) shows; false when it never does.
   bool AimAt(int mapX, int mapY, int* x, int* y) {
+    // The camera follows a walk with a lag.
+    s_.WaitFor([&] { return HeroCentred(s_); }, 10000);
     for (int dy : {-20, -35, -5, -50}) {
       *x = ScreenX(mapX), *y = ScreenY(mapY) + dy;
       s_.MoveTo(*x, *y);
@@ -168,7 +182,7 @@ bool Walks(worldrun::WorldRun& w, Field& field, int mapX, int mapY, gp::MoveLeg*
 
 // Dying by the wolf king and starting the field again for the second death
 // take some 70 seconds under Xvfb; one client start serves both revivals.
-TEST(Revive, TheDeadHeroRevivesInPlaceAndAtTheRevivePointAndWalks) {
+TEST(Revive, TheDeadHeroRevivesAtTheRevivePointAndInPlaceAndWalks) {
   worldrun::WorldRun w;
   WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
@@ -190,22 +204,8 @@ TEST(Revive, TheDeadHeroRevivesInPlaceAndAtTheRevivePointAndWalks) {
   ASSERT_TRUE(testsupport::WaitForStderrCount(*w.client, "game menu closed\n", closed + 1, 5000));
   ASSERT_TRUE(s.WaitFor([&] { return DeathBoxShown(s); })) << "the death box went with the game menu";
 
-  // "原地复活": the field's 九转还魂丹 is in the bag, so the bare request goes
-  // at once; the hero stands where it fell, whole.
-  s.Click(kBoxX + 130 + 45, kBoxY + 64 + 9);
-  gp::Frame inPlace;
-  ASSERT_TRUE(w.peer.WaitForFrame(64, 42, 10000, &inPlace)) << "\"原地复活\" sent nothing\n" << w.client->Stderr();
-  EXPECT_EQ(inPlace.body, std::vector<uint8_t>(10, 0)) << "a bare command carries ten zero bytes";
-  ASSERT_TRUE(s.WaitFor([&] { return !DeathBoxShown(s); })) << "the death box stays after the revival";
-  EXPECT_TRUE(s.WaitFor([&] { return HpFillEnd(s) > 100; })) << "the HP bar ends at " << HpFillEnd(s);
-  gp::MoveLeg leg;
-  ASSERT_TRUE(Walks(w, field, kStandX, kStandY, &leg)) << "the revived hero does not walk";
-  ASSERT_TRUE(field.Arrive(kStandX, kStandY));
-
-  // The second death. The world opens the battlefield's sign-up to the dead
-  // hero: it stays dead, its box stays, and a click walks nowhere.
-  DieByTheKing(w, field);
-  if (HasFatalFailure()) return;
+  // The world opens the battlefield's sign-up to the dead hero: it stays
+  // dead, its box stays, and a click walks nowhere.
   const size_t lines = gp::CountFrames(w.peer.Received(), 68, 1);
   ASSERT_TRUE(worldrun::Say(s, "演示 战场")) << "the chat input";
   ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 68, 1) > lines; },
@@ -228,10 +228,24 @@ TEST(Revive, TheDeadHeroRevivesInPlaceAndAtTheRevivePointAndWalks) {
   ASSERT_TRUE(s.WaitFor([&] { return !DeathBoxShown(s); })) << "the death box stays after the revival";
   EXPECT_TRUE(s.WaitFor([&] { return HpFillEnd(s) > 100; })) << "the HP bar ends at " << HpFillEnd(s);
   field.Place(gp::ReviveScene::kRevivePointX, gp::ReviveScene::kRevivePointY);
+  gp::MoveLeg leg;
   ASSERT_TRUE(field.WalkTo(gp::ReviveScene::kRevivePointX - 120, gp::ReviveScene::kRevivePointY, &leg))
       << "the revived hero does not walk";
   EXPECT_LT(std::abs(leg.fromX - gp::ReviveScene::kRevivePointX), 24) << leg.fromX;
   EXPECT_LT(std::abs(leg.fromY - gp::ReviveScene::kRevivePointY), 24) << leg.fromY;
+  ASSERT_TRUE(field.Arrive(gp::ReviveScene::kRevivePointX - 120, gp::ReviveScene::kRevivePointY));
+
+  // The second death. "原地复活": the field's 九转还魂丹 is in the bag, so the
+  // bare request goes at once; the hero stands where it fell, whole.
+  DieByTheKing(w, field);
+  if (HasFatalFailure()) return;
+  s.Click(kBoxX + 130 + 45, kBoxY + 64 + 9);
+  gp::Frame inPlace;
+  ASSERT_TRUE(w.peer.WaitForFrame(64, 42, 10000, &inPlace)) << "\"原地复活\" sent nothing\n" << w.client->Stderr();
+  EXPECT_EQ(inPlace.body, std::vector<uint8_t>(10, 0)) << "a bare command carries ten zero bytes";
+  ASSERT_TRUE(s.WaitFor([&] { return !DeathBoxShown(s); })) << "the death box stays after the revival";
+  EXPECT_TRUE(s.WaitFor([&] { return HpFillEnd(s) > 100; })) << "the HP bar ends at " << HpFillEnd(s);
+  ASSERT_TRUE(Walks(w, field, kStandX, kStandY, &leg)) << "the revived hero does not walk";
   EXPECT_EQ(w.Stop(), 0);
 }
 
