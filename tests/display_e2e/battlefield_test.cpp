@@ -7,6 +7,7 @@
 // and the client's standard error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -244,6 +245,71 @@ TEST(Battlefield, TheDemoInvitesFillsThePlayerTableAndGivesTheBattleBag) {
     bagShown = s.WaitFor([&] { return PanelAt(s, sampledata::kWarBagX, sampledata::kWarBagY, 184); }, 2500);
   }
   EXPECT_TRUE(bagShown) << "no battle bag";
+  EXPECT_EQ(w.Stop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The width of the bright text in a cell of the player table: the first
+// row's "结果" column.
+int ResultWidth(const worldrun::Screen& s) {
+  const int x0 = 60 + 8 + 72 * 8, y0 = 100 + 46;
+  int left = 1000, right = -1;
+  for (int y = y0; y < y0 + 18; ++y)
+    for (int x = x0; x < x0 + 70; ++x)
+      if (Bright(s.At(x, y))) left = std::min(left, x), right = std::max(right, x);
+  return right < 0 ? 0 : right - left + 1;
+}
+
+// The battle of "演示 战场" ends twenty seconds after the sign-up (the
+// world's preparation time), so this test waits that long. The player table
+// then shows each row's result; it closes by its "x" and, opened again by
+// the next row, by Esc; further Escs close what else is open until the
+// game menu opens.
+TEST(Battlefield, ThePlayerTableShowsTheResultAndClosesByItsXAndByEsc) {
+  worldrun::WorldRun w;
+  WORLDRUN_ENTER_OR_SKIP(w);
+  worldrun::Screen& s = *w.screen;
+  ASSERT_TRUE(worldrun::Say(s, "演示 战场")) << "the chat input";
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no invitation\n" << w.client->Stderr();
+  gp::SignUp signUp;
+  bool signed_ = false;
+  for (int attempt = 0; attempt < 3 && !signed_; ++attempt) {
+    s.Click(kBoxOkX, kBoxOkY);
+    signed_ = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) { return gp::ReadSignUp(f, &signUp); }, 8000);
+  }
+  ASSERT_TRUE(signed_) << "the invitation's OK signed nothing";
+  ASSERT_TRUE(s.WaitFor([&] { return PanelAt(s, 60, 100, 680); })) << "no player table";
+  // While the battle runs the hero's row says "进行中" (three characters).
+  int running = 0;
+  ASSERT_TRUE(s.WaitFor([&] { return (running = ResultWidth(s)) >= 30; })) << "no result cell: " << running;
+  // The end: "胜利", two characters.
+  int ended = 0;
+  EXPECT_TRUE(s.WaitFor([&] { return (ended = ResultWidth(s)) > 0 && ended <= running - 8; }, 45000))
+      << "the result stays as it was while the battle ran: " << ended << " px wide";
+
+  // Its "x" closes it.
+  bool closed = false;
+  for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+    s.Click(60 + 656 + 9, 100 + 4 + 9);
+    closed = s.WaitFor([&] { return !PanelAt(s, 60, 100, 680); }, 5000);
+  }
+  ASSERT_TRUE(closed) << "the player table's \"x\" does not close it";
+  // A further row opens it again (the map's script); Esc closes it.
+  ASSERT_TRUE(w.peer.Send(64, 93, gp::BattlePlayerValueBody(9199, "x")));
+  ASSERT_TRUE(s.WaitFor([&] { return PanelAt(s, 60, 100, 680); })) << "the table did not open again";
+  ASSERT_TRUE(s.Tap("Escape"));
+  EXPECT_TRUE(s.WaitFor([&] { return !PanelAt(s, 60, 100, 680); }, 5000)) << "Esc does not close the player table";
+  // Each further Esc closes the next window in front, then the game menu opens.
+  const int opened = testsupport::StderrCount(*w.client, "game menu opened\n");
+  bool menu = false;
+  for (int attempt = 0; attempt < 8 && !menu; ++attempt) {
+    s.Tap("Escape");
+    menu = testsupport::WaitForStderrCount(*w.client, "game menu opened\n", opened + 1, 3000);
+  }
+  EXPECT_TRUE(menu) << "Esc never reaches the game menu\n" << w.client->Stderr();
   EXPECT_EQ(w.Stop(), 0);
 }
 

@@ -509,4 +509,22 @@ TEST_F(SampleForms, TheAutoPlayWindowShowsEveryPartItsPagesBindAndTheStripKeepsC
   }
 }
 
+// A dead hero may meet the team invitation ("tishikuang") and, reviving on
+// the spot, the price question (the message box) and the game menu
+// ("syetem"): the death box ("siwangmsg") lies beside each of them, so
+// none hides its buttons.
+TEST_F(SampleForms, TheDeathBoxLiesBesideTheBoxesThatComeWithDeath) {
+  Form* death = ui_->GetForm("siwangmsg");
+  ASSERT_NE(death, nullptr);
+  Box box{};
+  ASSERT_TRUE(PictureAt(death->sprName, death->x, death->y, &box));
+  for (const char* name : {"tishikuang", "messagebox", "syetem"}) {
+    Form* other = ui_->GetForm(name);
+    ASSERT_NE(other, nullptr) << name;
+    Box b{};
+    ASSERT_TRUE(PictureAt(other->sprName, other->x, other->y, &b)) << name;
+    EXPECT_FALSE(box.Meets(b)) << "the death box " << box.Text() << " meets " << name << " " << b.Text();
+  }
+}
+
 }  // namespace

@@ -73,9 +73,6 @@ bool ReadPickupRequest(const Frame& f, std::vector<uint32_t>* ids) {
   return true;
 }
 
-bool IsReviveAtHome(const Frame& f) { return f.main == 64 && f.sub == 20; }
-bool IsReviveInPlace(const Frame& f) { return f.main == 64 && f.sub == 42; }
-
 bool ReadRepairRequest(const Frame& f, RepairRequest* out) {
   if (!Is(f, 64, 65, 9)) return false;
   out->equipment = GetU32(f.body.data());
@@ -273,12 +270,6 @@ bool AutoplayScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       }
       std::printf("pick-up asked for ground item %u\n", item);
     }
-  } else if (IsReviveAtHome(f) || IsReviveInPlace(f)) {
-    peer->Send(64, 12, Vitals(heroId, kHeroMaxHp, kHeroMaxHp, 100, 100));
-    PlayerAction up;
-    up.id = heroId, up.actionState = 0, up.direction = 4;
-    peer->Send(65, 11, PlayerActionBody(up));
-    std::printf("hero revival asked (%s)\n", IsReviveInPlace(f) ? "in place" : "at home");
   } else if (RepairRequest r; ReadRepairRequest(f, &r)) {
     std::printf("repair of %u with %u asked\n", r.equipment, r.tool);
   } else if (ReadDestroyRequest(f, &id)) {

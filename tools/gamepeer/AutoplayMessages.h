@@ -41,9 +41,6 @@ bool ReadMonsterHit(const Frame& f, uint32_t* monsterId);
 // Advanced auto-play's requests from the client.
 // 64/113 {u8 n, n × u32 ground-item id, 4 zero bytes}: pick these up.
 bool ReadPickupRequest(const Frame& f, std::vector<uint32_t>* ids);
-// 64/20 (revive at the home point) and 64/42 (revive in place): bare commands.
-bool IsReviveAtHome(const Frame& f);
-bool IsReviveInPlace(const Frame& f);
 // 64/65 {u32 equipment serial, u32 tool serial, u8 0}: mend one piece with a tool.
 struct RepairRequest {
   uint32_t equipment = 0, tool = 0;

@@ -35,7 +35,9 @@ bool ReadSkillRequest(const Frame& f, SkillRequest* out) {
 }
 
 ReviveRequest ReadReviveRequest(const Frame& f) {
-  if (f.main != 64 || !f.body.empty()) return ReviveRequest::kNone;
+  if (f.main != 64) return ReviveRequest::kNone;
+  for (uint8_t b : f.body)
+    if (b != 0) return ReviveRequest::kNone;
   if (f.sub == 20) return ReviveRequest::kAtRevivePoint;
   if (f.sub == 42) return ReviveRequest::kWithItem;
   if (f.sub == 126) return ReviveRequest::kForIngots;

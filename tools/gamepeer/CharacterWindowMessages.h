@@ -22,8 +22,9 @@ struct SkillRequest {
 };
 bool ReadSkillRequest(const Frame& f, SkillRequest* out);
 
-// The revive requests, header only: 64/20 back at the revive point, 64/42
-// with a revive item, 64/126 for gold ingots.
+// The revive requests, bare commands (no body, or the ten zero bytes of a
+// bare command): 64/20 back at the revive point, 64/42 with a revive item,
+// 64/126 for gold ingots.
 enum class ReviveRequest { kNone, kAtRevivePoint, kWithItem, kForIngots };
 ReviveRequest ReadReviveRequest(const Frame& f);
 

@@ -30,6 +30,9 @@ class FightScene {
   void Enter(uint32_t heroId, int32_t heroHp, int32_t money);
   // The hero's HP as the fight has left it.
   int32_t HeroHp() const { return heroHp_; }
+  // The hero's HP and place as another scene left them (a death, a revival).
+  void SetHeroHp(int32_t hp) { heroHp_ = hp; }
+  void PlaceHero(uint16_t x, uint16_t y) { heroX_ = x, heroY_ = y; }
   // "演示 战斗" in the say channel: the field's monsters come back whole, the
   // hero learns 治疗术 (77/1) and is told how to fight. True when it was that.
   bool Handle(GamePeer* peer, const Frame& f, CreatureScene* creatures);

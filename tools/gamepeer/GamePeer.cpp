@@ -292,7 +292,9 @@ bool GamePeer::Send(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body,
   if (main == 65 && sub == 11 && body.size() >= 5 &&
       (body[0] | body[1] << 8 | body[2] << 16 | static_cast<uint32_t>(body[3]) << 24) == hero)
     heroState_ = body[4];
-  if (const uint8_t stance = ServiceStance(main, sub); stance && !IsNpcState(heroState_)) SendHeroState(stance);
+  // A dead hero takes no service: it keeps lying (the client then closes the window at once).
+  if (const uint8_t stance = ServiceStance(main, sub); stance && !IsNpcState(heroState_) && heroState_ != kDeadState)
+    SendHeroState(stance);
   const bool sent = SendFrame(main, sub, body, scramble);
   if (main == 74 && sub == 2 && IsNpcState(heroState_) && heroState_ != 13) SendHeroState(0);
   return sent;

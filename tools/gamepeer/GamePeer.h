@@ -132,7 +132,7 @@ class GamePeer {
   // (74/2) is followed by 65/11 setting the hero standing. With
   // endOnClientClose the client's word that the service ended
   // (NpcStance.h EndsService) also sets the hero standing, as the frame
-  // arrives. Hero 0 stops it.
+  // arrives. A dead hero (state 6) is left lying. Hero 0 stops it.
   void KeepNpcStance(uint32_t heroId, bool endOnClientClose = false);
   // A hero at an NPC service is set standing (65/11 state 0) when the
   // client's frame ends the service. True when it was.
@@ -183,6 +183,7 @@ class GamePeer {
   std::atomic<uint32_t> stanceHero_{0};
   std::atomic<bool> endStanceOnClose_{false};
   uint8_t heroState_ = 0;  // under stanceLock_
+  static constexpr uint8_t kDeadState = 6;
 };
 
 // A datagram as it goes on the wire: tag, payload length, CRC-16, the frame.

@@ -182,6 +182,15 @@ void WorldPeer::PlayDemo(Demo demo) {
   }
 }
 
+bool WorldPeer::AnswerRevive(const Frame& f) {
+  int32_t hp = 0;
+  bool moved = false;
+  if (!revive_.Handle(peer_, f, heroId_, &hp, &moved)) return false;
+  if (hp > 0) fight_.SetHeroHp(hp);
+  if (moved) fight_.PlaceHero(ReviveScene::kRevivePointX, ReviveScene::kRevivePointY);
+  return true;
+}
+
 void WorldPeer::Run(const volatile bool* stop) {
   uint16_t nextKey = 0x3A51, key = 0;
   Account* account = nullptr;
@@ -267,6 +276,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (DescribeForgeRequest(f)) {
           AnswerForgeOpenRequest(peer_, f);
         } else if (DescribeTeamRequest(f)) {
+        } else if (AnswerRevive(f)) {
         } else if (DescribeCharacterWindowRequest(f)) {
         } else if (DescribeSettingsRequest(f)) {
         } else if (DescribeExitRequest(f)) {
@@ -304,9 +314,14 @@ void WorldPeer::Run(const volatile bool* stop) {
     creatures_.Tick(peer_);
     fight_.Tick(peer_, &creatures_);
     autoplay_.Tick(peer_);
-    if (autoplay_.TakeHeroKilled()) casts_.Cancel(peer_);
+    if (autoplay_.TakeHeroKilled()) {
+      casts_.Cancel(peer_);
+      revive_.HeroDied();
+      fight_.SetHeroHp(0);
+    }
     casts_.Tick(peer_);
     if (autoplay_.TakeVillageCleared()) {
+      revive_.GivePills(peer_);
       for (uint32_t id : CreatureScene::kMonsters) {
         uint16_t x = 0, y = 0;
         creatures_.Where(id, &x, &y);

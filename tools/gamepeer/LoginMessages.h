@@ -22,6 +22,7 @@
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 #include "tools/gamepeer/RankingMessages.h"
+#include "tools/gamepeer/ReviveMessages.h"
 #include "tools/gamepeer/WarMessages.h"
 #include "tools/gamepeer/AutoplayMessages.h"
 #include "tools/gamepeer/ActivityMessages.h"
@@ -104,6 +105,9 @@ class WorldPeer {
   // Creation, the country choice, the matrix card and the safe lock; true
   // when the frame was one of theirs.
   bool HandleAccountFrame(const Frame& f, Account*& account, uint16_t key);
+  // The death box's requests while the hero lies dead (ReviveScene); true
+  // when the frame was one of them.
+  bool AnswerRevive(const Frame& f);
   // Plays the demonstration the hero asked for in the chat.
   void PlayDemo(Demo demo);
   GamePeer* peer_;
@@ -134,6 +138,7 @@ class WorldPeer {
   WarScene war_;
   NpcScene npcs_;
   AutoplayScene autoplay_;
+  ReviveScene revive_;
   ActivityScene activities_;
   CraftAuctionScene craftAuction_;
   FinderScene finder_;

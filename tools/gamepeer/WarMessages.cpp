@@ -162,16 +162,21 @@ bool WarScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     flag[0].serial = kWarFlagSerial, flag[0].templateId = kWarFlagTemplate, flag[0].cell = 0;
     peer->Send(73, 1, ItemRecords(flag));
     // The battle's player table, one row a player, filled by the map's script.
-    const std::string side = kForceNames[force], rival = kForceNames[(force + 1) % 3];
-    peer->Send(64, 93, BattlePlayerValueBody(heroId_, "勇者_天瑞_12_刀客_3_0_120_" + side + "_进行中"));
-    peer->Send(64, 93, BattlePlayerValueBody(kComradeA, "铁壁_天瑞_15_枪客_5_1_180_" + side + "_进行中"));
-    peer->Send(64, 93, BattlePlayerValueBody(kComradeB, "长风_天瑞_14_弓手_2_2_90_" + side + "_进行中"));
-    peer->Send(64, 93, BattlePlayerValueBody(kRival, "敌将_万梁_16_刀客_4_3_150_" + rival + "_进行中"));
+    SendPlayerTable(peer, "进行中", "进行中");
     std::printf("war demo: battle bag and player table sent\n");
   }
   step_ = 1;
   startedMs_ = WarNowMs();
   return true;
+}
+
+void WarScene::SendPlayerTable(GamePeer* peer, const std::string& ours, const std::string& theirs) {
+  const uint8_t force = static_cast<uint8_t>(side_ - 7);
+  const std::string side = kForceNames[force], rival = kForceNames[(force + 1) % 3];
+  peer->Send(64, 93, BattlePlayerValueBody(heroId_, "勇者_天瑞_12_刀客_3_0_120_" + side + "_" + ours));
+  peer->Send(64, 93, BattlePlayerValueBody(kComradeA, "铁壁_天瑞_15_枪客_5_1_180_" + side + "_" + ours));
+  peer->Send(64, 93, BattlePlayerValueBody(kComradeB, "长风_天瑞_14_弓手_2_2_90_" + side + "_" + ours));
+  peer->Send(64, 93, BattlePlayerValueBody(kRival, "敌将_万梁_16_刀客_4_3_150_" + rival + "_" + theirs));
 }
 
 void WarScene::Tick(GamePeer* peer) {
@@ -186,7 +191,11 @@ void WarScene::Tick(GamePeer* peer) {
   WarTerminated(&score, "500");
   peer->Send(64, 93, score);
   peer->Send(108, 8, {});
-  if (demo_) peer->Send(73, 45, {0});  // back to the ordinary bag
+  if (demo_) {
+    peer->Send(73, 45, {0});  // back to the ordinary bag
+    // The player table keeps its rows: each takes the battle's result.
+    SendPlayerTable(peer, "胜利", "失败");
+  }
   demo_ = false;
   std::printf("war demo: battle won and ended\n");
 }

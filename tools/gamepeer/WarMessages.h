@@ -66,6 +66,9 @@ class WarScene {
   void Tick(GamePeer* peer);
 
  private:
+  // The battle's player table (64/93 "warplayer", one row a player), the
+  // hero's side with the result `ours`, the rival with `theirs`.
+  void SendPlayerTable(GamePeer* peer, const std::string& ours, const std::string& theirs);
   uint32_t heroId_ = 0;
   uint8_t side_ = 7;
   int step_ = 0;  // 0 idle, 1 battle running, 2 ended

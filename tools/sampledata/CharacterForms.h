@@ -13,7 +13,9 @@ namespace sampledata {
 
 // The skill window stands left of the auto-play window: skills are dragged from one into the other.
 constexpr int kSkillsX = 60, kSkillsY = 60;
-constexpr int kReviveX = 280, kReviveY = 200;
+// The death box stands left of the middle: the team invitation, the message
+// box (the revive price question) and the game menu open in the middle.
+constexpr int kReviveX = 8, kReviveY = 184;
 constexpr int kLevelCapX = 300, kLevelCapY = 120;
 constexpr int kInformationX = 40, kInformationY = 60;
 

@@ -31,6 +31,7 @@ WarphMenu* WarphMenu::Create() {
   s_instance = w;
   w->form = war::FindForm("warph");
   if (!w->form) return w;
+  if (Component* c = war::Find(w->form, "close")) c->SetEventCallback(OnClose, w);
   Component* rows[kRows] = {};
   for (int d = 1; d <= kRows; ++d) rows[d - 1] = war::Findf(w->form, "p%d", d);
   for (Component* c : rows)
@@ -48,6 +49,7 @@ WarphMenu* WarphMenu::Create() {
 void WarphMenu::Destroy(WarphMenu* w) {
   if (!w) return;
   if (s_instance == w) s_instance = nullptr;
+  if (Component* c = war::Find(w->form, "close"); c && c->eventUser == w) c->SetEventCallback(nullptr, nullptr);
   if (w->form) w->form->Close(true);
   delete w->list;
   if (w->bar) w->bar->Free();
@@ -56,6 +58,12 @@ void WarphMenu::Destroy(WarphMenu* w) {
 
 void WarphMenu::Open() {
   if (form) form->Open(false);
+}
+
+void WarphMenu::OnClose(ComponentEvent* e, void* user) {
+  if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
+  auto* w = static_cast<WarphMenu*>(user);
+  if (w->form) w->form->Close(true);
 }
 
 int WarphMenu::InsertPlayer(int id, const char* text, int r, int g, int b) {

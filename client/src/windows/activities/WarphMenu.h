@@ -37,6 +37,8 @@ class WarphMenu {
   ScrollBar* bar = nullptr;
 
  private:
+  // "close" (its "x", and Esc) closes the table; the rows stay.
+  static void OnClose(ComponentEvent* e, void* user);
   static WarphMenu* s_instance;
 };
 

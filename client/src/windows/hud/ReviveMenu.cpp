@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "client/src/data/IniKeyMap.h"
+#include "client/src/net/INetClientMgr.h"
+#include "client/src/net/ITCPClient.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemList.h"
 #include "client/src/render/PixelOps.h"
@@ -50,6 +52,13 @@ void ReviveMenu::Close() {
   if (form) form->Close(true);
 }
 
+namespace {
+// The requests are bare commands (ten zero bytes after the header).
+void SendBare(uint8_t sub) {
+  if (g_tcpClient) g_tcpClient->sendCommand(64, sub, true, true);
+}
+}  // namespace
+
 int ReviveMenu::Price() const { return settings ? settings->GetInt("Revive_RMB", kDefaultPrice) : kDefaultPrice; }
 
 void ReviveMenu::Update(int, int) {
@@ -61,7 +70,7 @@ void ReviveMenu::Update(int, int) {
     if (bar) bar->Bind(&barMaximum, &barValue);
   }
   if (priceBox && priceBox->result != -1) {
-    if (priceBox->result == 0) hud::Send(64, 126, nullptr, 0);
+    if (priceBox->result == 0) SendBare(126);
     MsgBox::Destroy(priceBox);
     priceBox = nullptr;
   }
@@ -70,7 +79,7 @@ void ReviveMenu::Update(int, int) {
 void ReviveMenu::ReviveHere() {
   ItemList* items = g_character ? g_character->activeList : nullptr;
   if (items && items->FindByType(kReviveItemType, false)) {
-    hud::Send(64, 42, nullptr, 0);
+    SendBare(42);
     return;
   }
   const int price = Price();
@@ -85,7 +94,7 @@ void ReviveMenu::ReviveHere() {
 }
 
 void ReviveMenu::OnReturn(ComponentEvent* e, void*) {
-  if (e->type == COMPONENT_EVENT_TYPE_CLICK) hud::Send(64, 20, nullptr, 0);
+  if (e->type == COMPONENT_EVENT_TYPE_CLICK) SendBare(20);
 }
 
 void ReviveMenu::OnReviveHere(ComponentEvent* e, void* user) {

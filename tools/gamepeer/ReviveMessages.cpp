@@ -1,0 +1,50 @@
+#include "tools/gamepeer/ReviveMessages.h"
+
+#include <cstdio>
+
+#include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/CharacterWindowMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PlayerMessages.h"
+
+namespace gamepeer {
+
+void ReviveScene::GivePills(GamePeer* peer) {
+  std::vector<WireItem> pill(1);
+  pill[0].serial = kPillSerial, pill[0].templateId = kPillTemplate, pill[0].cell = 34, pill[0].count = kPills;
+  peer->Send(73, 1, ItemRecords(pill));
+  pills_ = kPills;
+  std::printf("%u revive pills given\n", static_cast<unsigned>(kPills));
+}
+
+bool ReviveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId, int32_t* hp, bool* moved) {
+  const ReviveRequest r = ReadReviveRequest(f);
+  if (r == ReviveRequest::kNone) return false;
+  static const char* const kWays[4] = {"", "at the revive point", "with a revive item", "for gold ingots"};
+  if (!dead_ || !heroId) {
+    std::printf("revive %s asked while alive: nothing\n", kWays[static_cast<int>(r)]);
+    return true;
+  }
+  if (r == ReviveRequest::kWithItem) {
+    if (pills_ == 0) {
+      std::printf("revive with a revive item asked without one: nothing\n");
+      return true;
+    }
+    if (--pills_ > 0)
+      peer->Send(73, 26, StackCount(kPillSerial, pills_));
+    else
+      peer->Send(73, 3, ItemSerial(kPillSerial));
+  }
+  *moved = r == ReviveRequest::kAtRevivePoint;
+  if (*moved) peer->Send(65, 29, PlayerPushBody(heroId, kRevivePointX, kRevivePointY, 0));
+  *hp = kMaxHp;
+  peer->Send(64, 12, Vitals(heroId, kMaxHp, kMaxHp, 100, 100));
+  PlayerAction up;
+  up.id = heroId, up.actionState = 0, up.direction = 4;
+  peer->Send(65, 11, PlayerActionBody(up));
+  dead_ = false;
+  std::printf("revive %s: the hero stands with %d HP\n", kWays[static_cast<int>(r)], kMaxHp);
+  return true;
+}
+
+}  // namespace gamepeer
