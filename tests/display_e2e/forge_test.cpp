@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ForgeMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/MapRequests.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/ForgeForms.h"
@@ -260,6 +262,52 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
   // At the eighth star the run ends: no fourth request after the bar's time.
   EXPECT_FALSE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return requests(got).size() > startedAt + 3; },
                                         6000));
+}
+
+}  // namespace
+namespace {
+
+// The soul-bind window opened by the server (the hero in the work stance)
+// closes by its "x" and by Esc: the client tells the server, the work ends,
+// the hero walks, and the server's next 117/0 opens the window again. About
+// twenty seconds: two openings, each closing followed by a walk.
+TEST(Forge, TheSoulBindWindowClosesByXAndByEscAndTheHeroWalksAndItOpensAgain) {
+  worldrun::WorldRun w;
+  WORLDRUN_ENTER_OR_SKIP(w);
+  worldrun::Screen& s = *w.screen;
+  const Point close = In(sampledata::kForgeBagX + 220 + 8, sampledata::kBagCellsY - 44 + 8);
+  const struct {
+    const char* way;
+    std::function<void()> close;
+  } ways[] = {
+      {"x", [&] { s.Click(close.x, close.y); }},
+      {"Esc", [&] { s.Tap("Escape"); }},
+  };
+  for (const auto& way : ways) {
+    w.peer.Send(gp::kBindMain, 0, {});
+    ASSERT_TRUE(s.WaitFor([&] { return TabHighlight(s, 4) > 10; })) << "no soul-bind window before " << way.way << "\n"
+                                                                    << w.client->Stderr();
+    const size_t from = w.peer.Received().size();
+    way.close();
+    EXPECT_TRUE(s.WaitFor([&] { return TabHighlight(s, 4) == 0; }, 8000)) << "the window stays after " << way.way;
+    EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
+      for (size_t i = from; i < got.size(); ++i)
+        if (gp::ReadForgeClosed(got[i], gp::kBindMain)) return true;
+      return false;
+    }, 8000)) << way.way << " sent no close message";
+    // The camera follows the hero: open ground 100 pixels left of him.
+    bool walked = false;
+    for (int attempt = 0; attempt < 3 && !walked; ++attempt) {
+      const size_t before = w.peer.Received().size();
+      s.Click(300, 290);
+      walked = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
+        for (size_t i = before; i < got.size(); ++i)
+          if (gp::MoveLeg leg; gp::ReadMoveLeg(got[i], &leg)) return true;
+        return false;
+      }, 5000);
+    }
+    EXPECT_TRUE(walked) << "the hero does not walk after " << way.way << "\n" << w.client->Stderr();
+  }
 }
 
 }  // namespace

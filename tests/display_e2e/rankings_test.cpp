@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -328,6 +329,65 @@ TEST(Rankings, TheOpenWindowTakesTheDrawAndTheClickBeforeTheMapFrame) {
     EXPECT_FALSE(gamepeer::ReadMoveLeg(got[i], &leg)) << "the click walked the hero to (" << leg.toX << ", " << leg.toY
                                                       << ")";
   }
+}
+
+}  // namespace
+namespace {
+
+// Each ranking window closes by Esc and by its "x", and a later Esc opens
+// the game menu (no window of them is left holding it). The row under the
+// map frame hides itself when one of its buttons opens a window; a new map
+// shows it again. About forty seconds: eight openings and closings, two of
+// them after a map change.
+TEST(Rankings, EachRankingWindowClosesByEscAndByItsXAndEscThenOpensTheGameMenu) {
+  worldrun::WorldRun w;
+  WORLDRUN_ENTER_OR_SKIP(w);
+  worldrun::Screen& s = *w.screen;
+  w.peer.Send(64, 17, gamepeer::LevelUp(7, 20, 0, 1000, 0));
+  const struct {
+    const char* name;
+    int buttonX, buttonY;
+    int formX, formY;
+    int closeX;  // the "x" inside the form, its top at 4
+    bool underRow;
+  } windows[] = {
+      {"排行", kOrderX, kOrderY, sampledata::kRankX, sampledata::kRankY, 534, false},
+      {"人气", kRenqiX, kRenqiY, sampledata::kRenqiX, sampledata::kRenqiY, 334, false},
+      {"魅力", kMeiliButtonX, kRankRowY, sampledata::kOrder2X, sampledata::kOrder2Y, 654, true},
+      {"装备", kZhuangbeiButtonX, kRankRowY, sampledata::kZhuangbeiX, sampledata::kZhuangbeiY, 494, true},
+  };
+  int map = 1;
+  for (const auto& win : windows) {
+    auto shown = [&] { return PanelEdge(s, win.formX, win.formY); };
+    const struct {
+      const char* way;
+      std::function<void()> close;
+    } ways[] = {
+        {"Esc", [&] { s.Tap("Escape"); }},
+        {"x", [&] { s.Click(win.formX + win.closeX + 8, win.formY + 4 + 9); }},
+    };
+    for (const auto& way : ways) {
+      if (win.underRow) {
+        gamepeer::MapChange change;
+        change.mapIndex = map = 3 - map, change.x = 640, change.y = 480;
+        ASSERT_TRUE(w.peer.Send(64, 18, gamepeer::MapChangeBody(change)));
+      }
+      ASSERT_TRUE(s.WaitFor([&] {
+        if (!shown()) s.Click(win.buttonX, win.buttonY);
+        return s.WaitFor(shown, 1500);
+      }, 20000)) << win.name << ": no window before " << way.way << "\n" << w.client->Stderr();
+      way.close();
+      EXPECT_TRUE(s.WaitFor([&] { return !shown(); }, 8000)) << win.name << " stays after " << way.way;
+      EXPECT_EQ(w.client->Stderr().find("game menu opened"), std::string::npos)
+          << win.name << ": " << way.way << " opened the game menu";
+    }
+  }
+  bool menu = false;
+  for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+    s.Tap("Escape");
+    menu = w.client->WaitForText("", "game menu opened", 5000);
+  }
+  EXPECT_TRUE(menu) << "Esc opens no game menu";
 }
 
 }  // namespace

@@ -109,13 +109,13 @@ class SampleForms : public ::testing::Test {
     }
     return out;
   }
-  // The colour of a picture's pixel at (x, y) of its first frame, -1 where
-  // it is clear or outside.
-  static int PixelOf(const char* name, int x, int y) {
+  // The colour of a picture's pixel at (x, y) of a frame (the first by
+  // default), -1 where it is clear or outside.
+  static int PixelOf(const char* name, int x, int y, int frame = 0) {
     Sprite* s = name && *name ? LoadSprite(name, true) : nullptr;
     if (!s) return -1;
     int out = -1;
-    const SpriteFrame* f = s->frameCount > 0 && s->version == 1 ? s->frames[0] : nullptr;
+    const SpriteFrame* f = frame < s->frameCount && s->version == 1 ? s->frames[frame] : nullptr;
     if (f && x >= 0 && y >= 0 && x < f->width && y < f->height) {
       const uint8_t* p = f->rows[y];
       for (int pos = 0;;) {
@@ -528,3 +528,23 @@ TEST_F(SampleForms, TheDeathBoxLiesBesideTheBoxesThatComeWithDeath) {
 }
 
 }  // namespace
+
+// The map frame's auction button blinks by drawing its picture's frames over
+// the whole button, its caption with it: both frames carry the word in a
+// light ink on their face, so the button says what it opens, lit or not.
+TEST_F(SampleForms, TheAuctionBlinkCarriesItsWordInBothFrames) {
+  Form* f = ui_->GetForm("map");
+  ASSERT_NE(f, nullptr);
+  const Component* pai = f->GetComponent("pai");
+  ASSERT_NE(pai, nullptr);
+  ASSERT_TRUE(pai->SprName && *pai->SprName);
+  for (int frame = 0; frame < 2; ++frame) {
+    bool light = false;
+    for (int y = 2; y < pai->height - 2 && !light; ++y)
+      for (int x = 2; x < pai->width - 2 && !light; ++x) {
+        const int c = PixelOf(pai->SprName, x, y, frame);
+        light = c >= 0 && (c >> 11) > 26 && ((c >> 5) & 63) > 54 && (c & 31) > 24;
+      }
+    EXPECT_TRUE(light) << "frame " << frame << " of " << pai->SprName << " carries no word";
+  }
+}

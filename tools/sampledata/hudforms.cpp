@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/formats/sprite/SpriteWriter.h"
+#include "tools/sampledata/TextInk.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -103,17 +104,33 @@ bool WriteHudFormSprites(const fs::path& ui) {
     }
     ok = spritewriter::WriteFile((ui / ("shuoming" + std::to_string(i) + ".spr")).string(), strip);
   }
-  // The auction button: the map button's look, then lit for the blink.
+  // The auction button: the map button's look, then lit for the blink. Its
+  // blink draws these frames over the button, caption and all, so the word
+  // is in the picture (light with a dark shade, readable on both faces).
   if (ok) {
     spritewriter::SpriteFile blink;
-    for (int frame = 0; frame < 2; ++frame) {
+    int tw = 0, th = 0;
+    const std::vector<uint8_t> ink = TextInk("拍卖", 12, &tw, &th);
+    const int ox = (36 - tw) / 2, oy = (16 - th) / 2;
+    auto inked = [&](int x, int y) {
+      x -= ox, y -= oy;
+      return x >= 0 && y >= 0 && x < tw && y < th && ink[static_cast<size_t>(y) * tw + x];
+    };
+    ok = !ink.empty();
+    for (int frame = 0; ok && frame < 2; ++frame) {
       std::vector<uint16_t> px(36 * 16);
       for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 36; ++x)
-          px[static_cast<size_t>(y) * 36 + x] = Border(x, y, 36, 16) ? gold : frame ? C(230, 120, 40) : C(60, 40, 110);
+        for (int x = 0; x < 36; ++x) {
+          const bool shade = !inked(x, y) && (inked(x - 1, y - 1) || inked(x - 1, y));
+          px[static_cast<size_t>(y) * 36 + x] = Border(x, y, 36, 16) ? gold
+                                                : inked(x, y)         ? C(255, 250, 220)
+                                                : shade               ? C(20, 16, 10)
+                                                : frame               ? C(230, 120, 40)
+                                                                      : C(60, 40, 110);
+        }
       blink.frames.push_back(spritewriter::FrameFromPicture(36, 16, px, 0xF81F, 0, 0));
     }
-    ok = spritewriter::WriteFile((ui / "HUD_MAP_BLINK.spr").string(), blink);
+    ok = ok && spritewriter::WriteFile((ui / "HUD_MAP_BLINK.spr").string(), blink);
   }
   // The chosen tab of the system messages: a gold frame round a lighter face.
   ok = ok && Draw(ui / "HUD_TAB_CHOSEN.spr", 56, 18, [&](int x, int y) { return Border(x, y, 56, 18) ? gold : C(70, 60, 40); });
