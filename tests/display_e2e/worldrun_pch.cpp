@@ -1,0 +1,1 @@
+// Compiles the world tests' shared precompiled header (see CMakeLists.txt).
