@@ -41,6 +41,20 @@ bool EndsService(const Frame& f) {
   if (f.main == 74 && f.sub == 1) return f.body.size() == 1 && f.body[0] == 0;
   if (f.main == 65 && f.sub == 12) return !f.body.empty() && f.body[0] == 0;
   if (f.main == 125 && f.sub == 22) return true;  // the country window's "close"
+  // The forging windows whose records stay until the close-all: their own
+  // close message is the only word that the work ended (the holder sends
+  // no end of work for them).
+  if (f.body.empty())
+    switch (f.main) {
+      case 121: case 122: return f.sub == 4;      // random exchange, secret-book transform
+      case 114: case 115: return f.sub == 4;      // recast, attribute transfer
+      case 124: return f.sub == 3;                // stones for time
+      case 155: return f.sub == 3;                // refining (growth's close as well)
+      case 138: case 152: return f.sub == 1;      // identify, engrave
+      case 140: return f.sub == 81;               // the gem windows
+      case 154: return f.sub == 108;              // gem replacement
+      default: break;
+    }
   return f.main == 126 && (f.sub == 3 || f.sub == 7) && f.body.empty();
 }
 

@@ -19,7 +19,9 @@ uint8_t ServiceStance(uint8_t main, uint8_t sub);
 inline bool IsNpcState(uint8_t state) { return state == 9 || state == 10 || state == 11 || state == 13; }
 // True when the client's frame tells the server that the player left the
 // service: the close notice 74/1 {0}, the end-of-work action 65/12 {0, ...},
-// the dice's or the wheel's close (126/3, 126/7), the country window's (125/22).
+// the dice's or the wheel's close (126/3, 126/7), the country window's (125/22),
+// and the bare close messages of the forging windows that keep their records
+// until the close-all (121/4, 122/4, 114/4, 115/4, 124/3, 155/3, 138/1, 152/1, 140/81, 154/108).
 bool EndsService(const Frame& f);
 
 }  // namespace gamepeer
