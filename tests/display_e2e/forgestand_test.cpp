@@ -40,15 +40,11 @@ int TabHighlight(const worldrun::Screen& s, int tab) {
     }
   return n;
 }
-// The gold title of a window of the second set's own forms, at (10, 6).
-int TitleInk(const worldrun::Screen& s) {
-  int n = 0;
-  for (int y = kFy + 6; y < kFy + 22; ++y)
-    for (int x = kFx + 10; x < kFx + 210; ++x) {
-      const Rgb p = s.At(x, y);
-      n += std::abs(p.r - 219) < 20 && std::abs(p.g - 201) < 20 && std::abs(p.b - 141) < 20;
-    }
-  return n;
+// The forms' dark panel under their work area (every one, the stone
+// window's smaller form as well): the world behind is never that dark.
+bool PanelShown(const worldrun::Screen& s) {
+  const Rgb m = s.Mean(kFx + 100, kFy + 110, 120, 40);
+  return m.r + m.g + m.b < 250;
 }
 
 // The window's "x": the bag panel's "Close", or the stone window's "关闭".
@@ -63,11 +59,20 @@ bool SentSince(gp::GamePeer& peer, size_t from, const std::function<bool(const g
   }, ms);
 }
 
+// The client's messages from the index on, as main/sub, for a failure's report.
+std::string Heard(gp::GamePeer& peer, size_t from) {
+  const std::vector<gp::Frame> frames = peer.Received();
+  std::string text;
+  for (size_t i = from; i < frames.size(); ++i)
+    text += " " + std::to_string(frames[i].main) + "/" + std::to_string(frames[i].sub);
+  return text;
+}
+
 struct Opening {
   const char* name;
   const char* words;
   int tab;      // the forging row's tab clicked after the words, -1 none
-  int shownBy;  // the tab whose caption shows the window, -1: the title
+  int shownBy;  // the tab whose caption shows the window, -1 none
   bool stone;   // the stone window: its "关闭" is its "x"
 };
 
@@ -117,19 +122,29 @@ TEST(ForgeStand, EveryForgingWindowClosesByXAndByEscAndTheHeroThenWalks) {
   for (const Opening& o : table)
     for (const char* way : {"x", "Esc"}) {
       SCOPED_TRACE(std::string(o.name) + " closed by " + way);
-      auto shown = [&] { return o.shownBy >= 0 ? TabHighlight(s, o.shownBy) > 10 : TitleInk(s) > 20; };
-      ASSERT_TRUE(worldrun::Say(s, o.words)) << w.client->Stderr();
+      // The tab's gold caption tells which window of the row is open; the
+      // panel alone that one is gone (flowers in the grass show gold too).
+      auto shown = [&] { return PanelShown(s) && (o.shownBy < 0 || TabHighlight(s, o.shownBy) > 10); };
+      auto gone = [&] { return !PanelShown(s); };
+      const size_t opened = w.peer.Received().size();
+      // The words again when the server did not take them (a typed
+      // character the X server's keymap lost on a busy machine).
+      auto say = [&](const std::function<bool()>& ok) {
+        for (int attempt = 0; attempt < 3; ++attempt)
+          if (worldrun::Say(s, o.words) && s.WaitFor(ok, 8000)) return true;
+        return false;
+      };
       bool open = false;
       if (o.tab >= 0) {
         // The soul-bind window first, then its tab (the hero is at work).
-        if (s.WaitFor([&] { return TabHighlight(s, 4) > 10; }, 10000))
+        if (say([&] { return PanelShown(s) && TabHighlight(s, 4) > 10; }))
           for (int attempt = 0; attempt < 3 && !open; ++attempt) {
             s.Click(kFx + sampledata::kForgeTabX + sampledata::kForgeTabW / 2,
                     kFy + sampledata::kForgeTabY + sampledata::kForgeTabStep * o.tab + sampledata::kForgeTabH / 2);
             open = s.WaitFor(shown, 4000);
           }
       } else {
-        open = s.WaitFor(shown, 10000);
+        open = say(shown);
       }
       EXPECT_TRUE(open) << "the window did not open\n" << w.client->Stderr();
       if (open) {
@@ -137,12 +152,16 @@ TEST(ForgeStand, EveryForgingWindowClosesByXAndByEscAndTheHeroThenWalks) {
           s.Click(o.stone ? kStoneCloseX : kBagCloseX, o.stone ? kStoneCloseY : kBagCloseY);
         // Esc first takes the focus from a typing field (the stone count).
         for (int attempt = 0; attempt < 3 && way[0] == 'E'; ++attempt)
-          if (s.Tap("Escape") && s.WaitFor([&] { return !shown(); }, 3000)) break;
-        EXPECT_TRUE(s.WaitFor([&] { return !shown(); }, 8000)) << "the window stayed";
+          if (s.Tap("Escape") && s.WaitFor(gone, 3000)) break;
+        EXPECT_TRUE(s.WaitFor(gone, 8000)) << "the window stayed; the server heard " << Heard(w.peer, opened);
       }
       const bool walked = walks();
-      EXPECT_TRUE(walked) << "the hero does not walk\n" << w.client->Stderr();
+      EXPECT_TRUE(walked) << "the hero does not walk; the server heard " << Heard(w.peer, opened);
       if (!walked) {
+        // A stray Esc may have opened the game menu over the ground: it goes.
+        if (testsupport::StderrCount(*w.client, "game menu opened") >
+            testsupport::StderrCount(*w.client, "game menu closed"))
+          s.Tap("Escape");
         // Stood up by hand, so the rows after this one test their own window.
         gp::PlayerAction stand;
         stand.id = kHero, stand.actionState = 0;

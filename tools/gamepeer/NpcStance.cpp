@@ -41,13 +41,15 @@ bool EndsService(const Frame& f) {
   if (f.main == 74 && f.sub == 1) return f.body.size() == 1 && f.body[0] == 0;
   if (f.main == 65 && f.sub == 12) return !f.body.empty() && f.body[0] == 0;
   if (f.main == 125 && f.sub == 22) return true;  // the country window's "close"
-  // The forging windows whose records stay until the close-all: their own
-  // close message is the only word that the work ended (the holder sends
-  // no end of work for them).
+  // A forging window's own close message ends the work: many keep their
+  // records until the close-all, and for those the holder sends no end of
+  // work (a second end, after the holder's, changes nothing).
   if (f.body.empty())
     switch (f.main) {
-      case 121: case 122: return f.sub == 4;      // random exchange, secret-book transform
-      case 114: case 115: return f.sub == 4;      // recast, attribute transfer
+      // upgrade, recast, attribute transfer, the three binding windows,
+      // random exchange, secret-book transform, demonize, smelting, level-up
+      case 107: case 114: case 115: case 116: case 117: case 118: case 121: case 122: case 127: case 128: case 151:
+        return f.sub == 4;
       case 124: return f.sub == 3;                // stones for time
       case 155: return f.sub == 3;                // refining (growth's close as well)
       case 138: case 152: return f.sub == 1;      // identify, engrave
