@@ -76,8 +76,9 @@ struct Opening {
   bool stone;   // the stone window: its "关闭" is its "x"
 };
 
-// About four minutes: each of the twenty-five windows opens twice, and each
-// opening waits for the chat line, the window, its closing and a walk.
+// One and a half minutes or more: each of the twenty-five windows opens
+// twice, and each opening waits for the chat line, the window, its closing
+// and a walk.
 TEST(ForgeStand, EveryForgingWindowClosesByXAndByEscAndTheHeroThenWalks) {
   worldrun::WorldRun w;
   WORLDRUN_ENTER_OR_SKIP(w);
