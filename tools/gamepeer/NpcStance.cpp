@@ -39,24 +39,24 @@ uint8_t ServiceStance(uint8_t main, uint8_t sub) {
 
 bool EndsService(const Frame& f) {
   if (f.main == 74 && f.sub == 1) return f.body.size() == 1 && f.body[0] == 0;
-  // A forging window's own close message (header only): the windows whose
-  // record stays in the client's holder after closing send no end-of-work
-  // action, so the work ends here; the client then frees its windows and
-  // the next open request opens one again.
-  if (f.body.empty()) {
-    switch (f.main) {
-      case 107: case 114: case 115: case 116: case 117: case 118: case 121: case 122: case 127: case 128: case 151:
-        return f.sub == 4;
-      case 138: case 152: return f.sub == 1;  // identify, engrave
-      case 155: return f.sub == 3;            // growth, refine
-      case 140: return f.sub == 81;           // socket, inlay, removal
-      case 154: return f.sub == 108;          // gem replacement
-      case 124: return f.sub == 3;            // stone exchange
-      default: break;
-    }
-  }
   if (f.main == 65 && f.sub == 12) return !f.body.empty() && f.body[0] == 0;
   if (f.main == 125 && f.sub == 22) return true;  // the country window's "close"
+  // A forging window's own close message ends the work: many keep their
+  // records until the close-all, and for those the holder sends no end of
+  // work (a second end, after the holder's, changes nothing).
+  if (f.body.empty())
+    switch (f.main) {
+      // upgrade, recast, attribute transfer, the three binding windows,
+      // random exchange, secret-book transform, demonize, smelting, level-up
+      case 107: case 114: case 115: case 116: case 117: case 118: case 121: case 122: case 127: case 128: case 151:
+        return f.sub == 4;
+      case 124: return f.sub == 3;                // stones for time
+      case 155: return f.sub == 3;                // refining (growth's close as well)
+      case 138: case 152: return f.sub == 1;      // identify, engrave
+      case 140: return f.sub == 81;               // the gem windows
+      case 154: return f.sub == 108;              // gem replacement
+      default: break;
+    }
   return f.main == 126 && (f.sub == 3 || f.sub == 7) && f.body.empty();
 }
 

@@ -20,8 +20,8 @@ inline bool IsNpcState(uint8_t state) { return state == 9 || state == 10 || stat
 // True when the client's frame tells the server that the player left the
 // service: the close notice 74/1 {0}, the end-of-work action 65/12 {0, ...},
 // the dice's or the wheel's close (126/3, 126/7), the country window's (125/22),
-// a forging window's own close message (bare X/4, 138/1, 152/1, 155/3, 140/81,
-// 154/108, 124/3).
+// and the forging windows' bare close messages (X/4 of mains 107, 114..118,
+// 121, 122, 127, 128, 151; 124/3, 155/3, 138/1, 152/1, 140/81, 154/108).
 bool EndsService(const Frame& f);
 
 }  // namespace gamepeer
