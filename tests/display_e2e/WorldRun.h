@@ -231,17 +231,21 @@ inline bool Say(Screen& s, const std::string& text) {
   return s.WaitFor([&] { return !ChatInputShown(s); });
 }
 
-// Whether the server received, within ms, a frame that passes the test.
-// Woken by each arrival; the test may itself ask the peer (it runs without
-// the peer's lock).
-inline bool ReceivedWithin(gamepeer::GamePeer& peer, const std::function<bool(const gamepeer::Frame&)>& test, int ms) {
+// Whether the server received, within ms, a frame that passes the test,
+// looking at the frames from index `from` on. Woken by each arrival; the
+// test may itself ask the peer (it runs without the peer's lock).
+inline bool ReceivedSince(gamepeer::GamePeer& peer, size_t from, const std::function<bool(const gamepeer::Frame&)>& test,
+                          int ms) {
   return peer.WaitUntilReceived(
       [&](const std::vector<gamepeer::Frame>& frames) {
-        for (const gamepeer::Frame& f : frames)
-          if (test(f)) return true;
+        for (size_t i = from; i < frames.size(); ++i)
+          if (test(frames[i])) return true;
         return false;
       },
       ms);
+}
+inline bool ReceivedWithin(gamepeer::GamePeer& peer, const std::function<bool(const gamepeer::Frame&)>& test, int ms) {
+  return ReceivedSince(peer, 0, test, ms);
 }
 
 // A run folder from the sample data, the world server on its line and the

@@ -51,14 +51,6 @@ bool PanelShown(const worldrun::Screen& s) {
 constexpr int kBagCloseX = kFx + sampledata::kForgeBagX + 220 + 8, kBagCloseY = kFy + sampledata::kBagCellsY - 44 + 8;
 constexpr int kStoneCloseX = kFx + 100 + 30, kStoneCloseY = kFy + 100 + 9;
 
-bool SentSince(gp::GamePeer& peer, size_t from, const std::function<bool(const gp::Frame&)>& test, int ms) {
-  return peer.WaitUntilReceived([&](const std::vector<gp::Frame>& frames) {
-    for (size_t i = from; i < frames.size(); ++i)
-      if (test(frames[i])) return true;
-    return false;
-  }, ms);
-}
-
 // The client's messages from the index on, as main/sub, for a failure's report.
 std::string Heard(gp::GamePeer& peer, size_t from) {
   const std::vector<gp::Frame> frames = peer.Received();
@@ -111,7 +103,7 @@ TEST(ForgeStand, EveryForgingWindowClosesByXAndByEscAndTheHeroThenWalks) {
       const int toX = kHeroX - (leg % 2 ? 0 : 60), toY = kHeroY;
       const size_t from = w.peer.Received().size();
       s.Click(400 + toX - heroX, 300 + toY - heroY);
-      if (SentSince(w.peer, from, [](const gp::Frame& f) {
+      if (worldrun::ReceivedSince(w.peer, from, [](const gp::Frame& f) {
             gp::MoveLeg m;
             return gp::ReadMoveLeg(f, &m);
           }, 6000))

@@ -62,15 +62,6 @@ bool Answered(const gp::Frame& f, uint8_t option) {
   uint8_t got = 0;
   return gp::ReadDialogAnswer(f, &got) && got == option;
 }
-// Whether a frame the server received from the index on passes the test, within ms.
-bool SentSince(gp::GamePeer& peer, size_t from, const std::function<bool(const gp::Frame&)>& test, int ms) {
-  return peer.WaitUntilReceived([&](const std::vector<gp::Frame>& frames) {
-    for (size_t i = from; i < frames.size(); ++i)
-      if (test(frames[i])) return true;
-    return false;
-  }, ms);
-}
-
 // Clicks the NPC's figure (a little above its feet: a first click selects
 // it, the next talks) until the client asks to talk to it and its dialog
 // shows; false when it never does (no NPC on the map).
@@ -79,7 +70,7 @@ bool OpenNpcDialog(worldrun::WorldRun& w) {
   for (int attempt = 0; attempt < 4; ++attempt) {
     const size_t from = w.peer.Received().size();
     s.Click(ScreenX(kNpcX), ScreenY(kNpcY) - 30);
-    if (SentSince(w.peer, from, [](const gp::Frame& f) { return TalkTo(f, gp::NpcScene::kNpcId); }, 3000))
+    if (worldrun::ReceivedSince(w.peer, from, [](const gp::Frame& f) { return TalkTo(f, gp::NpcScene::kNpcId); }, 3000))
       return s.WaitFor([&] { return DialogShown(s); });
   }
   return false;
@@ -104,7 +95,7 @@ bool BackToTheListAndEnterAgain(worldrun::WorldRun& w, std::string* why) {
   bool entered = false;
   for (int i = 0; i < 8 && !entered; ++i) {
     s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
-    entered = SentSince(w.peer, from, [](const gp::Frame& f) { return f.main == 64 && f.sub == 0; }, 5000);
+    entered = worldrun::ReceivedSince(w.peer, from, [](const gp::Frame& f) { return f.main == 64 && f.sub == 0; }, 5000);
   }
   if (!entered) return *why = "not entered again\n" + w.client->Stderr(), false;
   if (!testsupport::WaitForStderrCount(*w.client, "stage transition over\n", transitions + 1, testsupport::kRevealWaitMs))
@@ -133,7 +124,7 @@ TEST(NpcDemo, TheDialogClosesByLeaveByXAndByEscAndTheHeroThenStrikesAndWalks) {
     ASSERT_TRUE(OpenNpcDialog(w)) << "no dialog before " << way.way << "\n" << w.client->Stderr();
     const size_t from = w.peer.Received().size();
     way.close();
-    ASSERT_TRUE(SentSince(w.peer, from, [](const gp::Frame& f) { return Answered(f, 254); }, 10000))
+    ASSERT_TRUE(worldrun::ReceivedSince(w.peer, from, [](const gp::Frame& f) { return Answered(f, 254); }, 10000))
         << way.way << " sent no closing answer";
     EXPECT_TRUE(s.WaitFor([&] { return !DialogShown(s); }, 10000)) << "the dialog stayed after " << way.way;
   }
@@ -145,7 +136,7 @@ TEST(NpcDemo, TheDialogClosesByLeaveByXAndByEscAndTheHeroThenStrikesAndWalks) {
     s.Click(ScreenX(kBanditX), ScreenY(kBanditY) - 25);
     ASSERT_TRUE(s.WaitForFrames(3));
     s.Click(ScreenX(kBanditX), ScreenY(kBanditY) - 25);
-    struck = SentSince(w.peer, beforeStrikes, [](const gp::Frame& f) {
+    struck = worldrun::ReceivedSince(w.peer, beforeStrikes, [](const gp::Frame& f) {
       return f.main == 65 && f.sub == 15 && f.body.size() >= 4 && GetU32(f.body.data()) == kBandit;
     }, 15000);
   }
@@ -164,7 +155,7 @@ TEST(NpcDemo, TheDialogClosesByLeaveByXAndByEscAndTheHeroThenStrikesAndWalks) {
   for (int attempt = 0; attempt < 3 && !walked; ++attempt) {
     const size_t from = w.peer.Received().size();
     s.Click(400 + kHeroX - heroX, 300 + kHeroY - 10 - heroY);
-    walked = SentSince(w.peer, from, [](const gp::Frame& f) {
+    walked = worldrun::ReceivedSince(w.peer, from, [](const gp::Frame& f) {
       gp::MoveLeg leg;
       return gp::ReadMoveLeg(f, &leg);
     }, 8000);
@@ -192,12 +183,12 @@ TEST(NpcDemo, EnteredAgainFromTheListTheClientComesBackFromADropAndTheNpcStandsE
   // The re-login carries the account and password of the first login, and
   // the remembered character enters.
   gp::ReloginRequest relogin;
-  ASSERT_TRUE(SentSince(w.peer, from, [&](const gp::Frame& f) { return gp::ReadReloginRequest(f, &relogin); }, 20000))
+  ASSERT_TRUE(worldrun::ReceivedSince(w.peer, from, [&](const gp::Frame& f) { return gp::ReadReloginRequest(f, &relogin); }, 20000))
       << "no re-login";
   EXPECT_EQ(relogin.account, "demo");
   EXPECT_EQ(relogin.password, "demo1234");
   gp::EnterRequest enter;
-  ASSERT_TRUE(SentSince(w.peer, from, [&](const gp::Frame& f) { return gp::ReadEnterRequest(f, &enter); }, 30000))
+  ASSERT_TRUE(worldrun::ReceivedSince(w.peer, from, [&](const gp::Frame& f) { return gp::ReadEnterRequest(f, &enter); }, 30000))
       << "not entered again by itself\n" << w.client->Stderr();
   EXPECT_EQ(enter.characterId, 7u);
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)) && !DialogShown(s); }))
