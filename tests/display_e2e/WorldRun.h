@@ -327,6 +327,11 @@ class WorldRun {
       Rgb m = s.Mean(x0, y0, 16, 16);
       return m.r + m.g + m.b > 30;
     };
+    // "bActive=1" comes before the logo stage waits for its loader; the
+    // logo's picture lights the places looked at below too, and its clicks
+    // go nowhere. The login screen is there once its opening transition is
+    // over (the loader may take many seconds on a busy machine).
+    if (!client->WaitForText("", "stage transition over\n", 60000)) return *why = "no login screen", false;
     if (!s.WaitFor([&] { return lit(40 + 12, 60 + 328); })) return *why = "no line list", false;
     Rgb before = s.Mean(120 + 8, 60 + 28, 200, 50);
     s.Click(40 + 12 + 20, 60 + 328 + 10);
