@@ -273,6 +273,9 @@ class WorldRun {
     run_ = mkdtemp(tmpl);
     if (std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run_ + " >/dev/null").c_str()) != 0)
       return *why = "no sample data", false;
+    // The intro video has tests of its own; here it would only hold up every
+    // start by its length (a missing "KV.avi" skips it).
+    if (!introVideo) std::filesystem::remove(run_ + "/KV.avi");
     if (!peer.Start()) return *why = "no server", false;
     {
       // The sample line points at this server.
@@ -412,6 +415,8 @@ class WorldRun {
   std::function<void(const std::string& folder)> editRun;
   // Runs while LogIn shows the character list, before the double click.
   std::function<void()> onCharacterList;
+  // Whether the client plays the sample's intro video when it starts.
+  bool introVideo = false;
   // Further "NAME=value" settings of the client's environment (before Start).
   std::vector<std::string> env;
   std::unique_ptr<testsupport::ChildProcess> client;
