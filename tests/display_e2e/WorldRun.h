@@ -277,6 +277,9 @@ class WorldRun {
     run_ = mkdtemp(tmpl);
     if (std::system((std::string(SAMPLEDATA_PROGRAM) + " " + run_ + " >/dev/null").c_str()) != 0)
       return *why = "no sample data", false;
+    // The intro video has tests of its own; here it would only hold up every
+    // start by its length (a missing "KV.avi" skips it).
+    if (!introVideo) std::filesystem::remove(run_ + "/KV.avi");
     if (!peer.Start()) return *why = "no server", false;
     {
       // The sample line points at this server.
@@ -331,6 +334,11 @@ class WorldRun {
       Rgb m = s.Mean(x0, y0, 16, 16);
       return m.r + m.g + m.b > 30;
     };
+    // "bActive=1" comes before the logo stage waits for its loader; the
+    // logo's picture lights the places looked at below too, and its clicks
+    // go nowhere. The login screen is there once its opening transition is
+    // over (the loader may take many seconds on a busy machine).
+    if (!client->WaitForText("", "stage transition over\n", 60000)) return *why = "no login screen", false;
     if (!s.WaitFor([&] { return lit(40 + 12, 60 + 328); })) return *why = "no line list", false;
     Rgb before = s.Mean(120 + 8, 60 + 28, 200, 50);
     s.Click(40 + 12 + 20, 60 + 328 + 10);
@@ -411,6 +419,8 @@ class WorldRun {
   std::function<void(const std::string& folder)> editRun;
   // Runs while LogIn shows the character list, before the double click.
   std::function<void()> onCharacterList;
+  // Whether the client plays the sample's intro video when it starts.
+  bool introVideo = false;
   // Further "NAME=value" settings of the client's environment (before Start).
   std::vector<std::string> env;
   std::unique_ptr<testsupport::ChildProcess> client;
