@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "tests/display_e2e/WorldRun.h"
 #include "tools/gamepeer/AutoplayMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/MapRequests.h"
+#include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SettingsMessages.h"
 #include "tools/gamepeer/WarMessages.h"
@@ -53,6 +56,24 @@ int Whites(const worldrun::Screen& s, int mapX, int mapY) {
 }
 
 // One client start and login (some 15 seconds under Xvfb) serves every step.
+// Whether the client sent a frame that passes the test from the index on.
+bool SentSince(gp::GamePeer& peer, size_t from, const std::function<bool(const gp::Frame&)>& test, int ms) {
+  return peer.WaitUntilReceived([&](const std::vector<gp::Frame>& frames) {
+    for (size_t i = from; i < frames.size(); ++i)
+      if (test(frames[i])) return true;
+    return false;
+  }, ms);
+}
+
+// The client's messages from the index on, as main/sub, for a failure's report.
+std::string Heard(gp::GamePeer& peer, size_t from) {
+  const std::vector<gp::Frame> frames = peer.Received();
+  std::string text;
+  for (size_t i = from; i < frames.size(); ++i)
+    text += " " + std::to_string(frames[i].main) + "/" + std::to_string(frames[i].sub);
+  return text;
+}
+
 TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
   worldrun::WorldRun w;
   WORLDRUN_ENTER_OR_SKIP(w);
@@ -168,6 +189,47 @@ TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
   ASSERT_TRUE(w.peer.Send(108, 5, gp::BattleCountdownBody(77, 1, 90)));
   EXPECT_TRUE(w.client->WaitForText("", "message box: waring: BattleInfo 读取资料时出现错误!", 15000))
       << w.client->Stderr();
+
+  // The sign-up list puts the hero into the talk stance; its "x" and Esc
+  // close it (108/8) and the hero walks again.
+  // Each walk goes to open ground left of the entry point or back to it and
+  // waits for the arrival: the camera follows the hero, so the next click
+  // goes where he stands then.
+  int heroX = 1200, heroY = 900, leg = 0;
+  auto walks = [&] {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const int toX = 1200 - (leg % 2 ? 0 : 60), toY = 900;
+      const size_t from = w.peer.Received().size();
+      s.Click(400 + toX - heroX, 300 + toY - heroY);
+      gp::MoveLeg m;
+      if (!SentSince(w.peer, from, [&](const gp::Frame& f) { return gp::ReadMoveLeg(f, &m); }, 6000)) continue;
+      ++leg;
+      SentSince(w.peer, from, [&](const gp::Frame& f) {
+        gp::ActionRequest stop;
+        return gp::ReadActionRequest(f, &stop) && stop.action == 0 && stop.x == m.toX && stop.y == m.toY;
+      }, 10000);
+      heroX = m.toX, heroY = m.toY;
+      return true;
+    }
+    return false;
+  };
+  for (const char* way : {"x", "Esc"}) {
+    SCOPED_TRACE(std::string("the sign-up list closed by ") + way);
+    std::vector<gp::BattlefieldEntry> one(1);
+    one[0].sequence = 11, one[0].battlefieldId = 2, one[0].creator = "system";
+    ASSERT_TRUE(w.peer.Send(108, 7, gp::BattlefieldListBody(one)));
+    const int lx = sampledata::kWarSignUpX, ly = sampledata::kWarSignUpY;
+    ASSERT_TRUE(s.WaitFor([&] { return PanelAt(s, lx, ly, sampledata::kWarSignUpWidth); })) << "no sign-up window";
+    const size_t closedFrom = w.peer.Received().size();
+    if (std::string(way) == "x") s.Click(lx + sampledata::kWarSignUpWidth - 22 + 8, ly + 6 + 8);
+    else s.Tap("Escape");
+    EXPECT_TRUE(s.WaitFor([&] { return !PanelAt(s, lx, ly, sampledata::kWarSignUpWidth); })) << "the window stays";
+    ASSERT_TRUE(SentSince(w.peer, closedFrom, [](const gp::Frame& f) { return f.main == 108 && f.sub == 8; }, 10000))
+        << "the close was not heard";
+    const bool walked = walks();
+    EXPECT_TRUE(walked) << "the hero does not walk after the sign-up list closed; the server heard"
+                        << Heard(w.peer, closedFrom);
+  }
 
   // Five open instances of the three-force battlefield: the window opens on
   // page 1 of 2; row 1 offers forces 1 to 3, not 4 and 5.

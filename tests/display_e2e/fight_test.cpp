@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -145,10 +146,9 @@ int MissileInk(const worldrun::Screen& s, int gx, int gy) {
 int NumberInkOver(const worldrun::Screen& s, int gx, int gy) {
   return CountIn(s, gx - 60, gy - 200, gx + 60, std::min(gy + 10, 440), NumberInk);
 }
-// Shots as fast as they come, up to 40 s by the clock or until everything
-// has been seen.
-CastWatch WatchCast(worldrun::Screen& s, int gx, int gy, int bx, int by, int hpBefore) {
-  CastWatch w;
+// Shots as fast as they come, up to `seconds` by the clock or until
+// everything has been seen; what this cast shows adds to what `w` saw before.
+void WatchCast(worldrun::Screen& s, int gx, int gy, int bx, int by, int hpBefore, CastWatch& w, int seconds = 40) {
   // What already wears those colours before the cast.
   const int missileBefore = MissileInk(s, gx, gy), numberBefore = NumberInkOver(s, gx, gy);
   // Shot after shot of the area that holds all of it, with no pause between
@@ -156,7 +156,7 @@ CastWatch WatchCast(worldrun::Screen& s, int gx, int gy, int bx, int by, int hpB
   // each adding what it shows, until all of it was seen.
   const int x0 = std::min({302, std::min(400, gx) - 40, gx - 60}), x1 = std::max({498, std::max(400, gx) + 40, gx + 60});
   const int y0 = std::min(std::min(300, gy) - 100, gy - 200), y1 = 470;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < end) {
     if (!s.ShotArea(x0, y0, x1 - x0, y1 - y0)) continue;
     // The casting bar "timebar" at (300, 440): its fill at (302, 458).
@@ -168,7 +168,6 @@ CastWatch WatchCast(worldrun::Screen& s, int gx, int gy, int bx, int by, int hpB
     w.hpLeast = std::min(w.hpLeast, HpFill(s, bx, by));
     if (w.barMost > w.barFirst && w.missile && w.number && w.hpLeast < hpBefore) break;
   }
-  return w;
 }
 
 bool StrikeOn(const gp::Frame& f, uint32_t id) {
@@ -249,12 +248,15 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
   // The pointer leaves the slot at once: the slot's tooltip would cover the
   // casting bar.
   s.Run("xdotool click 3 mousemove " + std::to_string(s.wx + 20) + " " + std::to_string(s.wy + 250));
-  CastWatch seen = WatchCast(s, gx, gy, barX, barY, hpBefore);
+  CastWatch seen;
+  WatchCast(s, gx, gy, barX, barY, hpBefore, seen);
   EXPECT_GT(seen.barFirst, 0) << "the cast bar never showed";
   EXPECT_GT(seen.barMost, seen.barFirst) << "the cast bar did not fill";
-  EXPECT_TRUE(seen.missile) << "no fire ball in flight between the hero and the guard";
-  EXPECT_TRUE(seen.number) << "no hit number over the guard";
   EXPECT_LT(seen.hpLeast, hpBefore) << "the guard's HP bar did not drop";
+  // The fire ball flies some 160 pixels in a tenth of a second and the hit
+  // number rises for a moment: a loaded machine's shots can fall between
+  // those frames, so a miss here is watched for again at the second cast
+  // below (the guard's fire ball from beyond reach).
   gp::CastRequest cast;
   ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame& f) { return gp::ReadCastRequest(f, &cast); }, 30000))
       << w.client->Stderr();
@@ -357,6 +359,16 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
     }
   }
   ASSERT_TRUE(approached) << "no walk into the fire ball's reach\n" << Frames(w.peer, beforeFar);
+  // The hero casts at the approach's end, in the middle of the picture; the
+  // cast bar fills for a second and a half before the fire ball flies.
+  if (!seen.missile || !seen.number) {
+    std::printf("the first cast's flight (fire ball %d, hit number %d) was not seen: watching the second\n",
+                seen.missile, seen.number);
+    // (Ten seconds: the guard falls at the hit and must still lie below.)
+    WatchCast(s, 400 + kGuardX - approach.toX, 300 + kGuardY - approach.toY, barX, barY, hpBefore, seen, 10);
+  }
+  EXPECT_TRUE(seen.missile) << "no fire ball in flight between the hero and the guard";
+  EXPECT_TRUE(seen.number) << "no hit number over the guard";
   ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame&) {
     return field.Count([](const gp::Frame& f) {
       gp::CastRelease r;

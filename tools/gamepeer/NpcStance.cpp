@@ -1,5 +1,7 @@
 #include "tools/gamepeer/NpcStance.h"
 
+#include <algorithm>
+
 #include "tools/gamepeer/GamePeer.h"
 
 namespace gamepeer {
@@ -41,6 +43,9 @@ bool EndsService(const Frame& f) {
   if (f.main == 74 && f.sub == 1) return f.body.size() == 1 && f.body[0] == 0;
   if (f.main == 65 && f.sub == 12) return !f.body.empty() && f.body[0] == 0;
   if (f.main == 125 && f.sub == 22) return true;  // the country window's "close"
+  // The battlefield sign-up list's close: a command, its padding all zero.
+  if (f.main == 108 && f.sub == 8)
+    return f.body.size() <= 10 && std::all_of(f.body.begin(), f.body.end(), [](uint8_t b) { return b == 0; });
   // A forging window's own close message ends the work: many keep their
   // records until the close-all, and for those the holder sends no end of
   // work (a second end, after the holder's, changes nothing).

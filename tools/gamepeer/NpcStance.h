@@ -20,6 +20,7 @@ inline bool IsNpcState(uint8_t state) { return state == 9 || state == 10 || stat
 // True when the client's frame tells the server that the player left the
 // service: the close notice 74/1 {0}, the end-of-work action 65/12 {0, ...},
 // the dice's or the wheel's close (126/3, 126/7), the country window's (125/22),
+// the battlefield sign-up list's (108/8),
 // and the forging windows' bare close messages (X/4 of mains 107, 114..118,
 // 121, 122, 127, 128, 151; 124/3, 155/3, 138/1, 152/1, 140/81, 154/108).
 bool EndsService(const Frame& f);
