@@ -393,7 +393,9 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
       << " low, HP fill " << CountIn(s, dx - 25, dy - 110, dx + 25, dy + 5, HpColour) << " (guard at " << dx << ", " << dy << ")";
   for (int shot = 0; shot < 5; ++shot) {
     ASSERT_TRUE(s.Shot());
-    EXPECT_TRUE(lyingBare()) << "shot " << shot << " after the fall";
+    EXPECT_TRUE(lyingBare()) << "shot " << shot << " after the fall: " << GhoulHigh(s, dx, dy) << " pixels standing, "
+                             << GhoulLow(s, dx, dy) << " low, HP fill "
+                             << CountIn(s, dx - 25, dy - 110, dx + 25, dy + 5, HpColour);
   }
 }
 
