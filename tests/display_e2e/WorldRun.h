@@ -24,6 +24,7 @@
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/LoginMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
+#include "tools/sampledata/ExitForms.h"
 #include "tests/support/BuiltProgram.h"
 
 namespace worldrun {
@@ -248,6 +249,15 @@ inline bool ReceivedWithin(gamepeer::GamePeer& peer, const std::function<bool(co
   return ReceivedSince(peer, 0, test, ms);
 }
 
+// The client's messages from the index on, as main/sub, for a failure's report.
+inline std::string Heard(gamepeer::GamePeer& peer, size_t from) {
+  const std::vector<gamepeer::Frame> frames = peer.Received();
+  std::string text;
+  for (size_t i = from; i < frames.size(); ++i)
+    text += " " + std::to_string(frames[i].main) + "/" + std::to_string(frames[i].sub);
+  return text;
+}
+
 // A run folder from the sample data, the world server on its line and the
 // client started on an X server of its own.
 // A failed test leaves the screen's last shot as an artifact: in
@@ -367,6 +377,35 @@ class WorldRun {
     // The first map's splash and reveal.
     if (!testsupport::WaitForStderrCount(*client, "stage transition over\n", transitions + 1, testsupport::kRevealWaitMs))
       return *why = "the entered map was never revealed\n" + client->Stderr(), false;
+    return true;
+  }
+  // Esc, "选择角色" of the game menu, "确定离开" of the exit window (its
+  // countdown): the character list; then a double click on the first
+  // character enters again, and the map is revealed with the road in front
+  // of the hero. False with a reason.
+  bool BackToTheListAndEnterAgain(std::string* why) {
+    Screen& s = *screen;
+    bool menu = false;
+    for (int attempt = 0; attempt < 6 && !menu; ++attempt) {
+      s.Tap("Escape");
+      menu = client->WaitForText("", "game menu opened", 5000);
+    }
+    if (!menu) return *why = "no game menu\n" + client->Stderr(), false;
+    s.Click(300 + 60 + 40, 150 + 156 + 12);
+    if (!client->WaitForText("", "exit window opened (mode 2)", 10000)) return *why = "no exit window", false;
+    s.Click(sampledata::kExitX + 20 + 40, sampledata::kExitY + 232 + 9);
+    if (!peer.WaitForFrame(64, 64, 30000)) return *why = "not back to the character list\n" + client->Stderr(), false;
+    const size_t from = peer.Received().size();
+    const int transitions = testsupport::StderrCount(*client, "stage transition over\n");
+    bool entered = false;
+    for (int i = 0; i < 8 && !entered; ++i) {
+      s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
+      entered = ReceivedSince(peer, from, [](const gamepeer::Frame& f) { return f.main == 64 && f.sub == 0; }, 5000);
+    }
+    if (!entered) return *why = "not entered again\n" + client->Stderr(), false;
+    if (!testsupport::WaitForStderrCount(*client, "stage transition over\n", transitions + 1, testsupport::kRevealWaitMs))
+      return *why = "the map was not revealed again\n" + client->Stderr(), false;
+    if (!s.WaitFor([&] { return Road(s.Mean(240, 100, 32, 180)); })) return *why = "no road\n" + client->Stderr(), false;
     return true;
   }
   // Waits while the client holds its input (a map's splash or a reveal).

@@ -193,30 +193,9 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
       90000))
       << Summary(w.peer);
 
-  // Esc, "选择角色" of the game menu, then "确定离开" of the exit window.
-  bool menu = false;
-  for (int attempt = 0; attempt < 6 && !menu; ++attempt) {
-    s.Tap("Escape");
-    menu = w.client->WaitForText("", "game menu opened", 5000);
-  }
-  ASSERT_TRUE(menu) << w.client->Stderr();
-  s.Click(300 + 60 + 40, 150 + 156 + 12);
-  ASSERT_TRUE(w.client->WaitForText("", "exit window opened (mode 2)", 10000)) << w.client->Stderr();
-  s.Click(sampledata::kExitX + 20 + 40, sampledata::kExitY + 232 + 9);
-  ASSERT_TRUE(w.peer.WaitForFrame(64, 64, 30000)) << "not back to the character list\n" << w.client->Stderr();
-
-  // The character list again: the first character, entered a second time.
-  const int transitions = testsupport::StderrCount(*w.client, "stage transition over\n");
-  bool entered = false;
-  for (int i = 0; i < 8 && !entered; ++i) {
-    s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
-    entered = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 64, 0) >= 2; }, 5000);
-  }
-  ASSERT_TRUE(entered) << "not entered again\n" << w.client->Stderr();
+  // Back to the character list; the first character, entered a second time.
+  ASSERT_TRUE(w.BackToTheListAndEnterAgain(&why)) << why;
   const size_t since = w.peer.Received().size();
-  ASSERT_TRUE(testsupport::WaitForStderrCount(*w.client, "stage transition over\n", transitions + 1, testsupport::kRevealWaitMs))
-      << w.client->Stderr();
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
   // Fresh scarecrows beside the hero: a running tick would go for them at once.
   ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
   ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {

@@ -56,24 +56,6 @@ int Whites(const worldrun::Screen& s, int mapX, int mapY) {
 }
 
 // One client start and login (some 15 seconds under Xvfb) serves every step.
-// Whether the client sent a frame that passes the test from the index on.
-bool SentSince(gp::GamePeer& peer, size_t from, const std::function<bool(const gp::Frame&)>& test, int ms) {
-  return peer.WaitUntilReceived([&](const std::vector<gp::Frame>& frames) {
-    for (size_t i = from; i < frames.size(); ++i)
-      if (test(frames[i])) return true;
-    return false;
-  }, ms);
-}
-
-// The client's messages from the index on, as main/sub, for a failure's report.
-std::string Heard(gp::GamePeer& peer, size_t from) {
-  const std::vector<gp::Frame> frames = peer.Received();
-  std::string text;
-  for (size_t i = from; i < frames.size(); ++i)
-    text += " " + std::to_string(frames[i].main) + "/" + std::to_string(frames[i].sub);
-  return text;
-}
-
 TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
   worldrun::WorldRun w;
   WORLDRUN_ENTER_OR_SKIP(w);
@@ -202,9 +184,9 @@ TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
       const size_t from = w.peer.Received().size();
       s.Click(400 + toX - heroX, 300 + toY - heroY);
       gp::MoveLeg m;
-      if (!SentSince(w.peer, from, [&](const gp::Frame& f) { return gp::ReadMoveLeg(f, &m); }, 6000)) continue;
+      if (!worldrun::ReceivedSince(w.peer, from, [&](const gp::Frame& f) { return gp::ReadMoveLeg(f, &m); }, 6000)) continue;
       ++leg;
-      SentSince(w.peer, from, [&](const gp::Frame& f) {
+      worldrun::ReceivedSince(w.peer, from, [&](const gp::Frame& f) {
         gp::ActionRequest stop;
         return gp::ReadActionRequest(f, &stop) && stop.action == 0 && stop.x == m.toX && stop.y == m.toY;
       }, 10000);
@@ -224,11 +206,11 @@ TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
     if (std::string(way) == "x") s.Click(lx + sampledata::kWarSignUpWidth - 22 + 8, ly + 6 + 8);
     else s.Tap("Escape");
     EXPECT_TRUE(s.WaitFor([&] { return !PanelAt(s, lx, ly, sampledata::kWarSignUpWidth); })) << "the window stays";
-    ASSERT_TRUE(SentSince(w.peer, closedFrom, [](const gp::Frame& f) { return f.main == 108 && f.sub == 8; }, 10000))
+    ASSERT_TRUE(worldrun::ReceivedSince(w.peer, closedFrom, [](const gp::Frame& f) { return f.main == 108 && f.sub == 8; }, 10000))
         << "the close was not heard";
     const bool walked = walks();
     EXPECT_TRUE(walked) << "the hero does not walk after the sign-up list closed; the server heard"
-                        << Heard(w.peer, closedFrom);
+                        << worldrun::Heard(w.peer, closedFrom);
   }
 
   // Five open instances of the three-force battlefield: the window opens on
@@ -278,6 +260,19 @@ TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
 
 namespace {
 
+// "演示 战场": the sample world's invitation, its OK clicked until the
+// client signs up (108/1); false with a reason.
+bool SignUpByTheInvitation(worldrun::WorldRun& w, gp::SignUp* signUp, std::string* why) {
+  worldrun::Screen& s = *w.screen;
+  if (!worldrun::Say(s, "演示 战场")) return *why = "the chat input", false;
+  if (!s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) return *why = "no invitation\n" + w.client->Stderr(), false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    s.Click(kBoxOkX, kBoxOkY);
+    if (worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) { return gp::ReadSignUp(f, signUp); }, 8000)) return true;
+  }
+  return *why = "the invitation's OK signed nothing", false;
+}
+
 // "演示 战场": the sample world invites the hero (the box's OK signs up for
 // 金甲), the map's script fills the battle's player table and the bag key
 // shows the battle bag.
@@ -285,15 +280,9 @@ TEST(Battlefield, TheDemoInvitesFillsThePlayerTableAndGivesTheBattleBag) {
   worldrun::WorldRun w;
   WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(worldrun::Say(s, "演示 战场")) << "the chat input";
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no invitation\n" << w.client->Stderr();
   gp::SignUp signUp;
-  bool signed_ = false;
-  for (int attempt = 0; attempt < 3 && !signed_; ++attempt) {
-    s.Click(kBoxOkX, kBoxOkY);
-    signed_ = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) { return gp::ReadSignUp(f, &signUp); }, 8000);
-  }
-  ASSERT_TRUE(signed_) << "the invitation's OK signed nothing";
+  std::string why;
+  ASSERT_TRUE(SignUpByTheInvitation(w, &signUp, &why)) << why;
   EXPECT_EQ(signUp.sequence, 1);
   EXPECT_EQ(signUp.battlefield, 2);
   EXPECT_EQ(signUp.side, 8);
@@ -334,15 +323,9 @@ TEST(Battlefield, ThePlayerTableShowsTheResultAndClosesByItsXAndByEsc) {
   worldrun::WorldRun w;
   WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
-  ASSERT_TRUE(worldrun::Say(s, "演示 战场")) << "the chat input";
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no invitation\n" << w.client->Stderr();
   gp::SignUp signUp;
-  bool signed_ = false;
-  for (int attempt = 0; attempt < 3 && !signed_; ++attempt) {
-    s.Click(kBoxOkX, kBoxOkY);
-    signed_ = worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) { return gp::ReadSignUp(f, &signUp); }, 8000);
-  }
-  ASSERT_TRUE(signed_) << "the invitation's OK signed nothing";
+  std::string why;
+  ASSERT_TRUE(SignUpByTheInvitation(w, &signUp, &why)) << why;
   ASSERT_TRUE(s.WaitFor([&] { return PanelAt(s, 60, 100, 680); })) << "no player table";
   // While the battle runs the hero's row says "进行中" (three characters).
   int running = 0;

@@ -148,27 +148,8 @@ TEST(ChatHud, ASecondEntryPutsThePanesWhereTheFirstDid) {
   // The bottom bar just below "屏蔽".
   const Rgb bar = s.Mean(kSide + 40, kScreenButtonY + 36, 30, 14);
 
-  bool menu = false;
-  for (int attempt = 0; attempt < 6 && !menu; ++attempt) {
-    s.Tap("Escape");
-    menu = w.client->WaitForText("", "game menu opened", 5000);
-  }
-  ASSERT_TRUE(menu) << w.client->Stderr();
-  s.Click(300 + 60 + 40, 150 + 156 + 12);  // "选择角色"
-  ASSERT_TRUE(w.client->WaitForText("", "exit window opened (mode 2)", 10000)) << w.client->Stderr();
-  s.Click(sampledata::kExitX + 20 + 40, sampledata::kExitY + 232 + 9);  // "确定离开"
-  ASSERT_TRUE(w.peer.WaitForFrame(64, 64, 30000)) << "not back to the character list\n" << w.client->Stderr();
-
-  const int transitions = testsupport::StderrCount(*w.client, "stage transition over\n");
-  bool entered = false;
-  for (int i = 0; i < 8 && !entered; ++i) {
-    s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
-    entered = w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 64, 0) >= 2; }, 5000);
-  }
-  ASSERT_TRUE(entered) << "not entered again\n" << w.client->Stderr();
-  ASSERT_TRUE(testsupport::WaitForStderrCount(*w.client, "stage transition over\n", transitions + 1, testsupport::kRevealWaitMs))
-      << w.client->Stderr();
-  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+  std::string why;
+  ASSERT_TRUE(w.BackToTheListAndEnterAgain(&why)) << why;
   ASSERT_TRUE(s.WaitForFrames(20));
   const Rgb barAgain = s.Mean(kSide + 40, kScreenButtonY + 36, 30, 14);
   EXPECT_TRUE(Near(barAgain, bar.r, bar.g, bar.b, 4)) << "a chat button lies over the bottom bar";

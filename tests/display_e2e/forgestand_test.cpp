@@ -51,15 +51,6 @@ bool PanelShown(const worldrun::Screen& s) {
 constexpr int kBagCloseX = kFx + sampledata::kForgeBagX + 220 + 8, kBagCloseY = kFy + sampledata::kBagCellsY - 44 + 8;
 constexpr int kStoneCloseX = kFx + 100 + 30, kStoneCloseY = kFy + 100 + 9;
 
-// The client's messages from the index on, as main/sub, for a failure's report.
-std::string Heard(gp::GamePeer& peer, size_t from) {
-  const std::vector<gp::Frame> frames = peer.Received();
-  std::string text;
-  for (size_t i = from; i < frames.size(); ++i)
-    text += " " + std::to_string(frames[i].main) + "/" + std::to_string(frames[i].sub);
-  return text;
-}
-
 struct Opening {
   const char* name;
   const char* words;
@@ -146,10 +137,10 @@ TEST(ForgeStand, EveryForgingWindowClosesByXAndByEscAndTheHeroThenWalks) {
         // Esc first takes the focus from a typing field (the stone count).
         for (int attempt = 0; attempt < 3 && way[0] == 'E'; ++attempt)
           if (s.Tap("Escape") && s.WaitFor(gone, 3000)) break;
-        EXPECT_TRUE(s.WaitFor(gone, 8000)) << "the window stayed; the server heard " << Heard(w.peer, opened);
+        EXPECT_TRUE(s.WaitFor(gone, 8000)) << "the window stayed; the server heard " << worldrun::Heard(w.peer, opened);
       }
       const bool walked = walks();
-      EXPECT_TRUE(walked) << "the hero does not walk; the server heard " << Heard(w.peer, opened);
+      EXPECT_TRUE(walked) << "the hero does not walk; the server heard " << worldrun::Heard(w.peer, opened);
       if (!walked) {
         // A stray Esc may have opened the game menu over the ground: it goes.
         if (testsupport::StderrCount(*w.client, "game menu opened") >

@@ -76,34 +76,6 @@ bool OpenNpcDialog(worldrun::WorldRun& w) {
   return false;
 }
 
-// Esc, "选择角色" of the game menu, "确定离开" of the exit window: the
-// character list; then a double click on the first character enters again.
-bool BackToTheListAndEnterAgain(worldrun::WorldRun& w, std::string* why) {
-  worldrun::Screen& s = *w.screen;
-  bool menu = false;
-  for (int attempt = 0; attempt < 6 && !menu; ++attempt) {
-    s.Tap("Escape");
-    menu = w.client->WaitForText("", "game menu opened", 5000);
-  }
-  if (!menu) return *why = "no game menu\n" + w.client->Stderr(), false;
-  s.Click(300 + 60 + 40, 150 + 156 + 12);
-  if (!w.client->WaitForText("", "exit window opened (mode 2)", 10000)) return *why = "no exit window", false;
-  s.Click(sampledata::kExitX + 20 + 40, sampledata::kExitY + 232 + 9);
-  if (!w.peer.WaitForFrame(64, 64, 30000)) return *why = "not back to the character list\n" + w.client->Stderr(), false;
-  const size_t from = w.peer.Received().size();
-  const int transitions = testsupport::StderrCount(*w.client, "stage transition over\n");
-  bool entered = false;
-  for (int i = 0; i < 8 && !entered; ++i) {
-    s.Click(120 + 8 + 100, 60 + 28 + 30, 2);
-    entered = worldrun::ReceivedSince(w.peer, from, [](const gp::Frame& f) { return f.main == 64 && f.sub == 0; }, 5000);
-  }
-  if (!entered) return *why = "not entered again\n" + w.client->Stderr(), false;
-  if (!testsupport::WaitForStderrCount(*w.client, "stage transition over\n", transitions + 1, testsupport::kRevealWaitMs))
-    return *why = "the map was not revealed again\n" + w.client->Stderr(), false;
-  if (!s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) return *why = "no road", false;
-  return true;
-}
-
 // The dialog opened three times on one client, closed each time another
 // way; then a strike and a walk. About half a minute: three openings and
 // closings, each waiting for the client's frames.
@@ -173,7 +145,7 @@ TEST(NpcDemo, EnteredAgainFromTheListTheClientComesBackFromADropAndTheNpcStandsE
   WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
   std::string why;
-  ASSERT_TRUE(BackToTheListAndEnterAgain(w, &why)) << why;
+  ASSERT_TRUE(w.BackToTheListAndEnterAgain(&why)) << why;
   EXPECT_TRUE(OpenNpcDialog(w)) << "no NPC after entering again\n" << w.client->Stderr();
 
   const size_t from = w.peer.Received().size();
