@@ -4,6 +4,7 @@
 // on the server's side.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "client/src/ui/ListBox.h"
 #include "client/src/ui/Widgets.h"
 #include "client/src/windows/chat/ChatGroups.h"
+#include "client/src/windows/chat/ChatLine.h"
 #include "client/src/windows/hud/ObjInfoMenu.h"
 #include "client/src/windows/social/FriendForm.h"
 #include "client/src/windows/social/GetfaceMenu.h"
@@ -347,6 +349,54 @@ TEST_F(PrivateChat, AFifthConversationEnablesTheRightArrowAndAClosedWindowWaits)
   EXPECT_EQ(window_->conversations.size(), 5u);
   PrivateChatWindow::Toggle();
   EXPECT_FALSE(PrivateChatWindow::Waiting());
+}
+
+// 100,000 whispers from as many partners, then 100,000 from one, filed as
+// the chat files them.
+TEST_F(PrivateChat, AFloodOfWhispersKeepsTheConversationsAndTheirTextWithinTheirBounds) {
+  auto whisper = [](int32_t from, const std::string& text) {
+    const std::string name = "P" + std::to_string(from);
+    PrivateChatWindow::OnMessage(ChatLine::Build(from, 3, text.c_str(), 1, name.c_str(), kHeroId, "勇者", 0),
+                                 name.c_str(), kHeroId);
+  };
+  // Ann's conversation is on show: new partners never close it.
+  PrivateChatWindow::OpenFromFriends(5001, "Ann");
+  ASSERT_TRUE(chatForm_->open);
+  for (int32_t i = 0; i < 100000; ++i) whisper(100000 + i, "hi");
+  const int kept = PrivateChatWindow::kMaxConversations;
+  ASSERT_EQ(static_cast<int>(window_->conversations.size()), kept);
+  ASSERT_NE(window_->current, nullptr);
+  EXPECT_EQ(window_->current->partnerId, 5001);
+  EXPECT_EQ(window_->conversations.front()->partnerId, 199999) << "the newest first";
+  std::set<int32_t> ids;
+  for (const PrivateConversation* c : window_->conversations) ids.insert(c->partnerId);
+  EXPECT_EQ(static_cast<int>(ids.size()), kept);
+  EXPECT_TRUE(ids.count(200000 - (kept - 1))) << "the newest partners stay";
+  EXPECT_FALSE(ids.count(200000 - kept)) << "the one spoken in longest ago went";
+  EXPECT_TRUE(window_->rightArrow->enabled);
+
+  // A partner who speaks again comes first with the text kept.
+  whisper(199500, "again");
+  ASSERT_EQ(window_->conversations.front()->partnerId, 199500);
+  EXPECT_NE(TextOf(window_->conversations.front()->text).find("hi"), std::string::npos);
+  EXPECT_EQ(static_cast<int>(window_->conversations.size()), kept);
+
+  // One partner's lines, shown or not, keep what the box scrolls back to.
+  for (int32_t partner : {199999, 5001}) {
+    SCOPED_TRACE(partner == 5001 ? "the conversation on show" : "a conversation not on show");
+    for (int i = 0; i < 100000; ++i) whisper(partner, "line " + std::to_string(i));
+    PrivateConversation* c = window_->conversations.front();
+    ASSERT_EQ(c->partnerId, partner);
+    RichTextBox* box = c->text;
+    EXPECT_EQ(box->layout().laidCount, static_cast<int>(box->layout().items.size()));
+    EXPECT_LE(box->LineCount(), RichTextBox::kLineCap + 2);
+    const std::string shown = TextOf(box);
+    EXPECT_NE(shown.find("line 99999"), std::string::npos);
+    EXPECT_EQ(shown.find("line 0"), std::string::npos);
+    EXPECT_GE(box->LineCount(), RichTextBox::kLineCap / 2) << "the newest lines stay";
+  }
+  EXPECT_EQ(window_->current->partnerId, 5001);
+  EXPECT_EQ(static_cast<int>(window_->conversations.size()), kept);
 }
 
 TEST(TrimChatText, SpacesAreCutAsTheChatCutsThem) {

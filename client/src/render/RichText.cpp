@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kLineCap = 100;
 constexpr int kDropFromLine = 50;
 
 void FreeItem(RichTextItem* item) {

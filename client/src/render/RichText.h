@@ -81,6 +81,10 @@ class RichTextLayout {
 
 class RichTextBox {
  public:
+  // A layout that finds more lines than this drops the oldest paragraphs
+  // (those before the line break at or after line 50).
+  static constexpr int kLineCap = 100;
+
   RichTextBox() = default;
   void Setup(int mode, int width, int height, RichTextOps* textOps, RichTextOps* objectOps);
   void SetLinkHandlers(const RichTextLinkHandlers* table, intptr_t value1, intptr_t value2);

@@ -1,5 +1,6 @@
 #include "client/src/windows/social/PrivateChatWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int kLineSound = 41;
+static_assert(PrivateChatWindow::kMaxConversations == ChatTraffic::kHistoryFiles,
+              "as many conversations as the Chat folder keeps files");
 const char* const kHistoryNames[6] = {"wnd", "neirong", "up2", "area2", "bar2", "down2"};
 
 int32_t HeroId() { return g_chatGameHooks.heroId ? g_chatGameHooks.heroId() : 0; }
@@ -163,15 +166,45 @@ void PrivateChatWindow::MakeCurrent(PrivateConversation* c) {
   if (c) FollowConversationEnd(c->text, chatScroll);
 }
 
+PrivateConversation* PrivateChatWindow::Take(int32_t partnerId) {
+  auto it = byPartner_.find(partnerId);
+  if (it == byPartner_.end()) return nullptr;
+  PrivateConversation* c = it->second;
+  byPartner_.erase(it);
+  // A partner who speaks again mostly spoke lately: near the front.
+  auto at = std::find(conversations.begin(), conversations.end(), c);
+  if (at != conversations.end()) conversations.erase(at);
+  return c;
+}
+
+void PrivateChatWindow::PutFirst(PrivateConversation* c) {
+  conversations.insert(conversations.begin(), c);
+  byPartner_[c->partnerId] = c;
+  int last = static_cast<int>(conversations.size()) - 1;
+  if (last < kMaxConversations) return;
+  if (conversations[last] == current) --last;
+  FreeAt(last);
+}
+
+void PrivateChatWindow::FreeAt(int index) {
+  PrivateConversation* c = conversations[index];
+  conversations.erase(conversations.begin() + index);
+  auto it = byPartner_.find(c->partnerId);
+  if (it != byPartner_.end() && it->second == c) byPartner_.erase(it);
+  if (c == current) current = nullptr;
+  delete c->text;
+  delete c;
+}
+
 void PrivateChatWindow::OpenConversation(const char* name, int32_t id) {
-  PrivateConversation* c = TakeConversation(conversations, id);
+  PrivateConversation* c = Take(id);
   if (!c) {
     c = new PrivateConversation();
     c->partnerId = id;
     std::snprintf(c->name, sizeof c->name, "%s", name ? name : "");
     c->text = NewBox(chatPane);
   }
-  conversations.insert(conversations.begin(), c);
+  PutFirst(c);
   UpdateArrows();
   MakeCurrent(c);
 }
@@ -187,7 +220,7 @@ void PrivateChatWindow::OnMessage(ChatLine* line, const char* partnerName, int32
   hud::PlaySound(kLineSound);
   w->lastRecvId = recvId;
   int32_t partner = line->senderId == hero ? recvId : line->senderId;
-  PrivateConversation* c = TakeConversation(w->conversations, partner);
+  PrivateConversation* c = w->Take(partner);
   if (!c) {
     c = new PrivateConversation();
     c->text = NewBox(w->chatPane);
@@ -196,11 +229,16 @@ void PrivateChatWindow::OnMessage(ChatLine* line, const char* partnerName, int32
     std::snprintf(c->name, sizeof c->name, "%s", partnerName);
     c->partnerId = partner;
   }
-  w->conversations.insert(w->conversations.begin(), c);
+  w->PutFirst(c);
   w->UpdateArrows();
   ChatView::AddConversationLine(c->text->layout(), line);
   ChatLine::Free(line);
-  if (c == w->current) FollowConversationEnd(c->text, w->chatScroll);
+  // Laid out at once, shown or not: the layout drops the oldest lines
+  // past what the box scrolls back to.
+  if (c == w->current)
+    FollowConversationEnd(c->text, w->chatScroll);
+  else
+    c->text->Layout();
 }
 
 void PrivateChatWindow::UpdateArrows() {
@@ -211,14 +249,9 @@ void PrivateChatWindow::UpdateArrows() {
 
 void PrivateChatWindow::CloseAt(int index) {
   if (index < 0 || index >= static_cast<int>(conversations.size())) return;
-  PrivateConversation* c = conversations[index];
-  conversations.erase(conversations.begin() + index);
-  if (c == current) {
-    current = nullptr;
-    if (!conversations.empty()) MakeCurrent(conversations.front());
-  }
-  delete c->text;
-  delete c;
+  const bool wasCurrent = conversations[index] == current;
+  FreeAt(index);
+  if (wasCurrent && !conversations.empty()) MakeCurrent(conversations.front());
   if (tabOffset > index) --tabOffset;
   UpdateArrows();
 }
@@ -226,11 +259,7 @@ void PrivateChatWindow::CloseAt(int index) {
 void PrivateChatWindow::CloseCurrent() {
   int index = IndexOf(current);
   if (index < 0) return;
-  PrivateConversation* c = current;
-  conversations.erase(conversations.begin() + index);
-  delete c->text;
-  delete c;
-  current = nullptr;
+  FreeAt(index);
   if (!conversations.empty()) {
     tabOffset = 0;
     MakeCurrent(conversations.front());

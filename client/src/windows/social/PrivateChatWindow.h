@@ -9,6 +9,7 @@
 #include "client/src/windows/chat/ConversationHistory.h"
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct ChatLine;
@@ -28,6 +29,11 @@ class PrivateChatWindow {
  public:
   static constexpr int kTabs = 4;
   static constexpr uint32_t kDoubleClickMs = 500;
+  // At most as many conversations as the Chat folder keeps history files:
+  // a new partner beyond them closes the conversation spoken in longest
+  // ago (never the one on show). Each conversation's text keeps what its
+  // box shows and scrolls back to (the box drops its oldest lines).
+  static constexpr int kMaxConversations = 1000;
 
   static PrivateChatWindow* Create();
   static void Destroy(PrivateChatWindow* w);
@@ -76,11 +82,22 @@ class PrivateChatWindow {
   bool tabClicked = false;
 
  private:
+  // The conversations by partner id (for equal ids, the front-most).
+  std::unordered_map<int32_t, PrivateConversation*> byPartner_;
+
   void MakeCurrent(PrivateConversation* c);
   void CloseCurrent();
   void Send();
   void ToggleHistory();
   int IndexOf(const PrivateConversation* c) const;
+  // The conversation with that partner taken out of the list (found through
+  // the index), or null.
+  PrivateConversation* Take(int32_t partnerId);
+  // The conversation put first (and indexed); past the bound the last one
+  // but the current goes.
+  void PutFirst(PrivateConversation* c);
+  // Takes the conversation at index out of the list and the index and frees it.
+  void FreeAt(int index);
   static void OnEvent(ComponentEvent* e, void* user);
   static void DrawTab(Component* c, int formX, int formY, int alpha, void* user);
   static void DrawPane(Component* c, int formX, int formY, int alpha, void* user);
