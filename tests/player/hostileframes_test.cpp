@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "client/src/app/GameNet.h"
 #include "client/src/core/PtrArray.h"
 #include "client/src/data/MonBase.h"
 #include "client/src/data/StateList.h"
@@ -156,6 +157,65 @@ TEST_F(HostileFrames, ValuesFromTheWireAreClampedWhereTheyAreStored) {
 }
 
 namespace gp = gamepeer;
+
+// A burst in one write is taken a share a frame: the fake clock stands
+// still within a frame, so each frame takes the full count. Marks (64/106,
+// the HUD value) tell where each frame stopped; whispers from one partner
+// among them, filed in the history as they are taken, tell the order.
+TEST_F(HostileFrames, ABurstInOneWriteIsTakenOverSeveralFramesInTheOrderReceived) {
+  EnterMapOne();
+  ASSERT_TRUE(Settle());
+  const int share = kDispatchMessagesPerFrame;
+  const int total = share * 5 + share / 2;
+  std::vector<int32_t> markAt(total);  // the HUD value once the message at this place is taken
+  Bytes burst;
+  int32_t mark = 0;
+  int whispers = 0;
+  for (int i = 0; i < total; ++i) {
+    std::vector<uint8_t> frame;
+    if (i % 50 == 25) {
+      gamepeer::ChatLine l;
+      l.channel = 3, l.senderId = 5001, l.senderName = "Ann", l.addresseeId = kHeroId, l.addresseeName = "勇者";
+      l.text = "w" + std::to_string(whispers++);
+      frame = gamepeer::BuildFrame(68, 2, gamepeer::ChatLineBody(l), kKey);
+    } else {
+      mark = 0x5C000000 + i;
+      frame = gamepeer::BuildFrame(64, 106, U32s({static_cast<uint32_t>(mark)}), kKey);
+    }
+    markAt[i] = mark;
+    burst.insert(burst.end(), frame.begin(), frame.end());
+  }
+  ASSERT_TRUE(peer_.SendRaw(burst));
+  // The whole burst waits in the client before the first frame takes any.
+  for (int i = 0; i < 5000 && g_tcpClient->getPacketCount() < total; ++i) usleep(1000);
+  ASSERT_EQ(g_tcpClient->getPacketCount(), total);
+
+  int frames = 0;
+  while (g_character->hudValue != markAt.back() && frames < 20) {
+    Frame();
+    ++frames;
+    const int taken = std::min(frames * share, total);
+    EXPECT_EQ(g_character->hudValue, markAt[taken - 1]) << "frame " << frames;
+    EXPECT_EQ(g_tcpClient->getPacketCount(), total - taken) << "frame " << frames;
+  }
+  EXPECT_EQ(frames, (total + share - 1) / share);
+
+  // Every whisper filed, in the order sent.
+  FILE* f = plat::fs::OpenFile(".\\Chat\\Private_5001", "rb");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+  std::fclose(f);
+  size_t at = 0;
+  for (int i = 0; i < whispers; ++i) {
+    const size_t next = text.find("Msg = w" + std::to_string(i) + "\r\n", at);
+    ASSERT_NE(next, std::string::npos) << "whisper " << i;
+    at = next;
+  }
+  EXPECT_EQ(text.find("Msg = w" + std::to_string(whispers) + "\r\n"), std::string::npos);
+}
+
 
 // The windows of trade, pets and the attribute sheet, with the tables they read.
 class HostileWindows : public HostileFrames {

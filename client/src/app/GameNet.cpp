@@ -35,6 +35,7 @@
 #include "client/src/windows/chat/ChatGroups.h"
 #include "client/src/windows/npc/NpcMenuHolder.h"
 #include "client/src/windows/pets/SlaveMenu.h"
+#include "platform/sys/clock.h"
 
 MsgBox* g_lostConnectionBox = nullptr;
 int g_loadedMapId = -1;
@@ -147,12 +148,19 @@ bool GameNetUpdate() {
         return false;
       }
       LatencyMeters::Instance().Tick();
+      // What the last frames left is taken before the list is exchanged again.
       g_tcpClient->flipPackets();
-      while (uint8_t* frame = g_tcpClient->popPacket()) {
-        DispatchGamePacket(frame);
-        std::free(frame);
-        // A map change a handler recorded takes effect before the next message.
-        GameStage::FollowCharacterMap();
+      {
+        const uint32_t start = plat::TimeGetTime();
+        for (int taken = 0; taken < kDispatchMessagesPerFrame; ++taken) {
+          uint8_t* frame = g_tcpClient->popPacket();
+          if (!frame) break;
+          DispatchGamePacket(frame);
+          std::free(frame);
+          // A map change a handler recorded takes effect before the next message.
+          GameStage::FollowCharacterMap();
+          if (plat::TimeGetTime() - start >= kDispatchMsPerFrame) break;
+        }
       }
       while (uint8_t* record = g_udpClient && g_udpClient->isOpen() ? g_udpClient->popPacket() : nullptr) {
         TeamMenu::SetDatagramSender(reinterpret_cast<const PeerInfo*>(record));

@@ -9,6 +9,12 @@ class MsgBox;
 // Offers the frame to the handlers in order; the map takes every frame no
 // other handler took.
 void DispatchGamePacket(const uint8_t* frame);
+// A frame's share of the received messages: at most this many, and no
+// more once this many milliseconds have passed since the frame took its
+// first one (that one is always taken). The rest wait, in the order they
+// came, for the next frames; the connection's timers run every frame.
+inline constexpr int kDispatchMessagesPerFrame = 1000;
+inline constexpr uint32_t kDispatchMsPerFrame = 20;
 // One step of the connection. False while the rest of the update must not
 // run (a reconnection began, or the lost-connection box waits).
 bool GameNetUpdate();
