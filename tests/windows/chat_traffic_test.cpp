@@ -256,6 +256,37 @@ TEST_F(ChatTrafficTest, AutoReplyAnswersOthersOncePerMinute) {
   AutoFight::Instance()->SetAutoReply("");
 }
 
+// Whispers from ever new senders: each is answered once, and the senders
+// answered a minute ago or longer are let go once the list has grown.
+TEST_F(ChatTrafficTest, AutoReplySendersFromAFloodAreLetGoAfterTheirMinute) {
+  ASSERT_TRUE(Settle());
+  AutoFight::Instance()->running = true;
+  AutoFight::Instance()->SetAutoReply("away");
+  ChatTraffic* traffic = ChatTraffic::Instance();
+  const int early = static_cast<int>(ChatTraffic::kAutoRepliedLookOver) - 1;
+  for (int i = 0; i < early; ++i)
+    ASSERT_TRUE(peer_.Send(68, 2, ChatLineBody(Whisper(100000 + i, "P", kHeroId, "Hero", "hi"))));
+  ASSERT_TRUE(Settle());
+  clock_.Advance(ChatTraffic::kAutoReplyGapMs);
+  ASSERT_TRUE(DeliverLine(Whisper(300000, "Q", kHeroId, "Hero", "hi")));
+  EXPECT_EQ(traffic->autoReplied.size(), ChatTraffic::kAutoRepliedLookOver);
+  // The next new sender finds the early ones a minute old: they go, the
+  // one answered just now stays, and so does the new one.
+  ASSERT_TRUE(DeliverLine(Whisper(300001, "R", kHeroId, "Hero", "hi")));
+  EXPECT_EQ(traffic->autoReplied.size(), 2u);
+  ASSERT_TRUE(DeliverLine(Whisper(300000, "Q", kHeroId, "Hero", "hi again")));
+  ASSERT_TRUE(DeliverLine(Whisper(100000, "P", kHeroId, "Hero", "back")));
+  ASSERT_TRUE(Settle());
+  std::vector<std::pair<int, std::string>> sent;
+  ASSERT_TRUE(FrameUntil([&] { return (sent = ChatSent()).size() >= static_cast<size_t>(early + 3); }));
+  ASSERT_EQ(sent.size(), static_cast<size_t>(early + 3)) << "each sender once a minute";
+  EXPECT_EQ(sent[early].second, "300000 away");
+  EXPECT_EQ(sent[early + 1].second, "300001 away");
+  EXPECT_EQ(sent[early + 2].second, "100000 away") << "a minute after its reply a sender is answered again";
+  AutoFight::Instance()->running = false;
+  AutoFight::Instance()->SetAutoReply("");
+}
+
 TEST_F(ChatTrafficTest, InvitationsWaitInTheBoxAndTimeOut) {
   Form* box = ui_->GetForm("tishikuang");
   ASSERT_NE(box, nullptr);

@@ -1,9 +1,11 @@
 // The chat's received messages (main 68), the invitation queue with its box
 // "tishikuang", the requests other windows send through the chat, and the
 // record's life with the in-game stage.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "client/src/core/debug_def.h"
 #include "client/src/net/protocol.h"
@@ -306,6 +308,14 @@ void ChatTraffic::OnLine(const uint8_t* frame, size_t size) {
       uint32_t now = plat::TimeGetTime();
       auto last = autoReplied.find(sender);
       if (reply && reply[0] && (last == autoReplied.end() || now - last->second >= kAutoReplyGapMs)) {
+        // A reply a minute old holds no sender back: such senders go once
+        // the list has grown, so that senders ever new do not grow it
+        // without end (looked over again when it has doubled).
+        if (autoReplied.size() >= autoRepliedLookOverAt) {
+          for (auto it = autoReplied.begin(); it != autoReplied.end();)
+            it = now - it->second >= kAutoReplyGapMs ? autoReplied.erase(it) : std::next(it);
+          autoRepliedLookOverAt = std::max(kAutoRepliedLookOver, autoReplied.size() * 2);
+        }
         autoReplied[sender] = now;
         char line[kAutoReplyBuffer];
         std::snprintf(line, sizeof line, "%d %s", sender, reply);

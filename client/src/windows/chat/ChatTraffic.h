@@ -50,6 +50,9 @@ class ChatTraffic {
   static constexpr size_t kMaxHistory = 5;
   static constexpr size_t kTextBuffer = 4362;  // a typed line, its zero included
   static constexpr uint32_t kAutoReplyGapMs = 60000;
+  // The automatic replies' senders are looked over once this many are
+  // kept: those answered a minute ago or longer go.
+  static constexpr size_t kAutoRepliedLookOver = 1000;
   static constexpr size_t kAutoReplyBuffer = 256;
 
   static ChatTraffic* Instance();
@@ -123,6 +126,7 @@ class ChatTraffic {
   ChatView* view() const;
   int refusals = 0;  // "no" answers this stage; kinds 6 and 7 stop at 5
   std::map<int32_t, uint32_t> autoReplied;  // sender -> time of the last automatic reply
+  size_t autoRepliedLookOverAt = kAutoRepliedLookOver;  // twice what a look-over left, at least the constant
   int32_t nameMenuId = 0;
   std::string nameMenuName;
   uint32_t nameMenuTime = 0;
