@@ -1,21 +1,30 @@
 // The sample fonts drawn by the client against FreeType's own bitmaps of
 // the same characters: a glyph shows every pixel FreeType draws, inside its
-// advance and its line.
+// advance and its line; and every character of every text the client or
+// the sample can show has a glyph.
 #include <gtest/gtest.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <iconv.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "client/src/core/FileSystem.h"
+#include "client/src/core/PtrArray.h"
 #include "client/src/render/Font.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/BuiltProgram.h"
+#include "tools/textcheck/Literals.h"
 
 namespace {
 
@@ -164,16 +173,184 @@ TEST_F(SampleFonts, NoCharacterOfAnyFontIsCut) {
     std::vector<std::string> cut;
     auto check = [&](const std::string& text) {
       uint32_t ch = Unicode(text);
-      if (!ch || ch == 0x3000) return;
+      if (!ch || ch == 0x3000 || !FT_Get_Char_Index(face_, ch)) return;
       int advance = 0;
       if (FreeTypeInk(face_, f.storedPixels, ch, &advance).count != DrawnInk(font, text).count) cut.push_back(text);
     };
     for (int c = 33; c < 127; ++c) check(Gbk(c, 0));
-    // The GB2312 block, every fourth row and third column (all of it takes a while).
-    for (int lead = 0xA1; lead <= 0xF7; lead += 4)
-      for (int trail = 0xA1; trail <= 0xFE; trail += 3) check(Gbk(lead, trail));
+    // The GBK block, every fifth row and column (all of it takes a while).
+    for (int lead = 0x81; lead <= 0xFE; lead += 5)
+      for (int trail = 0x40; trail <= 0xFE; trail += 5)
+        if (trail != 0x7F) check(Gbk(lead, trail));
     EXPECT_TRUE(cut.empty()) << f.file << ": " << cut.size() << " cut, the first " << (cut.empty() ? "" : cut[0]);
   }
+}
+
+// The texts the client or the sample can show, by where they come from: the
+// literals of the client's, the sample writer's and the peer's sources
+// (UTF-8 compiled to GBK, escapes as the bytes they stand for), and the text
+// files the sample writes (tables, "Interface.IFP" with the forms' captions,
+// scripts), loose or in "data.pak".
+class GameTexts {
+ public:
+  GameTexts() {
+    toGbk_ = iconv_open("GBK", "UTF-8");
+    toUtf8_ = iconv_open("UTF-8", "GBK");
+  }
+  ~GameTexts() {
+    iconv_close(toGbk_);
+    iconv_close(toUtf8_);
+  }
+
+  void AddSources(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path root = testsupport::SourceFolder();
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(root / folder))
+      if (e.is_regular_file() && (e.path().extension() == ".cpp" || e.path().extension() == ".h")) files.push_back(e.path());
+    for (const fs::path& file : files) {
+      std::ifstream in(file, std::ios::binary);
+      const std::string source((std::istreambuf_iterator<char>(in)), {});
+      const std::string name = fs::relative(file, root).string();
+      for (const textcheck::Literal& l : textcheck::FindLiterals(source)) {
+        if (!l.prefix.empty()) continue;  // u8"", L"" and the like are no game text
+        const std::string where = name + ":" + std::to_string(l.line);
+        Add(textcheck::LiteralBytes(l, [&](const std::string& run) { return Gbk(run, where); }), where);
+      }
+    }
+  }
+
+  // Every text file of the written folder and of its pack: a file without
+  // a zero byte (the record files hold their names among zeros, and those
+  // names come from the writer's literals).
+  void AddWrittenFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    int texts = 0;
+    auto add = [&](const std::string& bytes, const std::string& where) {
+      if (bytes.find('\0') != std::string::npos) return;
+      Add(bytes, where);
+      ++texts;
+    };
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      if (e.is_regular_file()) {
+        std::ifstream in(e.path(), std::ios::binary);
+        add(std::string((std::istreambuf_iterator<char>(in)), {}), fs::relative(e.path(), folder).string());
+      }
+    PackFile* pack = OpenPack((folder + "/data.pak").c_str(), false);
+    ASSERT_NE(pack, nullptr);
+    for (int f = 0; f < pack->folders->count; ++f) {
+      const auto* dir = static_cast<PackFolder*>(pack->folders->items[f]);
+      for (int k = 0; k < dir->entries->count; ++k) {
+        const auto* entry = static_cast<PackEntry*>(dir->entries->items[k]);
+        std::string bytes(entry->unpackedSize, '\0');
+        ASSERT_EQ(ReadPackEntry(entry, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), false), bytes.size());
+        add(bytes, std::string("data.pak: ") + dir->name + "\\" + entry->name);
+      }
+    }
+    ClosePack(pack);
+    EXPECT_GT(texts, 50) << "the tables, forms and scripts";
+  }
+
+  // Each character (a GBK code: lead byte x 256 + trail byte) with the first
+  // place it was found.
+  const std::map<uint16_t, std::string>& Characters() const { return characters_; }
+  // Texts that are not GBK.
+  const std::vector<std::string>& Faults() const { return faults_; }
+
+  std::string Utf8(uint16_t code) {
+    char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)}, out[8] = {};
+    char* ip = in;
+    char* op = out;
+    size_t il = 2, ol = sizeof out - 1;
+    iconv(toUtf8_, nullptr, nullptr, nullptr, nullptr);
+    return iconv(toUtf8_, &ip, &il, &op, &ol) == static_cast<size_t>(-1) ? "?" : out;
+  }
+
+ private:
+  // The double-byte characters of a GBK text, walked as the client draws it.
+  void Add(const std::string& gbk, const std::string& where) {
+    for (size_t i = 0; i < gbk.size(); ++i) {
+      const auto lead = static_cast<unsigned char>(gbk[i]);
+      if (lead < 0x80) continue;
+      if (lead == 0x80 || lead == 0xFF || i + 1 == gbk.size()) {
+        faults_.push_back(where + ": a lone byte " + std::to_string(lead));
+        continue;
+      }
+      characters_.emplace(static_cast<uint16_t>(lead << 8 | static_cast<unsigned char>(gbk[++i])), where);
+    }
+  }
+  std::string Gbk(const std::string& utf8, const std::string& where) {
+    std::string out(utf8.size() * 2 + 1, '\0');
+    char* ip = const_cast<char*>(utf8.data());
+    char* op = out.data();
+    size_t il = utf8.size(), ol = out.size();
+    iconv(toGbk_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(toGbk_, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) faults_.push_back(where + ": not GBK");
+    out.resize(out.size() - ol);
+    return out;
+  }
+
+  iconv_t toGbk_, toUtf8_;
+  std::map<uint16_t, std::string> characters_;
+  std::vector<std::string> faults_;
+};
+
+// The check reads the peer's texts from \x escapes and the client's from
+// UTF-8 between them; u8"" and L"" are no game text.
+TEST(GameTextLiterals, AreTheBytesTheCompilerMakes) {
+  const std::string source =
+      "f(\"\\xD1\\xDD\\xCA\\xBE\");  // \"not\" a literal\n"
+      "g(\"a\\tb\\\\\\\"\\101\", 'x', 1'000);\n"
+      "h(u8\"\xE4\xB8\xAD\", LR\"y(\"q\")y\");\n"
+      "k(\"\xE4\xB8\xAD\\xA1\\xA3\");\n";
+  const std::vector<textcheck::Literal> found = textcheck::FindLiterals(source);
+  const struct {
+    int line;
+    std::string prefix;
+    bool raw;
+    std::string bytes;
+  } kWant[] = {{1, "", false, "\xD1\xDD\xCA\xBE"}, {2, "", false, "a\tb\\\"A"}, {2, "", false, "x"},
+               {3, "u8", false, "<\xE4\xB8\xAD>"},   {3, "L", true, "\"q\""},       {4, "", false, "<\xE4\xB8\xAD>\xA1\xA3"}};
+  ASSERT_EQ(found.size(), std::size(kWant));
+  for (size_t i = 0; i < found.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(found[i].line, kWant[i].line);
+    EXPECT_EQ(found[i].prefix, kWant[i].prefix);
+    EXPECT_EQ(found[i].raw, kWant[i].raw);
+    // Plain source text is handed to the conversion; escapes are bytes already.
+    const auto mark = [](const std::string& run) { return run.find('\xE4') == std::string::npos ? run : "<" + run + ">"; };
+    EXPECT_EQ(textcheck::LiteralBytes(found[i], mark), kWant[i].bytes);
+  }
+}
+
+// "沒有所需鉴定符。" was drawn without its first character and the mail's
+// "刪除" without its second: the fonts drew only GB2312's part of GBK.
+TEST_F(SampleFonts, EveryCharacterOfEveryTextHasAGlyph) {
+  GameTexts texts;
+  for (const char* folder : {"client", "tools/sampledata", "tools/gamepeer"}) texts.AddSources(folder);
+  texts.AddWrittenFolder(dir_->path());
+  EXPECT_TRUE(texts.Faults().empty()) << texts.Faults().size() << " texts, the first " << texts.Faults()[0];
+  ASSERT_GT(texts.Characters().size(), 1000u);
+  std::map<uint16_t, std::string> missing;  // each character, the fonts without it
+  rendertest::Screen screen(kScreen, kScreen);
+  for (const char* file : {"small.fnt", "smallb.fnt", "esmall.fnt", "middle.fnt", "BigFont.fnt"}) {
+    Font* font = Stored(file);
+    ASSERT_NE(font, nullptr) << file;
+    Font::SetColor(font, 255, 255, 255);
+    for (const auto& [code, where] : texts.Characters()) {
+      if (code == 0xA1A1) continue;  // the ideographic space has no ink
+      for (int y = 0; y < kScreen; ++y) std::fill_n(screen.bitmap()->rows[y], kScreen, 0);
+      DrawText(font, kPen, kPen, 0, "%c%c", code >> 8, code & 0xFF);
+      bool ink = false;
+      for (int y = 0; y < kScreen && !ink; ++y)
+        ink = std::any_of(screen.bitmap()->rows[y], screen.bitmap()->rows[y] + kScreen, [](uint16_t p) { return p != 0; });
+      if (!ink) missing[code] += std::string(" ") + file;
+    }
+  }
+  std::string list;
+  for (const auto& [code, fonts] : missing)
+    list += "\n  " + texts.Utf8(code) + " (" + texts.Characters().at(code) + ") in" + fonts;
+  EXPECT_TRUE(missing.empty()) << missing.size() << " characters without a glyph:" << list;
 }
 
 }  // namespace
