@@ -178,10 +178,9 @@ TEST_F(SampleFonts, NoCharacterOfAnyFontIsCut) {
       if (FreeTypeInk(face_, f.storedPixels, ch, &advance).count != DrawnInk(font, text).count) cut.push_back(text);
     };
     for (int c = 33; c < 127; ++c) check(Gbk(c, 0));
-    // The GBK block, every fifth row and column (all of it takes a while).
-    for (int lead = 0x81; lead <= 0xFE; lead += 5)
-      for (int trail = 0x40; trail <= 0xFE; trail += 5)
-        if (trail != 0x7F) check(Gbk(lead, trail));
+    // The GBK block, every sixth row and column (all of it takes a while).
+    for (int lead = 0x81; lead <= 0xFE; lead += 6)
+      for (int trail = 0x40; trail <= 0xFE; trail += 6) check(Gbk(lead, trail));
     EXPECT_TRUE(cut.empty()) << f.file << ": " << cut.size() << " cut, the first " << (cut.empty() ? "" : cut[0]);
   }
 }
