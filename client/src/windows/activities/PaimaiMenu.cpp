@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "client/src/core/helpers.h"
 #include "client/src/map/DragItem.h"
@@ -402,7 +403,9 @@ void PaimaiMenu::OnButton(ComponentEvent* e, void* user) {
   auto* w = static_cast<PaimaiMenu*>(user);
   const char* n = e->component->name;
   const bool sellPage = w->sellForm && activity::Find(w->sellForm, n) == e->component;
-  if (!std::strcmp(n, "no") || !std::strcmp(n, "close")) {
+  // Names match without regard to case: the sell page's "close" is its bag
+  // panel's "Close".
+  if (!strcasecmp(n, "no") || !strcasecmp(n, "close")) {
     w->ReturnItem();
     w->CloseAll();
   } else if (!std::strcmp(n, "yes")) {
