@@ -8,6 +8,7 @@
 #include "client/src/render/JpegPicture.h"
 #include "client/src/ui/GameEventBus.h"
 #include "client/src/ui/hotkey.h"
+#include "client/src/ui/PopupMenu.h"
 #include "client/src/ui/interface.h"
 #include "client/src/net/GameMenu.h"
 #include "client/src/windows/chat/ChatSystem.h"
@@ -183,6 +184,65 @@ TEST_F(HotKeys, PressAndReleaseRules) {
   g_hotKeyManager->SetKey(0, kKeyLeft, 0, 0, 0);
   Tap(kKeyLeft);
   EXPECT_EQ(hud.bar.lastUsed, -1);
+}
+
+// Esc closes what is in front: an open popup menu first, then the front
+// window with a close component, even when its field has the focus; a field
+// in a window without one (the chat input) only loses the focus.
+TEST_F(HotKeys, EscClosesThePopupMenuAndAFocusedWindowAtOnce) {
+  BareHud hud;
+  InterfaceManager* ui = InterfaceManager::CreateEmpty();
+  int closeClicks = 0;
+  auto makeForm = [&](const char* name, bool closable) {
+    Form* f = Form::Create(name, nullptr);
+    ui->AddForm(f);
+    Component* field = Component::Create("field", 0, nullptr);
+    field->Attach(f);
+    f->AddComponent(field);
+    field->EditType = 1, field->CaptionMaxLength = 20;
+    if (closable) {
+      Component* close = Component::Create("Close", 1, nullptr);
+      close->Attach(f);
+      f->AddComponent(close);
+      f->closeComponent = close;
+      close->SetEventCallback([](ComponentEvent* e, void* user) {
+        if (e->type != COMPONENT_EVENT_TYPE_CLICK) return;
+        ++*static_cast<int*>(user);
+        e->component->form->Close(true);
+      }, &closeClicks);
+    }
+    f->Open(true);
+    return f;
+  };
+  Form* chat = makeForm("chatline", false);
+  Form* box = makeForm("box", true);
+  Form* pop = Form::Create("pop", nullptr);
+  ui->AddForm(pop);
+  PopupMenu menu(pop, nullptr, 0);
+
+  // The popup menu goes first; the box and the game menu stay.
+  menu.Open();
+  Tap(kKeyEsc);
+  EXPECT_FALSE(pop->open);
+  EXPECT_EQ(g_openPopupMenu, nullptr);
+  EXPECT_TRUE(box->open);
+  EXPECT_EQ(g_gameMenuToggles, 0);
+  // The box's field focused: one Esc takes the focus and closes the box.
+  ui->SetFocus(box->GetComponent("field"));
+  Tap(kKeyEsc);
+  EXPECT_EQ(ui->focusedEdit, nullptr);
+  EXPECT_EQ(closeClicks, 1);
+  EXPECT_FALSE(box->open);
+  // The chat line's field: the focus goes, nothing closes, no game menu.
+  ui->SetFocus(chat->GetComponent("field"));
+  Tap(kKeyEsc);
+  EXPECT_EQ(ui->focusedEdit, nullptr);
+  EXPECT_TRUE(chat->open);
+  EXPECT_EQ(g_gameMenuToggles, 0);
+  // Nothing focused and nothing to close: the game menu.
+  Tap(kKeyEsc);
+  EXPECT_EQ(g_gameMenuToggles, 1);
+  InterfaceManager::Destroy();
 }
 
 class Recorder : public GameEventListener {

@@ -8,6 +8,7 @@
 #include "client/src/map/MoveTarget.h"
 #include "client/src/map/map.h"
 #include "client/src/player/Character.h"
+#include "client/src/ui/PopupMenu.h"
 #include "client/src/ui/interface.h"
 #include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/chat/ChatTraffic.h"
@@ -26,6 +27,18 @@ bool EditBoxFocused() {
 void ClearFocusAndHideChat() {
   if (InterfaceManager* ui = InterfaceManager::Instance()) ui->SetFocus(nullptr);
   ChatSystem::Show(false);
+}
+bool EscOnlyLeavesTheEditBox() {
+  InterfaceManager* ui = InterfaceManager::Instance();
+  Form* form = ui && ui->focusedEdit ? ui->focusedEdit->form : nullptr;
+  return form && form->open && !form->closeComponent;
+}
+bool ClosePopupMenu() {
+  PopupMenu* menu = g_openPopupMenu;
+  if (!menu) return false;
+  const bool shown = menu->form && menu->form->open;
+  menu->Close();
+  return shown;
 }
 bool CloseFrontForm() {
   InterfaceManager* ui = InterfaceManager::Instance();

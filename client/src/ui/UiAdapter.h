@@ -11,6 +11,12 @@ bool IsLocked();
 bool EditBoxFocused();
 // ESC in an edit box: the focus goes and the chat forms close.
 void ClearFocusAndHideChat();
+// Whether ESC in the focused edit box does no more than that: the box stands
+// in an open form without a close component (the chat input). A box in a
+// window that can be closed lets the same ESC close the front window.
+bool EscOnlyLeavesTheEditBox();
+// ESC with a popup menu open: the menu closes (true), before any window.
+bool ClosePopupMenu();
 // Clicks the "close" component of the front-most open form that has one.
 bool CloseFrontForm();
 void ClearMoveAndAttackTargets();

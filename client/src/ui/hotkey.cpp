@@ -382,7 +382,11 @@ bool HotKeyManager::OnKey(const InputEvent* event) {
   if (key == kKeyEsc) {
     if (!released) return true;
     if (ui::EditBoxFocused()) {
+      const bool onlyTheBox = ui::EscOnlyLeavesTheEditBox();
       ui::ClearFocusAndHideChat();
+      if (onlyTheBox) return true;
+    }
+    if (ui::ClosePopupMenu()) {
     } else if (ui::CloseFrontForm()) {
     } else if (ObjInfoMenu::IsOpen()) {
       ObjInfoMenu::Select(nullptr);

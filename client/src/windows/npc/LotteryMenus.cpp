@@ -186,6 +186,9 @@ void JiangliMenu::OnButton(ComponentEvent* e, void* user) {
   } else if (e->type == COMPONENT_EVENT_TYPE_CLICK) {
     if (!std::strcmp(n, "quchu")) m->OnCloseCell();
     else if (!std::strcmp(n, "chongzhi")) m->OnReset();
+    // Esc clicks "close": the stopped wheel closes as by its button; while
+    // it spins Esc does nothing (the wheel is modal).
+    else if (!std::strcmp(n, "close") && m->state == 2 && m->form && m->form->open) m->Close();
   }
 }
 
