@@ -4,8 +4,10 @@
 // table "Effect\effect.txt" with one effect of every play type and their
 // action files and sprites, the combat number sprites, "SpecialEffect.txt"
 // and "StateClient.txt".
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -220,12 +222,30 @@ bool WriteMapThings(const fs::path& root) {
   // the same sheet, at the state's Icon.)
   ok = ok && Write(root, "data/statelist_s.spr", Ring(2, 200, 200, 80));
   // "XZSTATIC.spr": frame 0 is the gold border around a state's icon beside
-  // the mini-map (24 x 24, as the HUD's icon places); the selection frames
-  // 1..7 are left empty.
+  // the mini-map (24 x 24, as the HUD's icon places). The cell marks, 32 x 32
+  // over an item's cell: 1 the red-orange runner and marked-item frame (the
+  // wheel's pointer, an expired item), 2 the closed or unusable cell (the
+  // cell darkened every other pixel under a red cross), 3 the light
+  // selection frame (the chosen cell, the dice's runner). 4..7 are empty.
   std::vector<spritewriter::Frame> border = {Picture(24, 24, 0, 0, [](int x, int y) {
     return x < 2 || y < 2 || x >= 22 || y >= 22 ? Rgb(230, 190, 60) : kClear;
   })};
-  for (int f = 1; f < 8; ++f) border.push_back(Picture(1, 1, 0, 0, [](int, int) { return kClear; }));
+  auto ring = [](int x, int y, int from, int to) {
+    const int d = std::min(std::min(x, y), std::min(31 - x, 31 - y));
+    return d >= from && d < to;
+  };
+  border.push_back(Picture(32, 32, 0, 0, [&](int x, int y) {
+    return ring(x, y, 0, 2) ? Rgb(255, 90, 20) : ring(x, y, 2, 3) ? Rgb(255, 230, 90) : kClear;
+  }));
+  border.push_back(Picture(32, 32, 0, 0, [](int x, int y) {
+    const bool cross = std::abs(x - y) <= 1 || std::abs(x + y - 31) <= 1;
+    if (cross && x >= 5 && x <= 26) return Rgb(220, 30, 30);
+    return (x + y) % 2 ? Rgb(20, 20, 24) : kClear;
+  }));
+  border.push_back(Picture(32, 32, 0, 0, [&](int x, int y) {
+    return ring(x, y, 0, 1) ? Rgb(255, 255, 255) : ring(x, y, 1, 2) ? Rgb(110, 210, 255) : kClear;
+  }));
+  for (int f = 4; f < 8; ++f) border.push_back(Picture(1, 1, 0, 0, [](int, int) { return kClear; }));
   ok = ok && Write(root, "data/XZSTATIC.spr", border);
 
   // Combat numbers: the ten digits, the signs and the words.
