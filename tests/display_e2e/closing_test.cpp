@@ -165,11 +165,11 @@ int DiceCellX(int n) { return kDiceX + 10 + ((n - 21) % 6) * 40; }
 int DiceCellY(int n) { return kDiceY + 30 + ((n - 21) / 6) * 40; }
 
 // The cell marks of "XZSTATIC.spr" at a cell's left edge, half way down:
-// the wheel's runner (frame 1, red-orange), the selection (frame 3, a white
-// line, drawn one pixel in on the wheel).
+// the wheel's runner (frame 1, gold), the selection (frame 3, a white line,
+// drawn one pixel in on the wheel).
 bool RunnerAt(const worldrun::Screen& s, int x, int y) {
   Rgb p = s.At(x, y + 16);
-  return p.r > 230 && p.g > 60 && p.g < 130 && p.b < 60;
+  return p.r > 230 && p.g > 170 && p.g < 230 && p.b < 80;
 }
 bool SelectedAt(const worldrun::Screen& s, int x, int y) {
   Rgb p = s.At(x, y + 16);

@@ -223,8 +223,8 @@ bool WriteMapThings(const fs::path& root) {
   ok = ok && Write(root, "data/statelist_s.spr", Ring(2, 200, 200, 80));
   // "XZSTATIC.spr": frame 0 is the gold border around a state's icon beside
   // the mini-map (24 x 24, as the HUD's icon places). The cell marks, 32 x 32
-  // over an item's cell: 1 the red-orange runner and marked-item frame (the
-  // wheel's pointer, an expired item), 2 the closed or unusable cell (the
+  // over an item's cell: 1 the gold runner and marked-item frame (the
+  // wheel's pointer, an expired item, a shortcut the bag holds), 2 the closed or unusable cell (the
   // cell darkened every other pixel under a red cross), 3 the light
   // selection frame (the chosen cell, the dice's runner). 4..7 are empty.
   std::vector<spritewriter::Frame> border = {Picture(24, 24, 0, 0, [](int x, int y) {
@@ -235,7 +235,7 @@ bool WriteMapThings(const fs::path& root) {
     return d >= from && d < to;
   };
   border.push_back(Picture(32, 32, 0, 0, [&](int x, int y) {
-    return ring(x, y, 0, 2) ? Rgb(255, 90, 20) : ring(x, y, 2, 3) ? Rgb(255, 230, 90) : kClear;
+    return ring(x, y, 0, 2) ? Rgb(255, 200, 30) : ring(x, y, 2, 3) ? Rgb(255, 250, 210) : kClear;
   }));
   border.push_back(Picture(32, 32, 0, 0, [](int x, int y) {
     const bool cross = std::abs(x - y) <= 1 || std::abs(x + y - 31) <= 1;
