@@ -84,6 +84,9 @@ TEST_F(LotteryStage, TheWheelStopsOnTheServersCellAfterTwoFullTurns) {
     clock_.Advance(33);
     Frame();
   }
+  // Esc clicks the hidden "close" of the spinning wheel: it goes on.
+  EXPECT_TRUE(ui_->CloseFrontForm());
+  EXPECT_TRUE(ui_->GetForm("jiangli")->open);
   int target = static_cast<int>(w->position);
   std::vector<uint8_t> b(4);
   PutU32(b.data(), static_cast<uint32_t>(target));
@@ -104,6 +107,10 @@ TEST_F(LotteryStage, TheWheelStopsOnTheServersCellAfterTwoFullTurns) {
   EXPECT_EQ(static_cast<int>(w->position), target);
   ASSERT_TRUE(AwaitFrame(126, 6, 3000));
   EXPECT_TRUE(ui_->GetForm("jiangli")->GetComponent("close")->visible);
+  // Stopped, it closes by Esc as by its button.
+  EXPECT_TRUE(ui_->CloseFrontForm());
+  EXPECT_FALSE(ui_->GetForm("jiangli")->open);
+  EXPECT_TRUE(AwaitFrame(126, 7, 3000));
 }
 
 TEST_F(LotteryStage, TheDiceRunTakesItsStepsThenEndsAndCloses) {
