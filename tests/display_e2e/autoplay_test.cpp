@@ -440,4 +440,135 @@ TEST(AutoPlay, SkillsDraggedFromTheSkillWindowAndTheBarFillTheCombinationAndStar
   EXPECT_EQ(w.Stop(), 0);
 }
 
+
+// What the server heard of the hero's casts: requests (65/24) and releases
+// (65/23), by skill.
+struct Casts {
+  std::map<int32_t, int> asked, released;
+  int Asked() const {
+    int n = 0;
+    for (auto& e : asked) n += e.second;
+    return n;
+  }
+  int Released() const {
+    int n = 0;
+    for (auto& e : released) n += e.second;
+    return n;
+  }
+};
+Casts CastsIn(const std::vector<gp::Frame>& frames, size_t from = 0) {
+  Casts c;
+  for (size_t i = from; i < frames.size(); ++i) {
+    gp::CastRequest r;
+    gp::CastRelease l;
+    if (gp::ReadCastRequest(frames[i], &r)) ++c.asked[r.skillId];
+    if (gp::ReadCastRelease(frames[i], &l)) ++c.released[l.skillId];
+  }
+  return c;
+}
+
+// Every scarecrow hit three times (it falls at the third), from the frame
+// index on.
+bool AllThreeFell(const std::vector<gp::Frame>& got, size_t from) {
+  std::map<uint32_t, int> n;
+  for (uint32_t id : Hits(std::vector<gp::Frame>(got.begin() + static_cast<long>(from), got.end()))) ++n[id];
+  return n.size() == 3 && std::all_of(n.begin(), n.end(), [](auto& e) { return e.second >= 3; });
+}
+
+// The combination as a player fills it: 重击 (its swing plays one of the
+// skill clips "AttackS1".."H_AttackS4") dragged from the skill window into
+// its first slot, 火球术 from the shortcut bar into the second. Auto-play
+// casts both, every cast is released as its animation strikes, and the
+// scarecrows fall to those blows; "退出", new scarecrows and "开始" again:
+// it casts again. The fight at the client's pace (nine blows, the walks
+// between the scarecrows) and the drags take some forty seconds.
+TEST(AutoPlay, BothCombinationSkillsAreReleasedFellTheScarecrowsAndCastAgainAfterExitAndStart) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  std::string why;
+  ASSERT_TRUE(EnterWithSettings(w, &why, false)) << why;
+  worldrun::Screen& s = *w.screen;
+  // The hero learns 重击 beside the fire ball, as its class's first skill.
+  gp::LearnedSkillEntry slash;
+  slash.number = 2, slash.skillId = 1001;
+  ASSERT_TRUE(w.peer.Send(77, 1, gp::LearnedSkillBody(slash)));
+  ASSERT_TRUE(w.Settle());
+  ASSERT_TRUE(CallScarecrows(w)) << "the chat word did not arrive";
+
+  using sampledata::kSkillsX;
+  using sampledata::kSkillsY;
+  const worldrun::Rgb closed = s.Mean(kSkillsX + 10, kSkillsY + 10, 40, 10);
+  ASSERT_TRUE(s.Hold("s", [&] { return s.Mean(kSkillsX + 10, kSkillsY + 10, 40, 10) != closed; })) << "no skill window";
+  const worldrun::Rgb before = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
+  s.Click(kAutoButtonX, kAutoButtonY);
+  ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, before)) << "the window did not open";
+
+  // The skill icons' faces: 重击 red (190, 40, 40), 火球术 orange (230, 120, 30).
+  auto face = [&](int x0, int y0, worldrun::Rgb c) {
+    int n = 0;
+    for (int y = y0; y < y0 + 32; ++y)
+      for (int x = x0; x < x0 + 32; ++x) {
+        const worldrun::Rgb p = s.At(x, y);
+        n += std::abs(p.r - c.r) < 20 && std::abs(p.g - c.g) < 20 && std::abs(p.b - c.b) < 20;
+      }
+    return n > 200;
+  };
+  const worldrun::Rgb red{190, 40, 40}, orange{230, 120, 30};
+  const int slot0X = sampledata::kAutoX + 16, slot1X = sampledata::kAutoX + 64, slotY = sampledata::kAutoY + 56;
+  // 重击 is "Iok1" of the skill window.
+  const int fromWindowX = kSkillsX + 20 + 16, fromWindowY = kSkillsY + 56 + 16;
+  ASSERT_TRUE(s.WaitFor([&] { return face(fromWindowX - 16, fromWindowY - 16, red); })) << "no 重击 in the skill window";
+  bool placed = false;
+  for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+    ASSERT_TRUE(s.Drag(fromWindowX, fromWindowY, slot0X + 16, slotY + 16));
+    placed = s.WaitFor([&] { return face(slot0X, slotY, red); }, 5000);
+  }
+  ASSERT_TRUE(placed) << "重击 is not in combination slot 1\n" << w.client->Stderr();
+  const int fromBarX = 100 + 368 + 15, fromBarY = 536 + 26 + 15;
+  placed = false;
+  for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+    ASSERT_TRUE(s.Drag(fromBarX, fromBarY, slot1X + 16, slotY + 16));
+    placed = s.WaitFor([&] { return face(slot1X, slotY, orange); }, 5000);
+  }
+  ASSERT_TRUE(placed) << "the fire ball is not in combination slot 2\n" << w.client->Stderr();
+
+  s.Click(kStartX, kStartY);
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 64 && f.sub == 62; }, 15000))
+      << "auto-play did not start\n" << Summary(w.peer);
+  // Nine blows at the client's pace, the walks between the scarecrows.
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return AllThreeFell(got, 0); }, 90000))
+      << Summary(w.peer) << "\n" << w.client->Stderr();
+  Casts first = CastsIn(w.peer.Received());
+  EXPECT_GE(first.released[1001], 1) << "重击 was never released";
+  EXPECT_GE(first.released[1002], 1) << "the fire ball was never released";
+
+  // "退出" stops it (64/63); fresh scarecrows, the window again and "开始".
+  const size_t stops = gp::CountFrames(w.peer.Received(), 64, 63);
+  s.Click(kExitX, kExitY);
+  ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 64, 63) > stops; }, 15000))
+      << "退出 did not stop auto-play";
+  const size_t since = w.peer.Received().size();
+  ASSERT_TRUE(CallScarecrows(w)) << "the chat word did not arrive";
+  ASSERT_TRUE(s.Shot());
+  const worldrun::Rgb shut = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
+  s.Click(kAutoButtonX, kAutoButtonY);
+  ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, shut)) << "the window did not open again";
+  s.Click(kStartX, kStartY);
+  ASSERT_TRUE(worldrun::ReceivedSince(w.peer, since, [](const gp::Frame& f) { return f.main == 64 && f.sub == 62; }, 15000))
+      << "auto-play did not start again";
+  // The second fight opens with 重击 again, released on a scarecrow.
+  EXPECT_TRUE(worldrun::ReceivedSince(w.peer, since, [](const gp::Frame& f) {
+    gp::CastRelease r;
+    return gp::ReadCastRelease(f, &r) && r.skillId == 1001 && r.targetKind == 2;
+  }, 30000)) << "no 重击 after the second start\n" << Summary(w.peer);
+
+  // Every request the server heard was released: none hangs unanswered
+  // (one may still be on its way when the last scarecrow fell).
+  EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
+    const Casts c = CastsIn(got);
+    return c.Asked() == c.Released();
+  }, 10000)) << CastsIn(w.peer.Received()).Asked() << " casts asked, " << CastsIn(w.peer.Received()).Released() << " released";
+  EXPECT_EQ(w.Stop(), 0);
+}
+
 }  // namespace

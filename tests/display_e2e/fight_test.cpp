@@ -22,6 +22,7 @@
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
+#include "tools/sampledata/CharacterForms.h"
 #include "tools/sampledata/HudForms.h"
 #include "tools/sampledata/TeamForms.h"
 
@@ -44,6 +45,8 @@ class Field {
   // The camera keeps the hero in the middle of the 800 x 600 picture.
   int ScreenX(int mapX) const { return mapX - (heroX_ - 400); }
   int ScreenY(int mapY) const { return mapY - (heroY_ - 300); }
+  int MapX(int screenX) const { return screenX + (heroX_ - 400); }
+  int MapY(int screenY) const { return screenY + (heroY_ - 300); }
   // Where the hero stands after its last reported stop, strike or leg end.
   void Follow() {
     for (const gp::Frame& f : w_.peer.Received()) {
@@ -397,6 +400,173 @@ TEST(Fight, StrikesAreSentOneAfterAnotherAndTheFireBallKillsForLoot) {
                              << GhoulLow(s, dx, dy) << " low, HP fill "
                              << CountIn(s, dx - 25, dy - 110, dx + 25, dy + 5, HpColour);
   }
+}
+
+
+// What the server heard of the hero's casts from the index on: requests
+// (65/24) and releases (65/23) of the skill (0: any).
+size_t CastFrames(gp::GamePeer& peer, uint8_t sub, int32_t skill, size_t from = 0) {
+  const std::vector<gp::Frame> all = peer.Received();
+  size_t n = 0;
+  for (size_t i = from; i < all.size(); ++i) {
+    gp::CastRequest c;
+    gp::CastRelease r;
+    if (sub == 24 && gp::ReadCastRequest(all[i], &c) && (!skill || c.skillId == skill)) ++n;
+    if (sub == 23 && gp::ReadCastRelease(all[i], &r) && (!skill || r.skillId == skill)) ++n;
+  }
+  return n;
+}
+
+// Casts the server heard from the index on that were neither released
+// (65/23) nor cut by a walk (65/4) before the next request.
+int UnansweredCasts(gp::GamePeer& peer, size_t from = 0) {
+  const std::vector<gp::Frame> all = peer.Received();
+  int open = 0, unanswered = 0;
+  for (size_t i = from; i < all.size(); ++i) {
+    gp::CastRequest c;
+    gp::CastRelease r;
+    gp::MoveLeg leg;
+    if (gp::ReadCastRequest(all[i], &c)) unanswered += open, open = 1;
+    if (gp::ReadCastRelease(all[i], &r) || gp::ReadMoveLeg(all[i], &leg)) open = 0;
+  }
+  return unanswered + open;
+}
+
+// 治疗术 (which "演示 战斗" teaches) dragged from the skill window onto the
+// bar and cast at another player, the host 柳若 on his double mount: the
+// hero walks up and heals him, once. Then a monster clicked twice is
+// struck and the fire ball is cast at the guard: every cast the server
+// heard was released. A heal cut by a walk before its animation lets it go
+// leaves the hero free to cast again. The walks and the casts take some
+// thirty seconds.
+TEST(Fight, AfterHealingAnotherPlayerTheHeroStrikesAndCastsAgainAlsoAfterAWalkCutACast) {
+  worldrun::WorldRun w;
+  WORLDRUN_ENTER_OR_SKIP(w);
+  worldrun::Screen& s = *w.screen;
+  Field field(w);
+  ASSERT_TRUE(worldrun::Say(s, "演示 战斗")) << "the chat input";
+  ASSERT_TRUE(Sent(w.peer, [](const gp::Frame& f) { return f.main == 68; }, 15000));
+  ASSERT_TRUE(w.Settle());
+
+  // 治 is the third skill of the skill window ("Iok3"); the bar's sixth
+  // slot ("Main1_6" at (400, 26) of the bar at (100, 536)) is empty.
+  using sampledata::kSkillsX;
+  using sampledata::kSkillsY;
+  const Rgb closed = s.Mean(kSkillsX + 10, kSkillsY + 10, 40, 10);
+  ASSERT_TRUE(s.Hold("s", [&] { return s.Mean(kSkillsX + 10, kSkillsY + 10, 40, 10) != closed; })) << "no skill window";
+  auto healFace = [](Rgb p) { return std::abs(p.r - 50) < 20 && std::abs(p.g - 170) < 20 && std::abs(p.b - 70) < 20; };
+  const int healX = kSkillsX + 20 + 124, healY = kSkillsY + 56;
+  const int slotX = 100 + 400, slotY = 536 + 26;
+  ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, healX, healY, healX + 32, healY + 32, healFace) > 200; }))
+      << "no 治疗术 in the skill window";
+  bool placed = false;
+  for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+    ASSERT_TRUE(s.Drag(healX + 16, healY + 16, slotX + 15, slotY + 15));
+    placed = s.WaitFor([&] { return CountIn(s, slotX, slotY, slotX + 30, slotY + 30, healFace) > 200; }, 5000);
+  }
+  ASSERT_TRUE(placed) << "治疗术 is not on the bar\n" << w.client->Stderr();
+  ASSERT_TRUE(s.Hold("s", [&] { return s.Mean(kSkillsX + 10, kSkillsY + 10, 40, 10) == closed; })) << "the skill window stays";
+  // A right click on the heal's slot casts it at what is selected.
+  auto castHeal = [&] {
+    s.MoveTo(slotX + 15, slotY + 15);
+    s.WaitForFrames(2);
+    s.Run("xdotool click 3 mousemove " + std::to_string(s.wx + 20) + " " + std::to_string(s.wy + 250));
+  };
+  auto healAsked = [](const gp::Frame& f) {
+    gp::CastRequest c;
+    return gp::ReadCastRequest(f, &c) && c.skillId == 1003;
+  };
+  auto healReleased = [](const gp::Frame& f) {
+    gp::CastRelease r;
+    return gp::ReadCastRelease(f, &r) && r.skillId == 1003;
+  };
+
+  // The host stands at (1420, 860), his passenger beside him: a click on
+  // his figure selects him, and the heal goes to him.
+  s.Click(field.ScreenX(1420) - 22, field.ScreenY(860) - 40);
+  ASSERT_TRUE(s.WaitForFrames(3));
+  castHeal();
+  gp::CastRequest heal;
+  ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame& f) { return gp::ReadCastRequest(f, &heal) && heal.skillId == 1003; }, 30000))
+      << "no heal\n" << Frames(w.peer, 0);
+  EXPECT_EQ(heal.targetKind, 1);
+  EXPECT_NE(heal.target, 7u) << "the hero healed himself";
+  ASSERT_TRUE(Sent(w.peer, healReleased, 15000)) << "the heal was never released";
+
+  // The bandit clicked twice: the hero walks up and strikes it.
+  ASSERT_TRUE(w.Settle());
+  field.Follow();
+  int x = 0, y = 0;
+  ASSERT_TRUE(field.AimAt(kBanditX, kBanditY, &x, &y)) << "no attack cursor over the bandit";
+  const size_t beforeStrike = w.peer.Received().size();
+  s.Click(x, y);
+  ASSERT_TRUE(s.WaitForFrames(3));
+  s.Click(x, y);
+  ASSERT_TRUE(worldrun::ReceivedSince(w.peer, beforeStrike, [](const gp::Frame& f) { return StrikeOn(f, kBandit); }, 30000))
+      << "no strike on the bandit\n" << Frames(w.peer, beforeStrike);
+
+  // The guard selected, the fire ball from the bar's fifth slot.
+  field.Follow();
+  ASSERT_TRUE(field.AimAt(kGuardX, kGuardY, &x, &y)) << "no attack cursor over the guard";
+  s.Click(x, y);
+  s.MoveTo(100 + 368 + 15, 536 + 26 + 15);
+  ASSERT_TRUE(s.WaitForFrames(2));
+  s.Run("xdotool click 3 mousemove " + std::to_string(s.wx + 20) + " " + std::to_string(s.wy + 250));
+  ASSERT_TRUE(Sent(w.peer, [&](const gp::Frame&) { return CastFrames(w.peer, 23, gp::CastWorld::kFireball) >= 1; }, 30000))
+      << "no fire ball released\n" << Frames(w.peer, beforeStrike);
+  EXPECT_EQ(CastFrames(w.peer, 24, 1003, beforeStrike), 0u) << "the heal was cast again";
+  EXPECT_EQ(CastFrames(w.peer, 24, 0), CastFrames(w.peer, 23, 0)) << "a cast was never released";
+
+  // A click on open ground walks the hero (and ends its strikes): a point
+  // above it, clear of the HUD and away from everyone standing about.
+  auto walkAway = [&](size_t from, gp::MoveLeg* leg) {
+    field.Follow();
+    const int kStanding[][2] = {{kBanditX, kBanditY}, {kGuardX, kGuardY}, {kGuardX + 24, kGuardY}, {1420, 860},
+                                {1520, 1020}, {1045, 860}, {1160, 1050}};
+    const int kOffsets[][2] = {{80, -160}, {-150, -150}, {0, -200}, {-200, -40}, {-120, -220}};
+    int sx = 400 + kOffsets[0][0], sy = 300 + kOffsets[0][1];
+    for (const auto& o : kOffsets) {
+      const int mx = field.MapX(400 + o[0]), my = field.MapY(300 + o[1]);
+      bool clear = true;
+      for (const auto& p : kStanding) clear = clear && std::hypot(mx - p[0], my - p[1]) > 90;
+      if (clear) {
+        sx = 400 + o[0], sy = 300 + o[1];
+        break;
+      }
+    }
+    s.Click(sx, sy);
+    return worldrun::ReceivedSince(w.peer, from, [&](const gp::Frame& f) { return gp::ReadMoveLeg(f, leg); }, 15000);
+  };
+  auto arrived = [&](size_t from, const gp::MoveLeg& leg) {
+    return worldrun::ReceivedSince(w.peer, from, [&](const gp::Frame& f) {
+      gp::ActionRequest stop;
+      return gp::ReadActionRequest(f, &stop) && stop.action == 0 && stop.x == leg.toX && stop.y == leg.toY;
+    }, 15000);
+  };
+  // The heal from its slot until the server hears it (its group cools for 3 s).
+  auto healAgain = [&](size_t from) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      castHeal();
+      if (worldrun::ReceivedSince(w.peer, from, healAsked, 2000)) return true;
+    }
+    return false;
+  };
+  gp::MoveLeg leg;
+  size_t from = w.peer.Received().size();
+  ASSERT_TRUE(walkAway(from, &leg)) << "no walk\n" << Frames(w.peer, from);
+  ASSERT_TRUE(arrived(from, leg)) << "no arrival";
+
+  // The heal again, and at once a walk, before its animation lets it go:
+  // the walk cuts the cast.
+  from = w.peer.Received().size();
+  ASSERT_TRUE(healAgain(from)) << "no second heal\n" << Frames(w.peer, from);
+  ASSERT_TRUE(walkAway(from, &leg)) << "no walk\n" << Frames(w.peer, from);
+  ASSERT_TRUE(arrived(from, leg)) << "no arrival";
+  // The hero casts again.
+  from = w.peer.Received().size();
+  ASSERT_TRUE(healAgain(from)) << "the hero casts no more after the walk\n" << Frames(w.peer, from);
+  EXPECT_TRUE(worldrun::ReceivedSince(w.peer, from, healReleased, 15000)) << "the last heal was never released";
+  EXPECT_EQ(UnansweredCasts(w.peer), 0) << Frames(w.peer, 0);
 }
 
 }  // namespace

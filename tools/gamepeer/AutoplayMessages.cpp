@@ -87,10 +87,10 @@ bool ReadDestroyRequest(const Frame& f, uint32_t* serial) {
 }
 
 bool ReadMonsterHit(const Frame& f, uint32_t* monsterId) {
-  CastRequest cast;
-  if (ReadCastRequest(f, &cast)) {
+  CastRelease cast;
+  if (ReadCastRelease(f, &cast)) {
     if (cast.targetKind != 2) return false;
-    *monsterId = cast.target;
+    *monsterId = static_cast<uint32_t>(cast.target);
     return true;
   }
   if (!Is(f, 65, 15, 4)) return false;

@@ -3,7 +3,7 @@
 // time left grows to two hours and a half (64/118). On the chat word "演示 挂机" (say channel) three scripted
 // monsters appear near the hero's home point (the village's own monsters
 // fall, and the hero gets an HP and an MP potion); each loses HP per attack or
-// cast aimed at it and dies after a set number of hits; the first hit of
+// released cast that lands on it and dies after a set number of hits; the first hit of
 // a run wounds the hero so that its HP potion is used, and a used potion
 // heals it again.
 #pragma once
@@ -35,7 +35,8 @@ struct AutoplaySettings {
   int32_t map = -1;
 };
 bool ReadAutoplaySettings(const Frame& f, AutoplaySettings* out);
-// The target of a hero's attack on a monster (65/15) or of a cast at one (65/?).
+// The target of a hero's blow on a monster: an attack (65/15), or a cast at
+// one as it lands, when the hero's animation releases it (65/23).
 bool ReadMonsterHit(const Frame& f, uint32_t* monsterId);
 
 // Advanced auto-play's requests from the client.

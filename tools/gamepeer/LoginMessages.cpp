@@ -230,8 +230,8 @@ void WorldPeer::Run(const volatile bool* stop) {
                       account ? (account->matrixCard ? "matrix card asked" : "accepted") : "refused");
           if (cardPending_) account = nullptr;
         } else if (HandleAccountFrame(f, account, key)) {
-        } else if (moves_.OnFrame(peer_, f)) {
         } else if (casts_.OnFrame(peer_, f)) {
+        } else if (moves_.OnFrame(peer_, f)) {
         } else if (players_.Handle(f)) {
         } else if (f.main == 64 && f.sub == 4 && account) {
           peer_->Send(64, 33, CharacterList(account->id, account->characters));

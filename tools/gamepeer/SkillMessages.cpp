@@ -5,6 +5,8 @@
 
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/MapRequests.h"
 
 namespace gamepeer {
 namespace {
@@ -15,6 +17,15 @@ uint64_t SkillNowMs() {
 }  // namespace
 
 namespace {
+// The cooldown groups and times of the sample skill table's fighting
+// skills: an accepted cast sets its group running (65/35, in tenths).
+struct SkillCooldown {
+  int32_t skillId;
+  uint8_t group;
+  int32_t tenths;
+};
+constexpr SkillCooldown kCooldowns[] = {{1001, 1, 30}, {1002, 2, 30}, {1003, 3, 30}};
+
 bool SkillIs(const Frame& f, uint8_t main, uint8_t sub, size_t size) {
   return f.main == main && f.sub == sub && f.body.size() == size;
 }
@@ -223,6 +234,8 @@ bool CastWorld::OnFrame(GamePeer* peer, const Frame& f) {
   CastRelease r;
   if (ReadCastRequest(f, &c)) {
     last_ = c;
+    for (const SkillCooldown& k : kCooldowns)
+      if (k.skillId == c.skillId) peer->Send(65, 35, GroupCooldown(k.group, k.tenths));
     if (c.skillId == kFireball) {
       // The fire ball takes its cast time: the casting bar runs first.
       CastBegin b;
@@ -234,7 +247,15 @@ bool CastWorld::OnFrame(GamePeer* peer, const Frame& f) {
     } else {
       Announce(peer);
     }
+  } else if (MoveLeg walk; ReadMoveLeg(f, &walk)) {
+    if (announced_) {
+      BreakOff(peer);
+      peer->Send(77, 10, {});
+      std::printf("cast %d cut by a walk\n", last_.skillId);
+    }
+    return false;
   } else if (ReadCastRelease(f, &r)) {
+    announced_ = false;
     SkillResult hit;
     hit.casterId = heroId_, hit.target = last_.target, hit.targetKind = last_.targetKind;
     hit.skillId = static_cast<uint16_t>(r.skillId);
@@ -274,12 +295,18 @@ void CastWorld::Announce(GamePeer* peer) {
   a.casterId = heroId_, a.target = last_.target, a.targetKind = last_.targetKind;
   a.skillId = static_cast<uint16_t>(last_.skillId), a.direction = last_.direction;
   peer->Send(77, 5, CastAnnouncementBody(a));
+  announced_ = true;
   std::printf("cast %d at %u (kind %u)\n", last_.skillId, last_.target, last_.targetKind);
 }
 
 void CastWorld::Cancel(GamePeer* peer) {
   if (announceAtMs_ == 0) return;
+  BreakOff(peer);
+}
+
+void CastWorld::BreakOff(GamePeer* peer) {
   announceAtMs_ = 0;
+  announced_ = false;
   // 65/37 has the layout of 65/36 without the record target.
   CastBegin b;
   b.playerId = heroId_, b.skillId = static_cast<uint32_t>(last_.skillId), b.target = last_.target;

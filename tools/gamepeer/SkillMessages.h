@@ -68,8 +68,12 @@ SkillBody SkillLevelBody(uint16_t skillId, uint32_t proficiency, uint8_t upgrade
 // 77/3 (skills reset) and 77/10 (cast over) have no payload.
 
 // The sample world's caster: the hero knows 火球术 (1002) as skill 1; a cast
-// request is announced back (77/5), its release (65/23) hits the target
-// (77/6) and ends the cast (77/10).
+// request sets the skill's cooldown group running (65/35) and is announced
+// back (77/5), its release (65/23) hits the target
+// (77/6) and ends the cast (77/10). A walk (65/4) between the announcement
+// and the release cuts the cast's animation, so the release never comes:
+// the cast is broken off (65/37) and over (77/10), and the hero may cast
+// again.
 // 65/36: a player starts a cast that takes time (the hero's casting bar):
 // 19 bytes.
 struct CastBegin {
@@ -86,6 +90,7 @@ class CastWorld {
   static constexpr uint16_t kFireball = 1002;
   static constexpr int kFireballCastMs = 1500;  // the sample skill table's cast time
   void Enter(GamePeer* peer, uint32_t heroId);  // 77/0
+  // 65/24 and 65/23; a walk leg (65/4) is looked at but left to the others.
   bool OnFrame(GamePeer* peer, const Frame& f);
   // A cast with a cast time is announced once its time is up.
   void Tick(GamePeer* peer);
@@ -94,9 +99,11 @@ class CastWorld {
 
  private:
   void Announce(GamePeer* peer);
+  void BreakOff(GamePeer* peer);  // 65/37
   uint32_t heroId_ = 0;
   CastRequest last_;
   uint64_t announceAtMs_ = 0;  // 0: no cast under way
+  bool announced_ = false;     // the hero's cast is announced and not yet released
 };
 
 // --- main 78

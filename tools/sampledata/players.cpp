@@ -46,9 +46,16 @@ actwriter::ActFile PlayerActions() {
     if (name == "Run" || name == "H_Run") act.Event(0, "MOVE:160,1000");
     // A swing strikes on its third frame and frees the hero on its last.
     if (name.find("Attack") != std::string::npos) act.Event(2, "attack;SND:rand").Event(3, "unlock");
-    if (name == "Skill" || name == "H_Skill") act.Event(2, "attack");  // the cast goes off
+    // Every clip a skill's action plays ("magic" and the like, "shoot",
+    // "throw") lets the cast go off on its third frame.
+    if (name == "Skill" || name == "H_Skill" || name == "Shoot" || name == "H_Shoot" || name == "Throw")
+      act.Event(2, "attack");
   }
-  for (const char* name : kSkillActions) clip(name, false, 120);
+  // The skill swings ("attack1", "attack2": AttackS1..4, H_AttackS1..4).
+  for (const char* name : kSkillActions) {
+    clip(name, false, 120);
+    act.Event(2, "attack");
+  }
   return act.End();
 }
 

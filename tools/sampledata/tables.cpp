@@ -68,6 +68,9 @@ std::vector<recordwriter::Skill> Skills() {
   heal.description = "回复目标的生命。";
   heal.action = "magic";
   heal.cooldownGroup = 3;
+  // No strike (kind 0) but a help that falls back on the caster (kind 1):
+  // it is not repeated on its target, and no attack follows it.
+  heal.params[1] = 1;
   heal.params[2] = 1;
   heal.params[23] = 0x10 | 0x04;  // helpful, on players
   heal.manaCost = -30.0f;
