@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -199,7 +201,7 @@ TEST_F(SampleForms, EveryAutoPlaySlotHasItsLabel) {
     for (int k = 0; k < f->ComponentCount(); ++k) {
       const Component* s = f->ComponentAt(k);
       // An item or skill slot: a square drawing area of an icon's size.
-      if (s->Type != kComponentCustom || s->width != s->height || s->width < 24 || s->width > 40) continue;
+      if (s->Type < kComponentCustom || s->width != s->height || s->width < 24 || s->width > 40) continue;
       ++slots;
       // A text just left of the slot, or just above or below it (a heading over a row of slots).
       bool labelled = false;
@@ -287,6 +289,115 @@ TEST_F(SampleForms, EveryBagPanelDrawsItsEmptyCells) {
     EXPECT_EQ(unframed, 0) << f->name << " (" << f->sprName << ") draws no frame round some of its bag cells";
   }
   EXPECT_GE(panels, 20);
+}
+
+// What a form draws under its components before any window draws on them:
+// the frame 0 of its picture and of every component that draws one (all
+// but the custom-drawn), in list order, read back pixel by pixel.
+class FormPicture {
+ public:
+  explicit FormPicture(Form* f) : form_(f) {}
+  // The colour at (x, y) of the form as drawn up to and with its k-th
+  // component, -1 where nothing is drawn.
+  int At(int x, int y, int k) {
+    for (int i = k; i >= 0; --i) {
+      const Component* c = form_->ComponentAt(i);
+      if (c->Type == kComponentCustom || !c->SprName || !*c->SprName) continue;
+      const int p = Pixel(c->SprName, x - c->x, y - c->y);
+      if (p >= 0) return p;
+    }
+    return form_->sprName && *form_->sprName ? Pixel(form_->sprName, x, y) : -1;
+  }
+
+ private:
+  struct Frame {
+    int w = 0, h = 0, hotX = 0, hotY = 0;
+    std::vector<int> px;
+  };
+  // The pixel (x, y) of a picture drawn at (0, 0), -1 where it is clear.
+  int Pixel(const char* name, int x, int y) {
+    auto it = frames_.find(name);
+    if (it == frames_.end()) it = frames_.emplace(name, Decode(name)).first;
+    const Frame& f = it->second;
+    x += f.hotX, y += f.hotY;
+    if (x < 0 || y < 0 || x >= f.w || y >= f.h) return -1;
+    return f.px[static_cast<size_t>(y) * f.w + x];
+  }
+  static Frame Decode(const char* name) {
+    Frame out;
+    Sprite* s = LoadSprite(name, true);
+    if (!s) return out;
+    if (s->frameCount > 0 && s->version == 1) {
+      const SpriteFrame* f = s->frames[0];
+      out.w = f->width, out.h = f->height, out.hotX = f->hotX, out.hotY = f->hotY;
+      out.px.assign(static_cast<size_t>(out.w) * out.h, -1);
+      for (int y = 0; y < out.h; ++y) {
+        const uint8_t* p = f->rows[y];
+        for (int pos = 0; pos < out.w;) {
+          const uint16_t code = SpriteCode16(p);
+          p += 2;
+          if (code == 0x8000) break;
+          if (code > 0x8000) {
+            pos += code - 0x8000;
+            continue;
+          }
+          int count = code;
+          if (code > 0x4000) count = code - 0x4000, p += 2;
+          for (int n = 0; n < count; ++n, ++pos)
+            if (pos < out.w) out.px[static_cast<size_t>(y) * out.w + pos] = SpriteCode16(p + 2 * static_cast<size_t>(n));
+          p += 2 * static_cast<size_t>(count);
+        }
+      }
+    }
+    FreeSprite(s);
+    return out;
+  }
+  Form* form_;
+  std::map<std::string, Frame> frames_;
+};
+
+// An item, pet or skill slot: a custom-drawn square of an icon's size, or
+// such a square that draws its own picture (a type above 3).
+bool IsSlot(const Component* c) {
+  return (c->Type == kComponentCustom || c->Type > kComponentCustom) && std::abs(c->width - c->height) <= 2 &&
+         c->width >= 28 && c->width <= 40;
+}
+
+// Every edit field and every slot of every form lies in a well a player
+// can see while it is empty: a frame or a face of another colour round a
+// face that is drawn (not the world shining through), on all four sides.
+TEST_F(SampleForms, EveryFieldAndSlotLiesInAVisibleWell) {
+  // The bar's notice icons are no slots: hidden until their notice comes, drawn by it.
+  const std::set<std::string> notices = {"miyutishi", "youjiantishi", "haoyou", "guanggao", "chongwu", "liqi", "qunliao"};
+  int fields = 0, slots = 0;
+  for (int i = 0; i < ui_->FormCount(); ++i) {
+    Form* f = ui_->FormAt(i);
+    FormPicture picture(f);
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      const Component* c = f->ComponentAt(k);
+      const bool field = c->Type == kComponentEdit;
+      if (!field && (!IsSlot(c) || (std::strcmp(f->name, "Main1") == 0 && notices.count(c->name)))) continue;
+      (field ? fields : slots)++;
+      const int cx = c->x + c->width / 2, cy = c->y + c->height / 2;
+      // The face inside, a few pixels in from the left edge (a wide field's
+      // middle may hold a word of the picture).
+      const int face = picture.At(c->x + std::min(4, c->width / 2), cy, k);
+      // Each side, from 2 pixels inside its edge to 4 outside: another colour than the face's.
+      auto framed = [&](int x0, int y0, int dx, int dy) {
+        for (int d = -2; d <= 4; ++d) {
+          const int p = picture.At(x0 + dx * d, y0 + dy * d, k);
+          if (p >= 0 && p != face) return true;
+        }
+        return false;
+      };
+      const bool well = face >= 0 && framed(c->x, cy, -1, 0) && framed(c->x + c->width - 1, cy, 1, 0) &&
+                        framed(cx, c->y, 0, -1) && framed(cx, c->y + c->height - 1, 0, 1);
+      EXPECT_TRUE(well) << f->name << "/" << c->name << " " << BoxOf(c).Text() << (field ? " (field)" : " (slot)")
+                        << " lies in no well: face " << face;
+    }
+  }
+  EXPECT_GT(fields, 80);
+  EXPECT_GT(slots, 1000);
 }
 
 // A window is closed by one "x": no window with a bag panel carries two

@@ -12,6 +12,11 @@
 
 namespace sampledata {
 
+// The notice icons of the bar: hidden until their notice comes, drawn by it
+// (no slot, so they draw no well).
+inline constexpr const char* kNoticeIcons[7] = {"miyutishi", "youjiantishi", "haoyou", "guanggao",
+                                                "chongwu",   "liqi",         "qunliao"};
+
 inline void AddMain1BarComponents(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   const std::string slot = spr("HUD_SLOT.spr");
@@ -37,7 +42,7 @@ inline void AddMain1BarComponents(ifpwriter::File& f, bool sprites) {
   f.Component("Main1_dbmainzs", 3).Pos(240, -48).Size(320, 6).Sprite(spr("HUD_ROW2_TOP.spr"));
   f.Component("Main1_round", 3).Pos(562, -52).Size(24, 12).Sprite(spr("HUD_ROW2_TOP.spr"));
   // The notice icons over the right end of the bar, laid out from the right.
-  for (const char* icon : {"miyutishi", "youjiantishi", "haoyou", "guanggao", "chongwu", "liqi", "qunliao"})
+  for (const char* icon : kNoticeIcons)
     f.Component(std::string("Main1_") + icon, 3).Pos(545, -90).Size(32, 32).Sprite(spr("HUD_NOTICE.spr"));
   f.Component("Main1_add", 3).Pos(150, -24).Size(20, 20).Sprite(spr("HUD_NOTICE.spr"));
   AddMain1ButtonComponents(f, sprites);

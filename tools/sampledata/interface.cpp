@@ -42,6 +42,7 @@
 #include "tools/sampledata/ActivityForms.h"
 #include "tools/sampledata/CraftAuctionForms.h"
 #include "tools/sampledata/FinderForms.h"
+#include "tools/sampledata/Wells.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -237,6 +238,7 @@ bool WriteInterfaceFiles(const fs::path& root) {
     ok = ok && Write(ui, ButtonSprite(w, h),
                      {Picture(w, h, [w = w, h = h](int x, int y) { return Button(x, y, false, w, h); }),
                       Picture(w, h, [w = w, h = h](int x, int y) { return Button(x, y, true, w, h); })});
+  ok = ok && AddWells(f, ui);
   WriteText(root, "Data/Interface.IFP", f.Text());
 
   WriteText(root, "Data/lua_script/componentscript.ini",

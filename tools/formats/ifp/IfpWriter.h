@@ -46,6 +46,9 @@ class File {
     return sections_.back();
   }
 
+  // Every section so far, in file order (a writer may revise them before Text).
+  std::vector<Section>& Sections() { return sections_; }
+
   std::string Text() const {
     std::string out;
     for (const Section& s : sections_) {
