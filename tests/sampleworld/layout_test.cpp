@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -291,6 +292,42 @@ TEST_F(SampleForms, EveryBagPanelDrawsItsEmptyCells) {
   EXPECT_GE(panels, 20);
 }
 
+// Frame `frame` of a picture as colours, -1 where it is clear.
+struct Decoded {
+  int w = 0, h = 0, hotX = 0, hotY = 0;
+  std::vector<int> px;
+  int At(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? -1 : px[static_cast<size_t>(y) * w + x]; }
+};
+Decoded Decode(const char* name, int frame = 0) {
+  Decoded out;
+  Sprite* s = name && *name ? LoadSprite(name, true) : nullptr;
+  if (!s) return out;
+  if (frame < s->frameCount && s->version == 1) {
+    const SpriteFrame* f = s->frames[frame];
+    out.w = f->width, out.h = f->height, out.hotX = f->hotX, out.hotY = f->hotY;
+    out.px.assign(static_cast<size_t>(out.w) * out.h, -1);
+    for (int y = 0; y < out.h; ++y) {
+      const uint8_t* p = f->rows[y];
+      for (int pos = 0; pos < out.w;) {
+        const uint16_t code = SpriteCode16(p);
+        p += 2;
+        if (code == 0x8000) break;
+        if (code > 0x8000) {
+          pos += code - 0x8000;
+          continue;
+        }
+        int count = code;
+        if (code > 0x4000) count = code - 0x4000, p += 2;
+        for (int n = 0; n < count; ++n, ++pos)
+          if (pos < out.w) out.px[static_cast<size_t>(y) * out.w + pos] = SpriteCode16(p + 2 * static_cast<size_t>(n));
+        p += 2 * static_cast<size_t>(count);
+      }
+    }
+  }
+  FreeSprite(s);
+  return out;
+}
+
 // What a form draws under its components before any window draws on them:
 // the frame 0 of its picture and of every component that draws one (all
 // but the custom-drawn), in list order, read back pixel by pixel.
@@ -310,50 +347,14 @@ class FormPicture {
   }
 
  private:
-  struct Frame {
-    int w = 0, h = 0, hotX = 0, hotY = 0;
-    std::vector<int> px;
-  };
   // The pixel (x, y) of a picture drawn at (0, 0), -1 where it is clear.
   int Pixel(const char* name, int x, int y) {
     auto it = frames_.find(name);
     if (it == frames_.end()) it = frames_.emplace(name, Decode(name)).first;
-    const Frame& f = it->second;
-    x += f.hotX, y += f.hotY;
-    if (x < 0 || y < 0 || x >= f.w || y >= f.h) return -1;
-    return f.px[static_cast<size_t>(y) * f.w + x];
-  }
-  static Frame Decode(const char* name) {
-    Frame out;
-    Sprite* s = LoadSprite(name, true);
-    if (!s) return out;
-    if (s->frameCount > 0 && s->version == 1) {
-      const SpriteFrame* f = s->frames[0];
-      out.w = f->width, out.h = f->height, out.hotX = f->hotX, out.hotY = f->hotY;
-      out.px.assign(static_cast<size_t>(out.w) * out.h, -1);
-      for (int y = 0; y < out.h; ++y) {
-        const uint8_t* p = f->rows[y];
-        for (int pos = 0; pos < out.w;) {
-          const uint16_t code = SpriteCode16(p);
-          p += 2;
-          if (code == 0x8000) break;
-          if (code > 0x8000) {
-            pos += code - 0x8000;
-            continue;
-          }
-          int count = code;
-          if (code > 0x4000) count = code - 0x4000, p += 2;
-          for (int n = 0; n < count; ++n, ++pos)
-            if (pos < out.w) out.px[static_cast<size_t>(y) * out.w + pos] = SpriteCode16(p + 2 * static_cast<size_t>(n));
-          p += 2 * static_cast<size_t>(count);
-        }
-      }
-    }
-    FreeSprite(s);
-    return out;
+    return it->second.At(x + it->second.hotX, y + it->second.hotY);
   }
   Form* form_;
-  std::map<std::string, Frame> frames_;
+  std::map<std::string, Decoded> frames_;
 };
 
 // An item, pet or skill slot: a custom-drawn square of an icon's size, or
@@ -398,6 +399,75 @@ TEST_F(SampleForms, EveryFieldAndSlotLiesInAVisibleWell) {
   }
   EXPECT_GT(fields, 80);
   EXPECT_GT(slots, 1000);
+}
+
+// Whether a picture carries a word: strokes of a light ink, each with a
+// darker pixel at its right or below (its shade or the face), as the sample
+// draws a word on a face.
+bool CarriesAWord(const Decoded& d) {
+  auto luma = [&](int x, int y) {
+    const int c = d.At(x, y);
+    return c < 0 ? -1 : 3 * (((c >> 11) & 31) << 3) + 6 * (((c >> 5) & 63) << 2) + ((c & 31) << 3);
+  };
+  int strokes = 0;
+  for (int y = 0; y < d.h; ++y)
+    for (int x = 0; x < d.w; ++x) {
+      const int l = luma(x, y);
+      if (l < 2000) continue;
+      const int below = std::max({luma(x + 1, y) < 0 ? 0 : l - luma(x + 1, y), luma(x, y + 1) < 0 ? 0 : l - luma(x, y + 1)});
+      strokes += below > 900;
+    }
+  return strokes >= 8;
+}
+
+// Every button tells what it does. A button with a face of its own and no
+// caption (the HUD's window buttons, the mail icon) carries its word in that
+// face and gives its tip; the toolkit's plain faces, check boxes, scroll
+// and slider parts and the rows their windows write on are no such faces.
+// The page tabs of a window read each its own page's name; strengthening's
+// attribute buttons, whose window draws their faces over them (frame 2 for
+// the chosen one, else frame 0), carry their words in both frames.
+TEST_F(SampleForms, EveryButtonCarriesItsWordAndEveryPageTabItsOwn) {
+  const std::set<std::string> controls = {"BT_AUTO_BOX.spr",     "SETTINGS_TRACK.spr", "SETTINGS_THUMB.spr",
+                                          "AUTO_GLIDE.spr",      "LOGIN_CHAR_ROW.spr", "MB_MAP_XUANZHONG.spr",
+                                          "BT_MODE_COUNTRY.spr"};
+  int faces = 0, tabGroups = 0;
+  for (int i = 0; i < ui_->FormCount(); ++i) {
+    Form* f = ui_->FormAt(i);
+    std::map<std::string, std::map<std::string, std::string>> tabs;  // "page?b" -> caption -> name
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      const Component* c = f->ComponentAt(k);
+      if (c->Type != kComponentButton) continue;
+      const std::string name = c->name;
+      if (!*c->Caption() && c->SprName && *c->SprName && std::strncmp(c->SprName, "UI_", 3) != 0 &&
+          !controls.count(c->SprName)) {
+        ++faces;
+        EXPECT_TRUE(CarriesAWord(Decode(c->SprName))) << f->name << "/" << name << ": its face " << c->SprName
+                                                      << " carries no word";
+        EXPECT_TRUE(c->hint && *c->hint) << f->name << "/" << name << " gives no tip";
+      }
+      // A page tab: "page", its number, a letter.
+      if (name.size() > 5 && name.compare(0, 4, "page") == 0 && std::isalpha(static_cast<unsigned char>(name.back())) &&
+          std::all_of(name.begin() + 4, name.end() - 1, [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); })) {
+        auto& group = tabs[std::string("page?") + name.back()];
+        const auto [at, fresh] = group.emplace(c->Caption(), name);
+        EXPECT_TRUE(fresh) << f->name << ": the tabs " << at->second << " and " << name << " both read \"" << c->Caption()
+                           << "\"";
+      }
+    }
+    for (const auto& [letter, group] : tabs) tabGroups += group.size() > 1;
+  }
+  EXPECT_GT(faces, 10);
+  EXPECT_GT(tabGroups, 20);
+  Form* qh = ui_->GetForm("cwqh");
+  ASSERT_NE(qh, nullptr);
+  for (int n = 1; n <= 6; ++n) {
+    const Component* mode = qh->GetComponent(("mode" + std::to_string(n)).c_str());
+    ASSERT_NE(mode, nullptr) << n;
+    for (int frame : {0, 2})
+      EXPECT_TRUE(CarriesAWord(Decode(mode->SprName, frame))) << "cwqh/" << mode->name << " frame " << frame << " of "
+                                                              << (mode->SprName ? mode->SprName : "(no face)");
+  }
 }
 
 // A window is closed by one "x": no window with a bag panel carries two

@@ -291,6 +291,8 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       gold.push_back({id, 0, id == 36166 ? 40u : 10u, 1, 1, 1, static_cast<uint16_t>(id == 60145 ? 5 : 0)});
     gold.push_back({1104, 0, 0, 1, 0, 1, 0});  // shown only
     gold.push_back({35302, 0, 30, 1, 1, 1, 0});  // a fashion to try on
+    // The charm bag (category 7), the page the mall opens on.
+    for (uint32_t id : {1102u, 37169u}) gold.push_back({id, 7, 10, 1, 1, 1, 0});
     for (uint32_t id : {37169u, 37164u}) silver.push_back({id, 15, 20, 0, 1, 0, 0});
     peer->Send(65, 62, MallGoodsBody(stamp_, gold));
     peer->Send(65, 62, MallGoodsBody(stamp_, silver));

@@ -44,7 +44,7 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   f.Component("map_add", 1).Pos(120, 130).Size(14, 14).Color(255, 255, 255).Caption(1, "+");
   f.Component("map_minus", 1).Pos(16, 130).Size(14, 14).Color(255, 255, 255).Caption(1, "-");
   // The mail icon beside the map frame, clear of the mini-map view (which takes the clicks over it).
-  f.Component("map_mail", 1).Pos(-22, 60).Size(20, 16).Sprite(spr("MAIL_ICON.spr"));
+  f.Component("map_mail", 1).Pos(-22, 60).Size(20, 16).Sprite(spr("MAIL_ICON.spr")).Set("Hint", "邮件");
   f.Component("map_time", 2).Pos(8, 144).Size(144, 14).Color(gold[0], gold[1], gold[2]).Caption(1, "地图");
   f.Component("map_systemlog", 3).Pos(-440, 110).Size(400, 60);
   f.Component("map_questlog", 3).Pos(-440, 180).Size(400, 90);
@@ -85,7 +85,8 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
   f.Component("sysxiaoxi_title", 2).Pos(12, 6).Size(200, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "系统消息");
   // The tabs: the plain one, and the chosen one in gold over the same place.
   for (int i = 1; i <= 4; ++i) {
-    const char* caption = i == 1 ? "提示" : i == 4 ? "好友" : "系统";
+    // The four logs: tips, system messages, the item log's messages, friends.
+    const char* caption = i == 1 ? "提示" : i == 2 ? "系统" : i == 3 ? "物品" : "好友";
     f.Component("sysxiaoxi_page" + std::to_string(i) + "b", 1).Pos(12 + 60 * (i - 1), 28).Size(56, 18)
         .Color(255, 255, 255).Caption(1, caption);
     f.Component("sysxiaoxi_page" + std::to_string(i) + "a", 3).Pos(12 + 60 * (i - 1), 28).Size(56, 18)

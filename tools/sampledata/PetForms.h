@@ -13,6 +13,9 @@
 namespace sampledata {
 
 inline constexpr int kSuicongX = 120, kSuicongY = 60;
+// The five pet pages as their tabs name them: the pet window, blood fusion,
+// strengthening, advancement, rebirth.
+inline constexpr const char* kPetPageNames[5] = {"宠物", "融血", "强化", "进阶", "重生"};
 // The pet window's picture, and the attribute panel's beside it.
 inline constexpr int kSuicongWidth = 290, kSuicongHeight = 420, kPetAttributesWidth = 290;
 // The attribute panel's point buttons: "add%d" and "sub%d" (n = 1..5) in a
@@ -81,7 +84,7 @@ inline void AddPetForms(ifpwriter::File& f, bool sprites) {
   button("gua", 138, 270, 60, "卦象");
   label("ljiacheng", 10, 294, 24, "加成");
   text("jiacheng", 38, 294, 60);
-  for (int i = 1; i <= 5; ++i) button("page" + std::to_string(i) + "b", 10 + 50 * (i - 1), 312, 48, "页");
+  for (int i = 1; i <= 5; ++i) button("page" + std::to_string(i) + "b", 10 + 50 * (i - 1), 312, 48, kPetPageNames[i - 1]);
   box("dasuo", 260, 294, 16, 16);
   // The food of the later generations: the window puts it at 400 (out of sight for the first).
   label("lshiwu", 10, 400, 24, "食物");

@@ -22,6 +22,11 @@ inline constexpr int kBindX = 260, kBindY = 140;
 inline constexpr int PetPageCellX(int n) { return 300 + 34 * ((n - 1) % 7); }
 inline constexpr int PetPageCellY(int n) { return 40 + 34 * ((n - 1) / 7); }
 
+// Strengthening's attribute names and the faces of their buttons.
+inline constexpr const char* kCwqhModes[6] = {"生命", "精神", "物攻", "法术", "护甲", "魔御"};
+inline std::string CwqhModeSprite(int n) { return "CWQH_MODE" + std::to_string(n) + ".spr"; }
+inline constexpr int kCwqhModeWidth = 44, kCwqhModeHeight = 18;
+
 inline void AddPetImproveForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
   std::string p;
@@ -35,8 +40,7 @@ inline void AddPetImproveForms(ifpwriter::File& f, bool sprites) {
   auto box = [&](const std::string& name, int x, int y, int w, int h) { f.Component(p + name, 3).Pos(x, y).Size(w, h); };
   auto close = [&](int x) { f.Component(p + "close", 1).Pos(x, 4).Size(14, 14).Color(240, 220, 150).Caption(1, "x"); };
   auto tabs = [&] {
-    const char* names[5] = {"宠物", "融血", "强化", "进阶", "重生"};
-    for (int i = 1; i <= 5; ++i) button("page" + std::to_string(i) + "b", 10 + 50 * (i - 1), 312, 48, names[i - 1]);
+    for (int i = 1; i <= 5; ++i) button("page" + std::to_string(i) + "b", 10 + 50 * (i - 1), 312, 48, kPetPageNames[i - 1]);
   };
   auto bagPanel = [&] {
     for (int n = 1; n <= 42; ++n) box(std::to_string(n), PetPageCellX(n), PetPageCellY(n), 32, 32);
@@ -104,8 +108,13 @@ inline void AddPetImproveForms(ifpwriter::File& f, bool sprites) {
   box("tx", 20, 30, 32, 32);
   button("cwshow", 60, 36, 60, "信息");
   text("qhlvl", 130, 40, 30);
-  const char* attrs[6] = {"生命", "精神", "物攻", "法术", "护甲", "魔御"};
-  for (int i = 1; i <= 6; ++i) button("mode" + std::to_string(i), 10 + 46 * (i - 1), 70, 44, attrs[i - 1]);
+  const char* const* attrs = kCwqhModes;
+  // The window draws their faces over them (frame 2 for the chosen one, else
+  // frame 0): each face carries its word.
+  for (int i = 1; i <= 6; ++i) {
+    button("mode" + std::to_string(i), 10 + 46 * (i - 1), 70, 44, attrs[i - 1]);
+    if (sprites) f.Sections().back().keys.back() = {"SprName", CwqhModeSprite(i)};
+  }
   for (int i = 1; i <= 4; ++i) box("item" + std::to_string(i), 20 + 40 * (i - 1), 100, 32, 32);
   box("autoprotect", 190, 108, 16, 16);
   text("cost", 10, 150, 80);
@@ -158,9 +167,11 @@ inline void AddPetImproveForms(ifpwriter::File& f, bool sprites) {
   // The formation.
   f.Form("cwgua", spr("PET_MAIN_BG.spr")).Pos(kCwguaX, kCwguaY);
   p = "cwgua_";
+  // It opens on the third, the formation itself; the fourth is closed.
+  const char* guaTabs[4] = {"卦象", "卦值", "卦阵", "卦谱"};
   for (int i = 1; i <= 4; ++i) {
-    button("page" + std::to_string(i) + "a", 10 + 50 * (i - 1), 24, 48, "卦");
-    button("page" + std::to_string(i) + "b", 10 + 50 * (i - 1), 24, 48, "卦");
+    button("page" + std::to_string(i) + "a", 10 + 50 * (i - 1), 24, 48, guaTabs[i - 1]);
+    button("page" + std::to_string(i) + "b", 10 + 50 * (i - 1), 24, 48, guaTabs[i - 1]);
   }
   text("title", 10, 50, 200);
   box("cw1", 20, 70, 32, 32);

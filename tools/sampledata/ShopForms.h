@@ -85,13 +85,18 @@ inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   f.Component("shangcheng_money", 2).Pos(342, 28).Size(100, 16).Color(255, 255, 255).Caption(1, "0");
   f.Component("shangcheng_dasuo", 1).Pos(450, 26).Size(20, 20);
   button("shangcheng_chongzhi", 480, 26, 60, "充值");
+  // Each tab: the chosen face, then the plain one over it. The window shows
+  // one of the two once a tab is chosen; until then (the mall opens on the
+  // goods of its eighth tab) every tab shows plain.
   static const char* const kTabs[9] = {"丹药", "冲装", "坐骑", "宠物", "空间", "便捷", "辅助", "符袋", "福利"};
   for (int t = 1; t <= 9; ++t) {
     int tx = 10 + (t - 1) * 52;
-    f.Component("shangcheng_btn" + std::to_string(t), 1).Pos(tx, 56).Size(50, 18).Color(255, 230, 80)
-        .Caption(1, std::string("[") + kTabs[t - 1] + "]");
-    f.Component("shangcheng_btnc" + std::to_string(t), 1).Pos(tx, 56).Size(50, 18).Color(180, 180, 180)
-        .Caption(1, kTabs[t - 1]);
+    auto& chosen = f.Component("shangcheng_btn" + std::to_string(t), 1).Pos(tx, 56).Size(50, 18).Color(255, 230, 80)
+                       .Caption(1, std::string("[") + kTabs[t - 1] + "]");
+    if (sprites) chosen.Sprite(ButtonSprite(50, 18));
+    auto& plain = f.Component("shangcheng_btnc" + std::to_string(t), 1).Pos(tx, 56).Size(50, 18).Color(180, 180, 180)
+                      .Caption(1, kTabs[t - 1]);
+    if (sprites) plain.Sprite(ButtonSprite(50, 18));
   }
   for (int n = 1; n <= 15; ++n) {
     int gx = 10 + ((n - 1) % 3) * 200, gy = 80 + ((n - 1) / 3) * 56;

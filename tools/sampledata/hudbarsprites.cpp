@@ -7,6 +7,7 @@
 
 #include "tools/sampledata/HudButtonForms.h"
 #include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/TextInk.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -42,12 +43,14 @@ bool WriteHudBarSprites(const fs::path& ui) {
     const int w = kTipButtonWidth, h = kTipButtonHeight;
     int r = 60 + (hue * 37) % 120, g = 50 + (hue * 53) % 110, bl = 90 + (hue * 29) % 120;
     ++hue;
+    // The button's word is its tip's without the key ("人物(C)": "人物"), on each face.
+    const std::string tip = b[2];
+    const std::string word = tip.substr(0, tip.find('('));
     std::vector<spritewriter::Frame> frames;
     for (int n = 0; n < 3; ++n) {
-      int lift = n == 2 ? 70 : n * 20;
-      frames.push_back(Picture(w, h, 0, 0, [&](int x, int y) {
-        return Edge(x, y, w, h) ? gold : Rgb(r + lift, g + lift, bl + lift);
-      }));
+      int lift = n == 2 ? 50 : n * 20;
+      frames.push_back(WordFace(word, w, h, Rgb(r / 2 + lift, g / 2 + lift, bl / 2 + lift), gold, Rgb(255, 250, 220)));
+      ok = ok && frames.back().width == w;
     }
     ok = ok && pictures::Write(ui, b[1], frames);
   }

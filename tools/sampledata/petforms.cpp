@@ -12,6 +12,7 @@
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/PetImproveForms.h"
 #include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/TextInk.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -64,7 +65,17 @@ bool WritePetSprites(const fs::path& ui) {
     if (OnBagCellFrame(x, y, PetPageCellX(1), PetPageCellY(1))) return Rgb(90, 80, 60);
     return y < 24 ? Rgb(46, 52, 70) : Rgb(24, 28, 40);
   });
-  return pictures::Write(ui, "PET_MAIN_BG.spr", {panel(290, 340)}) &&
+  // Strengthening's attribute buttons: plain, pressed and chosen, each with its word.
+  bool ok = true;
+  for (int n = 1; n <= 6; ++n) {
+    const int w = kCwqhModeWidth, h = kCwqhModeHeight;
+    std::vector<spritewriter::Frame> faces = {
+        WordFace(kCwqhModes[n - 1], w, h, Rgb(70, 90, 130), Rgb(200, 160, 80), Rgb(255, 250, 220)),
+        WordFace(kCwqhModes[n - 1], w, h, Rgb(50, 60, 90), Rgb(240, 220, 120), Rgb(255, 250, 220)),
+        WordFace(kCwqhModes[n - 1], w, h, Rgb(200, 120, 30), Rgb(255, 230, 90), Rgb(255, 255, 255))};
+    ok = ok && faces[0].width == w && pictures::Write(ui, CwqhModeSprite(n), faces);
+  }
+  return ok && pictures::Write(ui, "PET_MAIN_BG.spr", {panel(290, 340)}) &&
          // The pet window and the pages with a bag panel or attributes at their right.
          pictures::Write(ui, "PET_WIDE_BG.spr", {wide}) &&
          pictures::Write(ui, "PET_SUICONG_BG.spr", {panel(kSuicongWidth, kSuicongHeight)}) &&

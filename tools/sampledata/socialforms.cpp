@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/TextInk.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -34,8 +35,9 @@ bool WriteSocialSprites(const fs::path& ui) {
     });
   };
   ok = ok && Write(ui, "MAIL_ROW.spr", {envelope(false, false), envelope(false, true), envelope(true, false)});
-  ok = ok && Write(ui, "MAIL_ICON.spr", {Picture(20, 16, 0, 0, [](int x, int y) { return Edge(x, y, 20, 16) ? Rgb(90, 80, 60) : Rgb(170, 160, 140); }),
-                                         Picture(20, 16, 0, 0, [](int x, int y) { return Edge(x, y, 20, 16) ? Rgb(90, 80, 60) : Rgb(255, 230, 90); })});
+  // The mail icon says what it opens, plain and lit.
+  ok = ok && Write(ui, "MAIL_ICON.spr", {WordFace("信", 20, 16, Rgb(110, 84, 40), Rgb(200, 160, 80), Rgb(255, 250, 220)),
+                                         WordFace("信", 20, 16, Rgb(210, 150, 30), Rgb(255, 230, 90), Rgb(255, 250, 220))});
   ok = ok && Write(ui, "MAIL_SLOT.spr", {Picture(34, 34, 0, 0, [](int x, int y) { return Edge(x, y, 34, 34) ? Rgb(200, 160, 80) : Rgb(30, 34, 46); })});
   ok = ok && Write(ui, "BT3_YOUJIAN1.spr", {Picture(20, 16, 0, 0, [](int x, int y) { return Edge(x, y, 20, 16) ? Rgb(255, 230, 90) : kClear; }),
                                             Picture(20, 16, 0, 0, [](int, int) { return Rgb(255, 230, 90); })});

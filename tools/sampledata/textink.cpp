@@ -55,4 +55,23 @@ std::vector<uint8_t> TextInk(const std::string& gbk, int pixels, int* width, int
   return ink;
 }
 
+spritewriter::Frame WordFace(const std::string& gbk, int w, int h, uint16_t face, uint16_t border, uint16_t ink) {
+  int tw = 0, th = 0;
+  const std::vector<uint8_t> word = TextInk(gbk, 12, &tw, &th);
+  if (word.empty()) return {};
+  const int ox = (w - tw) / 2, oy = (h - th) / 2;
+  auto inked = [&](int x, int y) {
+    x -= ox, y -= oy;
+    return x >= 0 && y >= 0 && x < tw && y < th && word[static_cast<size_t>(y) * tw + x];
+  };
+  std::vector<uint16_t> px(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+      const bool shade = !inked(x, y) && (inked(x - 1, y - 1) || inked(x - 1, y) || inked(x, y - 1));
+      px[static_cast<size_t>(y) * w + x] = edge ? border : inked(x, y) ? ink : shade ? spritewriter::Rgb565(16, 12, 8) : face;
+    }
+  return spritewriter::FrameFromPicture(w, h, px, 0xF81F, 0, 0);
+}
+
 }  // namespace sampledata
