@@ -14,6 +14,7 @@ namespace sampledata {
 
 inline constexpr int kFriendListX = 430, kFriendListY = 40;
 inline constexpr int kChatWindowX = 20, kChatWindowY = 40;
+inline constexpr int kMailWriteX = 300, kMailWriteY = 120;
 inline constexpr int kGroupWindowX = 60, kGroupWindowY = 60;
 inline constexpr int kSocialPopupWidth = 70;
 inline constexpr int kNearbyX = 440, kNearbyY = 262;
@@ -135,8 +136,9 @@ inline void AddSocialForms(ifpwriter::File& f, bool sprites) {
   label("mailface_page", 130, 300, 60, 16, "1/1");
   button("mailface_right", 200, 300, 20, ">");
 
-  // The read-and-write window.
-  f.Form("readsend", spr("SOCIAL_CHAT_BG.spr")).Pos(kChatWindowX, kChatWindowY);
+  // The read-and-write window, right of the bag: a mail is written from the
+  // bag (its carrier pigeon) and its attachments are dragged from there.
+  f.Form("readsend", spr("SOCIAL_CHAT_BG.spr")).Pos(kMailWriteX, kMailWriteY);
   label("readsend_title2", 10, 6, 100, 16, "读邮件");
   label("readsend_title3", 10, 6, 100, 16, "写邮件");
   button("readsend_close", 402, 6, 16, "x");
