@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@
 #include "tools/gamepeer/ShopMessages.h"
 #include "tools/gamepeer/TradeMessages.h"
 #include "tools/sampledata/ActivityForms.h"
+#include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/CraftAuctionForms.h"
+#include "tools/sampledata/PetImproveForms.h"
+#include "tools/sampledata/RewardForms.h"
 #include "tools/sampledata/TradeForms.h"
 
 namespace {
@@ -339,6 +344,193 @@ TEST(Values, TheMoneyFollowsEveryPurchaseAndStake) {
   ASSERT_TRUE(buy("9999", &second)) << "no second purchase\n" << w.client->Stderr();
   EXPECT_EQ(second.itemId, 1100u);
   EXPECT_EQ(second.count, 49u) << "the count box did not see the ingots the first purchase took";
+}
+
+
+// A rectangle's pixels as they stand once two shots in a row agree.
+std::vector<int> StillPixels(worldrun::Screen& s, int x0, int y0, int w, int h) {
+  auto read = [&] {
+    std::vector<int> px;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        const Rgb p = s.At(x, y);
+        px.push_back(p.r << 16 | p.g << 8 | p.b);
+      }
+    return px;
+  };
+  std::vector<int> last, now;
+  s.WaitFor([&] {
+    now = read();
+    const bool still = now == last;
+    last = now;
+    return still;
+  });
+  return now;
+}
+// Whether the rectangle comes to show something else than `was` (by the clock).
+bool Rewritten(worldrun::Screen& s, int x, int y, int w, int h, const std::vector<int>& was, int ms = 15000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
+    if (StillPixels(s, x, y, w, h) != was) return true;
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+// The bag cell n (1..42) of the bag's first page.
+int BagX(int n) { return sampledata::kBagX + sampledata::BagCellX(sampledata::kBagCellsX, n) + 16; }
+int BagY(int n) { return sampledata::kBagY + sampledata::BagCellY(sampledata::kBagCellsY, n) + 16; }
+bool Near(Rgb p, int r, int g, int b) { return std::abs(p.r - r) < 16 && std::abs(p.g - g) < 16 && std::abs(p.b - b) < 16; }
+
+// What the services change shows: the tax fills the treasury shown in the
+// country window; a renewal takes its stones, which the renewal window
+// counts; a bid the server takes makes the hero the bid page's top bidder
+// at the new price; and after the auction's rise to level 30 the server's
+// level cap names the hero's level, so its notice opens. One client start;
+// the renewal's bar and the windows' moves take most of a minute.
+TEST(Values, TheTreasuryTheTimeStonesTheBidPageAndTheLevelFollowTheServices) {
+  worldrun::WorldRun w;
+  WORLDRUN_ENTER_OR_SKIP(w);
+  worldrun::Screen& s = *w.screen;
+  const int boxX = (800 - 300) / 2, boxY = (600 - 140) / 2;
+
+  // The country: "征税" as its king; the treasury "gold" at (20, 52) is rewritten.
+  const int cx = sampledata::kCountryX, cy = sampledata::kCountryY;
+  const std::vector<int> noCountry = StillPixels(s, cx + 20, cy + 52, 160, 16);
+  ASSERT_TRUE(worldrun::Say(s, "演示 国家"));
+  ASSERT_TRUE(Rewritten(s, cx + 20, cy + 52, 160, 16, noCountry)) << "no country window";
+  const std::vector<int> treasury = StillPixels(s, cx + 20, cy + 52, 160, 16);
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(cx + 200 + 40, cy + 350 + 10);
+    return worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 125 && f.sub == 14; }, 1500);
+  }, 20000)) << w.client->Stderr();
+  EXPECT_TRUE(Rewritten(s, cx + 20, cy + 52, 160, 16, treasury)) << "the treasury stays as it was";
+  s.Click(boxX + 110 + 40, boxY + 100 + 12);  // the tax's box
+  ASSERT_TRUE(s.WaitForFrames(3));
+  s.Click(cx + 384 + 9, cy + 4 + 10);  // the country's "x"
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 125 && f.sub == 22; }, 10000));
+
+  // The renewal: the mount of "演示 奖励" (bag cell 15) into the slot, seven
+  // days for two of the three stones; the owned count "yongyou" is rewritten.
+  ASSERT_TRUE(worldrun::Say(s, "演示 奖励"));
+  const int nx = sampledata::kRenewalX, ny = sampledata::kRenewalY;
+  const int slotX = nx + 124 + 16, slotY = ny + 56 + 16;
+  ASSERT_TRUE(s.WaitFor([&] { return Near(s.At(nx + 1, ny + 100), 200, 160, 80); })) << "no renewal window";
+  auto mountInBag = [&] { return Near(s.At(BagX(15), BagY(15)), 160, 120, 90); };
+  for (int attempt = 0; attempt < 3 && !mountInBag(); ++attempt) {
+    s.Tap("b");
+    s.WaitFor(mountInBag, 10000);
+  }
+  ASSERT_TRUE(mountInBag()) << "no bag with the mount";
+  auto mountIn = [&] { return Near(s.At(slotX, slotY), 160, 120, 90); };
+  for (int attempt = 0; attempt < 3 && !mountIn(); ++attempt) {
+    s.Drag(BagX(15), BagY(15), slotX, slotY);
+    s.MoveTo(slotX + 150, slotY + 250);
+    s.WaitFor(mountIn, 5000);
+  }
+  ASSERT_TRUE(mountIn()) << "the mount is not in the slot";
+  const std::vector<int> owned = StillPixels(s, nx + 250, ny + 100, 40, 16);
+  s.Click(nx + 190 + 35, ny + 124 + 10);
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no confirmation";
+  s.Click(250 + 51 + 40, 230 + 100 + 10);
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 146 && f.sub == 2; }, 15000))
+      << w.client->Stderr();
+  EXPECT_TRUE(Rewritten(s, nx + 250, ny + 100, 40, 16, owned)) << "the stones owned stay as they were";
+  ASSERT_TRUE(w.peer.Send(146, 1, {}));  // the server closes the renewal
+  s.Tap("b");
+
+  // The bid page: "演示 拍卖" (the hero rises to 30) opens the sell page, its
+  // "竞拍" the bid page, whose "竞拍" bids 210; the bidder and the current
+  // price ("msg2" at (110, 44), "msg4" at (110, 80)) are rewritten.
+  const int ax = sampledata::kAuctionX, ay = sampledata::kAuctionY;
+  const std::vector<int> noPage = StillPixels(s, ax + 20, ay + 150, 200, 60);
+  ASSERT_TRUE(worldrun::Say(s, "演示 拍卖"));
+  ASSERT_TRUE(Rewritten(s, ax + 20, ay + 150, 200, 60, noPage)) << "no sell page";
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(ax + 20 + 40, ay + 266 + 10);
+    return w.peer.WaitForFrame(129, 0, 2000);
+  }, 20000)) << w.client->Stderr();
+  const std::vector<int> bidder = StillPixels(s, ax + 110, ay + 44, 190, 16);
+  const std::vector<int> price = StillPixels(s, ax + 110, ay + 80, 190, 16);
+  const Rgb middle = s.Mean(boxX, boxY, 300, 140);
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(ax + 14 + 40, ay + 150 + 10);
+    if (!s.WaitFor([&] { return s.Mean(boxX, boxY, 300, 140) != middle; }, 2000)) return false;
+    s.Click(boxX + 51 + 40, boxY + 100 + 12);
+    return worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 129 && f.sub == 3; }, 3000);
+  }, 30000)) << "no bid";
+  EXPECT_TRUE(Rewritten(s, ax + 110, ay + 44, 190, 16, bidder)) << "the bidder stays as it was";
+  EXPECT_TRUE(Rewritten(s, ax + 110, ay + 80, 190, 16, price)) << "the price stays as it was";
+  s.Click(ax + 284 + 9, ay + 4 + 10);  // the bid page's "x"
+
+  // The level cap names level 30: the hero's, so its notice (300, 120) opens.
+  const std::vector<int> noCap = StillPixels(s, 300 + 10, 120 + 30, 200, 40);
+  ASSERT_TRUE(worldrun::Say(s, "演示 等级"));
+  EXPECT_TRUE(Rewritten(s, 300 + 10, 120 + 30, 200, 40, noCap)) << "no level-cap notice at level 30";
+}
+
+// The smith's repair is a repair: "全部修理" mends the three worn goods of
+// "演示 修理" and charges what their wear costs (160, 266 and 300 of its
+// 100000). The follower's revival costs the 5000 its window and its box
+// name, and the server takes them.
+TEST(Values, TheRepairAndTheFollowersRevivalAreChargedAsTheirWindowsSay) {
+  worldrun::WorldRun w;
+  WORLDRUN_ENTER_OR_SKIP(w);
+  worldrun::Screen& s = *w.screen;
+  const int boxX = 250, boxY = 230;
+
+  // The repair window at (260, 80): "全部修理" below its cells, then OK.
+  const int rx = 260, ry = 80, by = sampledata::kBagCellsY + 6 * 34 + 4;
+  const std::vector<int> noRepair = StillPixels(s, rx + 10, ry + by + 38, 130, 20);
+  ASSERT_TRUE(worldrun::Say(s, "演示 修理"));
+  ASSERT_TRUE(Rewritten(s, rx + 10, ry + by + 38, 130, 20, noRepair)) << "no repair window";
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(rx + sampledata::kBagCellsX + 66 + 30, ry + by + 38 + 10);
+    return s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 2000);
+  }, 20000)) << "no repair question";
+  const size_t asked = w.peer.Received().size();
+  s.Click(boxX + 51 + 40, boxY + 100 + 9);
+  ASSERT_TRUE(worldrun::ReceivedSince(w.peer, asked, [&](const gp::Frame&) {
+    return gp::CountFrames(w.peer.Received(), 79, 1) >= 3;
+  }, 15000)) << worldrun::Heard(w.peer, asked);
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no repair result";
+  s.Click(boxX + 110 + 40, boxY + 100 + 12);
+  ASSERT_TRUE(s.WaitForFrames(3));
+  s.Click(rx + 220 + 9, ry + 4 + 10);  // the repair's "x"
+  ASSERT_TRUE(w.peer.WaitForFrame(79, 4, 10000));
+  EXPECT_EQ(ClientMoney(w), 100000 - 160 - 266 - 300) << "after the repair";
+
+  // The follower revive window (200, 80): the dead 灵鹰 in its second
+  // cell, "复活", OK; the revival costs 5000 of the scene's 5000000.
+  const int fx = sampledata::kScfuhuoX, fy = sampledata::kScfuhuoY;
+  const std::vector<int> noRevive = StillPixels(s, fx + 150, fy + 290, 60, 20);
+  ASSERT_TRUE(worldrun::Say(s, "演示 随从"));
+  ASSERT_TRUE(Rewritten(s, fx + 150, fy + 290, 60, 20, noRevive)) << "no revive window";
+  const std::vector<int> noPrice = StillPixels(s, fx + 10, fy + 292, 100, 16);
+  s.Click(fx + 10 + 36 + 16, fy + 24 + 16);  // the second cell: the world's 小狼 lies dead in the first
+  EXPECT_TRUE(Rewritten(s, fx + 10, fy + 292, 100, 16, noPrice)) << "no price for the follower";
+  // The window's own money ("gold" at (10, 272)) is rewritten once the
+  // server takes the price.
+  const std::vector<int> gold = StillPixels(s, fx + 10, fy + 272, 100, 16);
+  const size_t revived = w.peer.Received().size();
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(fx + 150 + 30, fy + 290 + 10);
+    return s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 2000);
+  }, 20000)) << "no revive question";
+  s.Click(boxX + 51 + 40, boxY + 100 + 9);
+  gp::Frame revive;
+  ASSERT_TRUE(worldrun::ReceivedSince(w.peer, revived, [&](const gp::Frame& f) {
+    return f.main == 79 && f.sub == 1 && f.body.size() >= 4 && (revive = f, true);
+  }, 15000)) << w.client->Stderr();
+  EXPECT_EQ(GetU32(revive.body.data()), gp::PetImproveScene::kFollowerSerial);
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no revive result";
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(boxX + 110 + 40, boxY + 100 + 12);
+    return s.WaitFor([&] { return !worldrun::MessageBoxShown(s); }, 2000);
+  })) << "the result's box stays";
+  EXPECT_TRUE(Rewritten(s, fx + 10, fy + 272, 100, 16, gold)) << "the money stays as it was";
+  EXPECT_EQ(w.peer.money(), 5000000 - 5000);
+  s.Click(fx + 274 + 7, fy + 4 + 7);  // the window's "x"
+  EXPECT_TRUE(w.peer.WaitForFrame(79, 4, 10000));
 }
 
 }  // namespace
