@@ -347,14 +347,15 @@ TEST(Values, TheMoneyFollowsEveryPurchaseAndStake) {
 }
 
 
-// A rectangle's pixels as they stand once two shots in a row agree.
-std::vector<int> StillPixels(worldrun::Screen& s, int x0, int y0, int w, int h) {
+// A rectangle's pixels as they stand once two shots in a row agree; with
+// textOnly, only where the captions' light grey (240, 240, 240) ink lies.
+std::vector<int> StillPixels(worldrun::Screen& s, int x0, int y0, int w, int h, bool textOnly = false) {
   auto read = [&] {
     std::vector<int> px;
     for (int y = y0; y < y0 + h; ++y)
       for (int x = x0; x < x0 + w; ++x) {
         const Rgb p = s.At(x, y);
-        px.push_back(p.r << 16 | p.g << 8 | p.b);
+        px.push_back(textOnly ? p.r > 200 && p.g > 200 && p.b > 200 : p.r << 16 | p.g << 8 | p.b);
       }
     return px;
   };
@@ -368,10 +369,11 @@ std::vector<int> StillPixels(worldrun::Screen& s, int x0, int y0, int w, int h) 
   return now;
 }
 // Whether the rectangle comes to show something else than `was` (by the clock).
-bool Rewritten(worldrun::Screen& s, int x, int y, int w, int h, const std::vector<int>& was, int ms = 15000) {
+bool Rewritten(worldrun::Screen& s, int x, int y, int w, int h, const std::vector<int>& was, bool textOnly = false,
+               int ms = 15000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   do {
-    if (StillPixels(s, x, y, w, h) != was) return true;
+    if (StillPixels(s, x, y, w, h, textOnly) != was) return true;
   } while (std::chrono::steady_clock::now() < end);
   return false;
 }
@@ -384,10 +386,9 @@ bool Near(Rgb p, int r, int g, int b) { return std::abs(p.r - r) < 16 && std::ab
 // What the services change shows: the tax fills the treasury shown in the
 // country window; a renewal takes its stones, which the renewal window
 // counts; a bid the server takes makes the hero the bid page's top bidder
-// at the new price; and after the auction's rise to level 30 the server's
-// level cap names the hero's level, so its notice opens. One client start;
-// the renewal's bar and the windows' moves take most of a minute.
-TEST(Values, TheTreasuryTheTimeStonesTheBidPageAndTheLevelFollowTheServices) {
+// at the new price. One client start; the renewal's bar and the windows'
+// moves take most of a minute.
+TEST(Values, TheTreasuryTheTimeStonesAndTheBidPageFollowTheServices) {
   worldrun::WorldRun w;
   WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
@@ -398,12 +399,15 @@ TEST(Values, TheTreasuryTheTimeStonesTheBidPageAndTheLevelFollowTheServices) {
   const std::vector<int> noCountry = StillPixels(s, cx + 20, cy + 52, 160, 16);
   ASSERT_TRUE(worldrun::Say(s, "演示 国家"));
   ASSERT_TRUE(Rewritten(s, cx + 20, cy + 52, 160, 16, noCountry)) << "no country window";
-  const std::vector<int> treasury = StillPixels(s, cx + 20, cy + 52, 160, 16);
+  // (The pointer rests on the window's empty middle, where no tip shows.)
+  s.MoveTo(cx + 300, cy + 200);
+  const std::vector<int> treasury = StillPixels(s, cx + 20, cy + 52, 160, 16, true);
   ASSERT_TRUE(s.WaitFor([&] {
     s.Click(cx + 200 + 40, cy + 350 + 10);
     return worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 125 && f.sub == 14; }, 1500);
   }, 20000)) << w.client->Stderr();
-  EXPECT_TRUE(Rewritten(s, cx + 20, cy + 52, 160, 16, treasury)) << "the treasury stays as it was";
+  s.MoveTo(cx + 300, cy + 200);
+  EXPECT_TRUE(Rewritten(s, cx + 20, cy + 52, 160, 16, treasury, true)) << "the treasury stays as it was";
   s.Click(boxX + 110 + 40, boxY + 100 + 12);  // the tax's box
   ASSERT_TRUE(s.WaitForFrames(3));
   s.Click(cx + 384 + 9, cy + 4 + 10);  // the country's "x"
@@ -461,11 +465,28 @@ TEST(Values, TheTreasuryTheTimeStonesTheBidPageAndTheLevelFollowTheServices) {
   EXPECT_TRUE(Rewritten(s, ax + 110, ay + 44, 190, 16, bidder)) << "the bidder stays as it was";
   EXPECT_TRUE(Rewritten(s, ax + 110, ay + 80, 190, 16, price)) << "the price stays as it was";
   s.Click(ax + 284 + 9, ay + 4 + 10);  // the bid page's "x"
+}
 
-  // The level cap names level 30: the hero's, so its notice (300, 120) opens.
-  const std::vector<int> noCap = StillPixels(s, 300 + 10, 120 + 30, 200, 40);
+// "演示 拍卖" raises the hero to level 30; the server's own record follows,
+// so "演示 等级" names the cap at the hero's level and its notice (300, 120)
+// opens: its blue title band (46, 60, 84) below the gold edge.
+TEST(Values, TheLevelCapNamesTheLevelTheAuctionRaisedTheHeroTo) {
+  worldrun::WorldRun w;
+  w.announcements = true;  // the demo list's words are answered
+  WORLDRUN_ENTER_OR_SKIP(w);
+  worldrun::Screen& s = *w.screen;
+  auto capShown = [&] {
+    const Rgb m = s.Mean(300 + 10, 120 + 6, 200, 10);
+    return std::abs(m.r - 46) < 20 && std::abs(m.g - 60) < 20 && std::abs(m.b - 84) < 20;
+  };
+  ASSERT_TRUE(worldrun::Say(s, "演示 拍卖"));
+  ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [](const gp::Frame& f) { return f.main == 68; }, 15000));
+  s.Tap("Escape");  // the sell page goes
+  ASSERT_TRUE(s.WaitForFrames(5));
+  ASSERT_TRUE(s.Shot());
+  ASSERT_FALSE(capShown()) << "a level-cap notice before it was asked for";
   ASSERT_TRUE(worldrun::Say(s, "演示 等级"));
-  EXPECT_TRUE(Rewritten(s, 300 + 10, 120 + 30, 200, 40, noCap)) << "no level-cap notice at level 30";
+  EXPECT_TRUE(s.WaitFor(capShown)) << "no level-cap notice at level 30\n" << w.client->Stderr();
 }
 
 // The smith's repair is a repair: "全部修理" mends the three worn goods of
