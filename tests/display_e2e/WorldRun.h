@@ -311,6 +311,7 @@ class WorldRun {
       sampleCfg_ = text.str();
     }
     world_ = std::make_unique<gamepeer::WorldPeer>(&peer);
+    if (announcements) world_->PlayAnnouncements();
     gamepeer::WorldPeer::Account demo;
     demo.name = "demo";
     demo.password = "demo1234";
@@ -460,6 +461,10 @@ class WorldRun {
   std::function<void()> onCharacterList;
   // Whether the client plays the sample's intro video when it starts.
   bool introVideo = false;
+  // Whether the server sends what the demo's server sends at login (the
+  // bar's notices, the skills, titles) and answers the demo list's words
+  // ("演示 等级" and the like), as the demo program's does (before Start).
+  bool announcements = false;
   // Further "NAME=value" settings of the client's environment (before Start).
   std::vector<std::string> env;
   std::unique_ptr<testsupport::ChildProcess> client;

@@ -1,10 +1,12 @@
 #include "tools/gamepeer/ActivityMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
 
@@ -157,6 +159,10 @@ bool ReadCountryRequest(const Frame& f, uint8_t* country, std::vector<uint8_t>* 
   return true;
 }
 
+namespace {
+constexpr int32_t kTaxGain = 5000;
+}  // namespace
+
 bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   ChatRequest say;
   if (ReadChatRequest(f, &say) && say.channel == 4) {
@@ -192,7 +198,8 @@ bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       CountryState s;
       s.ids[0] = heroId, s.names[0] = "勇者";
       s.ids[1] = 5001, s.names[1] = "李飞";
-      s.strength = 800, s.panelCount = 3, s.treasury = 120000, s.accession = 1767225600;  // 2026-01-01
+      treasury_ = 120000;
+      s.strength = 800, s.panelCount = 3, s.treasury = treasury_, s.accession = 1767225600;  // 2026-01-01
       // The hero becomes king of 天瑞 (office badge 1 on the map).
       peer->Send(65, 99, OfficeBadgeBody(heroId, 1));
       peer->Send(125, 23, {});
@@ -210,8 +217,19 @@ bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       return f.sub == 22;
     }
     std::printf("country request %u of country %u (%zu bytes)\n", f.sub, country, rest.size());
-    if (f.sub == 14) peer->Send(125, 15, TaxResultBody(5000, 0));
-    if (f.sub == 11 && rest.size() >= 4) peer->Send(125, 10, CountryValueBody(120000 + static_cast<int32_t>(GetU32(rest.data()))));
+    // The tax fills the treasury; a donation moves the hero's money into it.
+    if (f.sub == 14) {
+      treasury_ += kTaxGain;
+      peer->Send(125, 15, TaxResultBody(kTaxGain, 0));
+      peer->Send(125, 10, CountryValueBody(treasury_));
+    }
+    const int32_t money = peer->money();
+    if (const int32_t amount = rest.size() >= 4 ? static_cast<int32_t>(GetU32(rest.data())) : 0;
+        f.sub == 11 && amount > 0 && amount <= money) {
+      treasury_ += amount;
+      peer->Send(73, 5, Money(money - amount));
+      peer->Send(125, 10, CountryValueBody(treasury_));
+    }
     return true;
   }
   if (int32_t key = 0; ReadCropPick(f, &key)) {
@@ -232,6 +250,12 @@ bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   }
   if (ArenaBet bet; ReadArenaBet(f, &bet)) {
     std::printf("arena bet side %u amount %u\n", bet.side, bet.amount);
+    // The stake leaves the money; more than the hero carries is refused.
+    const int32_t money = peer->money();
+    if (bet.amount == 0 || bet.amount > static_cast<uint32_t>(std::max(money, 0)))
+      peer->Send(86, 10, {});
+    else
+      peer->Send(73, 5, Money(money - static_cast<int32_t>(bet.amount)));
     return true;
   }
   if (GambleBet bet; ReadGambleBet(f, &bet)) {
@@ -241,10 +265,10 @@ bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     // The rounds alternate: 3 and 4 (small), then 4 and 4 (big).
     const bool big = diceRound_++ % 2 == 1;
     peer->Send(81, 8, GambleDiceBody(big ? 4 : 3, 4));
-    if ((bet.side == 1) == big)
-      peer->Send(81, 11, GambleValueBody(bet.amount));
-    else
-      peer->Send(81, 12, GambleValueBody(bet.amount));
+    // The bet is won or lost: the money follows.
+    const bool won = (bet.side == 1) == big;
+    peer->Send(81, won ? 11 : 12, GambleValueBody(bet.amount));
+    peer->Send(73, 5, Money(peer->money() + (won ? bet.amount : -bet.amount)));
     return true;
   }
   if (f.main == 81 && (f.sub == 2 || f.sub == 3 || f.sub == 5)) {

@@ -88,6 +88,7 @@ class ActivityScene {
 
  private:
   int diceRound_ = 0;
+  int32_t treasury_ = 120000;  // the country's, as "演示 国家" shows it
 };
 
 }  // namespace gamepeer

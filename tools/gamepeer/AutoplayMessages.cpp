@@ -149,13 +149,14 @@ void AutoplayScene::Spawn(GamePeer* peer) {
     ScriptedMonster m;
     m.id = id++;
     m.x = static_cast<uint16_t>(kHomeX + p.dx), m.y = static_cast<uint16_t>(kHomeY + p.dy);
+    m.level = 10, m.templateId = kScarecrowTemplate, m.name = kMonsterName;
     monsters_.push_back(m);
     MonsterRecord r;
     r.id = m.id, r.x = m.x, r.y = m.y, r.typeId = 3, r.fps = 8;
     peer->Send(67, 0, MonsterBody(r));
     MonsterDetails d;
-    d.id = m.id, d.hp = static_cast<uint32_t>(m.maxHp), d.maxHp = static_cast<uint32_t>(m.maxHp), d.level = 10;
-    d.templateId = kScarecrowTemplate, d.name = kMonsterName;
+    d.id = m.id, d.hp = static_cast<uint32_t>(m.maxHp), d.maxHp = static_cast<uint32_t>(m.maxHp), d.level = m.level;
+    d.templateId = m.templateId, d.name = m.name;
     peer->Send(67, 2, MonsterDetailsBody(d));
   }
   for (uint32_t village : kVillageMonsters) peer->Send(67, 6, MonsterHp(village, 0));
@@ -178,13 +179,14 @@ void AutoplayScene::SpawnAdvanced(GamePeer* peer) {
     ScriptedMonster m;
     m.id = id++;
     m.x = static_cast<uint16_t>(kHomeX + w.dx), m.y = static_cast<uint16_t>(kHomeY + w.dy);
+    m.level = w.level, m.templateId = w.templateId, m.name = w.name;
     monsters_.push_back(m);
     MonsterRecord r;
     r.id = m.id, r.x = m.x, r.y = m.y, r.typeId = 3, r.fps = 8, r.subKind = w.subKind;
     peer->Send(67, 0, MonsterBody(r));
     MonsterDetails d;
-    d.id = m.id, d.hp = static_cast<uint32_t>(m.maxHp), d.maxHp = static_cast<uint32_t>(m.maxHp), d.level = w.level;
-    d.templateId = w.templateId, d.name = w.name;
+    d.id = m.id, d.hp = static_cast<uint32_t>(m.maxHp), d.maxHp = static_cast<uint32_t>(m.maxHp), d.level = m.level;
+    d.templateId = m.templateId, d.name = m.name;
     peer->Send(67, 2, MonsterDetailsBody(d));
     std::printf("advanced auto-play monster %u (sub-kind %u) at %+d, %+d px\n", m.id, w.subKind, w.dx, w.dy);
   }
@@ -192,6 +194,12 @@ void AutoplayScene::SpawnAdvanced(GamePeer* peer) {
   GivePotions(peer);
   wounded_ = false;
   villageCleared_ = true;
+}
+
+const ScriptedMonster* AutoplayScene::Find(uint32_t id) const {
+  for (const ScriptedMonster& m : monsters_)
+    if (m.id == id) return &m;
+  return nullptr;
 }
 
 void AutoplayScene::Hit(GamePeer* peer, uint32_t id) {
@@ -275,6 +283,13 @@ bool AutoplayScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   } else if (ReadDestroyRequest(f, &id)) {
     peer->Send(73, 3, ItemSerial(id));
     std::printf("item %u destroyed\n", id);
+  } else if (const ScriptedMonster* m = ReadIdRequest(f, 67, 1, &id) ? Find(id) : nullptr) {
+    // The details of one of this scene's monsters, as they stand now.
+    MonsterDetails d;
+    d.id = m->id, d.hp = static_cast<uint32_t>(m->Hp()), d.maxHp = static_cast<uint32_t>(m->maxHp), d.level = m->level;
+    d.templateId = m->templateId, d.name = m->name;
+    peer->Send(67, 2, MonsterDetailsBody(d));
+    std::printf("monster %u details asked\n", id);
   } else if (ReadIdRequest(f, 78, 14, &id)) {
     std::printf("pet %u called into battle\n", id);
   } else if (ReadIdRequest(f, 78, 28, &id)) {

@@ -66,6 +66,9 @@ struct ScriptedMonster {
   int hits = 3;        // hits to die
   int32_t maxHp = 90;  // lost evenly per hit
   int taken = 0;
+  uint8_t level = 1;
+  uint32_t templateId = 0;  // in the sample's monster table
+  std::string name;         // GBK
   bool Alive() const { return taken < hits; }
   int32_t Hp() const { return Alive() ? maxHp - maxHp * taken / hits : 0; }
 };
@@ -77,7 +80,8 @@ class AutoplayScene {
   static constexpr uint32_t kPetHpPotionSerial = 9153, kPetMpPotionSerial = 9154;
   static constexpr int32_t kHeroMaxHp = 1000, kWoundedHp = 300;
   // The chat word and the auto-play requests (64/62, 64/63, 64/72, 78/14,
-  // 78/28, printed); true when the frame was one of them.
+  // 78/28, printed), and the details of its own monsters (67/1 answered by
+  // 67/2); true when the frame was one of them.
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
   // Once a loop turn: the hits on the monsters and the potions used, read
   // from everything the client sent since the last turn.
@@ -85,6 +89,8 @@ class AutoplayScene {
   // The three monsters, sent as new (67/0, 67/2).
   void Spawn(GamePeer* peer);
   const std::vector<ScriptedMonster>& monsters() const { return monsters_; }
+  // One of the scene's monsters by id, or null.
+  const ScriptedMonster* Find(uint32_t id) const;
   // A monster taking one hit: its HP (67/6), at 0 its death (67/4 state 5).
   void Hit(GamePeer* peer, uint32_t id);
   // Advanced auto-play's field: two wolves (sub-kind 0) 300 and 600 px east

@@ -116,6 +116,7 @@ bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) 
       peer->Send(73, 1, ItemRecords({jade}));
       // Auctions are from level 30 on (ingots; coins from 20): the hero gets there.
       peer->Send(64, 17, LevelUp(heroId, 30, 0, 100000, 0));
+      raisedTo_ = 30;
       peer->Send(129, 7, {});
       std::printf("auction sell page opened\n");
       return true;
@@ -151,19 +152,29 @@ bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) 
     peer->Send(129, 8, {1});
     return true;
   }
-  if (uint32_t id = 0; ReadAuctionAsk(f, &id)) {
-    // The auction on show: another player's amulet, a bid of 200 on a start of 95.
+  // The auction on show: another player's amulet, at first a bid of 200 on a start of 95.
+  auto show = [&] {
     AuctionShown a;
-    a.bid = 200, a.remainingMs = 600000, a.buyout = 0, a.start = 95;
-    a.bidder = "李飞", a.owner = "王芳", a.id = kShownAuction, a.ownerId = heroId + 1000, a.money = 1;
+    a.bid = shownBid_, a.remainingMs = 600000, a.buyout = 0, a.start = 95;
+    a.bidder = shownBidder_, a.owner = "王芳", a.id = kShownAuction, a.ownerId = heroId + 1000, a.money = 1;
     a.item.serial = 8801, a.item.templateId = kAmulet, a.item.count = 1;
     peer->Send(129, 4, AuctionShownBody(a));
+  };
+  if (uint32_t id = 0; ReadAuctionAsk(f, &id)) {
+    show();
     std::printf("auction %u shown\n", id);
     return true;
   }
   if (AuctionBid bid; ReadAuctionBid(f, &bid)) {
     std::printf("auction bid %d on %u of %u\n", bid.price, bid.serial, bid.owner);
+    if (bid.price <= shownBid_) {
+      peer->Send(129, 5, AuctionResultBody(2, 5));
+      return true;
+    }
+    // The bid is taken: the auction on show has a new top bid and bidder.
+    shownBid_ = bid.price, shownBidder_ = heroName_;
     peer->Send(129, 5, AuctionResultBody(2, 0));
+    show();
     return true;
   }
   if (f.main == 129 && f.sub == 1) {

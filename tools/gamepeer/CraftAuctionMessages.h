@@ -60,9 +60,22 @@ class CraftAuctionScene {
  public:
   // True when the frame was one of the scene's words or requests.
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
+  // The level the scene raised the hero to (64/17), once; 0 when none: the
+  // world's record of the hero follows it.
+  uint8_t TakeHeroLevel() {
+    const uint8_t level = raisedTo_;
+    raisedTo_ = 0;
+    return level;
+  }
+  // The hero's name, the top bidder's once a bid is taken.
+  void SetHeroName(const std::string& name) { heroName_ = name; }
 
  private:
   int ore_ = 0, herb_ = 0;  // the demonstration's materials in the hero's bag
+  uint8_t raisedTo_ = 0;
+  // The auction on show (129/4): its top bid and bidder.
+  int32_t shownBid_ = 200;
+  std::string shownBidder_ = "\xC0\xEE\xB7\xC9", heroName_;  // 李飞
 };
 
 }  // namespace gamepeer

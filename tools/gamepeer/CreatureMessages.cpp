@@ -259,11 +259,12 @@ bool IsPickUpAround(const Frame& f) { return f.main == 73 && f.sub == 38; }
 bool CreatureScene::OnFrame(GamePeer* peer, const Frame& f) {
   uint32_t id = 0;
   int32_t leave[3];
-  if (ReadIdRequest(f, 67, 1, &id)) {
+  if (ReadIdRequest(f, 67, 1, &id) && id >= kWalker && id <= kBandit) {
+    // Only the scene's own monsters: another scene answers for its own.
     MonsterDetails d;
     d.id = id;
     d.templateId = id == kBandit ? 3002 : 3001;
-    d.hp = static_cast<uint32_t>(id >= kWalker && id <= kBandit ? hp_[id - kWalker] : StartHp(id)), d.maxHp = kMaxHp;
+    d.hp = static_cast<uint32_t>(hp_[id - kWalker]), d.maxHp = kMaxHp;
     d.level = 12;
     peer->Send(67, 2, MonsterDetailsBody(d));
     std::printf("monster %u details asked\n", id);

@@ -96,7 +96,8 @@ bool ReadLeaveConfirmed(const Frame& f, int32_t out[3]);
 // The world mode's creatures around the hero at (1200, 900): three
 // monsters (the ghoul walks to and fro), the bandit, the elder NPC with his
 // speech and script, a ground item, a plot, then numbers and a state on the
-// ghoul. Answers the detail and missing-monster requests.
+// ghoul. Answers the detail requests about its own monsters (other scenes
+// answer for theirs) and the missing-monster requests.
 // 73/38 pick up what lies around the hero: a bare command (its padding is not read).
 bool IsPickUpAround(const Frame& f);
 

@@ -139,6 +139,10 @@ class GamePeer {
   bool EndNpcStanceOn(const Frame& f);
   // The hero's state as this peer last set it through 65/11.
   uint8_t heroState();
+  // The hero's money as this peer last sent it (73/5); -1 before the first.
+  // A scene that sells or charges takes its price from here, so the money
+  // follows every purchase whichever scene set it last.
+  int32_t money() const { return money_.load(); }
 
  private:
   void AcceptLoop();
@@ -182,6 +186,7 @@ class GamePeer {
   std::mutex stanceLock_;            // keeps a stance and its message together
   std::atomic<uint32_t> stanceHero_{0};
   std::atomic<bool> endStanceOnClose_{false};
+  std::atomic<int32_t> money_{-1};
   uint8_t heroState_ = 0;  // under stanceLock_
   static constexpr uint8_t kDeadState = 6;
 };

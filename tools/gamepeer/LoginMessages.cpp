@@ -139,6 +139,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     players_.Enter(c.id, c.name, c.sex);
     chat_.SetHero(c.id, c.name);
     heroLevel_ = c.level;
+    craftAuction_.SetHeroName(c.name);
     if (announce_) social_.Enter(c.id, c.name);
     moves_.Enter(1);
     casts_.Enter(peer_, c.id);
@@ -295,6 +296,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (AnswerForgeTwoService(peer_, f)) {
         } else if (PlayForgeDemo(peer_, f, heroId_)) {
         } else if (craftAuction_.Handle(peer_, f, heroId_)) {
+          if (const uint8_t level = craftAuction_.TakeHeroLevel()) heroLevel_ = level;
         } else if (finder_.Handle(peer_, f)) {
         } else if (trades_.Handle(peer_, f, heroId_)) {
         } else if (fight_.Handle(peer_, f, &creatures_)) {

@@ -108,7 +108,10 @@ void PetImproveScene::Give(GamePeer* peer, uint32_t heroId) {
   bank_ = {Sample(base + 5, 3100, 12, "存狐"), Sample(base + 6, 3102, 60, "存龟")};
   for (const PetRecord& r : bank_) peer->Send(78, 23, PetArrivalBody(1, r, 2, 0));
   WireItem follower = Stack(kFollowerSerial, 1070, 1, 40);
-  follower.durability = 0, follower.maxDurability = 100;
+  // Its maximum durability (50) prices its revival at 100 a point in the
+  // confirmation and at its whole "Price" (5000) in the window: the same sum.
+  follower.durability = 0, follower.maxDurability = kFollowerMaxDurability;
+  followerDead_ = true;
   std::vector<WireItem> items = {Stack(9602, 34901, 3, 30), Stack(9603, 35026, 3, 31), Stack(9604, 35048, 6, 32),
                                  Stack(9605, 35245, 4, 33), Stack(9606, 35049, 2, 34), Stack(9607, 35201, 2, 35),
                                  Stack(9611, 35111, 5, 36), Stack(9612, 35112, 5, 37), Stack(9613, 35113, 5, 38),
@@ -130,6 +133,7 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     } else if (chat.text.find("演示 随从") != std::string::npos) {
       if (pets_.empty()) Give(peer, heroId);
       peer->Send(79, 0, {2});
+      reviveOpen_ = true;
     } else if (chat.text.find("演示 宠物绑定") != std::string::npos) {
       peer->Send(78, static_cast<uint8_t>(63 + bindStep_), {});
       bindStep_ = (bindStep_ + 1) % 3;
@@ -209,13 +213,23 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       }
     return true;
   }
-  if (PetImproveIs(f, 79, 1) && f.body.size() >= 4) {
+  if (PetImproveIs(f, 79, 1) && f.body.size() >= 4 && reviveOpen_) {
     const uint32_t serial = PetImproveU32At(f, 0);
     std::printf("follower revive request for %u\n", serial);
-    peer->Send(73, 8, Durability(serial, 100, 100));
-    peer->Send(79, 3, {0});
+    const int32_t money = peer->money();
+    if (serial != kFollowerSerial || !followerDead_) {
+      peer->Send(79, 3, {1});
+    } else if (money < kFollowerRevivePrice) {
+      peer->Send(79, 3, {2});
+    } else {
+      followerDead_ = false;
+      peer->Send(73, 8, Durability(serial, kFollowerMaxDurability, kFollowerMaxDurability));
+      peer->Send(73, 5, Money(money - kFollowerRevivePrice));
+      peer->Send(79, 3, {0});
+    }
     return true;
   }
+  if (PetImproveIs(f, 79, 4)) reviveOpen_ = false;
   if (PetImproveIs(f, 79, 4) || PetImproveIs(f, 135, 1) || PetImproveIs(f, 78, 38)) {
     std::printf("window closed: %d/%d\n", f.main, f.sub);
     return false;

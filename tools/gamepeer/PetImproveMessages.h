@@ -38,6 +38,8 @@ std::vector<uint8_t> FormationPointsBody(uint32_t points);
 class PetImproveScene {
  public:
   static constexpr uint32_t kFollowerSerial = 9601;
+  static constexpr uint16_t kFollowerMaxDurability = 50;
+  static constexpr int32_t kFollowerRevivePrice = 5000;
   void Give(GamePeer* peer, uint32_t heroId);
   // The chat words and the improvement requests; true when the frame was one of them.
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
@@ -50,6 +52,10 @@ class PetImproveScene {
   uint32_t points_ = 100;
   uint32_t nextId_ = 0;
   int bindStep_ = 0;
+  // The follower revive window is open (79/0 mode 2 sent, no 79/4 since):
+  // its 79/1 revives the follower; another 79/1 is the smith's repair.
+  bool reviveOpen_ = false;
+  bool followerDead_ = true;
 };
 
 }  // namespace gamepeer

@@ -112,6 +112,7 @@ bool RewardScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     give(7002, kRenewFashion, 15, 1);
     give(7003, kPermanentMount, 16, 1);
     give(7004, kTimeStone, 17, 3);
+    stones_ = 3;
     give(7005, kSupportToken, 21, 1);
     give(7006, kFirstOfflinePill, 22, 3);
     giftIndex_ = 1;
@@ -145,6 +146,7 @@ bool RewardScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     WireItem stone;
     stone.serial = 7004, stone.templateId = kTimeStone, stone.place = 245, stone.cell = 17, stone.count = 3;
     peer->Send(73, 4, WireItemBytes(stone));
+    stones_ = 3;
     peer->Send(65, 113, {});
     peer->Send(148, 4, {});
     std::printf("dream demo: dream state, recall window and transfer query sent to %u\n", heroId);
@@ -157,6 +159,14 @@ bool RewardScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   }
   if (RenewItem r; ReadRenewItem(f, &r)) {
     std::printf("renewal of %u by %u days for %u stones\n", r.serial, r.days, r.stones);
+    // The stones the renewal costs leave the bag (the last ones the whole stack).
+    if (r.stones > 0 && r.stones <= stones_) {
+      stones_ = static_cast<uint16_t>(stones_ - r.stones);
+      if (stones_ > 0)
+        peer->Send(73, 26, StackCount(7004, stones_));
+      else
+        peer->Send(73, 3, ItemSerial(7004));
+    }
     return true;
   }
   if (GiftAnswer a; ReadGiftAnswer(f, &a)) {

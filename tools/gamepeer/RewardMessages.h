@@ -91,6 +91,7 @@ class RewardScene {
   uint32_t readyAt_ = 0;  // when the gift's ready message is due; 0 none
   uint8_t giftIndex_ = 0;
   uint32_t now_ = 0;
+  uint16_t stones_ = 0;  // the time stones (serial 7004) the demonstrations gave
 };
 
 }  // namespace gamepeer

@@ -1,5 +1,6 @@
 #include "tools/gamepeer/ShopMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/gamepeer/BodyWriter.h"
@@ -146,6 +147,21 @@ int32_t ShopPrice(uint16_t templateId) {
     default: return 0;
   }
 }
+// The mall's catalogue: the gold-ingot goods, then the silver-ingot goods.
+std::vector<MallEntry> MallCatalogue(bool gold) {
+  std::vector<MallEntry> goods;
+  if (!gold) {
+    for (uint32_t id : {37169u, 37164u}) goods.push_back({id, 15, 20, 0, 1, 0, 0});
+    return goods;
+  }
+  for (uint32_t id : {1100u, 1101u, 1102u, 1103u, 60145u, 60146u, 36166u, 36167u})
+    goods.push_back({id, 0, id == 36166 ? 40u : 10u, 1, 1, 1, static_cast<uint16_t>(id == 60145 ? 5 : 0)});
+  goods.push_back({1104, 0, 0, 1, 0, 1, 0});  // shown only
+  goods.push_back({35302, 0, 30, 1, 1, 1, 0});  // a fashion to try on
+  // The charm bag (category 7), the page the mall opens on.
+  for (uint32_t id : {1102u, 37169u}) goods.push_back({id, 7, 10, 1, 1, 1, 0});
+  return goods;
+}
 }  // namespace
 
 bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
@@ -171,19 +187,20 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       give(7101, 1001, 30, 1000, 5000);
       give(7102, 1101, 31, 2000, 3000);
       give(7103, 1103, 32, 1500, 2000);
+      worn_ = {{7101, 200, 1000, 5000}, {7102, 800, 2000, 3000}, {7103, 1200, 1500, 2000}};
       peer->Send(73, 5, Money(100000));
       peer->Send(79, 0, RepairOpenBody(0));
       std::printf("repair demo: three worn items and the smith sent to %u\n", heroId);
       return true;
     }
     if (say.text.find("演示 商城") != std::string::npos) {
-      peer->Send(64, 31, PaymentValuesBody(goldIngots_, 200, paid_, targetIndex_, firstCharge_));
+      peer->Send(64, 31, PaymentValuesBody(goldIngots_, silverIngots_, paid_, targetIndex_, firstCharge_));
       std::printf("mall demo: ingots sent to %u; the mall button opens it\n", heroId);
       return true;
     }
     if (say.text.find("演示 充值") != std::string::npos) {
       paid_ = 1500, targetIndex_ = 0, firstCharge_ = 1;
-      peer->Send(64, 31, PaymentValuesBody(goldIngots_, 200, paid_, targetIndex_, firstCharge_));
+      peer->Send(64, 31, PaymentValuesBody(goldIngots_, silverIngots_, paid_, targetIndex_, firstCharge_));
       std::printf("top-up demo: 1500 paid, the first charge unclaimed; the map frame's 首充 and 福利 open the rewards\n");
       return true;
     }
@@ -201,7 +218,7 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
         U32(&b, kind == 1 ? (i % 8 < 4 ? 1100u : 1103u) : 100u * (i + 1));
         U32(&b, 100);
       }
-      peer->Send(64, 31, PaymentValuesBody(goldIngots_, 200, paid_, targetIndex_, firstCharge_));
+      peer->Send(64, 31, PaymentValuesBody(goldIngots_, silverIngots_, paid_, targetIndex_, firstCharge_));
       peer->Send(126, wheel ? 4 : 0, b);
       std::printf("%s demo sent to %u\n", wheel ? "wheel" : "dice", heroId);
       return true;
@@ -221,7 +238,7 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       ++targetIndex_;
     }
     std::printf("payment reward claimed: %s\n", IsTargetClaim(f) ? "target" : "first charge");
-    peer->Send(64, 31, PaymentValuesBody(goldIngots_, 200, paid_, targetIndex_, firstCharge_));
+    peer->Send(64, 31, PaymentValuesBody(goldIngots_, silverIngots_, paid_, targetIndex_, firstCharge_));
     return true;
   }
   if (f.main == 75 && f.sub == 6) {
@@ -260,8 +277,26 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (f.main == 79 && (f.sub == 1 || f.sub == 4)) {
     uint32_t serial = 0;
     if (f.sub == 1 && ReadSerialRequest(f, &serial)) {
-      std::printf("repair of %u\n", serial);
-      peer->Send(79, 3, RepairResultBody(0));
+      // The smith mends the item whole and charges as the window reckons an
+      // ordinary repair: the worn part of the price, at the repair rate of
+      // 100 %, at least 1.
+      const Worn* w = nullptr;
+      for (const Worn& x : worn_)
+        if (x.serial == serial && x.durability < x.maxDurability) w = &x;
+      const int32_t money = peer->money();
+      const int32_t cost = w ? std::max(1, (w->maxDurability - w->durability) * w->price / w->maxDurability) : 0;
+      if (!w) {
+        peer->Send(79, 3, RepairResultBody(1));
+      } else if (money < cost) {
+        peer->Send(79, 3, RepairResultBody(2));
+      } else {
+        peer->Send(73, 8, Durability(serial, w->maxDurability, w->maxDurability));
+        peer->Send(73, 5, Money(money - cost));
+        peer->Send(79, 3, RepairResultBody(0));
+        for (Worn& x : worn_)
+          if (x.serial == serial) x.durability = x.maxDurability;
+      }
+      std::printf("repair of %u: %d\n", serial, cost);
     }
     return true;
   }
@@ -286,22 +321,36 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       return true;
     }
     peer->Send(65, 61, MallVerdictBody(0));
-    std::vector<MallEntry> gold, silver;
-    for (uint32_t id : {1100u, 1101u, 1102u, 1103u, 60145u, 60146u, 36166u, 36167u})
-      gold.push_back({id, 0, id == 36166 ? 40u : 10u, 1, 1, 1, static_cast<uint16_t>(id == 60145 ? 5 : 0)});
-    gold.push_back({1104, 0, 0, 1, 0, 1, 0});  // shown only
-    gold.push_back({35302, 0, 30, 1, 1, 1, 0});  // a fashion to try on
-    // The charm bag (category 7), the page the mall opens on.
-    for (uint32_t id : {1102u, 37169u}) gold.push_back({id, 7, 10, 1, 1, 1, 0});
-    for (uint32_t id : {37169u, 37164u}) silver.push_back({id, 15, 20, 0, 1, 0, 0});
-    peer->Send(65, 62, MallGoodsBody(stamp_, gold));
-    peer->Send(65, 62, MallGoodsBody(stamp_, silver));
+    peer->Send(65, 62, MallGoodsBody(stamp_, MallCatalogue(true)));
+    peer->Send(65, 62, MallGoodsBody(stamp_, MallCatalogue(false)));
     peer->Send(65, 63, {});
     return true;
   }
   if (MallPurchase p; f.main == 65 && f.sub == 55 && ReadMallPurchase(f, &p)) {
     std::printf("mall: %u x %u for %s ingots\n", p.itemId, p.count, p.goldType == 1 ? "gold" : "silver");
-    peer->Send(65, 56, MallResultBody(6));
+    // The goods come into the bag and their price leaves the ingots.
+    const MallEntry* entry = nullptr;
+    const std::vector<MallEntry> goods = MallCatalogue(p.goldType == 1);
+    for (const MallEntry& g : goods)
+      if (g.itemId == p.itemId && g.canSell) entry = &g;
+    int32_t& ingots = p.goldType == 1 ? goldIngots_ : silverIngots_;
+    const int64_t price = entry ? static_cast<int64_t>(entry->price) * p.count : 0;
+    if (!entry || p.count < 1 || p.count > 999) {
+      peer->Send(65, 56, MallResultBody(5));
+    } else if (price > ingots) {
+      peer->Send(65, 56, MallResultBody(p.goldType == 1 ? 2 : 3));
+    } else {
+      ingots -= static_cast<int32_t>(price);
+      WireItem w;
+      w.serial = boughtSerial_++, w.templateId = p.itemId, w.count = static_cast<uint16_t>(p.count), w.cell = boughtCell_++;
+      w.durability = w.maxDurability = 1000;
+      if (p.itemId == 1100) w.durability = 0, w.maxDurability = 1;  // a potion box, as at the grocer's
+      peer->Send(73, 4, WireItemBytes(w));
+      peer->Send(64, 31, PaymentValuesBody(goldIngots_, silverIngots_, paid_, targetIndex_, firstCharge_));
+      peer->Send(65, 56, MallResultBody(6));
+      std::printf("mall: item %u into bag cell %u, %d %s ingots left\n", w.serial, w.cell, ingots,
+                  p.goldType == 1 ? "gold" : "silver");
+    }
     return true;
   }
   return false;

@@ -103,7 +103,7 @@ class ShopScene {
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
 
  private:
-  int32_t goldIngots_ = 500;
+  int32_t goldIngots_ = 500, silverIngots_ = 200;
   // "演示 充值": paid 1500 (the first target of 1000 reached), the first
   // charge not yet claimed.
   int32_t paid_ = 0, targetIndex_ = 0, firstCharge_ = 2;
@@ -114,6 +114,14 @@ class ShopScene {
   int32_t shopMoney_ = 0;
   uint32_t boughtSerial_ = 7700;
   uint16_t boughtCell_ = 70;
+  // The worn goods of "演示 修理": serial, template price ("Price" of the
+  // sample's item table), durability and its maximum.
+  struct Worn {
+    uint32_t serial;
+    int32_t price;
+    uint16_t durability, maxDurability;
+  };
+  std::vector<Worn> worn_;
 };
 
 }  // namespace gamepeer

@@ -441,18 +441,41 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     a.serial = 9711, a.templateId = 9701, a.durability = 5000, a.maxDurability = 5000, a.unitPrice = 2000;
     b.serial = 9712, b.templateId = 9702, b.count = 30, b.unitPrice = 15;
     keeperGoods_ = {a, b};
+    petSold_ = false;
     peer->Send(99, 10, StallOwnerBody(owner));
     peer->Send(99, 9, StallItemsBody(keeperGoods_));
     peer->Send(99, 14, StallAttributesBody(9711, std::vector<uint8_t>(45, 2)));
-    peer->Send(99, 25, StallPetsBody({{PetRecordBytes(9713, 1, "小花"), 0, 800}}));
+    peer->Send(99, 25, StallPetsBody({{PetRecordBytes(kStallPetId, 1, "小花"), 0, kStallPetPrice}}));
     std::printf("stall visited: %u\n", owner);
     return true;
   }
   StallPurchase buy;
   if (ReadStallPurchase(f, &buy)) {
     std::printf("stall purchase: %u x%d from %u\n", buy.serial, buy.quantity, buy.ownerId);
-    if (f.sub == 8) peer->Send(99, 11, StallSoldBody(buy.serial, buy.quantity));
-    if (f.sub == 24) peer->Send(99, 26, StallOwnerBody(buy.serial));
+    // The keeper's goods and pet at their prices: what the hero buys comes
+    // into the bag and its price leaves the money; what it cannot pay for
+    // stays on the stall.
+    const int32_t money = peer->money();
+    if (f.sub == 24 && buy.serial == kStallPetId && !petSold_ && money >= kStallPetPrice) {
+      petSold_ = true;
+      peer->Send(99, 26, StallOwnerBody(buy.serial));
+      peer->Send(73, 5, Money(money - kStallPetPrice));
+    }
+    for (size_t i = 0; f.sub == 8 && i < keeperGoods_.size(); ++i) {
+      PartnerItem& g = keeperGoods_[i];
+      if (g.serial != buy.serial || buy.quantity < 1 || static_cast<uint32_t>(buy.quantity) > g.count) continue;
+      const int64_t price = static_cast<int64_t>(g.unitPrice) * buy.quantity;
+      if (price > money) break;
+      peer->Send(99, 11, StallSoldBody(buy.serial, buy.quantity));
+      WireItem w;
+      w.serial = nextBought_++, w.templateId = g.templateId, w.cell = static_cast<uint16_t>(w.serial - kFirstBought + 60);
+      w.count = static_cast<uint16_t>(buy.quantity), w.durability = g.durability, w.maxDurability = g.maxDurability;
+      peer->Send(73, 4, WireItemBytes(w));
+      peer->Send(73, 5, Money(money - static_cast<int32_t>(price)));
+      g.count -= static_cast<uint32_t>(buy.quantity);
+      if (g.count == 0) keeperGoods_.erase(keeperGoods_.begin() + static_cast<long>(i));
+      break;
+    }
     return true;
   }
   if (f.main == 98 && f.sub == 16) {
@@ -517,8 +540,12 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     for (size_t i = 0; i < market_.size(); ++i)
       if (ConsignKeyBody(market_[i]) == key) {
         std::printf("market request %d for entry %u\n", f.sub, market_[i].consignId);
-        if (f.sub == 6) {
+        // A purchase in coins is paid from the money at once (the goods wait
+        // in the buyer's list); the gold-ingot market is the mall's ingots'.
+        const int32_t money = peer->money();
+        if (f.sub == 6 && (market_[i].currency != 1 || market_[i].price <= money)) {
           peer->Send(120, 11, ConsignSoldBody(market_[i], heroId));
+          if (market_[i].currency == 1) peer->Send(73, 5, Money(money - market_[i].price));
           market_.erase(market_.begin() + static_cast<long>(i));
         }
         break;
@@ -528,7 +555,14 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   ConsignRequest consign;
   if (ReadConsignRequest(f, &consign)) {
     std::printf("consign %u at %d\n", consign.serial, consign.price);
-    peer->Send(120, 15, ConsignResultBody(consign.serial, 0));
+    // The market's fee of 50 coins.
+    const int32_t money = peer->money();
+    if (money >= kConsignFee) {
+      peer->Send(120, 15, ConsignResultBody(consign.serial, 0));
+      peer->Send(73, 5, Money(money - kConsignFee));
+    } else {
+      peer->Send(120, 14, {});
+    }
     return true;
   }
   AuctionSearch search;
@@ -562,11 +596,17 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (ReadHouseBid(f, &bid)) {
     std::printf("auction bid %u: %d\n", bid.id, bid.amount);
     for (AuctionListing& l : lots_)
-      if (l.id == bid.id) {
+      if (l.id == bid.id && l.status == 2) {
+        // Bought out, the listing is sold and its price leaves the money;
+        // a bid the hero cannot pay is not taken.
+        const int32_t money = peer->money();
+        if (l.ingots || std::min(bid.amount, l.buyOut) > money) break;
         l.price = bid.amount;
         l.bidder = "勇者";
         if (bid.amount >= l.buyOut) {
+          l.status = 1;
           peer->Send(144, 9, AuctionSoldBody(l.id));
+          peer->Send(73, 5, Money(money - l.buyOut));
         } else {
           Body one = AuctionListingBytes(l);
           peer->Send(144, 8, one);

@@ -215,6 +215,12 @@ class TradeScene {
   };
   std::vector<Placed> placed_;
   std::vector<PartnerItem> keeperGoods_;
+  // The keeper's pet and the serials and bag cells (from 60 on) of what the
+  // hero bought at the stall.
+  static constexpr uint32_t kStallPetId = 9713, kFirstBought = 9780;
+  static constexpr int32_t kStallPetPrice = 800, kConsignFee = 50;
+  bool petSold_ = false;
+  uint32_t nextBought_ = kFirstBought;
   std::vector<ConsignItem> market_;
   std::vector<AuctionListing> lots_;
 };

@@ -53,7 +53,7 @@ bool WritePetImproveFiles(const fs::path& root) {
     items += Item(materials[skin - 1], 35110 + skin, 33,
                   "Desc=宠物强化材料。\nSkin=" + std::to_string(skin) + "\nGroupID=0\nNeedLvl=2\nCanDup=1\nDupNum=99\n");
   items += Item("融血石", 35201, 13, "Desc=提高宠物融血的成功率。\nCanDup=1\nDupNum=99\n");
-  items += Item("灵鹰", 1070, 21, "Desc=一只跟随你的灵鹰。\nPrice=5000\nMaxDura=100\n");
+  items += Item("灵鹰", 1070, 21, "Desc=一只跟随你的灵鹰。\nPrice=5000\nMaxDura=50\n");
   ok = ok && Append(root, "data/ItemClient.txt", items);
 
   ok = ok && Write(root, "data/slavesystem/SlaveDivinatoryArray.ini",

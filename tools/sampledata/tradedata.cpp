@@ -46,6 +46,12 @@ bool WriteTradeFiles(const fs::path& root) {
   ok = ok && pictures::Write(ui, "BAITAN_BG.spr", {panel(kTradeWidth, kTradeHeight, 170, 200, 110, true)});
   ok = ok && pictures::Write(ui, "JISHOU_BG.spr", {panel(480, 344, 120, 170, 210)});
   ok = ok && pictures::Write(ui, "PAIMAIHANG_BG.spr", {panel(620, 420, 210, 150, 90)});
+  // The auction house's mark on a sold listing's row: a red stamp frame
+  // over the row's start, open in the middle so the item's name still reads.
+  ok = ok && pictures::Write(ui, "BT_PMH_YIPAIMAI.spr", {Picture(64, 26, 0, 0, [](int x, int y) {
+         const bool edge = x < 2 || y < 2 || x >= 62 || y >= 24;
+         return edge ? Rgb(220, 30, 30) : pictures::kClear;
+       })});
   // The stall's start button, green while arranging, red while selling (plain and pressed).
   auto face = [](int r, int g, int b, int shade) {
     return Picture(80, 20, 0, 0, [=](int x, int y) {
