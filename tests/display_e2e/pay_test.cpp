@@ -76,9 +76,9 @@ TEST(Payments, TheTopUpCodeAndTheFirstChargeCodesByMouse) {
   s.Click(kFormX + 150 + 40, kFormY + 300 + 10);
   ASSERT_TRUE(s.WaitForChange(kFormX + 14, kFormY + 60, 224, 20, was)) << "no top-up window";
   // "200元", "提交".
-  s.Click(kFormX + 130 + 25, kFormY + 60 + 10);
+  s.Click(kFormX + 130 + 25, kFormY + 112 + 10);
   s.Click(kFormX + 90 + 40, kFormY + 150 + 10);
-  ASSERT_TRUE(s.WaitFor([&] { return CodeShown(s, kFormX + 52, kFormY + 88, 156); }, 20000))
+  ASSERT_TRUE(s.WaitFor([&] { return CodeShown(s, kFormX + 52, kFormY + 108, 156); }, 20000))
       << "no payment code\n" << w.client->Stderr();
   std::vector<std::string> q = pay.Queries();
   ASSERT_EQ(q.size(), 1u);

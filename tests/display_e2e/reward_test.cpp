@@ -207,7 +207,7 @@ TEST(Rewards, TheSupportTokenDreamPanelOfflinePillsRecallAndRenewalByMouse) {
   s.Click(100 + 8 + 292, 536 + 4 + 3);
   ASSERT_TRUE(s.WaitForChange(ox + 300, oy + 20, 80, 100, noOffline)) << "no offline window";
   ASSERT_TRUE(s.WaitForFrames(5));
-  s.Click(ox + 340 + 12, oy + 186 + 10);
+  s.Click(ox + 384 + 12, oy + 186 + 10);
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no question for the pills";
   s.Click(kMsgOkX, kMsgOkY);
   EXPECT_TRUE(Got(w, [](const gp::Frame& f) {
@@ -215,7 +215,7 @@ TEST(Rewards, TheSupportTokenDreamPanelOfflinePillsRecallAndRenewalByMouse) {
     return gp::ReadPillUse(f, &u) && u.templateId == gp::kFirstOfflinePill && u.count == 2;
   })) << "no 73/95 for two pills";
   ASSERT_TRUE(s.WaitFor([&] { return !worldrun::MessageBoxShown(s); }));
-  s.Click(ox + 374 + 10, oy + 4 + 10);  // closes it
+  s.Click(ox + 434 + 10, oy + 4 + 10);  // closes it
 
   // Recall: 65/113 opens the window; the stones dropped into its slot and
   // 20 typed: page 1 sends 65/112 {serial, 0, 20}, page 2 says "数值有误!".

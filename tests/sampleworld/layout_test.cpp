@@ -20,6 +20,8 @@
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/SpriteTip.h"
 #include "client/src/ui/interface.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/sampleworld/DrawnTexts.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/BuiltProgram.h"
 
@@ -728,4 +730,42 @@ TEST_F(SampleForms, TheAuctionBlinkCarriesItsWordInBothFrames) {
       }
     EXPECT_TRUE(light) << "frame " << frame << " of " << pai->SprName << " carries no word";
   }
+}
+
+// Every form of the sample as it opens, drawn with the game's fonts: each
+// text lies in the window's picture, and no two texts of a window stand on
+// each other (of two faces at one place, one shows).
+TEST_F(SampleForms, EveryTextStaysInItsWindowAndOffTheOthers) {
+  rendertest::UseTable(rendertest::Fmt::k565);
+  rendertest::Screen screen(1024, 768);
+  sampleworld::GameFonts fonts;
+  ASSERT_TRUE(fonts.Loaded());
+  int texts = 0;
+  for (int i = 0; i < ui_->FormCount(); ++i) {
+    Form* f = ui_->FormAt(i);
+    texts += static_cast<int>(sampleworld::DrawnTexts(f).size());
+    for (const std::string& fault : sampleworld::TextFaults(f, true, false)) ADD_FAILURE() << fault;
+  }
+  EXPECT_GT(texts, 1000) << "the forms' texts were not drawn";
+}
+
+// At 800x600 every window opens above the HUD's bar ("Main1"), where the
+// bar's buttons and the skill slots stay in reach; only the chat's own
+// panels, which the bar leaves room for at the left, and the forms of the
+// bar itself stand there.
+TEST_F(SampleForms, EveryWindowOpensAboveTheHudBar) {
+  ui_->SetResolution(1);
+  Form* bar = ui_->GetForm("Main1");
+  ASSERT_NE(bar, nullptr);
+  Box hud{};
+  ASSERT_TRUE(PictureAt(bar->sprName, bar->x, bar->y, &hud));
+  int windows = 0;
+  for (int i = 0; i < ui_->FormCount(); ++i) {
+    Form* f = ui_->FormAt(i);
+    Box b{};
+    if (f == bar || !PictureAt(f->sprName, f->x, f->y, &b)) continue;
+    ++windows;
+    EXPECT_FALSE(b.Meets(hud)) << f->name << " " << b.Text() << " stands on the HUD bar " << hud.Text();
+  }
+  EXPECT_GT(windows, 50);
 }

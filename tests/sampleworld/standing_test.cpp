@@ -14,9 +14,19 @@
 #include "client/src/app/GameApp.h"
 #include "client/src/data/GameConfig.h"
 #include "client/src/render/Font.h"
+#include "client/src/player/ItemTemplate.h"
 #include "client/src/render/Sprite.h"
 #include "client/src/ui/UiText.h"
+#include "client/src/windows/activities/LixianjingyanMenu.h"
+#include "client/src/windows/hud/DengjifengdingMenu.h"
+#include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
+#include "client/src/windows/npc/ShouChongJiangLiMenu.h"
+#include "client/src/windows/npc/TopUpMenu.h"
+#include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/HudMessages.h"
+#include "tools/gamepeer/ShopMessages.h"
+#include "tests/sampleworld/DrawnTexts.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -116,26 +126,7 @@ TEST_F(StandingWindows, AfterEnteringNothingCoversTheHeroOrAnotherWindow) {
   }
 }
 
-// The game's own fonts, as the start-up loads them from "fontconfig.ini"
-// (the harness measures with none otherwise); gone with the object.
-class GameFonts {
- public:
-  GameFonts() {
-    if (!FontConfig::Instance()) owned_ = new FontConfig();
-    UseRendererFonts();
-    FontConfig* fonts = FontConfig::Instance();
-    fonts->Load("fontconfig.ini");
-    SetGlobalFonts(fonts->Get(0), fonts->Get(1), fonts->Get(2), fonts->Get(3));
-  }
-  ~GameFonts() {
-    SetGlobalFonts(nullptr, nullptr, nullptr, nullptr);
-    delete owned_;
-  }
-  bool Loaded() const { return FontConfig::Instance()->Get(1) != nullptr; }
-
- private:
-  FontConfig* owned_ = nullptr;
-};
+using sampleworld::GameFonts;
 
 // The mini-map's buttons hold their captions in the interface font (the
 // "拍卖行" was wider than its face and stood over the face's left edge).
@@ -179,6 +170,65 @@ TEST_F(StandingWindows, TheLostConnectionBoxHoldsItsLinesAboveItsButton) {
   EXPECT_LE(ok->y + ok->height, panel->frames[0]->height) << "the button leaves the box";
   FreeSprite(panel);
   MsgBox::Destroy(box);
+}
+
+// The windows that write their texts at run time, as the sample world's
+// demonstrations fill them: every text lies in the component that writes
+// it and in the window's picture, and none stands on another (the wheel's
+// reward names, the offline-experience lines and list, the payment
+// windows in both views, the level-cap notice).
+TEST_F(StandingWindows, TheTextsTheWindowsWriteStayInTheirPlaces) {
+  AddGameSearchPaths();
+  // The goods' names (the offline pills, the wheel's items), as the start-up loads them.
+  ItemTemplateTable* items = ItemTemplateTable::Load("ItemClient.txt");
+  ASSERT_NE(items, nullptr);
+  g_itemTemplates = items;
+  EnterMapOne();
+  ASSERT_TRUE(Settle());
+  GameFonts fonts;
+  ASSERT_TRUE(fonts.Loaded());
+  // 1500 paid of the first target's 1000, the first charge unclaimed.
+  ASSERT_TRUE(Deliver(64, 31, gamepeer::PaymentValuesBody(5000, 200, 1500, 0, 1)));
+  // The wheel: items and the other five kinds of reward by turns, as the demonstration sends them.
+  std::vector<uint8_t> wheel(4, 0);
+  for (int i = 0; i < 25; ++i) {
+    const uint16_t kind = static_cast<uint16_t>(1 + i % 6);
+    gamepeer::body::U16(&wheel, kind);
+    gamepeer::body::U16(&wheel, 0);
+    gamepeer::body::U32(&wheel, kind == 1 ? (i % 8 < 4 ? 1100u : 1103u) : 100u * (i + 1));
+    gamepeer::body::U32(&wheel, 100);
+  }
+  ASSERT_TRUE(Deliver(126, 4, wheel));
+  ASSERT_TRUE(Deliver(64, 122, gamepeer::OnlineSecondsBody(36000, 90000)));
+  ASSERT_NE(g_mainMenu, nullptr);
+  ASSERT_NE(g_mainMenu->lixianjingyanMenu, nullptr);
+  // Made again with the goods' names known: its list holds the pills by name.
+  LixianjingyanMenu::Destroy(g_mainMenu->lixianjingyanMenu);
+  g_mainMenu->lixianjingyanMenu = LixianjingyanMenu::Create();
+  ASSERT_TRUE(Deliver(64, 122, gamepeer::OnlineSecondsBody(36000, 90000)));
+  g_mainMenu->lixianjingyanMenu->Show();
+  Frame();  // its lines are written by its update
+  ShouChongJiangLiMenu::OpenTargets();
+  DengjifengdingMenu::SetValues(12, 1800000000, 12);
+  const char* kForms[] = {"jiangli", "lixianjingyan", "KaiFuHuoDong", "dengjifengding", "ShouChongJiangLi", "ChongZhi"};
+  auto check = [&](const char* name) {
+    Form* f = ui_->GetForm(name);
+    ASSERT_NE(f, nullptr) << name;
+    EXPECT_TRUE(f->open) << name;
+    EXPECT_FALSE(sampleworld::DrawnTexts(f).empty()) << name << " draws no text";
+    for (const std::string& fault : sampleworld::TextFaults(f, false, true)) ADD_FAILURE() << fault;
+  };
+  for (const char* name : {kForms[0], kForms[1], kForms[2], kForms[3]}) check(name);
+  ShouChongJiangLiMenu::OpenFirstCharge();
+  check(kForms[4]);
+  // The top-up window on its amounts, then on its code.
+  TopUpMenu::Reset();
+  Frame();
+  check(kForms[5]);
+  ASSERT_NE(TopUpMenu::Instance(), nullptr);
+  TopUpMenu::Instance()->ShowQrMode(1);
+  check(kForms[5]);
+  ItemTemplateTable::Free(items);
 }
 
 }  // namespace

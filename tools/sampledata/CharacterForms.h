@@ -159,8 +159,18 @@ inline void AddCharacterForms(ifpwriter::File& f, bool sprites) {
   button("siwangmsg_bt2", 130, 64, 90, "原地复活");
 
   f.Form("dengjifengding", spr("CHAR_REVIVE_BG.spr")).Pos(kLevelCapX, kLevelCapY);
-  text("dengjifengding_lvl", 20, 14, 60);
-  for (int n = 1; n <= 4; ++n) text("dengjifengding_time" + std::to_string(n), 20 + 50 * (n - 1), 44, 44);
+  // "等级上限 [lvl] 级", and under it "解除时间 [year]年[month]月[day]日[hour]时":
+  // the window writes only the numbers.
+  label("dengjifengding_tlvl", 12, 12, 60, "等级上限");
+  text("dengjifengding_lvl", 72, 12, 36);
+  label("dengjifengding_tji", 108, 12, 16, "级");
+  label("dengjifengding_ttime", 12, 38, 60, "解除时间");
+  const char* const kUnits[4] = {"年", "月", "日", "时"};
+  const int timeX[4] = {12, 66, 104, 142}, timeW[4] = {36, 22, 22, 22};
+  for (int n = 1; n <= 4; ++n) {
+    text("dengjifengding_time" + std::to_string(n), timeX[n - 1], 62, timeW[n - 1]);
+    label("dengjifengding_unit" + std::to_string(n), timeX[n - 1] + timeW[n - 1], 62, 14, kUnits[n - 1]);
+  }
   button("dengjifengding_close", 220, 4, 16, "x");
 }
 

@@ -101,7 +101,7 @@ inline std::vector<FormLayout> NpcFormLayouts() {
                   {Button("wancheng", "完成"), Button("queding", "确定"), Button("jieshou", "接受"), Button("guanbi", "关闭"),
                    Button("ok", "ok", 30)}},
                  "NPC_DIALOG_BG.spr"});
-  out.push_back({"mission2", 60, 40, 640,
+  out.push_back({"mission2", 60, 8, 640,
                  {{Button("btn1", "主线"), Button("btn2", "支线"), Button("btn3", "可接"), Button("btn4", "特殊"),
                    Button("btn5", "活动"), Text("title", 200), Button("close", "x", 18)},
                   {Grid("", 18, 200, 18), Grid("questenter", 18, 10, 18), Bar("up,down,bar,barbak", 324),

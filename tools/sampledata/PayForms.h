@@ -25,30 +25,32 @@ inline void AddPayForms(ifpwriter::File& f, bool sprites) {
   };
 
   // Top-up: the method switch on top, then either the amounts or the code.
+  // The window shows its labels in both views: the amount in yuan on the
+  // first row (its field of the view beside it), the gold ingots on the
+  // second (the amounts view fills it); the view's own parts below.
   f.Form("ChongZhi", spr("YINLU_BG.spr")).Pos(270, 100);
   label("ChongZhi_title", 10, 4, 120, "元宝充值");
   button("ChongZhi_Close", 236, 4, 18, "x");
   button("ChongZhi_ZhiFuBao", 10, 28, 80, "支付宝");
   button("ChongZhi_WeiXin", 10, 28, 80, "微信");
   f.Component("ChongZhi_JinEDB", 3).Pos(10, 54).Size(240, 140);
-  button("ChongZhi_Gou50", 14, 60, 50, "50元");
-  button("ChongZhi_Gou100", 72, 60, 50, "100元");
-  button("ChongZhi_Gou200", 130, 60, 50, "200元");
-  button("ChongZhi_Gou500", 188, 60, 50, "500元");
-  label("ChongZhi_yuanbaoname", 14, 92, 60, "元宝");
-  amount("ChongZhi_CZYuanBao", 80, 90, "1000");
-  label("ChongZhi_rmbname", 14, 116, 60, "金额(元)");
-  amount("ChongZhi_CZRMB", 80, 114, "10");
+  label("ChongZhi_rmbname", 14, 60, 60, "金额(元)");
+  label("ChongZhi_rmbname2", 14, 60, 60, "金额(元)");
+  amount("ChongZhi_CZRMB", 80, 58, "10");
+  label("ChongZhi_yuanbaoname", 14, 84, 60, "元宝");
+  amount("ChongZhi_CZYuanBao", 80, 82, "1000");
+  button("ChongZhi_Gou50", 14, 112, 50, "50元");
+  button("ChongZhi_Gou100", 72, 112, 50, "100元");
+  button("ChongZhi_Gou200", 130, 112, 50, "200元");
+  button("ChongZhi_Gou500", 188, 112, 50, "500元");
   button("ChongZhi_TiJiao", 90, 150, 80, "提交");
   f.Component("ChongZhi_SaoMaDB", 3).Pos(10, 54).Size(240, 290);
-  label("ChongZhi_rmbname2", 14, 60, 60, "金额(元)");
   amount("ChongZhi_CZRMBGai", 80, 58, "10");
-  // In the place of "500元" of the amounts page, which the code page replaces.
-  button("ChongZhi_GengGai", 188, 60, 50, "更改");
-  f.Component("ChongZhi_ErWeiMa", 3).Pos(52, 88).Size(156, 156);
-  label("ChongZhi_TXTZhiFuBao", 52, 250, 180, "请用支付宝扫码付款");
-  label("ChongZhi_TXTWeiXin", 52, 250, 180, "请用微信扫码付款");
-  button("ChongZhi_ShuaXin", 90, 276, 80, "刷新");
+  button("ChongZhi_GengGai", 188, 58, 50, "更改");
+  f.Component("ChongZhi_ErWeiMa", 3).Pos(52, 108).Size(156, 156);
+  label("ChongZhi_TXTZhiFuBao", 52, 270, 180, "请用支付宝扫码付款");
+  label("ChongZhi_TXTWeiXin", 52, 270, 180, "请用微信扫码付款");
+  button("ChongZhi_ShuaXin", 90, 294, 80, "刷新");
 
   // First charge: four rewards, the two codes of 30 yuan, the claim.
   f.Form("ShouChongJiangLi", spr("YINLU_BG.spr")).Pos(270, 100);

@@ -13,8 +13,8 @@
 namespace sampledata {
 
 inline constexpr int kPetPageX = kSuicongX, kPetPageY = kSuicongY;
-inline constexpr int kCwbankX = 430, kCwbankY = 440;  // below the pet window it opens
-inline constexpr int kCwchangeX = 430, kCwchangeY = 200;
+inline constexpr int kCwbankX = 430, kCwbankY = 402;  // below the pet window it opens, above the HUD bar
+inline constexpr int kCwchangeX = 430, kCwchangeY = 190;
 inline constexpr int kScfuhuoX = 200, kScfuhuoY = 80;
 inline constexpr int kCwguaX = 200, kCwguaY = 80;
 inline constexpr int kBindX = 260, kBindY = 140;

@@ -11,7 +11,7 @@
 namespace sampledata {
 
 constexpr int kGuanchaX = 40, kGuanchaY = 60;
-constexpr int kJiaoyichakanX = 340, kJiaoyichakanY = 40;
+constexpr int kJiaoyichakanX = 340, kJiaoyichakanY = 10;
 constexpr const char* kInspectionPlaces[15] = {"head",   "body",   "hand", "shoes",     "weapon", "ammo",   "neck", "ring",
                                                "bangle", "mantle", "ride", "shizhuang", "fabao1", "fabao2", "fly"};
 

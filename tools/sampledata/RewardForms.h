@@ -12,7 +12,7 @@
 namespace sampledata {
 
 constexpr int kRenewalX = 250, kRenewalY = 120;
-constexpr int kOfflineX = 200, kOfflineY = 90;
+constexpr int kOfflineX = 170, kOfflineY = 90;
 constexpr int kDreamX = 130, kDreamY = 30;
 
 inline void AddRewardForms(ifpwriter::File& f, bool sprites) {
@@ -85,28 +85,30 @@ inline void AddRewardForms(ifpwriter::File& f, bool sprites) {
   button("xinshoujiangli_close", 216, 4, 20, "x");
 
   const std::string o = "lixianjingyan_";
+  // The lines as wide as the window's longest one; the list's columns as
+  // wide as a pill's name and price, each count between its two arrows.
   f.Form("lixianjingyan", spr("OFFLINE_BG.spr")).Pos(kOfflineX, kOfflineY);
   text(o + "title", 10, 4, 200, 16, "离线经验");
-  text(o + "msg", 14, 28, 372, 110, "");
+  text(o + "msg", 14, 28, 432, 110, "");
   text(o + "lvlname", 14, 144, 40, 16, "等级");
   text(o + "lvl", 54, 144, 40, 16, "");
   text(o + "jinname", 120, 144, 40, 16, "元宝");
   text(o + "jin", 160, 144, 80, 16, "");
   const char* heads[5] = {"名称", "价格", "拥有", "使用", "购买"};
-  const int columnX[5] = {44, 120, 190, 232, 300};
-  for (int i = 1; i <= 5; ++i) text(o + "title" + std::to_string(i), columnX[i - 1], 166, 60, 16, heads[i - 1]);
+  const int columnX[5] = {44, 150, 214, 262, 326};
+  for (int i = 1; i <= 5; ++i) text(o + "title" + std::to_string(i), columnX[i - 1], 166, 48, 16, heads[i - 1]);
   for (int n = 1; n <= 4; ++n) {
     int y = 186 + 44 * (n - 1);
     f.Component(o + "lxICON0" + std::to_string(n), 3).Pos(8, y).Size(32, 32);
-    f.Component(o + "lx0" + std::to_string(n), 3).Pos(44, y + 2).Size(290, 16);
-    button(o + "left" + std::to_string(n), 218, y + 20, 14, "<");
-    button(o + "right" + std::to_string(n), 254, y + 20, 14, ">");
-    button(o + "left" + std::to_string(n + 4), 286, y + 20, 14, "<");
-    button(o + "right" + std::to_string(n + 4), 322, y + 20, 14, ">");
-    button(o + "use" + std::to_string(n), 340, y, 24, "用");
-    button(o + "buy" + std::to_string(n), 366, y, 24, "买");
+    f.Component(o + "lx0" + std::to_string(n), 3).Pos(44, y + 2).Size(330, 16);
+    button(o + "left" + std::to_string(n), columnX[3] - 14, y + 20, 14, "<");
+    button(o + "right" + std::to_string(n), columnX[3] + 22, y + 20, 14, ">");
+    button(o + "left" + std::to_string(n + 4), columnX[4] - 14, y + 20, 14, "<");
+    button(o + "right" + std::to_string(n + 4), columnX[4] + 22, y + 20, 14, ">");
+    button(o + "use" + std::to_string(n), 384, y, 24, "用");
+    button(o + "buy" + std::to_string(n), 412, y, 24, "买");
   }
-  button(o + "close", 374, 4, 20, "x");
+  button(o + "close", 434, 4, 20, "x");
 }
 
 }  // namespace sampledata

@@ -13,6 +13,10 @@ namespace sampledata {
 
 constexpr int kShopX = 20, kShopY = 60;
 constexpr int kMallX = 20, kMallY = 50;
+// The lucky wheel: where it opens, and the pitch of its cells (an icon and its
+// reward's name under it).
+constexpr int kWheelX = 150, kWheelY = 40, kWheelPitchX = 68, kWheelPitchY = 46;
+constexpr int kWheelW = 20 + 7 * kWheelPitchX, kWheelH = 26 + 7 * kWheelPitchY + 32;
 
 inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
@@ -147,25 +151,29 @@ inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   button("yinlu_qingchu", 110, 322, 44, "清除");
   button("yinlu_chuansong", 160, 322, 44, "传送");
 
-  // The lucky wheel: 25 cells round a 7 x 7 square, their labels inside.
-  f.Form("jiangli", spr("YINLU_BG.spr")).Pos(260, 90);
+  // The lucky wheel: 25 cells round a 7 x 7 square (the last inside, next to
+  // the first), each reward's name under its cell.
+  f.Form("jiangli", spr("WHEEL_BG.spr")).Pos(kWheelX, kWheelY);
   f.Component("jiangli_title", 2).Pos(10, 4).Size(120, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "幸运转盘");
   for (int n = 1; n <= 25; ++n) {
     int i = n - 1, cx = 0, cy = 0;
     if (i < 7) cx = i, cy = 0;
     else if (i < 13) cx = 6, cy = i - 6;
     else if (i < 19) cx = 6 - (i - 12), cy = 6;
-    else cx = 0, cy = 6 - (i - 18);
-    f.Component("jiangli_" + std::to_string(n), 3).Pos(10 + cx * 34, 26 + cy * 34).Size(32, 32);
-    f.Component("jiangli_p" + std::to_string(n), 2).Pos(44 + (i % 5) * 34, 70 + (i / 5) * 14).Size(32, 12)
+    else if (i < 24) cx = 0, cy = 6 - (i - 18);
+    else cx = 1, cy = 1;  // the ring holds 24: the last turns in beside the first
+    const int x = 10 + cx * kWheelPitchX, y = 26 + cy * kWheelPitchY;
+    f.Component("jiangli_" + std::to_string(n), 3).Pos(x + (kWheelPitchX - 32) / 2, y).Size(32, 32);
+    f.Component("jiangli_p" + std::to_string(n), 2).Pos(x + 1, y + 33).Size(kWheelPitchX - 2, 12)
         .Color(0, 255, 0).Caption(1, "");
   }
-  button("jiangli_start", 10, 270, 44, "开始");
-  button("jiangli_yes", 10, 270, 44, "停止");
-  button("jiangli_close", 60, 270, 44, "关闭");
-  button("jiangli_quchu", 110, 270, 44, "去除");
-  button("jiangli_chongzhi", 160, 270, 44, "重置");
-  f.Component("jiangli_yuanbao", 2).Pos(210, 272).Size(40, 16).Color(255, 230, 80).Caption(1, "0");
+  const int wheelButtons = 26 + 7 * kWheelPitchY + 6;
+  button("jiangli_start", 10, wheelButtons, 44, "开始");
+  button("jiangli_yes", 10, wheelButtons, 44, "停止");
+  button("jiangli_close", 60, wheelButtons, 44, "关闭");
+  button("jiangli_quchu", 110, wheelButtons, 44, "去除");
+  button("jiangli_chongzhi", 160, wheelButtons, 44, "重置");
+  f.Component("jiangli_yuanbao", 2).Pos(210, wheelButtons + 2).Size(40, 16).Color(255, 230, 80).Caption(1, "0");
 
   // The dice: twelve reward cells and the roll.
   f.Form("xingyun", spr("YINLU_BG.spr")).Pos(300, 120);

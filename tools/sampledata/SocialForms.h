@@ -139,13 +139,15 @@ inline void AddSocialForms(ifpwriter::File& f, bool sprites) {
   // The read-and-write window, right of the bag: a mail is written from the
   // bag (its carrier pigeon) and its attachments are dragged from there.
   f.Form("readsend", spr("SOCIAL_CHAT_BG.spr")).Pos(kMailWriteX, kMailWriteY);
-  label("readsend_title2", 10, 6, 100, 16, "读邮件");
-  label("readsend_title3", 10, 6, 100, 16, "写邮件");
+  // The window shows "title2" while reading and "title3" while writing: the
+  // name field's word, the sender of a mail read or the recipient of one written.
+  label("readsend_caption", 10, 6, 100, 16, "邮件");
+  label("readsend_title2", 10, 52, 40, 16, "发件人");
+  label("readsend_title3", 10, 52, 40, 16, "收件人");
   button("readsend_close", 402, 6, 16, "x");
   label("readsend_t03", 10, 30, 40, 16, "标题");
   f.Component("readsend_03", 0).Pos(54, 30).Size(200, 18).Color(255, 255, 255).Set("EditType", 0)
       .Set("CaptionMaxLength", 40);
-  label("readsend_t04", 10, 52, 40, 16, "收件人");
   f.Component("readsend_04", 0).Pos(54, 52).Size(200, 18).Color(255, 255, 255).Set("EditType", 0)
       .Set("CaptionMaxLength", 20);
   f.Component("readsend_05", 0).Pos(10, 76).Size(400, 120).Color(255, 255, 255).Set("EditType", 0)

@@ -64,7 +64,7 @@ bool WriteRewardFiles(const fs::path& root) {
        pictures::Write(ui, "DREAM_BG.spr", {panel(500, 142)}) &&
        pictures::Write(ui, "RECALL_BG.spr", {panel(230, 130)}) &&
        pictures::Write(ui, "GIFT_BG.spr", {panel(240, 150)}) &&
-       pictures::Write(ui, "OFFLINE_BG.spr", {panel(400, 370)}) &&
+       pictures::Write(ui, "OFFLINE_BG.spr", {panel(460, 370)}) &&
        pictures::Write(ui, "BT3_CHOOSE1.spr", {Picture(140, 18, 0, 0, [](int x, int y) {
                          return x == 0 || y == 0 || x == 139 || y == 17 ? Rgb(255, 220, 120) : pictures::kClear;
                        })}) &&

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/sampledata/ShopForms.h"
 #include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/TextInk.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -64,13 +66,21 @@ bool WriteShopFiles(const fs::path& root) {
                  "[2]\npayval=1000\nitem1=36167\nicnt1=2\nitem2=37169\nicnt2=10\n"
                  "[3]\npayval=5000\nitem1=1103\nitem2=36169\nicnt2=3\nitem3=37164\n") && ok;
   fs::path ui = root / "Data" / "Interface";
-  // The targets' pictures, one frame a target.
+  // The targets' pictures, one frame a target: its name on a banner (the
+  // progress is the "%d/%d" the window prints under it, not a bar here).
   std::vector<spritewriter::Frame> targets;
-  for (int t = 0; t < 3; ++t)
-    targets.push_back(Picture(220, 40, 0, 0, [t](int x, int y) {
+  const char* const kTargetNames[3] = {"首充奖励", "累计充值1000元", "累计充值5000元"};
+  for (int t = 0; t < 3; ++t) {
+    int tw = 0, th = 0;
+    const std::vector<uint8_t> ink = TextInk(kTargetNames[t], 16, &tw, &th);
+    const int ox = (220 - tw) / 2, oy = (40 - th) / 2;
+    targets.push_back(Picture(220, 40, 0, 0, [=, &ink](int x, int y) {
       if (x < 2 || y < 2 || x >= 218 || y >= 38) return Rgb(255, 200, 60);
-      return x < 72 * (t + 1) ? Rgb(200, 80 + 50 * t, 40) : Rgb(50, 30, 20);
+      const int ix = x - ox, iy = y - oy;
+      if (ix >= 0 && iy >= 0 && ix < tw && iy < th && ink[static_cast<size_t>(iy) * tw + ix]) return Rgb(255, 236, 160);
+      return Rgb(120, 40 + 20 * t, 30);
     }));
+  }
   ok = ok && pictures::Write(ui, "PT_FuLi_MuBiao.spr", targets);
   // The goods on the left, the try-on figure's stand on the right.
   ok = ok && pictures::Write(ui, "SHANGCHENG_BG.spr", {Picture(770, 416, 0, 0, [](int x, int y) {
@@ -96,6 +106,10 @@ bool WriteShopFiles(const fs::path& root) {
                                })});
   ok = ok && pictures::Write(ui, "YINLU_BG.spr", {Picture(260, 350, 0, 0, [](int x, int y) {
                                if (x < 2 || y < 2 || x >= 258 || y >= 348) return Rgb(120, 150, 200);
+                               return y < 22 ? Rgb(40, 56, 90) : Rgb(22, 28, 46);
+                             })});
+  ok = ok && pictures::Write(ui, "WHEEL_BG.spr", {Picture(kWheelW, kWheelH, 0, 0, [](int x, int y) {
+                               if (x < 2 || y < 2 || x >= kWheelW - 2 || y >= kWheelH - 2) return Rgb(120, 150, 200);
                                return y < 22 ? Rgb(40, 56, 90) : Rgb(22, 28, 46);
                              })});
   ok = ok && pictures::Write(ui, "P_YLF_MULU2.spr", {Picture(240, 24, 0, 0, [](int x, int y) {

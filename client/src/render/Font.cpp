@@ -9,6 +9,7 @@
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/render/Bitmap16.h"
+#include "client/src/render/GlyphObserver.h"
 #include "client/src/render/PixelOps.h"
 
 Font* g_smallFont = nullptr;
@@ -321,12 +322,20 @@ bool FindGlyph(const Font* font, int code, const uint8_t** bits, int* w, int* h)
 
 int Drawn(const Font* font, int stored) { return font->antialiased ? stored / 2 : stored; }
 
+GlyphObserver g_glyphObserver = nullptr;
+void* g_glyphObserverUser = nullptr;
+
 // Draws a glyph FindGlyph found (bits null: it advances without ink).
 void DrawFound(Font* font, const uint8_t* bits, int w, int h, int x, int y) {
   font->currentGlyph = bits;
-  if (bits && g_backBuffer) {
+  if (bits && (g_backBuffer || g_glyphObserver)) {
     FormKind kind = font->shadow == 1 ? kShadowForm : font->outline ? kOutlineForm : kPlainForm;
-    DrawForm(font, FindForm(font, bits, w, h, kind, font->alpha >= 248 && font->alpha <= 255), x, y);
+    const GlyphForm& form = FindForm(font, bits, w, h, kind, font->alpha >= 248 && font->alpha <= 255);
+    if (g_backBuffer) DrawForm(font, form, x, y);
+    // The ink's bounds.
+    if (g_glyphObserver && form.right >= form.left)
+      g_glyphObserver(x + form.left, y + form.top, form.right - form.left + 1, form.bottom - form.top + 1,
+                      g_glyphObserverUser);
   }
 }
 
@@ -580,6 +589,11 @@ void FreeFont(Font* font) {
   std::free(font->data);
   delete font->glyphCache;
   delete font;
+}
+
+void SetGlyphObserver(GlyphObserver observer, void* user) {
+  g_glyphObserver = observer;
+  g_glyphObserverUser = user;
 }
 
 int FontLineHeight(const Font* font) { return (font->antialiased ? font->height / 2 : font->height) + font->lineSpace; }
