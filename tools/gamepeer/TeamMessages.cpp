@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/TitleMessages.h"
 
 namespace gamepeer {
 
@@ -232,6 +233,8 @@ void SendTeamWorld(GamePeer* peer, uint32_t heroId, const std::string& heroName)
   peer->Send(113, 48, FamilyListBody(1, {{31, "白虎堂"}}));
   peer->Send(113, 44, AllianceRequestBody("朱雀门"));
   peer->Send(113, 56, JoinRowBody(31, "白虎堂", 4, 25, 25, 0));
+  // The leader's title, its prefix the family's name.
+  peer->Send(64, 67, TitleAddedBody({52002, 0}));
   std::printf("family sent\n");
 
   MasterCard master;

@@ -88,8 +88,9 @@ bool ReadSwornDisplay(const Frame& f, SwornDisplay* out) {
 }
 
 void SendTitles(GamePeer* peer, uint32_t heroId) {
-  // 52003 lasts two hours, 52006 has run out; the hero wears 52001.
-  peer->Send(64, 66, TitleListBody(52001, {{52001, 0}, {52002, 0}, {52003, 7200}, {52004, 0}, {52005, 0},
+  // 52003 lasts two hours, 52006 has run out; the hero wears 52001. The
+  // family leader's title (52002) comes with the family (SendTeamWorld).
+  peer->Send(64, 66, TitleListBody(52001, {{52001, 0}, {52003, 7200}, {52004, 0}, {52005, 0},
                                            {52006, 0}, {52007, 0}}));
   peer->Send(65, 105, SwornPairBody(heroId, false, "桃园", "大哥"));
   peer->Send(65, 71, WornTitleBody(heroId, 52001, ""));
@@ -103,7 +104,8 @@ bool AnswerTitleRequest(GamePeer* peer, const Frame& f, uint32_t heroId) {
   RenameRequest rename;
   if (ReadWearTitle(f, &id)) {
     std::printf(id ? "wear title %u\n" : "hide the title\n", id);
-    peer->Send(65, 71, WornTitleBody(heroId, id, ""));
+    // A title of a kind is worn with its prefix: the family's name, the brotherhood's.
+    peer->Send(65, 71, WornTitleBody(heroId, id, id == 52002 ? "青龙会" : id == 52005 ? "桃园" : ""));
   } else if (ReadSwornTitle(f, &text)) {
     std::printf("sworn title \"%s\"\n", text.c_str());
   } else if (ReadSwornDisplay(f, &display)) {
