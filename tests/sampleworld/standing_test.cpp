@@ -228,6 +228,16 @@ TEST_F(StandingWindows, TheTextsTheWindowsWriteStayInTheirPlaces) {
   ASSERT_NE(TopUpMenu::Instance(), nullptr);
   TopUpMenu::Instance()->ShowQrMode(1);
   check(kForms[5]);
+  // The forging windows with their first hints (identify, growth, transfer, demonize).
+  const struct {
+    uint8_t main, sub;
+    const char* form;
+  } kForging[] = {{138, 0, "judge"}, {155, 2, "zbqianchuibailian"}, {115, 0, "moveAttribute"}, {127, 6, "mohua"}};
+  for (const auto& w : kForging) {
+    ASSERT_TRUE(Deliver(w.main, w.sub, {})) << w.form;
+    Frame();
+    check(w.form);
+  }
   ItemTemplateTable::Free(items);
 }
 

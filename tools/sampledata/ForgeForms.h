@@ -20,9 +20,11 @@ inline constexpr const char* kForgeFormNames[15] = {
 inline constexpr const char* kForgeTabCaptions[15] = {"升星", "魔化", "强化", "解绑", "绑定", "取消解绑", "鉴定", "打孔",
                                                       "镶嵌", "摘除", "属性转移", "升阳", "宝石替换", "千锤百炼", "提炼"};
 // Where the forms open, and the tab strip in a form.
-inline constexpr int kForgeFormX = 120, kForgeFormY = 90;
-// The bag panel's first cell within a forging form.
-inline constexpr int kForgeBagX = 266;
+inline constexpr int kForgeFormX = 10, kForgeFormY = 90;
+// The bag panel's first cell within a forging form: right of the hint,
+// whose lines (up to some 280 pixels) run across the work area.
+inline constexpr int kForgeBagX = 380;
+inline constexpr int kForgeHintWidth = kForgeBagX - 100;
 inline constexpr int kForgeTabX = 6, kForgeTabY = 30, kForgeTabW = 74, kForgeTabH = 18, kForgeTabStep = 19;
 
 // The work area of a forging form (x 90..256): its slots, texts, mall strip,
@@ -118,8 +120,8 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
   }
   if (form == 6) {  // identify
     box("mainbit", 154, 104, 32, 32);
-    text("item1", 90, 140, 80, 14);
-    text("item2", 172, 140, 80, 14);
+    text("item1", 90, 140, 130, 14);
+    text("item2", 230, 140, 130, 14);
     for (int i = 1; i <= 5; ++i) number("sx" + std::to_string(i), 90 + 32 * (i - 1), 160, 30);
     strip(1);
     timed();
@@ -128,20 +130,20 @@ inline void AddForgeWorkArea(ifpwriter::File& f, const std::string& name, int fo
     box("mainbit", 110, 104, 32, 32);
     box("target", 200, 104, 32, 32);
     text("shizhuang", 150, 110, 40, 14, "时装");
-    text("item1", 90, 140, 80, 28);
-    text("item2", 172, 140, 80, 28);
-    text("num1", 90, 170, 80);
-    text("num2", 172, 170, 80);
+    text("item1", 90, 140, 130, 28);
+    text("item2", 230, 140, 130, 28);
+    text("num1", 90, 170, 130);
+    text("num2", 230, 170, 130);
     strip(1);
     timed();
   }
   if (form >= 3 && form <= 5) {  // unbind, soul bind, cancel unbinding
     box("mainbit", 154, 104, 32, 32);
     if (form != 5) {
-      text("item1", 90, 140, 80, 28);
-      text("item2", 172, 140, 80, 28);
-      text("num1", 90, 170, 80);
-      text("num2", 172, 170, 80);
+      text("item1", 90, 140, 130, 28);
+      text("item2", 230, 140, 130, 28);
+      text("num1", 90, 170, 130);
+      text("num2", 230, 170, 130);
       strip(1);
     }
     timed();
@@ -171,13 +173,13 @@ inline void AddForgeForms(ifpwriter::File& f, bool sprites) {
       f.Component(name + "_page" + n + "b", 1).Pos(kForgeTabX, y).Size(kForgeTabW, kForgeTabH).Color(200, 200, 200)
           .Caption(1, kForgeTabCaptions[tab]);
     }
-    // The star and sun windows draw their message in dark grey: a light
-    // plate under it keeps it readable on the dark panel.
-    if (sprites && (form == 0 || form == 11))
-      f.Component(name + "_notebg", 2).Pos(88, 38).Size(164, 34).Sprite("FORGE_NOTE_BG.spr");
+    // The star, sun, demonize and quality windows draw their message in
+    // dark grey: a light plate under it keeps it readable on the dark panel.
+    if (sprites && (form <= 2 || form == 11))
+      f.Component(name + "_notebg", 2).Pos(88, 38).Size(kForgeHintWidth + 4, 64).Sprite("FORGE_NOTE_BG.spr");
     // The hint: each window writes its own (as the caption or by a draw hook
     // over it), so the form carries none that would show under a drawn one.
-    f.Component(name + "_upmsg", 2).Pos(90, 40).Size(160, 60).Color(255, 255, 255).Caption(0, "");
+    f.Component(name + "_upmsg", 2).Pos(90, 40).Size(kForgeHintWidth, 60).Color(255, 255, 255).Caption(0, "");
     AddForgeWorkArea(f, name, form, sprites);
     AddBagPanel(f, name, kForgeBagX, kBagCellsY, sprites);
   }

@@ -13,7 +13,7 @@
 
 namespace sampledata {
 
-inline constexpr int kForgeTwoX = 120, kForgeTwoY = 90;
+inline constexpr int kForgeTwoX = 10, kForgeTwoY = 90;
 
 inline void AddForgeTwoForms(ifpwriter::File& f, bool sprites) {
   const std::string bg = sprites ? "FORGE_BG.spr" : "";
@@ -46,7 +46,7 @@ inline void AddForgeTwoForms(ifpwriter::File& f, bool sprites) {
   auto work = [&](const std::string& form, const char* caption) {
     f.Form(form, bg).Pos(kForgeTwoX, kForgeTwoY);
     title(form, caption);
-    text(form + "_upmsg", 20, 40, 220, 60);
+    text(form + "_upmsg", 20, 40, kForgeBagX - 30, 60);
     box(form + "_timebar", 20, 292, 200, 10);
     box(form + "_bar", 20, 292, 200, 10);
     AddBagPanel(f, form, kForgeBagX, kBagCellsY, sprites);

@@ -32,10 +32,10 @@ bool WriteForgeFormSprites(const std::filesystem::path& ui) {
                            if (y < 26) return Rgb(46, 60, 84);
                            if (x < 84) return Rgb(36, 30, 40);
                            if (OnBagCellFrame(x, y, kForgeBagX, kBagCellsY)) return Rgb(90, 80, 60);
-                           return x < 256 ? Rgb(28, 34, 48) : Rgb(24, 28, 40);
+                           return x < kForgeBagX - 10 ? Rgb(28, 34, 48) : Rgb(24, 28, 40);
                          })}) &&
-         pictures::Write(ui, "FORGE_NOTE_BG.spr", {pictures::Picture(164, 34, 0, 0, [](int x, int y) {
-                           if (x == 0 || y == 0 || x == 163 || y == 33) return Rgb(150, 120, 70);
+         pictures::Write(ui, "FORGE_NOTE_BG.spr", {pictures::Picture(kForgeHintWidth + 4, 64, 0, 0, [](int x, int y) {
+                           if (x == 0 || y == 0 || x == kForgeHintWidth + 3 || y == 63) return Rgb(150, 120, 70);
                            return Rgb(222, 210, 176);
                          })}) &&
          WriteUpgradeEffect(ui);

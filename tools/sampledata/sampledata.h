@@ -67,7 +67,7 @@ bool WriteHudBarSprites(const std::filesystem::path& ui);
 bool WritePanelFormSprites(const std::filesystem::path& ui);
 bool WriteBagFormSprites(const std::filesystem::path& ui);
 // The forging forms' panel "FORGE_BG.spr" (kForgeFormWidth x kForgeFormHeight).
-inline constexpr int kForgeFormWidth = 560, kForgeFormHeight = 346;
+inline constexpr int kForgeFormWidth = 674, kForgeFormHeight = 346;
 bool WriteForgeFormSprites(const std::filesystem::path& ui);
 // The chat's panes, badges, pickers and the emotes with "emote.ini".
 bool WriteChatSprites(const std::filesystem::path& ui);
