@@ -19,9 +19,9 @@ namespace gp = gamepeer;
 using worldrun::Rgb;
 
 // The sample forms' places: the map frame (640, 0) with "fuli" at (80, 240)
-// and "btShouChong" at (118, 240); "ChongZhi", "KaiFuHuoDong" and
-// "ShouChongJiangLi" at (270, 100).
-constexpr int kMapX = 640, kFormX = 270, kFormY = 100;
+// and "btShouChong" at (118, 240); "ChongZhi" and "KaiFuHuoDong" at
+// (270, 100), "ShouChongJiangLi" at (250, 100).
+constexpr int kMapX = 640, kFormX = 270, kFormY = 100, kFirstX = 250;
 
 bool Dark(Rgb p) { return p.r < 50 && p.g < 50 && p.b < 50; }
 bool Light(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
@@ -88,7 +88,7 @@ TEST(Payments, TheTopUpCodeAndTheFirstChargeCodesByMouse) {
   // Closed; "首充": the Alipay code, then the WeChat one.
   s.Click(kFormX + 236 + 9, kFormY + 4 + 10);
   s.Click(kMapX + 118 + 18, 240 + 8);
-  ASSERT_TRUE(s.WaitFor([&] { return CodeShown(s, kFormX + 4, kFormY + 104, 125) && CodeShown(s, kFormX + 132, kFormY + 104, 125); },
+  ASSERT_TRUE(s.WaitFor([&] { return CodeShown(s, kFirstX + 16, kFormY + 112, 125) && CodeShown(s, kFirstX + 159, kFormY + 112, 125); },
                         20000))
       << "no first-charge codes\n" << w.client->Stderr();
   q = pay.Queries();

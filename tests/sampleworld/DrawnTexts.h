@@ -148,6 +148,19 @@ inline std::vector<std::string> TextFaults(Form* f, bool faces, bool held) {
         break;
       }
   }
+  // With `held`, no text on a picture a window draws at run time (the
+  // payment codes, the goods' icons): a shown drawing area with a hook.
+  for (int k = 0; held && k < f->ComponentCount(); ++k) {
+    const Component* area = f->ComponentAt(k);
+    if (!area->visible || area->Type != kComponentCustom || !area->drawCallback) continue;
+    const TextBox box{area->x, area->y, area->x + area->width, area->y + area->height};
+    for (const DrawnText& t : texts) {
+      if (t.component == area) continue;
+      if (std::any_of(t.glyphs.begin(), t.glyphs.end(), [&](const TextBox& g) { return g.Meets(box); }))
+        faults.push_back(std::string(f->name) + ": " + t.Where() + " lies on the picture of " + area->name + " " +
+                         box.Text());
+    }
+  }
   for (size_t a = 0; a < texts.size(); ++a)
     for (size_t b = a + 1; b < texts.size(); ++b) {
       const Component *p = texts[a].component, *q = texts[b].component;

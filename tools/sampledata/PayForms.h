@@ -52,20 +52,21 @@ inline void AddPayForms(ifpwriter::File& f, bool sprites) {
   label("ChongZhi_TXTWeiXin", 52, 270, 180, "请用微信扫码付款");
   button("ChongZhi_ShuaXin", 90, 294, 80, "刷新");
 
-  // First charge: four rewards, the two codes of 30 yuan, the claim.
-  f.Form("ShouChongJiangLi", spr("YINLU_BG.spr")).Pos(270, 100);
+  // First charge: four rewards, the two codes of 30 yuan side by side with
+  // a gap between them, each under its name, the claim.
+  f.Form("ShouChongJiangLi", spr("FIRSTCHARGE_BG.spr")).Pos(250, 100);
   label("ShouChongJiangLi_title", 10, 4, 120, "首充奖励");
-  button("ShouChongJiangLi_close", 236, 4, 18, "x");
+  button("ShouChongJiangLi_close", 276, 4, 18, "x");
   for (int i = 1; i <= 4; ++i) {
-    f.Component("ShouChongJiangLi_item" + std::to_string(i), 3).Pos(20 + (i - 1) * 58, 30).Size(32, 32);
-    f.Component("ShouChongJiangLi_itemnum" + std::to_string(i), 2).Pos(20 + (i - 1) * 58, 64).Size(40, 14)
+    f.Component("ShouChongJiangLi_item" + std::to_string(i), 3).Pos(30 + (i - 1) * 66, 30).Size(32, 32);
+    f.Component("ShouChongJiangLi_itemnum" + std::to_string(i), 2).Pos(30 + (i - 1) * 66, 64).Size(40, 14)
         .Color(180, 200, 0).Caption(2, "");
   }
-  label("ShouChongJiangLi_zfb", 4, 86, 125, "支付宝 30元");
-  label("ShouChongJiangLi_wx", 132, 86, 125, "微信 30元");
-  f.Component("ShouChongJiangLi_ErWeiMaZFB", 3).Pos(4, 104).Size(125, 125);
-  f.Component("ShouChongJiangLi_ErWeiMaWX", 3).Pos(132, 104).Size(125, 125);
-  button("ShouChongJiangLi_lingqu", 90, 300, 80, "领取");
+  label("ShouChongJiangLi_zfb", 16, 90, 125, "支付宝30元");
+  label("ShouChongJiangLi_wx", 159, 90, 125, "微信30元");
+  f.Component("ShouChongJiangLi_ErWeiMaZFB", 3).Pos(16, 112).Size(125, 125);
+  f.Component("ShouChongJiangLi_ErWeiMaWX", 3).Pos(159, 112).Size(125, 125);
+  button("ShouChongJiangLi_lingqu", 110, 300, 80, "领取");
 
   // Recharge targets: the target's picture, four rewards, the progress.
   f.Form("KaiFuHuoDong", spr("YINLU_BG.spr")).Pos(270, 100);

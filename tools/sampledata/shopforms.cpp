@@ -108,6 +108,10 @@ bool WriteShopFiles(const fs::path& root) {
                                if (x < 2 || y < 2 || x >= 258 || y >= 348) return Rgb(120, 150, 200);
                                return y < 22 ? Rgb(40, 56, 90) : Rgb(22, 28, 46);
                              })});
+  ok = ok && pictures::Write(ui, "FIRSTCHARGE_BG.spr", {Picture(300, 350, 0, 0, [](int x, int y) {
+                               if (x < 2 || y < 2 || x >= 298 || y >= 348) return Rgb(120, 150, 200);
+                               return y < 22 ? Rgb(40, 56, 90) : Rgb(22, 28, 46);
+                             })});
   ok = ok && pictures::Write(ui, "WHEEL_BG.spr", {Picture(kWheelW, kWheelH, 0, 0, [](int x, int y) {
                                if (x < 2 || y < 2 || x >= kWheelW - 2 || y >= kWheelH - 2) return Rgb(120, 150, 200);
                                return y < 22 ? Rgb(40, 56, 90) : Rgb(22, 28, 46);
