@@ -22,10 +22,12 @@
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/npc/ShouChongJiangLiMenu.h"
+#include "client/src/windows/social/FriendForm.h"
 #include "client/src/windows/npc/TopUpMenu.h"
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/HudMessages.h"
 #include "tools/gamepeer/ShopMessages.h"
+#include "tools/gamepeer/SocialMessages.h"
 #include "tests/sampleworld/DrawnTexts.h"
 #include "tests/support/GameHarness.h"
 
@@ -228,6 +230,17 @@ TEST_F(StandingWindows, TheTextsTheWindowsWriteStayInTheirPlaces) {
   ASSERT_NE(TopUpMenu::Instance(), nullptr);
   TopUpMenu::Instance()->ShowQrMode(1);
   check(kForms[5]);
+  // The friend list's column titles over the demonstration's friends, one offline.
+  std::vector<gamepeer::RelationEntry> friends(3);
+  friends[0] = {5001, "Ann", 1, 2, 1, 18, 0, 0, ""};
+  friends[1] = {5002, "Bo", 0, 3, 1, 22, 0, 0, "12-14 20:10"};
+  friends[2] = {5003, "Cyd", 1, 5, 2, 30, 0, 0, ""};
+  ASSERT_TRUE(Deliver(64, 41, gamepeer::RelationFillBody(friends)));
+  ASSERT_NE(g_mainMenu->friendForm, nullptr);
+  FriendForm::Show(g_mainMenu->friendForm, true);
+  Frame();
+  check("friendList");
+  FriendForm::Close(g_mainMenu->friendForm);
   // The forging windows with their first hints (identify, growth, transfer, demonize).
   const struct {
     uint8_t main, sub;

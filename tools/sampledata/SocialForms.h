@@ -51,7 +51,8 @@ inline void AddSocialForms(ifpwriter::File& f, bool sprites) {
                   .Caption(1, pageNames[i]);
     if (sprites) c.Sprite(ButtonSprite(50, 16));
   }
-  const int colX[5] = {10, 110, 150, 190, 270}, colW[5] = {100, 40, 40, 80, 70};
+  // Each column as wide as its title and its longest entry (a job name, the time last seen).
+  const int colX[5] = {10, 94, 126, 176, 240}, colW[5] = {84, 32, 50, 64, 100};
   for (int i = 0; i < 5; ++i)
     f.Component("friendList_title" + std::to_string(i + 1), 1).Pos(colX[i], 50).Size(colW[i], 16).Color(255, 219, 0);
   for (int i = 0; i < 12; ++i)
