@@ -769,3 +769,22 @@ TEST_F(SampleForms, EveryWindowOpensAboveTheHudBar) {
   }
   EXPECT_GT(windows, 50);
 }
+
+// A caption in "Interface.IFP" ends at its first blank or tab: no caption of
+// the sample holds one, so none loses its end ("支付宝 30元" showed
+// "支付宝").
+TEST_F(SampleForms, NoCaptionHoldsABlank) {
+  size_t length = 0;
+  uint8_t* data = ReadWholeFile("Data\\Interface.IFP", &length, false);
+  ASSERT_NE(data, nullptr);
+  const std::string text(reinterpret_cast<const char*>(data), length);
+  FreeFileData(data);
+  int captions = 0;
+  for (size_t at = 0; (at = text.find("\nCaption=", at)) != std::string::npos; ++at) {
+    const size_t end = text.find_first_of("\r\n", at + 1);
+    const std::string value = text.substr(at + 9, end == std::string::npos ? std::string::npos : end - at - 9);
+    ++captions;
+    EXPECT_EQ(value.find_first_of(" \t"), std::string::npos) << "Caption=" << value;
+  }
+  EXPECT_GT(captions, 1000);
+}

@@ -68,7 +68,7 @@ inline void AddCraftAuctionForms(ifpwriter::File& f, bool sprites) {
   button("compound2_stopbutton", 104, 320, 80, "停止");
   button("compound2_guize2", 304, 320, 80, "合成规则");
   f.Component("compound2_hechengguize", 2).Pos(16, 48).Size(376, 190).Color(240, 240, 240)
-      .Caption(0, "选择配方, 备齐材料, 点击合成。");
+      .Caption(0, "选好配方，备齐材料后合成。");
   static const char* const kCategories[5][2] = {
       {"baoshi2", "宝石"}, {"cailiao2", "材料"}, {"zhizuo2", "制作"}, {"fabao2", "法宝"}, {"taozhuang2", "套装"}};
   for (int i = 0; i < 5; ++i) button(std::string("compound2_") + kCategories[i][0], 8 + 80 * i, 356, 78, kCategories[i][1]);
