@@ -117,8 +117,9 @@ TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
 
   // The server counts the quest's three wolves a second apart; the third
   // completes it and the quest-complete banner lies over the screen, above
-  // the windows, centred 150 pixels above the middle.
-  Place banner{400 - 120, 300 - 150 - 28, 240, 56};
+  // the windows, shown 150 pixels above the middle (its hot spot lifts it
+  // above the lines over the hero).
+  Place banner{400 - 120, 300 - 150 - 70, 240, 56};
   auto gold = [](Rgb p) { return p.r > 230 && p.g > 160 && p.g < 215 && p.b < 60; };
   ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, banner, gold) > 240 * 56 / 2; }, 20000))
       << "no quest-complete banner\n" << w.client->Stderr();

@@ -6,6 +6,7 @@
 #include "tools/formats/act/ActWriter.h"
 #include "tools/sampledata/NpcForms.h"
 #include "tools/sampledata/SpritePictures.h"
+#include "tools/sampledata/TextInk.h"
 #include "tools/sampledata/sampledata.h"
 
 namespace fs = std::filesystem;
@@ -55,12 +56,20 @@ bool WriteNpcFormSprites(const fs::path& ui) {
   ok = ok && pictures::Write(ui, "BT3_SEARCH1.spr",
                              {Picture(14, 14, 0, 0, [](int, int) { return Rgb(90, 160, 230); }),
                               Picture(14, 14, 0, 0, [](int, int) { return Rgb(160, 220, 255); })});
-  // The quest-complete banner over the screen: a gold band with a violet
-  // frame, its stripes moving over eight frames of half a second.
+  // The quest-complete banner over the screen: "任务完成" on a gold band
+  // with a violet frame, its stripes moving over eight frames of half a
+  // second. The client shows it 150 pixels above the screen's middle; its
+  // hot spot lifts it clear of the name, title and family lines over the hero.
   std::vector<spritewriter::Frame> banner;
+  int tw = 0, th = 0;
+  const std::vector<uint8_t> words = TextInk("任务完成", 28, &tw, &th);
+  const int ox = (240 - tw) / 2, oy = (56 - th) / 2;
   for (int f = 0; f < 8; ++f)
-    banner.push_back(Picture(240, 56, 120, 28, [f](int x, int y) {
+    banner.push_back(Picture(240, 72, 120, 70, [f, &words, tw, th, ox, oy](int x, int y) {
+      if (y >= 56) return pictures::kClear;  // under the band: the hot spot's room
       if (pictures::Edge(x, y, 240, 56) || x < 4 || y < 4 || x >= 236 || y >= 52) return Rgb(170, 40, 220);
+      const int ix = x - ox, iy = y - oy;
+      if (ix >= 0 && iy >= 0 && ix < tw && iy < th && words[static_cast<size_t>(iy) * tw + ix]) return Rgb(120, 20, 150);
       return (x + y + 2 * f) % 16 < 2 ? Rgb(255, 250, 200) : Rgb(250, 190, 20);
     }));
   const fs::path effect = root / "data" / "Effect";
