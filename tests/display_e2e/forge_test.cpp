@@ -106,10 +106,10 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
   ASSERT_TRUE(s.WaitForChange(list.x, list.y, 160, 60, listBefore)) << "no time list";
   const Point row = In(92 + 40, 204 + 15 * 2 + 7);
   const Point needed = In(90, 170);
-  const Rgb neededBefore = s.Mean(needed.x, needed.y, 40, 14);
+  const Rgb neededBefore = s.Mean(needed.x, needed.y, 130, 14);  // "num1", its count centred
   s.Click(row.x, row.y);
   // One day needs two ropes, not the eight of seven days.
-  EXPECT_TRUE(s.WaitForChange(needed.x, needed.y, 40, 14, neededBefore)) << "the rope count stays";
+  EXPECT_TRUE(s.WaitForChange(needed.x, needed.y, 130, 14, neededBefore)) << "the rope count stays";
 
   // "开始", then OK in the question: the request leaves only after the bar.
   const Point start = In(90 + 30, 310 + 9);
