@@ -155,6 +155,7 @@ TEST_F(LotteryStage, TheWheelsRewardLabelsAreCentred) {
   Component* label = f->GetComponent("p1");
   ASSERT_NE(label, nullptr);
   ASSERT_NE(label->drawCallback, nullptr);
+  label->width = 40;  // narrower than the text: the centring shows beyond both edges
   const int x0 = f->x + label->x, y0 = f->y + label->y;
   Bitmap16* screen = screen_.bitmap();
   for (int y = y0 - 4; y < y0 + 30; ++y)
