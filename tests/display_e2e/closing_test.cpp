@@ -20,6 +20,7 @@
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/TeamMessages.h"
 #include "tools/sampledata/CraftAuctionForms.h"
+#include "tools/sampledata/ShopForms.h"
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/ForgeTwoForms.h"
 #include "tools/sampledata/TeamForms.h"
@@ -146,19 +147,11 @@ TEST(Closing, MemberMenuSellPageAndBoxesWithAFieldCloseByTheirXAndOneEsc) {
   EXPECT_TRUE(menu);
 }
 
-// The lucky wheel "jiangli" (260, 90): cell n of 25 round a 7 x 7 square,
-// 34 pixels apart from (10, 26); its buttons on the row at y 270.
-constexpr int kWheelX = 260, kWheelY = 90;
-int WheelCellX(int n) {
-  const int i = n - 1;
-  const int cx = i < 7 ? i : i < 13 ? 6 : i < 19 ? 6 - (i - 12) : 0;
-  return kWheelX + 10 + cx * 34;
-}
-int WheelCellY(int n) {
-  const int i = n - 1;
-  const int cy = i < 7 ? 0 : i < 13 ? i - 6 : i < 19 ? 6 : 6 - (i - 18);
-  return kWheelY + 26 + cy * 34;
-}
+// The lucky wheel "jiangli": cell n of 25 round a 7 x 7 square (the
+// sample's places), its buttons on one row under them.
+constexpr int kWheelX = sampledata::kWheelX, kWheelY = sampledata::kWheelY, kWheelButtonsY = sampledata::kWheelButtonsY;
+int WheelCellX(int n) { return kWheelX + sampledata::WheelCellX(n); }
+int WheelCellY(int n) { return kWheelY + sampledata::WheelCellY(n); }
 // The dice "xingyun" (300, 120): cells 21..32 in rows of six, 40 apart from (10, 30); "掷骰" at (10, 120).
 constexpr int kDiceX = 300, kDiceY = 120;
 int DiceCellX(int n) { return kDiceX + 10 + ((n - 21) % 6) * 40; }
@@ -205,7 +198,7 @@ TEST(Closing, TheWheelAndTheDiceRunVisiblyToTheirEnd) {
   worldrun::Screen& s = *w.screen;
   Walker walker(w);
   // The wheel's panel below its cells, and the dice's below their button.
-  auto wheelShown = [&] { return Near(s.At(kWheelX + 140, kWheelY + 330), 16, 28, 41); };
+  auto wheelShown = [&] { return Near(s.At(kWheelX + sampledata::kWheelW / 2, kWheelY + sampledata::kWheelH / 2), 16, 28, 41); };
   auto diceShown = [&] { return Near(s.At(kDiceX + 200, kDiceY + 320), 16, 28, 41); };
   auto runnerOnWheel = [&](int n) { return RunnerAt(s, WheelCellX(n), WheelCellY(n)); };
 
@@ -221,12 +214,12 @@ TEST(Closing, TheWheelAndTheDiceRunVisiblyToTheirEnd) {
       s.Click(WheelCellX(3) + 16, WheelCellY(3) + 16);
       EXPECT_TRUE(s.WaitFor([&] { return SelectedAt(s, WheelCellX(3) + 1, WheelCellY(3) + 1); }, 10000))
           << "the chosen cell is not marked";
-      s.Click(kWheelX + 110 + 22, kWheelY + 270 + 9);
+      s.Click(kWheelX + 110 + 22, kWheelY + kWheelButtonsY + 9);
       EXPECT_TRUE(s.WaitFor([&] { return ClosedAt(s, WheelCellX(3), WheelCellY(3)); }, 10000)) << "no closed mark";
     }
     // "开始" (with a closed cell after the price's question) starts the spin.
     from = w.peer.Received().size();
-    s.Click(kWheelX + 10 + 22, kWheelY + 270 + 9);
+    s.Click(kWheelX + 10 + 22, kWheelY + kWheelButtonsY + 9);
     if (first) {
       ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no price question";
       s.Click(250 + 51 + 40, 230 + 100 + 10);
@@ -237,7 +230,7 @@ TEST(Closing, TheWheelAndTheDiceRunVisiblyToTheirEnd) {
     EXPECT_GE(cells.size(), 3u) << "the runner stands still or is not drawn; seen on" << Cells(cells);
     // "停止": the server names cell 7, the wheel slows down onto it.
     from = w.peer.Received().size();
-    s.Click(kWheelX + 10 + 22, kWheelY + 270 + 9);
+    s.Click(kWheelX + 10 + 22, kWheelY + kWheelButtonsY + 9);
     ASSERT_TRUE(Heard(w, from, 126, 5)) << worldrun::Heard(w.peer, from);
     ASSERT_TRUE(worldrun::ReceivedSince(w.peer, from, [](const gp::Frame& f) { return f.main == 126 && f.sub == 6; },
                                         20000))
@@ -245,7 +238,7 @@ TEST(Closing, TheWheelAndTheDiceRunVisiblyToTheirEnd) {
     EXPECT_TRUE(s.WaitFor([&] { return runnerOnWheel(7); }, 5000)) << "the runner is not on cell 7";
     from = w.peer.Received().size();
     if (first)
-      s.Click(kWheelX + 60 + 22, kWheelY + 270 + 9);
+      s.Click(kWheelX + 60 + 22, kWheelY + kWheelButtonsY + 9);
     else
       ASSERT_TRUE(s.Tap("Escape"));
     EXPECT_TRUE(Heard(w, from, 126, 7)) << "the wheel did not close" << worldrun::Heard(w.peer, from);

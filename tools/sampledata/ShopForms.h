@@ -17,6 +17,18 @@ constexpr int kMallX = 20, kMallY = 50;
 // reward's name under it).
 constexpr int kWheelX = 150, kWheelY = 40, kWheelPitchX = 68, kWheelPitchY = 46;
 constexpr int kWheelW = 20 + 7 * kWheelPitchX, kWheelH = 26 + 7 * kWheelPitchY + 32;
+// The wheel's buttons' row.
+constexpr int kWheelButtonsY = 26 + 7 * kWheelPitchY + 6;
+// Cell n (1..25) of the wheel within its form: round the square from the
+// top-left corner, the 25th inside beside the first.
+constexpr int WheelCellColumn(int n) {
+  return n - 1 < 7 ? n - 1 : n - 1 < 13 ? 6 : n - 1 < 19 ? 6 - (n - 1 - 12) : n - 1 < 24 ? 0 : 1;
+}
+constexpr int WheelCellRow(int n) {
+  return n - 1 < 7 ? 0 : n - 1 < 13 ? n - 1 - 6 : n - 1 < 19 ? 6 : n - 1 < 24 ? 6 - (n - 1 - 18) : 1;
+}
+constexpr int WheelCellX(int n) { return 10 + WheelCellColumn(n) * kWheelPitchX + (kWheelPitchX - 32) / 2; }
+constexpr int WheelCellY(int n) { return 26 + WheelCellRow(n) * kWheelPitchY; }
 
 inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   auto spr = [sprites](const char* name) { return sprites ? std::string(name) : std::string(); };
@@ -156,18 +168,12 @@ inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   f.Form("jiangli", spr("WHEEL_BG.spr")).Pos(kWheelX, kWheelY);
   f.Component("jiangli_title", 2).Pos(10, 4).Size(120, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "幸运转盘");
   for (int n = 1; n <= 25; ++n) {
-    int i = n - 1, cx = 0, cy = 0;
-    if (i < 7) cx = i, cy = 0;
-    else if (i < 13) cx = 6, cy = i - 6;
-    else if (i < 19) cx = 6 - (i - 12), cy = 6;
-    else if (i < 24) cx = 0, cy = 6 - (i - 18);
-    else cx = 1, cy = 1;  // the ring holds 24: the last turns in beside the first
-    const int x = 10 + cx * kWheelPitchX, y = 26 + cy * kWheelPitchY;
-    f.Component("jiangli_" + std::to_string(n), 3).Pos(x + (kWheelPitchX - 32) / 2, y).Size(32, 32);
-    f.Component("jiangli_p" + std::to_string(n), 2).Pos(x + 1, y + 33).Size(kWheelPitchX - 2, 12)
-        .Color(0, 255, 0).Caption(1, "");
+    const int x = WheelCellX(n), y = WheelCellY(n);
+    f.Component("jiangli_" + std::to_string(n), 3).Pos(x, y).Size(32, 32);
+    f.Component("jiangli_p" + std::to_string(n), 2).Pos(x - (kWheelPitchX - 32) / 2 + 1, y + 33)
+        .Size(kWheelPitchX - 2, 12).Color(0, 255, 0).Caption(1, "");
   }
-  const int wheelButtons = 26 + 7 * kWheelPitchY + 6;
+  const int wheelButtons = kWheelButtonsY;
   button("jiangli_start", 10, wheelButtons, 44, "开始");
   button("jiangli_yes", 10, wheelButtons, 44, "停止");
   button("jiangli_close", 60, wheelButtons, 44, "关闭");
