@@ -13,6 +13,7 @@
 #include "client/src/core/InputDevice.h"
 #include "client/src/core/TextInput.h"
 #include "client/src/render/Bitmap16.h"
+#include "client/src/ui/CScript.h"
 #include "client/src/ui/ScriptState.h"
 #include "client/src/ui/interface.h"
 #include "platform/sys/clock.h"
@@ -167,6 +168,9 @@ class UiTest : public ::testing::Test {
   }
   void TearDown() override {
     InterfaceManager::Destroy();
+    // The game's script object is program-long; its binding belongs to the
+    // states about to go, so the next test's stage makes it anew.
+    CScript::Destroy();
     delete g_scriptStateManager;
     ShutdownFileSystem();
   }
