@@ -312,12 +312,15 @@ class WorldRun {
     }
     world_ = std::make_unique<gamepeer::WorldPeer>(&peer);
     if (announcements) world_->PlayAnnouncements();
-    gamepeer::WorldPeer::Account demo;
-    demo.name = "demo";
-    demo.password = "demo1234";
-    demo.id = 1001;
-    demo.characters.push_back({7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0});
-    world_->AddAccount(demo);
+    if (accounts.empty()) {
+      gamepeer::WorldPeer::Account demo;
+      demo.name = "demo";
+      demo.password = "demo1234";
+      demo.id = 1001;
+      demo.characters.push_back({7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0});
+      accounts.push_back(demo);
+    }
+    for (const gamepeer::WorldPeer::Account& a : accounts) world_->AddAccount(a);
     server_ = std::thread([this] { world_->Run(&stop_); });
     return Launch(why);
   }
@@ -355,9 +358,9 @@ class WorldRun {
     s.Click(40 + 12 + 20, 60 + 328 + 10);
     if (!s.WaitFor([&] { return lit(20 + 60, 440 + 10); })) return *why = "no login panel", false;
     s.Click(20 + 60 + 20, 440 + 10 + 8);
-    s.Run("xdotool type --delay 40 demo");
+    s.Run("xdotool type --delay 40 " + account);
     s.Click(20 + 60 + 20, 440 + 34 + 8);
-    s.Run("xdotool type --delay 40 demo1234");
+    s.Run("xdotool type --delay 40 " + password);
     s.Click(20 + 222 + 20, 440 + 10 + 10);
     if (!peer.WaitForFrame(64, 4, 30000)) return *why = "no character list asked for\n" + client->Stderr(), false;
     if (!s.WaitFor([&] {
@@ -453,6 +456,10 @@ class WorldRun {
   }
 
   gamepeer::GamePeer peer;
+  // The server's accounts (before Start; none: "demo" with 勇者 alone) and
+  // the one LogIn types.
+  std::vector<gamepeer::WorldPeer::Account> accounts;
+  std::string account = "demo", password = "demo1234";
   // Changes to the sample "Servers.cfg" before the client starts.
   std::function<void(std::string& cfg)> editServers;
   // Other changes to the run folder (given its path) before the client starts.

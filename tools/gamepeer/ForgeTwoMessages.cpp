@@ -363,6 +363,7 @@ void SendForgeTwoItems(GamePeer* peer) {
   add(9726, 43168, 5);
   add(9727, 43169, 5);
   add(kWorldRingBlankSerial, 55217, 1);
+  add(kWorldSecondIdentifyCharmSerial, 37235, 5);
   peer->Send(73, 1, ItemRecords(items));
   peer->Send(73, 19, RecastRecord(kWorldRecastSwordSerial, 9, World().recasts[kWorldRecastSwordSerial], true));
   peer->Send(73, 5, Money(5000000));

@@ -100,9 +100,10 @@ bool IsRingUpgradeRequest(const Frame& f);
 constexpr uint32_t kWorldDemonSwordSerial = 9701, kWorldGrowSwordSerial = 9702, kWorldIdentifySwordSerial = 9703,
                    kWorldTreasureSerial = 9704, kWorldSecondTreasureSerial = 9705;
 // The moonlight box and the three secret books; the nine-star sword to recast
-// and transfer (百炼刀, its record marked transferable); the ring blank.
+// and transfer (百炼刀, its record marked transferable); the ring blank; the
+// charm (鉴定神符) that identifies an equipment a second time.
 constexpr uint32_t kWorldMoonBoxSerial = 9714, kWorldFirstPageSerial = 9715, kWorldRecastSwordSerial = 9723,
-                   kWorldRingBlankSerial = 9728;
+                   kWorldRingBlankSerial = 9728, kWorldSecondIdentifyCharmSerial = 9729;
 void SendForgeTwoItems(GamePeer* peer);
 
 // The world mode's answers: 127/1 {0} then 73/61 with the next level; 155/0

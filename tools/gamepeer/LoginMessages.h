@@ -148,4 +148,10 @@ class WorldPeer {
   HudShowScene hudShow_;
 };
 
+// The sample world's accounts: "demo" / "demo1234" with 勇者, 药师 and the
+// level-50 tamer 驯兽师, and "card" / "card1234" behind the sample matrix
+// card, whose one character (level 20, so it may make a second one) has no
+// country yet.
+std::vector<WorldPeer::Account> SampleAccounts();
+
 }  // namespace gamepeer

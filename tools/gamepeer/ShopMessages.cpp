@@ -198,6 +198,14 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       std::printf("mall demo: ingots sent to %u; the mall button opens it\n", heroId);
       return true;
     }
+    if (say.text.find("演示 寄售") != std::string::npos) {
+      // Ingots for the ingot market, the market's first tab; the market's
+      // own answer (coins) follows from the trade scene.
+      goldIngots_ += 1000;
+      peer->Send(64, 31, PaymentValuesBody(goldIngots_, 200, paid_, targetIndex_, firstCharge_));
+      std::printf("market demo: %d ingots\n", goldIngots_);
+      return false;
+    }
     if (say.text.find("演示 充值") != std::string::npos) {
       paid_ = 1500, targetIndex_ = 0, firstCharge_ = 1;
       peer->Send(64, 31, PaymentValuesBody(goldIngots_, silverIngots_, paid_, targetIndex_, firstCharge_));

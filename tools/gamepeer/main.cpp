@@ -38,24 +38,7 @@ int RunWorld(uint16_t port) {
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
   gamepeer::WorldPeer world(&peer);
-  gamepeer::WorldPeer::Account demo;
-  demo.name = "demo";
-  demo.password = "demo1234";
-  demo.id = 1001;
-  // "勇者" and "药师" in GBK.
-  demo.characters.push_back({7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0});
-  demo.characters.push_back({8, "\xD2\xA9\xCA\xA6", 0, 0, 25, 2, 4, 9000, 0});
-  // A tamer of level 50: the pet improvement pages open from level 50.
-  demo.characters.push_back({10, "\xD1\xB1\xCA\xDE\xCA\xA6", 1, 0, 50, 1, 1, 20000, 0});
-  world.AddAccount(demo);
-  // An account behind the sample matrix card, whose character has no country yet ("新人").
-  gamepeer::WorldPeer::Account card;
-  card.name = "card";
-  card.password = "card1234";
-  card.id = 1002;
-  card.matrixCard = true;
-  card.characters.push_back({9, "\xD0\xC2\xC8\xCB", 1, 0, 1, 0, 2, 1000, 0});
-  world.AddAccount(card);
+  for (const gamepeer::WorldPeer::Account& a : gamepeer::SampleAccounts()) world.AddAccount(a);
   world.PlayAnnouncements();
   world.Run(&g_stop);
   peer.Stop();

@@ -19,6 +19,9 @@ constexpr int kBagX = 40, kBagY = 90;        // the bag form on the screen
 constexpr int kBagCellsX = 10, kBagCellsY = 48;  // its first cell within the form
 constexpr int kBankX = 20, kBankY = 60;
 constexpr int kBankPanelX = 262;  // the bag panel within "bagbank"
+// The bag's stall button "baitan" within the form: in the panel's second
+// row of buttons, under "商城".
+constexpr int kBagStallX = kBagCellsX + 192, kBagStallY = kBagCellsY + 6 * 34 + 4 + 60;
 
 // Whether (x, y) of a window's picture lies on the frame of a bag panel's
 // cells (a 7 x 6 grid of 32-pixel cells, 34 apart) whose first cell is at
@@ -71,6 +74,10 @@ inline void AddBagForms(ifpwriter::File& f, bool sprites) {
   f.Form("bag", spr("BAG_BG.spr")).Pos(kBagX, kBagY);
   f.Component("bag_title", 2).Pos(10, 4).Size(120, 16).Color(gold[0], gold[1], gold[2]).Caption(0, "包裹");
   AddBagPanel(f, "bag", kBagCellsX, kBagCellsY, sprites);
+  // The hero's own stall, under "商城" (the bag alone has it, not its panels in other windows).
+  auto& stall = f.Component("bag_baitan", 1).Pos(kBagStallX, kBagStallY).Size(44, 20).Color(255, 255, 255)
+                    .Caption(1, "摆摊");
+  if (sprites) stall.Sprite(ButtonSprite(44, 20));
 
   // The warehouse: its grid on the left, the bag panel on the right.
   f.Form("bagbank", spr("BAGBANK_BG.spr")).Pos(kBankX, kBankY);

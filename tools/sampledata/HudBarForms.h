@@ -80,6 +80,9 @@ inline void AddMapButtonComponents(ifpwriter::File& f, bool sprites) {
       .Caption(1, "寻人");
   f.Component("map_checkmonster", 1).Pos(118, 258).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
       .Caption(1, "寻怪");
+  // The teleport records.
+  f.Component("map_chuan", 1).Pos(4, 258).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
+      .Caption(1, "传送");
   // The battlefield score and its reward.
   f.Component("map_left", 1).Pos(42, 258).Size(36, 16).Sprite(spr("HUD_MAP_BUTTON.spr")).Color(gold[0], gold[1], gold[2])
       .Caption(1, "战绩");

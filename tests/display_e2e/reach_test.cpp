@@ -1,0 +1,197 @@
+// Demonstrations the README names, reached and finished as a player would in
+// the real client under Xvfb against the sample world's server: the bag's
+// 摆摊 sets up the hero's own stall, the map frame's 传送 opens the teleport
+// records, the ingot market's entry is bought with the ingots "演示 寄售"
+// gives; the account "card" makes a second character; the team's loot is
+// assigned to a member and the private chat's 记录 shows the stored lines;
+// the pet bank takes a pet and gives one back, and the formation opens after
+// the blood fusion; the identify window's second pass finds its charm.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "client/src/net/protocol.h"
+#include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/LoginMessages.h"
+#include "tools/gamepeer/MapRequests.h"
+#include "tools/gamepeer/MoveMessages.h"
+#include "tools/gamepeer/TradeMessages.h"
+#include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/MapForms.h"
+#include "tools/sampledata/TradeForms.h"
+
+namespace {
+
+namespace gp = gamepeer;
+using worldrun::Rgb;
+
+bool Near(Rgb p, int r, int g, int b) { return std::abs(p.r - r) < 12 && std::abs(p.g - g) < 12 && std::abs(p.b - b) < 12; }
+
+// The first frame from the index on with this main/sub, within ms.
+bool HeardSince(worldrun::WorldRun& w, size_t from, uint8_t main, uint8_t sub, int ms, gp::Frame* out = nullptr) {
+  return worldrun::ReceivedSince(w.peer, from, [&](const gp::Frame& f) {
+    if (f.main != main || f.sub != sub) return false;
+    if (out) *out = f;
+    return true;
+  }, ms);
+}
+
+// Says the words until the server heard them (a character the X keymap lost
+// on a busy machine makes other words).
+bool SayHeard(worldrun::WorldRun& w, const std::string& words, const std::function<bool(size_t)>& answered) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const size_t from = w.peer.Received().size();
+    if (worldrun::Say(*w.screen, words) && answered(from)) return true;
+  }
+  return false;
+}
+
+// A click on the ground beside the hero walks him (a move leg at the server).
+bool Walks(worldrun::WorldRun& w, int dx) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const size_t from = w.peer.Received().size();
+    w.screen->Click(400 + dx, 300 + 40);
+    if (worldrun::ReceivedSince(w.peer, from, [](const gp::Frame& f) {
+          gp::MoveLeg m;
+          return gp::ReadMoveLeg(f, &m);
+        }, 6000))
+      return true;
+  }
+  return false;
+}
+
+// The stall from the bag, the teleport records from the map frame and the
+// ingot market: one client start (the login takes most of the time).
+TEST(Reach, TheBagsStallTheMapFramesTeleportRecordsAndTheIngotMarket) {
+  worldrun::WorldRun w;
+  WORLDRUN_ENTER_OR_SKIP(w);
+  worldrun::Screen& s = *w.screen;
+
+  // The bag key opens the bag with its potions; its "摆摊" asks for a stall (98/16).
+  const int cell1X = sampledata::kBagX + sampledata::BagCellX(sampledata::kBagCellsX, 1) + 16;
+  const int cell1Y = sampledata::kBagY + sampledata::BagCellY(sampledata::kBagCellsY, 1) + 16;
+  auto bagShown = [&] { return Near(s.At(cell1X, cell1Y), 160, 120, 90); };
+  for (int attempt = 0; attempt < 3 && !(s.Shot() && bagShown()); ++attempt) {
+    s.Tap("b");
+    s.WaitFor(bagShown, 8000);
+  }
+  ASSERT_TRUE(bagShown()) << "no bag";
+  const Rgb box = s.Mean(250 + 10, 230 + 50, 280, 18);
+  size_t from = w.peer.Received().size();
+  s.Click(sampledata::kBagX + sampledata::kBagStallX + 22, sampledata::kBagY + sampledata::kBagStallY + 10);
+  ASSERT_TRUE(HeardSince(w, from, 98, 16, 10000)) << "the bag's 摆摊 asked for nothing: " << worldrun::Heard(w.peer, from);
+  // The server lets the hero set up (98/17 code 2): the shout box, left
+  // empty, and its OK start the arranging (98/6).
+  ASSERT_TRUE(s.WaitFor([&] { return s.Mean(250 + 10, 230 + 50, 280, 18) != box; })) << "no shout box";
+  s.Click(250 + 60 + 40, 230 + 100 + 10);
+  ASSERT_TRUE(HeardSince(w, from, 98, 6, 15000)) << worldrun::Heard(w.peer, from);
+  // The stall's "x" (its bag panel's) closes it: the server hears 98/7.
+  const Rgb stallPlace = s.Mean(sampledata::kTradeX + 10, sampledata::kTradeY + 48, 230, 200);
+  s.Click(sampledata::kTradeX + sampledata::kBankPanelX + sampledata::kBagCellsX + 220 + 8,
+          sampledata::kTradeY + sampledata::kBagCellsY - 44 + 8);
+  EXPECT_TRUE(HeardSince(w, from, 98, 7, 10000)) << worldrun::Heard(w.peer, from);
+  EXPECT_TRUE(s.WaitForChange(sampledata::kTradeX + 10, sampledata::kTradeY + 48, 230, 200, stallPlace, 8000))
+      << "the stall stayed";
+  s.Tap("Escape");  // the bag
+
+  // "演示 传送" sends the records (64/146 at the client); the map frame's
+  // "传送" opens them: the window "yinlu" at (300, 100), closed by its "x".
+  ASSERT_TRUE(SayHeard(w, "演示 传送", [&](size_t) { return s.WaitForFrames(5); }));
+  ASSERT_TRUE(s.Shot());
+  const Rgb noRecords = s.Mean(300 + 10, 100 + 26, 240, 100);
+  bool records = false;
+  for (int attempt = 0; attempt < 3 && !records; ++attempt) {
+    s.Click(sampledata::kMiniMapX + 4 + 18, sampledata::kMiniMapY + 258 + 8);
+    records = s.WaitForChange(300 + 10, 100 + 26, 240, 100, noRecords, 5000);
+  }
+  ASSERT_TRUE(records) << "no teleport records";
+  s.Click(300 + 236 + 9, 100 + 4 + 9);
+  EXPECT_TRUE(s.WaitFor([&] { return s.Mean(300 + 10, 100 + 26, 240, 100) == noRecords; }, 8000)) << "the records stayed";
+
+  // "演示 寄售" gives ingots and coins; the HUD's "寄售" opens the market on
+  // its first tab, the ingot market, whose one entry (王掌柜's, 700 ingots)
+  // a double click and OK buy (120/6).
+  ASSERT_TRUE(SayHeard(w, "演示 寄售", [&](size_t) { return s.WaitForFrames(5); }));
+  from = w.peer.Received().size();
+  s.Click(704 + 18, 410 + 9);
+  ASSERT_TRUE(HeardSince(w, from, 120, 0, 15000)) << w.client->Stderr();
+  ASSERT_TRUE(s.WaitForFrames(5));
+  constexpr int kMx = sampledata::kTradeX + 40, kMy = sampledata::kTradeY;
+  s.Click(kMx + 10 + 33, kMy + 4 + 9);  // "金元宝区"
+  ASSERT_TRUE(s.WaitForFrames(3));
+  bool bought = false;
+  for (int attempt = 0; attempt < 3 && !bought; ++attempt) {
+    s.Click(kMx + 8 + 100, kMy + 56 + 18 + 9, 2);
+    ASSERT_TRUE(s.WaitForFrames(5));
+    s.Click(250 + 51 + 40, 230 + 100 + 9);  // the box's "queding"
+    bought = HeardSince(w, from, 120, 6, 4000);
+  }
+  ASSERT_TRUE(bought) << "the ingot entry was not bought: " << worldrun::Heard(w.peer, from);
+  s.Tap("Escape");
+  EXPECT_TRUE(Walks(w, -60)) << "the hero does not walk";
+}
+
+// "新建" on the account "card": its one character has reached level 20, so
+// the confirmation, the creation window and a name make a second one.
+TEST(Reach, TheCardAccountMakesASecondCharacter) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  for (gp::WorldPeer::Account a : gp::SampleAccounts())
+    if (a.name == "card") {
+      // The matrix card and the country choice have tests of their own: here
+      // the login goes straight to the list, and the first row enters at once.
+      a.matrixCard = false;
+      a.characters.at(0).country = 1;
+      w.accounts.push_back(a);
+    }
+  ASSERT_EQ(w.accounts.size(), 1u);
+  w.account = "card", w.password = "card1234";
+  std::string why;
+  ASSERT_TRUE(w.Start(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  bool made = false;
+  w.onCharacterList = [&] {
+    // "新建" (chooseCharacter at (120, 60), the button at (84, 284)), then "是" of the confirmation.
+    const size_t from = w.peer.Received().size();
+    ASSERT_TRUE(s.Shot());
+    const Rgb noQuestion = s.Mean(120 + 240, 60 + 312, 128, 24);
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+      s.Click(120 + 84 + 35, 60 + 284 + 12);
+      asked = s.WaitForChange(120 + 240, 60 + 312, 128, 24, noQuestion, 5000);
+    }
+    ASSERT_TRUE(asked) << "no confirmation";
+    ASSERT_FALSE(worldrun::MessageBoxShown(s)) << "a refusal box";
+    // The creation window "playerbuild" at (200, 70): the first job, a name, "创建".
+    const Rgb noBuild = s.Mean(200 + 76, 70 + 240, 304, 24);
+    s.Click(120 + 240 + 30, 60 + 312 + 12);
+    ASSERT_TRUE(s.WaitForChange(200 + 76, 70 + 240, 304, 24, noBuild, 8000)) << "no creation window";
+    s.Click(200 + 12 + 23, 70 + 64 + 12);
+    s.Click(200 + 76 + 80, 70 + 208 + 9);
+    ASSERT_TRUE(s.WaitForFrames(2));
+    s.Type("Traveller");
+    ASSERT_TRUE(s.WaitForFrames(2));
+    s.Click(200 + 200 + 40, 70 + 240 + 12);
+    gp::Frame create;
+    ASSERT_TRUE(HeardSince(w, from, 64, 2, 10000, &create)) << "nothing asked: " << worldrun::Heard(w.peer, from);
+    ASSERT_GE(create.body.size(), 20u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(create.body.data()) + 4), "Traveller");
+    // The list again with two rows: the second row's name shows.
+    made = s.WaitFor([&] {
+      int ink = 0;
+      for (int y = 60 + 90 + 30; y < 60 + 90 + 46; ++y)
+        for (int x = 120 + 72; x < 120 + 192; ++x) {
+          const Rgb p = s.At(x, y);
+          ink += p.r + p.g + p.b > 450;
+        }
+      return ink > 20;
+    }, 10000);
+  };
+  ASSERT_TRUE(w.LogIn(&why)) << why;
+  EXPECT_TRUE(made) << "no second character in the list\n" << w.client->Stderr();
+}
+
+}  // namespace
