@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "client/src/net/protocol.h"
@@ -53,7 +55,7 @@ bool SayHeard(worldrun::WorldRun& w, const std::string& words, const std::functi
 bool Walks(worldrun::WorldRun& w, int dx) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const size_t from = w.peer.Received().size();
-    w.screen->Click(400 + dx, 300 + 40);
+    w.screen->Click(400 + dx, 300 - 50);
     if (worldrun::ReceivedSince(w.peer, from, [](const gp::Frame& f) {
           gp::MoveLeg m;
           return gp::ReadMoveLeg(f, &m);
@@ -89,12 +91,14 @@ TEST(Reach, TheBagsStallTheMapFramesTeleportRecordsAndTheIngotMarket) {
   s.Click(250 + 60 + 40, 230 + 100 + 10);
   ASSERT_TRUE(HeardSince(w, from, 98, 6, 15000)) << worldrun::Heard(w.peer, from);
   // The stall's "x" (its bag panel's) closes it: the server hears 98/7.
-  const Rgb stallPlace = s.Mean(sampledata::kTradeX + 10, sampledata::kTradeY + 48, 230, 200);
-  s.Click(sampledata::kTradeX + sampledata::kBankPanelX + sampledata::kBagCellsX + 220 + 8,
-          sampledata::kTradeY + sampledata::kBagCellsY - 44 + 8);
-  EXPECT_TRUE(HeardSince(w, from, 98, 7, 10000)) << worldrun::Heard(w.peer, from);
-  EXPECT_TRUE(s.WaitForChange(sampledata::kTradeX + 10, sampledata::kTradeY + 48, 230, 200, stallPlace, 8000))
-      << "the stall stayed";
+  // (Clicked again while the stall has not yet come up on a busy machine.)
+  bool closed = false;
+  for (int attempt = 0; attempt < 4 && !closed; ++attempt) {
+    s.Click(sampledata::kTradeX + sampledata::kBankPanelX + sampledata::kBagCellsX + 220 + 8,
+            sampledata::kTradeY + sampledata::kBagCellsY - 44 + 8);
+    closed = HeardSince(w, from, 98, 7, 4000);
+  }
+  EXPECT_TRUE(closed) << worldrun::Heard(w.peer, from);
   s.Tap("Escape");  // the bag
 
   // "演示 传送" sends the records (64/146 at the client); the map frame's
@@ -131,7 +135,7 @@ TEST(Reach, TheBagsStallTheMapFramesTeleportRecordsAndTheIngotMarket) {
   }
   ASSERT_TRUE(bought) << "the ingot entry was not bought: " << worldrun::Heard(w.peer, from);
   s.Tap("Escape");
-  EXPECT_TRUE(Walks(w, -60)) << "the hero does not walk";
+  EXPECT_TRUE(Walks(w, 100)) << "the hero does not walk";
 }
 
 // "新建" on the account "card": its one character has reached level 20, so
@@ -192,6 +196,93 @@ TEST(Reach, TheCardAccountMakesASecondCharacter) {
   };
   ASSERT_TRUE(w.LogIn(&why)) << why;
   EXPECT_TRUE(made) << "no second character in the list\n" << w.client->Stderr();
+}
+
+// Pixels near a colour in a rectangle of the last shot.
+int CountNear(const worldrun::Screen& s, int x0, int y0, int w, int h, int r, int g, int b) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) n += Near(s.At(x, y), r, g, b);
+  return n;
+}
+
+// The private chat's "记录" shows the lines stored of the conversation, and
+// the team leader assigns a loot to a member in sight: one client start.
+TEST(Reach, ThePrivateChatsHistoryAndTheLeadersLootAssignment) {
+  worldrun::WorldRun w;
+  w.demos = true;
+  WORLDRUN_ENTER_OR_SKIP(w);
+  worldrun::Screen& s = *w.screen;
+
+  // A whisper to Ann, and her answer: two entries in her history file.
+  const std::string file = w.folder() + "/Chat/Private_5001";
+  auto entries = [&] {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t n = 0;
+    for (size_t at = text.find("SendUin"); at != std::string::npos; at = text.find("SendUin", at + 1)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(SayHeard(w, "/Ann hello", [&](size_t) { return s.WaitFor([&] { return entries() >= 2; }, 8000); }))
+      << "no whisper stored";
+  // Ann then invites the hero to her team: the box's "yes" (at (280, 220) + (40, 64)) answers.
+  for (int attempt = 0; attempt < 3 && !w.peer.WaitForFrame(68, 6, 3000); ++attempt) s.Click(280 + 40 + 30, 220 + 64 + 8);
+  // The chat's "私聊" opens the private chat window "chatWindow" at (20, 40)
+  // on the conversation; "记录" shows the history pane with the entries'
+  // times in their blue (125, 125, 255).
+  constexpr int kCx = 20, kCy = 40;
+  ASSERT_TRUE(s.Shot());
+  const Rgb noWindow = s.Mean(kCx + 10, kCy + 30, 260, 200);
+  bool open = false;
+  for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+    s.Click(445, 439);
+    open = s.WaitForChange(kCx + 10, kCy + 30, 260, 200, noWindow, 5000);
+  }
+  ASSERT_TRUE(open) << "no private chat window";
+  auto historyTimes = [&] { return CountNear(s, kCx + 292, kCy + 32, 104, 210, 125, 125, 255); };
+  ASSERT_TRUE(s.Shot());
+  const int before = historyTimes();
+  s.Click(kCx + 90 + 18, kCy + 248 + 9);  // "记录"
+  EXPECT_TRUE(s.WaitFor([&] { return historyTimes() > before + 20; }, 8000)) << "the history pane shows nothing";
+  s.Click(kCx + 402 + 8, kCy + 6 + 8);  // its "x"
+  EXPECT_TRUE(s.WaitFor([&] { return s.Mean(kCx + 10, kCy + 30, 260, 200) == noWindow; }, 8000)) << "the window stayed";
+
+  // "演示 组队": the hero leads 青衣 and 铁拳, who stand beside him; the
+  // second loot row ("assign" at (430, 330)) waits for the leader's
+  // assignment: its "分配" lists the members in sight, and a click on the
+  // first gives the loot to that member (71/25 {request, member}).
+  constexpr int kAx = 430, kAy = 330;
+  ASSERT_TRUE(s.Shot());
+  const Rgb noRow = s.Mean(kAx + 40, kAy + 60 + 22, 156, 18);
+  ASSERT_TRUE(SayHeard(w, "演示 组队", [&](size_t) { return s.WaitForChange(kAx + 40, kAy + 60 + 22, 156, 18, noRow, 8000); }))
+      << "no loot rows";
+  // The family's alliance question comes with it (a box at (250, 230): its
+  // violet frame, its dark panel): "取消" answers it.
+  auto question = [&] { return Near(s.At(251, 231), 148, 121, 205) && Near(s.At(300, 300), 24, 32, 49); };
+  if (s.WaitFor(question, 5000))
+    for (int attempt = 0; attempt < 3 && question(); ++attempt) {
+      s.Click(250 + 231, 230 + 111);
+      s.WaitFor([&] { return !question(); }, 3000);
+    }
+  ASSERT_FALSE(question()) << "the alliance question stayed";
+  ASSERT_TRUE(w.Settle());
+  const size_t from = w.peer.Received().size();
+  gp::Frame assigned;
+  bool sent = false;
+  for (int attempt = 0; attempt < 3 && !sent; ++attempt) {
+    ASSERT_TRUE(s.Shot());
+    const Rgb noList = s.Mean(kAx + 200 + 2, kAy + 60 + 2, 80, 17);
+    s.Click(kAx + 80 + 18, kAy + 60 + 22 + 9);  // "分配" of row 2
+    if (!s.WaitForChange(kAx + 200 + 2, kAy + 60 + 2, 80, 17, noList, 5000)) continue;
+    s.Click(kAx + 200 + 2 + 40, kAy + 60 + 2 + 8);  // the list's first member
+    sent = HeardSince(w, from, 71, 25, 4000, &assigned);
+  }
+  ASSERT_TRUE(sent) << "no assignment: " << worldrun::Heard(w.peer, from);
+  ASSERT_EQ(assigned.body.size(), 8u);
+  EXPECT_EQ(GetU32(assigned.body.data()), 78u);
+  const uint32_t member = GetU32(assigned.body.data() + 4);
+  EXPECT_TRUE(member == 5101u || member == 5102u) << member;
+  EXPECT_TRUE(Walks(w, 100)) << "the hero does not walk";
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ void WorldPeer::PlayDemo(Demo demo) {
   std::printf("demonstration %d\n", static_cast<int>(demo));
   switch (demo) {
     case Demo::kList: SendDemoList(peer_); break;
-    case Demo::kTeam: SendTeamWorld(peer_, heroId_, heroName_); break;
+    case Demo::kTeam: SendTeamWorld(peer_, heroId_, heroName_, &players_); break;
     case Demo::kSocial: social_.SendNoteAndPartners(); break;
     case Demo::kNotices: notices_.Enter(heroId_, heroName_, LoginNowMs()); break;
     case Demo::kInspection: SendInspectionScene(peer_); break;

@@ -215,6 +215,11 @@ void PlayerWorld::Enter(uint32_t heroId, const std::string& heroName, uint8_t he
               kPlayerWalker, walk.targetX, walk.targetY);
 }
 
+void PlayerWorld::Arrive(const PlayerRecord& r, const std::string& name) {
+  names_[r.id] = name;
+  peer_->Send(65, 0, PlayerRecordBody(r));
+}
+
 bool PlayerWorld::Handle(const Frame& f) {
   uint32_t id = 0;
   PositionReport report;
@@ -237,6 +242,8 @@ bool PlayerWorld::Handle(const Frame& f) {
       d.name = kPassengerName;
     } else if (id == kStallKeeperId) {
       d.name = kStallKeeperName;
+    } else if (auto known = names_.find(id); known != names_.end()) {
+      d.name = known->second;
     }
     peer_->Send(65, 3, PlayerDetailsBody(d));
     std::printf("details asked for %u\n", id);

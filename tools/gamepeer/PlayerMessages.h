@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ class PlayerWorld {
   void Enter(uint32_t heroId, const std::string& heroName, uint8_t heroSex);
   // A request of the player family answered; true when the frame was one.
   bool Handle(const Frame& f);
+  // Another player comes into sight (65/0); his details name him.
+  void Arrive(const PlayerRecord& r, const std::string& name);
   // Fills the hero's own details with what the world holds now (its level,
   // its HP after the fight), so they never contradict what was sent before.
   std::function<void(PlayerDetails&)> heroDetails;
@@ -108,6 +111,7 @@ class PlayerWorld {
   uint32_t heroId_ = 0;
   std::string heroName_;
   bool tokenResent_ = false;
+  std::map<uint32_t, std::string> names_;  // of the players that arrived
 };
 
 }  // namespace gamepeer

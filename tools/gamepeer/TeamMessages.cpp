@@ -200,7 +200,7 @@ std::vector<uint8_t> ApprenticePointsBody(int32_t points) {
 
 namespace gamepeer {
 
-void SendTeamWorld(GamePeer* peer, uint32_t heroId, const std::string& heroName) {
+void SendTeamWorld(GamePeer* peer, uint32_t heroId, const std::string& heroName, PlayerWorld* players) {
   TeamMemberInfo a, b, own;
   a.id = 5101, a.name = "青衣", a.job = 2, a.level = 20, a.sex = 0;
   b.id = 5102, b.name = "铁拳", b.job = 1, b.level = 22;
@@ -209,6 +209,13 @@ void SendTeamWorld(GamePeer* peer, uint32_t heroId, const std::string& heroName)
   peer->Send(71, 4, TeamMemberBody(b));
   peer->Send(71, 4, TeamMemberBody(own));
   peer->Send(71, 6, TeamMemberIdBody(heroId));
+  if (players) {
+    PlayerRecord qingyi, tiequan;
+    qingyi.id = a.id, qingyi.x = 1140, qingyi.y = 960, qingyi.sex = 0, qingyi.looks[3] = 2;
+    tiequan.id = b.id, tiequan.x = 1260, tiequan.y = 960, tiequan.looks[1] = 1;
+    players->Arrive(qingyi, a.name);
+    players->Arrive(tiequan, b.name);
+  }
   peer->Send(71, 0, TeamHpBody(5101, 60, 100, 0, 0, 0));
   peer->Send(71, 1, TeamMpBody(5101, 30, 50, 0));
   peer->Send(71, 9, TeamPositionBody(5101, 1, 0, 40, 30));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/PlayerMessages.h"
 
 namespace gamepeer {
 
@@ -108,8 +109,10 @@ namespace gamepeer {
 // hero's own entry after two others, the hero leads), one member's pet and
 // state, two loot decisions, a voice address at the peer's datagram port,
 // a family with three members, an alliance question and a join row, a
-// master with two apprentices.
-void SendTeamWorld(GamePeer* peer, uint32_t heroId, const std::string& heroName);
+// master with two apprentices. With the world's players, the two members
+// also stand in sight beside the hero at (1200, 900), so the leader can
+// assign them loot.
+void SendTeamWorld(GamePeer* peer, uint32_t heroId, const std::string& heroName, PlayerWorld* players = nullptr);
 // Prints the client's team, loot, family and master requests; false for others.
 bool DescribeTeamRequest(const Frame& f);
 

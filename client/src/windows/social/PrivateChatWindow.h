@@ -77,7 +77,9 @@ class PrivateChatWindow {
   RichTextBox* historyBox = nullptr;
   ScrollBar* historyScroll = nullptr;
   uint8_t historyShown = 0;
-  int clickedTab = -1;
+  // The conversation of the last tab clicked: the first until a tab is
+  // clicked, so "记录" shows the front conversation's history at once.
+  int clickedTab = 0;
   uint32_t lastTabClick = 0;
   bool tabClicked = false;
 
