@@ -23,6 +23,7 @@
 #include "tools/gamepeer/TradeMessages.h"
 #include "tools/sampledata/BagForms.h"
 #include "tools/sampledata/MapForms.h"
+#include "tools/sampledata/PetImproveForms.h"
 #include "tools/sampledata/TradeForms.h"
 
 namespace {
@@ -52,10 +53,10 @@ bool SayHeard(worldrun::WorldRun& w, const std::string& words, const std::functi
 }
 
 // A click on the ground beside the hero walks him (a move leg at the server).
-bool Walks(worldrun::WorldRun& w, int dx) {
+bool Walks(worldrun::WorldRun& w, int dx, int dy = -50) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const size_t from = w.peer.Received().size();
-    w.screen->Click(400 + dx, 300 - 50);
+    w.screen->Click(400 + dx, 300 + dy);
     if (worldrun::ReceivedSince(w.peer, from, [](const gp::Frame& f) {
           gp::MoveLeg m;
           return gp::ReadMoveLeg(f, &m);
@@ -283,6 +284,167 @@ TEST(Reach, ThePrivateChatsHistoryAndTheLeadersLootAssignment) {
   const uint32_t member = GetU32(assigned.body.data() + 4);
   EXPECT_TRUE(member == 5101u || member == 5102u) << member;
   EXPECT_TRUE(Walks(w, 100)) << "the hero does not walk";
+}
+
+// The tamer 驯兽师 of the sample account "demo" (level 50), alone, so the
+// login enters with him.
+gp::WorldPeer::Account Tamer() {
+  for (gp::WorldPeer::Account a : gp::SampleAccounts())
+    if (a.name == "demo")
+      for (const gp::CharacterRecord& c : a.characters)
+        if (c.level == 50) {
+          a.characters = {c};
+          return a;
+        }
+  return {};
+}
+
+// Enters with the tamer, the "演示" scenes played, and closes the activity
+// calendar that opens at his level (its dark panel over the middle).
+void EnterAsTheTamer(worldrun::WorldRun& w) {
+  w.demos = true;
+  w.accounts = {Tamer()};
+  ASSERT_EQ(w.accounts[0].characters.size(), 1u);
+  std::string why;
+  ASSERT_TRUE(w.StartInWorld(&why)) << why;
+  worldrun::Screen& s = *w.screen;
+  auto calendar = [&] { return Near(s.At(400, 330), 24, 32, 49) && Near(s.At(300, 200), 24, 32, 49); };
+  if (s.WaitFor(calendar, 10000))
+    for (int attempt = 0; attempt < 3 && calendar(); ++attempt) {
+      s.Click(240 + 304, 110 + 12);
+      s.WaitFor([&] { return !calendar(); }, 3000);
+    }
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::Road(s.Mean(240, 100, 32, 180)); })) << w.client->Stderr();
+}
+
+bool AnyPetIcon(const worldrun::Screen& s, int x, int y) {
+  const Rgb m = s.At(x, y);
+  return Near(m, 220, 60, 60) || Near(m, 60, 200, 80) || Near(m, 60, 90, 220);
+}
+constexpr int kBx = sampledata::kCwbankX, kBy = sampledata::kCwbankY;
+constexpr int kPx = sampledata::kSuicongX, kPy = sampledata::kSuicongY;
+bool BankPlace(const worldrun::Screen& s, int n) { return AnyPetIcon(s, kBx + 10 + 36 * (n - 1) + 16, kBy + 24 + 16); }
+int PetEntryX(int n) { return kPx + sampledata::SuicongEntryX(n) + 16; }
+int PetEntryY(int n) { return kPy + sampledata::SuicongEntryY(n) + 16; }
+
+// "演示 宠物强化" as the README has it: the blood fusion (mode 2) of two
+// foxes, then the formation of the fox with another.
+TEST(Reach, TheFormationOpensAfterTheFusion) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  ASSERT_NO_FATAL_FAILURE(EnterAsTheTamer(w));
+  worldrun::Screen& s = *w.screen;
+  const uint32_t base = w.accounts[0].characters[0].id | 0x20000000;
+  // A pet from the chooser list (entry n) into the slot at (x, y).
+  auto pick = [&](int x, int y, int entry) {
+    const int cx = sampledata::kCwlistX + 10 + 36 * (entry - 1) + 16, cy = sampledata::kCwlistY + 10 + 16;
+    s.Click(x, y);
+    ASSERT_TRUE(s.WaitFor([&] { return AnyPetIcon(s, cx, cy); }, 5000)) << "no chooser entry " << entry;
+    s.Click(cx, cy);
+    s.Click(sampledata::kCwlistX + 100 + 25, sampledata::kCwlistY + 100 + 9);
+    ASSERT_TRUE(s.WaitFor([&] { return AnyPetIcon(s, x, y); }, 5000)) << "the slot stayed empty";
+  };
+
+  // The scene gives the pets and opens the fusion page: mode 2 ("btn3"),
+  // 灵狐甲 learns from 灵狐乙, "start" and the box's OK (135/3); the server
+  // takes 灵狐乙.
+  const int fx = sampledata::kPetPageX, fy = sampledata::kPetPageY;
+  ASSERT_TRUE(s.Shot());
+  const Rgb noPage = s.Mean(fx + 10, fy + 24, 200, 18);
+  ASSERT_TRUE(SayHeard(w, "演示 宠物强化", [&](size_t) { return s.WaitForChange(fx + 10, fy + 24, 200, 18, noPage, 8000); }))
+      << "no fusion page";
+  s.Click(fx + 10 + 54 * 2 + 26, fy + 24 + 9);
+  ASSERT_NO_FATAL_FAILURE(pick(fx + 20 + 16, fy + 50 + 16, 1));
+  ASSERT_NO_FATAL_FAILURE(pick(fx + 80 + 16, fy + 50 + 16, 2));
+  size_t from = w.peer.Received().size();
+  gp::Frame fusion;
+  bool fused = false;
+  for (int attempt = 0; attempt < 10 && !fused; ++attempt) {
+    if (attempt % 3 == 0) s.Click(fx + 80 + 30, fy + 280 + 9);  // "start"
+    ASSERT_TRUE(s.WaitForFrames(3));
+    s.Click(250 + 51 + 40, 230 + 100 + 9);  // the box's "确定"
+    fused = HeardSince(w, from, 135, 3, 2000, &fusion);
+  }
+  ASSERT_TRUE(fused) << worldrun::Heard(w.peer, from);
+  EXPECT_EQ(GetU32(fusion.body.data()), base + 1);
+  EXPECT_EQ(GetU32(fusion.body.data() + 4), base + 2);
+  s.Click(fx + 274 + 7, fy + 4 + 7);  // the fusion page's "close"
+
+  // The formation: the bank's "宠物" shows the pet window, whose "gua"
+  // opens it; 灵狐甲 and the fox after the phoenixes (灵狐丙), "kai": 136/1.
+  ASSERT_TRUE(SayHeard(w, "演示 宠物仓库", [&](size_t) { return s.WaitFor([&] { return BankPlace(s, 1); }, 8000); }))
+      << "no bank";
+  s.Click(kBx + 10 + 30, kBy + 104 + 9);  // "宠物"
+  ASSERT_TRUE(s.WaitFor([&] { return Near(s.At(PetEntryX(1), PetEntryY(1)), 220, 60, 60); }, 5000)) << "no pet window";
+  s.Click(kBx + 250 + 7, kBy + 4 + 7);  // the bank's "close"
+  const int gx = sampledata::kCwguaX, gy = sampledata::kCwguaY;
+  ASSERT_TRUE(s.Shot());
+  const Rgb noGua = s.Mean(gx + 10, gy + 280, 60, 18);
+  s.Click(kPx + 138 + 30, kPy + 270 + 9);  // "gua"
+  ASSERT_TRUE(s.WaitForChange(gx + 10, gy + 280, 60, 18, noGua, 5000)) << "no formation window";
+  // The list after the fusion: 灵狐甲, 火凤, 亡凤 and then 灵狐丙.
+  ASSERT_NO_FATAL_FAILURE(pick(gx + 20 + 16, gy + 70 + 16, 1));
+  ASSERT_NO_FATAL_FAILURE(pick(gx + 80 + 16, gy + 70 + 16, 4));
+  from = w.peer.Received().size();
+  s.Click(gx + 10 + 30, gy + 280 + 9);  // "kai"
+  gp::Frame formation;
+  ASSERT_TRUE(HeardSince(w, from, 136, 1, 5000, &formation)) << "the formation did not open: " << worldrun::Heard(w.peer, from);
+  ASSERT_EQ(formation.body.size(), 8u);
+  EXPECT_EQ(GetU32(formation.body.data()), base + 1);
+  EXPECT_EQ(GetU32(formation.body.data() + 4), base + 7);
+  // The server opens it: "kai" gives way to "guan" at its place.
+  const Rgb kai = s.Mean(gx + 10, gy + 280, 60, 18);
+  EXPECT_TRUE(s.WaitForChange(gx + 10, gy + 280, 60, 18, kai, 5000)) << "not opened";
+  s.Click(gx + 274 + 7, gy + 4 + 7);  // the formation's "close"
+  EXPECT_TRUE(s.WaitFor([&] { return !Near(s.At(gx + 150, gy + 220), 24, 32, 49); }, 5000)) << "the formation stayed";
+  EXPECT_TRUE(Walks(w, -60, -170)) << "the hero does not walk";
+}
+
+// "演示 宠物仓库" on its own: the bank holds two pets and the hero carries
+// the scene's; the bank's "宠物" shows the pet window beside it, where a
+// double click stores a pet (78/45 to the bank) that the bank then shows;
+// the pet window's "x" gives the bank back, where a double click on its
+// first pet asks for it (78/45 from the bank) and the server gives it.
+TEST(Reach, ThePetBankTakesAPetAndGivesOneBack) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  ASSERT_NO_FATAL_FAILURE(EnterAsTheTamer(w));
+  worldrun::Screen& s = *w.screen;
+  const uint32_t base = w.accounts[0].characters[0].id | 0x20000000;
+  ASSERT_TRUE(SayHeard(w, "演示 宠物仓库", [&](size_t) { return s.WaitFor([&] { return BankPlace(s, 2); }, 8000); }))
+      << "no pets in the bank";
+  EXPECT_FALSE(BankPlace(s, 3));
+  s.Click(kBx + 10 + 30, kBy + 104 + 9);  // "宠物"
+  ASSERT_TRUE(s.WaitFor([&] { return Near(s.At(PetEntryX(1), PetEntryY(1)), 220, 60, 60); }, 5000)) << "no pet window";
+  size_t from = w.peer.Received().size();
+  bool stored = false;
+  for (int attempt = 0; attempt < 3 && !stored; ++attempt) {
+    s.Click(PetEntryX(1), PetEntryY(1), 2);
+    stored = worldrun::ReceivedSince(w.peer, from, [&](const gp::Frame& f) {
+      return f.main == 78 && f.sub == 45 && f.body.size() == 10 && GetU32(f.body.data()) == base + 1 && f.body[4] == 0 &&
+             f.body[5] == 1;
+    }, 3000);
+  }
+  ASSERT_TRUE(stored) << "no deposit asked: " << worldrun::Heard(w.peer, from);
+  EXPECT_TRUE(s.WaitFor([&] { return BankPlace(s, 3); }, 5000)) << "the bank did not take the pet";
+
+  s.Click(kPx + sampledata::kSuicongWidth - 16 + 7, kPy + 4 + 7);  // the pet window's "x"
+  ASSERT_TRUE(s.WaitForFrames(3));
+  from = w.peer.Received().size();
+  bool given = false;
+  for (int attempt = 0; attempt < 3 && !given; ++attempt) {
+    s.Click(kBx + 10 + 16, kBy + 24 + 16, 2);
+    given = worldrun::ReceivedSince(w.peer, from, [&](const gp::Frame& f) {
+      return f.main == 78 && f.sub == 45 && f.body.size() == 10 && GetU32(f.body.data()) == base + 5 && f.body[4] == 1 &&
+             f.body[5] == 0;
+    }, 3000);
+  }
+  ASSERT_TRUE(given) << "no withdrawal asked: " << worldrun::Heard(w.peer, from);
+  EXPECT_TRUE(s.WaitFor([&] { return !BankPlace(s, 3); }, 5000)) << "the pet stayed in the bank";
+  // The bank's "x", and Esc for whatever the server opened with it.
+  s.Click(kBx + 250 + 7, kBy + 4 + 7);
+  EXPECT_TRUE(s.WaitFor([&] { return !BankPlace(s, 1); }, 5000)) << "the bank stayed";
+  EXPECT_TRUE(Walks(w, -60, -170)) << "the hero does not walk";
 }
 
 }  // namespace

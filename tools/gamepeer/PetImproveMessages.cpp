@@ -90,18 +90,21 @@ void PetImproveScene::Give(GamePeer* peer, uint32_t heroId) {
   const uint32_t base = (heroId & 0x0FFFFFFF) | 0x20000000;
   nextId_ = base + 100;
   pets_.clear();
-  // Two first-generation foxes of one bloodline: the fox with the lower
-  // attack learns from the other (fusion mode 2), and the pair joins a formation.
+  // Three first-generation foxes of one bloodline: the fox with the lower
+  // attack learns from another (fusion mode 2, which takes the other), and
+  // it joins the third in a formation.
   PetRecord a = Sample(base + 1, 3100, 30, "灵狐甲");
   a.aptitudes[2] = 900, a.trigramValue = 20, a.trigram = 0;
   PetRecord b = Sample(base + 2, 3100, 30, "灵狐乙");
   b.aptitudes[2] = 1400, b.trigramValue = 35, b.trigram = 1;
+  PetRecord e = Sample(base + 7, 3100, 30, "灵狐丙");
+  e.aptitudes[2] = 1100, e.trigramValue = 25, e.trigram = 1;
   // A second-generation phoenix to strengthen and advance, and a dead one to bring back.
   PetRecord c = Sample(base + 3, 3101, 45, "火凤");
   c.phase = 1, c.bloodline = 1;
   PetRecord d = Sample(base + 4, 3101, 40, "亡凤");
   d.lifespan = 0, d.bloodline = 1;
-  pets_ = {a, b, c, d};
+  pets_ = {a, b, c, d, e};
   peer->Send(78, 48, PetCapacityBody(0, 8));
   peer->Send(78, 48, PetCapacityBody(1, 6));
   for (const PetRecord& r : pets_) Update(peer, r);
@@ -129,6 +132,8 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     if (chat.text.find("演示 宠物强化") != std::string::npos) {
       Give(peer, heroId);
     } else if (chat.text.find("演示 宠物仓库") != std::string::npos) {
+      // The bank holds pets and the hero carries some to put in it.
+      if (pets_.empty()) Give(peer, heroId);
       peer->Send(78, 46, {});
     } else if (chat.text.find("演示 随从") != std::string::npos) {
       if (pets_.empty()) Give(peer, heroId);
