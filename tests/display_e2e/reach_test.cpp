@@ -17,11 +17,13 @@
 
 #include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/ForgeTwoMessages.h"
 #include "tools/gamepeer/LoginMessages.h"
 #include "tools/gamepeer/MapRequests.h"
 #include "tools/gamepeer/MoveMessages.h"
 #include "tools/gamepeer/TradeMessages.h"
 #include "tools/sampledata/BagForms.h"
+#include "tools/sampledata/ForgeForms.h"
 #include "tools/sampledata/MapForms.h"
 #include "tools/sampledata/PetImproveForms.h"
 #include "tools/sampledata/TradeForms.h"
@@ -445,6 +447,64 @@ TEST(Reach, ThePetBankTakesAPetAndGivesOneBack) {
   s.Click(kBx + 250 + 7, kBy + 4 + 7);
   EXPECT_TRUE(s.WaitFor([&] { return !BankPlace(s, 1); }, 5000)) << "the bank stayed";
   EXPECT_TRUE(Walks(w, -60, -170)) << "the hero does not walk";
+}
+
+// "演示 魔化" gives the identify sword and its charms, "演示 鉴定" opens the
+// identify window: the sword from the bag panel, "开始" and OK identify it
+// with the first charm (73/72); identified, it takes only the 鉴定神符 the
+// demonstration gave, and a second pass uses it.
+TEST(Reach, TheSecondIdentificationFindsItsCharm) {
+  worldrun::WorldRun w;
+  w.demos = true;
+  WORLDRUN_ENTER_OR_SKIP(w);
+  worldrun::Screen& s = *w.screen;
+  constexpr int kFx = sampledata::kForgeFormX, kFy = sampledata::kForgeFormY;
+  ASSERT_TRUE(SayHeard(w, "演示 魔化", [&](size_t from) { return HeardSince(w, from, 68, 1, 5000) && s.WaitForFrames(10); }));
+  ASSERT_TRUE(s.Shot());
+  const Rgb noSlot = s.Mean(kFx + 154, kFy + 104, 32, 32);
+  ASSERT_TRUE(SayHeard(w, "演示 鉴定", [&](size_t) { return s.WaitForFrames(10); }));
+  // The sword lies in the bag's cell 68: page 2, its 27th place.
+  const int sx = kFx + sampledata::BagCellX(sampledata::kForgeBagX, 27) + 16;
+  const int sy = kFy + sampledata::BagCellY(sampledata::kBagCellsY, 27) + 16;
+  auto identify = [&](uint32_t* charm) {
+    s.Click(kFx + sampledata::kForgeBagX + 38 + 18, kFy + sampledata::kBagCellsY - 22 + 9);  // page 2
+    ASSERT_TRUE(s.WaitForFrames(3));
+    bool placed = false;
+    for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+      s.Click(sx, sy, 2);
+      placed = s.WaitForChange(kFx + 154, kFy + 104, 32, 32, noSlot, 4000);
+    }
+    ASSERT_TRUE(placed) << "the sword stayed in the bag";
+    ASSERT_TRUE(s.WaitForFrames(30));  // the window looks for its charm every 25 frames
+    const size_t from = w.peer.Received().size();
+    gp::Frame sent;
+    bool asked = false;
+    for (int attempt = 0; attempt < 8 && !asked; ++attempt) {
+      if (attempt % 4 == 0) s.Click(kFx + 90 + 30, kFy + 310 + 9);  // "开始"
+      ASSERT_TRUE(s.WaitForFrames(3));
+      s.Click(250 + 51 + 40, 230 + 100 + 9);  // the box's "确定"
+      asked = HeardSince(w, from, 73, 72, 3000, &sent);
+    }
+    ASSERT_TRUE(asked) << "no identification asked: " << worldrun::Heard(w.peer, from);
+    ASSERT_EQ(sent.body.size(), 8u);
+    EXPECT_EQ(GetU32(sent.body.data()), gp::kWorldIdentifySwordSerial);
+    *charm = GetU32(sent.body.data() + 4);
+    // Identified, the sword goes back to the bag.
+    ASSERT_TRUE(s.WaitFor([&] { return s.Mean(kFx + 154, kFy + 104, 32, 32) == noSlot; }, 8000)) << "the sword stayed";
+  };
+  uint32_t first = 0, second = 0;
+  ASSERT_NO_FATAL_FAILURE(identify(&first));
+  EXPECT_EQ(first, 9710u) << "the first charm (初级鉴定符)";
+  ASSERT_NO_FATAL_FAILURE(identify(&second));
+  EXPECT_EQ(second, gp::kWorldSecondIdentifyCharmSerial) << "the 鉴定神符";
+  // The window's "x" (its bag panel's "Close").
+  s.Click(kFx + sampledata::kForgeBagX + 220 + 8, kFy + sampledata::kBagCellsY - 44 + 8);
+  // Its dark work area is gone (the world behind is never that dark).
+  EXPECT_TRUE(s.WaitFor([&] {
+    const Rgb m = s.Mean(kFx + 100, kFy + 110, 120, 40);
+    return m.r + m.g + m.b >= 250;
+  }, 5000)) << "the window stayed";
+  EXPECT_TRUE(Walks(w, 100)) << "the hero does not walk";
 }
 
 }  // namespace
