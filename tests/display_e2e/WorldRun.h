@@ -321,7 +321,6 @@ class WorldRun {
       accounts.push_back(demo);
     }
     for (const gamepeer::WorldPeer::Account& a : accounts) world_->AddAccount(a);
-    if (demos) world_->PlayAnnouncements();
     server_ = std::thread([this] { world_->Run(&stop_); });
     return Launch(why);
   }
@@ -461,9 +460,6 @@ class WorldRun {
   // the one LogIn types.
   std::vector<gamepeer::WorldPeer::Account> accounts;
   std::string account = "demo", password = "demo1234";
-  // Whether the server plays the demo's scenes as scripts/demo does: the
-  // "演示" words, the announcements, the notes (before Start).
-  bool demos = false;
   // Changes to the sample "Servers.cfg" before the client starts.
   std::function<void(std::string& cfg)> editServers;
   // Other changes to the run folder (given its path) before the client starts.

@@ -213,7 +213,7 @@ int CountNear(const worldrun::Screen& s, int x0, int y0, int w, int h, int r, in
 // the team leader assigns a loot to a member in sight: one client start.
 TEST(Reach, ThePrivateChatsHistoryAndTheLeadersLootAssignment) {
   worldrun::WorldRun w;
-  w.demos = true;
+  w.announcements = true;
   WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
 
@@ -304,7 +304,7 @@ gp::WorldPeer::Account Tamer() {
 // Enters with the tamer, the "演示" scenes played, and closes the activity
 // calendar that opens at his level (its dark panel over the middle).
 void EnterAsTheTamer(worldrun::WorldRun& w) {
-  w.demos = true;
+  w.announcements = true;
   w.accounts = {Tamer()};
   ASSERT_EQ(w.accounts[0].characters.size(), 1u);
   std::string why;
@@ -455,7 +455,7 @@ TEST(Reach, ThePetBankTakesAPetAndGivesOneBack) {
 // demonstration gave, and a second pass uses it.
 TEST(Reach, TheSecondIdentificationFindsItsCharm) {
   worldrun::WorldRun w;
-  w.demos = true;
+  w.announcements = true;
   WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
   constexpr int kFx = sampledata::kForgeFormX, kFy = sampledata::kForgeFormY;
