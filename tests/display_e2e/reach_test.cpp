@@ -460,8 +460,6 @@ TEST(Reach, TheSecondIdentificationFindsItsCharm) {
   worldrun::Screen& s = *w.screen;
   constexpr int kFx = sampledata::kForgeFormX, kFy = sampledata::kForgeFormY;
   ASSERT_TRUE(SayHeard(w, "演示 魔化", [&](size_t from) { return HeardSince(w, from, 68, 1, 5000) && s.WaitForFrames(10); }));
-  ASSERT_TRUE(s.Shot());
-  const Rgb noSlot = s.Mean(kFx + 154, kFy + 104, 32, 32);
   ASSERT_TRUE(SayHeard(w, "演示 鉴定", [&](size_t) { return s.WaitForFrames(10); }));
   // The sword lies in the bag's cell 68: page 2, its 27th place.
   const int sx = kFx + sampledata::BagCellX(sampledata::kForgeBagX, 27) + 16;
@@ -469,6 +467,7 @@ TEST(Reach, TheSecondIdentificationFindsItsCharm) {
   auto identify = [&](uint32_t* charm) {
     s.Click(kFx + sampledata::kForgeBagX + 38 + 18, kFy + sampledata::kBagCellsY - 22 + 9);  // page 2
     ASSERT_TRUE(s.WaitForFrames(3));
+    const Rgb noSlot = s.Mean(kFx + 154, kFy + 104, 32, 32);  // the empty slot "mainbit"
     bool placed = false;
     for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
       s.Click(sx, sy, 2);
