@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/display_e2e/WorldRun.h"
+#include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/HudShowMessages.h"
 #include "tools/gamepeer/MapRequests.h"
 #include "tools/gamepeer/TeamMessages.h"
@@ -136,6 +137,26 @@ TEST(HudShow, TeamPetPanelAndAttributeSheet) {
     gp::MoveLeg leg;
     return gp::ReadMoveLeg(f, &leg) && std::abs(leg.toX - 1472) <= 48 && std::abs(leg.toY - 704) <= 48;
   }, 20000)) << "the hero did not set out for the place\n" << w.client->Stderr();
+}
+
+// "演示 等级" after another demonstration raised the hero (as "演示 排行"
+// does, to 20): the hero comes back to the cap and the notice opens with
+// it ("12" in "lvl"); Esc closes it.
+TEST(HudShow, LevelCapOpensAfterTheHeroWasRaised) {
+  worldrun::WorldRun w;
+  w.announcements = true;
+  WORLDRUN_ENTER_OR_SKIP(w);
+  worldrun::Screen& s = *w.screen;
+  w.peer.Send(64, 17, gp::LevelUp(7, 20, 0, 1000, 0));
+  ASSERT_TRUE(worldrun::Say(s, "演示 等级"));
+  const int x = sampledata::kLevelCapX, y = sampledata::kLevelCapY;
+  auto panel = [](Rgb p) { return Near(p, 24, 32, 49); };
+  auto shown = [&] {
+    return CountIn(s, x + 150, y + 36, 60, 8, +panel) > 400 && CountIn(s, x + 72, y + 12, 36, 16, Lit) > 5;
+  };
+  ASSERT_TRUE(s.WaitFor(shown, 10000)) << "no level-cap notice\n" << w.client->Stderr();
+  ASSERT_TRUE(s.Tap("Escape"));
+  EXPECT_TRUE(s.WaitFor([&] { return CountIn(s, x + 150, y + 36, 60, 8, +panel) < 100; }, 5000)) << "Esc left it open";
 }
 
 }  // namespace

@@ -178,7 +178,13 @@ void WorldPeer::PlayDemo(Demo demo) {
     case Demo::kSocial: social_.SendNoteAndPartners(); break;
     case Demo::kNotices: notices_.Enter(heroId_, heroName_, LoginNowMs()); break;
     case Demo::kInspection: SendInspectionScene(peer_); break;
-    case Demo::kLevelCap: SendLevelCap(peer_, heroLevel_); break;
+    case Demo::kLevelCap:
+      // Other demonstrations raise the hero (to 20 or 30): it comes back to
+      // the level it entered with (a lower level passes without a word),
+      // so it stands at the cap the notice is about.
+      peer_->Send(64, 17, LevelUp(heroId_, heroLevel_, 0, 1000, 0));
+      SendLevelCap(peer_, heroLevel_);
+      break;
     case Demo::kReconnect: peer_->CloseConnection(); break;
   }
 }
