@@ -159,4 +159,18 @@ TEST(HudShow, LevelCapOpensAfterTheHeroWasRaised) {
   EXPECT_TRUE(s.WaitFor([&] { return CountIn(s, x + 150, y + 36, 60, 8, +panel) < 100; }, 5000)) << "Esc left it open";
 }
 
+// The reward countdown the server sends at login runs in green on the bar's
+// notes button (as "领取奖励" does once a note waits): the whole text on the
+// screen, none of it cut by the right edge.
+TEST(HudShow, NotesButtonTextStaysOnTheScreen) {
+  worldrun::WorldRun w;
+  w.announcements = true;
+  WORLDRUN_ENTER_OR_SKIP(w);
+  worldrun::Screen& s = *w.screen;
+  auto green = [](Rgb p) { return Near(p, 0, 255, 60); };
+  ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, 680, 380, 120, 50, +green) > 40; }, 10000))
+      << "no countdown\n" << w.client->Stderr();
+  EXPECT_EQ(CountIn(s, 792, 380, 8, 50, +green), 0) << "the text runs off the screen";
+}
+
 }  // namespace

@@ -39,12 +39,17 @@ inline void AddMain1ButtonComponents(ifpwriter::File& f, bool sprites) {
     f.Component(std::string("Main1_") + b[0], 1).Pos(x, y).Size(kTipButtonWidth, kTipButtonHeight).Sprite(spr(b[1]))
         .Color(255, 255, 255).Set("Hint", b[2]);
   }
-  const char* const own[][2] = {{"auto", "挂机"}, {"country", "国战"}, {"takegoods2", "领奖"}, {"jishou", "寄售"}};
+  // The notes button comes last, in the left column with nothing right of
+  // it: its own text ("领取奖励" or the reward countdown) runs past its
+  // right edge and would leave the screen from the right column. It has no
+  // caption: that text is drawn over it whenever it shows.
+  const char* const own[][2] = {{"auto", "挂机"}, {"country", "国战"}, {"jishou", "寄售"}, {"takegoods2", ""}};
   for (const auto& b : own) {
     place(i++, &x, &y);
-    f.Component(std::string("Main1_") + b[0], 1).Pos(x, y).Size(kTipButtonWidth, kTipButtonHeight)
+    auto& c = f.Component(std::string("Main1_") + b[0], 1).Pos(x, y).Size(kTipButtonWidth, kTipButtonHeight)
         .Sprite(sprites ? ButtonSprite(kTipButtonWidth, kTipButtonHeight) : std::string())
-        .Color(gold[0], gold[1], gold[2]).Caption(1, b[1]);
+        .Color(gold[0], gold[1], gold[2]);
+    if (*b[1]) c.Caption(1, b[1]);
   }
   // Hidden until asked for: above the bar's left end.
   const char* const hidden[][2] = {{"gem", "宝石"},    {"cailiao", "材料"}, {"zhizuo", "生产"}, {"fabao1", "法宝"},
