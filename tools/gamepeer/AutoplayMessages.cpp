@@ -19,7 +19,6 @@ constexpr uint8_t kDeadState = 5;
 constexpr uint8_t kSayChannel = 4;
 const char kDemoWord[] = "演示 挂机";
 const char kAdvancedDemoWord[] = "演示 高级挂机";
-const char kMonsterName[] = "稻草人";
 constexpr uint32_t kScarecrowTemplate = 3003;  // "稻草人" in the sample's monster table
 // The village's own monsters (CreatureScene): they fall when the demonstration
 // starts, so that auto-play fights only the scarecrows.
@@ -149,14 +148,14 @@ void AutoplayScene::Spawn(GamePeer* peer) {
     ScriptedMonster m;
     m.id = id++;
     m.x = static_cast<uint16_t>(kHomeX + p.dx), m.y = static_cast<uint16_t>(kHomeY + p.dy);
-    m.level = 10, m.templateId = kScarecrowTemplate, m.name = kMonsterName;
+    m.level = 10, m.templateId = kScarecrowTemplate;
     monsters_.push_back(m);
     MonsterRecord r;
     r.id = m.id, r.x = m.x, r.y = m.y, r.typeId = 3, r.fps = 8;
     peer->Send(67, 0, MonsterBody(r));
     MonsterDetails d;
     d.id = m.id, d.hp = static_cast<uint32_t>(m.maxHp), d.maxHp = static_cast<uint32_t>(m.maxHp), d.level = m.level;
-    d.templateId = m.templateId, d.name = m.name;
+    d.templateId = m.templateId;
     peer->Send(67, 2, MonsterDetailsBody(d));
   }
   for (uint32_t village : kVillageMonsters) peer->Send(67, 6, MonsterHp(village, 0));
@@ -171,22 +170,21 @@ void AutoplayScene::SpawnAdvanced(GamePeer* peer) {
     int dx, dy;
     uint8_t subKind;
     uint8_t level;
-    const char* name;
-    uint32_t templateId;  // the sample's monster table names it
-  } wolves[] = {{300, 0, 0, 12, "灰狼", 3004}, {600, 0, 0, 14, "灰狼", 3004}, {0, 200, 2, 20, "狼王", 3005}};
+    uint32_t templateId;  // the sample's monster table names it: 灰狼, 狼王
+  } wolves[] = {{300, 0, 0, 12, 3004}, {600, 0, 0, 14, 3004}, {0, 200, 2, 20, 3005}};
   uint32_t id = kFirstAdvancedMonster;
   for (const auto& w : wolves) {
     ScriptedMonster m;
     m.id = id++;
     m.x = static_cast<uint16_t>(kHomeX + w.dx), m.y = static_cast<uint16_t>(kHomeY + w.dy);
-    m.level = w.level, m.templateId = w.templateId, m.name = w.name;
+    m.level = w.level, m.templateId = w.templateId;
     monsters_.push_back(m);
     MonsterRecord r;
     r.id = m.id, r.x = m.x, r.y = m.y, r.typeId = 3, r.fps = 8, r.subKind = w.subKind;
     peer->Send(67, 0, MonsterBody(r));
     MonsterDetails d;
     d.id = m.id, d.hp = static_cast<uint32_t>(m.maxHp), d.maxHp = static_cast<uint32_t>(m.maxHp), d.level = m.level;
-    d.templateId = m.templateId, d.name = m.name;
+    d.templateId = m.templateId;
     peer->Send(67, 2, MonsterDetailsBody(d));
     std::printf("advanced auto-play monster %u (sub-kind %u) at %+d, %+d px\n", m.id, w.subKind, w.dx, w.dy);
   }
@@ -287,7 +285,7 @@ bool AutoplayScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     // The details of one of this scene's monsters, as they stand now.
     MonsterDetails d;
     d.id = m->id, d.hp = static_cast<uint32_t>(m->Hp()), d.maxHp = static_cast<uint32_t>(m->maxHp), d.level = m->level;
-    d.templateId = m->templateId, d.name = m->name;
+    d.templateId = m->templateId;
     peer->Send(67, 2, MonsterDetailsBody(d));
     std::printf("monster %u details asked\n", id);
   } else if (ReadIdRequest(f, 78, 14, &id)) {

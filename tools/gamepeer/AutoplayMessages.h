@@ -67,8 +67,9 @@ struct ScriptedMonster {
   int32_t maxHp = 90;  // lost evenly per hit
   int taken = 0;
   uint8_t level = 1;
-  uint32_t templateId = 0;  // in the sample's monster table
-  std::string name;         // GBK
+  // In the sample's monster table, which names it: its details carry no
+  // title line of their own (the plate would show the name twice).
+  uint32_t templateId = 0;
   bool Alive() const { return taken < hits; }
   int32_t Hp() const { return Alive() ? maxHp - maxHp * taken / hits : 0; }
 };
