@@ -36,7 +36,7 @@ constexpr int kSystemTop = kChatY + sampledata::kChatUpY - 3 - 90;
 // The HUD's "法宝" (the bar "Main1" at (100, 536), its button at (604, -156)),
 // and the treasure window it opens over the chat's buttons.
 constexpr int kFabaoButtonX = 100 + 604 + 23, kFabaoButtonY = 536 - 156 + 7;
-constexpr int kFx = sampledata::kForgeTwoX, kFy = sampledata::kForgeTwoY;
+constexpr int kFx = sampledata::kTreasureX, kFy = sampledata::kTreasureY;
 
 bool Near(Rgb p, int r, int g, int b, int tolerance = 14) {
   return std::abs(p.r - r) < tolerance && std::abs(p.g - g) < tolerance && std::abs(p.b - b) < tolerance;

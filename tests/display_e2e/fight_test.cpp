@@ -522,7 +522,7 @@ TEST(Fight, AfterHealingAnotherPlayerTheHeroStrikesAndCastsAgainAlsoAfterAWalkCu
   auto walkAway = [&](size_t from, gp::MoveLeg* leg) {
     field.Follow();
     const int kStanding[][2] = {{kBanditX, kBanditY}, {kGuardX, kGuardY}, {kGuardX + 24, kGuardY}, {1420, 860},
-                                {1520, 1020}, {1045, 860}, {1160, 1050}};
+                                {1440, 1020}, {1045, 860}, {1160, 1050}};
     const int kOffsets[][2] = {{80, -160}, {-150, -150}, {0, -200}, {-200, -40}, {-120, -220}};
     int sx = 400 + kOffsets[0][0], sy = 300 + kOffsets[0][1];
     for (const auto& o : kOffsets) {

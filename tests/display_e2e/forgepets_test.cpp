@@ -21,7 +21,6 @@
 
 #include "client/src/net/protocol.h"
 #include "tests/display_e2e/WorldRun.h"
-#include "tools/gamepeer/AutoplayMessages.h"
 #include "tools/gamepeer/ForgeMessages.h"
 #include "tools/gamepeer/ForgeTwoMessages.h"
 #include "tools/gamepeer/ItemMessages.h"

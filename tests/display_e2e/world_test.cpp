@@ -213,13 +213,13 @@ TEST(World, MapOneComesOnScreenCentredOnTheHeroAndMapTwoFollows) {
 
     // The players: the hero (blue coat) at the centre (400, 300), the
     // mounted host (red coat over a grey horse) at (620, 260), the walker
-    // going from (500, 220) to (720, 420); names, titles and family lines above.
+    // going from (500, 220) to (640, 420); names, titles and family lines above.
     auto blueCoat = [&](int x, int y) {
       Rgb m = s.Mean(x - 5, y - 55, 10, 25);
       return m.b > 150 && m.r < 110;
     };
     ASSERT_TRUE(s.WaitFor([&] { return blueCoat(400, 300); })) << "no hero\n" << client.Stderr();
-    ASSERT_TRUE(s.WaitFor([&] { return blueCoat(720, 420); })) << "the walker did not arrive\n" << client.Stderr();
+    ASSERT_TRUE(s.WaitFor([&] { return blueCoat(640, 420); })) << "the walker did not arrive\n" << client.Stderr();
     EXPECT_FALSE(blueCoat(500, 220)) << "the walker left its start";
     EXPECT_TRUE(s.WaitFor([&] {
       Rgb coat = s.Mean(615, 260 - 20 - 55, 10, 25), horse = s.Mean(600, 225, 40, 10);

@@ -209,7 +209,7 @@ void PlayerWorld::Enter(uint32_t heroId, const std::string& heroName, uint8_t he
   walker.looks[1] = 1;
   peer_->Send(65, 0, PlayerRecordBody(walker));
   PlayerMove walk;
-  walk.id = kPlayerWalker, walk.x = 1300, walk.y = 820, walk.targetX = 1520, walk.targetY = 1020;
+  walk.id = kPlayerWalker, walk.x = 1300, walk.y = 820, walk.targetX = 1440, walk.targetY = 1020;  // in sight, left of the HUD's button column
   peer_->Send(65, 5, PlayerMoveBody(walk));
   std::printf("players sent: hero %u, host %u with passenger %u, walker %u to (%u, %u)\n", heroId, kHost, kPassenger,
               kPlayerWalker, walk.targetX, walk.targetY);

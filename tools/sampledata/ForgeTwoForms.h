@@ -14,6 +14,9 @@
 namespace sampledata {
 
 inline constexpr int kForgeTwoX = 10, kForgeTwoY = 90;
+// The treasure windows write no hint over a bag grid: they keep to the right,
+// so the chat panes' text stays in sight left of them.
+inline constexpr int kTreasureX = 120, kTreasureY = kForgeTwoY;
 
 inline void AddForgeTwoForms(ifpwriter::File& f, bool sprites) {
   const std::string bg = sprites ? "FORGE_BG.spr" : "";
@@ -77,7 +80,7 @@ inline void AddForgeTwoForms(ifpwriter::File& f, bool sprites) {
           .Caption(1, kTabs[t - 1]);
     }
   };
-  f.Form("fabao", bg).Pos(kForgeTwoX, kForgeTwoY);
+  f.Form("fabao", bg).Pos(kTreasureX, kTreasureY);
   title("fabao", "法宝");
   tabs("fabao");
   button("fabao_close", 380, 4, 18, "x");
@@ -97,7 +100,7 @@ inline void AddForgeTwoForms(ifpwriter::File& f, bool sprites) {
   for (int i = 0; i < 5; ++i) button(std::string("fabao_") + kServices[i][0], 10 + 52 * i, 230, 48, kServices[i][1]);
   for (int i = 1; i <= 33; ++i) text("fabao_fb" + std::to_string(i), 280 + 60 * ((i - 1) / 17), 50 + 16 * ((i - 1) % 17), 58);
 
-  f.Form("baowu", bg).Pos(kForgeTwoX, kForgeTwoY);
+  f.Form("baowu", bg).Pos(kTreasureX, kTreasureY);
   title("baowu", "宝物");
   tabs("baowu");
   button("baowu_close", 380, 4, 18, "x");
