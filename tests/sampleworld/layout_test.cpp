@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/src/app/GameApp.h"
@@ -707,6 +708,39 @@ TEST_F(SampleForms, TheDeathBoxLiesBesideTheBoxesThatComeWithDeath) {
     Box b{};
     ASSERT_TRUE(PictureAt(other->sprName, other->x, other->y, &b)) << name;
     EXPECT_FALSE(box.Meets(b)) << "the death box " << box.Text() << " meets " << name << " " << b.Text();
+  }
+}
+
+// A popup menu's picture is as large as its column of entries (the team's
+// member menu stood 250 pixels wider, over the loot rules' place), with at
+// most a few pixels to spare right of and below them.
+TEST_F(SampleForms, EveryPopupMenuIsAsLargeAsItsEntries) {
+  const struct {
+    const char* form;
+    std::vector<const char*> entries;
+  } menus[] = {
+      {"pop2", {"leave", "my", "trade", "kick", "frider", "exit", "assign", "leader"}},
+      {"familyMenu", {"master", "sideMaster", "oldMan", "member", "driveAway", "close"}},
+      {"SlaveMenu", {"Mode1", "Mode2", "Mode3", "Mode4"}},
+  };
+  for (const auto& menu : menus) {
+    Form* f = ui_->GetForm(menu.form);
+    ASSERT_NE(f, nullptr) << menu.form;
+    Box picture{};
+    ASSERT_TRUE(PictureAt(f->sprName, 0, 0, &picture)) << menu.form;
+    Box entries{1 << 20, 1 << 20, 0, 0};
+    for (const char* name : menu.entries) {
+      const Component* c = f->GetComponent(name);
+      ASSERT_NE(c, nullptr) << menu.form << "/" << name;
+      const Box b = BoxOf(c);
+      entries = {std::min(entries.x0, b.x0), std::min(entries.y0, b.y0), std::max(entries.x1, b.x1),
+                 std::max(entries.y1, b.y1)};
+    }
+    EXPECT_TRUE(picture.Holds(entries)) << menu.form << " " << picture.Text() << " leaves out its entries " << entries.Text();
+    EXPECT_LE(picture.x1 - entries.x1, 8) << menu.form << " " << picture.Text() << " is wider than its entries "
+                                          << entries.Text();
+    EXPECT_LE(picture.y1 - entries.y1, 8) << menu.form << " " << picture.Text() << " is taller than its entries "
+                                          << entries.Text();
   }
 }
 
