@@ -804,6 +804,30 @@ TEST_F(SampleForms, EveryWindowOpensAboveTheHudBar) {
   EXPECT_GT(windows, 50);
 }
 
+// At 800x600 a purchase's line in the centre log (the bar's "sysmsg",
+// centred on the screen) comes below the mall's buttons and its advert,
+// not over them.
+TEST_F(SampleForms, TheMallsButtonsStayClearOfTheCentreLog) {
+  ui_->SetResolution(1);
+  Form* bar = ui_->GetForm("Main1");
+  Form* mall = ui_->GetForm("shangcheng");
+  ASSERT_TRUE(bar && mall);
+  const Component* log = bar->GetComponent("sysmsg");
+  ASSERT_NE(log, nullptr);
+  const int logX = (800 - log->width) / 2, logY = bar->y + log->y;
+  const Box band{logX, logY, logX + log->width, logY + log->height};
+  int buttons = 0;
+  for (int k = 0; k < mall->ComponentCount(); ++k) {
+    const Component* c = mall->ComponentAt(k);
+    if (c->Type != kComponentButton && std::strcmp(c->name, "guanggao") != 0) continue;
+    buttons += c->Type == kComponentButton;
+    const Box b{mall->x + c->x, mall->y + c->y, mall->x + c->x + c->width, mall->y + c->y + c->height};
+    EXPECT_FALSE(b.Meets(band)) << "shangcheng/" << c->name << " " << b.Text() << " lies under the centre log "
+                                << band.Text();
+  }
+  EXPECT_GT(buttons, 30);
+}
+
 // A caption in "Interface.IFP" ends at its first blank or tab: no caption of
 // the sample holds one, so none loses its end ("支付宝 30元" showed
 // "支付宝").

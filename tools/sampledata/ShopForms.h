@@ -12,7 +12,9 @@
 namespace sampledata {
 
 constexpr int kShopX = 20, kShopY = 60;
-constexpr int kMallX = 20, kMallY = 50;
+// The mall stands at the top of the screen: the centre log's lines (a
+// purchase's "恭喜你,购买道具成功!") come below its last row of buttons.
+constexpr int kMallX = 20, kMallY = 0;
 // The lucky wheel: where it opens, and the pitch of its cells (an icon and its
 // reward's name under it).
 constexpr int kWheelX = 150, kWheelY = 40, kWheelPitchX = 68, kWheelPitchY = 46;
@@ -128,7 +130,8 @@ inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   f.Component("shangcheng_page", 2).Pos(250, 368).Size(60, 16).Color(255, 255, 255).Caption(1, "0/0");
   button("shangcheng_right", 316, 366, 24, ">");
   button("shangcheng_exit", 540, 366, 60, "离开");
-  f.Component("shangcheng_guanggao", 3).Pos(10, 392).Size(600, 20);
+  // The advert's line in the title band, right of the title.
+  f.Component("shangcheng_guanggao", 3).Pos(140, 3).Size(440, 18);
   // The try-on figure: a click on a goods' icon dresses it.
   f.Component("shangcheng_show", 3).Pos(630, 90).Size(120, 180);
   button("shangcheng_turnleft", 630, 276, 36, "<<");
