@@ -744,6 +744,30 @@ TEST_F(SampleForms, EveryPopupMenuIsAsLargeAsItsEntries) {
   }
 }
 
+// A radio's group draws its mark (14 pixels square) at the radio's top-left
+// corner: no text of the window lies under it, the radio's own caption
+// neither (the teleport records' scroll kinds read "卷轴" under their marks).
+TEST_F(SampleForms, NoTextLiesUnderARadiosMark) {
+  const std::pair<const char*, const char*> radios[] = {
+      {"yinlu", "yl1"},   {"yinlu", "yl2"},   {"jieyi", "xs1"},  {"jieyi", "xs2"},
+      {"paimai", "radio0"}, {"paimai", "radio1"}, {"paimai", "mode0"}, {"paimai", "mode1"},
+  };
+  for (const auto& [form, name] : radios) {
+    Form* f = ui_->GetForm(form);
+    ASSERT_NE(f, nullptr) << form;
+    const Component* radio = f->GetComponent(name);
+    ASSERT_NE(radio, nullptr) << form << "/" << name;
+    const Box mark{radio->x, radio->y, radio->x + 14, radio->y + 14};
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      const Component* c = f->ComponentAt(k);
+      if (!*c->Caption() || c->Type == kComponentEdit) continue;
+      EXPECT_FALSE(CaptionBox(c).Meets(mark)) << form << ": \"" << c->Caption() << "\" of " << c->name << " "
+                                              << CaptionBox(c).Text() << " lies under the mark of " << name << " "
+                                              << mark.Text();
+    }
+  }
+}
+
 }  // namespace
 
 // The map frame's auction button blinks by drawing its picture's frames over

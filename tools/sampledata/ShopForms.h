@@ -4,6 +4,7 @@
 // count box "scbox3".
 #pragma once
 #include <string>
+#include <tuple>
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/sampledata/BagForms.h"
@@ -158,13 +159,18 @@ inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   button("yinlu_close", 236, 4, 18, "x");
   for (int r = 1; r <= 10; ++r)
     f.Component("yinlu_y" + std::to_string(r), 1).Pos(10, 26 + (r - 1) * 26).Size(240, 24).Color(0, 0, 0).Caption(1, "");
-  f.Component("yinlu_yl1", 1).Pos(10, 290).Size(60, 18).Color(255, 255, 255).Caption(1, "传送卷轴");
-  f.Component("yinlu_yl2", 1).Pos(76, 290).Size(80, 18).Color(255, 255, 255).Caption(1, "高级传送卷轴");
+  // The scroll kinds: two radios (their group draws the mark), each with its word beside it.
+  f.Component("yinlu_yl1", 1).Pos(10, 292).Size(14, 14);
+  f.Component("yinlu_yl1t", 2).Pos(28, 291).Size(60, 16).Color(255, 255, 255).Caption(0, "传送卷轴");
+  f.Component("yinlu_yl2", 1).Pos(92, 292).Size(14, 14);
+  f.Component("yinlu_yl2t", 2).Pos(110, 291).Size(96, 16).Color(255, 255, 255).Caption(0, "高级传送卷轴");
   f.Component("yinlu_ico", 3).Pos(210, 284).Size(32, 32);
-  button("yinlu_jilu", 10, 322, 44, "记录");
-  button("yinlu_bianji", 60, 322, 44, "编辑");
-  button("yinlu_qingchu", 110, 322, 44, "清除");
-  button("yinlu_chuansong", 160, 322, 44, "传送");
+  // The record buttons wear faces of their size.
+  for (const auto& [name, x, caption] : {std::tuple{"yinlu_jilu", 10, "记录"}, std::tuple{"yinlu_bianji", 70, "编辑"},
+                                         std::tuple{"yinlu_qingchu", 130, "清除"}, std::tuple{"yinlu_chuansong", 190, "传送"}}) {
+    auto& c = f.Component(name, 1).Pos(x, 322).Size(56, 20).Color(255, 255, 255).Caption(1, caption);
+    if (sprites) c.Sprite(ButtonSprite(56, 20));
+  }
 
   // The lucky wheel: 25 cells round a 7 x 7 square (the last inside, next to
   // the first), each reward's name under its cell.
