@@ -19,6 +19,7 @@
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/ShopMessages.h"
+#include "tools/sampledata/ShopForms.h"
 
 namespace {
 
@@ -31,9 +32,10 @@ using worldrun::Rgb;
 // "shoppage" at (40, 270) and the bag panel's close at (492, 4); the
 // count box "enterbox" at (250, 230), its edit line at (10, 50) and OK at
 // (60, 100); the map frame (640, 0) with "opensc" at (80, 186); the mall
-// "shangcheng" at (20, 50) with "buy1" at (46, 114); its count and
+// "shangcheng" (ShopForms.h) with "buy1" at (46, 114); its count and
 // confirm boxes at (250, 230) with OK at (60, 100).
-constexpr int kShopX = 20, kShopY = 60, kMapX = 640, kMallX = 20, kMallY = 50, kBoxX = 250, kBoxY = 230;
+constexpr int kShopX = 20, kShopY = 60, kMapX = 640, kBoxX = 250, kBoxY = 230;
+constexpr int kMallX = sampledata::kMallX, kMallY = sampledata::kMallY;
 constexpr uint32_t kHeroId = 7;
 
 int CellX(int n) { return kShopX + 10 + ((n - 1) % 2) * 120; }

@@ -228,10 +228,11 @@ TEST(ReturnPaths, AReconnectionRebuildsTheTeamWindowFromTheNewConnectionOnly) {
   EXPECT_GT(WhiteInk(s, nameX, nameY, 90, 12), 10) << "the member's name is not shown";
 
   // A right click on the member's "head2" opens the member menu (the panel
-  // of "pop2" below it); its "关闭" closes it.
+  // of "pop2" below it, as wide as its entries); its "关闭" closes it.
   const int headX = kTeamX + 36 + 6, headY = kSlot2Y + 2 + 6;
   const int menuX = kTeamX + 36, menuY = kSlot2Y + 2 + 12;  // where the menu is put: below the head
-  auto menuShown = [&] { return Near(s.Mean(menuX + 204, menuY + 84, 40, 50), 18, 22, 30); };
+  // The panel's face right of the entries (they end 4 pixels before its frame).
+  auto menuShown = [&] { return Near(s.Mean(menuX + 64, menuY + 8, 3, 120), 18, 22, 30); };
   auto rightClick = [&](int x, int y) {
     s.MoveTo(x, y);
     s.WaitForFrames(2);

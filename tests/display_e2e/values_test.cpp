@@ -27,6 +27,7 @@
 #include "tools/sampledata/CraftAuctionForms.h"
 #include "tools/sampledata/PetImproveForms.h"
 #include "tools/sampledata/RewardForms.h"
+#include "tools/sampledata/ShopForms.h"
 #include "tools/sampledata/TradeForms.h"
 
 namespace {
@@ -312,7 +313,7 @@ TEST(Values, TheMoneyFollowsEveryPurchaseAndStake) {
   // The mall: 金创药 at 10 gold ingots of 500, bought once, then as many as
   // the count box lets: the ingots left after the first, 490, buy 49.
   ASSERT_TRUE(worldrun::Say(s, "演示 商城"));
-  constexpr int kMallX = 20, kMallY = 50, kBoxX = 250, kBoxY = 230;
+  constexpr int kMallX = sampledata::kMallX, kMallY = sampledata::kMallY, kBoxX = 250, kBoxY = 230;
   s.Click(640 + 80 + 18, 186 + 8);
   ASSERT_TRUE(w.peer.WaitForFrame(65, 60, 15000)) << w.client->Stderr();
   ASSERT_TRUE(s.WaitForFrames(5));

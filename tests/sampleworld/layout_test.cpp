@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/src/app/GameApp.h"
@@ -710,6 +711,63 @@ TEST_F(SampleForms, TheDeathBoxLiesBesideTheBoxesThatComeWithDeath) {
   }
 }
 
+// A popup menu's picture is as large as its column of entries (the team's
+// member menu stood 250 pixels wider, over the loot rules' place), with at
+// most a few pixels to spare right of and below them.
+TEST_F(SampleForms, EveryPopupMenuIsAsLargeAsItsEntries) {
+  const struct {
+    const char* form;
+    std::vector<const char*> entries;
+  } menus[] = {
+      {"pop2", {"leave", "my", "trade", "kick", "frider", "exit", "assign", "leader"}},
+      {"familyMenu", {"master", "sideMaster", "oldMan", "member", "driveAway", "close"}},
+      {"SlaveMenu", {"Mode1", "Mode2", "Mode3", "Mode4"}},
+  };
+  for (const auto& menu : menus) {
+    Form* f = ui_->GetForm(menu.form);
+    ASSERT_NE(f, nullptr) << menu.form;
+    Box picture{};
+    ASSERT_TRUE(PictureAt(f->sprName, 0, 0, &picture)) << menu.form;
+    Box entries{1 << 20, 1 << 20, 0, 0};
+    for (const char* name : menu.entries) {
+      const Component* c = f->GetComponent(name);
+      ASSERT_NE(c, nullptr) << menu.form << "/" << name;
+      const Box b = BoxOf(c);
+      entries = {std::min(entries.x0, b.x0), std::min(entries.y0, b.y0), std::max(entries.x1, b.x1),
+                 std::max(entries.y1, b.y1)};
+    }
+    EXPECT_TRUE(picture.Holds(entries)) << menu.form << " " << picture.Text() << " leaves out its entries " << entries.Text();
+    EXPECT_LE(picture.x1 - entries.x1, 8) << menu.form << " " << picture.Text() << " is wider than its entries "
+                                          << entries.Text();
+    EXPECT_LE(picture.y1 - entries.y1, 8) << menu.form << " " << picture.Text() << " is taller than its entries "
+                                          << entries.Text();
+  }
+}
+
+// A radio's group draws its mark (14 pixels square) at the radio's top-left
+// corner: no text of the window lies under it, the radio's own caption
+// neither (the teleport records' scroll kinds read "卷轴" under their marks).
+TEST_F(SampleForms, NoTextLiesUnderARadiosMark) {
+  const std::pair<const char*, const char*> radios[] = {
+      {"yinlu", "yl1"},   {"yinlu", "yl2"},   {"jieyi", "xs1"},  {"jieyi", "xs2"},
+      {"paimai", "radio0"}, {"paimai", "radio1"}, {"paimai", "mode0"}, {"paimai", "mode1"},
+  };
+  for (const auto& [form, name] : radios) {
+    Form* f = ui_->GetForm(form);
+    ASSERT_NE(f, nullptr) << form;
+    const Component* radio = f->GetComponent(name);
+    ASSERT_NE(radio, nullptr) << form << "/" << name;
+    const Box mark{radio->x, radio->y, radio->x + 14, radio->y + 14};
+    for (int k = 0; k < f->ComponentCount(); ++k) {
+      const Component* c = f->ComponentAt(k);
+      if (!*c->Caption() || c->Type == kComponentEdit) continue;
+      EXPECT_FALSE(CaptionBox(c).Meets(mark)) << form << ": \"" << c->Caption() << "\" of " << c->name << " "
+                                              << CaptionBox(c).Text() << " lies under the mark of " << name << " "
+                                              << mark.Text();
+    }
+  }
+}
+
 }  // namespace
 
 // The map frame's auction button blinks by drawing its picture's frames over
@@ -768,6 +826,30 @@ TEST_F(SampleForms, EveryWindowOpensAboveTheHudBar) {
     EXPECT_FALSE(b.Meets(hud)) << f->name << " " << b.Text() << " stands on the HUD bar " << hud.Text();
   }
   EXPECT_GT(windows, 50);
+}
+
+// At 800x600 a purchase's line in the centre log (the bar's "sysmsg",
+// centred on the screen) comes below the mall's buttons and its advert,
+// not over them.
+TEST_F(SampleForms, TheMallsButtonsStayClearOfTheCentreLog) {
+  ui_->SetResolution(1);
+  Form* bar = ui_->GetForm("Main1");
+  Form* mall = ui_->GetForm("shangcheng");
+  ASSERT_TRUE(bar && mall);
+  const Component* log = bar->GetComponent("sysmsg");
+  ASSERT_NE(log, nullptr);
+  const int logX = (800 - log->width) / 2, logY = bar->y + log->y;
+  const Box band{logX, logY, logX + log->width, logY + log->height};
+  int buttons = 0;
+  for (int k = 0; k < mall->ComponentCount(); ++k) {
+    const Component* c = mall->ComponentAt(k);
+    if (c->Type != kComponentButton && std::strcmp(c->name, "guanggao") != 0) continue;
+    buttons += c->Type == kComponentButton;
+    const Box b{mall->x + c->x, mall->y + c->y, mall->x + c->x + c->width, mall->y + c->y + c->height};
+    EXPECT_FALSE(b.Meets(band)) << "shangcheng/" << c->name << " " << b.Text() << " lies under the centre log "
+                                << band.Text();
+  }
+  EXPECT_GT(buttons, 30);
 }
 
 // A caption in "Interface.IFP" ends at its first blank or tab: no caption of

@@ -4,6 +4,7 @@
 // count box "scbox3".
 #pragma once
 #include <string>
+#include <tuple>
 
 #include "tools/formats/ifp/IfpWriter.h"
 #include "tools/sampledata/BagForms.h"
@@ -12,7 +13,9 @@
 namespace sampledata {
 
 constexpr int kShopX = 20, kShopY = 60;
-constexpr int kMallX = 20, kMallY = 50;
+// The mall stands at the top of the screen: the centre log's lines (a
+// purchase's "恭喜你,购买道具成功!") come below its last row of buttons.
+constexpr int kMallX = 20, kMallY = 0;
 // The lucky wheel: where it opens, and the pitch of its cells (an icon and its
 // reward's name under it).
 constexpr int kWheelX = 150, kWheelY = 40, kWheelPitchX = 68, kWheelPitchY = 46;
@@ -128,7 +131,8 @@ inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   f.Component("shangcheng_page", 2).Pos(250, 368).Size(60, 16).Color(255, 255, 255).Caption(1, "0/0");
   button("shangcheng_right", 316, 366, 24, ">");
   button("shangcheng_exit", 540, 366, 60, "离开");
-  f.Component("shangcheng_guanggao", 3).Pos(10, 392).Size(600, 20);
+  // The advert's line in the title band, right of the title.
+  f.Component("shangcheng_guanggao", 3).Pos(140, 3).Size(440, 18);
   // The try-on figure: a click on a goods' icon dresses it.
   f.Component("shangcheng_show", 3).Pos(630, 90).Size(120, 180);
   button("shangcheng_turnleft", 630, 276, 36, "<<");
@@ -155,13 +159,18 @@ inline void AddShopForms(ifpwriter::File& f, bool sprites) {
   button("yinlu_close", 236, 4, 18, "x");
   for (int r = 1; r <= 10; ++r)
     f.Component("yinlu_y" + std::to_string(r), 1).Pos(10, 26 + (r - 1) * 26).Size(240, 24).Color(0, 0, 0).Caption(1, "");
-  f.Component("yinlu_yl1", 1).Pos(10, 290).Size(60, 18).Color(255, 255, 255).Caption(1, "传送卷轴");
-  f.Component("yinlu_yl2", 1).Pos(76, 290).Size(80, 18).Color(255, 255, 255).Caption(1, "高级传送卷轴");
+  // The scroll kinds: two radios (their group draws the mark), each with its word beside it.
+  f.Component("yinlu_yl1", 1).Pos(10, 292).Size(14, 14);
+  f.Component("yinlu_yl1t", 2).Pos(28, 291).Size(60, 16).Color(255, 255, 255).Caption(0, "传送卷轴");
+  f.Component("yinlu_yl2", 1).Pos(92, 292).Size(14, 14);
+  f.Component("yinlu_yl2t", 2).Pos(110, 291).Size(96, 16).Color(255, 255, 255).Caption(0, "高级传送卷轴");
   f.Component("yinlu_ico", 3).Pos(210, 284).Size(32, 32);
-  button("yinlu_jilu", 10, 322, 44, "记录");
-  button("yinlu_bianji", 60, 322, 44, "编辑");
-  button("yinlu_qingchu", 110, 322, 44, "清除");
-  button("yinlu_chuansong", 160, 322, 44, "传送");
+  // The record buttons wear faces of their size.
+  for (const auto& [name, x, caption] : {std::tuple{"yinlu_jilu", 10, "记录"}, std::tuple{"yinlu_bianji", 70, "编辑"},
+                                         std::tuple{"yinlu_qingchu", 130, "清除"}, std::tuple{"yinlu_chuansong", 190, "传送"}}) {
+    auto& c = f.Component(name, 1).Pos(x, 322).Size(56, 20).Color(255, 255, 255).Caption(1, caption);
+    if (sprites) c.Sprite(ButtonSprite(56, 20));
+  }
 
   // The lucky wheel: 25 cells round a 7 x 7 square (the last inside, next to
   // the first), each reward's name under its cell.

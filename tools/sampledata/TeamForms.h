@@ -20,6 +20,8 @@ inline constexpr int kTeamFormX = 0, kTeamFormY = 0;
 // Member slot s (1..6): its top edge within "team".
 inline constexpr int TeamSlotTop(int s) { return s == 1 ? 0 : 46 + 38 * (s - 2); }
 inline constexpr int kPop2X = 430, kPop2Y = 60;
+// The loot rules' panel on "pop2", right of the menu's column.
+inline constexpr int kLootPanelX = 66;
 inline constexpr int kSlaveMenuX = 430, kSlaveMenuY = 260;
 inline constexpr int kAssignX = 430, kAssignY = 330;
 inline constexpr int kMasterX = 420, kMasterY = 160;
@@ -32,7 +34,8 @@ struct TeamPanel {
   int w, h;
 };
 inline constexpr TeamPanel kTeamPanels[] = {
-    {"TEAM_POP_BG.spr", 316, 142},    {"SLAVE_MENU_BG.spr", 88, 78},    {"MASTER_BG.spr", 362, 248},
+    {"TEAM_POP_BG.spr", 68, 142},     {"TEAM_LOOT_BG.spr", 252, 80},    {"SLAVE_MENU_BG.spr", 88, 78},
+    {"MASTER_BG.spr", 362, 248},
     {"FAMILY_BG.spr", 364, 260},      {"FAMILY_MENU_BG.spr", 68, 110},  {"FAMILY_EDIT_BG.spr", 208, 92},
     {"FAMILY_LIST_BG.spr", 314, 242}, {"FAMILY_REL_BG.spr", 268, 270},
 };
@@ -107,16 +110,18 @@ inline void AddTeamForms(ifpwriter::File& f, bool sprites) {
   box("team_ligui", 384, 76, 16, 16);
   box("team_icoexp", 404, 76, 16, 16);
 
-  // The member popup and the loot rules beside it.
+  // The member popup, as wide as its column of entries, and the loot rules
+  // beside it: their panel is "up2", which the rules show and hide with
+  // their buttons (a picture that takes no clicks, under the buttons).
   AddPetSkillIcons(f, sprites);
   f.Form("pop2", spr("TEAM_POP_BG.spr")).Pos(kPop2X, kPop2Y);
   const char* items[8][2] = {{"leave", "离开队伍"}, {"my", "密语"},    {"trade", "交易"},    {"kick", "踢出队伍"},
                              {"frider", "加为好友"}, {"exit", "关闭"},  {"assign", "拾取设置"}, {"leader", "提升队长"}};
   for (int i = 0; i < 8; ++i) button(std::string("pop2_") + items[i][0], 4, 4 + 17 * i, 60, items[i][1]);
+  f.Component("pop2_up2", 2).Pos(kLootPanelX, 0).Size(252, 80).Sprite(spr("TEAM_LOOT_BG.spr"));
   button("pop2_line", 70, 4, 60, "品质");
   button("pop2_above", 70, 22, 60, "拾取");
   button("pop2_under", 70, 40, 60, "分配");
-  box("pop2_up2", 132, 4, 4, 4);
   box("pop2_down2", 132, 60, 4, 4);
   const char* colours[4] = {"黄色", "绿色", "蓝色", "紫色"};
   // The three choosers side by side: qualities, pick-up rules, assignment rules.
