@@ -123,7 +123,7 @@ TEST(Reach, TheBagsStallTheMapFramesTeleportRecordsAndTheIngotMarket) {
   // a double click and OK buy (120/6).
   ASSERT_TRUE(SayHeard(w, "演示 寄售", [&](size_t) { return s.WaitForFrames(5); }));
   from = w.peer.Received().size();
-  s.Click(704 + 18, 410 + 9);
+  s.Click(752 + 18, 396 + 7);
   ASSERT_TRUE(HeardSince(w, from, 120, 0, 15000)) << w.client->Stderr();
   ASSERT_TRUE(s.WaitForFrames(5));
   constexpr int kMx = sampledata::kTradeX + 40, kMy = sampledata::kTradeY;

@@ -205,7 +205,7 @@ TEST(Market, TheHudButtonOpensTheMarketAndADoubleClickBuysTheEntryAskedFor) {
 
   // The HUD's "寄售" (at (704, 410), 36 x 18) toggles the market open:
   // "sell" at (60, 40), 120/0, and the server files three entries (120/9).
-  s.Click(704 + 18, 410 + 9);
+  s.Click(752 + 18, 396 + 7);
   ASSERT_TRUE(w.peer.WaitForFrame(120, 0, 15000)) << w.client->Stderr();
   ASSERT_TRUE(s.WaitForFrames(5));
   // The coin market ("tag2" at (80, 4)); its second row is 王掌柜's herbs.
@@ -250,7 +250,7 @@ TEST(MarketAndStall, TheMarketReopensOnMySalesWithItsRowAndTheStallsSplitBoxAnsw
   // "寄售" opens the market; the server also files one of the hero's own
   // herbs (seller 7).
   constexpr int kMx = kX + 40, kMy = kY;
-  s.Click(704 + 18, 410 + 9);
+  s.Click(752 + 18, 396 + 7);
   ASSERT_TRUE(w.peer.WaitForFrame(120, 0, 15000)) << w.client->Stderr();
   gp::ConsignItem mine;
   mine.sellerId = 7, mine.consignId = 9760, mine.keyByte = 4, mine.templateId = 9702;
@@ -269,7 +269,7 @@ TEST(MarketAndStall, TheMarketReopensOnMySalesWithItsRowAndTheStallsSplitBoxAnsw
   // Closed there ("close" at (454, 4)), the button opens it again with the row.
   s.Click(kMx + 454 + 9, kMy + 4 + 9);
   ASSERT_TRUE(s.WaitFor([&] { return !Same(s.Mean(rowX, rowY, rowW, rowH), row); })) << "the market stayed";
-  s.Click(704 + 18, 410 + 9);
+  s.Click(752 + 18, 396 + 7);
   ASSERT_TRUE(w.peer.WaitUntilReceived(
       [](const std::vector<gp::Frame>& frames) {
         size_t openings = 0;
@@ -280,7 +280,7 @@ TEST(MarketAndStall, TheMarketReopensOnMySalesWithItsRowAndTheStallsSplitBoxAnsw
   s.MoveTo(400, 580);
   EXPECT_TRUE(s.WaitFor([&] { return Same(s.Mean(rowX, rowY, rowW, rowH), row); }))
       << "reopened without the row of my sales";
-  s.Click(704 + 18, 410 + 9);
+  s.Click(752 + 18, 396 + 7);
   ASSERT_TRUE(w.peer.WaitForFrame(120, 1, 15000)) << w.client->Stderr();
 
   // The own stall: asked for and opened as the bag's 摆摊 does, its shout left empty.

@@ -234,7 +234,7 @@ TEST(Values, TheMoneyFollowsEveryPurchaseAndStake) {
   EXPECT_EQ(w.peer.money(), money);
 
   // The market: the coin market's second row, 王掌柜's herbs at 600.
-  s.Click(704 + 18, 410 + 9);
+  s.Click(752 + 18, 396 + 7);
   ASSERT_TRUE(w.peer.WaitForFrame(120, 0, 15000)) << w.client->Stderr();
   ASSERT_TRUE(s.WaitForFrames(5));
   constexpr int kMx = 20 + 40, kMy = 40;
@@ -245,7 +245,7 @@ TEST(Values, TheMoneyFollowsEveryPurchaseAndStake) {
   s.Click(kMsgOkX, kMsgOkY);
   ASSERT_TRUE(w.peer.WaitForFrame(120, 6, 15000)) << w.client->Stderr();
   money -= 600;
-  s.Click(704 + 18, 410 + 9);  // the HUD's 寄售 again closes it
+  s.Click(752 + 18, 396 + 7);  // the HUD's 寄售 again closes it
   ASSERT_TRUE(w.peer.WaitForFrame(120, 1, 15000)) << w.client->Stderr();
   EXPECT_EQ(ClientMoney(w), money) << "after the market";
 
