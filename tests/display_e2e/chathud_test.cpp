@@ -74,6 +74,9 @@ TEST(ChatHud, AWindowOverThePanesButtonsTakesTheirDrawAndTheirClicks) {
   // The treasure window over the system pane's buttons.
   s.Click(kFabaoButtonX, kFabaoButtonY);
   ASSERT_TRUE(s.WaitFor([&] { return TreasureWindowShown(s); })) << "the treasure window did not open";
+  // The window's own look where the system pane's "大" will move under it.
+  ASSERT_TRUE(s.WaitForFrames(3));
+  const Rgb window = s.Mean(kSystemBigX + 1, kSystemBigY + 1, 16, 14);
 
   // "大" of the main pane, below the window, enlarges the main pane: the
   // system pane and its buttons move up into the window's area.
@@ -82,7 +85,7 @@ TEST(ChatHud, AWindowOverThePanesButtonsTakesTheirDrawAndTheirClicks) {
       << "the main pane was not enlarged";
   ASSERT_TRUE(s.WaitForFrames(3));
   // Where the system pane's "大" lies under the window, the window shows.
-  EXPECT_TRUE(Near(s.Mean(kSystemBigX + 1, kSystemBigY + 1, 16, 14), 24, 28, 40, 6))
+  EXPECT_TRUE(Near(s.Mean(kSystemBigX + 1, kSystemBigY + 1, 16, 14), window.r, window.g, window.b, 4))
       << "the chat's button is drawn over the window";
 
   // A click there is the window's: the system pane keeps its size.
