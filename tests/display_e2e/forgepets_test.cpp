@@ -34,7 +34,7 @@ namespace {
 
 namespace gp = gamepeer;
 
-// The forging forms open at (120, 90); cell c of their bag panel (0-based,
+// The forging forms open at (kForgeFormX, kForgeFormY); cell c of their bag panel (0-based,
 // page 1) is panel cell c + 1.
 constexpr int kFx = sampledata::kForgeFormX, kFy = sampledata::kForgeFormY;
 static_assert(sampledata::kForgeTwoX == kFx && sampledata::kForgeTwoY == kFy, "one place for both sets");
@@ -171,6 +171,9 @@ namespace {
 int PageX(int cell) { return kFx + sampledata::BagCellX(sampledata::kForgeBagX, cell % 42 + 1) + 16; }
 int PageY(int cell) { return kFy + sampledata::BagCellY(sampledata::kBagCellsY, cell % 42 + 1) + 16; }
 worldrun::Rgb PageCell(const worldrun::Screen& s, int cell) { return s.Mean(PageX(cell) - 16, PageY(cell) - 16, 32, 32); }
+// The item's picture alone, inside the light frame that marks the chosen
+// (last double-clicked) cell.
+worldrun::Rgb PageIcon(const worldrun::Screen& s, int cell) { return s.Mean(PageX(cell) - 12, PageY(cell) - 12, 24, 24); }
 void ShowPage(worldrun::Screen& s, int page) {
   s.Click(kFx + sampledata::kForgeBagX + 38 * (page - 1) + 18, kFy + sampledata::kBagCellsY - 22 + 9);
 }
@@ -196,6 +199,8 @@ constexpr int kRecastCell = 100;
 constexpr int kDemonSwordCell = 66;
 // The HUD's "法宝" (the bar "Main1" at (100, 536), its button at (604, -156), 46 x 14).
 constexpr int kFabaoX = 100 + 604 + 23, kFabaoY = 536 - 156 + 7;
+// The treasure windows open right of the forging forms.
+constexpr int kTx = sampledata::kTreasureX, kTy = sampledata::kTreasureY;
 
 // The demo path of the book transform, the engraving, the random exchange,
 // the recast and the attribute transfer:
@@ -314,12 +319,12 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
   // ---- The recast: the nine-star blade in, "开始": the server recasts it
   // and sends it back into its cell.
   ASSERT_TRUE(open("演示 重铸", 3)) << "the chat input";
-  const worldrun::Rgb bladeCell = PageCell(s, kRecastCell);
+  const worldrun::Rgb bladeCell = PageIcon(s, kRecastCell);
   ASSERT_TRUE(putIn(kRecastCell)) << "the blade stayed in its cell\n" << w.client->Stderr();
   s.Click(kFx + 20 + 30, kFy + 310 + 10);  // "开始"
   ASSERT_TRUE(equipmentAsked(114, gp::kWorldRecastSwordSerial)) << "no recast asked for\n" << w.client->Stderr();
   rest();
-  EXPECT_TRUE(s.WaitFor([&] { return Same(PageCell(s, kRecastCell), bladeCell); }, 10000))
+  EXPECT_TRUE(s.WaitFor([&] { return Same(PageIcon(s, kRecastCell), bladeCell); }, 10000))
       << "the recast blade is not back in its cell";
   s.Click(kCloseX, kCloseY);
   ASSERT_TRUE(w.peer.WaitForFrame(114, 4, 15000)) << w.client->Stderr();
@@ -332,7 +337,7 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
   rest();
   ASSERT_TRUE(s.WaitForFrames(10));
   ASSERT_TRUE(s.Shot());
-  const worldrun::Rgb demonCell = PageCell(s, kDemonSwordCell);
+  const worldrun::Rgb demonCell = PageIcon(s, kDemonSwordCell);
   ASSERT_TRUE(putIn(kDemonSwordCell)) << "the sword stayed in its cell\n" << w.client->Stderr();
   s.Click(kFx + 90 + 30, kFy + 310 + 10);  // "开始"
   ASSERT_TRUE(Asked<gp::AttributeTransferRequest>(w.peer, gp::ReadAttributeTransferRequest,
@@ -340,7 +345,7 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
     return r.source == gp::kWorldRecastSwordSerial && r.target == gp::kWorldDemonSwordSerial;
   })) << "no transfer asked for\n" << w.client->Stderr();
   rest();
-  EXPECT_TRUE(s.WaitFor([&] { return Same(PageCell(s, kDemonSwordCell), demonCell); }, 10000))
+  EXPECT_TRUE(s.WaitFor([&] { return Same(PageIcon(s, kDemonSwordCell), demonCell); }, 10000))
       << "the sword is not back in its cell";
   s.Click(kCloseX, kCloseY);
   ASSERT_TRUE(w.peer.WaitForFrame(115, 4, 15000)) << w.client->Stderr();
@@ -349,32 +354,34 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
   // the row selected, "升级" asks the server (65/114), whose answer takes
   // the blank, and the button goes with it.
   s.Click(kFabaoX, kFabaoY);
+  // The pointer rests low in the window, off the treasure's picture and rows (a tip would cover the bars).
+  auto restTreasure = [&] { s.MoveTo(kTx + 150, kTy + 290); };
   ASSERT_TRUE(s.WaitForFrames(10));
-  s.Click(kFx + 10 + 70 * 2 + 33, kFy + 26 + 9);
+  s.Click(kTx + 10 + 70 * 2 + 33, kTy + 26 + 9);
   ASSERT_TRUE(s.WaitForFrames(10));
-  s.Click(kFx + 10 + 16, kFy + 50 + 16);
-  rest();
+  s.Click(kTx + 10 + 16, kTy + 50 + 16);
+  restTreasure();
   ASSERT_TRUE(s.WaitForFrames(10));
   ASSERT_TRUE(s.Shot());
-  const worldrun::Rgb upgrade = s.Mean(kFx + 320, kFy + 236, 60, 20);
-  s.Click(kFx + 320 + 30, kFy + 236 + 10);
+  const worldrun::Rgb upgrade = s.Mean(kTx + 320, kTy + 236, 60, 20);
+  s.Click(kTx + 320 + 30, kTy + 236 + 10);
   ASSERT_TRUE(w.peer.WaitUntilReceived([](const std::vector<gp::Frame>& got) {
     return std::any_of(got.begin(), got.end(), gp::IsRingUpgradeRequest);
   }, 15000)) << "no ring upgrade asked for\n" << w.client->Stderr();
-  rest();
-  EXPECT_TRUE(s.WaitFor([&] { return !Same(s.Mean(kFx + 320, kFy + 236, 60, 20), upgrade); }, 10000))
+  restTreasure();
+  EXPECT_TRUE(s.WaitFor([&] { return !Same(s.Mean(kTx + 320, kTy + 236, 60, 20), upgrade); }, 10000))
       << "the upgrade button stayed without a ring blank";
 
   // ---- A treasure service: the first tab, "凝炼" and OK in its question:
   // the server restores the worn treasure's spirit (73/89), whose bar fills.
-  s.Click(kFx + 10 + 33, kFy + 26 + 9);
-  rest();
+  s.Click(kTx + 10 + 33, kTy + 26 + 9);
+  restTreasure();
   ASSERT_TRUE(s.WaitForFrames(10));
   ASSERT_TRUE(s.Shot());
-  const worldrun::Rgb spiritEnd = s.Mean(kFx + 10 + 132, kFy + 150, 26, 8);
+  const worldrun::Rgb spiritEnd = s.Mean(kTx + 10 + 132, kTy + 150, 26, 8);
   bool asked = false;
   for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
-    s.Click(kFx + 10 + 52 + 24, kFy + 230 + 10);
+    s.Click(kTx + 10 + 52 + 24, kTy + 230 + 10);
     s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 5000);  // the question
     s.Click(250 + 51 + 40, 230 + 100 + 9);
     asked = Asked<gp::TreasureServiceRequest>(w.peer, gp::ReadTreasureServiceRequest,
@@ -383,8 +390,8 @@ TEST(ForgePets, TheDemosTreasureServicesTakeTheirItemsAndHearTheAnswer) {
     }, 5000);
   }
   ASSERT_TRUE(asked) << "no spirit restore asked for\n" << w.client->Stderr();
-  rest();
-  EXPECT_TRUE(s.WaitFor([&] { return !Same(s.Mean(kFx + 10 + 132, kFy + 150, 26, 8), spiritEnd); }, 10000))
+  restTreasure();
+  EXPECT_TRUE(s.WaitFor([&] { return !Same(s.Mean(kTx + 10 + 132, kTy + 150, 26, 8), spiritEnd); }, 10000))
       << "the spirit bar did not fill";
 }
 
