@@ -194,7 +194,7 @@ int64_t ClientMoney(worldrun::WorldRun& w) {
 constexpr int kMsgOkX = 250 + 51 + 40, kMsgOkY = 230 + 100 + 9;
 constexpr int kCountOkX = 250 + 60 + 40, kCountOkY = 230 + 100 + 10;
 
-// Purchases and stakes one after another, each answered as the Parts'
+// Purchases and stakes one after another, each answered as the game's
 // server answers: the money the client shows afterwards (read through the
 // arena's cap) is the money the server counts. The world's money at entry
 // is 12345. One client start for all: the purchases take some two minutes.

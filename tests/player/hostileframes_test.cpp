@@ -187,7 +187,8 @@ TEST_F(HostileFrames, ABurstInOneWriteIsTakenOverSeveralFramesInTheOrderReceived
   }
   ASSERT_TRUE(peer_.SendRaw(burst));
   // The whole burst waits in the client before the first frame takes any.
-  for (int i = 0; i < 5000 && g_tcpClient->getPacketCount() < total; ++i) usleep(1000);
+  // (No frame runs while waiting: the step does nothing.)
+  ASSERT_TRUE(FrameUntil([&] { return g_tcpClient->getPacketCount() >= total; }, 5000, [] {}));
   ASSERT_EQ(g_tcpClient->getPacketCount(), total);
 
   int frames = 0;
