@@ -25,7 +25,7 @@
 
 namespace {
 
-std::vector<uint8_t> FrameOf(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body) {
+std::vector<uint8_t> HolderFrameOf(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body) {
   std::vector<uint8_t> f(kFrameHeaderSize + body.size());
   PutU16(f.data(), 0x1234);
   PutU16(f.data() + 2, static_cast<uint16_t>(body.size()));
@@ -50,7 +50,7 @@ class HolderStage : public testsupport::GameHarness {
   }
   void** Slots() { return g_character->npcMenus; }
   bool Offer(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> f = FrameOf(main, sub, body);
+    std::vector<uint8_t> f = HolderFrameOf(main, sub, body);
     return NpcMenuHolder::OnPacket(Slots(), f.data(), f.size());
   }
   QuestDialog* Dialog() { return static_cast<QuestDialog*>(Slots()[NpcMenuHolder::kDialogSlot]); }

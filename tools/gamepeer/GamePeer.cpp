@@ -282,12 +282,11 @@ static void RecordSentFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t
 
 bool GamePeer::SendFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble) {
   RecordSentFrame(main, sub, body);
+  book_.Observe(main, sub, body);
   return SendRaw(BuildFrame(main, sub, body, key_.load(), scramble, scramble ? 0x5A5A : 0));
 }
 
 bool GamePeer::Send(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble) {
-  if (main == 73 && sub == 5 && body.size() >= 4)
-    money_ = static_cast<int32_t>(body[0] | body[1] << 8 | body[2] << 16 | static_cast<uint32_t>(body[3]) << 24);
   const uint32_t hero = stanceHero_.load();
   if (!hero) return SendFrame(main, sub, body, scramble);
   std::lock_guard<std::mutex> g(stanceLock_);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/ReactiveRules.h"
 
 namespace gamepeer {
@@ -142,7 +143,11 @@ class GamePeer {
   // The hero's money as this peer last sent it (73/5); -1 before the first.
   // A scene that sells or charges takes its price from here, so the money
   // follows every purchase whichever scene set it last.
-  int32_t money() const { return money_.load(); }
+  int32_t money() const { return book_.money(); }
+  // The hero as this peer has told the client (HeroBook.h): every frame
+  // sent goes through it.
+  HeroBook& book() { return book_; }
+  const HeroBook& book() const { return book_; }
 
  private:
   void AcceptLoop();
@@ -186,7 +191,7 @@ class GamePeer {
   std::mutex stanceLock_;            // keeps a stance and its message together
   std::atomic<uint32_t> stanceHero_{0};
   std::atomic<bool> endStanceOnClose_{false};
-  std::atomic<int32_t> money_{-1};
+  HeroBook book_;
   uint8_t heroState_ = 0;  // under stanceLock_
   static constexpr uint8_t kDeadState = 6;
 };

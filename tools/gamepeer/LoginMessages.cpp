@@ -120,6 +120,9 @@ WorldPeer::WorldPeer(GamePeer* peer) : peer_(peer), players_(peer), chat_(peer) 
 void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
   for (const CharacterRecord& c : account.characters) {
     if (c.id != characterId) continue;
+    // The book is this character's from here on; its pets are its own (the
+    // client keeps the last character's over the character list).
+    peer_->book().Enter(c.id);
     BaseRecord r;
     r.characterId = c.id;
     r.name = c.name;
@@ -130,6 +133,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     MapChange m;
     m.mapIndex = 1, m.x = 1200, m.y = 900, m.region = 1;
     peer_->Send(64, 18, MapChangeBody(m));
+    peer_->Send(78, 49, {});
     std::printf("base record and map 1 at (1200, 900) sent\n");
     heroId_ = c.id;
     heroName_ = c.name;
@@ -144,6 +148,8 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     moves_.Enter(1);
     casts_.Enter(peer_, c.id);
     creatures_.Enter(peer_);
+    // The hero's bars as a whole (the items' message then lowers the HP).
+    peer_->Send(64, 12, Vitals(c.id, 100, 100, 100, 100));
     SendWorldItems(peer_, c.id);
     fight_.Enter(c.id, 40, 12345);  // the HP and money SendWorldItems sent
     players_.heroDetails = [this](PlayerDetails& d) {
@@ -318,6 +324,7 @@ void WorldPeer::Run(const volatile bool* stop) {
         std::fflush(stdout);
         if (std::string word = npcs_.TakeChatWord(); !word.empty()) todo.push_back(ChatRequestFrame(word));
       }
+      handled_ = seen_ + 1;
     }
     creatures_.Tick(peer_);
     fight_.Tick(peer_, &creatures_);

@@ -1,6 +1,7 @@
 // The login family as the server speaks it: named messages with named
 // fields, built into frame bodies and read from the client's frames.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -98,6 +99,11 @@ class WorldPeer {
   void PlayAnnouncements() { announce_ = true; }
   // Serves until *stop is set; prints what it does to standard output.
   void Run(const volatile bool* stop);
+  // Takes the peer's current connection as greeted under the peer's key
+  // (an in-process client that set the key itself); call before Run.
+  void AdoptConnection() { greeted_ = peer_->connectionCount(); }
+  // How many of the client's frames have been answered so far.
+  size_t handled() const { return handled_.load(); }
 
  private:
   // The character's base record (64/6), then map 1 at (1200, 900) (64/18).
@@ -117,6 +123,7 @@ class WorldPeer {
   uint8_t locks_[4] = {};
   uint32_t queuePlace_ = 0;
   size_t seen_ = 0;
+  std::atomic<size_t> handled_{0};
   CreatureScene creatures_;
   int greeted_ = -1;  // the connection number greeted last
   PlayerWorld players_;

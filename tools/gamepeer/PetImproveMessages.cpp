@@ -126,6 +126,13 @@ void PetImproveScene::Give(GamePeer* peer, uint32_t heroId) {
   std::printf("pet improvement given: %zu pets, %zu in the bank\n", pets_.size(), bank_.size());
 }
 
+bool PetImproveScene::Carried(GamePeer* peer) const {
+  const std::set<uint32_t> carried = peer->book().pets();
+  for (const PetRecord& r : pets_)
+    if (carried.count(r.id)) return true;
+  return false;
+}
+
 bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   ChatRequest chat;
   if (ReadChatRequest(f, &chat)) {
@@ -133,10 +140,10 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       Give(peer, heroId);
     } else if (chat.text.find("演示 宠物仓库") != std::string::npos) {
       // The bank holds pets and the hero carries some to put in it.
-      if (pets_.empty()) Give(peer, heroId);
+      if (!Carried(peer)) Give(peer, heroId);
       peer->Send(78, 46, {});
     } else if (chat.text.find("演示 随从") != std::string::npos) {
-      if (pets_.empty()) Give(peer, heroId);
+      if (!Carried(peer)) Give(peer, heroId);
       peer->Send(79, 0, {2});
       reviveOpen_ = true;
     } else if (chat.text.find("演示 宠物绑定") != std::string::npos) {

@@ -45,6 +45,8 @@ class PetImproveScene {
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
 
  private:
+  // Whether the hero carries any of this scene's pets (another character entered since: no).
+  bool Carried(GamePeer* peer) const;
   PetRecord* Find(uint32_t id);
   void Update(GamePeer* peer, const PetRecord& r);
   void Remove(GamePeer* peer, uint32_t id);

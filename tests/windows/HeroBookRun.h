@@ -1,0 +1,80 @@
+// The in-game stage in process against the sample world's server itself
+// (WorldPeer on the harness's connection): the test logs in and enters as
+// the client does, sends the requests the windows send, and reads back both
+// what the client holds of the hero and what the server's book of the hero
+// holds. The book check's steps are grouped by the scenes that answer them;
+// each group lives in its own file and returns its steps.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/GameHarness.h"
+#include "tools/gamepeer/LoginMessages.h"
+
+namespace herobook {
+
+// What the hero holds, as one side sees it: money, ingots, HP and MP, the
+// bag's counts by template, the carried pets and the offline time.
+struct Held {
+  int32_t money = -1;
+  int32_t gold = 0, silver = 0;
+  int32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0;
+  std::map<uint32_t, int> bag;  // template -> count
+  std::set<uint32_t> pets;
+  int64_t offline = -1;  // -1: the side has no offline window
+};
+std::string Describe(const Held& h);
+
+class WorldStage : public testsupport::GameHarness {
+ public:
+  void TearDown() override;
+  // The sample world serves the connection the harness opened.
+  void StartWorld();
+  // The login as the client sends it (account "demo"), then the entry of
+  // that character; true once the client stands on the map with the
+  // entry's messages taken.
+  bool Enter(uint32_t characterId);
+  // Back to the character list (64/64), as the game menu's exit does.
+  bool BackToCharacters();
+  // A request as the client sends it; returns once the world has answered
+  // it and the client has taken every answer.
+  bool Request(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body);
+  // A chat line (68/1, the world channel), as the chat box sends it.
+  bool Say(const std::string& text);
+  // Lets the world's timers run (its own clock is the real one) until the
+  // condition holds, the client taking what they send.
+  bool Until(const std::function<bool()>& cond, int ms = 4000);
+
+  Held ClientHeld();
+  Held BookHeld();
+  const gamepeer::HeroBook& book() { return peer_.book(); }
+  gamepeer::GamePeer& peer() { return peer_; }
+
+  gamepeer::WorldPeer world_{&peer_};
+  volatile bool stop_ = false;
+  std::thread server_;
+  bool loggedIn_ = false;
+};
+
+// One request of a demonstration that changes the book.
+struct Step {
+  std::string name;
+  // Plays it (say the demonstration's words, send the request).
+  std::function<bool(WorldStage&)> play;
+  // What the change must be, the book before and after it: empty when
+  // right, otherwise what is wrong.
+  std::function<std::string(const Held& before, const Held& after)> change;
+};
+
+// The groups, each in its own file.
+std::vector<Step> PetSteps();
+std::vector<Step> CommerceSteps();
+std::vector<Step> RewardSteps();
+
+}  // namespace herobook

@@ -1,0 +1,74 @@
+// The book check's pet steps: another character's pets, a release, the
+// pet bank both ways.
+#include "tests/windows/HeroBookRun.h"
+
+namespace herobook {
+
+namespace {
+std::vector<uint8_t> U32Body(uint32_t v) {
+  std::vector<uint8_t> b(4);
+  PutU32(b.data(), v);
+  return b;
+}
+std::string Expect(bool ok, const std::string& what) { return ok ? std::string() : what; }
+// The first pet the hero carries; 0 when none.
+uint32_t FirstPet(WorldStage& w) {
+  const std::set<uint32_t> pets = w.book().pets();
+  return pets.empty() ? 0 : *pets.begin();
+}
+}  // namespace
+
+std::vector<Step> PetSteps() {
+  std::vector<Step> steps;
+  // The tamer's pets are his: 勇者 enters without them.
+  steps.push_back({"the tamer's pets stay with the tamer",
+                   [](WorldStage& w) {
+                     return w.BackToCharacters() && w.Enter(10) && w.Say("演示 宠物强化") && !w.book().pets().empty() &&
+                            w.BackToCharacters() && w.Enter(7);
+                   },
+                   [](const Held&, const Held& after) { return Expect(after.pets.empty(), "勇者 carries pets"); }});
+  steps.push_back({"the tamer enters again and asks for his pets",
+                   [](WorldStage& w) { return w.BackToCharacters() && w.Enter(10) && w.Say("演示 宠物仓库"); },
+                   [](const Held&, const Held& after) { return Expect(after.pets.size() == 5, "not five pets"); }});
+  // A pet into the bank and back (78/45 both ways): the carried list follows.
+  steps.push_back({"a pet goes into the bank",
+                   [](WorldStage& w) {
+                     const uint32_t id = FirstPet(w);
+                     std::vector<uint8_t> b = U32Body(id);
+                     b.insert(b.end(), {0, 1, 0, 0, 0, 0});
+                     return id && w.Request(78, 45, b) && !w.book().pets().count(id) && w.book().banked().count(id);
+                   },
+                   [](const Held& before, const Held& after) {
+                     return Expect(after.pets.size() + 1 == before.pets.size(), "the carried pets did not lose one");
+                   }});
+  steps.push_back({"a pet comes out of the bank",
+                   [](WorldStage& w) {
+                     const std::set<uint32_t> bank = w.book().banked();
+                     if (bank.empty()) return false;
+                     std::vector<uint8_t> b = U32Body(*bank.begin());
+                     b.insert(b.end(), {1, 0, 0, 0, 0, 0});
+                     return w.Request(78, 45, b);
+                   },
+                   [](const Held& before, const Held& after) {
+                     return Expect(after.pets.size() == before.pets.size() + 1, "no pet came out");
+                   }});
+  // "演示 宠物" gives the hero the pet window's three pets; one is released.
+  steps.push_back({"the pet demonstration's pets", [](WorldStage& w) { return w.Say("演示 宠物"); },
+                   [](const Held& before, const Held& after) {
+                     return Expect(after.pets.size() > before.pets.size(), "no pets given");
+                   }});
+  steps.push_back({"a pet is released",
+                   [](WorldStage& w) {
+                     const uint32_t id = *w.book().pets().rbegin();
+                     return w.Request(78, 25, U32Body(id)) && !w.book().pets().count(id);
+                   },
+                   [](const Held& before, const Held& after) {
+                     return Expect(after.pets.size() + 1 == before.pets.size(), "no pet left");
+                   }});
+  // Back to 勇者 for the steps that follow.
+  steps.push_back({"勇者 enters again", [](WorldStage& w) { return w.BackToCharacters() && w.Enter(7); },
+                   [](const Held&, const Held& after) { return Expect(after.pets.empty(), "勇者 carries pets"); }});
+  return steps;
+}
+
+}  // namespace herobook

@@ -1,0 +1,169 @@
+// The sample world keeps one book of the hero: every request of its
+// demonstrations that changes the hero (money, ingots, bag items and
+// counts, pets, HP and MP, offline time) changes the book as the game's
+// server would, and the client, told by the messages that server sends,
+// holds afterwards what the book holds. One client and one world for all the
+// steps: each step's change is checked on the book, then the client's
+// record against the book.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "client/src/net/TCPClient.h"
+#include "client/src/player/ClientItemBase.h"
+#include "client/src/player/ItemList.h"
+#include "client/src/player/ItemTemplate.h"
+#include "client/src/windows/activities/LixianjingyanMenu.h"
+#include "client/src/windows/chat/TeamMenu.h"
+#include "client/src/windows/pets/SlaveCommon.h"
+#include "client/src/windows/pets/SlaveRecord.h"
+#include "tests/windows/HeroBookRun.h"
+#include "tools/gamepeer/DemoRequests.h"
+
+namespace herobook {
+
+namespace gp = gamepeer;
+
+std::string Describe(const Held& h) {
+  std::ostringstream o;
+  o << "money " << h.money << ", ingots " << h.gold << "/" << h.silver << ", HP " << h.hp << "/" << h.maxHp << ", MP "
+    << h.mp << "/" << h.maxMp << ", offline " << h.offline << ", bag {";
+  for (const auto& [t, n] : h.bag) o << " " << t << "x" << n;
+  o << " }, pets {";
+  for (uint32_t id : h.pets) o << " " << id;
+  o << " }";
+  return o.str();
+}
+
+void WorldStage::TearDown() {
+  stop_ = true;
+  if (server_.joinable()) server_.join();
+  GameHarness::TearDown();
+  ItemTemplateTable::Free(g_itemTemplates);
+  g_itemTemplates = nullptr;
+}
+
+void WorldStage::StartWorld() {
+  g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt");
+  ASSERT_NE(g_itemTemplates, nullptr);
+  for (const gp::WorldPeer::Account& a : gp::SampleAccounts()) world_.AddAccount(a);
+  world_.PlayAnnouncements();
+  world_.AdoptConnection();
+  server_ = std::thread([this] { world_.Run(&stop_); });
+}
+
+bool WorldStage::Request(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body) {
+  if (body.size() + kFrameHeaderSize > kSendBufferSize) return false;
+  uint8_t frame[kSendBufferSize] = {};
+  WriteFrameHeader(frame, static_cast<uint16_t>(body.size()), main, sub);
+  if (!body.empty()) std::memcpy(frame + kFrameHeaderSize, body.data(), body.size());
+  const size_t before = peer_.Received().size();
+  if (!g_tcpClient->sendPacket(frame, true, true) || !g_tcpClient->flush()) return false;
+  // Answered: the world has gone past the request (its answers are sent by
+  // then), and a mark sent after them has come back through the client.
+  const bool answered = FrameUntil([&] {
+    const size_t got = peer_.Received().size();
+    return got > before && world_.handled() >= got;
+  }, 8000);
+  return answered && Settle();
+}
+
+bool WorldStage::Say(const std::string& text) {
+  const gp::Frame f = gp::ChatRequestFrame(text);
+  return Request(f.main, f.sub, f.body);
+}
+
+bool WorldStage::Until(const std::function<bool()>& cond, int ms) {
+  return FrameUntil(cond, ms) && Settle();
+}
+
+bool WorldStage::Enter(uint32_t characterId) {
+  if (!loggedIn_) {
+    std::vector<uint8_t> login(95, 0);
+    std::memcpy(login.data(), "demo", 4);
+    std::memcpy(login.data() + 50, "demo1234", 8);
+    PutU32(login.data() + 70, kProtocolConstant);
+    PutU32(login.data() + 86, 0xFFFFFFFFu);
+    if (!Request(1, 1, login)) return false;
+    loggedIn_ = true;
+  }
+  std::vector<uint8_t> enter(9, 0);
+  PutU32(enter.data(), 1001);
+  PutU32(enter.data() + 4, characterId);
+  if (!Request(64, 0, enter)) return false;
+  return g_character->id == characterId && GameStage::CurrentMap() != nullptr && book().heroId() == characterId;
+}
+
+bool WorldStage::BackToCharacters() { return Request(64, 64, {}); }
+
+Held WorldStage::ClientHeld() {
+  Held h;
+  Character* c = g_character;
+  if (c->bag) {
+    h.money = c->bag->m_money;
+    for (Item* i = c->bag->First(); i; i = c->bag->Next())
+      if (i->m_place == 245) h.bag[i->m_templateId] += i->m_count;
+  }
+  h.gold = c->goldIngots, h.silver = c->silverIngots;
+  h.hp = c->vitals[1], h.maxHp = c->vitals[2], h.mp = c->vitals[3], h.maxMp = c->vitals[4];
+  // The team's own row shows the hero's bars: it must not hold others.
+  if (const TeamMember* own = TeamMenu::FindMember(c->id)) {
+    if (own->hp != h.hp || own->mp != h.mp) h.hp = own->hp, h.mp = own->mp;
+  }
+  for (int i = 0; i < SlaveCount(); ++i)
+    if (const SlaveRecord* s = SlaveAt(i)) h.pets.insert(s->Id());
+  if (g_mainMenu && g_mainMenu->lixianjingyanMenu) h.offline = g_mainMenu->lixianjingyanMenu->offlineSeconds;
+  return h;
+}
+
+Held WorldStage::BookHeld() {
+  Held h;
+  const gp::HeroBook& b = book();
+  h.money = b.money();
+  const gp::HeroBook::Ingots in = b.ingots();
+  h.gold = in.gold, h.silver = in.silver;
+  const gp::HeroBook::Vitals v = b.vitals();
+  h.hp = v.hp, h.maxHp = v.maxHp, h.mp = v.mp, h.maxMp = v.maxMp;
+  for (const auto& [serial, item] : b.items())
+    if (item.place == 245) h.bag[item.templateId] += item.count;
+  h.pets = b.pets();
+  h.offline = b.offlineSeconds();
+  return h;
+}
+
+namespace {
+
+class HeroBookCheck : public WorldStage {};
+
+// What the client holds, for what the book knows of: a value the server has
+// not told yet (HP before any vitals, the offline time without the window)
+// is left out on both sides.
+std::string Difference(Held client, Held book) {
+  if (client.offline < 0) book.offline = -1;
+  if (book.maxHp == 0) client.maxHp = 0;
+  if (book.maxMp == 0) client.maxMp = 0;
+  const std::string c = Describe(client), b = Describe(book);
+  return c == b ? std::string() : "client: " + c + "\n  book: " + b;
+}
+
+TEST_F(HeroBookCheck, EveryRequestThatChangesTheHeroReachesTheClientAsTheBookHoldsIt) {
+  StartWorld();
+  ASSERT_TRUE(Enter(7)) << "勇者 did not enter";
+  ASSERT_EQ(Difference(ClientHeld(), BookHeld()), "") << "at the entry";
+  std::vector<Step> steps;
+  for (auto group : {PetSteps, CommerceSteps, RewardSteps})
+    for (Step& s : group()) steps.push_back(std::move(s));
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const Held before = BookHeld();
+    ASSERT_TRUE(s.play(*this)) << s.name << ": not played";
+    const Held after = BookHeld();
+    EXPECT_EQ(s.change(before, after), "") << s.name << "\n  before: " << Describe(before)
+                                           << "\n  after: " << Describe(after);
+    EXPECT_EQ(Difference(ClientHeld(), after), "") << s.name;
+  }
+}
+
+}  // namespace
+}  // namespace herobook

@@ -1,0 +1,240 @@
+#include "tools/gamepeer/HeroBook.h"
+
+#include <algorithm>
+
+#include "client/src/net/protocol.h"
+#include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/ItemMessages.h"
+
+namespace gamepeer {
+
+namespace {
+constexpr size_t kItemRecordSize = 43;
+constexpr uint8_t kBagPlace = 245;
+bool Carried(uint8_t place) { return place == kBagPlace || (place >= 1 && place <= 14); }
+}  // namespace
+
+void HeroBook::Enter(uint32_t heroId) {
+  std::lock_guard<std::mutex> g(lock_);
+  heroId_ = heroId;
+  money_ = -1;
+  ingots_ = {};
+  vitals_ = {};
+  items_.clear();
+  pets_.clear();
+  banked_.clear();
+  offline_ = obtainable_ = 0;
+}
+
+void HeroBook::FileRecord(const uint8_t* r) {
+  const uint32_t serial = GetU32(r);
+  const uint8_t place = r[4];
+  if (!Carried(place)) {
+    items_.erase(serial);
+    return;
+  }
+  items_[serial] = Item{GetU32(r + 5), GetU16(r + 17), place, GetU16(r + 31)};
+}
+
+void HeroBook::Observe(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body) {
+  const uint8_t* b = body.data();
+  const size_t n = body.size();
+  std::lock_guard<std::mutex> g(lock_);
+  if (main == 73) {
+    switch (sub) {
+      case 1:
+        if (n >= 1)
+          for (size_t i = 0, at = 1; i < b[0] && at + kItemRecordSize <= n; ++i, at += kItemRecordSize) FileRecord(b + at);
+        break;
+      case 3:
+        if (n >= 4) items_.erase(GetU32(b));
+        break;
+      case 4:
+        if (n >= kItemRecordSize) FileRecord(b);
+        break;
+      case 5:
+        if (n >= 4) money_ = static_cast<int32_t>(GetU32(b));
+        break;
+      case 7:
+        if (n >= 6)
+          if (auto it = items_.find(GetU32(b)); it != items_.end()) {
+            if (Carried(b[5]))
+              it->second.place = b[5];
+            else
+              items_.erase(it);
+          }
+        break;
+      case 26:
+        if (n >= 6)
+          if (auto it = items_.find(GetU32(b)); it != items_.end()) it->second.count = GetU16(b + 4);
+        break;
+      default: break;
+    }
+  } else if (main == 64) {
+    const bool own = n >= 4 && GetU32(b) == heroId_;
+    if (sub == 12 && own && n >= 20) {
+      vitals_ = {static_cast<int32_t>(GetU32(b + 4)), static_cast<int32_t>(GetU32(b + 8)),
+                 static_cast<int32_t>(GetU32(b + 12)), static_cast<int32_t>(GetU32(b + 16))};
+    } else if ((sub == 13 || sub == 14) && own && n >= 8) {
+      (sub == 13 ? vitals_.hp : vitals_.mp) = static_cast<int32_t>(GetU32(b + 4));
+    } else if (sub == 31 && n >= 20) {
+      ingots_ = {static_cast<int32_t>(GetU32(b)), static_cast<int32_t>(GetU32(b + 4)),
+                 static_cast<int32_t>(GetU32(b + 8)), static_cast<int32_t>(GetU32(b + 12)),
+                 static_cast<int32_t>(GetU32(b + 16))};
+    } else if (sub == 122 && n >= 8) {
+      offline_ = GetU32(b), obtainable_ = GetU32(b + 4);
+    }
+  } else if (main == 65 && sub == 3 && n >= 20 && GetU32(b) == heroId_) {
+    // The hero's own details carry its bars too (HP, MP, then the maxima).
+    vitals_ = {static_cast<int32_t>(GetU32(b + 4)), static_cast<int32_t>(GetU32(b + 12)),
+               static_cast<int32_t>(GetU32(b + 8)), static_cast<int32_t>(GetU32(b + 16))};
+  } else if (main == 78) {
+    if (sub == 23 && n >= 9) {
+      const uint32_t id = GetU32(b + 5);
+      (b[0] == 1 ? banked_ : pets_).insert(id);
+      (b[0] == 1 ? pets_ : banked_).erase(id);
+    } else if (sub == 25 && n >= 4) {
+      pets_.erase(GetU32(b));
+    } else if (sub == 45 && n >= 10) {
+      (b[4] == 1 ? banked_ : pets_).erase(GetU32(b));
+      (b[5] == 1 ? banked_ : pets_).insert(GetU32(b + 6));
+    } else if (sub == 49) {
+      pets_.clear();
+    }
+  }
+}
+
+uint32_t HeroBook::heroId() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return heroId_;
+}
+int32_t HeroBook::money() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return money_;
+}
+HeroBook::Ingots HeroBook::ingots() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return ingots_;
+}
+HeroBook::Vitals HeroBook::vitals() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return vitals_;
+}
+std::map<uint32_t, HeroBook::Item> HeroBook::items() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return items_;
+}
+int HeroBook::CountOf(uint32_t templateId) const {
+  std::lock_guard<std::mutex> g(lock_);
+  int count = 0;
+  for (const auto& [serial, item] : items_)
+    if (item.templateId == templateId && item.place == kBagPlace) count += item.count;
+  return count;
+}
+uint32_t HeroBook::FindItem(uint32_t templateId) const {
+  std::lock_guard<std::mutex> g(lock_);
+  for (const auto& [serial, item] : items_)
+    if (item.templateId == templateId && item.place == kBagPlace) return serial;
+  return 0;
+}
+bool HeroBook::HasItem(uint32_t serial) const {
+  std::lock_guard<std::mutex> g(lock_);
+  return items_.count(serial) != 0;
+}
+std::set<uint32_t> HeroBook::pets() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return pets_;
+}
+std::set<uint32_t> HeroBook::banked() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return banked_;
+}
+uint32_t HeroBook::offlineSeconds() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return offline_;
+}
+uint32_t HeroBook::offlineObtainable() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return obtainable_;
+}
+
+void HeroBook::AddMoney(GamePeer* peer, int64_t delta) {
+  const int64_t now = std::max<int32_t>(peer->book().money(), 0) + delta;
+  std::vector<uint8_t> b;
+  body::I32(&b, static_cast<int32_t>(std::clamp<int64_t>(now, 0, INT32_MAX)));
+  peer->Send(73, 5, b);
+}
+
+namespace {
+void SendIngots(GamePeer* peer, const HeroBook::Ingots& v) {
+  std::vector<uint8_t> b;
+  for (int32_t x : {v.gold, v.silver, v.paid, v.target, v.firstCharge}) body::I32(&b, x);
+  peer->Send(64, 31, b);
+}
+}  // namespace
+
+void HeroBook::SetIngots(GamePeer* peer, int32_t gold, int32_t silver) {
+  Ingots v = peer->book().ingots();
+  v.gold = gold, v.silver = silver;
+  SendIngots(peer, v);
+}
+
+void HeroBook::SetPayment(GamePeer* peer, int32_t paid, int32_t target, int32_t firstCharge) {
+  Ingots v = peer->book().ingots();
+  v.paid = paid, v.target = target, v.firstCharge = firstCharge;
+  SendIngots(peer, v);
+}
+
+void HeroBook::TakeItem(GamePeer* peer, uint32_t serial, int n) {
+  const std::map<uint32_t, Item> items = peer->book().items();
+  auto it = items.find(serial);
+  if (it == items.end() || n <= 0) return;
+  std::vector<uint8_t> b;
+  body::U32(&b, serial);
+  if (it->second.count > n) {
+    body::U16(&b, static_cast<uint16_t>(it->second.count - n));
+    peer->Send(73, 26, b);
+  } else {
+    peer->Send(73, 3, b);
+  }
+}
+
+bool HeroBook::TakeTemplate(GamePeer* peer, uint32_t templateId, int n) {
+  if (peer->book().CountOf(templateId) < n) return false;
+  while (n > 0) {
+    const uint32_t serial = peer->book().FindItem(templateId);
+    const int here = peer->book().items()[serial].count;
+    TakeItem(peer, serial, std::min(n, here));
+    n -= here;
+  }
+  return true;
+}
+
+void HeroBook::GiveTemplate(GamePeer* peer, uint32_t templateId, int n, uint32_t newSerial) {
+  if (n <= 0) return;
+  if (const uint32_t serial = peer->book().FindItem(templateId)) {
+    std::vector<uint8_t> b;
+    body::U32(&b, serial);
+    body::U16(&b, static_cast<uint16_t>(std::min(peer->book().items()[serial].count + n, 0xFFFF)));
+    peer->Send(73, 26, b);
+    return;
+  }
+  std::set<uint16_t> taken;
+  for (const auto& [serial, item] : peer->book().items())
+    if (item.place == kBagPlace) taken.insert(item.cell);
+  WireItem w;
+  while (taken.count(w.cell)) ++w.cell;
+  w.serial = newSerial, w.templateId = templateId;
+  w.count = static_cast<uint16_t>(std::min(n, 0xFFFF));
+  peer->Send(73, 4, WireItemBytes(w));
+}
+
+void HeroBook::SetOffline(GamePeer* peer, uint32_t seconds, uint32_t obtainable) {
+  std::vector<uint8_t> b;
+  body::U32(&b, seconds);
+  body::U32(&b, obtainable);
+  peer->Send(64, 122, b);
+}
+
+}  // namespace gamepeer

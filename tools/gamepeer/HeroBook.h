@@ -1,0 +1,87 @@
+// The sample world's one book of the hero in the world: money, ingots, the
+// items carried (bag and worn) with their counts, the pets, HP and MP and
+// the offline time. Every frame the peer sends passes through Observe, so
+// the book holds exactly what the client has been told; a scene that
+// changes the hero does it by the calls below, each of which sends the
+// message the game's server sends for that change. A scene reads prices,
+// counts and pets from here, never from a copy of its own.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace gamepeer {
+
+class GamePeer;
+
+class HeroBook {
+ public:
+  struct Item {
+    uint32_t templateId = 0;
+    uint16_t count = 0;
+    uint8_t place = 0;  // 1..14 worn, 245 bag
+    uint16_t cell = 0;
+  };
+  // The five values of 64/31: gold and silver ingots, then the payment's
+  // accumulated amount, its target index and the first charge's state.
+  struct Ingots {
+    int32_t gold = 0, silver = 0, paid = 0, target = 0, firstCharge = 0;
+  };
+  struct Vitals {
+    int32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0;
+  };
+
+  // A character enters: its book starts empty (what the entry sends fills it).
+  void Enter(uint32_t heroId);
+  // Files what the frame tells the client about the hero.
+  void Observe(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body);
+
+  uint32_t heroId() const;
+  // -1 before the first 73/5.
+  int32_t money() const;
+  Ingots ingots() const;
+  Vitals vitals() const;
+  std::map<uint32_t, Item> items() const;  // by serial
+  // How many of that template the hero carries in the bag (stacks added up).
+  int CountOf(uint32_t templateId) const;
+  // The serial of the first bag stack of that template; 0 when none.
+  uint32_t FindItem(uint32_t templateId) const;
+  bool HasItem(uint32_t serial) const;
+  std::set<uint32_t> pets() const;     // carried
+  std::set<uint32_t> banked() const;   // in the pet bank
+  uint32_t offlineSeconds() const;
+  uint32_t offlineObtainable() const;
+
+  // The changes, each sent as the server sends it (through peer->Send, so
+  // the book files them on the way out).
+  // 73/5: the money by that amount (negative: a charge).
+  static void AddMoney(GamePeer* peer, int64_t delta);
+  // 64/31 with the other three values as they stand.
+  static void SetIngots(GamePeer* peer, int32_t gold, int32_t silver);
+  static void SetPayment(GamePeer* peer, int32_t paid, int32_t target, int32_t firstCharge);
+  // Takes n of a bag stack: 73/26 with what is left, or 73/3 when none is.
+  static void TakeItem(GamePeer* peer, uint32_t serial, int n = 0x7FFF);
+  // Takes n of a template from the bag's stacks, first stack first; false
+  // (and nothing taken) when the bag holds fewer.
+  static bool TakeTemplate(GamePeer* peer, uint32_t templateId, int n);
+  // 73/26 or 73/4: n more of a template in the bag (a new stack with that
+  // serial in the bag's first free cell when the bag holds none).
+  static void GiveTemplate(GamePeer* peer, uint32_t templateId, int n, uint32_t newSerial);
+  // 64/122.
+  static void SetOffline(GamePeer* peer, uint32_t seconds, uint32_t obtainable);
+
+ private:
+  mutable std::mutex lock_;
+  uint32_t heroId_ = 0;
+  int32_t money_ = -1;
+  Ingots ingots_;
+  Vitals vitals_;
+  std::map<uint32_t, Item> items_;
+  std::set<uint32_t> pets_, banked_;
+  uint32_t offline_ = 0, obtainable_ = 0;
+  void FileRecord(const uint8_t* record);  // under lock_
+};
+
+}  // namespace gamepeer
