@@ -76,5 +76,6 @@ struct Step {
 std::vector<Step> PetSteps();
 std::vector<Step> CommerceSteps();
 std::vector<Step> RewardSteps();
+std::vector<Step> ForgeSteps();
 
 }  // namespace herobook
