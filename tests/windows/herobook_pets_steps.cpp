@@ -1,8 +1,11 @@
 // The book check's pet steps: another character's pets, a release, the
 // pet bank both ways.
 #include "tests/windows/HeroBookRun.h"
+#include "tools/gamepeer/PetMessages.h"
 
 namespace herobook {
+
+namespace gp = gamepeer;
 
 namespace {
 std::vector<uint8_t> U32Body(uint32_t v) {
@@ -57,6 +60,46 @@ std::vector<Step> PetSteps() {
                    [](const Held& before, const Held& after) {
                      return Expect(after.pets.size() > before.pets.size(), "no pets given");
                    }});
+  // The collar goes on a pet, a star stone into its slot: each leaves the bag.
+  steps.push_back({"a collar is put on a pet",
+                   [](WorldStage& w) {
+                     std::vector<uint8_t> b = U32Body(gp::PetScene::SamplePets(10)[2].id);
+                     const std::vector<uint8_t> item = U32Body(gp::kWorldPetCollarSerial);
+                     b.insert(b.end(), item.begin(), item.end());
+                     return w.Request(78, 73, b);
+                   },
+                   [](const Held& before, const Held& after) {
+                     return Expect(after.bag.count(55301) == 0 && before.bag.count(55301), "the collar stayed in the bag");
+                   }});
+  steps.push_back({"a star stone raises a slot",
+                   [](WorldStage& w) {
+                     std::vector<uint8_t> b = U32Body(gp::PetScene::SamplePets(10)[2].id);
+                     b.push_back(0);
+                     const std::vector<uint8_t> item = U32Body(gp::kWorldStarStoneSerial);
+                     b.insert(b.end(), item.begin(), item.end());
+                     return w.Request(78, 74, b);
+                   },
+                   [](const Held& before, const Held& after) {
+                     return Expect(after.bag.at(55205) + 1 == before.bag.at(55205), "no star stone was taken");
+                   }});
+  // Strengthening takes one of each material put in.
+  steps.push_back({"a pet is strengthened with two materials",
+                   [](WorldStage& w) {
+                     const uint32_t pet = (10 & 0x0FFFFFFF) | 0x20000000 | 3;  // the phoenix of the improvement scene
+                     std::vector<uint8_t> b = U32Body(pet);
+                     for (uint32_t serial : {9611u, 9612u, 0u, 0u}) {
+                       const std::vector<uint8_t> m = U32Body(serial);
+                       b.insert(b.end(), m.begin(), m.end());
+                     }
+                     b.push_back(0);
+                     return w.Request(78, 53, b);
+                   },
+                   [](const Held& before, const Held& after) {
+                     return Expect(after.bag.at(35111) + 1 == before.bag.at(35111) &&
+                                       after.bag.at(35112) + 1 == before.bag.at(35112) &&
+                                       after.bag.at(35113) == before.bag.at(35113),
+                                   "the materials were not taken one each");
+                   }});
   steps.push_back({"a pet is released",
                    [](WorldStage& w) {
                      const uint32_t id = *w.book().pets().rbegin();
@@ -68,6 +111,11 @@ std::vector<Step> PetSteps() {
   // Back to 勇者 for the steps that follow.
   steps.push_back({"勇者 enters again", [](WorldStage& w) { return w.BackToCharacters() && w.Enter(7); },
                    [](const Held&, const Held& after) { return Expect(after.pets.empty(), "勇者 carries pets"); }});
+  // The team's own row carries the hero's own bars.
+  steps.push_back({"the team demonstration", [](WorldStage& w) { return w.Say("演示 组队"); },
+                   [](const Held& before, const Held& after) {
+                     return Expect(after.hp == before.hp && after.mp == before.mp, "the team changed the hero's bars");
+                   }});
   return steps;
 }
 

@@ -173,6 +173,7 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     }
     Update(peer, *main);
     if (q.secondPet) Remove(peer, q.secondPet);
+    if (q.itemSerial) HeroBook::TakeItem(peer, q.itemSerial, 1);  // the charm the fusion used
     return true;
   }
   if (PetImproveIs(f, 136, 1) || PetImproveIs(f, 136, 2)) {
@@ -189,6 +190,9 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     PetRecord* p = Find(q.petId);
     if (p && q.attribute < 6 && p->strengthen[q.attribute] < 9) ++p->strengthen[q.attribute];
     if (p) Update(peer, *p);
+    // One of each material put in goes.
+    for (uint32_t serial : q.materials)
+      if (p && serial) HeroBook::TakeItem(peer, serial, 1);
     peer->Send(78, 55, {0});
     return true;
   }

@@ -247,11 +247,16 @@ bool PetScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       break;
     }
     case 73:
+      // The item leaves the bag for the pet's equipment.
+      if (!peer->book().HasItem(q.serial)) break;
+      HeroBook::TakeItem(peer, q.serial);
       p->equip[0] = 55301;
       Update(peer, *p);
       break;
     case 74:
-      if (q.slot <= 3) {
+      // Each step takes one star stone.
+      if (q.slot <= 3 && peer->book().HasItem(q.serial)) {
+        HeroBook::TakeItem(peer, q.serial, 1);
         p->equipStars[q.slot] = static_cast<uint8_t>(p->equipStars[q.slot] + 1);
         body::U32(&b, p->id);
         body::U8(&b, q.slot);
@@ -269,7 +274,9 @@ void PetScene::OnItemUse(GamePeer* peer, uint32_t serial) {
   for (const PetRecord& p : pets_)
     if (p.inBattle) {
       peer->Send(78, 12, PetHpBody(p.id, static_cast<uint32_t>(p.hp)));
+      HeroBook::TakeItem(peer, serial, 1);
       std::printf("pet potion: pet %u healed\n", p.id);
+      return;
     }
 }
 

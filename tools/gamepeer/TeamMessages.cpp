@@ -205,6 +205,10 @@ void SendTeamWorld(GamePeer* peer, uint32_t heroId, const std::string& heroName,
   a.id = 5101, a.name = "青衣", a.job = 2, a.level = 20, a.sex = 0;
   b.id = 5102, b.name = "铁拳", b.job = 1, b.level = 22;
   own.id = heroId, own.name = heroName, own.job = 1, own.level = 12;
+  // The hero's own row carries the hero's bars as the book holds them.
+  const HeroBook::Vitals v = peer->book().vitals();
+  own.hp = static_cast<uint32_t>(v.hp), own.maxHp = static_cast<uint32_t>(v.maxHp);
+  own.mp = static_cast<uint32_t>(v.mp), own.maxMp = static_cast<uint32_t>(v.maxMp);
   peer->Send(71, 4, TeamMemberBody(a));
   peer->Send(71, 4, TeamMemberBody(b));
   peer->Send(71, 4, TeamMemberBody(own));
