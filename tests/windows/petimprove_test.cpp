@@ -249,6 +249,44 @@ TEST_F(PetImprove, ADepositedPetLeavesThePetWindow) {
   EXPECT_EQ(SlaveCount(), 0);
 }
 
+// The formation closes the pet window by itself; the buttons that close the
+// pet page or open it again then act on what the player sees.
+TEST_F(PetImprove, PetButtonsFollowThePetWindowThatTheFormationClosed) {
+  Give(Pet(kFox, 3100, 20));
+  Form* bar = ui_->GetForm("Main1");
+  Form* pets = SlaveMenu::Main()->form();
+  CwguaMenu* gua = CwguaMenu::Instance();
+  ASSERT_TRUE(bar && pets && gua->built);
+
+  // The HUD's 宠物: the window moved, 卦象 closes it, one click brings it back at its place.
+  ClickOn(bar, "cw");
+  ASSERT_TRUE(pets->open);
+  pets->SetPosition(150, 120);
+  ClickOn(pets, "gua");
+  ASSERT_TRUE(gua->IsOpen());
+  ASSERT_FALSE(pets->open);
+  ClickOn(bar, "cw");
+  EXPECT_TRUE(pets->open) << "one click opens the closed pet window";
+  EXPECT_EQ(pets->x, 150);
+  EXPECT_EQ(pets->y, 120);
+  ClickOn(bar, "cw");
+  EXPECT_FALSE(pets->open);
+  ClickOn(gua->form, "close");
+  ASSERT_FALSE(gua->IsOpen());
+
+  // The bank's 宠物, after 卦象 closed the pet window it opened (which brings the bank back).
+  ASSERT_TRUE(Deliver(78, 46, {}));
+  CwbankMenu* bank = CwbankMenu::Instance();
+  ASSERT_TRUE(bank->IsOpen());
+  ClickOn(bank->form, "cw");
+  ASSERT_TRUE(pets->open);
+  ClickOn(pets, "gua");
+  ASSERT_FALSE(pets->open);
+  ASSERT_TRUE(bank->IsOpen());
+  ClickOn(bank->form, "cw");
+  EXPECT_TRUE(pets->open) << "the bank's button opens the pet window";
+}
+
 // ---- follower revive ----
 
 TEST_F(PetImprove, ReviveListsDeadFollowersAndAsksForTheChosenOne) {
