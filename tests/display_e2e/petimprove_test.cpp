@@ -8,7 +8,8 @@
 // Then the server's 79/0 {2} lists the dead follower and "fuhuo" with OK asks
 // 79/1 {serial}; 78/63 opens the binding window on seven days, and "start"
 // binds the chosen pet (78/63 {id, 3}) after five seconds; the pet window's
-// "gua" opens the formation, where two pets and "kai" send 136/1 {main, second};
+// "gua" opens the formation, where two pets and "kai" send 136/1 {main, second},
+// and the pet window it closed comes back with one click on the HUD's 宠物;
 // at level 51 (the page tabs show) the server opens strengthening (78/51),
 // whose four materials and "start" send the 21-byte 78/53 after three
 // seconds, and its tab leads to rebirth, where the dead phoenix is asked for (78/60)
@@ -202,6 +203,16 @@ TEST(PetImprove, TheBankDepositsOnTheServersWordAndFusionSendsItsRequest) {
   EXPECT_EQ(GetU32(formation.body.data()), base + 3);
   EXPECT_EQ(GetU32(formation.body.data() + 4), base + 4);
   s.Click(gx + 274 + 7, gy + 4 + 7);  // the formation's "close"
+  // "gua" closed the pet window by itself: one click on the HUD's 宠物 (the
+  // bar "Main1" at (100, 536), its button at (604, -204), 46 x 14) opens it
+  // again, the next closes it.
+  const int cwx = 100 + 604 + 23, cwy = 536 - 204 + 7;
+  const int p1x = x0 + sampledata::SuicongEntryX(1) + 16, p1y = y0 + sampledata::SuicongEntryY(1) + 16;
+  ASSERT_TRUE(s.WaitFor([&] { return !anyIcon(p1x, p1y); }, 5000)) << "the pet window stayed";
+  s.Click(cwx, cwy);
+  ASSERT_TRUE(s.WaitFor([&] { return anyIcon(p1x, p1y); }, 5000)) << "one click on 宠物 left the pet window closed";
+  s.Click(cwx, cwy);
+  ASSERT_TRUE(s.WaitFor([&] { return !anyIcon(p1x, p1y); }, 5000)) << "the second click left the pet window open";
 
   // At level 51 the improvement pages show their tabs: the server raises the
   // hero and opens the fusion page again (135/0); its "page3b" leads to strengthening.

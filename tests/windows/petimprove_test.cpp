@@ -203,6 +203,90 @@ TEST_F(PetImprove, BankMovesPetsOnlyWhenTheServerAnswers) {
   EXPECT_EQ(Sent(78, 45).size(), 2u);
 }
 
+// The server's answer moving the shown pet into the bank takes it out of the
+// pet window too: the next pet is shown, or nothing once the list is empty.
+TEST_F(PetImprove, ADepositedPetLeavesThePetWindow) {
+  gp::PetRecord fox = Pet(kFox, 3100, 20), phoenix = Pet(kPhoenix, 3101, 30);
+  fox.name = "阿狐", phoenix.name = "火凤";
+  Give(fox);
+  Give(phoenix);
+  ASSERT_TRUE(Deliver(78, 46, {}));
+  CwbankMenu* bank = CwbankMenu::Instance();
+  ClickOn(bank->form, "cw");
+  SlaveMenu* w = SlaveMenu::Main();
+  Form* f = w->form();
+  ASSERT_TRUE(f && f->open);
+  ASSERT_EQ(w->shownId(), kFox);
+  auto caption = [&](const char* name) {
+    Component* c = f->GetComponent(name);
+    return std::string(c && c->caption ? c->caption : "");
+  };
+  struct Step {
+    uint32_t deposited, newId;
+    uint32_t shown;  // 0: none left
+    const char *name, *level;
+  } steps[] = {{kFox, 0x10000011, kPhoenix, "火凤", "30/75"}, {kPhoenix, 0x10000013, 0, "", ""}};
+  for (const Step& s : steps) {
+    // A double click on the shown pet asks; the server's answer moves it.
+    ClickOn(f, "name1");
+    ClickOn(f, "name1");
+    ASSERT_TRUE(FrameUntil([&] { return !Sent(78, 45).empty() && U32(Sent(78, 45).back(), 0) == s.deposited; }));
+    std::vector<uint8_t> move(10);
+    PutU32(move.data(), s.deposited);
+    move[4] = 0, move[5] = 1;
+    PutU32(move.data() + 6, s.newId);
+    ASSERT_TRUE(Deliver(78, 45, move));
+    Frame();
+    ui_->Draw();  // the name is drawn by the window
+    ASSERT_GT(bank->Count(), 0);
+    EXPECT_EQ(bank->At(bank->Count() - 1)->Id(), s.newId);
+    EXPECT_EQ(w->shownId(), s.shown) << s.deposited;
+    EXPECT_EQ(w->selectedPosition(), s.shown ? 1 : 0) << s.deposited;
+    EXPECT_EQ(caption("name"), s.name) << s.deposited;
+    EXPECT_EQ(caption("lvl"), s.level) << s.deposited;
+    if (s.shown) EXPECT_EQ(Sent(78, 50).back().body.size(), 4u);
+  }
+  EXPECT_EQ(SlaveCount(), 0);
+}
+
+// The formation closes the pet window by itself; the buttons that close the
+// pet page or open it again then act on what the player sees.
+TEST_F(PetImprove, PetButtonsFollowThePetWindowThatTheFormationClosed) {
+  Give(Pet(kFox, 3100, 20));
+  Form* bar = ui_->GetForm("Main1");
+  Form* pets = SlaveMenu::Main()->form();
+  CwguaMenu* gua = CwguaMenu::Instance();
+  ASSERT_TRUE(bar && pets && gua->built);
+
+  // The HUD's 宠物: the window moved, 卦象 closes it, one click brings it back at its place.
+  ClickOn(bar, "cw");
+  ASSERT_TRUE(pets->open);
+  pets->SetPosition(150, 120);
+  ClickOn(pets, "gua");
+  ASSERT_TRUE(gua->IsOpen());
+  ASSERT_FALSE(pets->open);
+  ClickOn(bar, "cw");
+  EXPECT_TRUE(pets->open) << "one click opens the closed pet window";
+  EXPECT_EQ(pets->x, 150);
+  EXPECT_EQ(pets->y, 120);
+  ClickOn(bar, "cw");
+  EXPECT_FALSE(pets->open);
+  ClickOn(gua->form, "close");
+  ASSERT_FALSE(gua->IsOpen());
+
+  // The bank's 宠物, after 卦象 closed the pet window it opened (which brings the bank back).
+  ASSERT_TRUE(Deliver(78, 46, {}));
+  CwbankMenu* bank = CwbankMenu::Instance();
+  ASSERT_TRUE(bank->IsOpen());
+  ClickOn(bank->form, "cw");
+  ASSERT_TRUE(pets->open);
+  ClickOn(pets, "gua");
+  ASSERT_FALSE(pets->open);
+  ASSERT_TRUE(bank->IsOpen());
+  ClickOn(bank->form, "cw");
+  EXPECT_TRUE(pets->open) << "the bank's button opens the pet window";
+}
+
 // ---- follower revive ----
 
 TEST_F(PetImprove, ReviveListsDeadFollowersAndAsksForTheChosenOne) {

@@ -1126,9 +1126,32 @@ void OpenPage(int p, int x, int y) {
 }
 }  // namespace
 
+// The pages also open and close without the switcher (the formation closes
+// the pet window, the trade window opens it to show a pet): before acting,
+// the switcher takes the open page from the forms, so that a click does
+// what the player sees. A page closed elsewhere keeps its place.
+void SlaveTabs::Follow() {
+  Form* current = FindSlaveForm(PageForm(page));
+  if (current && current->open) {
+    open = 1;
+    return;
+  }
+  if (open && current) x = current->x, y = current->y;
+  open = 0;
+  for (int p = 0; p < 5; ++p) {
+    Form* f = FindSlaveForm(PageForm(p));
+    if (f && f->open) {
+      page = p;
+      open = 1;
+      return;
+    }
+  }
+}
+
 void SlaveTabs::ShowPage(int page) {
   SlaveTabs* t = g_tabs;
   if (!t) return;
+  t->Follow();
   if (page == t->page && t->open) return;
   const bool wasOpen = t->open != 0;
   if (wasOpen) {

@@ -167,6 +167,8 @@ class SlaveTabs {
   // Page 0..4; -1 closes the open page, or reopens the current one when closed.
   static void ShowPage(int page);
   static SlaveTabs* Instance();
+  // Takes the open page from the pages' forms.
+  void Follow();
 
   int page = 0;
   uint8_t open = 0;

@@ -177,6 +177,13 @@ struct SlavePacketHandler {
           if (!g_character || !(r = static_cast<SlaveRecord*>(g_character->TakePet(static_cast<int32_t>(id)))))
             return false;
           if (bar) bar->RemovePet(id);
+          // The window lets the pet go with the list: the next one is shown
+          // (none when the list is empty); another pet shown stays, at its
+          // new place in the list.
+          if (Shows(id))
+            w->SelectPet(1);
+          else if (const SlaveRecord* shown = FindSlave(w->shownId_))
+            w->SetPet(shown, 0);
         } else if (source == 1) {
           if (!bank || !(r = bank->Take(id))) return false;
         } else {
