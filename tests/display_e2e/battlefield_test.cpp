@@ -260,29 +260,41 @@ TEST(Battlefield, TheBattleItsWindowsTheSignUpAndTheInvitationComeOnScreen) {
 
 namespace {
 
-// "演示 战场": the sample world's invitation, its OK clicked until the
-// client signs up (108/1); false with a reason.
-bool SignUpByTheInvitation(worldrun::WorldRun& w, gp::SignUp* signUp, std::string* why) {
+// "演示 战场": the sample world's sign-up list of 龙城之战, alone on the
+// screen (no box covers it), and its force 2 (金甲) clicked until the client
+// signs up (108/6); false with a reason.
+bool SignUpFromTheList(worldrun::WorldRun& w, gp::SignUp* signUp, std::string* why) {
   worldrun::Screen& s = *w.screen;
+  const int lx = sampledata::kWarSignUpX, ly = sampledata::kWarSignUpY;
+  const size_t from = w.peer.Received().size();
   if (!worldrun::Say(s, "演示 战场")) return *why = "the chat input", false;
-  if (!s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) return *why = "no invitation\n" + w.client->Stderr(), false;
+  if (!s.WaitFor([&] { return PanelAt(s, lx, ly, sampledata::kWarSignUpWidth); }, 15000))
+    return *why = "no sign-up list\n" + w.client->Stderr(), false;
+  // The list waits for the player: nothing signs up meanwhile and no box asks.
+  if (worldrun::ReceivedSince(w.peer, from, [&](const gp::Frame& f) { return gp::ReadSignUp(f, signUp); }, 2000))
+    return *why = "signed up before a force was chosen", false;
+  if (!s.Shot() || worldrun::MessageBoxShown(s)) return *why = "a box covers the sign-up list", false;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    s.Click(kBoxOkX, kBoxOkY);
-    if (worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) { return gp::ReadSignUp(f, signUp); }, 8000)) return true;
+    s.Click(lx + 56 + 58 + 20, ly + 30 + 34 + 8);
+    if (worldrun::ReceivedSince(w.peer, from, [&](const gp::Frame& f) { return gp::ReadSignUp(f, signUp); }, 8000)) {
+      if (!s.WaitFor([&] { return !PanelAt(s, lx, ly, sampledata::kWarSignUpWidth); }))
+        return *why = "the sign-up list stays after the sign-up", false;
+      return true;
+    }
   }
-  return *why = "the invitation's OK signed nothing", false;
+  return *why = "the force button signed nothing", false;
 }
 
-// "演示 战场": the sample world invites the hero (the box's OK signs up for
-// 金甲), the map's script fills the battle's player table and the bag key
+// "演示 战场": the sample world lists its battle; the list's 金甲 signs the
+// hero up, the map's script fills the battle's player table and the bag key
 // shows the battle bag.
-TEST(Battlefield, TheDemoInvitesFillsThePlayerTableAndGivesTheBattleBag) {
+TEST(Battlefield, TheDemoListsSignsUpFillsThePlayerTableAndGivesTheBattleBag) {
   worldrun::WorldRun w;
   WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
   gp::SignUp signUp;
   std::string why;
-  ASSERT_TRUE(SignUpByTheInvitation(w, &signUp, &why)) << why;
+  ASSERT_TRUE(SignUpFromTheList(w, &signUp, &why)) << why;
   EXPECT_EQ(signUp.sequence, 1);
   EXPECT_EQ(signUp.battlefield, 2);
   EXPECT_EQ(signUp.side, 8);
@@ -317,15 +329,16 @@ int ResultWidth(const worldrun::Screen& s) {
 // The battle of "演示 战场" ends twenty seconds after the sign-up (the
 // world's preparation time), so this test waits that long. The player table
 // then shows each row's result; it closes by its "x" and, opened again by
-// the next row, by Esc; further Escs close what else is open until the
-// game menu opens.
+// the next row, by Esc; the word lists the next instance and a second
+// battle runs; further Escs close what else is open until the game menu
+// opens.
 TEST(Battlefield, ThePlayerTableShowsTheResultAndClosesByItsXAndByEsc) {
   worldrun::WorldRun w;
   WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
   gp::SignUp signUp;
   std::string why;
-  ASSERT_TRUE(SignUpByTheInvitation(w, &signUp, &why)) << why;
+  ASSERT_TRUE(SignUpFromTheList(w, &signUp, &why)) << why;
   ASSERT_TRUE(s.WaitFor([&] { return PanelAt(s, 60, 100, 680); })) << "no player table";
   // While the battle runs the hero's row says "进行中" (three characters).
   int running = 0;
@@ -345,6 +358,17 @@ TEST(Battlefield, ThePlayerTableShowsTheResultAndClosesByItsXAndByEsc) {
   // A further row opens it again (the map's script); Esc closes it.
   ASSERT_TRUE(w.peer.Send(64, 93, gp::BattlePlayerValueBody(9199, "x")));
   ASSERT_TRUE(s.WaitFor([&] { return PanelAt(s, 60, 100, 680); })) << "the table did not open again";
+  ASSERT_TRUE(s.Tap("Escape"));
+  EXPECT_TRUE(s.WaitFor([&] { return !PanelAt(s, 60, 100, 680); }, 5000)) << "Esc does not close the player table";
+
+  // The word again after the battle: the list of the next instance, whose
+  // sign-up starts another battle (the table's rows run again).
+  gp::SignUp again;
+  ASSERT_TRUE(SignUpFromTheList(w, &again, &why)) << "after the battle: " << why;
+  EXPECT_EQ(again.sequence, 2);
+  EXPECT_EQ(again.side, 8);
+  ASSERT_TRUE(s.WaitFor([&] { return PanelAt(s, 60, 100, 680); })) << "no player table for the second battle";
+  EXPECT_TRUE(s.WaitFor([&] { return ResultWidth(s) >= running - 2; })) << "the second battle does not run";
   ASSERT_TRUE(s.Tap("Escape"));
   EXPECT_TRUE(s.WaitFor([&] { return !PanelAt(s, 60, 100, 680); }, 5000)) << "Esc does not close the player table";
   // Each further Esc closes the next window in front, then the game menu opens.

@@ -4,6 +4,7 @@
 // on the server's side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/social/PrivateChatWindow.h"
 #include "client/src/windows/social/RelationList.h"
+#include "tests/sampleworld/DrawnTexts.h"
 #include "tests/support/GameHarness.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
@@ -712,6 +714,46 @@ TEST_F(MailAndNotes, AWrittenMailGoesOutInTheSendLayout) {
   box_->outgoing.title = "T";
   box_->outgoing.body = std::string(1000, 'x');
   EXPECT_FALSE(box_->SendOutgoing(55));
+}
+
+// The body of a mail being written is a page, not a line: what the player
+// types into it starts at the top of its box, where a reader starts reading,
+// and does not sit in the middle of the empty page.
+TEST_F(MailAndNotes, TheTypedBodyStartsAtTheTopOfItsBox) {
+  sampleworld::GameFonts fonts;
+  ASSERT_TRUE(fonts.Loaded());
+  MailMenu::TakeItem(55);  // the carrier pigeon double-clicked in the bag
+  Frame();
+  ASSERT_TRUE(writer_->open);
+  const Component* body = writer_->GetComponent("05");
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(body->visible);
+  const int x0 = writer_->x + body->x, y0 = writer_->y + body->y;
+  // The window drawn alone (other windows may lie over it), on black.
+  auto picture = [&] {
+    for (int y = y0; y < y0 + body->height; ++y)
+      for (int x = x0; x < x0 + body->width; ++x) screen_.bitmap()->rows[y][x] = 0;
+    writer_->Draw(255);
+    std::vector<uint16_t> px;
+    for (int y = y0; y < y0 + body->height; ++y)
+      for (int x = x0; x < x0 + body->width; ++x) px.push_back(screen_.At(x, y));
+    return px;
+  };
+  desk_.Click(x0 + 40, y0 + body->height / 2);
+  Frame();
+  const std::vector<uint16_t> empty = picture();
+  desk_.Type("\xe5\xa4\xa9\xe4\xb8\x8b Hello");  // 天下 Hello
+  Frame();
+  ASSERT_EQ(Caption(writer_, "05"), "天下 Hello");
+  const std::vector<uint16_t> typed = picture();
+  // The rows where the typed words put ink.
+  int top = body->height, bottom = -1;
+  for (int y = 0; y < body->height; ++y)
+    for (int x = 0; x < body->width; ++x)
+      if (typed[y * body->width + x] != empty[y * body->width + x]) top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GE(bottom, 0) << "the typed words drew nothing";
+  EXPECT_LT(bottom, body->height / 4) << "the words lie on rows " << top << ".." << bottom << " of a box "
+                                      << body->height << " high";
 }
 
 TEST_F(MailAndNotes, NotesKeepTheirTextAndGoOnceAnswered) {

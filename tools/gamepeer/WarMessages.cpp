@@ -120,18 +120,23 @@ bool ReadSignUp(const Frame& f, SignUp* out) {
 bool WarScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   heroId_ = heroId;
   if (ChatRequest chat; ReadChatRequest(f, &chat) && chat.text.find("演示 战场") != std::string::npos) {
+    // The open instance of 龙城之战 (the running one while a battle runs);
+    // the list waits for the player to pick a force.
     BattlefieldEntry entry;
-    entry.sequence = 1, entry.battlefieldId = 2, entry.creator = "系统";
+    entry.sequence = sequence_, entry.battlefieldId = 2, entry.creator = "系统";
     peer->Send(108, 7, BattlefieldListBody({entry}));
-    // The same battle invites the hero too: its box signs up for 金甲 at once.
-    peer->Send(108, 19, BattleInvitationBody(1, 2, 8));
     demo_ = true;
-    std::printf("war demo: sign-up list and invitation sent\n");
+    std::printf("war demo: sign-up list of instance %u sent\n", sequence_);
     return true;
   }
   SignUp s;
   if (!ReadSignUp(f, &s)) return false;
   std::printf("war sign-up: battlefield %u, sequence %u, side %u\n", s.battlefield, s.sequence, s.side);
+  if (step_ == 1) {
+    // The hero fights in the running battle already.
+    std::printf("war sign-up: the hero is in the running battle\n");
+    return true;
+  }
   side_ = s.side >= 7 && s.side <= 9 ? s.side : 7;
   const uint8_t force = static_cast<uint8_t>(side_ - 7);
   // The hero joins its side on the map; the battle opens with its preparation.
@@ -181,7 +186,8 @@ void WarScene::SendPlayerTable(GamePeer* peer, const std::string& ours, const st
 
 void WarScene::Tick(GamePeer* peer) {
   if (step_ != 1 || static_cast<uint32_t>(WarNowMs() - startedMs_) < 20000) return;
-  step_ = 2;
+  step_ = 0;
+  ++sequence_;  // the next instance opens for sign-up
   peer->Send(108, 3, BattleBannerBody(2));
   peer->Send(108, 2, WarLogBody("我方占领龙城，战斗胜利！"));
   // The score: key "score" of the map's value message (target: map 1).

@@ -54,11 +54,14 @@ struct SignUp {
 };
 bool ReadSignUp(const Frame& f, SignUp* out);
 
-// The demo's battle: the hero's "演示 战场" brings the sign-up list and an
-// invitation; the sign-up starts a battle of battlefield 2 (preparation
-// countdown, participants, resources, chat, banner, and after the chat word
-// the battle bag with a war flag and the player table) that ends in a
-// victory, a score, the battle's end and the ordinary bag again.
+// The demo's battle: the hero's "演示 战场" brings the sign-up list of the
+// open instance of battlefield 2 and waits; the player's sign-up (a force
+// button of the list) starts the battle (preparation countdown,
+// participants, resources, chat, banner, and after the chat word the
+// battle bag with a war flag and the player table) that ends in a victory,
+// a score, the battle's end and the ordinary bag again. The next instance
+// then opens: the word lists it and a sign-up starts another battle. A
+// sign-up while a battle runs leaves it running.
 class WarScene {
  public:
   // True when the frame was the demo's word or a sign-up.
@@ -71,7 +74,8 @@ class WarScene {
   void SendPlayerTable(GamePeer* peer, const std::string& ours, const std::string& theirs);
   uint32_t heroId_ = 0;
   uint8_t side_ = 7;
-  int step_ = 0;  // 0 idle, 1 battle running, 2 ended
+  int step_ = 0;  // 0 idle, 1 battle running
+  uint16_t sequence_ = 1;  // the instance open for sign-up
   uint32_t startedMs_ = 0;
   bool demo_ = false;  // begun by the chat word: the battle bag and the player table too
 };

@@ -151,7 +151,9 @@ inline void AddSocialForms(ifpwriter::File& f, bool sprites) {
       .Set("CaptionMaxLength", 40);
   f.Component("readsend_04", 0).Pos(54, 52).Size(200, 18).Color(255, 255, 255).Set("EditType", 0)
       .Set("CaptionMaxLength", 20);
-  f.Component("readsend_05", 0).Pos(10, 76).Size(400, 120).Color(255, 255, 255).Set("EditType", 0)
+  // The body is a page: its edit type wraps the text at the box's width and
+  // writes it from the top.
+  f.Component("readsend_05", 0).Pos(10, 76).Size(400, 120).Color(255, 255, 255).Set("EditType", 4)
       .Set("CaptionMaxLength", 400);
   f.Component("readsend_06", 2).Pos(10, 76).Size(400, 120).Color(255, 255, 255);
   f.Component("readsend_07", 2).Pos(10, 200).Size(100, 16);
