@@ -33,13 +33,13 @@ TEST(Walk, TheCursorTellsBlockedGroundAndClicksWalkRoundTheWall) {
   WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
 
-  // Over the wall (map x 992..1007): the cursor's edge is grey; on open
+  // Over the wall (map x 864..879): the cursor's edge is grey; on open
   // ground, north of the hero where nothing stands, it is the plain one: a
   // black edge round a gold inner line (east of the hero lies the dropped
   // sword, whose pick-up cursor has a gold edge and takes a click as a pick-up).
   auto pointAt = [&](int x, int y) { s.Run("xdotool mousemove " + std::to_string(s.wx + x) + " " + std::to_string(s.wy + y)); };
-  pointAt(1000 - kCameraX, 700 - kCameraY);
-  EXPECT_TRUE(s.WaitFor([&] { return Grey(s.At(1000 - kCameraX + 1, 700 - kCameraY + 5)); }, 10000)) << "blocked ground";
+  pointAt(872 - kCameraX, 700 - kCameraY);
+  EXPECT_TRUE(s.WaitFor([&] { return Grey(s.At(872 - kCameraX + 1, 700 - kCameraY + 5)); }, 10000)) << "blocked ground";
   constexpr int kOpenX = 400, kOpenY = 100;
   pointAt(kOpenX, kOpenY);
   EXPECT_TRUE(s.WaitFor([&] { return Black(s.At(kOpenX, kOpenY + 5)) && Gold(s.At(kOpenX + 1, kOpenY + 5)); }, 10000))
@@ -72,10 +72,11 @@ TEST(Walk, TheCursorTellsBlockedGroundAndClicksWalkRoundTheWall) {
   EXPECT_EQ(stop.direction, 0) << "facing north";
 
   // Behind the wall, at the hero's height: legs through the gap (map y
-  // 1152..1215). The camera is centred on the hero where it stopped.
+  // 1152..1215). The camera is centred on the hero where it stopped, so
+  // the wall stands some 60 px from the view's left edge.
   const size_t before = w.peer.Received().size();
-  s.Click(100, 300);
-  const int bx = (100 + tx - 400) / 16 * 16 + 8;
+  s.Click(30, 300);
+  const int bx = (30 + tx - 400) / 16 * 16 + 8;
   ASSERT_TRUE(Sent(w.peer, [&](const gamepeer::Frame& f) {
     return gamepeer::ReadMoveLeg(f, &leg) && leg.toX == bx && leg.toY == ty;
   }, 60000)) << "the last leg never came";

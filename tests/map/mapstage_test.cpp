@@ -163,9 +163,9 @@ TEST_F(SampleMap, MapChangeLoadsAndDrawsMapOne) {
   EXPECT_EQ(map->m_cameraX, 300);
   EXPECT_EQ(map->m_cameraY, 200);
   EXPECT_NE(RegionList::Find(&map->m_regions, 2), nullptr);
-  // The wall along tile column 15 with its one gap where the road crosses.
-  EXPECT_TRUE(Barrier::IsLineBlocked(map->m_barrier, {900, 300}, {1100, 300}));
-  EXPECT_FALSE(Barrier::IsLineBlocked(map->m_barrier, {900, 18 * 64 + 30}, {1100, 18 * 64 + 30}));
+  // The wall along tile column 13 (x 864..879) with its one gap where the road crosses.
+  EXPECT_TRUE(Barrier::IsLineBlocked(map->m_barrier, {800, 300}, {950, 300}));
+  EXPECT_FALSE(Barrier::IsLineBlocked(map->m_barrier, {800, 18 * 64 + 30}, {950, 18 * 64 + 30}));
   EXPECT_TRUE(g_mapList->Find(2)->battle);
 
   GameStage::Update();

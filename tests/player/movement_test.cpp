@@ -147,16 +147,16 @@ TEST_F(Movement, AnOrderBehindTheWallWalksLegsRoundIt) {
 }
 
 TEST_F(Movement, ABlockedTargetMovesTowardsTheHero) {
-  // In the wall (x 992..1007): walked back one row a step towards the hero,
-  // x one pixel a row, to the first open cell at (1008, 608).
-  ASSERT_TRUE(g_character->MoveTo(Order(1000, 600)));
+  // In the wall (x 864..879): walked back one row a step towards the hero,
+  // x one pixel a row, to the first open cell at (880, 608).
+  ASSERT_TRUE(g_character->MoveTo(Order(872, 600)));
   gp::Frame f;
   ASSERT_TRUE(AwaitFrame(65, 4, 3000, &f));
   gp::MoveLeg w;
   ASSERT_TRUE(gp::ReadMoveLeg(f, &w));
-  EXPECT_EQ(w.toX, 1016);
+  EXPECT_EQ(w.toX, 888);
   EXPECT_EQ(w.toY, 608);
-  EXPECT_EQ(g_character->lastMoveTarget[0], 1000) << "the order's own target is remembered";
+  EXPECT_EQ(g_character->lastMoveTarget[0], 872) << "the order's own target is remembered";
 }
 
 TEST_F(Movement, AnAutomaticPathToMap2WalksToTheGateAndOnAfterTheMapChange) {

@@ -2,7 +2,7 @@
 // battlefield), the tile packs drawn here (grass, road, water) and the map
 // folders. Map 1 is 48 x 36 tiles: grass with a crossing road, a lake in
 // the south-east, flowers drawn over some grass from the upper layer, and a
-// wall along tile column 15 with one gap; two regions.
+// wall along tile column 13 with one gap; two regions.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -83,9 +83,8 @@ bool WriteMap(const fs::path& dir, int w, int h, bool wall, const std::vector<ma
     }
   }
   if (wall) {
-    const int wallColumn = 15 * 4 + 2;
     for (int y = 0; y < walk.cellsH(); ++y)
-      if (y < 4 * roadRow || y >= 4 * roadRow + 4) walk.Block(wallColumn, y);  // the gap is where the road crosses
+      if (y < 4 * roadRow || y >= 4 * roadRow + 4) walk.Block(kMapWallColumn, y);  // the gap is where the road crosses
   }
   std::vector<mapfmt::Region> regions = {{"青草原", "music\\grass.mp3", 1}, {"湖畔", "music\\lake.mp3", 2}};
   return mapfmt::WriteFile((dir / "Tile.til").string(), mapfmt::TileFile(tiles)) &&

@@ -49,14 +49,14 @@ bool Sprite(const fs::path& file, std::vector<spritewriter::Frame> frames) {
 }
 
 // The picture of a sample map of w x h tiles (see map.cpp): grass, the road
-// row and column, the lake in the south-east, the wall on tile column 15.
+// row and column, the lake in the south-east, the wall (a pixel a walk-grid column).
 bool MapPicture(const fs::path& file, int w, int h, bool wall) {
   return WriteJpeg(file, w * 4, h * 4, [=](int x, int y, unsigned char* rgb) {
     int c = x / 4, r = y / 4;
     int red = 70, green = 150, blue = 60;
     if (c > w * 2 / 3 && r > h * 2 / 3) red = 40, green = 90, blue = 190;
     else if (r == h / 2 || c == w / 3) red = 170, green = 140, blue = 100;
-    else if (wall && c == 15 && x % 4 == 2) red = green = blue = 90;
+    else if (wall && x == kMapWallColumn) red = green = blue = 90;
     rgb[0] = static_cast<unsigned char>(red), rgb[1] = static_cast<unsigned char>(green), rgb[2] = static_cast<unsigned char>(blue);
   });
 }

@@ -99,6 +99,11 @@ bool WriteFinderFiles(const std::filesystem::path& root);
 bool WriteScriptFiles(const std::filesystem::path& root);
 // The map list, the tile packs and the sample maps.
 bool WriteMapFiles(const std::filesystem::path& root);
+// Map 1's wall: one column of the walk grid (16 px cells, four to a tile),
+// x 864..879, in tile column 13. It keeps well west of the monsters the
+// sample world's scenes place, so that a hero who clicks one from beyond
+// the wall walks round it through the gap instead of stopping on the far side.
+inline constexpr int kMapWallColumn = 13 * 4 + 2;
 
 // The players' action files, layer sprites, appearance tables and titles.
 bool WritePlayerFiles(const std::filesystem::path& root);
