@@ -228,9 +228,10 @@ TEST(Forge, SoulBindingTheInlayWindowInItsPlaceAndStarUpgradesByClicks) {
   s.WaitForFrames(2);
   ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); })) << "no success box";
   s.Click(resultOk.x, resultOk.y);  // the success box, over the cells
-  // Its unit let go after the request, the stone shows again.
-  EXPECT_TRUE(s.WaitFor([&] { return Near(luckyMiddle(), luckyShown); }))
-      << "the released lucky stone does not show";
+  // The server used the lucky stone up with the star (73/3): the unit the
+  // slot let go after the request is gone from the bag, its cell stays empty.
+  EXPECT_FALSE(s.WaitFor([&] { return Near(luckyMiddle(), luckyShown); }, 3000))
+      << "the used lucky stone still shows";
 
   // Back at 5 stars, target 8 with "combo" ticked: one start, then each
   // success starts the next upgrade by itself up to the eighth star.

@@ -67,6 +67,9 @@ TEST(ForgeTwo, DemonizeRepeatsIdentifyMeetsItsTargetsAndStonesAreHeldToTheBag) {
   add(gp::kWorldIdentifySwordSerial, 9831, kIdentifyCell, 1);
   add(9710, 9860, 17, 10);
   add(9711, 37028, 18, 12);
+  // Each identification uses up its charm, and an identified sword takes
+  // only the re-identify charm: the second identification needs one.
+  add(gp::kWorldSecondIdentifyCharmSerial, 37235, 19, 5);
   ASSERT_TRUE(w.peer.Send(73, 1, gp::ItemRecords(items)));
   ASSERT_TRUE(w.peer.Send(73, 5, gp::Money(5000000)));
 

@@ -1,9 +1,18 @@
 #include "tools/gamepeer/BagMessages.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <map>
+#include <mutex>
+#include <set>
 
+#include "client/src/core/FileSystem.h"
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/HeroBook.h"
+#include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
 using namespace body;
@@ -102,6 +111,144 @@ std::string DescribeBagRequest(const Frame& f) {
     if (f.sub == 14 && n == 0) return "take the plot's profit";
   }
   return "";
+}
+
+namespace {
+// The item table, read once from the game data of the folder the world
+// runs in: through the packs a process that shows the game has mounted,
+// or the folder's own pack in the world's program.
+bool ReadItemTable(std::map<uint32_t, WorldItemFacts>* out) {
+  constexpr const char* kTable = "data\\ItemClient.txt";
+  size_t length = 0;
+  uint8_t* data = g_packs ? ReadWholeFile(kTable, &length, true) : nullptr;
+  if (!data && !g_packs) {
+    InitFileSystem();
+    if (MountPack("data.pak", false)) data = ReadWholeFile(kTable, &length, true);
+  }
+  if (!data) return false;
+  std::istringstream in(std::string(reinterpret_cast<char*>(data), length));
+  FreeFileData(data);
+  uint32_t id = 0;
+  WorldItemFacts facts;
+  bool stacks = false;
+  int dupNum = 0;
+  auto file = [&] {
+    if (id) {
+      facts.stackLimit = stacks ? std::max(dupNum, 1) : 1;
+      (*out)[id] = facts;
+    }
+    id = 0, facts = WorldItemFacts(), stacks = false, dupNum = 0;
+  };
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      file();
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    const long n = std::strtol(value.c_str(), nullptr, 10);
+    if (key == "ID") {
+      id = static_cast<uint32_t>(n);
+    } else if (key == "CanDup") {
+      stacks = n != 0;
+    } else if (key == "DupNum") {
+      dupNum = static_cast<int>(n);
+    } else if (key == "ItemColor") {
+      facts.colour = static_cast<int>(n);
+    } else if (key == "NeedLvl") {
+      facts.needLevel = static_cast<int>(n);
+    } else if (key == "ReadyTime") {
+      facts.readyTime = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+    } else if (key == "AddAttrib") {
+      // The ninth of the values is the grade.
+      size_t at = 0;
+      for (int i = 0; i < 8 && at != std::string::npos; ++i) {
+        at = value.find('|', at);
+        if (at != std::string::npos) ++at;
+      }
+      if (at != std::string::npos) facts.grade = std::atoi(value.c_str() + at);
+    }
+  }
+  file();
+  return true;
+}
+}  // namespace
+
+WorldItemFacts WorldItemFactsOf(uint32_t templateId) {
+  static std::mutex lock;
+  static std::map<uint32_t, WorldItemFacts> table;
+  static bool read = false;
+  std::lock_guard<std::mutex> g(lock);
+  if (!read) read = ReadItemTable(&table);
+  auto it = table.find(templateId);
+  return it == table.end() ? WorldItemFacts() : it->second;
+}
+
+namespace {
+uint32_t NextSplitSerial() {
+  static std::mutex lock;
+  static uint32_t next = 3600001;
+  std::lock_guard<std::mutex> g(lock);
+  return next++;
+}
+
+// The bag stack with that serial; false when the bag holds none.
+bool BagStack(GamePeer* peer, uint32_t serial, HeroBook::Item* out) {
+  const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
+  auto it = items.find(serial);
+  if (it == items.end() || it->second.place != 245) return false;
+  *out = it->second;
+  return true;
+}
+
+void SplitStack(GamePeer* peer, uint32_t serial, int n) {
+  HeroBook::Item from;
+  if (!BagStack(peer, serial, &from) || n <= 0 || n >= from.count) return;
+  std::set<uint16_t> taken;
+  for (const auto& [s, item] : peer->book().items())
+    if (item.place == 245) taken.insert(item.cell);
+  WireItem part;
+  while (taken.count(part.cell)) ++part.cell;
+  part.serial = NextSplitSerial(), part.templateId = from.templateId, part.count = static_cast<uint16_t>(n);
+  HeroBook::TakeItem(peer, serial, n);
+  peer->Send(73, 4, WireItemBytes(part));
+}
+
+void MergeStacks(GamePeer* peer, uint32_t source, uint32_t target) {
+  HeroBook::Item from, into;
+  if (source == target || !BagStack(peer, source, &from) || !BagStack(peer, target, &into) ||
+      from.templateId != into.templateId)
+    return;
+  const int moved = std::min<int>(from.count, WorldItemFactsOf(into.templateId).stackLimit - into.count);
+  if (moved <= 0) return;
+  peer->Send(73, 26, StackCount(target, static_cast<uint16_t>(into.count + moved)));
+  HeroBook::TakeItem(peer, source, moved);
+}
+}  // namespace
+
+bool AnswerBagRequest(GamePeer* peer, const Frame& f) {
+  const std::string said = DescribeBagRequest(f);
+  if (said.empty()) return false;
+  std::printf("%s\n", said.c_str());
+  if (f.main != 73) return true;
+  switch (f.sub) {
+    case 10:
+      HeroBook::TakeItem(peer, U32At(f, 0));
+      break;
+    case 39:
+      if (peer->book().HasItem(U32At(f, 0))) {
+        HeroBook::TakeItem(peer, U32At(f, 0));
+        peer->Send(73, 103, {0});
+      }
+      break;
+    case 35: SplitStack(peer, U32At(f, 0), f.body[4]); break;
+    case 36:
+    case 43: MergeStacks(peer, U32At(f, 0), U32At(f, 4)); break;
+    default: break;
+  }
+  return true;
 }
 
 bool OpenWarehouseOnTalk(GamePeer* peer, const Frame& f, uint16_t keeperId) {

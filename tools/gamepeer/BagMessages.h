@@ -35,6 +35,27 @@ Body PlotProfit(int32_t profit);                            // 91/13
 // 73/54 swap, 73/60 collect, 76/1..76/4 warehouse, 91/5, 91/6, 91/12, 91/14.
 std::string DescribeBagRequest(const Frame& f);
 
+// What the world knows of an item template from its item table
+// (the game data's ItemClient.txt): the stack limit (1 for
+// what does not stack), the colour, the grade (ninth AddAttrib value), the
+// level needed and the ready time. A template the table lacks, or a world
+// without the table, reads as the defaults.
+struct WorldItemFacts {
+  int stackLimit = 1, colour = 0, grade = 0, needLevel = 0;
+  uint32_t readyTime = 0;
+};
+WorldItemFacts WorldItemFactsOf(uint32_t templateId);
+// The bag's requests answered as the game's server does, each change sent
+// as the item messages that tell it: 73/10 (drop or destroy) removes the
+// item (73/3); 73/39 (decompose) removes it and tells what it gave (73/103,
+// nothing); 73/35 (split) leaves the rest of the stack (73/26) and puts the
+// part split off in the first free cell as a stack of its own (73/4);
+// 73/36 and 73/43 (merge, tidy) fill the target up to the stack limit
+// (73/26) and leave the source what did not fit (73/26), or remove it
+// (73/3). A request for an item the hero does not carry changes nothing.
+// The other requests of the bag windows are printed. False for any other
+// frame.
+bool AnswerBagRequest(GamePeer* peer, const Frame& f);
 // The world mode's warehouse keeper: talking to the NPC (65/13 {u16 NPC
 // id}) opens the warehouse (76/0). False for any other frame.
 bool OpenWarehouseOnTalk(GamePeer* peer, const Frame& f, uint16_t keeperId);

@@ -1,12 +1,15 @@
 #include "tools/gamepeer/ForgeMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
 
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 
@@ -16,6 +19,13 @@ namespace {
 constexpr uint8_t kBagPlace = 245;
 bool IsBindMain(uint8_t main) { return main >= kFreeBindMain && main <= kCancelFreeBindMain; }
 }  // namespace
+
+uint32_t NextForgeSerial() {
+  static std::mutex lock;
+  static uint32_t next = 19701;
+  std::lock_guard<std::mutex> g(lock);
+  return next++;
+}
 
 bool ReadBindRequest(const Frame& f, BindRequest* out) {
   if (!IsBindMain(f.main) || f.sub != 1) return false;
@@ -185,8 +195,26 @@ std::map<uint32_t, Sockets>& WorkedSockets() {
   static std::map<uint32_t, Sockets> sockets;
   return sockets;
 }
-uint32_t TemplateOfSerial(uint32_t serial) {
-  return serial == kWorldRedGemSerial ? 42904 : serial == kWorldRedTwoSerial ? 47400 : 0;
+constexpr uint32_t kNoLuckyItem = 0xFFFFFFFFu, kGemTokenTemplate = 43010;
+
+// The template of a bag item the hero carries; 0 when none.
+uint32_t ForgeBagTemplate(GamePeer* peer, uint32_t serial) {
+  const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
+  auto it = items.find(serial);
+  return it != items.end() && it->second.place == kBagPlace ? it->second.templateId : 0;
+}
+
+// One unit of each bag item, when the hero carries every one of them.
+bool ForgeTakeEach(GamePeer* peer, const std::vector<uint32_t>& serials) {
+  std::map<uint32_t, int> wanted;
+  for (uint32_t serial : serials) ++wanted[serial];
+  const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
+  for (const auto& [serial, n] : wanted) {
+    auto it = items.find(serial);
+    if (it == items.end() || it->second.place != kBagPlace || it->second.count < n) return false;
+  }
+  for (const auto& [serial, n] : wanted) HeroBook::TakeItem(peer, serial, n);
+  return true;
 }
 }  // namespace
 
@@ -195,14 +223,23 @@ bool AnswerGemRequest(GamePeer* peer, const Frame& f) {
   GemSocketRequest change;
   uint32_t equipment = 0;
   if (ReadGemRequest(f, &gem)) {
+    // The punch gem or the gem goes into the work, with the lucky item when one came.
     equipment = gem.equipment;
     Sockets& s = WorkedSockets()[equipment];
-    if (gem.sub == 74 && s.opened < 8) {
+    const uint32_t gemTemplate = ForgeBagTemplate(peer, gem.gem);
+    std::vector<uint32_t> used = {gem.gem};
+    if (gem.lucky != kNoLuckyItem) used.push_back(gem.lucky);
+    const bool room = gem.sub == 74 ? s.opened < 8 : std::count(s.gems.begin(), s.gems.begin() + s.opened, 0u) > 0;
+    if (!room || !ForgeTakeEach(peer, used)) {
+      std::printf("%s on item %u refused\n", gem.sub == 74 ? "socket punching" : "gem inlay", equipment);
+      return true;
+    }
+    if (gem.sub == 74) {
       ++s.opened;
-    } else if (gem.sub == 73) {
+    } else {
       for (int i = 0; i < s.opened; ++i)
         if (!s.gems[static_cast<size_t>(i)]) {
-          s.gems[static_cast<size_t>(i)] = TemplateOfSerial(gem.gem);
+          s.gems[static_cast<size_t>(i)] = gemTemplate;
           break;
         }
     }
@@ -210,7 +247,29 @@ bool AnswerGemRequest(GamePeer* peer, const Frame& f) {
   } else if (ReadGemSocketRequest(f, &change)) {
     equipment = change.equipment;
     Sockets& s = WorkedSockets()[equipment];
-    if (change.socket < 8) s.gems[change.socket] = change.sub == 107 ? TemplateOfSerial(change.item) : 0;
+    if (change.socket >= 8 || !s.gems[change.socket]) {
+      std::printf("no gem in socket %u of item %u\n", change.socket + 1, equipment);
+      return true;
+    }
+    const uint32_t old = s.gems[change.socket];
+    if (change.sub == 107) {
+      // The new gem and a replacement token are used; the old gem goes with the change.
+      const uint32_t gemTemplate = ForgeBagTemplate(peer, change.item), token = peer->book().FindItem(kGemTokenTemplate);
+      if (!gemTemplate || !token || !ForgeTakeEach(peer, {change.item, token})) {
+        std::printf("gem replacement on item %u refused\n", equipment);
+        return true;
+      }
+      s.gems[change.socket] = gemTemplate;
+    } else {
+      // The removal tool is used; one that keeps the gem (ready time not 0) gives it back.
+      const uint32_t tool = ForgeBagTemplate(peer, change.item);
+      if (!tool || !ForgeTakeEach(peer, {change.item})) {
+        std::printf("gem removal on item %u refused\n", equipment);
+        return true;
+      }
+      s.gems[change.socket] = 0;
+      if (WorldItemFactsOf(tool).readyTime != 0) HeroBook::GiveTemplate(peer, old, 1, NextForgeSerial());
+    }
     std::printf("%s socket %u of item %u\n", change.sub == 107 ? "gem replaced in" : "gem removed from",
                 change.socket + 1, equipment);
   } else {
@@ -221,12 +280,62 @@ bool AnswerGemRequest(GamePeer* peer, const Frame& f) {
   return true;
 }
 
+namespace {
+// The binding materials by the window's main: ropes for the soul binding
+// (2 to the power of the unbinding time), one pair of scissors for the
+// unbinding, nothing to cancel one; either template of a pair will do.
+bool TakeBindingMaterial(GamePeer* peer, const BindRequest& bind) {
+  uint32_t templates[2] = {0, 0};
+  int needed = 0;
+  if (bind.main == kBindMain) {
+    templates[0] = 35048, templates[1] = 35245, needed = 1 << std::clamp(bind.time, 0, 3);
+  } else if (bind.main == kFreeBindMain) {
+    templates[0] = 35049, templates[1] = 35299, needed = 1;
+  }
+  if (!needed) return true;
+  const HeroBook& book = peer->book();
+  if (book.CountOf(templates[0]) + book.CountOf(templates[1]) < needed) return false;
+  const int first = std::min(needed, book.CountOf(templates[0]));
+  HeroBook::TakeTemplate(peer, templates[0], first);
+  HeroBook::TakeTemplate(peer, templates[1], needed - first);
+  return true;
+}
+
+// A star costs the equipment's colour base times its grade (at the price
+// rate of 100); suns cost nothing.
+int64_t StarCost(const WorldItemFacts& e) {
+  int base = 0;
+  switch (e.colour) {
+    case 0: base = 50; break;
+    case 1: base = 100; break;
+    case 2: base = 400; break;
+    case 3:
+    case 4:
+    case 8: base = 800; break;
+    default: break;
+  }
+  return static_cast<int64_t>(base) * e.grade;
+}
+
+// The quality upgrade costs the grade times 50 times the colour's factor.
+int64_t SmeltCost(const WorldItemFacts& e) {
+  const int factor = e.colour == 0 ? 1 : e.colour == 1 ? 2 : e.colour == 2 ? 4 : 6;
+  return static_cast<int64_t>(e.grade) * 50 * factor;
+}
+constexpr uint32_t kQualityStoneTemplate = 43170, kSmeltIn = 1161, kSmeltOut = 1162;
+}  // namespace
+
 bool AnswerForgeService(GamePeer* peer, const Frame& f) {
   BindRequest bind;
   if (ReadBindRequest(f, &bind)) {
     std::printf("%s item %u (time %d)\n",
                 bind.main == kBindMain ? "soul-bind" : bind.main == kFreeBindMain ? "unbind" : "cancel unbinding",
                 bind.serial, bind.time);
+    if (!peer->book().HasItem(bind.serial) || !TakeBindingMaterial(peer, bind)) {
+      std::printf("not possible: the item or the material is missing\n");
+      peer->Send(bind.main, 3, ForgeResult(3));
+      return true;
+    }
     if (bind.main == kBindMain) {
       peer->Send(73, 52, ItemBindRecord(bind.serial, kBagPlace, 3));
     } else if (bind.main == kFreeBindMain) {
@@ -238,7 +347,16 @@ bool AnswerForgeService(GamePeer* peer, const Frame& f) {
     return true;
   }
   if (UpgradeRequest up; ReadUpgradeRequest(f, &up)) {
-    // Every upgrade succeeds: the verdict, then the item's record one level up.
+    // Every upgrade succeeds: the gems and stones and the star's cost are
+    // taken, the verdict comes, then the item's record one level up.
+    const uint32_t equipment = ForgeBagTemplate(peer, up.equipment);
+    const int64_t cost = up.main == 107 ? StarCost(WorldItemFactsOf(equipment)) : 0;
+    if (!equipment || cost > peer->book().money() || !ForgeTakeEach(peer, up.serials)) {
+      std::printf("upgrade of item %u refused: the item, a material or the money is missing\n", up.equipment);
+      peer->Send(up.main, 3, ForgeResult(3));
+      return true;
+    }
+    if (cost) HeroBook::AddMoney(peer, -cost);
     uint8_t level = 0;
     {
       std::lock_guard<std::mutex> lock(LevelsLock());
@@ -253,9 +371,20 @@ bool AnswerForgeService(GamePeer* peer, const Frame& f) {
   }
   if (AnswerGemRequest(peer, f)) return true;
   if (uint32_t serial = 0; ReadSmeltRequest(f, &serial)) {
+    // The blade (the smelt table's one entry) becomes its better quality
+    // for a quality stone and the cost.
+    const int64_t cost = SmeltCost(WorldItemFactsOf(ForgeBagTemplate(peer, serial)));
+    const uint32_t stone = peer->book().FindItem(kQualityStoneTemplate);
+    if (ForgeBagTemplate(peer, serial) != kSmeltIn || !stone || cost > peer->book().money()) {
+      std::printf("quality upgrade of item %u refused\n", serial);
+      peer->Send(128, 3, ForgeResult(3));
+      return true;
+    }
     std::printf("quality upgrade of item %u\n", serial);
+    HeroBook::TakeItem(peer, stone, 1);
+    HeroBook::AddMoney(peer, -cost);
     WireItem better;
-    better.serial = serial, better.templateId = 1162, better.cell = 62;
+    better.serial = serial, better.templateId = kSmeltOut, better.cell = peer->book().items()[serial].cell;
     better.durability = better.maxDurability = 4000;
     peer->Send(73, 3, ItemSerial(serial));
     peer->Send(73, 1, ItemRecords({better}));

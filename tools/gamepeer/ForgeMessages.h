@@ -91,13 +91,23 @@ constexpr uint32_t kWorldPunchGemSerial = 47420, kWorldSecondPunchGemSerial = 47
                    kWorldRedTwoSerial = 47426;
 void SendGemMaterials(GamePeer* peer);
 
-// The world mode's answers: a bind request gets its verdict 0 after the item
-// message of the outcome (73/52 bound, 73/84 unbinding started or ended); a
-// quality upgrade replaces the blade with template 1162 (73/3, 73/1) and
-// answers 128/3 {0}; a gem request (73/74, 73/73, 73/107, 73/82) succeeds
-// and 73/63 gives the equipment its new sockets; a close is printed. False
-// for other frames.
+// The world mode's answers, each taking from the bag (73/26, 73/3) and the
+// money (73/5) what the service costs, and refusing (verdict 3, nothing
+// taken) when the hero lacks any of it: a bind request takes its ropes
+// (soul bind: 2 to the power of the time) or a pair of scissors (unbind)
+// and gets its verdict 0 after the item message of the outcome (73/52
+// bound, 73/84 unbinding started or ended); an upgrade takes one unit of
+// each material named, and for a star the equipment's cost, then answers
+// its verdict and the record one level up (73/19); a quality upgrade takes
+// a quality stone and its cost and replaces the blade with template 1162
+// (73/3, 73/1), 128/3 {0}; a gem request (73/74, 73/73, 73/107, 73/82)
+// takes its punch gem or gem with the lucky item, the replacement token,
+// or the removal tool (one that keeps the gem gives it back), and 73/63
+// gives the equipment its new sockets; a close is printed. False for
+// other frames.
 bool AnswerForgeService(GamePeer* peer, const Frame& f);
+// A serial for an item the forging services make.
+uint32_t NextForgeSerial();
 
 // "演示 锻造" in the chat: the hero rises to level 30 (the gem windows'
 // gate), the forging equipment and the gem materials come, the hero takes

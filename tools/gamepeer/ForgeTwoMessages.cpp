@@ -5,7 +5,9 @@
 #include <string>
 
 #include "client/src/net/protocol.h"
+#include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/ForgeMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 
@@ -121,25 +123,34 @@ namespace {
 
 constexpr uint8_t kBag = 245;
 
-// What the world knows of an item it gave: template, cell, count.
-struct ForgeTwoStock {
-  uint32_t templateId = 0;
-  uint16_t cell = 0, count = 0;
-};
-
 struct WorldForge {
   std::map<uint32_t, int> demonLevels{{kWorldDemonSwordSerial, 4}};
   std::map<uint32_t, int> growth{{kWorldGrowSwordSerial, 150}};
   int identified = 0;
   uint32_t treasureExperience = 0;
-  std::map<uint32_t, ForgeTwoStock> stock;
   std::map<uint32_t, uint8_t> recasts;
   std::map<uint32_t, uint8_t> upgradeLevels{{kWorldRecastSwordSerial, 9}};
-  uint32_t nextSerial = 19701;
 };
 WorldForge& World() {
   static WorldForge w;
   return w;
+}
+
+// The bag item the hero carries with that serial; false when none.
+bool CarriedInBag(GamePeer* peer, uint32_t serial, HeroBook::Item* out = nullptr) {
+  const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
+  auto it = items.find(serial);
+  if (it == items.end() || it->second.place != kBag) return false;
+  if (out) *out = it->second;
+  return true;
+}
+
+// One unit of a bag stack used up: its count, or its removal; false (and
+// nothing taken) when the bag holds none.
+bool UseOne(GamePeer* peer, uint32_t serial) {
+  if (!serial || !CarriedInBag(peer, serial)) return false;
+  HeroBook::TakeItem(peer, serial, 1);
+  return true;
 }
 
 TreasureState WorldTreasure(uint32_t experience) {
@@ -152,7 +163,7 @@ TreasureState WorldTreasure(uint32_t experience) {
 
 // The item anew in its cell (the windows keep items they used out of the
 // bag's cells: the server's records put them back).
-void ReissueItem(GamePeer* peer, uint32_t serial, const ForgeTwoStock& s) {
+void ReissueItem(GamePeer* peer, uint32_t serial, const HeroBook::Item& s) {
   WireItem w;
   w.serial = serial, w.templateId = s.templateId, w.count = s.count, w.place = kBag, w.cell = s.cell;
   w.durability = w.maxDurability = 3000;
@@ -162,34 +173,10 @@ void ReissueItem(GamePeer* peer, uint32_t serial, const ForgeTwoStock& s) {
 
 // A new item in the cell the old one left.
 void GiveNewItem(GamePeer* peer, uint32_t templateId, uint16_t cell) {
-  WorldForge& w = World();
-  const uint32_t serial = w.nextSerial++;
-  ForgeTwoStock s;
-  s.templateId = templateId, s.cell = cell, s.count = 1;
-  w.stock[serial] = s;
   WireItem item;
-  item.serial = serial, item.templateId = templateId, item.count = 1, item.place = kBag, item.cell = cell;
+  item.serial = NextForgeSerial(), item.templateId = templateId, item.count = 1, item.place = kBag, item.cell = cell;
   item.durability = item.maxDurability = 3000;
   peer->Send(73, 1, ItemRecords({item}));
-}
-
-// One unit of a known stack used up: its count, or its removal.
-void UseOne(GamePeer* peer, uint32_t serial) {
-  auto it = World().stock.find(serial);
-  if (it == World().stock.end()) return;
-  if (it->second.count > 1) {
-    peer->Send(73, 26, StackCount(serial, --it->second.count));
-  } else {
-    peer->Send(73, 3, ItemSerial(serial));
-    World().stock.erase(it);
-  }
-}
-
-// The first known stack of a template, 0 when none is left.
-uint32_t StockOf(uint32_t templateId) {
-  for (const auto& [serial, s] : World().stock)
-    if (s.templateId == templateId) return serial;
-  return 0;
 }
 
 std::vector<uint8_t> RecastRecord(uint32_t serial, uint8_t level, uint8_t recasts, bool transferable) {
@@ -204,63 +191,109 @@ std::map<uint32_t, TreasureState>& Treasures() {
   return t;
 }
 
+constexpr uint32_t kMoltenCrystal = 35050, kQiankunStone = 35051, kMoonBox = 35077, kDemonStone = 43161,
+                   kAdvancedDemonStone = 43162, kTimeStone = 37028;
+
+// Demonizing costs the grade times 5 (at the price rate of 100) times the colour's factor.
+int64_t DemonizeCost(const WorldItemFacts& e) {
+  static const double kFactors[] = {0.5, 1, 1.25, 1.625, 2};
+  const double factor = e.colour >= 0 && e.colour < 5 ? kFactors[e.colour] : 2.5;
+  return static_cast<int64_t>(e.grade * 5 * 100 * factor);
+}
+
+// The essence a material gives the treasure: the essence crystal and the
+// refining essence their own, equipment at the treasure's level or above
+// by its colour.
+uint32_t EssenceOf(uint32_t templateId) {
+  if (templateId == 43175) return 2000;
+  if (templateId == 43166) return 100;
+  const WorldItemFacts m = WorldItemFactsOf(templateId);
+  if (m.needLevel < WorldItemFactsOf(9810).needLevel) return 0;
+  return m.colour == 2 ? 5 : m.colour == 3 ? 10 : m.colour == 4 ? 20 : m.colour == 8 ? 40 : 0;
+}
+
 void AnswerRecast(GamePeer* peer, uint32_t equipment) {
   WorldForge& w = World();
   const int t = w.recasts[equipment] + 1;
   const int crystals = t < 36 ? t * t / 9 + t : 175;
+  HeroBook::Item item;
+  if (!CarriedInBag(peer, equipment, &item) || !HeroBook::TakeTemplate(peer, kMoltenCrystal, crystals)) {
+    std::printf("recast of item %u refused: the item or %d crystals missing\n", equipment, crystals);
+    peer->Send(114, 3, ForgeVerdict(3));
+    return;
+  }
   std::printf("recast item %u (recast %d, %d crystals)\n", equipment, t, crystals);
   peer->Send(114, 3, ForgeVerdict(0));
-  for (int i = 0; i < crystals; ++i) UseOne(peer, StockOf(35050));
   w.recasts[equipment] = static_cast<uint8_t>(t);
-  auto it = w.stock.find(equipment);
-  if (it == w.stock.end()) return;
-  ReissueItem(peer, equipment, it->second);
+  ReissueItem(peer, equipment, item);
   peer->Send(73, 19, RecastRecord(equipment, w.upgradeLevels[equipment], w.recasts[equipment], true));
+}
+
+// The transfer's stones and money, by the output item's level and the two
+// items' levels needed.
+void TransferCosts(int level, int a, int b, int* stones, int64_t* money) {
+  const int apart = a > b ? a - b : b - a;
+  *stones = level <= 7 ? apart / 5 + 1 : (level - 6) * (apart / 5 + 3);
+  *money = static_cast<int64_t>(a) * a - static_cast<int64_t>(b) * b;
+  if (*money < 0) *money = -*money;
 }
 
 void AnswerTransfer(GamePeer* peer, const AttributeTransferRequest& r) {
   WorldForge& w = World();
-  std::printf("transfer the attributes of item %u to item %u\n", r.source, r.target);
+  HeroBook::Item source, target;
+  int stones = 0;
+  int64_t money = 0;
+  const bool carried = CarriedInBag(peer, r.source, &source) && CarriedInBag(peer, r.target, &target);
+  if (carried)
+    TransferCosts(w.upgradeLevels[r.source], WorldItemFactsOf(source.templateId).needLevel,
+                  WorldItemFactsOf(target.templateId).needLevel, &stones, &money);
+  if (!carried || money > peer->book().money() || !HeroBook::TakeTemplate(peer, kQiankunStone, stones)) {
+    std::printf("transfer from item %u to item %u refused\n", r.source, r.target);
+    peer->Send(115, 3, ForgeVerdict(3));
+    return;
+  }
+  std::printf("transfer the attributes of item %u to item %u (%d stones, %lld money)\n", r.source, r.target, stones,
+              static_cast<long long>(money));
+  if (money) HeroBook::AddMoney(peer, -money);
   peer->Send(115, 3, ForgeVerdict(0));
   const uint8_t level = w.upgradeLevels[r.source];
   w.upgradeLevels[r.target] = level;
   w.upgradeLevels[r.source] = 0;
-  UseOne(peer, StockOf(35051));
-  for (uint32_t serial : {r.source, r.target}) {
-    auto it = w.stock.find(serial);
-    if (it == w.stock.end()) continue;
-    ReissueItem(peer, serial, it->second);
+  for (const auto& [serial, item] : {std::make_pair(r.source, source), std::make_pair(r.target, target)}) {
+    ReissueItem(peer, serial, item);
     peer->Send(73, 19, RecastRecord(serial, w.upgradeLevels[serial], w.recasts[serial], serial == r.target));
   }
 }
 
 void AnswerPageTransform(GamePeer* peer, const PageTransformRequest& r) {
-  WorldForge& w = World();
+  // The three books and a moonlight box make a new book in the first book's cell.
+  HeroBook::Item first;
+  const uint32_t box = peer->book().FindItem(kMoonBox);
+  bool carried = box && CarriedInBag(peer, r.pages[0], &first);
+  for (uint32_t page : r.pages) carried = carried && CarriedInBag(peer, page);
+  if (!carried || r.pages[0] == r.pages[1] || r.pages[1] == r.pages[2] || r.pages[0] == r.pages[2]) {
+    std::printf("book transform of %u, %u, %u refused\n", r.pages[0], r.pages[1], r.pages[2]);
+    peer->Send(122, 3, ForgeVerdict(3));
+    return;
+  }
   std::printf("transform the books %u, %u, %u\n", r.pages[0], r.pages[1], r.pages[2]);
   peer->Send(122, 3, ForgeVerdict(0));
-  uint16_t cell = 0;
-  bool known = false;
-  for (uint32_t page : r.pages) {
-    peer->Send(73, 3, ItemSerial(page));
-    if (auto it = w.stock.find(page); it != w.stock.end()) {
-      if (!known) cell = it->second.cell, known = true;
-      w.stock.erase(it);
-    }
-  }
-  UseOne(peer, StockOf(35077));
-  if (known) GiveNewItem(peer, 50022, cell);
+  for (uint32_t page : r.pages) HeroBook::TakeItem(peer, page);
+  UseOne(peer, box);
+  GiveNewItem(peer, 50022, first.cell);
 }
 
 void AnswerExchange(GamePeer* peer, uint32_t equipment) {
-  WorldForge& w = World();
+  HeroBook::Item item;
+  if (!CarriedInBag(peer, equipment, &item)) {
+    std::printf("exchange of item %u refused\n", equipment);
+    peer->Send(121, 3, ForgeVerdict(3));
+    return;
+  }
   std::printf("exchange item %u\n", equipment);
   peer->Send(121, 3, ForgeVerdict(0));
-  auto it = w.stock.find(equipment);
-  if (it == w.stock.end()) return;
-  const uint16_t cell = it->second.cell;
-  w.stock.erase(it);
-  peer->Send(73, 3, ItemSerial(equipment));
-  GiveNewItem(peer, 9813, cell);
+  HeroBook::TakeItem(peer, equipment);
+  GiveNewItem(peer, 9813, item.cell);
 }
 
 void AnswerTreasureService(GamePeer* peer, const TreasureServiceRequest& r) {
@@ -270,7 +303,11 @@ void AnswerTreasureService(GamePeer* peer, const TreasureServiceRequest& r) {
     return;
   }
   TreasureState& t = found->second;
-  uint32_t material = 0;
+  const uint32_t material = r.sub == 89 ? 43165 : r.sub == 91 ? 43167 : r.sub == 92 ? 43168 : r.sub == 93 ? 43169 : 0;
+  if (material && !UseOne(peer, peer->book().FindItem(material))) {
+    std::printf("treasure service 73/%u on item %u refused: no material %u\n", r.sub, r.treasure, material);
+    return;
+  }
   switch (r.sub) {
     case 88:
       for (int i = 0; i < 5; ++i)
@@ -283,37 +320,32 @@ void AnswerTreasureService(GamePeer* peer, const TreasureServiceRequest& r) {
       break;
     case 89:
       t.spirit = t.spiritMax;
-      material = 43165;
       break;
     case 91:
       t.skills[3] = t.skills[4] = 0;  // back to three skills
-      material = 43167;
       break;
     case 92:
       t.skills[3] = t.skills[4] = 1001;
-      material = 43168;
       break;
     default:
       t.skillPoints = static_cast<uint16_t>(t.skillPoints + 100);
-      material = 43169;
       break;
   }
   std::printf("treasure service 73/%u on item %u (skill %u)\n", r.sub, r.treasure, r.skill);
-  if (material) UseOne(peer, StockOf(material));
   const uint8_t place = r.treasure == kWorldSecondTreasureSerial ? 14 : 13;
   peer->Send(73, 86, ItemTreasureRecord(r.treasure, place, t));
 }
 
 void AnswerRingUpgrade(GamePeer* peer) {
-  const uint32_t blank = StockOf(55217);
-  if (!blank) {
+  HeroBook::Item blank;
+  const uint32_t serial = peer->book().FindItem(55217);
+  if (!serial || !CarriedInBag(peer, serial, &blank)) {
     std::printf("ring upgrade asked without a ring blank\n");
     return;
   }
-  const uint16_t cell = World().stock[blank].cell;
-  std::printf("ring upgraded with the blank %u\n", blank);
-  UseOne(peer, blank);
-  if (!StockOf(55216)) GiveNewItem(peer, 55216, static_cast<uint16_t>(cell + 1));
+  std::printf("ring upgraded with the blank %u\n", serial);
+  UseOne(peer, serial);
+  if (!peer->book().FindItem(55216)) GiveNewItem(peer, 55216, static_cast<uint16_t>(blank.cell + 1));
 }
 
 }  // namespace
@@ -327,9 +359,6 @@ void SendForgeTwoItems(GamePeer* peer) {
     w.cell = place == kBag ? cell++ : 0;
     w.durability = w.maxDurability = 3000;
     items.push_back(w);
-    ForgeTwoStock st;
-    st.templateId = templateId, st.cell = w.cell, st.count = count;
-    if (place == kBag) World().stock[serial] = st;
   };
   add(kWorldDemonSwordSerial, 9801, 1);
   items.back().demonLevel = 4;
@@ -378,17 +407,37 @@ void SendForgeTwoItems(GamePeer* peer) {
 bool AnswerForgeTwoService(GamePeer* peer, const Frame& f) {
   WorldForge& w = World();
   if (DemonizeRequest d; ReadDemonizeRequest(f, &d)) {
-    const int level = ++w.demonLevels[d.equipment];
+    // The next level takes as many demon stones (the advanced ones when
+    // asked), the protection stone put in and the cost.
+    HeroBook::Item item;
+    const int level = w.demonLevels[d.equipment] + 1;
+    const uint32_t stones = d.advanced == 1 ? kAdvancedDemonStone : kDemonStone;
+    const int64_t cost = CarriedInBag(peer, d.equipment, &item) ? DemonizeCost(WorldItemFactsOf(item.templateId)) : 0;
+    const bool enough = item.templateId && level <= 18 && cost <= peer->book().money() &&
+                        peer->book().CountOf(stones) >= level && (!d.stone || CarriedInBag(peer, d.stone));
+    if (!enough) {
+      std::printf("demonize item %u to %d refused (stone %u, advanced %d)\n", d.equipment, level, d.stone, d.advanced);
+      peer->Send(127, 3, {3});
+      return true;
+    }
+    w.demonLevels[d.equipment] = level;
     std::printf("demonize item %u to %d (stone %u, advanced %d)\n", d.equipment, level, d.stone, d.advanced);
+    HeroBook::TakeTemplate(peer, stones, level);
+    if (d.stone) UseOne(peer, d.stone);
+    if (cost) HeroBook::AddMoney(peer, -cost);
     peer->Send(127, 3, {0});
     peer->Send(73, 61, ItemDemonLevel(d.equipment, kBag, static_cast<uint8_t>(level)));
     return true;
   }
   if (GrowthRequest g; ReadGrowthRequest(f, &g)) {
     if (g.sub == 0) {
+      // One tool of the stack per pass.
+      if (!CarriedInBag(peer, g.equipment) || !UseOne(peer, g.tool)) {
+        std::printf("growth pass on item %u with tool %u refused\n", g.equipment, g.tool);
+        return true;
+      }
       const int points = (w.growth[g.equipment] += 200);
       std::printf("growth pass on item %u with tool %u: %d points\n", g.equipment, g.tool, points);
-      peer->Send(73, 3, ItemSerial(g.tool));
       peer->Send(73, 112, ItemGrowthPoints(g.equipment, kBag, points));
       peer->Send(155, 1, {});
     } else {
@@ -397,6 +446,11 @@ bool AnswerForgeTwoService(GamePeer* peer, const Frame& f) {
     return true;
   }
   if (CharmRequest c; ReadCharmRequest(f, &c)) {
+    // Either service uses up its charm; without it nothing happens.
+    if (!CarriedInBag(peer, c.equipment) || !UseOne(peer, c.charm)) {
+      std::printf("%s item %u with charm %u refused\n", c.sub == 72 ? "identify" : "engrave", c.equipment, c.charm);
+      return true;
+    }
     if (c.sub == 72) {
       const int16_t n = static_cast<int16_t>(++w.identified);
       std::printf("identify item %u with charm %u (%d)\n", c.equipment, c.charm, n);
@@ -408,19 +462,30 @@ bool AnswerForgeTwoService(GamePeer* peer, const Frame& f) {
       body[4] = kBag;
       body[5] = 1;
       peer->Send(73, 100, body);
-      UseOne(peer, c.charm);
     }
     return true;
   }
   if (f.main == 73 && f.sub == 90 && f.body.size() == 12) {
-    w.treasureExperience += 100;
-    std::printf("refine treasure %u with %u\n", GetU32(f.body.data()), GetU32(f.body.data() + 4));
+    // The material (and the crystal that doubles it) go into the treasure's essence.
+    const uint32_t treasure = GetU32(f.body.data()), material = GetU32(f.body.data() + 4),
+                   crystal = GetU32(f.body.data() + 8);
+    HeroBook::Item m;
+    const bool withCrystal = crystal != 0xFFFFFFFFu;
+    if (!CarriedInBag(peer, material, &m) || (withCrystal && !CarriedInBag(peer, crystal)) ||
+        material == crystal) {
+      std::printf("refine treasure %u with %u refused\n", treasure, material);
+      return true;
+    }
+    UseOne(peer, material);
+    if (withCrystal) UseOne(peer, crystal);
+    w.treasureExperience += EssenceOf(m.templateId) * (withCrystal ? 2 : 1);
+    std::printf("refine treasure %u with %u\n", treasure, material);
     TreasureState t = WorldTreasure(w.treasureExperience);
-    if (auto it = Treasures().find(GetU32(f.body.data())); it != Treasures().end()) {
+    if (auto it = Treasures().find(treasure); it != Treasures().end()) {
       it->second.experience = w.treasureExperience;
       t = it->second;
     }
-    peer->Send(73, 86, ItemTreasureRecord(GetU32(f.body.data()), 13, t));
+    peer->Send(73, 86, ItemTreasureRecord(treasure, 13, t));
     return true;
   }
   if (EquipmentRequest e; ReadEquipmentRequest(f, &e)) {
@@ -447,6 +512,12 @@ bool AnswerForgeTwoService(GamePeer* peer, const Frame& f) {
     return true;
   }
   if (f.main == 124 && f.sub == 1 && f.body.size() == 1) {
+    // The stones handed in go from the bag.
+    if (f.body[0] == 0 || !HeroBook::TakeTemplate(peer, kTimeStone, f.body[0])) {
+      std::printf("%d stones asked for, the bag holds %d\n", f.body[0], peer->book().CountOf(kTimeStone));
+      peer->Send(124, 2, {1});
+      return true;
+    }
     std::printf("%d stones for %d minutes\n", f.body[0], f.body[0] * 8);
     peer->Send(124, 2, {0});
     return true;
