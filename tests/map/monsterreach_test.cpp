@@ -7,12 +7,11 @@
 // the hero walk to the near side of the wall and stand there for good.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <unistd.h>
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/map/MapObjPool.h"
@@ -119,7 +118,7 @@ class MonsterReach : public ::testing::Test {
       }
       // A search handed to the map's worker: the hero waits for its answer.
       for (int spin = 0; spin < 20000 && c->movePath && c->movePath->pending; ++spin) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        usleep(100);
         c->UpdateMovePath();
       }
       const bool walking = hero_->m_state == 1 || hero_->m_state == 2;

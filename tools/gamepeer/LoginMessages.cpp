@@ -283,8 +283,7 @@ void WorldPeer::Run(const volatile bool* stop) {
             peer_->Send(73, 97, UseDone());
             pets_.OnItemUse(peer_, use.serial);
           }
-        } else if (std::string bag = DescribeBagRequest(f); !bag.empty()) {
-          std::printf("%s\n", bag.c_str());
+        } else if (AnswerBagRequest(peer_, f)) {
         } else if (CharmRequest charm; ReadCharmRequest(f, &charm) && AnswerForgeTwoService(peer_, f)) {
         } else if (DescribeForgeRequest(f)) {
           AnswerForgeOpenRequest(peer_, f);
