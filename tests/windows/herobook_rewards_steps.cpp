@@ -1,8 +1,211 @@
-// The book check's rewards steps.
+// The book check's reward and activity steps: the reward windows (renewal,
+// newbie gift, offline pills), the support token, the arena and the dice
+// table, the country's treasury, the horn and the bounty board, the lent
+// mount.
+#include <cstring>
+
+#include "client/src/windows/activities/XinshoujiangliMenu.h"
 #include "tests/windows/HeroBookRun.h"
+#include "tools/gamepeer/GuideMessages.h"
+#include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/RewardMessages.h"
 
 namespace herobook {
 
-std::vector<Step> RewardSteps() { return {}; }
+namespace {
+
+namespace gp = gamepeer;
+
+constexpr uint32_t kStone = gp::kTimeStone, kToken = gp::kSupportToken, kPill = gp::kFirstOfflinePill;
+constexpr uint32_t kHorn = 1040, kFirstGift = 1080;
+constexpr int32_t kPillPrice = 99;  // gold ingots of the first kind
+
+// Little-endian bodies as the windows lay them out.
+struct RewardBody {
+  std::vector<uint8_t> b;
+  RewardBody& u8(uint8_t v) {
+    b.push_back(v);
+    return *this;
+  }
+  RewardBody& u16(uint16_t v) { return u8(static_cast<uint8_t>(v)).u8(static_cast<uint8_t>(v >> 8)); }
+  RewardBody& u32(uint32_t v) { return u16(static_cast<uint16_t>(v)).u16(static_cast<uint16_t>(v >> 16)); }
+  RewardBody& text(const std::string& s) {
+    b.insert(b.end(), s.begin(), s.end());
+    return u8(0);
+  }
+};
+
+int Count(const Held& h, uint32_t templateId) {
+  auto it = h.bag.find(templateId);
+  return it == h.bag.end() ? 0 : it->second;
+}
+
+std::string RewardExpect(bool ok, const std::string& what) { return ok ? std::string() : what; }
+
+// Only these change: the bag's counts by template, the money, the gold
+// ingots and the offline seconds by the amounts given; everything else stays.
+std::string Changed(const Held& before, const Held& after, std::map<uint32_t, int> bag, int64_t money = 0,
+                    int64_t gold = 0, int64_t offline = 0) {
+  Held want = before;
+  for (const auto& [t, n] : bag) {
+    want.bag[t] += n;
+    if (want.bag[t] == 0) want.bag.erase(t);
+  }
+  want.money = static_cast<int32_t>(want.money + money);
+  want.gold = static_cast<int32_t>(want.gold + gold);
+  want.offline += offline;
+  const std::string w = Describe(want), a = Describe(after);
+  return w == a ? std::string() : "want " + w;
+}
+std::string Unchanged(const Held& before, const Held& after) { return Changed(before, after, {}); }
+
+std::vector<uint8_t> PillPurchaseBody(uint32_t heroId, uint32_t templateId, uint32_t count) {
+  const std::string id = std::to_string(heroId);
+  return RewardBody().u32(heroId).u32(templateId).u8(1).u32(count).u32(0).text(id).b;
+}
+
+}  // namespace
+
+std::vector<Step> RewardSteps() {
+  std::vector<Step> steps;
+  // The reward windows' goods: three time stones, three pills, a support
+  // token; ten hours offline.
+  steps.push_back({"the reward demonstration's goods and offline time", [](WorldStage& w) { return w.Say("演示 奖励"); },
+                   [](const Held&, const Held& after) {
+                     return RewardExpect(Count(after, kStone) == 3 && Count(after, kPill) == 3 &&
+                                             Count(after, kToken) >= 1 && after.offline == 36000,
+                                         "not three stones, three pills, a token and ten hours");
+                   }});
+  // Renewals: seven days for two stones; thirty days for seven is more
+  // than the bag holds.
+  steps.push_back({"a renewal takes its stones",
+                   [](WorldStage& w) { return w.Request(146, 2, RewardBody().u32(7001).u32(7).u32(2).b); },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {{kStone, -2}}); }});
+  steps.push_back({"a renewal for more stones than the bag holds",
+                   [](WorldStage& w) { return w.Request(146, 2, RewardBody().u32(7001).u32(30).u32(7).b); },
+                   Unchanged});
+  // The demonstration again: the goods as it gives them, not added to what
+  // is left.
+  steps.push_back({"the reward demonstration again", [](WorldStage& w) { return w.Say("演示 奖励"); },
+                   [](const Held&, const Held& after) {
+                     return RewardExpect(Count(after, kStone) == 3 && Count(after, kPill) == 3,
+                                         "not three stones and three pills");
+                   }});
+  // The newbie gift: once ready, its claim brings the gift's item; a second
+  // claim of the same gift brings nothing.
+  steps.push_back({"the newbie gift is claimed",
+                   [](WorldStage& w) {
+                     return w.Until([] { return XinshoujiangliMenu::claimable; }, 8000) &&
+                            w.Request(64, 136, RewardBody().u8(1).u32(kFirstGift).b);
+                   },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {{kFirstGift, 1}}); }});
+  steps.push_back({"the newbie gift claimed twice",
+                   [](WorldStage& w) { return w.Request(64, 136, RewardBody().u8(1).u32(kFirstGift).b); }, Unchanged});
+  // Offline pills: two used take two pills and ten hours; with no hours
+  // left a use changes nothing.
+  steps.push_back({"offline pills are used",
+                   [](WorldStage& w) { return w.Request(73, 95, RewardBody().u16(kPill).u8(2).b); },
+                   [](const Held& before, const Held& after) {
+                     return Changed(before, after, {{kPill, -2}}, 0, 0, -36000);
+                   }});
+  steps.push_back({"an offline pill used without the hours",
+                   [](WorldStage& w) { return w.Request(73, 95, RewardBody().u16(kPill).u8(1).b); }, Unchanged});
+  // Buying pills with gold ingots (the mall's demonstration gives them).
+  steps.push_back({"the mall demonstration's ingots",
+                   [](WorldStage& w) { return w.Say("演示 商城") && w.book().ingots().gold >= 2 * kPillPrice; },
+                   [](const Held&, const Held&) { return std::string(); }});
+  steps.push_back({"offline pills are bought",
+                   [](WorldStage& w) { return w.Request(65, 55, PillPurchaseBody(w.book().heroId(), kPill, 2)); },
+                   [](const Held& before, const Held& after) {
+                     return Changed(before, after, {{kPill, 2}}, 0, -2 * kPillPrice);
+                   }});
+  steps.push_back({"offline pills beyond the ingots",
+                   [](WorldStage& w) {
+                     const uint32_t n = static_cast<uint32_t>(w.book().ingots().gold / kPillPrice + 1);
+                     return w.Request(65, 55, PillPurchaseBody(w.book().heroId(), kPill, n));
+                   },
+                   Unchanged});
+  // A support token answers a kill notice once; with the last one spent a
+  // call is not answered.
+  steps.push_back({"the support demonstration", [](WorldStage& w) { return w.Say("演示 支援"); },
+                   [](const Held&, const Held& after) { return RewardExpect(Count(after, kToken) >= 1, "no token"); }});
+  steps.push_back({"a support request spends a token",
+                   [](WorldStage& w) { return w.Request(64, 129, RewardBody().u32(555).b); },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {{kToken, -1}}); }});
+  steps.push_back({"support requests spend the last tokens",
+                   [](WorldStage& w) {
+                     for (int i = 0; i < 5 && w.book().CountOf(kToken) > 0; ++i)
+                       if (!w.Request(64, 129, RewardBody().u32(555).b)) return false;
+                     return true;
+                   },
+                   [](const Held&, const Held& after) { return RewardExpect(Count(after, kToken) == 0, "tokens left"); }});
+  steps.push_back({"a support request without a token",
+                   [](WorldStage& w) { return w.Request(64, 129, RewardBody().u32(555).b); }, Unchanged});
+  // The dream demonstration's stones for the recall window: three, as given.
+  steps.push_back({"the dream demonstration's stones", [](WorldStage& w) { return w.Say("演示 梦境"); },
+                   [](const Held&, const Held& after) { return RewardExpect(Count(after, kStone) == 3, "not three stones"); }});
+  // The arena: a stake leaves the money; one above it is refused.
+  steps.push_back({"an arena stake",
+                   [](WorldStage& w) { return w.Say("演示 擂台") && w.Request(86, 9, RewardBody().u8(0).u32(1000).b); },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {}, -1000); }});
+  steps.push_back({"an arena stake above the money",
+                   [](WorldStage& w) {
+                     return w.Request(86, 9, RewardBody().u8(1).u32(static_cast<uint32_t>(w.book().money()) + 1).b);
+                   },
+                   Unchanged});
+  // The dice table: the first round is small, the second big.
+  steps.push_back({"a dice bet on big is lost",
+                   [](WorldStage& w) { return w.Say("演示 赌桌") && w.Request(81, 9, RewardBody().u32(2000).u8(1).b); },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {}, -2000); }});
+  steps.push_back({"a dice bet on big is won",
+                   [](WorldStage& w) { return w.Request(81, 9, RewardBody().u32(3000).u8(1).b); },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {}, 3000); }});
+  steps.push_back({"a dice bet above the money",
+                   [](WorldStage& w) {
+                     return w.Request(81, 9, RewardBody().u32(static_cast<uint32_t>(w.book().money()) + 1000).u8(0).b);
+                   },
+                   Unchanged});
+  // The country: a donation moves money into the treasury; the king's tax
+  // is the people's, not the hero's.
+  steps.push_back({"a donation to the treasury",
+                   [](WorldStage& w) {
+                     return w.Say("演示 国家") && w.Request(125, 11, RewardBody().u32(0).u8(1).u32(500).b);
+                   },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {}, -500); }});
+  steps.push_back({"the king's tax", [](WorldStage& w) { return w.Request(125, 14, RewardBody().u32(0).u8(1).b); },
+                   Unchanged});
+  // The horn: a shout uses one.
+  steps.push_back({"a shout uses a horn",
+                   [](WorldStage& w) {
+                     return w.Request(68, 11, RewardBody().u16(kHorn).u32(gp::kWorldHornSerial).u8(0).text("大家好").b);
+                   },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {{kHorn, -1}}); }});
+  // The bounty board: a bounty and its raise leave the money; more than
+  // the hero carries is refused.
+  steps.push_back({"a bounty is posted",
+                   [](WorldStage& w) { return w.Request(84, 2, RewardBody().u32(10000).text("山贼王").b); },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {}, -10000); }});
+  steps.push_back({"a bounty is raised",
+                   [](WorldStage& w) { return w.Request(84, 4, RewardBody().u32(5002).u32(1500).b); },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {}, -1500); }});
+  steps.push_back({"a raise above the money",
+                   [](WorldStage& w) {
+                     return w.Request(84, 4, RewardBody().u32(5002).u32(static_cast<uint32_t>(w.book().money()) + 1).b);
+                   },
+                   Unchanged});
+  // The panels' pet row is the team's pet, not the hero's.
+  steps.push_back({"the panels' demonstration", [](WorldStage& w) { return w.Say("演示 面板"); }, Unchanged});
+  // The guided walk lends a mount, again after the hero has left the world
+  // and come back (another character between, so the client starts anew too).
+  steps.push_back({"the guided walk's mount after another entry",
+                   [](WorldStage& w) {
+                     return w.Say("演示 引路") && w.book().HasItem(gp::GuideScene::kMountSerial) && w.BackToCharacters() &&
+                            w.Enter(10) && w.BackToCharacters() && w.Enter(7) &&
+                            !w.book().HasItem(gp::GuideScene::kMountSerial) && w.Say("演示 引路") &&
+                            w.book().HasItem(gp::GuideScene::kMountSerial);
+                   },
+                   [](const Held&, const Held&) { return std::string(); }});
+  return steps;
+}
 
 }  // namespace herobook

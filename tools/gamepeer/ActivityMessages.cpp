@@ -6,6 +6,7 @@
 
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
@@ -260,15 +261,22 @@ bool ActivityScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   }
   if (GambleBet bet; ReadGambleBet(f, &bet)) {
     std::printf("dice bet %d side %u\n", bet.amount, bet.side);
-    peer->Send(bet.side ? 81 : 81, bet.side ? 6 : 7, GambleValueBody(bet.amount));
+    // The stake leaves the money when the bet is taken; a stake the hero
+    // does not carry is not taken.
+    if (bet.amount <= 0 || bet.amount > peer->money()) {
+      std::printf("dice bet refused\n");
+      return true;
+    }
+    HeroBook::AddMoney(peer, -static_cast<int64_t>(bet.amount));
+    peer->Send(81, bet.side ? 6 : 7, GambleValueBody(bet.amount));
     peer->Send(81, 18, {});
     // The rounds alternate: 3 and 4 (small), then 4 and 4 (big).
     const bool big = diceRound_++ % 2 == 1;
     peer->Send(81, 8, GambleDiceBody(big ? 4 : 3, 4));
-    // The bet is won or lost: the money follows.
+    // The settlement: a winner gets the stake back and as much again.
     const bool won = (bet.side == 1) == big;
     peer->Send(81, won ? 11 : 12, GambleValueBody(bet.amount));
-    peer->Send(73, 5, Money(peer->money() + (won ? bet.amount : -bet.amount)));
+    if (won) HeroBook::AddMoney(peer, 2 * static_cast<int64_t>(bet.amount));
     return true;
   }
   if (f.main == 81 && (f.sub == 2 || f.sub == 3 || f.sub == 5)) {

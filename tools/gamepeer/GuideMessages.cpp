@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 
@@ -12,6 +13,12 @@ namespace {
 const char kGuideDemoWord[] = "演示 引路";
 const char kHint[] =
     "服务器引路:英雄沿固定路线走到终点。之后在大地图(M)上点击远处,英雄先召唤坐骑,坐骑到了才出发。";
+// Whether the hero wears the lent mount (in the mount's place 11).
+bool WearsLentMount(GamePeer* peer) {
+  const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
+  auto it = items.find(GuideScene::kMountSerial);
+  return it != items.end() && it->second.place == 11;
+}
 }  // namespace
 
 std::vector<uint8_t> GuidedMoveBody(bool on) { return {static_cast<uint8_t>(on ? 1 : 0)}; }
@@ -24,13 +31,12 @@ bool GuideScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     std::string text = say.text;
     if (!text.empty() && text[0] == '/') text.erase(0, 1);
     if (text != kGuideDemoWord) return false;
-    if (!mountLent_) {
+    if (!peer->book().HasItem(GuideScene::kMountSerial)) {
       // A mount in the worn place 11, so that a long walk calls it first.
       WireItem mount;
       mount.serial = kMountSerial, mount.templateId = kMountTemplate, mount.place = 11;
       mount.durability = mount.maxDurability = 100;
       peer->Send(73, 4, WireItemBytes(mount));
-      mountLent_ = true;
     }
     ChatLine hint;
     hint.channel = 8;
@@ -53,8 +59,9 @@ bool GuideScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   }
   if (IsMountRequest(f)) {
     // The mount comes: the walk that waited for it goes on.
-    if (mountLent_) peer->Send(73, 23, RideByte(1));
-    std::printf("mount called%s\n", mountLent_ ? ", ready" : " without one");
+    const bool mounted = WearsLentMount(peer);
+    if (mounted) peer->Send(73, 23, RideByte(1));
+    std::printf("mount called%s\n", mounted ? ", ready" : " without one");
     return true;
   }
   return false;

@@ -23,14 +23,14 @@ class GuideScene {
   static constexpr uint32_t kMountSerial = 61100;   // the lent mount, worn in place 11
   static constexpr uint32_t kMountTemplate = 35303; // 神驹
 
-  // The demonstration's chat word, the hero's arrival at the route's end and
-  // its mount requests. True for the frames it answers in full (the chat
+  // The demonstration's chat word (it lends the mount when the hero does
+  // not wear it), the hero's arrival at the route's end and its mount
+  // requests. True for the frames it answers in full (the chat
   // word and the mount request); a position report is only watched.
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
 
  private:
   bool guiding_ = false;
-  bool mountLent_ = false;
 };
 
 }  // namespace gamepeer

@@ -1,9 +1,11 @@
 #include "tools/gamepeer/NoticeMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/HeroBook.h"
 
 namespace gamepeer {
 namespace {
@@ -63,6 +65,14 @@ std::vector<uint8_t> WantedEntryBody(const WantedEntry& e) {
   return b;
 }
 
+std::vector<WantedEntry> SampleWantedBoard() {
+  std::vector<WantedEntry> board(3);
+  board[0].targetId = 5001, board[0].bounty = 50000, board[0].elapsed = 90000, board[0].online = 1, board[0].name = "Ann";
+  board[1].targetId = 5002, board[1].bounty = 120000, board[1].elapsed = 2160000, board[1].name = "山贼王";
+  board[2].targetId = 5003, board[2].bounty = 20000, board[2].elapsed = 10, board[2].online = 1, board[2].name = "小偷";
+  return board;
+}
+
 std::vector<uint8_t> WantedNoticeBody(const std::string& text) { return BannerBody(text); }
 
 bool ReadShoutRequest(const Frame& f, ShoutRequest* out) {
@@ -94,6 +104,7 @@ void NoticeScene::Enter(uint32_t heroId, const std::string& heroName, uint32_t n
   heroName_ = heroName;
   enteredAt_ = now;
   step_ = 0;
+  board_ = SampleWantedBoard();
 }
 
 void NoticeScene::Tick(GamePeer* peer, uint32_t now) {
@@ -120,13 +131,7 @@ void NoticeScene::Tick(GamePeer* peer, uint32_t now) {
       break;
     case 5: {
       peer->Send(84, 0, {});
-      WantedEntry e;
-      e.targetId = 5001, e.bounty = 50000, e.elapsed = 90000, e.online = 1, e.name = "Ann";
-      peer->Send(84, 1, WantedEntryBody(e));
-      e.targetId = 5002, e.bounty = 120000, e.elapsed = 2160000, e.online = 0, e.name = "山贼王";
-      peer->Send(84, 1, WantedEntryBody(e));
-      e.targetId = 5003, e.bounty = 20000, e.elapsed = 10, e.online = 1, e.name = "小偷";
-      peer->Send(84, 1, WantedEntryBody(e));
+      for (const WantedEntry& e : board_) peer->Send(84, 1, WantedEntryBody(e));
       break;
     }
     default:
@@ -136,9 +141,22 @@ void NoticeScene::Tick(GamePeer* peer, uint32_t now) {
   ++step_;
 }
 
+namespace {
+// The least bounty the board takes.
+constexpr uint32_t kLeastBounty = 10000;
+}  // namespace
+
 bool NoticeScene::Handle(GamePeer* peer, const Frame& f) {
   ShoutRequest shout;
   if (ReadShoutRequest(f, &shout)) {
+    // The shout spends one of the items that buy it; without one it is not heard.
+    const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
+    auto item = items.find(shout.itemSerial);
+    if (item == items.end() || item->second.place != 245 || item->second.count == 0) {
+      std::printf("shout with item %u refused: the hero does not carry it\n", shout.itemSerial);
+      return true;
+    }
+    HeroBook::TakeItem(peer, shout.itemSerial, 1);
     // Relayed to every player as a kind-6 message.
     peer->Send(68, 8, TimedMessageBody(6, static_cast<uint32_t>(std::time(nullptr)), 0, shout.text));
     std::printf("shout %u with item %u: %s\n", shout.effect, shout.itemSerial, shout.text.c_str());
@@ -146,9 +164,31 @@ bool NoticeScene::Handle(GamePeer* peer, const Frame& f) {
   }
   WantedRequest wanted;
   if (ReadWantedRequest(f, &wanted)) {
-    if (wanted.sub == 2) std::printf("bounty of %u on %s\n", wanted.amount, wanted.name.c_str());
-    if (wanted.sub == 3) std::printf("bounty hunt on %u accepted\n", wanted.targetId);
-    if (wanted.sub == 4) std::printf("bounty on %u raised by %u\n", wanted.targetId, wanted.amount);
+    if (wanted.sub == 3) {
+      std::printf("bounty hunt on %u accepted\n", wanted.targetId);
+      return true;
+    }
+    // A bounty, or a raise of one, is paid from the hero's money and adds
+    // to the target's entry (a new name gets an entry of its own).
+    WantedEntry* entry = nullptr;
+    for (WantedEntry& e : board_)
+      if (wanted.sub == 2 ? e.name == wanted.name : e.targetId == wanted.targetId) entry = &e;
+    const bool valid = wanted.sub == 2 ? wanted.amount >= kLeastBounty && !wanted.name.empty()
+                                       : wanted.amount > 0 && entry != nullptr;
+    if (!valid || wanted.amount > static_cast<uint32_t>(std::max(peer->money(), 0))) {
+      std::printf("bounty of %u refused\n", wanted.amount);
+      return true;
+    }
+    if (!entry) {
+      WantedEntry e;
+      e.targetId = nextTargetId_++, e.name = wanted.name;
+      board_.push_back(e);
+      entry = &board_.back();
+    }
+    HeroBook::AddMoney(peer, -static_cast<int64_t>(wanted.amount));
+    entry->bounty += wanted.amount;
+    peer->Send(84, 1, WantedEntryBody(*entry));
+    std::printf("bounty on %s raised by %u to %u\n", entry->name.c_str(), wanted.amount, entry->bounty);
     return true;
   }
   return false;

@@ -33,6 +33,8 @@ struct WantedEntry {
   std::string name;
 };
 std::vector<uint8_t> WantedEntryBody(const WantedEntry& e);
+// The sample board's open bounties.
+std::vector<WantedEntry> SampleWantedBoard();
 // 84/6: a notice box's text.
 std::vector<uint8_t> WantedNoticeBody(const std::string& text);
 
@@ -58,8 +60,9 @@ bool ReadWantedRequest(const Frame& f, WantedRequest* out);
 
 // The demo's announcements: a few seconds after Enter, a banner, a
 // broadcast repeated twice, a horn shout, a TV broadcast, a play-time
-// notice and the bounty board with its entries. Answers the shouts (relayed
-// back as kind-6 messages) and prints the bounty requests.
+// notice and the bounty board with its entries. A shout spends one of the
+// hero's horns and is relayed back as a kind-6 message; a posted or raised
+// bounty leaves the hero's money and the board's entry shows it.
 class NoticeScene {
  public:
   void Enter(uint32_t heroId, const std::string& heroName, uint32_t now);
@@ -71,6 +74,8 @@ class NoticeScene {
   std::string heroName_;
   uint32_t enteredAt_ = 0;
   int step_ = -1;
+  std::vector<WantedEntry> board_ = SampleWantedBoard();  // the open bounties
+  uint32_t nextTargetId_ = 5100;    // for a name the board does not hold yet
 };
 
 }  // namespace gamepeer

@@ -7,10 +7,39 @@
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/HudMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/ShopMessages.h"
 
 namespace gamepeer {
+
+namespace {
+// A demonstration's goods: that many of the stack with this serial in the
+// bag. A stack the hero still carries takes the count (the client keeps
+// the first record of a serial, so a second 73/4 would not reach it).
+void ProvideRewardGoods(GamePeer* peer, uint32_t serial, uint32_t templateId, uint16_t cell, uint16_t count) {
+  const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
+  if (auto it = items.find(serial); it != items.end() && it->second.templateId == templateId) {
+    if (it->second.count != count) peer->Send(73, 26, StackCount(serial, count));
+    return;
+  }
+  WireItem w;
+  w.serial = serial, w.templateId = templateId, w.place = 245, w.cell = cell, w.count = count;
+  peer->Send(73, 4, WireItemBytes(w));
+}
+
+// The results of 65/56 the pill purchase answers with.
+constexpr uint8_t kPurchaseShortOfGold = 2, kPurchaseRefused = 5, kPurchaseDone = 6;
+}  // namespace
+
+int32_t PillPrice(uint32_t templateId) {
+  static const int32_t kPrices[4] = {99, 199, 297, 398};
+  return templateId >= kFirstOfflinePill && templateId < kFirstOfflinePill + 4 ? kPrices[templateId - kFirstOfflinePill]
+                                                                                : 0;
+}
+
+uint32_t RenewalStones(uint32_t days) { return days == 7 ? 2 : days == 15 ? 4 : days == 30 ? 7 : 0; }
 
 bool ReadRenewItem(const Frame& f, RenewItem* out) {
   if (f.main != 146 || f.sub != 2 || f.body.size() != 12) return false;
@@ -102,21 +131,15 @@ bool RewardScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (ReadChatRequest(f, &say) && say.text.find("演示 奖励") != std::string::npos) {
     // The goods the windows need: a mount and a fashion with hold days, a
     // permanent mount, three time stones, a support token and pills.
-    auto give = [&](uint32_t serial, uint32_t templateId, uint16_t cell, uint16_t count) {
-      WireItem w;
-      w.serial = serial, w.templateId = templateId, w.place = 245, w.cell = cell, w.count = count;
-      peer->Send(73, 4, WireItemBytes(w));
-    };
     // On the bag's first columns, clear of the renewal window beside it.
-    give(7001, kRenewMount, 14, 1);
-    give(7002, kRenewFashion, 15, 1);
-    give(7003, kPermanentMount, 16, 1);
-    give(7004, kTimeStone, 17, 3);
-    stones_ = 3;
-    give(7005, kSupportToken, 21, 1);
-    give(7006, kFirstOfflinePill, 22, 3);
-    giftIndex_ = 1;
-    peer->Send(64, 135, NewbieGiftBody({giftIndex_, 1080, 5}));
+    ProvideRewardGoods(peer, 7001, kRenewMount, 14, 1);
+    ProvideRewardGoods(peer, 7002, kRenewFashion, 15, 1);
+    ProvideRewardGoods(peer, 7003, kPermanentMount, 16, 1);
+    ProvideRewardGoods(peer, 7004, kTimeStone, 17, 3);
+    ProvideRewardGoods(peer, 7005, kSupportToken, 21, 1);
+    ProvideRewardGoods(peer, 7006, kFirstOfflinePill, 22, 3);
+    giftIndex_ = 1, giftItem_ = 1080, giftReady_ = false;
+    peer->Send(64, 135, NewbieGiftBody({giftIndex_, giftItem_, 5}));
     readyAt_ = now_ + 5000;
     peer->Send(64, 122, OnlineSecondsBody(36000, 90000));
     peer->Send(146, 0, {});
@@ -127,9 +150,7 @@ bool RewardScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     // The hero made a rank-1 officer with a support token; a countryman has
     // just been killed, so the token's double click asks to go and help.
     peer->Send(64, 50, Merit(0, 20000, 1));
-    WireItem token;
-    token.serial = 7005, token.templateId = kSupportToken, token.place = 245, token.cell = 21, token.count = 1;
-    peer->Send(73, 4, WireItemBytes(token));
+    ProvideRewardGoods(peer, 7005, kSupportToken, 21, 1);
     KillNotice k;
     k.mapId = 1, k.x = 30, k.y = 40, k.killerCountry = 2, k.target = 555;
     k.victim = "阿明", k.killer = "恶霸";
@@ -143,10 +164,7 @@ bool RewardScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     StateAdd dream;
     dream.stateId = 9706, dream.objectId = heroId, dream.kind = 1, dream.duration = 1500;
     peer->Send(101, 0, StateAddBody(dream));
-    WireItem stone;
-    stone.serial = 7004, stone.templateId = kTimeStone, stone.place = 245, stone.cell = 17, stone.count = 3;
-    peer->Send(73, 4, WireItemBytes(stone));
-    stones_ = 3;
+    ProvideRewardGoods(peer, 7004, kTimeStone, 17, 3);
     peer->Send(65, 113, {});
     peer->Send(148, 4, {});
     std::printf("dream demo: dream state, recall window and transfer query sent to %u\n", heroId);
@@ -159,37 +177,54 @@ bool RewardScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   }
   if (RenewItem r; ReadRenewItem(f, &r)) {
     std::printf("renewal of %u by %u days for %u stones\n", r.serial, r.days, r.stones);
-    // The stones the renewal costs leave the bag (the last ones the whole stack).
-    if (r.stones > 0 && r.stones <= stones_) {
-      stones_ = static_cast<uint16_t>(stones_ - r.stones);
-      if (stones_ > 0)
-        peer->Send(73, 26, StackCount(7004, stones_));
-      else
-        peer->Send(73, 3, ItemSerial(7004));
-    }
+    // The duration's stones leave the bag; a renewal of an item the hero
+    // does not carry, at another price or beyond the stones held is refused.
+    if (!peer->book().HasItem(r.serial) || r.stones == 0 || r.stones != RenewalStones(r.days) ||
+        !HeroBook::TakeTemplate(peer, kTimeStone, static_cast<int>(r.stones)))
+      std::printf("renewal refused\n");
     return true;
   }
   if (GiftAnswer a; ReadGiftAnswer(f, &a)) {
     std::printf("gift %u (item %d) %s\n", a.index, a.item, a.claim ? "claimed" : "discarded");
-    // The next gift, or the end of the gifts after the second.
-    ++giftIndex_;
-    NewbieGift next{giftIndex_, giftIndex_ <= 2 ? 1081 : 0, giftIndex_ <= 2 ? 10 : 0};
-    if (giftIndex_ > 2) next.index = 0;
-    peer->Send(64, 138, NewbieGiftBody(next));
-    readyAt_ = next.seconds ? now_ + static_cast<uint32_t>(next.seconds) * 1000 : 0;
+    // Only the gift in hand, once it may be taken; a claimed one comes into the bag.
+    if (!giftReady_ || a.index != giftIndex_ || a.item != giftItem_) return true;
+    if (a.claim) HeroBook::GiveTemplate(peer, static_cast<uint32_t>(giftItem_), 1, nextSerial_++);
+    NextGift(peer);
     return true;
   }
   if (PillUse u; ReadPillUse(f, &u)) {
     std::printf("offline pills %u used: %u\n", u.templateId, u.count);
+    // Each pill takes its five hours offline; the hours and the pills must be there.
+    const HeroBook& book = peer->book();
+    const uint32_t hours = u.count * kSecondsPerPill;
+    if (PillPrice(u.templateId) == 0 || u.count == 0 || book.offlineSeconds() < hours ||
+        !HeroBook::TakeTemplate(peer, u.templateId, u.count)) {
+      std::printf("pill use refused\n");
+      return true;
+    }
+    HeroBook::SetOffline(peer, book.offlineSeconds() - hours, book.offlineObtainable());
     return true;
   }
-  if (PillPurchase p; ReadPillPurchase(f, &p) && p.templateId >= kFirstOfflinePill &&
-                      p.templateId < kFirstOfflinePill + 4) {
+  if (PillPurchase p; ReadPillPurchase(f, &p) && PillPrice(p.templateId) > 0) {
     std::printf("offline pills %u bought: %u\n", p.templateId, p.count);
+    // Paid in gold ingots, answered as a purchase of the mall.
+    const HeroBook::Ingots ingots = peer->book().ingots();
+    const int64_t cost = static_cast<int64_t>(PillPrice(p.templateId)) * p.count;
+    if (p.count == 0 || p.count > 999) {
+      peer->Send(65, 56, MallResultBody(kPurchaseRefused));
+    } else if (cost > ingots.gold) {
+      peer->Send(65, 56, MallResultBody(kPurchaseShortOfGold));
+    } else {
+      HeroBook::GiveTemplate(peer, p.templateId, static_cast<int>(p.count), nextSerial_++);
+      HeroBook::SetIngots(peer, static_cast<int32_t>(ingots.gold - cost), ingots.silver);
+      peer->Send(65, 56, MallResultBody(kPurchaseDone));
+    }
     return true;
   }
   if (int32_t target; ReadSupportRequest(f, &target)) {
-    std::printf("support for %d asked\n", target);
+    // Answering the call spends a support token.
+    const bool spent = HeroBook::TakeTemplate(peer, kSupportToken, 1);
+    std::printf("support for %d asked%s\n", target, spent ? "" : " without a token");
     return true;
   }
   if (RecallRequest r; ReadRecallRequest(f, &r)) {
@@ -204,10 +239,21 @@ bool RewardScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   return false;
 }
 
+void RewardScene::NextGift(GamePeer* peer) {
+  // The second gift, then the end of the gifts.
+  ++giftIndex_;
+  NewbieGift next{giftIndex_, giftIndex_ <= 2 ? 1081 : 0, giftIndex_ <= 2 ? 10 : 0};
+  if (giftIndex_ > 2) next.index = 0;
+  peer->Send(64, 138, NewbieGiftBody(next));
+  giftItem_ = next.item, giftReady_ = false;
+  readyAt_ = next.seconds ? now_ + static_cast<uint32_t>(next.seconds) * 1000 : 0;
+}
+
 void RewardScene::Tick(GamePeer* peer, uint32_t now) {
   now_ = now;
   if (readyAt_ && static_cast<int32_t>(now_ - readyAt_) >= 0) {
     readyAt_ = 0;
+    giftReady_ = true;
     peer->Send(64, 136, {});
     std::printf("newbie gift ready\n");
   }

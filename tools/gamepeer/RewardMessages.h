@@ -77,10 +77,20 @@ constexpr uint32_t kTimeStone = 35198;
 constexpr uint32_t kSupportToken = 35415;
 constexpr uint32_t kFirstOfflinePill = 35241;
 constexpr uint32_t kRenewMount = 35301, kRenewFashion = 35302, kPermanentMount = 35303;
+// One pill of each kind stands for five hours offline.
+constexpr uint32_t kSecondsPerPill = 5 * 3600;
+// The gold ingots a pill of kind 1..4 costs; 0 for another template.
+int32_t PillPrice(uint32_t templateId);
+// The time stones a renewal by that many days costs; 0 for another duration.
+uint32_t RenewalStones(uint32_t days);
 
 // The demo: the chat word "演示 奖励" brings the newbie gift (ready after
 // five seconds), the offline experience (ten hours offline) and the renewal
-// window; the windows' requests are answered or reported.
+// window; the windows' requests are answered or reported. The requests that
+// cost or bring something change the hero's book: a renewal takes its time
+// stones, a claimed gift comes into the bag, used pills take the pills and
+// their hours offline, bought pills take gold ingots, an answered call for
+// support takes a token.
 class RewardScene {
  public:
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
@@ -88,10 +98,15 @@ class RewardScene {
   void Tick(GamePeer* peer, uint32_t now);
 
  private:
+  // Sends the next gift (or the end of the gifts) after a claim or discard.
+  void NextGift(GamePeer* peer);
+
   uint32_t readyAt_ = 0;  // when the gift's ready message is due; 0 none
   uint8_t giftIndex_ = 0;
+  int32_t giftItem_ = 0;  // the gift in hand; 0 none
+  bool giftReady_ = false;
   uint32_t now_ = 0;
-  uint16_t stones_ = 0;  // the time stones (serial 7004) the demonstrations gave
+  uint32_t nextSerial_ = 7100;  // for what comes into the bag as a new stack
 };
 
 }  // namespace gamepeer
