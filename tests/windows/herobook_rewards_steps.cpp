@@ -197,11 +197,13 @@ std::vector<Step> RewardSteps() {
   steps.push_back({"the panels' demonstration", [](WorldStage& w) { return w.Say("演示 面板"); }, Unchanged});
   // The guided walk lends a mount, again after the hero has left the world
   // and come back (another character between, so the client starts anew too).
+  // The lent mount stays with the hero over another character's entry, and
+  // the guide lends no second one.
   steps.push_back({"the guided walk's mount after another entry",
                    [](WorldStage& w) {
                      return w.Say("演示 引路") && w.book().HasItem(gp::GuideScene::kMountSerial) && w.BackToCharacters() &&
-                            w.Enter(10) && w.BackToCharacters() && w.Enter(7) &&
-                            !w.book().HasItem(gp::GuideScene::kMountSerial) && w.Say("演示 引路") &&
+                            w.Enter(10) && !w.book().HasItem(gp::GuideScene::kMountSerial) && w.BackToCharacters() &&
+                            w.Enter(7) && w.book().HasItem(gp::GuideScene::kMountSerial) && w.Say("演示 引路") &&
                             w.book().HasItem(gp::GuideScene::kMountSerial);
                    },
                    [](const Held&, const Held&) { return std::string(); }});

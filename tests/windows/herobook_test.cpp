@@ -163,6 +163,12 @@ TEST_F(HeroBookCheck, EveryRequestThatChangesTheHeroReachesTheClientAsTheBookHol
                                            << "\n  after: " << Describe(after);
     EXPECT_EQ(Difference(ClientHeld(), after), "") << s.name;
   }
+  // After all that, 勇者 leaves for another character and comes back: he
+  // finds what he left with, in the book and in the client.
+  const Held left = BookHeld();
+  ASSERT_TRUE(BackToCharacters() && Enter(10) && BackToCharacters() && Enter(7));
+  EXPECT_EQ(Describe(BookHeld()), Describe(left));
+  EXPECT_EQ(Difference(ClientHeld(), BookHeld()), "") << "勇者 back";
 }
 
 }  // namespace

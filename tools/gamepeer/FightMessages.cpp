@@ -42,8 +42,8 @@ uint8_t Facing(int fromX, int fromY, int toX, int toY) {
 }
 }  // namespace
 
-void FightScene::Enter(uint32_t heroId, int32_t heroHp, int32_t money) {
-  heroId_ = heroId, heroHp_ = heroHp, money_ = money;
+void FightScene::Enter(uint32_t heroId) {
+  heroId_ = heroId;
   heroX_ = 1200, heroY_ = 900;
   foes_.clear();
   ground_.clear();
@@ -90,12 +90,12 @@ bool FightScene::Hit(GamePeer* peer, CreatureScene* creatures, uint32_t id, int3
   }
   // It strikes back at once.
   peer->Send(67, 4, MonsterStateMove(id, kAttackState, Facing(x, y, heroX_, heroY_), x, y));
-  if (heroId_ && heroHp_ > 1) {
-    const int32_t lost = heroHp_ > kStrikeBack ? kStrikeBack : heroHp_ - 1;
-    heroHp_ -= lost;
+  const int32_t hp = peer->book().vitals().hp;
+  if (heroId_ && hp > 1) {
+    const int32_t lost = hp > kStrikeBack ? kStrikeBack : hp - 1;
     peer->Send(105, 0, CombatNumbers({{1, heroId_, kDamage, lost, 0}}));
-    peer->Send(64, 13, IdValue(heroId_, heroHp_));
-    std::printf("monster %u strikes back: hero at %d HP\n", id, heroHp_);
+    peer->Send(64, 13, IdValue(heroId_, hp - lost));
+    std::printf("monster %u strikes back: hero at %d HP\n", id, hp - lost);
   }
   return true;
 }
@@ -130,9 +130,9 @@ void FightScene::Take(GamePeer* peer, size_t k) {
   w.cell = static_cast<uint16_t>(32 + w.serial % 10);
   w.durability = w.maxDurability = 1000;
   peer->Send(73, 4, WireItemBytes(w));
-  money_ += kLootMoney;
-  peer->Send(73, 5, Money(money_));
-  std::printf("ground item %u picked up: item %u (template %u), money %d\n", id, w.serial, w.templateId, money_);
+  HeroBook::AddMoney(peer, kLootMoney);
+  std::printf("ground item %u picked up: item %u (template %u), money %d\n", id, w.serial, w.templateId,
+              peer->book().money());
   ground_.erase(ground_.begin() + static_cast<long>(k));
 }
 

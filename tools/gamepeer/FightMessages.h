@@ -25,13 +25,10 @@ class FightScene {
   static constexpr int32_t kLootMoney = 35;
   static constexpr uint32_t kFirstLoot = 9501, kFirstLootSerial = 9521;
   static constexpr uint64_t kRespawnMs = 20000;
-  // A fresh field: the creature scene's monsters at their HP, the hero's HP
-  // and money as the world sent them.
-  void Enter(uint32_t heroId, int32_t heroHp, int32_t money);
-  // The hero's HP as the fight has left it.
-  int32_t HeroHp() const { return heroHp_; }
-  // The hero's HP and place as another scene left them (a death, a revival).
-  void SetHeroHp(int32_t hp) { heroHp_ = hp; }
+  // A fresh field: the creature scene's monsters at their HP. The hero's
+  // HP and money are the book's.
+  void Enter(uint32_t heroId);
+  // The hero's place as another scene left it (a revival).
   void PlaceHero(uint16_t x, uint16_t y) { heroX_ = x, heroY_ = y; }
   // "演示 战斗" in the say channel: the field's monsters come back whole, the
   // hero learns 治疗术 (77/1) and is told how to fight. True when it was that.
@@ -66,7 +63,6 @@ class FightScene {
   std::vector<Foe> foes_;
   std::vector<Loot> ground_;
   uint32_t heroId_ = 0;
-  int32_t heroHp_ = 0, money_ = 0;
   uint16_t heroX_ = 1200, heroY_ = 900;
   uint32_t nextLoot_ = kFirstLoot, nextSerial_ = kFirstLootSerial;
   size_t seen_ = 0;

@@ -15,26 +15,27 @@ constexpr uint8_t kBagPlace = 245;
 bool Carried(uint8_t place) { return place == kBagPlace || (place >= 1 && place <= 14); }
 }  // namespace
 
-void HeroBook::Enter(uint32_t heroId) {
+bool HeroBook::Enter(uint32_t heroId, Sheet* left) {
   std::lock_guard<std::mutex> g(lock_);
+  if (heroId_) left_[heroId_] = s_;
   heroId_ = heroId;
-  money_ = -1;
-  ingots_ = {};
-  vitals_ = {};
-  items_.clear();
-  pets_.clear();
-  banked_.clear();
-  offline_ = obtainable_ = 0;
+  s_ = Sheet();
+  auto it = left_.find(heroId);
+  if (it == left_.end()) return false;
+  if (left) *left = it->second;
+  return true;
 }
 
 void HeroBook::FileRecord(const uint8_t* r) {
   const uint32_t serial = GetU32(r);
   const uint8_t place = r[4];
   if (!Carried(place)) {
-    items_.erase(serial);
+    s_.items.erase(serial);
+    s_.records.erase(serial);
     return;
   }
-  items_[serial] = Item{GetU32(r + 5), GetU16(r + 17), place, GetU16(r + 31)};
+  s_.items[serial] = Item{GetU32(r + 5), GetU16(r + 17), place, GetU16(r + 31)};
+  s_.records[serial].assign(r, r + kItemRecordSize);
 }
 
 void HeroBook::Observe(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body) {
@@ -48,59 +49,78 @@ void HeroBook::Observe(uint8_t main, uint8_t sub, const std::vector<uint8_t>& bo
           for (size_t i = 0, at = 1; i < b[0] && at + kItemRecordSize <= n; ++i, at += kItemRecordSize) FileRecord(b + at);
         break;
       case 3:
-        if (n >= 4) items_.erase(GetU32(b));
+        if (n >= 4) s_.items.erase(GetU32(b)), s_.records.erase(GetU32(b));
         break;
       case 4:
         if (n >= kItemRecordSize) FileRecord(b);
         break;
       case 5:
-        if (n >= 4) money_ = static_cast<int32_t>(GetU32(b));
+        if (n >= 4) s_.money = static_cast<int32_t>(GetU32(b));
         break;
       case 7:
         if (n >= 6)
-          if (auto it = items_.find(GetU32(b)); it != items_.end()) {
-            if (Carried(b[5]))
+          if (auto it = s_.items.find(GetU32(b)); it != s_.items.end()) {
+            if (Carried(b[5])) {
               it->second.place = b[5];
-            else
-              items_.erase(it);
+              s_.records[it->first][4] = b[5];
+            } else {
+              s_.records.erase(it->first);
+              s_.items.erase(it);
+            }
           }
         break;
       case 26:
         if (n >= 6)
-          if (auto it = items_.find(GetU32(b)); it != items_.end()) it->second.count = GetU16(b + 4);
+          if (auto it = s_.items.find(GetU32(b)); it != s_.items.end()) {
+            it->second.count = GetU16(b + 4);
+            PutU16(s_.records[it->first].data() + 17, it->second.count);
+          }
         break;
       default: break;
     }
   } else if (main == 64) {
     const bool own = n >= 4 && GetU32(b) == heroId_;
     if (sub == 12 && own && n >= 20) {
-      vitals_ = {static_cast<int32_t>(GetU32(b + 4)), static_cast<int32_t>(GetU32(b + 8)),
+      s_.vitals = {static_cast<int32_t>(GetU32(b + 4)), static_cast<int32_t>(GetU32(b + 8)),
                  static_cast<int32_t>(GetU32(b + 12)), static_cast<int32_t>(GetU32(b + 16))};
     } else if ((sub == 13 || sub == 14) && own && n >= 8) {
-      (sub == 13 ? vitals_.hp : vitals_.mp) = static_cast<int32_t>(GetU32(b + 4));
+      (sub == 13 ? s_.vitals.hp : s_.vitals.mp) = static_cast<int32_t>(GetU32(b + 4));
     } else if (sub == 31 && n >= 20) {
-      ingots_ = {static_cast<int32_t>(GetU32(b)), static_cast<int32_t>(GetU32(b + 4)),
+      s_.ingots = {static_cast<int32_t>(GetU32(b)), static_cast<int32_t>(GetU32(b + 4)),
                  static_cast<int32_t>(GetU32(b + 8)), static_cast<int32_t>(GetU32(b + 12)),
                  static_cast<int32_t>(GetU32(b + 16))};
     } else if (sub == 122 && n >= 8) {
-      offline_ = GetU32(b), obtainable_ = GetU32(b + 4);
+      s_.offline = GetU32(b), s_.obtainable = GetU32(b + 4);
     }
   } else if (main == 65 && sub == 3 && n >= 20 && GetU32(b) == heroId_) {
     // The hero's own details carry its bars too (HP, MP, then the maxima).
-    vitals_ = {static_cast<int32_t>(GetU32(b + 4)), static_cast<int32_t>(GetU32(b + 12)),
+    s_.vitals = {static_cast<int32_t>(GetU32(b + 4)), static_cast<int32_t>(GetU32(b + 12)),
                static_cast<int32_t>(GetU32(b + 8)), static_cast<int32_t>(GetU32(b + 16))};
   } else if (main == 78) {
     if (sub == 23 && n >= 9) {
       const uint32_t id = GetU32(b + 5);
-      (b[0] == 1 ? banked_ : pets_).insert(id);
-      (b[0] == 1 ? pets_ : banked_).erase(id);
+      (b[0] == 1 ? s_.banked : s_.pets).insert(id);
+      (b[0] == 1 ? s_.pets : s_.banked).erase(id);
+      std::vector<uint8_t>& kept = s_.arrivals[id];
+      kept = body;
+      if (kept.size() >= 1 + 376 + 5) kept[1 + 376 + 4] = 0;  // told again, it opens no window
     } else if (sub == 25 && n >= 4) {
-      pets_.erase(GetU32(b));
+      s_.pets.erase(GetU32(b));
+      s_.arrivals.erase(GetU32(b));
     } else if (sub == 45 && n >= 10) {
-      (b[4] == 1 ? banked_ : pets_).erase(GetU32(b));
-      (b[5] == 1 ? banked_ : pets_).insert(GetU32(b + 6));
+      const uint32_t from = GetU32(b), to = GetU32(b + 6);
+      (b[4] == 1 ? s_.banked : s_.pets).erase(from);
+      (b[5] == 1 ? s_.banked : s_.pets).insert(to);
+      if (auto it = s_.arrivals.find(from); it != s_.arrivals.end()) {
+        std::vector<uint8_t> moved = std::move(it->second);
+        s_.arrivals.erase(it);
+        moved[0] = b[5];
+        PutU32(moved.data() + 5, to);
+        s_.arrivals[to] = std::move(moved);
+      }
     } else if (sub == 49) {
-      pets_.clear();
+      for (uint32_t id : s_.pets) s_.arrivals.erase(id);
+      s_.pets.clear();
     }
   }
 }
@@ -111,52 +131,73 @@ uint32_t HeroBook::heroId() const {
 }
 int32_t HeroBook::money() const {
   std::lock_guard<std::mutex> g(lock_);
-  return money_;
+  return s_.money;
 }
 HeroBook::Ingots HeroBook::ingots() const {
   std::lock_guard<std::mutex> g(lock_);
-  return ingots_;
+  return s_.ingots;
 }
 HeroBook::Vitals HeroBook::vitals() const {
   std::lock_guard<std::mutex> g(lock_);
-  return vitals_;
+  return s_.vitals;
 }
 std::map<uint32_t, HeroBook::Item> HeroBook::items() const {
   std::lock_guard<std::mutex> g(lock_);
-  return items_;
+  return s_.items;
 }
 int HeroBook::CountOf(uint32_t templateId) const {
   std::lock_guard<std::mutex> g(lock_);
   int count = 0;
-  for (const auto& [serial, item] : items_)
+  for (const auto& [serial, item] : s_.items)
     if (item.templateId == templateId && item.place == kBagPlace) count += item.count;
   return count;
 }
 uint32_t HeroBook::FindItem(uint32_t templateId) const {
   std::lock_guard<std::mutex> g(lock_);
-  for (const auto& [serial, item] : items_)
+  for (const auto& [serial, item] : s_.items)
     if (item.templateId == templateId && item.place == kBagPlace) return serial;
   return 0;
 }
 bool HeroBook::HasItem(uint32_t serial) const {
   std::lock_guard<std::mutex> g(lock_);
-  return items_.count(serial) != 0;
+  return s_.items.count(serial) != 0;
 }
 std::set<uint32_t> HeroBook::pets() const {
   std::lock_guard<std::mutex> g(lock_);
-  return pets_;
+  return s_.pets;
 }
 std::set<uint32_t> HeroBook::banked() const {
   std::lock_guard<std::mutex> g(lock_);
-  return banked_;
+  return s_.banked;
 }
 uint32_t HeroBook::offlineSeconds() const {
   std::lock_guard<std::mutex> g(lock_);
-  return offline_;
+  return s_.offline;
 }
 uint32_t HeroBook::offlineObtainable() const {
   std::lock_guard<std::mutex> g(lock_);
-  return obtainable_;
+  return s_.obtainable;
+}
+
+void HeroBook::Resend(GamePeer* peer, const Sheet& sheet) {
+  // The items in messages of at most 255 records.
+  std::vector<uint8_t> b{0};
+  for (const auto& [serial, record] : sheet.records) {
+    b.insert(b.end(), record.begin(), record.end());
+    if (++b[0] == 255) peer->Send(73, 1, b), b.assign(1, 0);
+  }
+  if (b[0]) peer->Send(73, 1, b);
+  if (sheet.money >= 0) {
+    b.clear();
+    body::I32(&b, sheet.money);
+    peer->Send(73, 5, b);
+  }
+  b.clear();
+  const Ingots& v = sheet.ingots;
+  for (int32_t x : {v.gold, v.silver, v.paid, v.target, v.firstCharge}) body::I32(&b, x);
+  peer->Send(64, 31, b);
+  SetOffline(peer, sheet.offline, sheet.obtainable);
+  for (const auto& [id, arrival] : sheet.arrivals) peer->Send(78, 23, arrival);
 }
 
 void HeroBook::AddMoney(GamePeer* peer, int64_t delta) {

@@ -33,8 +33,26 @@ class HeroBook {
     int32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0;
   };
 
-  // A character enters: its book starts empty (what the entry sends fills it).
-  void Enter(uint32_t heroId);
+  // What the book holds of one character, with what it takes to tell a
+  // client again: each item's last record and each pet's last arrival.
+  struct Sheet {
+    int32_t money = -1;
+    Ingots ingots;
+    Vitals vitals;
+    std::map<uint32_t, Item> items;
+    std::map<uint32_t, std::vector<uint8_t>> records;   // serial -> 43-byte record
+    std::set<uint32_t> pets, banked;
+    std::map<uint32_t, std::vector<uint8_t>> arrivals;  // pet id -> 78/23 body
+    uint32_t offline = 0, obtainable = 0;
+  };
+
+  // A character enters: the book keeps the last character's sheet and
+  // starts this one's empty (what the entry sends fills it). Returns the
+  // sheet this character left with; false on its first entry.
+  bool Enter(uint32_t heroId, Sheet* left);
+  // Tells the client a character's sheet again, as an entry does: its
+  // items, money, ingots, bars, offline time and pets.
+  static void Resend(GamePeer* peer, const Sheet& sheet);
   // Files what the frame tells the client about the hero.
   void Observe(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body);
 
@@ -75,12 +93,8 @@ class HeroBook {
  private:
   mutable std::mutex lock_;
   uint32_t heroId_ = 0;
-  int32_t money_ = -1;
-  Ingots ingots_;
-  Vitals vitals_;
-  std::map<uint32_t, Item> items_;
-  std::set<uint32_t> pets_, banked_;
-  uint32_t offline_ = 0, obtainable_ = 0;
+  Sheet s_;                          // the character in the world
+  std::map<uint32_t, Sheet> left_;   // the characters that left, by id
   void FileRecord(const uint8_t* record);  // under lock_
 };
 

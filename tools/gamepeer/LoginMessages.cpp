@@ -120,9 +120,11 @@ WorldPeer::WorldPeer(GamePeer* peer) : peer_(peer), players_(peer), chat_(peer) 
 void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
   for (const CharacterRecord& c : account.characters) {
     if (c.id != characterId) continue;
-    // The book is this character's from here on; its pets are its own (the
-    // client keeps the last character's over the character list).
-    peer_->book().Enter(c.id);
+    // The book is this character's from here on. Its pets are its own (the
+    // client keeps the last character's over the character list); a
+    // character that comes back finds what it left with.
+    HeroBook::Sheet left;
+    const bool again = peer_->book().Enter(c.id, &left);
     BaseRecord r;
     r.characterId = c.id;
     r.name = c.name;
@@ -148,15 +150,20 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     moves_.Enter(1);
     casts_.Enter(peer_, c.id);
     creatures_.Enter(peer_);
-    // The hero's bars as a whole (the items' message then lowers the HP).
-    peer_->Send(64, 12, Vitals(c.id, 100, 100, 100, 100));
-    SendWorldItems(peer_, c.id);
-    fight_.Enter(c.id, 40, 12345);  // the HP and money SendWorldItems sent
+    if (again) {
+      peer_->Send(64, 12, Vitals(c.id, left.vitals.hp, left.vitals.maxHp, left.vitals.mp, left.vitals.maxMp));
+      HeroBook::Resend(peer_, left);
+    } else {
+      // The hero's bars as a whole (the items' message then lowers the HP).
+      peer_->Send(64, 12, Vitals(c.id, 100, 100, 100, 100));
+      SendWorldItems(peer_, c.id);
+      SendForgeItems(peer_);
+    }
+    fight_.Enter(c.id);
     players_.heroDetails = [this](PlayerDetails& d) {
       d.level = heroLevel_;
-      d.hp = static_cast<uint32_t>(fight_.HeroHp());
+      d.hp = static_cast<uint32_t>(peer_->book().vitals().hp);
     };
-    SendForgeItems(peer_);
     peer_->Send(64, 118, RemainingTimeBody(kWorldRemainingTime));
     std::printf("advanced auto-play time sent\n");
     // The shortcut bar: potions and stones by template, the worn sword by serial.
@@ -199,7 +206,6 @@ bool WorldPeer::AnswerRevive(const Frame& f) {
   int32_t hp = 0;
   bool moved = false;
   if (!revive_.Handle(peer_, f, heroId_, &hp, &moved)) return false;
-  if (hp > 0) fight_.SetHeroHp(hp);
   if (moved) fight_.PlaceHero(ReviveScene::kRevivePointX, ReviveScene::kRevivePointY);
   return true;
 }
@@ -331,7 +337,6 @@ void WorldPeer::Run(const volatile bool* stop) {
     if (autoplay_.TakeHeroKilled()) {
       casts_.Cancel(peer_);
       revive_.HeroDied();
-      fight_.SetHeroHp(0);
     }
     casts_.Tick(peer_);
     if (autoplay_.TakeVillageCleared()) {

@@ -13,7 +13,6 @@ void ReviveScene::GivePills(GamePeer* peer) {
   std::vector<WireItem> pill(1);
   pill[0].serial = kPillSerial, pill[0].templateId = kPillTemplate, pill[0].cell = 34, pill[0].count = kPills;
   peer->Send(73, 1, ItemRecords(pill));
-  pills_ = kPills;
   std::printf("%u revive pills given\n", static_cast<unsigned>(kPills));
 }
 
@@ -25,15 +24,18 @@ bool ReviveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId, int32_
     std::printf("revive %s asked while alive: nothing\n", kWays[static_cast<int>(r)]);
     return true;
   }
-  if (r == ReviveRequest::kWithItem) {
-    if (pills_ == 0) {
-      std::printf("revive with a revive item asked without one: nothing\n");
+  if (r == ReviveRequest::kWithItem && !HeroBook::TakeTemplate(peer, kPillTemplate, 1)) {
+    std::printf("revive with a revive item asked without one: nothing\n");
+    return true;
+  }
+  if (r == ReviveRequest::kForIngots) {
+    // The price the sample's "ReviveSet.txt" names (Revive_RMB).
+    const HeroBook::Ingots in = peer->book().ingots();
+    if (in.gold < kIngotPrice) {
+      std::printf("revive for gold ingots asked with %d: nothing\n", in.gold);
       return true;
     }
-    if (--pills_ > 0)
-      peer->Send(73, 26, StackCount(kPillSerial, pills_));
-    else
-      peer->Send(73, 3, ItemSerial(kPillSerial));
+    HeroBook::SetIngots(peer, in.gold - kIngotPrice, in.silver);
   }
   *moved = r == ReviveRequest::kAtRevivePoint;
   if (*moved) peer->Send(65, 29, PlayerPushBody(heroId, kRevivePointX, kRevivePointY, 0));

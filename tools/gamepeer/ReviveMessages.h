@@ -19,6 +19,7 @@ class ReviveScene {
   static constexpr uint32_t kPillSerial = 9155;
   static constexpr uint16_t kPillTemplate = 1060, kPills = 3;  // 九转还魂丹, item type 35
   static constexpr int32_t kMaxHp = 1000;                       // the advanced field's hero
+  static constexpr int32_t kIngotPrice = 45;                    // reviving on the spot without a pill
   // The revive pills into the bag (73/1), a stack of kPills.
   void GivePills(GamePeer* peer);
   void HeroDied() { dead_ = true; }
@@ -29,7 +30,6 @@ class ReviveScene {
 
  private:
   bool dead_ = false;
-  uint16_t pills_ = 0;
 };
 
 }  // namespace gamepeer
