@@ -387,8 +387,8 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (ReadChatRequest(f, &asked) && asked.text.find("演示 拍卖行") != std::string::npos) {
     if (!peer->book().HasItem(9799)) {
       WireItem card;
-      card.serial = 9799, card.templateId = 38153, card.count = 5;
-      GiveBagItem(peer, card);
+      card.serial = 9799, card.templateId = 38153, card.count = 5, card.cell = 40;
+      peer->Send(73, 4, WireItemBytes(card));
     }
     peer->Send(73, 5, Money(20000));
     std::printf("auction demo: the hawking card and money sent to %u; the mini-map's 拍卖行 opens the house\n", heroId);
@@ -600,10 +600,16 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
         e.sellerName = i == 0 ? "李飞" : "王掌柜";
         market_.push_back(e);
       }
+      // Five herbs the hero has put up earlier, among its own sales.
+      ConsignItem herbs;
+      herbs.sellerId = heroId, herbs.consignId = nextConsign_++, herbs.keyByte = 4, herbs.templateId = 9702;
+      herbs.durability = herbs.maxDurability = 100, herbs.count = 5, herbs.currency = 1, herbs.price = 80;
+      mine_.push_back(herbs);
     }
     peer->Send(120, 3, {});
     for (const ConsignItem& e : market_) peer->Send(120, 9, ConsignEntryBody(e));
     for (const ConsignItem& e : bought_) peer->Send(120, 9, ConsignEntryBody(e));
+    for (const ConsignItem& e : mine_) peer->Send(120, 9, ConsignEntryBody(e));
     std::printf("market opened for %u: %zu entries, %zu bought\n", heroId, market_.size(), bought_.size());
     return true;
   }
@@ -643,6 +649,23 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     }
     return true;
   }
+  if (f.main == 120 && f.sub == 5 && f.body.size() >= 8) {
+    // A withdrawn sale comes back into the bag.
+    const uint32_t id = GetU32(f.body.data() + 4);
+    for (size_t i = 0; i < mine_.size(); ++i) {
+      const ConsignItem e = mine_[i];
+      if (e.consignId != id || e.status != 0) continue;
+      peer->Send(120, 10, ConsignGoneBody(e));
+      WireItem w;
+      w.serial = nextBought_++, w.templateId = e.templateId, w.count = e.count;
+      w.durability = e.durability, w.maxDurability = e.maxDurability;
+      GiveBagItem(peer, w);
+      mine_.erase(mine_.begin() + static_cast<long>(i));
+      std::printf("market sale %u withdrawn\n", id);
+      break;
+    }
+    return true;
+  }
   ConsignRequest consign;
   if (ReadConsignRequest(f, &consign)) {
     std::printf("consign %u at %d\n", consign.serial, consign.price);
@@ -651,8 +674,16 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     const auto it = held.find(consign.serial);
     if (it == held.end() || it->second.place != 245) {
       peer->Send(120, 14, {});
-    } else if (peer->money() >= kConsignFee) {
+    } else if (peer->money() >= kConsignFee && mine_.size() < 20 && consign.currency <= 1) {
+      // The item leaves the bag (the client drops it on the result) and
+      // stands among the hero's sales.
+      ConsignItem e;
+      e.sellerId = heroId, e.consignId = nextConsign_++, e.keyByte = static_cast<uint8_t>(e.consignId);
+      e.templateId = static_cast<uint16_t>(it->second.templateId), e.count = std::max<uint16_t>(it->second.count, 1);
+      e.durability = e.maxDurability = 100, e.currency = consign.currency, e.price = consign.price;
+      mine_.push_back(e);
       peer->Send(120, 15, ConsignResultBody(consign.serial, 0));
+      peer->Send(120, 9, ConsignEntryBody(e));
       HeroBook::AddMoney(peer, -kConsignFee);
     } else {
       peer->Send(120, 14, {});

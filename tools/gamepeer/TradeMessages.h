@@ -227,7 +227,8 @@ class TradeScene {
   bool petSold_ = false;
   uint32_t nextBought_ = kFirstBought;
   // The market's goods on sale, and what the hero bought and has not taken.
-  std::vector<ConsignItem> market_, bought_;
+  std::vector<ConsignItem> market_, bought_, mine_;
+  uint32_t nextConsign_ = 9760;
   bool marketStocked_ = false;
   std::vector<AuctionListing> lots_;
   std::map<uint32_t, int32_t> heroBids_;  // listing -> the hero's standing bid, paid
