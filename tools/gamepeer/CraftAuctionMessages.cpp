@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/CharacterMessages.h"
@@ -103,9 +104,18 @@ bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) 
   ChatRequest say;
   if (ReadChatRequest(f, &say) && say.channel == 4) {
     if (say.text == "演示 合成") {
-      // Materials for three more amulets, then the window of group 1.
-      HeroBook::GiveTemplate(peer, kOre, 6, kOreSerial);
-      HeroBook::GiveTemplate(peer, kHerb, 3, kHerbSerial);
+      // Materials for three more amulets (in cells 20 and 21 when the bag
+      // holds none), then the window of group 1.
+      for (auto [serial, templateId, cell, n] : {std::tuple<uint32_t, uint16_t, uint16_t, int>{kOreSerial, kOre, 20, 6},
+                                                 {kHerbSerial, kHerb, 21, 3}}) {
+        if (peer->book().FindItem(templateId)) {
+          HeroBook::GiveTemplate(peer, templateId, n, serial);
+          continue;
+        }
+        WireItem w;
+        w.serial = serial, w.templateId = templateId, w.cell = cell, w.count = static_cast<uint16_t>(n);
+        peer->Send(73, 4, WireItemBytes(w));
+      }
       peer->Send(80, 0, MakeOpenBody(1, 0));
       std::printf("crafting window opened\n");
       return true;
@@ -113,8 +123,8 @@ bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) 
     if (say.text == "演示 拍卖") {
       if (!peer->book().HasItem(kJadeSerial)) {
         WireItem jade;
-        jade.serial = kJadeSerial, jade.templateId = 4213, jade.count = 1;
-        GiveBagItem(peer, jade);
+        jade.serial = kJadeSerial, jade.templateId = 4213, jade.cell = 22, jade.count = 1;
+        peer->Send(73, 4, WireItemBytes(jade));
       }
       // Auctions are from level 30 on (ingots; coins from 20): the hero gets there.
       peer->Send(64, 17, LevelUp(heroId, 30, 0, 100000, 0));
