@@ -47,18 +47,21 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   EXPECT_EQ(made.group, 1);
   EXPECT_EQ(made.product, 4211);
   EXPECT_EQ(made.usesBound, 0);
-
-  s.Click(cx + 384 + 9, cy + 4 + 10);
-  ASSERT_TRUE(w.peer.WaitForFrame(80, 4, 10000)) << w.client->Stderr();
+  // The world takes the ore and the herb and gives the amulet: the tip in
+  // the screen's middle tells it and is answered before "x".
+  const int boxX = (800 - 300) / 2, boxY = (600 - 140) / 2;
+  ASSERT_TRUE(s.WaitFor([&] {
+    s.Click(boxX + 110 + 40, boxY + 100 + 12);
+    s.Click(cx + 384 + 9, cy + 4 + 10);
+    return w.peer.WaitForFrame(80, 4, 2000);
+  }, 20000)) << w.client->Stderr();
   gp::Frame closed;
   ASSERT_TRUE(w.peer.WaitForFrame(74, 1, 10000, &closed));
   EXPECT_EQ(closed.body, std::vector<uint8_t>{0});
 
-  // "演示 合成": materials for exactly three amulets (the test's own go
-  // first) and the window again. "全部合成" makes three, each answered with
-  // success, and one tip tells the sum: a box in the screen's middle.
-  ASSERT_TRUE(w.peer.Send(73, 3, gp::ItemSerial(9401)));
-  ASSERT_TRUE(w.peer.Send(73, 3, gp::ItemSerial(9402)));
+  // "演示 合成": materials for exactly three amulets (the test's own were
+  // used up) and the window again. "全部合成" makes three, each answered
+  // with success, and one tip tells the sum: a box in the screen's middle.
   // The closed window is gone from the screen before its place is read.
   ASSERT_TRUE(s.WaitFor([&] {
     const worldrun::Rgb now = s.Mean(cx + 16, cy + 320, 80, 20);
@@ -67,7 +70,6 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   const worldrun::Rgb away = s.Mean(cx + 16, cy + 320, 80, 20);
   ASSERT_TRUE(worldrun::Say(s, "演示 合成"));
   ASSERT_TRUE(s.WaitForChange(cx + 16, cy + 320, 80, 20, away)) << "no crafting window";
-  const int boxX = (800 - 300) / 2, boxY = (600 - 140) / 2;
   // The box's bottom edge and a corner of its button, over a part of the
   // window that stays still while the makes run (below the vigor, above
   // the bar).

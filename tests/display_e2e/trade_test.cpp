@@ -247,16 +247,11 @@ TEST(MarketAndStall, TheMarketReopensOnMySalesWithItsRowAndTheStallsSplitBoxAnsw
   WORLDRUN_ENTER_OR_SKIP(w);
   worldrun::Screen& s = *w.screen;
 
-  // "寄售" opens the market; the server also files one of the hero's own
-  // herbs (seller 7).
+  // "寄售" opens the market; the world files the hero's own sale among its
+  // entries (five herbs, seller 7) and sends it at every opening.
   constexpr int kMx = kX + 40, kMy = kY;
   s.Click(752 + 18, 396 + 7);
   ASSERT_TRUE(w.peer.WaitForFrame(120, 0, 15000)) << w.client->Stderr();
-  gp::ConsignItem mine;
-  mine.sellerId = 7, mine.consignId = 9760, mine.keyByte = 4, mine.templateId = 9702;
-  mine.durability = mine.maxDurability = 100, mine.count = 5, mine.currency = 1, mine.price = 80;
-  mine.sellerName = "Hero";
-  ASSERT_TRUE(w.peer.Send(120, 9, gp::ConsignEntryBody(mine)));
   ASSERT_TRUE(s.WaitForFrames(5));
 
   // "我的寄售" ("tag3" at (150, 4)): its first row ("p1" at (8, 48)) shows the herbs.

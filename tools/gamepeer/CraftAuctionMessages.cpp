@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/HeroBook.h"
+#include "tools/gamepeer/ShopMessages.h"
 
 namespace gamepeer {
 
@@ -18,7 +22,7 @@ void CraftAuctionField(std::vector<uint8_t>* b, const std::string& s, size_t wid
 // The demonstration's materials: ore for three amulets, their herbs, and
 // the item the hero may put up for auction.
 constexpr uint32_t kOreSerial = 9301, kHerbSerial = 9302, kJadeSerial = 9303;
-constexpr uint16_t kAmulet = 4211;
+constexpr uint16_t kOre = 4201, kHerb = 4202, kAmulet = 4211;
 constexpr uint32_t kShownAuction = 77;
 }  // namespace
 
@@ -100,20 +104,28 @@ bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) 
   ChatRequest say;
   if (ReadChatRequest(f, &say) && say.channel == 4) {
     if (say.text == "演示 合成") {
-      // Materials for exactly three amulets, then the window of group 1.
-      ore_ = 6, herb_ = 3;
-      WireItem ore, herb;
-      ore.serial = kOreSerial, ore.templateId = 4201, ore.cell = 20, ore.count = static_cast<uint16_t>(ore_);
-      herb.serial = kHerbSerial, herb.templateId = 4202, herb.cell = 21, herb.count = static_cast<uint16_t>(herb_);
-      peer->Send(73, 1, ItemRecords({ore, herb}));
+      // Materials for three more amulets (in cells 20 and 21 when the bag
+      // holds none), then the window of group 1.
+      for (auto [serial, templateId, cell, n] : {std::tuple<uint32_t, uint16_t, uint16_t, int>{kOreSerial, kOre, 20, 6},
+                                                 {kHerbSerial, kHerb, 21, 3}}) {
+        if (peer->book().FindItem(templateId)) {
+          HeroBook::GiveTemplate(peer, templateId, n, serial);
+          continue;
+        }
+        WireItem w;
+        w.serial = serial, w.templateId = templateId, w.cell = cell, w.count = static_cast<uint16_t>(n);
+        peer->Send(73, 4, WireItemBytes(w));
+      }
       peer->Send(80, 0, MakeOpenBody(1, 0));
       std::printf("crafting window opened\n");
       return true;
     }
     if (say.text == "演示 拍卖") {
-      WireItem jade;
-      jade.serial = kJadeSerial, jade.templateId = 4213, jade.cell = 22, jade.count = 1;
-      peer->Send(73, 1, ItemRecords({jade}));
+      if (!peer->book().HasItem(kJadeSerial)) {
+        WireItem jade;
+        jade.serial = kJadeSerial, jade.templateId = 4213, jade.cell = 22, jade.count = 1;
+        peer->Send(73, 4, WireItemBytes(jade));
+      }
       // Auctions are from level 30 on (ingots; coins from 20): the hero gets there.
       peer->Send(64, 17, LevelUp(heroId, 30, 0, 100000, 0));
       raisedTo_ = 30;
@@ -125,14 +137,13 @@ bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) 
   }
   if (MakeRequest make; ReadMakeRequest(f, &make)) {
     std::printf("make group %u product %u bound %u\n", make.group, make.product, make.usesBound);
-    if (make.product == kAmulet && ore_ >= 2 && herb_ >= 1) {
-      ore_ -= 2, herb_ -= 1;
-      for (auto [serial, left] : {std::pair<uint32_t, int>{kOreSerial, ore_}, {kHerbSerial, herb_}}) {
-        if (left > 0)
-          peer->Send(73, 26, StackCount(serial, static_cast<uint16_t>(left)));
-        else
-          peer->Send(73, 3, ItemSerial(serial));
-      }
+    // An amulet takes two ore and a herb from the bag and comes into it.
+    if (make.product == kAmulet && peer->book().CountOf(kOre) >= 2 && peer->book().CountOf(kHerb) >= 1) {
+      HeroBook::TakeTemplate(peer, kOre, 2);
+      HeroBook::TakeTemplate(peer, kHerb, 1);
+      WireItem amulet;
+      amulet.serial = nextMade_++, amulet.templateId = kAmulet;
+      GiveBagItem(peer, amulet);
       peer->Send(80, 1, MakeResultBody(make.product, 0));
     } else if (make.product == kAmulet) {
       peer->Send(80, 1, MakeResultBody(make.product, 2, {4201, 4202}));
@@ -147,6 +158,23 @@ bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) 
   }
   if (AuctionSale sale; ReadAuctionSale(f, &sale)) {
     std::printf("auction sale %u kind %u start %d buy-out %d\n", sale.serial, sale.kind, sale.start, sale.buyout);
+    // What is put up leaves the hero: the item from the bag, or the ingots.
+    if (sale.kind == 2) {
+      const HeroBook::Ingots in = peer->book().ingots();
+      if (static_cast<int64_t>(sale.serial) > in.gold) {
+        peer->Send(129, 5, AuctionResultBody(0, 2));
+        return true;
+      }
+      HeroBook::SetIngots(peer, in.gold - static_cast<int32_t>(sale.serial), in.silver);
+    } else {
+      const std::map<uint32_t, HeroBook::Item> held = peer->book().items();
+      const auto it = held.find(sale.serial);
+      if (it == held.end() || it->second.place != 245) {
+        peer->Send(129, 5, AuctionResultBody(0, 4));
+        return true;
+      }
+      HeroBook::TakeItem(peer, sale.serial);
+    }
     peer->Send(129, 5, AuctionResultBody(0, 0));
     // News for the auction: the map frame's "拍卖" blinks until it is pressed.
     peer->Send(129, 8, {1});
@@ -171,6 +199,15 @@ bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) 
       peer->Send(129, 5, AuctionResultBody(2, 5));
       return true;
     }
+    // A bid is paid when it is made (the hero's own standing bid counts
+    // towards it).
+    const int32_t due = bid.price - heroBid_;
+    if (due > peer->money()) {
+      peer->Send(129, 5, AuctionResultBody(2, 1));
+      return true;
+    }
+    HeroBook::AddMoney(peer, -due);
+    heroBid_ = bid.price;
     // The bid is taken: the auction on show has a new top bid and bidder.
     shownBid_ = bid.price, shownBidder_ = heroName_;
     peer->Send(129, 5, AuctionResultBody(2, 0));

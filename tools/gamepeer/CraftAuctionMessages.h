@@ -71,11 +71,12 @@ class CraftAuctionScene {
   void SetHeroName(const std::string& name) { heroName_ = name; }
 
  private:
-  int ore_ = 0, herb_ = 0;  // the demonstration's materials in the hero's bag
+  uint32_t nextMade_ = 9310;  // the serials of the amulets made
   uint8_t raisedTo_ = 0;
   // The auction on show (129/4): its top bid and bidder.
   int32_t shownBid_ = 200;
   std::string shownBidder_ = "\xC0\xEE\xB7\xC9", heroName_;  // 李飞
+  int32_t heroBid_ = 0;  // the hero's bid on it, paid
 };
 
 }  // namespace gamepeer

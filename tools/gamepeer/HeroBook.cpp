@@ -12,6 +12,9 @@ namespace gamepeer {
 namespace {
 constexpr size_t kItemRecordSize = 43;
 constexpr uint8_t kBagPlace = 245;
+// An item the hero has put on its own stall: out of the bag until it is
+// withdrawn or sold.
+constexpr uint8_t kStallPlace = 98;
 bool Carried(uint8_t place) { return place == kBagPlace || (place >= 1 && place <= 14); }
 }  // namespace
 
@@ -96,6 +99,25 @@ void HeroBook::Observe(uint8_t main, uint8_t sub, const std::vector<uint8_t>& bo
     // The hero's own details carry its bars too (HP, MP, then the maxima).
     s_.vitals = {static_cast<int32_t>(GetU32(b + 4)), static_cast<int32_t>(GetU32(b + 12)),
                static_cast<int32_t>(GetU32(b + 8)), static_cast<int32_t>(GetU32(b + 16))};
+  } else if (main == 98 && (sub == 1 || sub == 2) && n >= 4) {
+    // The own stall: a placed item (98/1) leaves the bag; 98/2 gives a
+    // withdrawn one back, or takes what was sold.
+    if (auto it = items_.find(GetU32(b)); it != items_.end()) {
+      if (sub == 1) {
+        it->second.place = kStallPlace;
+      } else if (n >= 9 && b[4]) {
+        it->second.place = kBagPlace;
+      } else if (n >= 9) {
+        const uint32_t sold = GetU32(b + 5);
+        if (it->second.count <= sold)
+          items_.erase(it);
+        else
+          it->second.count = static_cast<uint16_t>(it->second.count - sold);
+      }
+    }
+  } else if (main == 120 && sub == 15 && n >= 8 && GetU32(b + 4) == 0) {
+    // A bag item handed to the market.
+    if (auto it = items_.find(GetU32(b)); it != items_.end() && it->second.place == kBagPlace) items_.erase(it);
   } else if (main == 78) {
     if (sub == 23 && n >= 9) {
       const uint32_t id = GetU32(b + 5);

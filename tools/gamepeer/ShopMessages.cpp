@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
@@ -136,16 +139,38 @@ Body PaymentValuesBody(int32_t gold, int32_t silver, int32_t paid, int32_t targe
 bool IsTargetClaim(const Frame& f) { return f.main == 65 && f.sub == kClaimTargetSub; }
 bool IsFirstChargeClaim(const Frame& f) { return f.main == 65 && f.sub == kClaimFirstChargeSub; }
 
+void GiveBagItem(GamePeer* peer, WireItem item) {
+  std::set<uint16_t> taken;
+  for (const auto& [serial, held] : peer->book().items())
+    if (held.place == 245) taken.insert(held.cell);
+  item.place = 245, item.cell = 0;
+  while (taken.count(item.cell)) ++item.cell;
+  peer->Send(73, 4, WireItemBytes(item));
+}
+
 namespace {
 // The grocer's prices, as the sample's item table gives them.
-int32_t ShopPrice(uint16_t templateId) {
+int32_t ShopPrice(uint32_t templateId) {
   switch (templateId) {
+    case 1001: return 200;
+    case 1007: return 20;
     case 1100: return 30;
     case 1101: return 800;
     case 1103: return 1200;
     case 60145: case 60146: case 60147: case 60148: return 500;
+    case 9701: return 3000;
+    case 9702: return 80;
+    case 9703: return 900;
     default: return 0;
   }
+}
+// What the grocer pays for an item of the hero's: half its price, in the
+// part of its durability left, at least 1; a stack at that much apiece.
+int32_t ShopSalePrice(const HeroBook::Item& item, uint16_t durability, uint16_t maxDurability) {
+  int64_t each = ShopPrice(item.templateId) / 2;
+  if (maxDurability > 1) each = each * durability / maxDurability;
+  each = std::max<int64_t>(each, 1);
+  return static_cast<int32_t>(each * std::max<int>(item.count, 1));
 }
 // The mall's catalogue: the gold-ingot goods, then the silver-ingot goods.
 std::vector<MallEntry> MallCatalogue(bool gold) {
@@ -170,15 +195,16 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     if (say.text.find("演示 商店") != std::string::npos) {
       // The marked goods 60145 stand fourth, so they are bought as 60148.
       goods_ = {{1100, -1, 255}, {1101, 3, 255}, {1103, -1, 255}, {60145, 5, 255}, {1102, -1, 255}, {1001, -1, 0}};
-      shopMoney_ = 100000;
-      peer->Send(73, 5, Money(shopMoney_));
+      peer->Send(73, 5, Money(100000));
       peer->Send(75, 0, ShopOpenBody(0, "杂货店"));
       peer->Send(75, 2, ShopGoodsBody(goods_));
       std::printf("shop demo: the grocer's goods sent to %u\n", heroId);
       return true;
     }
     if (say.text.find("演示 修理") != std::string::npos) {
+      // Worn goods the hero does not carry yet.
       auto give = [&](uint32_t serial, uint32_t templateId, uint16_t cell, uint16_t dura, uint16_t maxDura) {
+        if (peer->book().HasItem(serial)) return;
         WireItem w;
         w.serial = serial, w.templateId = templateId, w.place = 245, w.cell = cell;
         w.durability = dura, w.maxDurability = maxDura;
@@ -194,21 +220,23 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       return true;
     }
     if (say.text.find("演示 商城") != std::string::npos) {
-      peer->Send(64, 31, PaymentValuesBody(goldIngots_, silverIngots_, paid_, targetIndex_, firstCharge_));
+      // Ingots to shop with: at least 500 gold and 200 silver.
+      const HeroBook::Ingots in = peer->book().ingots();
+      SendPayment(peer, std::max(in.gold, 500), std::max(in.silver, 200));
       std::printf("mall demo: ingots sent to %u; the mall button opens it\n", heroId);
       return true;
     }
     if (say.text.find("演示 寄售") != std::string::npos) {
       // Ingots for the ingot market, the market's first tab; the market's
       // own answer (coins) follows from the trade scene.
-      goldIngots_ += 1000;
-      peer->Send(64, 31, PaymentValuesBody(goldIngots_, 200, paid_, targetIndex_, firstCharge_));
-      std::printf("market demo: %d ingots\n", goldIngots_);
+      const HeroBook::Ingots in = peer->book().ingots();
+      SendPayment(peer, in.gold + 1000, in.silver);
+      std::printf("market demo: %d ingots\n", in.gold + 1000);
       return false;
     }
     if (say.text.find("演示 充值") != std::string::npos) {
       paid_ = 1500, targetIndex_ = 0, firstCharge_ = 1;
-      peer->Send(64, 31, PaymentValuesBody(goldIngots_, silverIngots_, paid_, targetIndex_, firstCharge_));
+      SendPayment(peer, peer->book().ingots().gold, peer->book().ingots().silver);
       std::printf("top-up demo: 1500 paid, the first charge unclaimed; the map frame's 首充 and 福利 open the rewards\n");
       return true;
     }
@@ -226,7 +254,7 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
         U32(&b, kind == 1 ? (i % 8 < 4 ? 1100u : 1103u) : 100u * (i + 1));
         U32(&b, 100);
       }
-      peer->Send(64, 31, PaymentValuesBody(goldIngots_, silverIngots_, paid_, targetIndex_, firstCharge_));
+      SendPayment(peer, peer->book().ingots().gold, peer->book().ingots().silver);
       peer->Send(126, wheel ? 4 : 0, b);
       std::printf("%s demo sent to %u\n", wheel ? "wheel" : "dice", heroId);
       return true;
@@ -239,47 +267,58 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     return false;
   }
   if (IsFirstChargeClaim(f) || IsTargetClaim(f)) {
+    int32_t gold = peer->book().ingots().gold;
     if (IsFirstChargeClaim(f) && firstCharge_ == 1) {
       firstCharge_ = 2;
-      goldIngots_ += 300;
+      gold += 300;
     } else if (IsTargetClaim(f)) {
       ++targetIndex_;
     }
     std::printf("payment reward claimed: %s\n", IsTargetClaim(f) ? "target" : "first charge");
-    peer->Send(64, 31, PaymentValuesBody(goldIngots_, silverIngots_, paid_, targetIndex_, firstCharge_));
+    SendPayment(peer, gold, peer->book().ingots().silver);
     return true;
   }
   if (f.main == 75 && f.sub == 6) {
     ShopBuy b;
     if (!ReadShopBuy(f, &b)) return true;
     std::printf("shop: %u x %u bought\n", b.goodsId, b.count);
-    bool sold = false;
-    for (ShopGoodsEntry& g : goods_)
-      if (g.templateId == b.goodsId && g.stock != 0 && b.count > 0) {
-        sold = true;
-        if (g.stock < 0) continue;
-        g.stock = g.stock > b.count ? g.stock - b.count : 0;
-        peer->Send(75, 4, ShopStockBody(g.templateId, g.stock));
-      }
     // The goods come into the bag and their price ("Price" of the sample's
-    // item table) leaves the money.
-    const int32_t price = ShopPrice(b.goodsId) * static_cast<int32_t>(b.count);
-    if (sold && price <= shopMoney_) {
-      WireItem w;
-      w.serial = boughtSerial_++, w.templateId = b.goodsId, w.count = b.count, w.cell = boughtCell_++;
-      w.durability = w.maxDurability = 1000;
-      // 金创药 is a potion box: a stock of 10000, "1W" in its cell.
-      if (b.goodsId == 1100) w.durability = 0, w.maxDurability = 1;
-      peer->Send(73, 4, WireItemBytes(w));
-      shopMoney_ -= price;
-      peer->Send(73, 5, Money(shopMoney_));
-      std::printf("shop: item %u (template %u) into bag cell %u, money %d\n", w.serial, w.templateId, w.cell, shopMoney_);
+    // item table) leaves the money; goods out of stock or beyond the money
+    // are not sold.
+    const int64_t price = static_cast<int64_t>(ShopPrice(b.goodsId)) * b.count;
+    ShopGoodsEntry* goods = nullptr;
+    for (ShopGoodsEntry& g : goods_)
+      if (g.templateId == b.goodsId && (g.stock < 0 || g.stock >= b.count)) goods = &g;
+    if (!goods || b.count == 0 || price > peer->money()) return true;
+    if (goods->stock >= 0) {
+      goods->stock -= b.count;
+      peer->Send(75, 4, ShopStockBody(goods->templateId, goods->stock));
     }
+    WireItem w;
+    w.serial = boughtSerial_++, w.templateId = b.goodsId, w.count = b.count;
+    w.durability = w.maxDurability = 1000;
+    // 金创药 is a potion box: a stock of 10000, "1W" in its cell.
+    if (b.goodsId == 1100) w.durability = 0, w.maxDurability = 1;
+    GiveBagItem(peer, w);
+    HeroBook::AddMoney(peer, -price);
+    std::printf("shop: item %u (template %u) into the bag, money %d\n", w.serial, w.templateId, peer->money());
     return true;
   }
   if (f.main == 75 && f.sub == 5) {
+    // The grocer buys what the hero sells: the item leaves the bag and its
+    // sale price comes into the money.
     uint32_t serial = 0;
-    if (ReadSerialRequest(f, &serial)) peer->Send(73, 3, ItemSerial(serial));
+    if (!ReadSerialRequest(f, &serial)) return true;
+    const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
+    const auto it = items.find(serial);
+    if (it == items.end() || it->second.place != 245) return true;
+    uint16_t durability = 0, maxDurability = 0;
+    for (const Worn& x : worn_)
+      if (x.serial == serial) durability = x.durability, maxDurability = x.maxDurability;
+    const int32_t price = ShopSalePrice(it->second, durability, maxDurability);
+    HeroBook::TakeItem(peer, serial);
+    HeroBook::AddMoney(peer, price);
+    std::printf("shop: item %u sold for %d\n", serial, price);
     return true;
   }
   if (f.main == 79 && (f.sub == 1 || f.sub == 4)) {
@@ -341,7 +380,8 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     const std::vector<MallEntry> goods = MallCatalogue(p.goldType == 1);
     for (const MallEntry& g : goods)
       if (g.itemId == p.itemId && g.canSell) entry = &g;
-    int32_t& ingots = p.goldType == 1 ? goldIngots_ : silverIngots_;
+    HeroBook::Ingots in = peer->book().ingots();
+    int32_t& ingots = p.goldType == 1 ? in.gold : in.silver;
     const int64_t price = entry ? static_cast<int64_t>(entry->price) * p.count : 0;
     if (!entry || p.count < 1 || p.count > 999) {
       peer->Send(65, 56, MallResultBody(5));
@@ -350,13 +390,13 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     } else {
       ingots -= static_cast<int32_t>(price);
       WireItem w;
-      w.serial = boughtSerial_++, w.templateId = p.itemId, w.count = static_cast<uint16_t>(p.count), w.cell = boughtCell_++;
+      w.serial = boughtSerial_++, w.templateId = p.itemId, w.count = static_cast<uint16_t>(p.count);
       w.durability = w.maxDurability = 1000;
       if (p.itemId == 1100) w.durability = 0, w.maxDurability = 1;  // a potion box, as at the grocer's
-      peer->Send(73, 4, WireItemBytes(w));
-      peer->Send(64, 31, PaymentValuesBody(goldIngots_, silverIngots_, paid_, targetIndex_, firstCharge_));
+      GiveBagItem(peer, w);
+      SendPayment(peer, in.gold, in.silver);
       peer->Send(65, 56, MallResultBody(6));
-      std::printf("mall: item %u into bag cell %u, %d %s ingots left\n", w.serial, w.cell, ingots,
+      std::printf("mall: item %u into the bag, %d %s ingots left\n", w.serial, ingots,
                   p.goldType == 1 ? "gold" : "silver");
     }
     return true;

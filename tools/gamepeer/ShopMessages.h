@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/gamepeer/GamePeer.h"
+#include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
 
@@ -95,6 +96,10 @@ constexpr uint8_t kClaimTargetSub = 115, kClaimFirstChargeSub = 116;
 bool IsTargetClaim(const Frame& f);
 bool IsFirstChargeClaim(const Frame& f);
 
+// A new item record for the bag (73/4), in the bag's first free cell as
+// the hero's book holds it.
+void GiveBagItem(GamePeer* peer, WireItem item);
+
 // The world's shop, repair, mall and teleport records on the chat words
 // "演示 商店", "演示 修理", "演示 商城" and "演示 传送", and the answers to
 // the requests those windows send.
@@ -103,17 +108,17 @@ class ShopScene {
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
 
  private:
-  int32_t goldIngots_ = 500, silverIngots_ = 200;
-  // "演示 充值": paid 1500 (the first target of 1000 reached), the first
-  // charge not yet claimed.
+  // The payment besides the ingots: "演示 充值" has paid 1500 (the first
+  // target of 1000 reached), the first charge not yet claimed.
   int32_t paid_ = 0, targetIndex_ = 0, firstCharge_ = 2;
+  // 64/31: these ingots with the payment as it stands.
+  void SendPayment(GamePeer* peer, int32_t gold, int32_t silver) const {
+    peer->Send(64, 31, PaymentValuesBody(gold, silver, paid_, targetIndex_, firstCharge_));
+  }
   uint32_t stamp_ = 20261215;
   std::vector<ShopGoodsEntry> goods_;
-  // The grocer's customer: the money given at "演示 商店" and the bag cells
-  // (from 70 on) and serials of what was bought.
-  int32_t shopMoney_ = 0;
+  // The serials of what the hero buys at the grocer's and in the mall.
   uint32_t boughtSerial_ = 7700;
-  uint16_t boughtCell_ = 70;
   // The worn goods of "演示 修理": serial, template price ("Price" of the
   // sample's item table), durability and its maximum.
   struct Worn {

@@ -2,11 +2,13 @@
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 
 namespace gamepeer {
 namespace {
@@ -361,17 +363,51 @@ bool SocialPeer::Handle(const Frame& f) {
     MailContent c;
     c.key = key;
     c.body = "See you at the market square at noon.";
-    c.money = key.mailId == 902 ? 500 : 0;
+    const bool gift = key.mailId == kGiftMailId;
+    c.money = gift && !giftMoneyTaken_ ? kGiftMoney : 0;
+    c.itemCount = gift && !giftItemTaken_ ? 1 : 0;
     c.remainingSeconds = 86400;
     peer_->Send(106, 3, MailContentBody(c));
-    if (key.mailId == 902) peer_->Send(106, 21, MailAttachmentBody(key, 7001, 1001, 1));
+    if (c.itemCount) peer_->Send(106, 21, MailAttachmentBody(key, kGiftSerial, kGiftTemplate, 1));
     std::printf("mail %u read\n", key.mailId);
   } else if (ReadMailKeyRequest(f, 4, &key)) {
     peer_->Send(106, 5, MailResultBody(key, 0));
     std::printf("mail %u deleted\n", key.mailId);
+  } else if (ReadMailKeyRequest(f, 15, &key)) {
+    // The gift's sword comes into the bag, once.
+    const bool give = key.mailId == kGiftMailId && !giftItemTaken_ && !peer_->book().HasItem(kGiftSerial);
+    if (give) {
+      giftItemTaken_ = true;
+      HeroBook::GiveTemplate(peer_, kGiftTemplate, 1, kGiftSerial);
+    }
+    peer_->Send(106, 19, MailResultBody(key, give ? 0 : 1));
+    std::printf("mail %u items %s\n", key.mailId, give ? "taken" : "refused");
+  } else if (ReadMailKeyRequest(f, 16, &key)) {
+    const bool give = key.mailId == kGiftMailId && !giftMoneyTaken_;
+    if (give) {
+      giftMoneyTaken_ = true;
+      HeroBook::AddMoney(peer_, kGiftMoney);
+    }
+    peer_->Send(106, 20, MailResultBody(key, give ? 0 : 1));
+    std::printf("mail %u money %s\n", key.mailId, give ? "taken" : "refused");
   } else if (SentMail sent; ReadSentMail(f, &sent)) {
-    peer_->Send(106, 1, MailResultBody(MailKey{}, 0));
-    std::printf("mail to %s sent: %s\n", sent.recipientName.c_str(), sent.title.c_str());
+    // The pigeon carries the mail away with its attachments and money: it
+    // must be in the bag, every attachment too, and the money at hand.
+    const HeroBook& book = peer_->book();
+    uint8_t code = 0;
+    if (!sent.carrier || !book.HasItem(sent.carrier) || book.items().at(sent.carrier).place != 245) code = 5;
+    for (uint32_t serial : sent.slots)
+      if (!code && serial && (serial == sent.carrier || !book.HasItem(serial) || book.items().at(serial).place != 245))
+        code = 3;
+    if (!code && static_cast<int64_t>(sent.money) > std::max(book.money(), 0)) code = 1;
+    if (code == 0) {
+      HeroBook::TakeItem(peer_, sent.carrier, 1);
+      for (uint32_t serial : sent.slots)
+        if (serial) HeroBook::TakeItem(peer_, serial);
+      if (sent.money) HeroBook::AddMoney(peer_, -static_cast<int64_t>(sent.money));
+    }
+    peer_->Send(106, 1, MailResultBody(MailKey{}, code));
+    std::printf("mail to %s: %s (code %u)\n", sent.recipientName.c_str(), sent.title.c_str(), code);
   } else if (ReadNoteAnswer(f, &noteId, &answer)) {
     std::printf("note %u answered %d\n", noteId, answer);
   } else {

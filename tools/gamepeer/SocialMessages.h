@@ -140,6 +140,10 @@ class SocialPeer {
   static std::vector<MailHeader> Mails(uint32_t heroId);
 
  private:
+  // The gift mail of the box: a sword and money to take, each once.
+  static constexpr uint32_t kGiftMailId = 902, kGiftSerial = 7001, kGiftTemplate = 1001;
+  static constexpr int32_t kGiftMoney = 500;
+  bool giftItemTaken_ = false, giftMoneyTaken_ = false;
   GamePeer* peer_;
   std::mutex lock_;
   uint32_t heroId_ = 0;

@@ -3,11 +3,15 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/PetMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
+#include "tools/gamepeer/ShopMessages.h"
 
 namespace gamepeer {
 
@@ -362,9 +366,14 @@ bool ReadAuctionDetailsRequest(const Frame& f, std::vector<uint32_t>* ids) {
 }
 
 namespace {
-// The walker of the sample world trades.
+// The walker of the sample world trades: his locked offer is money, a
+// stack of potions and a pet.
 constexpr uint32_t kPartnerId = 1002;
 const char* const kPartnerName = "李飞";
+constexpr int32_t kPartnerMoney = 1200;
+constexpr uint16_t kPartnerPotions = 5;
+constexpr uint32_t kPartnerPetId = 9703;
+const char* const kPartnerPetName = "小白";
 }  // namespace
 
 bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
@@ -376,9 +385,11 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     return true;
   }
   if (ReadChatRequest(f, &asked) && asked.text.find("演示 拍卖行") != std::string::npos) {
-    WireItem card;
-    card.serial = 9799, card.templateId = 38153, card.place = 245, card.count = 5, card.cell = 40;
-    peer->Send(73, 4, WireItemBytes(card));
+    if (!peer->book().HasItem(9799)) {
+      WireItem card;
+      card.serial = 9799, card.templateId = 38153, card.count = 5, card.cell = 40;
+      peer->Send(73, 4, WireItemBytes(card));
+    }
     peer->Send(73, 5, Money(20000));
     std::printf("auction demo: the hawking card and money sent to %u; the mini-map's 拍卖行 opens the house\n", heroId);
     return true;
@@ -386,6 +397,8 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   Invitation invite;
   if (demoTrade || (ReadInvitationRequest(f, &invite) && invite.kind == 0)) {
     open_ = true;
+    heroLock_ = TradeLock{};
+    heroLocked_ = false;
     peer->Send(69, 7, {});
     peer->Send(69, 14, TradeNameBody(kPartnerName));
     PartnerItem sword;
@@ -399,15 +412,27 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     int items = 0;
     for (uint32_t s : lock.serials) items += s != 0;
     std::printf("trade lock: money %d, %d items\n", lock.money, items);
-    peer->Send(69, 21, TradeLockResultBody(0, 0));
+    // The offer must be the hero's: the money at hand, the items in the bag.
+    uint8_t refused = 0, named = 0;
+    if (lock.money < 0 || lock.money > std::max(peer->money(), 0)) refused = 7;
+    for (uint32_t s : lock.serials)
+      if (!refused && s) {
+        const std::map<uint32_t, HeroBook::Item> held = peer->book().items();
+        const auto it = held.find(s);
+        if (it == held.end() || it->second.place != 245) refused = 1, named = static_cast<uint8_t>(s);
+      }
+    peer->Send(69, 21, TradeLockResultBody(refused, named));
+    if (refused) return true;
+    heroLock_ = lock;
+    heroLocked_ = true;
     TradeOffer o;
-    o.money = 1200;
+    o.money = kPartnerMoney;
     PartnerItem potion;
-    potion.serial = 9702, potion.templateId = 1100, potion.count = 5;
+    potion.serial = 9702, potion.templateId = 1100, potion.count = kPartnerPotions;
     potion.maxDurability = 1;  // a potion box: its stock of 10000 ("1W") under the count
     o.items = {potion};
     o.attributes = {{9701, std::vector<uint8_t>(45, 1)}};
-    o.pets = {PetRecordBytes(9703, 1, "小白")};
+    o.pets = {PetRecordBytes(kPartnerPetId, 1, kPartnerPetName)};
     o.spirits = {{9701, 2, 100}};
     o.sockets = {{9701, {0, 0, 0, 0, 1, 0, 0, 0}}};
     o.records69 = {{9701, std::vector<uint8_t>(69, 0)}};
@@ -418,7 +443,23 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   }
   if (IsTradeConfirm(f)) {
     std::printf("trade confirmed\n");
-    if (open_) peer->Send(69, 5, {});
+    if (!open_ || !heroLocked_) return true;
+    peer->Send(69, 5, {});
+    open_ = heroLocked_ = false;
+    // The exchange: the hero's items leave the bag, 李飞's potions and pet
+    // come to the hero, the money moves both ways.
+    for (uint32_t s : heroLock_.serials)
+      if (s) HeroBook::TakeItem(peer, s);
+    WireItem potions;
+    potions.serial = nextBought_++, potions.templateId = 1100, potions.count = kPartnerPotions;
+    potions.durability = 0, potions.maxDurability = 1;  // a potion box
+    GiveBagItem(peer, potions);
+    if (!peer->book().pets().count(kPartnerPetId)) {
+      PetRecord pet;
+      pet.id = kPartnerPetId, pet.typeId = 1, pet.name = kPartnerPetName;
+      peer->Send(78, 23, PetArrivalBody(0, pet, 1, 0));
+    }
+    HeroBook::AddMoney(peer, kPartnerMoney - static_cast<int64_t>(heroLock_.money));
     return true;
   }
   ChatRequest say;
@@ -459,7 +500,10 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     if (f.sub == 24 && buy.serial == kStallPetId && !petSold_ && money >= kStallPetPrice) {
       petSold_ = true;
       peer->Send(99, 26, StallOwnerBody(buy.serial));
-      peer->Send(73, 5, Money(money - kStallPetPrice));
+      PetRecord pet;
+      pet.id = kStallPetId, pet.typeId = 1, pet.name = "小花";
+      peer->Send(78, 23, PetArrivalBody(0, pet, 1, 0));
+      HeroBook::AddMoney(peer, -kStallPetPrice);
     }
     for (size_t i = 0; f.sub == 8 && i < keeperGoods_.size(); ++i) {
       PartnerItem& g = keeperGoods_[i];
@@ -468,10 +512,10 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       if (price > money) break;
       peer->Send(99, 11, StallSoldBody(buy.serial, buy.quantity));
       WireItem w;
-      w.serial = nextBought_++, w.templateId = g.templateId, w.cell = static_cast<uint16_t>(w.serial - kFirstBought + 60);
+      w.serial = nextBought_++, w.templateId = g.templateId;
       w.count = static_cast<uint16_t>(buy.quantity), w.durability = g.durability, w.maxDurability = g.maxDurability;
-      peer->Send(73, 4, WireItemBytes(w));
-      peer->Send(73, 5, Money(money - static_cast<int32_t>(price)));
+      GiveBagItem(peer, w);
+      HeroBook::AddMoney(peer, -price);
       g.count -= static_cast<uint32_t>(buy.quantity);
       if (g.count == 0) keeperGoods_.erase(keeperGoods_.begin() + static_cast<long>(i));
       break;
@@ -486,8 +530,17 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   StallPlace place;
   if (ReadStallPlace(f, &place)) {
     std::printf("stall place: %u x%d at %d\n", place.serial, place.count, place.price);
-    peer->Send(98, 1, StallGoodsBody(place.serial, 0, place.price, place.count));
-    placed_.push_back({place.serial, place.count});
+    // A bag item of the hero's, at its unit price; anything else is not
+    // placed.
+    const std::map<uint32_t, HeroBook::Item> held = peer->book().items();
+    const auto it = held.find(place.serial);
+    if (it == held.end() || it->second.place != 245 || place.price < 1 || place.count < 1) return true;
+    bool again = false;
+    for (const Placed& p : placed_) again = again || p.serial == place.serial;
+    if (again) return true;
+    const int32_t count = std::min<int32_t>(place.count, std::max<int>(it->second.count, 1));
+    peer->Send(98, 1, StallGoodsBody(place.serial, static_cast<uint16_t>(it->second.templateId), place.price, count));
+    placed_.push_back({place.serial, count, place.price});
     return true;
   }
   if (f.main == 98 && f.sub == 4 && f.body.size() >= 4) {
@@ -511,55 +564,127 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (ReadStallShout(f, &shout)) {
     std::printf("stall opened: %s\n", shout.c_str());
     heroState(13);
-    for (const Placed& p : placed_) peer->Send(98, 2, StallRemovedBody(p.serial, false, p.count));
+    // Buyers come at once: every item sells, and its price (the unit
+    // price times the count) comes into the hero's money.
+    for (const Placed& p : placed_) {
+      peer->Send(98, 2, StallRemovedBody(p.serial, false, p.count));
+      HeroBook::AddMoney(peer, static_cast<int64_t>(p.price) * p.count);
+      std::printf("stall sold %u x%d for %lld\n", p.serial, p.count, static_cast<long long>(p.price) * p.count);
+    }
     placed_.clear();
     return true;
   }
   if (f.main == 98 && (f.sub == 6 || f.sub == 7)) {
     std::printf(f.sub == 6 ? "stall arranging\n" : "stall closed\n");
+    // A closed stall gives back what it still holds (the client has put it
+    // back into the bag already).
+    if (f.sub == 7) {
+      for (const Placed& p : placed_) peer->Send(98, 2, StallRemovedBody(p.serial, true, p.count));
+      placed_.clear();
+    }
     heroState(f.sub == 6 ? 14 : 0);
     return true;
   }
   if (f.main == 120 && f.sub == 0) {
-    market_.clear();
-    for (uint32_t i = 0; i < 3; ++i) {
-      ConsignItem e;
-      e.sellerId = 1002 + i, e.consignId = 9750 + i, e.keyByte = static_cast<uint8_t>(i);
-      e.templateId = static_cast<uint16_t>(i == 0 ? 9701 : i == 1 ? 9702 : 9703);
-      e.durability = e.maxDurability = 100, e.count = i == 0 ? 1 : 10;
-      e.currency = static_cast<uint8_t>(i == 2 ? 0 : 1), e.price = 500 + 100 * static_cast<int32_t>(i);
-      e.sellerName = i == 0 ? "李飞" : "王掌柜";
-      market_.push_back(e);
-      peer->Send(120, 9, ConsignEntryBody(e));
+    // The market keeps its goods: they are put up once, and what the hero
+    // bought waits among the hero's purchases until taken. Each opening
+    // clears the client's lists and sends them whole.
+    if (!marketStocked_) {
+      marketStocked_ = true;
+      for (uint32_t i = 0; i < 3; ++i) {
+        ConsignItem e;
+        e.sellerId = 1002 + i, e.consignId = 9750 + i, e.keyByte = static_cast<uint8_t>(i);
+        e.templateId = static_cast<uint16_t>(i == 0 ? 9701 : i == 1 ? 9702 : 9703);
+        e.durability = e.maxDurability = 100, e.count = i == 0 ? 1 : 10;
+        e.currency = static_cast<uint8_t>(i == 2 ? 0 : 1), e.price = 500 + 100 * static_cast<int32_t>(i);
+        e.sellerName = i == 0 ? "李飞" : "王掌柜";
+        market_.push_back(e);
+      }
+      // Five herbs the hero has put up earlier, among its own sales.
+      ConsignItem herbs;
+      herbs.sellerId = heroId, herbs.consignId = nextConsign_++, herbs.keyByte = 4, herbs.templateId = 9702;
+      herbs.durability = herbs.maxDurability = 100, herbs.count = 5, herbs.currency = 1, herbs.price = 80;
+      mine_.push_back(herbs);
     }
-    std::printf("market opened for %u: %zu entries\n", heroId, market_.size());
+    peer->Send(120, 3, {});
+    for (const ConsignItem& e : market_) peer->Send(120, 9, ConsignEntryBody(e));
+    for (const ConsignItem& e : bought_) peer->Send(120, 9, ConsignEntryBody(e));
+    for (const ConsignItem& e : mine_) peer->Send(120, 9, ConsignEntryBody(e));
+    std::printf("market opened for %u: %zu entries, %zu bought\n", heroId, market_.size(), bought_.size());
     return true;
   }
   std::vector<uint8_t> key;
   if (ReadConsignKey(f, &key)) {
-    for (size_t i = 0; i < market_.size(); ++i)
-      if (ConsignKeyBody(market_[i]) == key) {
-        std::printf("market request %d for entry %u\n", f.sub, market_[i].consignId);
-        // A purchase in coins is paid from the money at once (the goods wait
-        // in the buyer's list); the gold-ingot market is the mall's ingots'.
-        const int32_t money = peer->money();
-        if (f.sub == 6 && (market_[i].currency != 1 || market_[i].price <= money)) {
-          peer->Send(120, 11, ConsignSoldBody(market_[i], heroId));
-          if (market_[i].currency == 1) peer->Send(73, 5, Money(money - market_[i].price));
-          market_.erase(market_.begin() + static_cast<long>(i));
-        }
-        break;
-      }
+    // A purchase is paid at once, in coins from the money or in gold ingots
+    // (64/31); the goods wait in the buyer's list (status 10) until taken
+    // (120/7), when they come into the bag.
+    for (size_t i = 0; f.sub == 6 && i < market_.size(); ++i) {
+      ConsignItem e = market_[i];
+      if (ConsignKeyBody(e) != key) continue;
+      std::printf("market purchase of entry %u\n", e.consignId);
+      const HeroBook::Ingots in = peer->book().ingots();
+      const bool coins = e.currency == 1;
+      if (bought_.size() >= 20 || e.price > (coins ? peer->money() : in.gold)) break;
+      peer->Send(120, 11, ConsignSoldBody(e, heroId));
+      if (coins)
+        HeroBook::AddMoney(peer, -e.price);
+      else
+        HeroBook::SetIngots(peer, in.gold - e.price, in.silver);
+      market_.erase(market_.begin() + static_cast<long>(i));
+      e.buyerId = heroId, e.status = 10;
+      bought_.push_back(e);
+      break;
+    }
+    for (size_t i = 0; f.sub == 7 && i < bought_.size(); ++i) {
+      const ConsignItem e = bought_[i];
+      if (ConsignKeyBody(e) != key) continue;
+      std::printf("market purchase %u taken\n", e.consignId);
+      WireItem w;
+      w.serial = nextBought_++, w.templateId = e.templateId, w.count = e.count;
+      w.durability = e.durability, w.maxDurability = e.maxDurability;
+      GiveBagItem(peer, w);
+      peer->Send(120, 13, ConsignKeyBody(e));
+      bought_.erase(bought_.begin() + static_cast<long>(i));
+      break;
+    }
+    return true;
+  }
+  if (f.main == 120 && f.sub == 5 && f.body.size() >= 8) {
+    // A withdrawn sale comes back into the bag.
+    const uint32_t id = GetU32(f.body.data() + 4);
+    for (size_t i = 0; i < mine_.size(); ++i) {
+      const ConsignItem e = mine_[i];
+      if (e.consignId != id || e.status != 0) continue;
+      peer->Send(120, 10, ConsignGoneBody(e));
+      WireItem w;
+      w.serial = nextBought_++, w.templateId = e.templateId, w.count = e.count;
+      w.durability = e.durability, w.maxDurability = e.maxDurability;
+      GiveBagItem(peer, w);
+      mine_.erase(mine_.begin() + static_cast<long>(i));
+      std::printf("market sale %u withdrawn\n", id);
+      break;
+    }
     return true;
   }
   ConsignRequest consign;
   if (ReadConsignRequest(f, &consign)) {
     std::printf("consign %u at %d\n", consign.serial, consign.price);
     // The market's fee of 50 coins.
-    const int32_t money = peer->money();
-    if (money >= kConsignFee) {
+    const std::map<uint32_t, HeroBook::Item> held = peer->book().items();
+    const auto it = held.find(consign.serial);
+    if (it == held.end() || it->second.place != 245) {
+      peer->Send(120, 14, {});
+    } else if (peer->money() >= kConsignFee && mine_.size() < 20 && consign.currency <= 1) {
+      // The item leaves the bag (the client drops it on the result) and
+      // stands among the hero's sales.
+      ConsignItem e;
+      e.sellerId = heroId, e.consignId = nextConsign_++, e.keyByte = static_cast<uint8_t>(e.consignId);
+      e.templateId = static_cast<uint16_t>(it->second.templateId), e.count = std::max<uint16_t>(it->second.count, 1);
+      e.durability = e.maxDurability = 100, e.currency = consign.currency, e.price = consign.price;
+      mine_.push_back(e);
       peer->Send(120, 15, ConsignResultBody(consign.serial, 0));
-      peer->Send(73, 5, Money(money - kConsignFee));
+      peer->Send(120, 9, ConsignEntryBody(e));
+      HeroBook::AddMoney(peer, -kConsignFee);
     } else {
       peer->Send(120, 14, {});
     }
@@ -567,18 +692,24 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   }
   AuctionSearch search;
   if (ReadAuctionSearch(f, &search)) {
-    lots_.clear();
-    for (uint32_t i = 0; i < 21; ++i) {
-      AuctionListing l;
-      l.seller = i == 0 ? "李飞" : "王掌柜";
-      l.price = 90 + static_cast<int32_t>(i), l.buyOut = 100 + 10 * static_cast<int32_t>(i);
-      l.id = 9760 + i, l.secondsLeft = 7200 - 60 * static_cast<int32_t>(i), l.level = static_cast<uint8_t>(10 + i);
-      l.templateId = static_cast<uint16_t>(9701 + i % 3), l.status = 2;
-      lots_.push_back(l);
+    // The house keeps its listings (and the hero's bids on them); a search
+    // finds those still on auction.
+    if (lots_.empty()) {
+      for (uint32_t i = 0; i < 21; ++i) {
+        AuctionListing l;
+        l.seller = i == 0 ? "李飞" : "王掌柜";
+        l.price = 90 + static_cast<int32_t>(i), l.buyOut = 100 + 10 * static_cast<int32_t>(i);
+        l.id = 9760 + i, l.secondsLeft = 7200 - 60 * static_cast<int32_t>(i), l.level = static_cast<uint8_t>(10 + i);
+        l.templateId = static_cast<uint16_t>(9701 + i % 3), l.status = 2;
+        lots_.push_back(l);
+      }
+      lots_[3].templateId = kAuctionLeasedTemplate;
     }
-    lots_[3].templateId = kAuctionLeasedTemplate;
-    peer->Send(144, 6, AuctionListBody(lots_));
-    std::printf("auction search '%s': %zu listings\n", search.text.c_str(), lots_.size());
+    std::vector<AuctionListing> found;
+    for (const AuctionListing& l : lots_)
+      if (l.status == 2) found.push_back(l);
+    peer->Send(144, 6, AuctionListBody(found));
+    std::printf("auction search '%s': %zu listings\n", search.text.c_str(), found.size());
     return true;
   }
   std::vector<uint32_t> ids;
@@ -597,17 +728,25 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     std::printf("auction bid %u: %d\n", bid.id, bid.amount);
     for (AuctionListing& l : lots_)
       if (l.id == bid.id && l.status == 2) {
-        // Bought out, the listing is sold and its price leaves the money;
-        // a bid the hero cannot pay is not taken.
-        const int32_t money = peer->money();
-        if (l.ingots || std::min(bid.amount, l.buyOut) > money) break;
-        l.price = bid.amount;
+        // A bid is paid when it is made (the hero's earlier bid on the
+        // listing counts towards it); bought out, the listing is sold, the
+        // buy-out price is paid and the goods come into the bag. A bid the
+        // hero cannot pay is not taken.
+        const int32_t earlier = heroBids_.count(l.id) ? heroBids_[l.id] : 0;
+        const int32_t due = std::min(bid.amount, l.buyOut) - earlier;
+        if (l.ingots || bid.amount < l.price || (bid.amount == l.price && !l.bidder.empty()) || due > peer->money()) break;
+        l.price = std::min(bid.amount, l.buyOut);
         l.bidder = "勇者";
+        HeroBook::AddMoney(peer, -due);
         if (bid.amount >= l.buyOut) {
           l.status = 1;
+          heroBids_.erase(l.id);
           peer->Send(144, 9, AuctionSoldBody(l.id));
-          peer->Send(73, 5, Money(money - l.buyOut));
+          WireItem w;
+          w.serial = nextBought_++, w.templateId = l.templateId, w.durability = w.maxDurability = 100;
+          GiveBagItem(peer, w);
         } else {
+          heroBids_[l.id] = bid.amount;
           Body one = AuctionListingBytes(l);
           peer->Send(144, 8, one);
         }
@@ -616,7 +755,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   }
   if (IsTradeClosed(f)) {
     std::printf("trade window closed\n");
-    open_ = false;
+    open_ = heroLocked_ = false;
     return true;
   }
   return false;

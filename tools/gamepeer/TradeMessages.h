@@ -5,6 +5,7 @@
 // consignment market (main 120) and the auction house (main 144).
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -209,9 +210,13 @@ class TradeScene {
 
  private:
   bool open_ = false;
+  // The hero's locked offer, given up when the trade completes.
+  TradeLock heroLock_;
+  bool heroLocked_ = false;
+  // The hero's own stall: what it holds, at what unit price.
   struct Placed {
     uint32_t serial = 0;
-    int32_t count = 0;
+    int32_t count = 0, price = 0;
   };
   std::vector<Placed> placed_;
   std::vector<PartnerItem> keeperGoods_;
@@ -221,8 +226,12 @@ class TradeScene {
   static constexpr int32_t kStallPetPrice = 800, kConsignFee = 50;
   bool petSold_ = false;
   uint32_t nextBought_ = kFirstBought;
-  std::vector<ConsignItem> market_;
+  // The market's goods on sale, and what the hero bought and has not taken.
+  std::vector<ConsignItem> market_, bought_, mine_;
+  uint32_t nextConsign_ = 9760;
+  bool marketStocked_ = false;
   std::vector<AuctionListing> lots_;
+  std::map<uint32_t, int32_t> heroBids_;  // listing -> the hero's standing bid, paid
 };
 
 }  // namespace gamepeer
