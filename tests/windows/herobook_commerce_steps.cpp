@@ -36,6 +36,7 @@ struct Fields {
 };
 
 constexpr uint32_t kHero = 7;
+constexpr uint32_t kSecondPotionStack = 9009;  // the world bag's second stack of five potions
 
 int BagOf(const Held& h, uint32_t templateId) {
   auto it = h.bag.find(templateId);
@@ -205,7 +206,7 @@ std::vector<Step> CommerceSteps() {
   add("an amulet is made", [](WorldStage& w) { return w.Request(80, 2, Fields().U16(1).U16(4211).U8(0).b); },
       {0, 0, {{4201, -2}, {4202, -1}, {4211, 1}}, {}});
   // Mail: the gift's sword and money taken; a mail sent by the pigeon with
-  // the horns (5) and 100 coins attached: the pigeon is spent.
+  // the second potion stack (5) and 100 coins attached: the pigeon is spent.
   add("the gift mail's sword is taken",
       [](WorldStage& w) { return w.Request(106, 2, MailKeyOf(902)) && w.Request(106, 15, MailKeyOf(902)); },
       {0, 0, {{1001, 1}}, {}});
@@ -214,11 +215,11 @@ std::vector<Step> CommerceSteps() {
   add("a mail goes by the pigeon",
       [](WorldStage& w) {
         Fields m;
-        m.U32(0).U32(kHero).U32(0).U32(100).U32(1).U32(gp::kWorldHornSerial).Zeros(5 * 4).U32(0).U32(0).U32(9120).U8(0).U8(0).U8(0);
-        m.Text("Ann").Text("勇者").Text("hello").Text("a horn for you");
+        m.U32(0).U32(kHero).U32(0).U32(100).U32(1).U32(kSecondPotionStack).Zeros(5 * 4).U32(0).U32(0).U32(9120).U8(0).U8(0).U8(0);
+        m.Text("Ann").Text("勇者").Text("hello").Text("potions for you");
         return w.Request(106, 0, m.b);
       },
-      {-100, 0, {{1120, -1}, {1040, -5}}, {}});
+      {-100, 0, {{1120, -1}, {1007, -5}}, {}});
   return steps;
 }
 

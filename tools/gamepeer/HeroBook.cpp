@@ -102,22 +102,30 @@ void HeroBook::Observe(uint8_t main, uint8_t sub, const std::vector<uint8_t>& bo
   } else if (main == 98 && (sub == 1 || sub == 2) && n >= 4) {
     // The own stall: a placed item (98/1) leaves the bag; 98/2 gives a
     // withdrawn one back, or takes what was sold.
-    if (auto it = items_.find(GetU32(b)); it != items_.end()) {
+    if (auto it = s_.items.find(GetU32(b)); it != s_.items.end()) {
+      std::vector<uint8_t>& record = s_.records[it->first];
+      record.resize(kItemRecordSize);
       if (sub == 1) {
-        it->second.place = kStallPlace;
+        it->second.place = record[4] = kStallPlace;
       } else if (n >= 9 && b[4]) {
-        it->second.place = kBagPlace;
+        it->second.place = record[4] = kBagPlace;
       } else if (n >= 9) {
         const uint32_t sold = GetU32(b + 5);
-        if (it->second.count <= sold)
-          items_.erase(it);
-        else
+        if (it->second.count <= sold) {
+          s_.records.erase(it->first);
+          s_.items.erase(it);
+        } else {
           it->second.count = static_cast<uint16_t>(it->second.count - sold);
+          PutU16(record.data() + 17, it->second.count);
+        }
       }
     }
   } else if (main == 120 && sub == 15 && n >= 8 && GetU32(b + 4) == 0) {
     // A bag item handed to the market.
-    if (auto it = items_.find(GetU32(b)); it != items_.end() && it->second.place == kBagPlace) items_.erase(it);
+    if (auto it = s_.items.find(GetU32(b)); it != s_.items.end() && it->second.place == kBagPlace) {
+      s_.records.erase(it->first);
+      s_.items.erase(it);
+    }
   } else if (main == 78) {
     if (sub == 23 && n >= 9) {
       const uint32_t id = GetU32(b + 5);
