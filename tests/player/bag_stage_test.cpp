@@ -685,4 +685,20 @@ TEST_F(BagStage, AnItemDraggedOntoAMailSlotIsAttachedButTheCarrierIsNot) {
   EXPECT_TRUE(Sent(73, 46).empty()) << "nothing moved in the bag";
 }
 
+// The bag's two ingot labels show the gold and silver ingots of 64/31, not
+// the payment values that follow them in the same message.
+TEST_F(BagStage, TheIngotLabelsShowTheGoldAndSilverIngots) {
+  ASSERT_TRUE(Deliver(64, 31, gp::Ingots(300, 120, 1500, 2, 1)));
+  g_interfaceManager->Draw();
+  Component* gold = bag_->GetComponent("DianQuan");
+  Component* silver = bag_->GetComponent("DianQuan2");
+  ASSERT_NE(gold, nullptr);
+  ASSERT_NE(silver, nullptr);
+  EXPECT_STREQ(gold->Caption(), "300");
+  EXPECT_STREQ(silver->Caption(), "120");
+  ASSERT_TRUE(Deliver(64, 31, gp::Ingots(201, 120, 1500, 2, 1)));
+  g_interfaceManager->Draw();
+  EXPECT_STREQ(gold->Caption(), "201") << "a purchase's ingots";
+}
+
 }  // namespace

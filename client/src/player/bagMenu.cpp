@@ -259,8 +259,9 @@ void BagMenu::DrawLabel(Component* c, int, int, int, void* user) {
     which = c->name[0] == 'g' ? 0 : 1;
     value = list && list->m_money > 0 ? list->m_money : 0;
   } else {
+    // The two ingot balances: gold, then silver.
     which = std::strcmp(c->name, "DianQuan") == 0 ? 2 : 3;
-    value = g_character ? g_character->ingotValues[which - 2] : 0;
+    value = !g_character ? 0 : which == 2 ? g_character->goldIngots : g_character->silverIngots;
   }
   if (value == bag->labelCache[which]) return;
   bag->labelCache[which] = value;
