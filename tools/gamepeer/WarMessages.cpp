@@ -122,6 +122,10 @@ bool WarScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (ChatRequest chat; ReadChatRequest(f, &chat) && chat.text.find("演示 战场") != std::string::npos) {
     // The open instance of 龙城之战 (the running one while a battle runs);
     // the list waits for the player to pick a force.
+    // The service starts anew: the dialog's end (74/2) frees a list the
+    // client still holds (a list only grows while its window lives), so
+    // asking twice lists the instance once.
+    peer->Send(74, 2, {});
     BattlefieldEntry entry;
     entry.sequence = sequence_, entry.battlefieldId = 2, entry.creator = "系统";
     peer->Send(108, 7, BattlefieldListBody({entry}));
