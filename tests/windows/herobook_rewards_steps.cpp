@@ -1,9 +1,12 @@
 // The book check's reward and activity steps: the reward windows (renewal,
 // newbie gift, offline pills), the support token, the arena and the dice
 // table, the country's treasury, the horn and the bounty board, the lent
-// mount.
+// mount; the payment rewards, the lucky wheel and the dice.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "client/src/player/Character.h"
 #include "client/src/windows/activities/XinshoujiangliMenu.h"
 #include "tests/windows/HeroBookRun.h"
 #include "tools/gamepeer/GuideMessages.h"
@@ -58,6 +61,27 @@ std::string Changed(const Held& before, const Held& after, std::map<uint32_t, in
   return w == a ? std::string() : "want " + w;
 }
 std::string Unchanged(const Held& before, const Held& after) { return Changed(before, after, {}); }
+
+// The payment values besides the ingots (accumulated payment, target
+// reached, first-charge state) as both sides hold them: "" when they agree
+// and are these.
+std::string PaymentIs(WorldStage& w, int32_t paid, int32_t target, int32_t firstCharge) {
+  const gp::HeroBook::Ingots in = w.book().ingots();
+  const int32_t* c = g_character->ingotValues;
+  char text[160];
+  std::snprintf(text, sizeof text, "book %d/%d/%d, client %d/%d/%d, want %d/%d/%d", in.paid, in.target,
+                in.firstCharge, c[0], c[1], c[2], paid, target, firstCharge);
+  const bool ok = in.paid == paid && in.target == target && in.firstCharge == firstCharge && c[0] == paid &&
+                  c[1] == target && c[2] == firstCharge;
+  return ok ? std::string() : text;
+}
+
+// The wheel's closed cells as the box sends them: bit i for cell i + 1.
+std::vector<uint8_t> ClosedCellsBody(std::initializer_list<int> cells) {
+  uint32_t mask = 0;
+  for (int c : cells) mask |= 1u << (c - 1);
+  return RewardBody().u32(mask).b;
+}
 
 std::vector<uint8_t> PillPurchaseBody(uint32_t heroId, uint32_t templateId, uint32_t count) {
   const std::string id = std::to_string(heroId);
@@ -207,6 +231,84 @@ std::vector<Step> RewardSteps() {
                             w.book().HasItem(gp::GuideScene::kMountSerial);
                    },
                    [](const Held&, const Held&) { return std::string(); }});
+  // The payment rewards: "演示 充值" has paid 1500 with the first charge
+  // unclaimed. Its reward (row 0 of the gift table) comes once; the first
+  // target (1000) is reached, so its row comes and the target moves on; the
+  // next (5000) is not.
+  steps.push_back({"the top-up demonstration",
+                   [](WorldStage& w) {
+                     if (!w.Say("演示 充值")) return false;
+                     const std::string wrong = PaymentIs(w, 1500, 0, 1);
+                     if (!wrong.empty()) ADD_FAILURE() << wrong;
+                     return wrong.empty();
+                   },
+                   Unchanged});
+  struct Claim {
+    const char* name;
+    uint8_t sub;  // 116 the first charge's, 115 the target's
+    std::map<uint32_t, int> given;
+    int32_t target, firstCharge;  // after the claim
+  };
+  for (const Claim& c : std::vector<Claim>{
+           {"the first-charge reward is claimed", 116, {{1100, 20}, {1101, 1}, {36166, 5}}, 0, 2},
+           {"the first-charge reward claimed twice", 116, {}, 0, 2},
+           {"the first target's reward is claimed", 115, {{36167, 2}, {37169, 10}}, 1, 2},
+           {"the next target's reward beyond the payment", 115, {}, 1, 2},
+       })
+    steps.push_back({c.name,
+                     [c](WorldStage& w) {
+                       if (!w.Request(65, c.sub, {})) return false;
+                       const std::string wrong = PaymentIs(w, 1500, c.target, c.firstCharge);
+                       if (!wrong.empty()) ADD_FAILURE() << c.name << ": " << wrong;
+                       return wrong.empty();
+                     },
+                     [c](const Held& before, const Held& after) { return Changed(before, after, c.given); }});
+  // The lucky wheel: its demonstration brings ingots to close cells with;
+  // closing cells 3 and 5 costs 15 + 20; the stop names cell 7, whose
+  // prize (a 疾风靴) is the hero's. Once drawn the spin gives no more.
+  steps.push_back({"the wheel demonstration", [](WorldStage& w) { return w.Say("演示 转盘"); },
+                   [](const Held& before, const Held& after) {
+                     return Changed(before, after, {}, 0, std::max(before.gold, 500) - before.gold);
+                   }});
+  steps.push_back({"two wheel cells are closed",
+                   [](WorldStage& w) { return w.Request(126, 8, ClosedCellsBody({3, 5})); },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {}, 0, -35); }});
+  steps.push_back({"the wheel stops on cell 7 and gives its prize", [](WorldStage& w) { return w.Request(126, 5, {}); },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {{1103, 1}}); }});
+  steps.push_back({"the wheel stopped twice", [](WorldStage& w) { return w.Request(126, 5, {}); }, Unchanged});
+  steps.push_back({"cells closed after the draw", [](WorldStage& w) { return w.Request(126, 8, ClosedCellsBody({1})); },
+                   Unchanged});
+  // Again with cells 7 to 9 closed (15 + 20 + 25): the stop passes them to
+  // cell 10, money 1000.
+  steps.push_back({"three wheel cells are closed",
+                   [](WorldStage& w) {
+                     return w.Say("演示 转盘") && w.Request(126, 8, ClosedCellsBody({7, 8, 9}));
+                   },
+                   [](const Held& before, const Held& after) {
+                     return Changed(before, after, {}, 0, std::max(before.gold, 500) - before.gold - 60);
+                   }});
+  steps.push_back({"the wheel passes the closed cells to cell 10", [](WorldStage& w) { return w.Request(126, 5, {}); },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {}, 1000); }});
+  // More cells than the ingots pay for are refused.
+  steps.push_back({"wheel cells closed beyond the ingots",
+                   [](WorldStage& w) {
+                     if (!w.Say("演示 转盘")) return false;
+                     const int32_t gold = w.book().ingots().gold;
+                     // The fewest cells that cost more than the ingots: 15 + 5k each.
+                     int n = 0;
+                     for (int64_t price = 0; price <= gold && n < 17; ++n) price += 15 + 5 * n;
+                     return w.Request(126, 8, RewardBody().u32((1u << n) - 1).b);
+                   },
+                   [](const Held& before, const Held& after) {
+                     // Only the demonstration's ingots, if any.
+                     return Changed(before, after, {}, 0, std::max(before.gold, 500) - before.gold);
+                   }});
+  // The dice: the throw stops on runner B's place 24, the fourth cell,
+  // money 400; one throw a window.
+  steps.push_back({"the dice give the prize of their stop",
+                   [](WorldStage& w) { return w.Say("演示 骰子") && w.Request(126, 1, {}); },
+                   [](const Held& before, const Held& after) { return Changed(before, after, {}, 400); }});
+  steps.push_back({"the dice thrown twice", [](WorldStage& w) { return w.Request(126, 1, {}); }, Unchanged});
   return steps;
 }
 

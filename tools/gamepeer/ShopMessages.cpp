@@ -1,6 +1,7 @@
 #include "tools/gamepeer/ShopMessages.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -187,6 +188,44 @@ std::vector<MallEntry> MallCatalogue(bool gold) {
   for (uint32_t id : {1102u, 37169u}) goods.push_back({id, 7, 10, 1, 1, 1, 0});
   return goods;
 }
+
+// How the sample's item table keeps a template in the bag: how many make a
+// stack ("DupNum"; 1 each its own record) and the durability a new record
+// comes with.
+struct ShopBagKind {
+  int stack;
+  uint16_t durability, maxDurability;
+};
+ShopBagKind ShopBagKindOf(uint32_t templateId) {
+  switch (templateId) {
+    case 1100: return {50, 0, 1};  // a potion box
+    case 1101: return {1, 3000, 3000};
+    case 1103: return {1, 2000, 2000};
+    case 36166: case 36167: case 36168: case 36169: case 37164: case 37169: return {99, 1000, 1000};
+    default: return {1, 1000, 1000};
+  }
+}
+
+// The payment rewards of the sample's gift table ("Data/PayGiftCfg.txt"):
+// row 0 the first charge's, then the recharge targets, each with the
+// accumulated payment it needs and its items.
+struct PayGiftRow {
+  int32_t payval;
+  std::vector<std::pair<uint32_t, int>> items;  // template, count
+};
+const std::vector<PayGiftRow>& PayGiftRows() {
+  static const std::vector<PayGiftRow> rows = {
+      {0, {{1100, 20}, {1101, 1}, {36166, 5}}},
+      {1000, {{36167, 2}, {37169, 10}}},
+      {5000, {{1103, 1}, {36169, 3}, {37164, 1}}},
+  };
+  return rows;
+}
+
+// Closing n wheel cells costs 15 gold ingots for the first and 5 more for
+// each further one: 15, 35, 60, ... 840 for sixteen, the most there may be.
+constexpr int kMostClosedCells = 16;
+int64_t ClosingPrice(int n) { return 15LL * n + 5LL * n * (n - 1) / 2; }
 }  // namespace
 
 bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
@@ -222,7 +261,7 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     if (say.text.find("演示 商城") != std::string::npos) {
       // Ingots to shop with: at least 500 gold and 200 silver.
       const HeroBook::Ingots in = peer->book().ingots();
-      SendPayment(peer, std::max(in.gold, 500), std::max(in.silver, 200));
+      HeroBook::SetIngots(peer, std::max(in.gold, 500), std::max(in.silver, 200));
       std::printf("mall demo: ingots sent to %u; the mall button opens it\n", heroId);
       return true;
     }
@@ -230,31 +269,39 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       // Ingots for the ingot market, the market's first tab; the market's
       // own answer (coins) follows from the trade scene.
       const HeroBook::Ingots in = peer->book().ingots();
-      SendPayment(peer, in.gold + 1000, in.silver);
+      HeroBook::SetIngots(peer, in.gold + 1000, in.silver);
       std::printf("market demo: %d ingots\n", in.gold + 1000);
       return false;
     }
     if (say.text.find("演示 充值") != std::string::npos) {
-      paid_ = 1500, targetIndex_ = 0, firstCharge_ = 1;
-      SendPayment(peer, peer->book().ingots().gold, peer->book().ingots().silver);
+      HeroBook::SetPayment(peer, 1500, 0, 1);
       std::printf("top-up demo: 1500 paid, the first charge unclaimed; the map frame's 首充 and 福利 open the rewards\n");
       return true;
     }
     if (say.text.find("演示 转盘") != std::string::npos || say.text.find("演示 骰子") != std::string::npos) {
       bool wheel = say.text.find("转盘") != std::string::npos;
       int cells = wheel ? 25 : 12;
+      std::vector<Prize>& prizes = wheel ? wheel_ : dice_;
+      prizes.clear();
       Body b(4, 0);
       b[0] = wheel ? 0 : 2;
       for (int i = 0; i < cells; ++i) {
         // Items and every other kind of reward by turns.
-        static const uint16_t kinds[6] = {1, 2, 3, 4, 5, 6};
-        uint16_t kind = kinds[i % 6];
+        const uint16_t kind = static_cast<uint16_t>(1 + i % 6);
+        prizes.push_back({kind, kind == 1 ? (i % 8 < 4 ? 1100u : 1103u) : 100u * (i + 1)});
         U16(&b, kind);
         U16(&b, 0);
-        U32(&b, kind == 1 ? (i % 8 < 4 ? 1100u : 1103u) : 100u * (i + 1));
+        U32(&b, prizes.back().value);
         U32(&b, 100);
       }
-      SendPayment(peer, peer->book().ingots().gold, peer->book().ingots().silver);
+      if (wheel) {
+        // Ingots to close cells with: at least 500 gold.
+        const HeroBook::Ingots in = peer->book().ingots();
+        if (in.gold < 500) HeroBook::SetIngots(peer, 500, in.silver);
+        wheelStage_ = 1, closedCells_ = 0;
+      } else {
+        diceOpen_ = true;
+      }
       peer->Send(126, wheel ? 4 : 0, b);
       std::printf("%s demo sent to %u\n", wheel ? "wheel" : "dice", heroId);
       return true;
@@ -267,15 +314,24 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     return false;
   }
   if (IsFirstChargeClaim(f) || IsTargetClaim(f)) {
-    int32_t gold = peer->book().ingots().gold;
-    if (IsFirstChargeClaim(f) && firstCharge_ == 1) {
-      firstCharge_ = 2;
-      gold += 300;
-    } else if (IsTargetClaim(f)) {
-      ++targetIndex_;
+    // The first charge's reward once paid and not yet claimed; a target's
+    // reward (the row after the target reached) once the payment reaches
+    // it, the target moving on to it. Either claim is answered with the
+    // payment values as they then stand, so the windows refresh.
+    HeroBook::Ingots in = peer->book().ingots();
+    const std::vector<PayGiftRow>& rows = PayGiftRows();
+    const PayGiftRow* row = nullptr;
+    if (IsFirstChargeClaim(f) && in.firstCharge == 1) {
+      row = &rows[0];
+      in.firstCharge = 2;
+    } else if (IsTargetClaim(f) && in.target >= 0 && static_cast<size_t>(in.target) + 1 < rows.size() &&
+               in.paid >= rows[in.target + 1].payval) {
+      row = &rows[++in.target];
     }
-    std::printf("payment reward claimed: %s\n", IsTargetClaim(f) ? "target" : "first charge");
-    SendPayment(peer, gold, peer->book().ingots().silver);
+    if (row)
+      for (const auto& [templateId, count] : row->items) GiveGoods(peer, templateId, count);
+    std::printf("payment reward %s: %s\n", row ? "claimed" : "refused", IsTargetClaim(f) ? "target" : "first charge");
+    HeroBook::SetPayment(peer, in.paid, in.target, in.firstCharge);
     return true;
   }
   if (f.main == 75 && f.sub == 6) {
@@ -349,15 +405,48 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   }
   if (f.main == 126) {
     Body b;
-    if (f.sub == 8) {
-      peer->Send(126, 9, {1});
+    if (f.sub == 8 && f.body.size() >= 4) {
+      // Cells closed before the spin, paid for in gold ingots; refused
+      // beyond the ingots or sixteen cells, or once the wheel has turned.
+      const uint32_t mask = GetU32(f.body.data()) & 0x1FFFFFFu;
+      const int n = std::popcount(mask);
+      const HeroBook::Ingots in = peer->book().ingots();
+      const int64_t price = ClosingPrice(n);
+      const bool accepted = wheelStage_ == 1 && n <= kMostClosedCells && price <= in.gold;
+      if (accepted) {
+        if (price > 0) HeroBook::SetIngots(peer, static_cast<int32_t>(in.gold - price), in.silver);
+        closedCells_ = mask, wheelStage_ = 2;
+      }
+      peer->Send(126, 9, {static_cast<uint8_t>(accepted ? 1 : 0)});
+      std::printf("wheel: %d cells closed for %lld ingots: %s\n", n, static_cast<long long>(price),
+                  accepted ? "accepted" : "refused");
     } else if (f.sub == 5) {
-      I32(&b, 7);  // the wheel stops on cell 7
+      // The wheel stops on cell 7, or on the next open cell after it, and
+      // its prize is the hero's; one draw a spin.
+      if (wheelStage_ != 1 && wheelStage_ != 2) return true;
+      int cell = 7;
+      while (closedCells_ & (1u << (cell - 1))) cell = cell % 25 + 1;
+      wheelStage_ = 3;
+      I32(&b, cell);
       peer->Send(126, 5, b);
+      if (static_cast<size_t>(cell) <= wheel_.size()) GivePrize(peer, wheel_[cell - 1]);
+      std::printf("wheel: stops on cell %d\n", cell);
     } else if (f.sub == 1) {
-      I32(&b, 24);  // the dice's runner B stops on its fourth cell (place 24)
+      // The dice's runner B stops on its fourth cell (place 24) and its
+      // prize is the hero's; one throw a window.
+      if (!diceOpen_) return true;
+      diceOpen_ = false;
+      const int32_t target = 24;
+      I32(&b, target);
       peer->Send(126, 1, b);
+      // The demonstration's dice are of kind 2: runner B's place 21..32 is
+      // the cell of the prize.
+      if (static_cast<size_t>(target - 21) < dice_.size()) GivePrize(peer, dice_[target - 21]);
+      std::printf("dice: stops on %d\n", target);
     } else {
+      // 126/6 the wheel has stopped, 126/7 it was closed (also when a new
+      // wheel replaces it), 126/2 and 126/3 the dice's run ended and their
+      // window closed: nothing to answer.
       std::printf("lottery: 126/%d\n", f.sub);
     }
     return true;
@@ -394,7 +483,7 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       w.durability = w.maxDurability = 1000;
       if (p.itemId == 1100) w.durability = 0, w.maxDurability = 1;  // a potion box, as at the grocer's
       GiveBagItem(peer, w);
-      SendPayment(peer, in.gold, in.silver);
+      HeroBook::SetIngots(peer, in.gold, in.silver);
       peer->Send(65, 56, MallResultBody(6));
       std::printf("mall: item %u into the bag, %d %s ingots left\n", w.serial, ingots,
                   p.goldType == 1 ? "gold" : "silver");
@@ -402,6 +491,35 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     return true;
   }
   return false;
+}
+
+void ShopScene::GiveGoods(GamePeer* peer, uint32_t templateId, int n) {
+  const ShopBagKind kind = ShopBagKindOf(templateId);
+  while (n > 0) {
+    if (kind.stack > 1)
+      if (const uint32_t serial = peer->book().FindItem(templateId)) {
+        const int held = peer->book().items()[serial].count;
+        if (held < kind.stack) {
+          const int more = std::min(n, kind.stack - held);
+          peer->Send(73, 26, StackCount(serial, static_cast<uint16_t>(held + more)));
+          n -= more;
+          continue;
+        }
+      }
+    WireItem w;
+    w.serial = boughtSerial_++, w.templateId = templateId;
+    w.count = static_cast<uint16_t>(std::min(n, kind.stack));
+    w.durability = kind.durability, w.maxDurability = kind.maxDurability;
+    GiveBagItem(peer, w);
+    n -= w.count;
+  }
+}
+
+void ShopScene::GivePrize(GamePeer* peer, const Prize& prize) {
+  if (prize.kind == 1)
+    GiveGoods(peer, prize.value, 1);
+  else if (prize.kind == 4)
+    HeroBook::AddMoney(peer, prize.value);
 }
 
 }  // namespace gamepeer

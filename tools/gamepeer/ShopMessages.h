@@ -101,24 +101,38 @@ bool IsFirstChargeClaim(const Frame& f);
 void GiveBagItem(GamePeer* peer, WireItem item);
 
 // The world's shop, repair, mall and teleport records on the chat words
-// "演示 商店", "演示 修理", "演示 商城" and "演示 传送", and the answers to
-// the requests those windows send.
+// "演示 商店", "演示 修理", "演示 商城" and "演示 传送", the payment rewards
+// ("演示 充值") and the lucky wheel and dice ("演示 转盘", "演示 骰子"), and
+// the answers to the requests those windows send.
 class ShopScene {
  public:
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
 
  private:
-  // The payment besides the ingots: "演示 充值" has paid 1500 (the first
-  // target of 1000 reached), the first charge not yet claimed.
-  int32_t paid_ = 0, targetIndex_ = 0, firstCharge_ = 2;
-  // 64/31: these ingots with the payment as it stands.
-  void SendPayment(GamePeer* peer, int32_t gold, int32_t silver) const {
-    peer->Send(64, 31, PaymentValuesBody(gold, silver, paid_, targetIndex_, firstCharge_));
-  }
   uint32_t stamp_ = 20261215;
   std::vector<ShopGoodsEntry> goods_;
-  // The serials of what the hero buys at the grocer's and in the mall.
+  // The serials of what the hero buys at the grocer's and in the mall and
+  // of what the payment rewards and the draws give.
   uint32_t boughtSerial_ = 7700;
+  // n of a template into the bag: onto a stack of it while the stack has
+  // room, otherwise as new records in the bag's first free cells.
+  void GiveGoods(GamePeer* peer, uint32_t templateId, int n);
+
+  // The draws' reward cells as sent (126/4, 126/0): kind 1 an item
+  // template, 4 money, the other kinds amounts of what the book does not
+  // keep (experience, skill experience, prestige, merit).
+  struct Prize {
+    uint16_t kind = 0;
+    uint32_t value = 0;
+  };
+  void GivePrize(GamePeer* peer, const Prize& prize);
+  std::vector<Prize> wheel_, dice_;
+  // The wheel: 0 not open, 1 open (cells may be closed), 2 cells paid for,
+  // 3 drawn; the mask of the closed cells (bit i: cell i + 1).
+  int wheelStage_ = 0;
+  uint32_t closedCells_ = 0;
+  // The dice: whether a throw is still to be drawn.
+  bool diceOpen_ = false;
   // The worn goods of "演示 修理": serial, template price ("Price" of the
   // sample's item table), durability and its maximum.
   struct Worn {
