@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/map/MapObjPool.h"
+#include "client/src/map/MTFindPath.h"
 #include "client/src/map/MoveTarget.h"
 #include "client/src/map/map.h"
 #include "client/src/map/mapMOB.h"
@@ -117,8 +117,11 @@ class MonsterReach : public ::testing::Test {
         return true;
       }
       // A search handed to the map's worker: the hero waits for its answer.
-      for (int spin = 0; spin < 20000 && c->movePath && c->movePath->pending; ++spin) {
-        usleep(100);
+      for (int asked = 0; asked < 10 && c->movePath && c->movePath->pending; ++asked) {
+        if (!map_->m_pathWorker->WaitForResult(c->movePath->pending, 10000)) {
+          *trail = out.str() + ": no path answer";
+          return false;
+        }
         c->UpdateMovePath();
       }
       const bool walking = hero_->m_state == 1 || hero_->m_state == 2;

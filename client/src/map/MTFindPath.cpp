@@ -107,12 +107,20 @@ bool MTFindPath::IsCancelled(int32_t id) {
 }
 
 void MTFindPath::StoreResult(int32_t id, GridPath* path) {
-  std::lock_guard<std::mutex> hold(resultsLock_);
-  auto [it, inserted] = results_.emplace(id, path);
-  if (!inserted) {
-    FreeGridPath(it->second);
-    it->second = path;
+  {
+    std::lock_guard<std::mutex> hold(resultsLock_);
+    auto [it, inserted] = results_.emplace(id, path);
+    if (!inserted) {
+      FreeGridPath(it->second);
+      it->second = path;
+    }
   }
+  resultStored_.notify_all();
+}
+
+bool MTFindPath::WaitForResult(int32_t id, int ms) {
+  std::unique_lock<std::mutex> hold(resultsLock_);
+  return resultStored_.wait_for(hold, std::chrono::milliseconds(ms), [&] { return results_.count(id) != 0; });
 }
 
 void MTFindPath::Poll() {

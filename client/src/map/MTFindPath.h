@@ -2,6 +2,7 @@
 // their own, answers kept until the requester takes them.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -33,6 +34,9 @@ class MTFindPath {
   void Cancel(int32_t id);
   bool IsCancelled(int32_t id);
   void StoreResult(int32_t id, GridPath* path);
+  // Blocks until the answer of that request has arrived (it stays to be
+  // taken) or ms have passed; true when it has.
+  bool WaitForResult(int32_t id, int ms);
   // Throws away the answers of cancelled requests that have arrived.
   void Poll();
 
@@ -50,6 +54,7 @@ class MTFindPath {
   std::mutex poolLock_;
   std::map<int32_t, GridPath*> results_;
   std::mutex resultsLock_;
+  std::condition_variable resultStored_;  // with resultsLock_
   std::mutex cancelLock_;
   xnThread* worker_ = nullptr;
   int32_t lastId_ = 0;
