@@ -143,7 +143,7 @@ bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) 
       HeroBook::TakeTemplate(peer, kHerb, 1);
       WireItem amulet;
       amulet.serial = nextMade_++, amulet.templateId = kAmulet;
-      GiveBagItem(peer, amulet);
+      HeroBook::GiveItem(peer, amulet);
       peer->Send(80, 1, MakeResultBody(make.product, 0));
     } else if (make.product == kAmulet) {
       peer->Send(80, 1, MakeResultBody(make.product, 2, {4201, 4202}));

@@ -291,14 +291,19 @@ void HeroBook::GiveTemplate(GamePeer* peer, uint32_t templateId, int n, uint32_t
     peer->Send(73, 26, b);
     return;
   }
-  std::set<uint16_t> taken;
-  for (const auto& [serial, item] : peer->book().items())
-    if (item.place == kBagPlace) taken.insert(item.cell);
   WireItem w;
-  while (taken.count(w.cell)) ++w.cell;
   w.serial = newSerial, w.templateId = templateId;
   w.count = static_cast<uint16_t>(std::min(n, 0xFFFF));
-  peer->Send(73, 4, WireItemBytes(w));
+  GiveItem(peer, w);
+}
+
+void HeroBook::GiveItem(GamePeer* peer, WireItem item) {
+  std::set<uint16_t> taken;
+  for (const auto& [serial, held] : peer->book().items())
+    if (held.place == kBagPlace) taken.insert(held.cell);
+  item.place = kBagPlace, item.cell = 0;
+  while (taken.count(item.cell)) ++item.cell;
+  peer->Send(73, 4, WireItemBytes(item));
 }
 
 void HeroBook::SetOffline(GamePeer* peer, uint32_t seconds, uint32_t obtainable) {

@@ -15,6 +15,7 @@
 namespace gamepeer {
 
 class GamePeer;
+struct WireItem;
 
 class HeroBook {
  public:
@@ -84,6 +85,9 @@ class HeroBook {
   // Takes n of a template from the bag's stacks, first stack first; false
   // (and nothing taken) when the bag holds fewer.
   static bool TakeTemplate(GamePeer* peer, uint32_t templateId, int n);
+  // 73/4: a new item record in the bag's first free cell (its place and
+  // cell are set here).
+  static void GiveItem(GamePeer* peer, WireItem item);
   // 73/26 or 73/4: n more of a template in the bag (a new stack with that
   // serial in the bag's first free cell when the bag holds none).
   static void GiveTemplate(GamePeer* peer, uint32_t templateId, int n, uint32_t newSerial);

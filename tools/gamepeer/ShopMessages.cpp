@@ -140,15 +140,6 @@ Body PaymentValuesBody(int32_t gold, int32_t silver, int32_t paid, int32_t targe
 bool IsTargetClaim(const Frame& f) { return f.main == 65 && f.sub == kClaimTargetSub; }
 bool IsFirstChargeClaim(const Frame& f) { return f.main == 65 && f.sub == kClaimFirstChargeSub; }
 
-void GiveBagItem(GamePeer* peer, WireItem item) {
-  std::set<uint16_t> taken;
-  for (const auto& [serial, held] : peer->book().items())
-    if (held.place == 245) taken.insert(held.cell);
-  item.place = 245, item.cell = 0;
-  while (taken.count(item.cell)) ++item.cell;
-  peer->Send(73, 4, WireItemBytes(item));
-}
-
 namespace {
 // The grocer's prices, as the sample's item table gives them.
 int32_t ShopPrice(uint32_t templateId) {
@@ -355,7 +346,7 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     w.durability = w.maxDurability = 1000;
     // 金创药 is a potion box: a stock of 10000, "1W" in its cell.
     if (b.goodsId == 1100) w.durability = 0, w.maxDurability = 1;
-    GiveBagItem(peer, w);
+    HeroBook::GiveItem(peer, w);
     HeroBook::AddMoney(peer, -price);
     std::printf("shop: item %u (template %u) into the bag, money %d\n", w.serial, w.templateId, peer->money());
     return true;
@@ -482,7 +473,7 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       w.serial = boughtSerial_++, w.templateId = p.itemId, w.count = static_cast<uint16_t>(p.count);
       w.durability = w.maxDurability = 1000;
       if (p.itemId == 1100) w.durability = 0, w.maxDurability = 1;  // a potion box, as at the grocer's
-      GiveBagItem(peer, w);
+      HeroBook::GiveItem(peer, w);
       HeroBook::SetIngots(peer, in.gold, in.silver);
       peer->Send(65, 56, MallResultBody(6));
       std::printf("mall: item %u into the bag, %d %s ingots left\n", w.serial, ingots,
@@ -510,7 +501,7 @@ void ShopScene::GiveGoods(GamePeer* peer, uint32_t templateId, int n) {
     w.serial = boughtSerial_++, w.templateId = templateId;
     w.count = static_cast<uint16_t>(std::min(n, kind.stack));
     w.durability = kind.durability, w.maxDurability = kind.maxDurability;
-    GiveBagItem(peer, w);
+    HeroBook::GiveItem(peer, w);
     n -= w.count;
   }
 }

@@ -96,9 +96,6 @@ constexpr uint8_t kClaimTargetSub = 115, kClaimFirstChargeSub = 116;
 bool IsTargetClaim(const Frame& f);
 bool IsFirstChargeClaim(const Frame& f);
 
-// A new item record for the bag (73/4), in the bag's first free cell as
-// the hero's book holds it.
-void GiveBagItem(GamePeer* peer, WireItem item);
 
 // The world's shop, repair, mall and teleport records on the chat words
 // "演示 商店", "演示 修理", "演示 商城" and "演示 传送", the payment rewards

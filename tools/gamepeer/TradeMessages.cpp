@@ -453,7 +453,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     WireItem potions;
     potions.serial = nextBought_++, potions.templateId = 1100, potions.count = kPartnerPotions;
     potions.durability = 0, potions.maxDurability = 1;  // a potion box
-    GiveBagItem(peer, potions);
+    HeroBook::GiveItem(peer, potions);
     if (!peer->book().pets().count(kPartnerPetId)) {
       PetRecord pet;
       pet.id = kPartnerPetId, pet.typeId = 1, pet.name = kPartnerPetName;
@@ -514,7 +514,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       WireItem w;
       w.serial = nextBought_++, w.templateId = g.templateId;
       w.count = static_cast<uint16_t>(buy.quantity), w.durability = g.durability, w.maxDurability = g.maxDurability;
-      GiveBagItem(peer, w);
+      HeroBook::GiveItem(peer, w);
       HeroBook::AddMoney(peer, -price);
       g.count -= static_cast<uint32_t>(buy.quantity);
       if (g.count == 0) keeperGoods_.erase(keeperGoods_.begin() + static_cast<long>(i));
@@ -642,7 +642,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       WireItem w;
       w.serial = nextBought_++, w.templateId = e.templateId, w.count = e.count;
       w.durability = e.durability, w.maxDurability = e.maxDurability;
-      GiveBagItem(peer, w);
+      HeroBook::GiveItem(peer, w);
       peer->Send(120, 13, ConsignKeyBody(e));
       bought_.erase(bought_.begin() + static_cast<long>(i));
       break;
@@ -659,7 +659,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       WireItem w;
       w.serial = nextBought_++, w.templateId = e.templateId, w.count = e.count;
       w.durability = e.durability, w.maxDurability = e.maxDurability;
-      GiveBagItem(peer, w);
+      HeroBook::GiveItem(peer, w);
       mine_.erase(mine_.begin() + static_cast<long>(i));
       std::printf("market sale %u withdrawn\n", id);
       break;
@@ -744,7 +744,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
           peer->Send(144, 9, AuctionSoldBody(l.id));
           WireItem w;
           w.serial = nextBought_++, w.templateId = l.templateId, w.durability = w.maxDurability = 100;
-          GiveBagItem(peer, w);
+          HeroBook::GiveItem(peer, w);
         } else {
           heroBids_[l.id] = bid.amount;
           Body one = AuctionListingBytes(l);
