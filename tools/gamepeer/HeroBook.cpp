@@ -210,8 +210,12 @@ uint32_t HeroBook::offlineObtainable() const {
 }
 
 void HeroBook::Resend(GamePeer* peer, const Sheet& sheet) {
+  const Vitals& v = sheet.vitals;
+  std::vector<uint8_t> b;
+  for (int32_t x : {static_cast<int32_t>(peer->book().heroId()), v.hp, v.maxHp, v.mp, v.maxMp}) body::I32(&b, x);
+  peer->Send(64, 12, b);
   // The items in messages of at most 255 records.
-  std::vector<uint8_t> b{0};
+  b.assign(1, 0);
   for (const auto& [serial, record] : sheet.records) {
     b.insert(b.end(), record.begin(), record.end());
     if (++b[0] == 255) peer->Send(73, 1, b), b.assign(1, 0);
@@ -223,8 +227,8 @@ void HeroBook::Resend(GamePeer* peer, const Sheet& sheet) {
     peer->Send(73, 5, b);
   }
   b.clear();
-  const Ingots& v = sheet.ingots;
-  for (int32_t x : {v.gold, v.silver, v.paid, v.target, v.firstCharge}) body::I32(&b, x);
+  const Ingots& in = sheet.ingots;
+  for (int32_t x : {in.gold, in.silver, in.paid, in.target, in.firstCharge}) body::I32(&b, x);
   peer->Send(64, 31, b);
   SetOffline(peer, sheet.offline, sheet.obtainable);
   for (const auto& [id, arrival] : sheet.arrivals) peer->Send(78, 23, arrival);

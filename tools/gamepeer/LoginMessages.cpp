@@ -151,7 +151,6 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     casts_.Enter(peer_, c.id);
     creatures_.Enter(peer_);
     if (again) {
-      peer_->Send(64, 12, Vitals(c.id, left.vitals.hp, left.vitals.maxHp, left.vitals.mp, left.vitals.maxMp));
       HeroBook::Resend(peer_, left);
     } else {
       // The hero's bars as a whole (the items' message then lowers the HP).
