@@ -242,13 +242,24 @@ TEST(Reach, ThePrivateChatsHistoryAndTheLeadersLootAssignment) {
     open = s.WaitForChange(kCx + 10, kCy + 30, 260, 200, noWindow, 5000);
   }
   ASSERT_TRUE(open) << "no private chat window";
+  ASSERT_TRUE(s.Shot());
+  // The window's dark glass over the map; the map under it goes on moving
+  // (a monster, the system lines), so a closed window is a mean nearer the
+  // bare map's than the glass's.
+  const Rgb withWindow = s.Mean(kCx + 10, kCy + 30, 260, 200);
+  auto apart = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+  auto closed = [&] {
+    const Rgb now = s.Mean(kCx + 10, kCy + 30, 260, 200);
+    return apart(now, noWindow) < apart(now, withWindow);
+  };
+  ASSERT_GT(apart(noWindow, withWindow), 30) << "the window does not show over the map";
   auto historyTimes = [&] { return CountNear(s, kCx + 292, kCy + 32, 104, 210, 125, 125, 255); };
   ASSERT_TRUE(s.Shot());
   const int before = historyTimes();
   s.Click(kCx + 90 + 18, kCy + 248 + 9);  // "记录"
   EXPECT_TRUE(s.WaitFor([&] { return historyTimes() > before + 20; }, 8000)) << "the history pane shows nothing";
   s.Click(kCx + 402 + 8, kCy + 6 + 8);  // its "x"
-  EXPECT_TRUE(s.WaitFor([&] { return s.Mean(kCx + 10, kCy + 30, 260, 200) == noWindow; }, 8000)) << "the window stayed";
+  EXPECT_TRUE(s.WaitFor(closed, 8000)) << "the window stayed";
 
   // "演示 组队": the hero leads 青衣 and 铁拳, who stand beside him; the
   // second loot row ("assign" at (430, 330)) waits for the leader's
