@@ -1,14 +1,16 @@
 #include "tools/gamepeer/BagMessages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
 
 #include "client/src/core/FileSystem.h"
+#include "client/src/core/IniFile.h"
+#include "client/src/core/PtrArray.h"
 #include "client/src/net/protocol.h"
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/HeroBook.h"
@@ -126,52 +128,32 @@ bool ReadItemTable(std::map<uint32_t, WorldItemFacts>* out) {
     if (MountPack("data.pak", false)) data = ReadWholeFile(kTable, &length, true);
   }
   if (!data) return false;
-  std::istringstream in(std::string(reinterpret_cast<char*>(data), length));
-  FreeFileData(data);
-  uint32_t id = 0;
-  WorldItemFacts facts;
-  bool stacks = false;
-  int dupNum = 0;
-  auto file = [&] {
-    if (id) {
-      facts.stackLimit = stacks ? std::max(dupNum, 1) : 1;
-      (*out)[id] = facts;
-    }
-    id = 0, facts = WorldItemFacts(), stacks = false, dupNum = 0;
-  };
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '[') {
-      file();
-      continue;
-    }
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    const long n = std::strtol(value.c_str(), nullptr, 10);
-    if (key == "ID") {
-      id = static_cast<uint32_t>(n);
-    } else if (key == "CanDup") {
-      stacks = n != 0;
-    } else if (key == "DupNum") {
-      dupNum = static_cast<int>(n);
-    } else if (key == "ItemColor") {
-      facts.colour = static_cast<int>(n);
-    } else if (key == "NeedLvl") {
-      facts.needLevel = static_cast<int>(n);
-    } else if (key == "ReadyTime") {
-      facts.readyTime = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
-    } else if (key == "AddAttrib") {
-      // The ninth of the values is the grade.
-      size_t at = 0;
-      for (int i = 0; i < 8 && at != std::string::npos; ++i) {
-        at = value.find('|', at);
-        if (at != std::string::npos) ++at;
-      }
-      if (at != std::string::npos) facts.grade = std::atoi(value.c_str() + at);
-    }
+  auto* text = static_cast<char*>(MemAlloc(length + 2));
+  if (text) {
+    std::memcpy(text, data, length);
+    text[length] = text[length + 1] = '\0';
   }
-  file();
+  FreeFileData(data);
+  if (!text) return false;
+  IniFile* ini = IniFile::Parse(text, length + 1);
+  auto value = [&](const char* key) { return IniFile::GetValue(ini, key, "0"); };
+  auto num = [&](const char* key) { return static_cast<int>(std::strtol(value(key), nullptr, 10)); };
+  for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
+    const auto id = static_cast<uint32_t>(num("ID"));
+    if (!id) continue;
+    WorldItemFacts facts;
+    facts.stackLimit = num("CanDup") ? std::max(num("DupNum"), 1) : 1;
+    facts.colour = num("ItemColor");
+    facts.needLevel = num("NeedLvl");
+    facts.readyTime = static_cast<uint32_t>(std::strtoul(value("ReadyTime"), nullptr, 10));
+    // The ninth of the AddAttrib values is the grade.
+    const char* add = value("AddAttrib");
+    int bars = 0;
+    while (*add && bars < 8) bars += *add++ == '|';
+    if (bars == 8) facts.grade = std::atoi(add);
+    (*out)[id] = facts;
+  }
+  IniFile::Close(ini);
   return true;
 }
 }  // namespace
@@ -188,37 +170,22 @@ WorldItemFacts WorldItemFactsOf(uint32_t templateId) {
 
 namespace {
 uint32_t NextSplitSerial() {
-  static std::mutex lock;
-  static uint32_t next = 3600001;
-  std::lock_guard<std::mutex> g(lock);
+  static std::atomic<uint32_t> next{3600001};
   return next++;
-}
-
-// The bag stack with that serial; false when the bag holds none.
-bool BagStack(GamePeer* peer, uint32_t serial, HeroBook::Item* out) {
-  const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
-  auto it = items.find(serial);
-  if (it == items.end() || it->second.place != 245) return false;
-  *out = it->second;
-  return true;
 }
 
 void SplitStack(GamePeer* peer, uint32_t serial, int n) {
   HeroBook::Item from;
-  if (!BagStack(peer, serial, &from) || n <= 0 || n >= from.count) return;
-  std::set<uint16_t> taken;
-  for (const auto& [s, item] : peer->book().items())
-    if (item.place == 245) taken.insert(item.cell);
+  if (!peer->book().InBag(serial, &from) || n <= 0 || n >= from.count) return;
   WireItem part;
-  while (taken.count(part.cell)) ++part.cell;
   part.serial = NextSplitSerial(), part.templateId = from.templateId, part.count = static_cast<uint16_t>(n);
   HeroBook::TakeItem(peer, serial, n);
-  peer->Send(73, 4, WireItemBytes(part));
+  HeroBook::GiveItem(peer, part);
 }
 
 void MergeStacks(GamePeer* peer, uint32_t source, uint32_t target) {
   HeroBook::Item from, into;
-  if (source == target || !BagStack(peer, source, &from) || !BagStack(peer, target, &into) ||
+  if (source == target || !peer->book().InBag(source, &from) || !peer->book().InBag(target, &into) ||
       from.templateId != into.templateId)
     return;
   const int moved = std::min<int>(from.count, WorldItemFactsOf(into.templateId).stackLimit - into.count);

@@ -167,9 +167,7 @@ bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) 
       }
       HeroBook::SetIngots(peer, in.gold - static_cast<int32_t>(sale.serial), in.silver);
     } else {
-      const std::map<uint32_t, HeroBook::Item> held = peer->book().items();
-      const auto it = held.find(sale.serial);
-      if (it == held.end() || it->second.place != 245) {
+      if (!peer->book().InBag(sale.serial)) {
         peer->Send(129, 5, AuctionResultBody(0, 4));
         return true;
       }

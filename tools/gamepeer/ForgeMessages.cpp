@@ -1,6 +1,7 @@
 #include "tools/gamepeer/ForgeMessages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -21,9 +22,7 @@ bool IsBindMain(uint8_t main) { return main >= kFreeBindMain && main <= kCancelF
 }  // namespace
 
 uint32_t NextForgeSerial() {
-  static std::mutex lock;
-  static uint32_t next = 19701;
-  std::lock_guard<std::mutex> g(lock);
+  static std::atomic<uint32_t> next{19701};
   return next++;
 }
 
@@ -199,19 +198,17 @@ constexpr uint32_t kNoLuckyItem = 0xFFFFFFFFu, kGemTokenTemplate = 43010;
 
 // The template of a bag item the hero carries; 0 when none.
 uint32_t ForgeBagTemplate(GamePeer* peer, uint32_t serial) {
-  const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
-  auto it = items.find(serial);
-  return it != items.end() && it->second.place == kBagPlace ? it->second.templateId : 0;
+  HeroBook::Item item;
+  return peer->book().InBag(serial, &item) ? item.templateId : 0;
 }
 
 // One unit of each bag item, when the hero carries every one of them.
 bool ForgeTakeEach(GamePeer* peer, const std::vector<uint32_t>& serials) {
   std::map<uint32_t, int> wanted;
   for (uint32_t serial : serials) ++wanted[serial];
-  const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
   for (const auto& [serial, n] : wanted) {
-    auto it = items.find(serial);
-    if (it == items.end() || it->second.place != kBagPlace || it->second.count < n) return false;
+    HeroBook::Item item;
+    if (!peer->book().InBag(serial, &item) || item.count < n) return false;
   }
   for (const auto& [serial, n] : wanted) HeroBook::TakeItem(peer, serial, n);
   return true;
@@ -373,9 +370,11 @@ bool AnswerForgeService(GamePeer* peer, const Frame& f) {
   if (uint32_t serial = 0; ReadSmeltRequest(f, &serial)) {
     // The blade (the smelt table's one entry) becomes its better quality
     // for a quality stone and the cost.
-    const int64_t cost = SmeltCost(WorldItemFactsOf(ForgeBagTemplate(peer, serial)));
+    HeroBook::Item blade;
+    const bool carried = peer->book().InBag(serial, &blade);
+    const int64_t cost = SmeltCost(WorldItemFactsOf(carried ? blade.templateId : 0));
     const uint32_t stone = peer->book().FindItem(kQualityStoneTemplate);
-    if (ForgeBagTemplate(peer, serial) != kSmeltIn || !stone || cost > peer->book().money()) {
+    if (!carried || blade.templateId != kSmeltIn || !stone || cost > peer->book().money()) {
       std::printf("quality upgrade of item %u refused\n", serial);
       peer->Send(128, 3, ForgeResult(3));
       return true;
@@ -384,7 +383,7 @@ bool AnswerForgeService(GamePeer* peer, const Frame& f) {
     HeroBook::TakeItem(peer, stone, 1);
     HeroBook::AddMoney(peer, -cost);
     WireItem better;
-    better.serial = serial, better.templateId = kSmeltOut, better.cell = peer->book().items()[serial].cell;
+    better.serial = serial, better.templateId = kSmeltOut, better.cell = blade.cell;
     better.durability = better.maxDurability = 4000;
     peer->Send(73, 3, ItemSerial(serial));
     peer->Send(73, 1, ItemRecords({better}));

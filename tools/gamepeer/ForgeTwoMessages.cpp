@@ -136,19 +136,10 @@ WorldForge& World() {
   return w;
 }
 
-// The bag item the hero carries with that serial; false when none.
-bool CarriedInBag(GamePeer* peer, uint32_t serial, HeroBook::Item* out = nullptr) {
-  const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
-  auto it = items.find(serial);
-  if (it == items.end() || it->second.place != kBag) return false;
-  if (out) *out = it->second;
-  return true;
-}
-
 // One unit of a bag stack used up: its count, or its removal; false (and
 // nothing taken) when the bag holds none.
 bool UseOne(GamePeer* peer, uint32_t serial) {
-  if (!serial || !CarriedInBag(peer, serial)) return false;
+  if (!serial || !peer->book().InBag(serial)) return false;
   HeroBook::TakeItem(peer, serial, 1);
   return true;
 }
@@ -217,7 +208,7 @@ void AnswerRecast(GamePeer* peer, uint32_t equipment) {
   const int t = w.recasts[equipment] + 1;
   const int crystals = t < 36 ? t * t / 9 + t : 175;
   HeroBook::Item item;
-  if (!CarriedInBag(peer, equipment, &item) || !HeroBook::TakeTemplate(peer, kMoltenCrystal, crystals)) {
+  if (!peer->book().InBag(equipment, &item) || !HeroBook::TakeTemplate(peer, kMoltenCrystal, crystals)) {
     std::printf("recast of item %u refused: the item or %d crystals missing\n", equipment, crystals);
     peer->Send(114, 3, ForgeVerdict(3));
     return;
@@ -243,7 +234,7 @@ void AnswerTransfer(GamePeer* peer, const AttributeTransferRequest& r) {
   HeroBook::Item source, target;
   int stones = 0;
   int64_t money = 0;
-  const bool carried = CarriedInBag(peer, r.source, &source) && CarriedInBag(peer, r.target, &target);
+  const bool carried = peer->book().InBag(r.source, &source) && peer->book().InBag(r.target, &target);
   if (carried)
     TransferCosts(w.upgradeLevels[r.source], WorldItemFactsOf(source.templateId).needLevel,
                   WorldItemFactsOf(target.templateId).needLevel, &stones, &money);
@@ -269,8 +260,8 @@ void AnswerPageTransform(GamePeer* peer, const PageTransformRequest& r) {
   // The three books and a moonlight box make a new book in the first book's cell.
   HeroBook::Item first;
   const uint32_t box = peer->book().FindItem(kMoonBox);
-  bool carried = box && CarriedInBag(peer, r.pages[0], &first);
-  for (uint32_t page : r.pages) carried = carried && CarriedInBag(peer, page);
+  bool carried = box && peer->book().InBag(r.pages[0], &first);
+  for (uint32_t page : r.pages) carried = carried && peer->book().InBag(page);
   if (!carried || r.pages[0] == r.pages[1] || r.pages[1] == r.pages[2] || r.pages[0] == r.pages[2]) {
     std::printf("book transform of %u, %u, %u refused\n", r.pages[0], r.pages[1], r.pages[2]);
     peer->Send(122, 3, ForgeVerdict(3));
@@ -285,7 +276,7 @@ void AnswerPageTransform(GamePeer* peer, const PageTransformRequest& r) {
 
 void AnswerExchange(GamePeer* peer, uint32_t equipment) {
   HeroBook::Item item;
-  if (!CarriedInBag(peer, equipment, &item)) {
+  if (!peer->book().InBag(equipment, &item)) {
     std::printf("exchange of item %u refused\n", equipment);
     peer->Send(121, 3, ForgeVerdict(3));
     return;
@@ -339,7 +330,7 @@ void AnswerTreasureService(GamePeer* peer, const TreasureServiceRequest& r) {
 void AnswerRingUpgrade(GamePeer* peer) {
   HeroBook::Item blank;
   const uint32_t serial = peer->book().FindItem(55217);
-  if (!serial || !CarriedInBag(peer, serial, &blank)) {
+  if (!serial || !peer->book().InBag(serial, &blank)) {
     std::printf("ring upgrade asked without a ring blank\n");
     return;
   }
@@ -412,9 +403,9 @@ bool AnswerForgeTwoService(GamePeer* peer, const Frame& f) {
     HeroBook::Item item;
     const int level = w.demonLevels[d.equipment] + 1;
     const uint32_t stones = d.advanced == 1 ? kAdvancedDemonStone : kDemonStone;
-    const int64_t cost = CarriedInBag(peer, d.equipment, &item) ? DemonizeCost(WorldItemFactsOf(item.templateId)) : 0;
+    const int64_t cost = peer->book().InBag(d.equipment, &item) ? DemonizeCost(WorldItemFactsOf(item.templateId)) : 0;
     const bool enough = item.templateId && level <= 18 && cost <= peer->book().money() &&
-                        peer->book().CountOf(stones) >= level && (!d.stone || CarriedInBag(peer, d.stone));
+                        peer->book().CountOf(stones) >= level && (!d.stone || peer->book().InBag(d.stone));
     if (!enough) {
       std::printf("demonize item %u to %d refused (stone %u, advanced %d)\n", d.equipment, level, d.stone, d.advanced);
       peer->Send(127, 3, {3});
@@ -432,7 +423,7 @@ bool AnswerForgeTwoService(GamePeer* peer, const Frame& f) {
   if (GrowthRequest g; ReadGrowthRequest(f, &g)) {
     if (g.sub == 0) {
       // One tool of the stack per pass.
-      if (!CarriedInBag(peer, g.equipment) || !UseOne(peer, g.tool)) {
+      if (!peer->book().InBag(g.equipment) || !UseOne(peer, g.tool)) {
         std::printf("growth pass on item %u with tool %u refused\n", g.equipment, g.tool);
         return true;
       }
@@ -447,7 +438,7 @@ bool AnswerForgeTwoService(GamePeer* peer, const Frame& f) {
   }
   if (CharmRequest c; ReadCharmRequest(f, &c)) {
     // Either service uses up its charm; without it nothing happens.
-    if (!CarriedInBag(peer, c.equipment) || !UseOne(peer, c.charm)) {
+    if (!peer->book().InBag(c.equipment) || !UseOne(peer, c.charm)) {
       std::printf("%s item %u with charm %u refused\n", c.sub == 72 ? "identify" : "engrave", c.equipment, c.charm);
       return true;
     }
@@ -471,7 +462,7 @@ bool AnswerForgeTwoService(GamePeer* peer, const Frame& f) {
                    crystal = GetU32(f.body.data() + 8);
     HeroBook::Item m;
     const bool withCrystal = crystal != 0xFFFFFFFFu;
-    if (!CarriedInBag(peer, material, &m) || (withCrystal && !CarriedInBag(peer, crystal)) ||
+    if (!peer->book().InBag(material, &m) || (withCrystal && !peer->book().InBag(crystal)) ||
         material == crystal) {
       std::printf("refine treasure %u with %u refused\n", treasure, material);
       return true;

@@ -15,9 +15,8 @@ const char kHint[] =
     "服务器引路:英雄沿固定路线走到终点。之后在大地图(M)上点击远处,英雄先召唤坐骑,坐骑到了才出发。";
 // Whether the hero wears the lent mount (in the mount's place 11).
 bool WearsLentMount(GamePeer* peer) {
-  const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
-  auto it = items.find(GuideScene::kMountSerial);
-  return it != items.end() && it->second.place == 11;
+  HeroBook::Item mount;
+  return peer->book().HasItem(GuideScene::kMountSerial, &mount) && mount.place == 11;
 }
 }  // namespace
 

@@ -188,9 +188,18 @@ uint32_t HeroBook::FindItem(uint32_t templateId) const {
     if (item.templateId == templateId && item.place == kBagPlace) return serial;
   return 0;
 }
-bool HeroBook::HasItem(uint32_t serial) const {
+bool HeroBook::HasItem(uint32_t serial, Item* out) const {
   std::lock_guard<std::mutex> g(lock_);
-  return s_.items.count(serial) != 0;
+  auto it = s_.items.find(serial);
+  if (it == s_.items.end()) return false;
+  if (out) *out = it->second;
+  return true;
+}
+bool HeroBook::InBag(uint32_t serial, Item* out) const {
+  Item item;
+  if (!HasItem(serial, &item) || item.place != kBagPlace) return false;
+  if (out) *out = item;
+  return true;
 }
 std::set<uint32_t> HeroBook::pets() const {
   std::lock_guard<std::mutex> g(lock_);
@@ -209,6 +218,14 @@ uint32_t HeroBook::offlineObtainable() const {
   return s_.obtainable;
 }
 
+namespace {
+void SendIngots(GamePeer* peer, const HeroBook::Ingots& v) {
+  std::vector<uint8_t> b;
+  for (int32_t x : {v.gold, v.silver, v.paid, v.target, v.firstCharge}) body::I32(&b, x);
+  peer->Send(64, 31, b);
+}
+}  // namespace
+
 void HeroBook::Resend(GamePeer* peer, const Sheet& sheet) {
   const Vitals& v = sheet.vitals;
   std::vector<uint8_t> b;
@@ -226,10 +243,7 @@ void HeroBook::Resend(GamePeer* peer, const Sheet& sheet) {
     body::I32(&b, sheet.money);
     peer->Send(73, 5, b);
   }
-  b.clear();
-  const Ingots& in = sheet.ingots;
-  for (int32_t x : {in.gold, in.silver, in.paid, in.target, in.firstCharge}) body::I32(&b, x);
-  peer->Send(64, 31, b);
+  SendIngots(peer, sheet.ingots);
   SetOffline(peer, sheet.offline, sheet.obtainable);
   for (const auto& [id, arrival] : sheet.arrivals) peer->Send(78, 23, arrival);
 }
@@ -240,14 +254,6 @@ void HeroBook::AddMoney(GamePeer* peer, int64_t delta) {
   body::I32(&b, static_cast<int32_t>(std::clamp<int64_t>(now, 0, INT32_MAX)));
   peer->Send(73, 5, b);
 }
-
-namespace {
-void SendIngots(GamePeer* peer, const HeroBook::Ingots& v) {
-  std::vector<uint8_t> b;
-  for (int32_t x : {v.gold, v.silver, v.paid, v.target, v.firstCharge}) body::I32(&b, x);
-  peer->Send(64, 31, b);
-}
-}  // namespace
 
 void HeroBook::SetIngots(GamePeer* peer, int32_t gold, int32_t silver) {
   Ingots v = peer->book().ingots();
@@ -262,13 +268,12 @@ void HeroBook::SetPayment(GamePeer* peer, int32_t paid, int32_t target, int32_t 
 }
 
 void HeroBook::TakeItem(GamePeer* peer, uint32_t serial, int n) {
-  const std::map<uint32_t, Item> items = peer->book().items();
-  auto it = items.find(serial);
-  if (it == items.end() || n <= 0) return;
+  Item item;
+  if (!peer->book().HasItem(serial, &item) || n <= 0) return;
   std::vector<uint8_t> b;
   body::U32(&b, serial);
-  if (it->second.count > n) {
-    body::U16(&b, static_cast<uint16_t>(it->second.count - n));
+  if (item.count > n) {
+    body::U16(&b, static_cast<uint16_t>(item.count - n));
     peer->Send(73, 26, b);
   } else {
     peer->Send(73, 3, b);
@@ -277,10 +282,11 @@ void HeroBook::TakeItem(GamePeer* peer, uint32_t serial, int n) {
 
 bool HeroBook::TakeTemplate(GamePeer* peer, uint32_t templateId, int n) {
   if (peer->book().CountOf(templateId) < n) return false;
-  while (n > 0) {
-    const uint32_t serial = peer->book().FindItem(templateId);
-    const int here = peer->book().items()[serial].count;
-    TakeItem(peer, serial, std::min(n, here));
+  for (const auto& [serial, item] : peer->book().items()) {
+    if (n <= 0) break;
+    if (item.templateId != templateId || item.place != kBagPlace || item.count == 0) continue;
+    const int here = std::min<int>(n, item.count);
+    TakeItem(peer, serial, here);
     n -= here;
   }
   return true;
@@ -288,10 +294,11 @@ bool HeroBook::TakeTemplate(GamePeer* peer, uint32_t templateId, int n) {
 
 void HeroBook::GiveTemplate(GamePeer* peer, uint32_t templateId, int n, uint32_t newSerial) {
   if (n <= 0) return;
-  if (const uint32_t serial = peer->book().FindItem(templateId)) {
+  Item stack;
+  if (const uint32_t serial = peer->book().FindItem(templateId); peer->book().InBag(serial, &stack)) {
     std::vector<uint8_t> b;
     body::U32(&b, serial);
-    body::U16(&b, static_cast<uint16_t>(std::min(peer->book().items()[serial].count + n, 0xFFFF)));
+    body::U16(&b, static_cast<uint16_t>(std::min(stack.count + n, 0xFFFF)));
     peer->Send(73, 26, b);
     return;
   }

@@ -67,7 +67,11 @@ class HeroBook {
   int CountOf(uint32_t templateId) const;
   // The serial of the first bag stack of that template; 0 when none.
   uint32_t FindItem(uint32_t templateId) const;
-  bool HasItem(uint32_t serial) const;
+  // Whether the hero carries (bag or worn) the item with that serial; its
+  // entry into out when it does.
+  bool HasItem(uint32_t serial, Item* out = nullptr) const;
+  // Whether that item lies in the bag; its entry into out when it does.
+  bool InBag(uint32_t serial, Item* out = nullptr) const;
   std::set<uint32_t> pets() const;     // carried
   std::set<uint32_t> banked() const;   // in the pet bank
   uint32_t offlineSeconds() const;

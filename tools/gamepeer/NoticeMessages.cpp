@@ -150,9 +150,8 @@ bool NoticeScene::Handle(GamePeer* peer, const Frame& f) {
   ShoutRequest shout;
   if (ReadShoutRequest(f, &shout)) {
     // The shout spends one of the items that buy it; without one it is not heard.
-    const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
-    auto item = items.find(shout.itemSerial);
-    if (item == items.end() || item->second.place != 245 || item->second.count == 0) {
+    HeroBook::Item item;
+    if (!peer->book().InBag(shout.itemSerial, &item) || item.count == 0) {
       std::printf("shout with item %u refused: the hero does not carry it\n", shout.itemSerial);
       return true;
     }

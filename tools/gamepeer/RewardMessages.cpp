@@ -19,9 +19,8 @@ namespace {
 // bag. A stack the hero still carries takes the count (the client keeps
 // the first record of a serial, so a second 73/4 would not reach it).
 void ProvideRewardGoods(GamePeer* peer, uint32_t serial, uint32_t templateId, uint16_t cell, uint16_t count) {
-  const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
-  if (auto it = items.find(serial); it != items.end() && it->second.templateId == templateId) {
-    if (it->second.count != count) peer->Send(73, 26, StackCount(serial, count));
+  if (HeroBook::Item held; peer->book().HasItem(serial, &held) && held.templateId == templateId) {
+    if (held.count != count) peer->Send(73, 26, StackCount(serial, count));
     return;
   }
   WireItem w;

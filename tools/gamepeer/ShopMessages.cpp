@@ -356,13 +356,12 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     // sale price comes into the money.
     uint32_t serial = 0;
     if (!ReadSerialRequest(f, &serial)) return true;
-    const std::map<uint32_t, HeroBook::Item> items = peer->book().items();
-    const auto it = items.find(serial);
-    if (it == items.end() || it->second.place != 245) return true;
+    HeroBook::Item item;
+    if (!peer->book().InBag(serial, &item)) return true;
     uint16_t durability = 0, maxDurability = 0;
     for (const Worn& x : worn_)
       if (x.serial == serial) durability = x.durability, maxDurability = x.maxDurability;
-    const int32_t price = ShopSalePrice(it->second, durability, maxDurability);
+    const int32_t price = ShopSalePrice(item, durability, maxDurability);
     HeroBook::TakeItem(peer, serial);
     HeroBook::AddMoney(peer, price);
     std::printf("shop: item %u sold for %d\n", serial, price);
@@ -487,9 +486,10 @@ bool ShopScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
 void ShopScene::GiveGoods(GamePeer* peer, uint32_t templateId, int n) {
   const ShopBagKind kind = ShopBagKindOf(templateId);
   while (n > 0) {
+    HeroBook::Item stack;
     if (kind.stack > 1)
-      if (const uint32_t serial = peer->book().FindItem(templateId)) {
-        const int held = peer->book().items()[serial].count;
+      if (const uint32_t serial = peer->book().FindItem(templateId); peer->book().InBag(serial, &stack)) {
+        const int held = stack.count;
         if (held < kind.stack) {
           const int more = std::min(n, kind.stack - held);
           peer->Send(73, 26, StackCount(serial, static_cast<uint16_t>(held + more)));

@@ -395,10 +395,9 @@ bool SocialPeer::Handle(const Frame& f) {
     // must be in the bag, every attachment too, and the money at hand.
     const HeroBook& book = peer_->book();
     uint8_t code = 0;
-    if (!sent.carrier || !book.HasItem(sent.carrier) || book.items().at(sent.carrier).place != 245) code = 5;
+    if (!sent.carrier || !book.InBag(sent.carrier)) code = 5;
     for (uint32_t serial : sent.slots)
-      if (!code && serial && (serial == sent.carrier || !book.HasItem(serial) || book.items().at(serial).place != 245))
-        code = 3;
+      if (!code && serial && (serial == sent.carrier || !book.InBag(serial))) code = 3;
     if (!code && static_cast<int64_t>(sent.money) > std::max(book.money(), 0)) code = 1;
     if (code == 0) {
       HeroBook::TakeItem(peer_, sent.carrier, 1);

@@ -376,6 +376,16 @@ constexpr uint32_t kPartnerPetId = 9703;
 const char* const kPartnerPetName = "小白";
 }  // namespace
 
+namespace {
+// A market entry's goods into the bag as a new record with that serial.
+void GiveConsigned(GamePeer* peer, const ConsignItem& e, uint32_t serial) {
+  WireItem w;
+  w.serial = serial, w.templateId = e.templateId, w.count = e.count;
+  w.durability = e.durability, w.maxDurability = e.maxDurability;
+  HeroBook::GiveItem(peer, w);
+}
+}  // namespace
+
 bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   ChatRequest asked;
   bool demoTrade = ReadChatRequest(f, &asked) && asked.text.find("演示 交易") != std::string::npos;
@@ -416,11 +426,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     uint8_t refused = 0, named = 0;
     if (lock.money < 0 || lock.money > std::max(peer->money(), 0)) refused = 7;
     for (uint32_t s : lock.serials)
-      if (!refused && s) {
-        const std::map<uint32_t, HeroBook::Item> held = peer->book().items();
-        const auto it = held.find(s);
-        if (it == held.end() || it->second.place != 245) refused = 1, named = static_cast<uint8_t>(s);
-      }
+      if (!refused && s && !peer->book().InBag(s)) refused = 1, named = static_cast<uint8_t>(s);
     peer->Send(69, 21, TradeLockResultBody(refused, named));
     if (refused) return true;
     heroLock_ = lock;
@@ -532,14 +538,13 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     std::printf("stall place: %u x%d at %d\n", place.serial, place.count, place.price);
     // A bag item of the hero's, at its unit price; anything else is not
     // placed.
-    const std::map<uint32_t, HeroBook::Item> held = peer->book().items();
-    const auto it = held.find(place.serial);
-    if (it == held.end() || it->second.place != 245 || place.price < 1 || place.count < 1) return true;
+    HeroBook::Item item;
+    if (!peer->book().InBag(place.serial, &item) || place.price < 1 || place.count < 1) return true;
     bool again = false;
     for (const Placed& p : placed_) again = again || p.serial == place.serial;
     if (again) return true;
-    const int32_t count = std::min<int32_t>(place.count, std::max<int>(it->second.count, 1));
-    peer->Send(98, 1, StallGoodsBody(place.serial, static_cast<uint16_t>(it->second.templateId), place.price, count));
+    const int32_t count = std::min<int32_t>(place.count, std::max<int>(item.count, 1));
+    peer->Send(98, 1, StallGoodsBody(place.serial, static_cast<uint16_t>(item.templateId), place.price, count));
     placed_.push_back({place.serial, count, place.price});
     return true;
   }
@@ -639,10 +644,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       const ConsignItem e = bought_[i];
       if (ConsignKeyBody(e) != key) continue;
       std::printf("market purchase %u taken\n", e.consignId);
-      WireItem w;
-      w.serial = nextBought_++, w.templateId = e.templateId, w.count = e.count;
-      w.durability = e.durability, w.maxDurability = e.maxDurability;
-      HeroBook::GiveItem(peer, w);
+      GiveConsigned(peer, e, nextBought_++);
       peer->Send(120, 13, ConsignKeyBody(e));
       bought_.erase(bought_.begin() + static_cast<long>(i));
       break;
@@ -656,10 +658,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       const ConsignItem e = mine_[i];
       if (e.consignId != id || e.status != 0) continue;
       peer->Send(120, 10, ConsignGoneBody(e));
-      WireItem w;
-      w.serial = nextBought_++, w.templateId = e.templateId, w.count = e.count;
-      w.durability = e.durability, w.maxDurability = e.maxDurability;
-      HeroBook::GiveItem(peer, w);
+      GiveConsigned(peer, e, nextBought_++);
       mine_.erase(mine_.begin() + static_cast<long>(i));
       std::printf("market sale %u withdrawn\n", id);
       break;
@@ -670,16 +669,15 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (ReadConsignRequest(f, &consign)) {
     std::printf("consign %u at %d\n", consign.serial, consign.price);
     // The market's fee of 50 coins.
-    const std::map<uint32_t, HeroBook::Item> held = peer->book().items();
-    const auto it = held.find(consign.serial);
-    if (it == held.end() || it->second.place != 245) {
+    HeroBook::Item item;
+    if (!peer->book().InBag(consign.serial, &item)) {
       peer->Send(120, 14, {});
     } else if (peer->money() >= kConsignFee && mine_.size() < 20 && consign.currency <= 1) {
       // The item leaves the bag (the client drops it on the result) and
       // stands among the hero's sales.
       ConsignItem e;
       e.sellerId = heroId, e.consignId = nextConsign_++, e.keyByte = static_cast<uint8_t>(e.consignId);
-      e.templateId = static_cast<uint16_t>(it->second.templateId), e.count = std::max<uint16_t>(it->second.count, 1);
+      e.templateId = static_cast<uint16_t>(item.templateId), e.count = std::max<uint16_t>(item.count, 1);
       e.durability = e.maxDurability = 100, e.currency = consign.currency, e.price = consign.price;
       mine_.push_back(e);
       peer->Send(120, 15, ConsignResultBody(consign.serial, 0));
