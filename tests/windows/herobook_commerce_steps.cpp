@@ -2,11 +2,13 @@
 // stall keeper and the hero's own stall, a trade, the market, the auction
 // house and the auction, crafting and mail. A separate test opens the
 // market twice against the world and reads the client's lists.
+#include <algorithm>
 #include <cstring>
 
 #include "client/src/app/GameApp.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/player/bagMenu.h"
+#include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/npc/PlayerSellBuyMenu.h"
@@ -97,6 +99,12 @@ bool PlayOwnStall(WorldStage& w, uint32_t serial, const char* price) {
     return false;
   return w.Request(98, 5, Fields().Text("快来买啊!").Zeros(24).b) &&
          w.Until([&] { return stall->idle && g_character->hero->m_state == 0; });
+}
+
+// Whether the client was told that text since the lines were cleared.
+bool Told(const std::string& text) {
+  const std::vector<SystemLine>& said = ChatSystem::SystemLines();
+  return std::any_of(said.begin(), said.end(), [&](const SystemLine& l) { return l.text == text; });
 }
 
 }  // namespace
@@ -193,9 +201,17 @@ std::vector<Step> CommerceSteps() {
       {-5, 0, {{9701, 1}}, {}});
   // The auction: the jade put up, a bid of 300 on the amulet on show.
   add("the auction's jade", [](WorldStage& w) { return w.Say("演示 拍卖"); }, {0, 0, {{4213, 1}}, {}});
+  // Its fee is a twentieth of the start price: a start the hero cannot pay
+  // the fee of is refused ("金钱不足"), 10000 costs 500.
+  add("a sale whose fee the hero cannot pay is refused",
+      [](WorldStage& w) {
+        ChatSystem::ClearSystemLines();
+        return w.Request(73, 79, Fields().U32(9303).U8(1).U32(2000000000).U32(2000000000).b) && Told("金钱不足");
+      },
+      {});
   add("the jade is put up",
-      [](WorldStage& w) { return w.Request(73, 79, Fields().U32(9303).U8(1).U32(100).U32(500).b); },
-      {0, 0, {{4213, -1}}, {}});
+      [](WorldStage& w) { return w.Request(73, 79, Fields().U32(9303).U8(1).U32(10000).U32(20000).b); },
+      {-500, 0, {{4213, -1}}, {}});
   add("a bid on the auction",
       [](WorldStage& w) {
         return w.Request(129, 0, Fields().U32(77).b) && w.Request(129, 3, Fields().U32(1007).U32(8801).U32(300).b);
