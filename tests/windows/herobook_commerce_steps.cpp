@@ -107,6 +107,27 @@ bool Told(const std::string& text) {
   return std::any_of(said.begin(), said.end(), [&](const SystemLine& l) { return l.text == text; });
 }
 
+// An item the own stall must refuse: picked and priced as any other, it
+// comes back to the client's bag with the refusal; the stall is then
+// closed as its close button does.
+bool PlayRefusedStall(WorldStage& w, uint32_t serial) {
+  ChatSystem::ClearSystemLines();
+  if (!w.Request(98, 16, {}) || !InputDialog::Current()) return false;
+  InputDialog::Current()->SetResult(1);
+  StallageMenu* stall = StallageMenu::Current();
+  if (!stall || !w.Until([] { return g_character->hero && g_character->hero->m_state == 14; })) return false;
+  stall->bag->pendingSerial = serial;
+  if (!w.Until([] { return InputDialog::Current() != nullptr; })) return false;
+  InputDialog::Current()->SetText("300");
+  InputDialog::Current()->SetResult(1);
+  const bool back = w.Until([&] {
+    Item* item = g_character->bag ? g_character->bag->FindBySerial(serial) : nullptr;
+    return item && item->m_place == 245 && Told("该物品不允许摆摊出售");
+  });
+  StallageMenu::CloseStall();
+  return back && w.Until([&] { return stall->idle && g_character->hero->m_state == 0; });
+}
+
 }  // namespace
 
 std::vector<Step> CommerceSteps() {
@@ -157,6 +178,8 @@ std::vector<Step> CommerceSteps() {
   // The hero's own stall: ten 强化石 at 300 apiece sell at once.
   add("the hero's stall sells ten stones", [](WorldStage& w) { return PlayOwnStall(w, 9003, "300"); },
       {3000, 0, {{1002, -10}}, {}});
+  // A 任务信 may not be traded: the stall refuses it and it stays in the bag.
+  add("the hero's stall refuses a quest letter", [](WorldStage& w) { return PlayRefusedStall(w, 9004); }, {});
   // A trade with 李飞: the hero gives 100 and the three 强化石 of the other
   // stack; he gives 1200, five boxes of 金创药 and 小白.
   add("a trade with 李飞",

@@ -146,6 +146,9 @@ bool ReadItemTable(std::map<uint32_t, WorldItemFacts>* out) {
     facts.colour = num("ItemColor");
     facts.needLevel = num("NeedLvl");
     facts.readyTime = static_cast<uint32_t>(std::strtoul(value("ReadyTime"), nullptr, 10));
+    const char* flag = IniFile::GetValue(ini, "Flag", "");
+    for (int k = 0; k < 27 && flag[k]; ++k)
+      if (flag[k] == '1') facts.flags |= 1u << k;
     // The ninth of the AddAttrib values is the grade.
     const char* add = value("AddAttrib");
     int bars = 0;
