@@ -19,6 +19,24 @@ uint32_t FirstPet(WorldStage& w) {
   const std::set<uint32_t> pets = w.book().pets();
   return pets.empty() ? 0 : *pets.begin();
 }
+int BagOf(const Held& h, uint32_t templateId) {
+  auto it = h.bag.find(templateId);
+  return it == h.bag.end() ? 0 : it->second;
+}
+// The money and the bag's counts by template move by exactly these
+// amounts (nothing else in the bag moves); empty when they do.
+std::string Moved(const Held& before, const Held& after, int64_t money, std::map<uint32_t, int> bag) {
+  std::string wrong;
+  if (after.money - before.money != money)
+    wrong += "money moved by " + std::to_string(after.money - before.money) + ", not " + std::to_string(money) + "; ";
+  std::set<uint32_t> templates;
+  for (const auto& [t, n] : before.bag) templates.insert(t);
+  for (const auto& [t, n] : after.bag) templates.insert(t);
+  for (uint32_t t : templates)
+    if (BagOf(after, t) - BagOf(before, t) != (bag.count(t) ? bag.at(t) : 0))
+      wrong += "template " + std::to_string(t) + " moved by " + std::to_string(BagOf(after, t) - BagOf(before, t)) + "; ";
+  return wrong;
+}
 }  // namespace
 
 std::vector<Step> PetSteps() {
@@ -99,6 +117,14 @@ std::vector<Step> PetSteps() {
                                        after.bag.at(35112) + 1 == before.bag.at(35112) &&
                                        after.bag.at(35113) == before.bag.at(35113),
                                    "the materials were not taken one each");
+                   }});
+  // The improvement scene given again fills up what the hero still carries.
+  steps.push_back({"the rebirth medicines are dropped", [](WorldStage& w) { return w.Request(73, 10, U32Body(9603)); },
+                   [](const Held& before, const Held& after) { return Moved(before, after, 0, {{35026, -3}}); }});
+  steps.push_back({"the improvement scene gives again", [](WorldStage& w) { return w.Say("演示 宠物强化"); },
+                   [](const Held&, const Held& after) {
+                     return Expect(after.money == 5000000 && BagOf(after, 35026) == 3 && BagOf(after, 35111) == 5,
+                                   "not 5000000, three medicines and five materials");
                    }});
   steps.push_back({"a pet is released",
                    [](WorldStage& w) {

@@ -5,6 +5,7 @@
 
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/ItemMessages.h"
 
 namespace gamepeer {
@@ -119,7 +120,20 @@ void PetImproveScene::Give(GamePeer* peer, uint32_t heroId) {
                                  Stack(9605, 35245, 4, 33), Stack(9606, 35049, 2, 34), Stack(9607, 35201, 2, 35),
                                  Stack(9611, 35111, 5, 36), Stack(9612, 35112, 5, 37), Stack(9613, 35113, 5, 38),
                                  Stack(9614, 35114, 5, 39), follower};
-  peer->Send(73, 1, ItemRecords(items));
+  // Given again, what the hero still carries is filled up to the gift's
+  // count (and the follower is dead again); the rest comes new.
+  std::vector<WireItem> fresh;
+  for (const WireItem& w : items) {
+    HeroBook::Item held;
+    if (!peer->book().InBag(w.serial, &held)) {
+      fresh.push_back(w);
+    } else if (w.serial == kFollowerSerial) {
+      peer->Send(73, 8, Durability(w.serial, 0, kFollowerMaxDurability));
+    } else if (held.count != w.count) {
+      peer->Send(73, 26, StackCount(w.serial, w.count));
+    }
+  }
+  if (!fresh.empty()) peer->Send(73, 1, ItemRecords(fresh));
   peer->Send(73, 5, Money(5000000));
   peer->Send(136, 0, FormationPointsBody(points_));
   peer->Send(135, 0, {});
