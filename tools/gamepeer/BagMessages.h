@@ -9,6 +9,8 @@
 
 #include "tools/gamepeer/GamePeer.h"
 
+struct IniFile;
+
 namespace gamepeer {
 
 using Body = std::vector<uint8_t>;
@@ -47,6 +49,11 @@ struct WorldItemFacts {
   bool Flag(int position) const { return position >= 0 && position < 32 && (flags >> position) & 1u; }
 };
 WorldItemFacts WorldItemFactsOf(uint32_t templateId);
+// A table of the game data (an INI text, such as "data\\ItemClient.txt"),
+// read through the packs a process that shows the game has mounted, or the
+// folder's own pack in the world's program; null when there is none. The
+// caller closes it (IniFile::Close).
+::IniFile* OpenWorldTable(const char* name);
 // The bag's requests answered as the game's server does, each change sent
 // as the item messages that tell it: 73/10 (drop or destroy) removes the
 // item (73/3); 73/39 (decompose) removes it and tells what it gave (73/103,
