@@ -120,9 +120,13 @@ bool PlayRefusedStall(WorldStage& w, uint32_t serial) {
   if (!w.Until([] { return InputDialog::Current() != nullptr; })) return false;
   InputDialog::Current()->SetText("300");
   InputDialog::Current()->SetResult(1);
+  // Back in the bag's list and in its cells, as many as the book holds.
   const bool back = w.Until([&] {
-    Item* item = g_character->bag ? g_character->bag->FindBySerial(serial) : nullptr;
-    return item && item->m_place == 245 && Told("该物品不允许摆摊出售");
+    ItemList* bag = g_character->bag;
+    Item* item = bag ? bag->FindBySerial(serial) : nullptr;
+    return item && item->m_place == 245 && bag->m_slots &&
+           bag->m_slots->CountByTemplate(item->m_templateId) == w.book().CountOf(item->m_templateId) &&
+           Told("该物品不允许摆摊出售");
   });
   StallageMenu::CloseStall();
   return back && w.Until([&] { return stall->idle && g_character->hero->m_state == 0; });
