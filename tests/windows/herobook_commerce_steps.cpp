@@ -2,11 +2,13 @@
 // stall keeper and the hero's own stall, a trade, the market, the auction
 // house and the auction, crafting and mail. A separate test opens the
 // market twice against the world and reads the client's lists.
+#include <algorithm>
 #include <cstring>
 
 #include "client/src/app/GameApp.h"
 #include "client/src/map/mapPlayer.h"
 #include "client/src/player/bagMenu.h"
+#include "client/src/windows/chat/ChatSystem.h"
 #include "client/src/windows/hud/MainMenu.h"
 #include "client/src/windows/hud/MsgBox.h"
 #include "client/src/windows/npc/PlayerSellBuyMenu.h"
@@ -99,6 +101,37 @@ bool PlayOwnStall(WorldStage& w, uint32_t serial, const char* price) {
          w.Until([&] { return stall->idle && g_character->hero->m_state == 0; });
 }
 
+// Whether the client was told that text since the lines were cleared.
+bool Told(const std::string& text) {
+  const std::vector<SystemLine>& said = ChatSystem::SystemLines();
+  return std::any_of(said.begin(), said.end(), [&](const SystemLine& l) { return l.text == text; });
+}
+
+// An item the own stall must refuse: picked and priced as any other, it
+// comes back to the client's bag with the refusal; the stall is then
+// closed as its close button does.
+bool PlayRefusedStall(WorldStage& w, uint32_t serial) {
+  ChatSystem::ClearSystemLines();
+  if (!w.Request(98, 16, {}) || !InputDialog::Current()) return false;
+  InputDialog::Current()->SetResult(1);
+  StallageMenu* stall = StallageMenu::Current();
+  if (!stall || !w.Until([] { return g_character->hero && g_character->hero->m_state == 14; })) return false;
+  stall->bag->pendingSerial = serial;
+  if (!w.Until([] { return InputDialog::Current() != nullptr; })) return false;
+  InputDialog::Current()->SetText("300");
+  InputDialog::Current()->SetResult(1);
+  // Back in the bag's list and in its cells, as many as the book holds.
+  const bool back = w.Until([&] {
+    ItemList* bag = g_character->bag;
+    Item* item = bag ? bag->FindBySerial(serial) : nullptr;
+    return item && item->m_place == 245 && bag->m_slots &&
+           bag->m_slots->CountByTemplate(item->m_templateId) == w.book().CountOf(item->m_templateId) &&
+           Told("该物品不允许摆摊出售");
+  });
+  StallageMenu::CloseStall();
+  return back && w.Until([&] { return stall->idle && g_character->hero->m_state == 0; });
+}
+
 }  // namespace
 
 std::vector<Step> CommerceSteps() {
@@ -149,6 +182,8 @@ std::vector<Step> CommerceSteps() {
   // The hero's own stall: ten 强化石 at 300 apiece sell at once.
   add("the hero's stall sells ten stones", [](WorldStage& w) { return PlayOwnStall(w, 9003, "300"); },
       {3000, 0, {{1002, -10}}, {}});
+  // A 任务信 may not be traded: the stall refuses it and it stays in the bag.
+  add("the hero's stall refuses a quest letter", [](WorldStage& w) { return PlayRefusedStall(w, 9004); }, {});
   // A trade with 李飞: the hero gives 100 and the three 强化石 of the other
   // stack; he gives 1200, five boxes of 金创药 and 小白.
   add("a trade with 李飞",
@@ -193,9 +228,17 @@ std::vector<Step> CommerceSteps() {
       {-5, 0, {{9701, 1}}, {}});
   // The auction: the jade put up, a bid of 300 on the amulet on show.
   add("the auction's jade", [](WorldStage& w) { return w.Say("演示 拍卖"); }, {0, 0, {{4213, 1}}, {}});
+  // Its fee is a twentieth of the start price: a start the hero cannot pay
+  // the fee of is refused ("金钱不足"), 10000 costs 500.
+  add("a sale whose fee the hero cannot pay is refused",
+      [](WorldStage& w) {
+        ChatSystem::ClearSystemLines();
+        return w.Request(73, 79, Fields().U32(9303).U8(1).U32(2000000000).U32(2000000000).b) && Told("金钱不足");
+      },
+      {});
   add("the jade is put up",
-      [](WorldStage& w) { return w.Request(73, 79, Fields().U32(9303).U8(1).U32(100).U32(500).b); },
-      {0, 0, {{4213, -1}}, {}});
+      [](WorldStage& w) { return w.Request(73, 79, Fields().U32(9303).U8(1).U32(10000).U32(20000).b); },
+      {-500, 0, {{4213, -1}}, {}});
   add("a bid on the auction",
       [](WorldStage& w) {
         return w.Request(129, 0, Fields().U32(77).b) && w.Request(129, 3, Fields().U32(1007).U32(8801).U32(300).b);

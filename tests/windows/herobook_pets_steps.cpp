@@ -1,5 +1,8 @@
 // The book check's pet steps: another character's pets, a release, the
-// pet bank both ways.
+// pet bank both ways, and what the improvement pages cost.
+#include <algorithm>
+
+#include "client/src/windows/chat/ChatSystem.h"
 #include "tests/windows/HeroBookRun.h"
 #include "tools/gamepeer/PetMessages.h"
 
@@ -18,6 +21,56 @@ std::string Expect(bool ok, const std::string& what) { return ok ? std::string()
 uint32_t FirstPet(WorldStage& w) {
   const std::set<uint32_t> pets = w.book().pets();
   return pets.empty() ? 0 : *pets.begin();
+}
+// The improvement scene's pets of the tamer: the foxes 灵狐甲 (1), 灵狐乙
+// (2) and 灵狐丙 (7), the phoenix 火凤 (3) and the dead phoenix 亡凤 (4).
+uint32_t TamerPet(uint32_t n) { return ((10 & 0x0FFFFFFF) | 0x20000000) + n; }
+int BagOf(const Held& h, uint32_t templateId) {
+  auto it = h.bag.find(templateId);
+  return it == h.bag.end() ? 0 : it->second;
+}
+// The money and the bag's counts by template move by exactly these
+// amounts (nothing else in the bag moves); empty when they do.
+std::string Moved(const Held& before, const Held& after, int64_t money, std::map<uint32_t, int> bag) {
+  std::string wrong;
+  if (after.money - before.money != money)
+    wrong += "money moved by " + std::to_string(after.money - before.money) + ", not " + std::to_string(money) + "; ";
+  std::set<uint32_t> templates;
+  for (const auto& [t, n] : before.bag) templates.insert(t);
+  for (const auto& [t, n] : after.bag) templates.insert(t);
+  for (uint32_t t : templates)
+    if (BagOf(after, t) - BagOf(before, t) != (bag.count(t) ? bag.at(t) : 0))
+      wrong += "template " + std::to_string(t) + " moved by " + std::to_string(BagOf(after, t) - BagOf(before, t)) + "; ";
+  return wrong;
+}
+// A request the world must refuse with that text, as the client shows it.
+bool Refused(WorldStage& w, uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, const std::string& text) {
+  ChatSystem::ClearSystemLines();
+  if (!w.Request(main, sub, body)) return false;
+  const std::vector<SystemLine>& said = ChatSystem::SystemLines();
+  return std::any_of(said.begin(), said.end(), [&](const SystemLine& l) { return l.text == text; });
+}
+std::vector<uint8_t> Strengthening(uint32_t pet, uint8_t attribute) {
+  std::vector<uint8_t> b = U32Body(pet);
+  for (uint32_t serial : {9611u, 9612u, 0u, 0u}) {
+    const std::vector<uint8_t> m = U32Body(serial);
+    b.insert(b.end(), m.begin(), m.end());
+  }
+  b.push_back(attribute);
+  return b;
+}
+// {pet, 0} of an advancement, {pet, item} of a third evolution.
+std::vector<uint8_t> Two(uint32_t first, uint32_t second) {
+  std::vector<uint8_t> b(8);
+  PutU32(b.data(), first), PutU32(b.data() + 4, second);
+  return b;
+}
+// A fusion's {main, second, item}.
+std::vector<uint8_t> Three(uint32_t first, uint32_t second, uint32_t third) {
+  std::vector<uint8_t> b = Two(first, second);
+  b.resize(12);
+  PutU32(b.data() + 8, third);
+  return b;
 }
 }  // namespace
 
@@ -82,23 +135,57 @@ std::vector<Step> PetSteps() {
                    [](const Held& before, const Held& after) {
                      return Expect(after.bag.at(55205) + 1 == before.bag.at(55205), "no star stone was taken");
                    }});
-  // Strengthening takes one of each material put in.
+  // Strengthening takes one of each material put in and its price: 30000
+  // for the first level.
   steps.push_back({"a pet is strengthened with two materials",
-                   [](WorldStage& w) {
-                     const uint32_t pet = (10 & 0x0FFFFFFF) | 0x20000000 | 3;  // the phoenix of the improvement scene
-                     std::vector<uint8_t> b = U32Body(pet);
-                     for (uint32_t serial : {9611u, 9612u, 0u, 0u}) {
-                       const std::vector<uint8_t> m = U32Body(serial);
-                       b.insert(b.end(), m.begin(), m.end());
-                     }
-                     b.push_back(0);
-                     return w.Request(78, 53, b);
-                   },
+                   [](WorldStage& w) { return w.Request(78, 53, Strengthening(TamerPet(3), 0)); },
                    [](const Held& before, const Held& after) {
-                     return Expect(after.bag.at(35111) + 1 == before.bag.at(35111) &&
-                                       after.bag.at(35112) + 1 == before.bag.at(35112) &&
-                                       after.bag.at(35113) == before.bag.at(35113),
-                                   "the materials were not taken one each");
+                     return Moved(before, after, -30000, {{35111, -1}, {35112, -1}});
+                   }});
+  // The other pages' prices and materials: a fusion of the first generation
+  // (mode 2) 20000 and the second pet; the phoenix's second advancement
+  // 500000 and a jade; the dead phoenix's rebirth two medicines.
+  steps.push_back({"a fusion takes its charge and the second pet",
+                   [](WorldStage& w) { return w.Request(135, 3, Three(TamerPet(1), TamerPet(7), 0)); },
+                   [](const Held& before, const Held& after) {
+                     return Moved(before, after, -20000, {}) +
+                            Expect(after.pets.size() + 1 == before.pets.size() && !after.pets.count(TamerPet(7)),
+                                   "the second pet stayed");
+                   }});
+  steps.push_back({"an advancement takes a jade and its price",
+                   [](WorldStage& w) { return w.Request(78, 54, Two(TamerPet(3), 0)); },
+                   [](const Held& before, const Held& after) { return Moved(before, after, -500000, {{34901, -1}}); }});
+  // Without medicines the rebirth is refused; the scene given again fills
+  // up what the hero still carries.
+  steps.push_back({"the rebirth medicines are dropped", [](WorldStage& w) { return w.Request(73, 10, U32Body(9603)); },
+                   [](const Held& before, const Held& after) { return Moved(before, after, 0, {{35026, -3}}); }});
+  steps.push_back({"a rebirth without medicines is refused",
+                   [](WorldStage& w) { return Refused(w, 78, 60, U32Body(TamerPet(4)), "所需重生药品不够"); },
+                   [](const Held& before, const Held& after) { return Moved(before, after, 0, {}); }});
+  steps.push_back({"the improvement scene gives again", [](WorldStage& w) { return w.Say("演示 宠物强化"); },
+                   [](const Held&, const Held& after) {
+                     return Expect(after.money == 5000000 && BagOf(after, 35026) == 3 && BagOf(after, 35111) == 5,
+                                   "not 5000000, three medicines and five materials");
+                   }});
+  steps.push_back({"a rebirth takes two medicines", [](WorldStage& w) { return w.Request(78, 60, U32Body(TamerPet(4))); },
+                   [](const Held& before, const Held& after) { return Moved(before, after, 0, {{35026, -2}}); }});
+  // The phoenix's third evolution: 500000 and the stone its rule names.
+  steps.push_back({"a third evolution takes its charge and its stone",
+                   [](WorldStage& w) { return w.Request(150, 6, Two(TamerPet(3), 9607)); },
+                   [](const Held& before, const Held& after) { return Moved(before, after, -500000, {{35201, -1}}); }});
+  // Short of money (the market's 20000), each page refuses and takes nothing.
+  steps.push_back({"the market's money leaves the tamer short", [](WorldStage& w) { return w.Say("演示 寄售"); },
+                   [](const Held&, const Held& after) { return Expect(after.money == 20000, "not 20000"); }});
+  steps.push_back({"a strengthening the tamer cannot pay is refused",
+                   [](WorldStage& w) { return Refused(w, 78, 53, Strengthening(TamerPet(3), 0), "你的钱不够"); },
+                   [](const Held& before, const Held& after) { return Moved(before, after, 0, {}); }});
+  steps.push_back({"an advancement the tamer cannot pay is refused",
+                   [](WorldStage& w) { return Refused(w, 78, 54, Two(TamerPet(3), 0), "你的钱不够"); },
+                   [](const Held& before, const Held& after) { return Moved(before, after, 0, {}); }});
+  steps.push_back({"an evolution fusion the tamer cannot pay is refused",
+                   [](WorldStage& w) { return Refused(w, 135, 2, Three(TamerPet(1), TamerPet(2), 0), "金钱不足"); },
+                   [](const Held& before, const Held& after) {
+                     return Moved(before, after, 0, {}) + Expect(after.pets == before.pets, "the pets changed");
                    }});
   steps.push_back({"a pet is released",
                    [](WorldStage& w) {

@@ -115,27 +115,29 @@ std::string DescribeBagRequest(const Frame& f) {
   return "";
 }
 
-namespace {
-// The item table, read once from the game data of the folder the world
-// runs in: through the packs a process that shows the game has mounted,
-// or the folder's own pack in the world's program.
-bool ReadItemTable(std::map<uint32_t, WorldItemFacts>* out) {
-  constexpr const char* kTable = "data\\ItemClient.txt";
+IniFile* OpenWorldTable(const char* name) {
   size_t length = 0;
-  uint8_t* data = g_packs ? ReadWholeFile(kTable, &length, true) : nullptr;
+  uint8_t* data = g_packs ? ReadWholeFile(name, &length, true) : nullptr;
   if (!data && !g_packs) {
     InitFileSystem();
-    if (MountPack("data.pak", false)) data = ReadWholeFile(kTable, &length, true);
+    if (MountPack("data.pak", false)) data = ReadWholeFile(name, &length, true);
   }
-  if (!data) return false;
+  if (!data) return nullptr;
   auto* text = static_cast<char*>(MemAlloc(length + 2));
   if (text) {
     std::memcpy(text, data, length);
     text[length] = text[length + 1] = '\0';
   }
   FreeFileData(data);
-  if (!text) return false;
-  IniFile* ini = IniFile::Parse(text, length + 1);
+  return text ? IniFile::Parse(text, length + 1) : nullptr;
+}
+
+namespace {
+// The item table, read once from the game data of the folder the world
+// runs in.
+bool ReadItemTable(std::map<uint32_t, WorldItemFacts>* out) {
+  IniFile* ini = OpenWorldTable("data\\ItemClient.txt");
+  if (!ini) return false;
   auto value = [&](const char* key) { return IniFile::GetValue(ini, key, "0"); };
   auto num = [&](const char* key) { return static_cast<int>(std::strtol(value(key), nullptr, 10)); };
   for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
@@ -146,6 +148,9 @@ bool ReadItemTable(std::map<uint32_t, WorldItemFacts>* out) {
     facts.colour = num("ItemColor");
     facts.needLevel = num("NeedLvl");
     facts.readyTime = static_cast<uint32_t>(std::strtoul(value("ReadyTime"), nullptr, 10));
+    const char* flag = IniFile::GetValue(ini, "Flag", "");
+    for (int k = 0; k < 27 && flag[k]; ++k)
+      if (flag[k] == '1') facts.flags |= 1u << k;
     // The ninth of the AddAttrib values is the grade.
     const char* add = value("AddAttrib");
     int bars = 0;

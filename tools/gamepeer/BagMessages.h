@@ -9,6 +9,8 @@
 
 #include "tools/gamepeer/GamePeer.h"
 
+struct IniFile;
+
 namespace gamepeer {
 
 using Body = std::vector<uint8_t>;
@@ -38,13 +40,20 @@ std::string DescribeBagRequest(const Frame& f);
 // What the world knows of an item template from its item table
 // (the game data's ItemClient.txt): the stack limit (1 for
 // what does not stack), the colour, the grade (ninth AddAttrib value), the
-// level needed and the ready time. A template the table lacks, or a world
-// without the table, reads as the defaults.
+// level needed, the ready time and the behaviour flags. A template the
+// table lacks, or a world without the table, reads as the defaults.
 struct WorldItemFacts {
   int stackLimit = 1, colour = 0, grade = 0, needLevel = 0;
   uint32_t readyTime = 0;
+  uint32_t flags = 0;  // bit i: position i of "Flag"
+  bool Flag(int position) const { return position >= 0 && position < 32 && (flags >> position) & 1u; }
 };
 WorldItemFacts WorldItemFactsOf(uint32_t templateId);
+// A table of the game data (an INI text, such as "data\\ItemClient.txt"),
+// read through the packs a process that shows the game has mounted, or the
+// folder's own pack in the world's program; null when there is none. The
+// caller closes it (IniFile::Close).
+::IniFile* OpenWorldTable(const char* name);
 // The bag's requests answered as the game's server does, each change sent
 // as the item messages that tell it: 73/10 (drop or destroy) removes the
 // item (73/3); 73/39 (decompose) removes it and tells what it gave (73/103,

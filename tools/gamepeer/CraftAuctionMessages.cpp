@@ -1,5 +1,6 @@
 #include "tools/gamepeer/CraftAuctionMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -24,6 +25,7 @@ void CraftAuctionField(std::vector<uint8_t>* b, const std::string& s, size_t wid
 constexpr uint32_t kOreSerial = 9301, kHerbSerial = 9302, kJadeSerial = 9303;
 constexpr uint16_t kOre = 4201, kHerb = 4202, kAmulet = 4211;
 constexpr uint32_t kShownAuction = 77;
+constexpr int64_t kIngotPricedFee = 5000;
 }  // namespace
 
 std::vector<uint8_t> MakeOpenBody(uint16_t baseGroup, uint16_t lifeSkill) {
@@ -158,21 +160,29 @@ bool CraftAuctionScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) 
   }
   if (AuctionSale sale; ReadAuctionSale(f, &sale)) {
     std::printf("auction sale %u kind %u start %d buy-out %d\n", sale.serial, sale.kind, sale.start, sale.buyout);
-    // What is put up leaves the hero: the item from the bag, or the ingots.
+    // What is put up leaves the hero, the item from the bag or the ingots,
+    // and the fee the sell page shows leaves the money: 5000 for an item
+    // priced in ingots, else a twentieth of the start price.
+    const int64_t fee = sale.kind == 0 ? kIngotPricedFee : std::max<int32_t>(sale.start, 0) / 20;
+    const HeroBook::Ingots in = peer->book().ingots();
+    uint8_t refusal = 0;
+    if (sale.kind == 2 && static_cast<int64_t>(sale.serial) > in.gold) {
+      refusal = 2;
+    } else if (sale.kind != 2 && !peer->book().InBag(sale.serial)) {
+      refusal = 4;
+    } else if (fee > std::max(peer->money(), 0)) {
+      refusal = 1;
+    }
+    if (refusal) {
+      peer->Send(129, 5, AuctionResultBody(0, refusal));
+      return true;
+    }
     if (sale.kind == 2) {
-      const HeroBook::Ingots in = peer->book().ingots();
-      if (static_cast<int64_t>(sale.serial) > in.gold) {
-        peer->Send(129, 5, AuctionResultBody(0, 2));
-        return true;
-      }
       HeroBook::SetIngots(peer, in.gold - static_cast<int32_t>(sale.serial), in.silver);
     } else {
-      if (!peer->book().InBag(sale.serial)) {
-        peer->Send(129, 5, AuctionResultBody(0, 4));
-        return true;
-      }
       HeroBook::TakeItem(peer, sale.serial);
     }
+    if (fee) HeroBook::AddMoney(peer, -fee);
     peer->Send(129, 5, AuctionResultBody(0, 0));
     // News for the auction: the map frame's "拍卖" blinks until it is pressed.
     peer->Send(129, 8, {1});

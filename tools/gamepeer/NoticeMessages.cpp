@@ -49,6 +49,10 @@ std::vector<uint8_t> TimedMessageBody(uint8_t kind, uint32_t time, uint8_t badge
   return b;
 }
 
+void SendRefusal(GamePeer* peer, const std::string& text) {
+  peer->Send(68, 8, TimedMessageBody(5, static_cast<uint32_t>(std::time(nullptr)), 0, text));
+}
+
 std::string ShoutText(uint32_t effect, uint32_t senderId, const std::string& name, const std::string& message) {
   return std::to_string(effect) + "#" + std::to_string(senderId) + "[" + name + "]: " + message;
 }

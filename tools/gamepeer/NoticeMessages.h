@@ -19,6 +19,10 @@ std::vector<uint8_t> BannerBody(const std::string& text);
 std::vector<uint8_t> AnnouncementBody(int32_t mode, uint8_t repeat, const std::string& text);
 // 68/8: a system message of a kind (6 a shout) with a server time (seconds) and a badge.
 std::vector<uint8_t> TimedMessageBody(uint8_t kind, uint32_t time, uint8_t badge, const std::string& text);
+// 68/8 of kind 5 (an error line in the screen's middle) at the server's
+// time: how the world refuses a request whose window has no answer of its
+// own for it.
+void SendRefusal(GamePeer* peer, const std::string& text);
 // The shout text the server relays: "effect#senderId[name]: message".
 std::string ShoutText(uint32_t effect, uint32_t senderId, const std::string& name, const std::string& message);
 // 64/35: a play-time notice (kind 0 with the hours online, 1 tired, 2 unhealthy).

@@ -1,11 +1,20 @@
 #include "tools/gamepeer/PetImproveMessages.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
+#include "client/src/core/IniFile.h"
+#include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/NoticeMessages.h"
 
 namespace gamepeer {
 
@@ -27,6 +36,76 @@ WireItem Stack(uint32_t serial, uint32_t templateId, uint16_t count, uint16_t ce
   w.serial = serial, w.templateId = templateId, w.count = count, w.cell = cell;
   return w;
 }
+
+// What the pet improvements cost, from the game's pet tables (the same the
+// pages read): each monster type's generation, the evolution rules by type
+// and by bloodline, the three syncretize tables' charges by generation and
+// the third evolution's rules by type.
+struct FusionRule {
+  int64_t charge = 0;
+  uint32_t itemId = 0;
+};
+struct PetTables {
+  std::map<uint32_t, int> generation;
+  std::map<uint32_t, FusionRule> byType, byBloodline, third;
+  int64_t syncretize[3][3] = {};
+};
+int64_t TableNumber(IniFile* ini, const char* key, const char* fallback) {
+  return std::strtoll(IniFile::GetValue(ini, key, fallback), nullptr, 10);
+}
+// The rules of the sections whose names begin with a prefix and a number,
+// the first of a number counting.
+void ReadRules(IniFile* ini, const char* prefix, const char* charge, std::map<uint32_t, FusionRule>* out) {
+  const size_t n = std::strlen(prefix);
+  for (int i = 0; IniFile::SelectSection(ini, i); ++i) {
+    const char* name = ini->sectionName ? ini->sectionName : "";
+    if (std::strncmp(name, prefix, n) != 0) continue;
+    const auto number = static_cast<uint32_t>(std::strtoul(name + n, nullptr, 10));
+    if (out->count(number)) continue;
+    (*out)[number] = {TableNumber(ini, "Charge", charge), static_cast<uint32_t>(TableNumber(ini, "ItemId", "0"))};
+  }
+}
+const PetTables& Tables() {
+  static std::mutex lock;
+  static PetTables t;
+  static bool read = false;
+  std::lock_guard<std::mutex> g(lock);
+  if (read) return t;
+  read = true;
+  if (IniFile* ini = OpenWorldTable("data\\monster\\Mon.clt")) {
+    for (int i = 0; IniFile::SelectSection(ini, i); ++i)
+      t.generation[static_cast<uint32_t>(TableNumber(ini, "ID", "0"))] =
+          static_cast<int>(TableNumber(ini, "EvolutionTimes", "0"));
+    IniFile::Close(ini);
+  }
+  if (IniFile* ini = OpenWorldTable("data\\slavesystem\\SlaveEvolution.ini")) {
+    ReadRules(ini, "BloodPulse", "100000000", &t.byBloodline);
+    ReadRules(ini, "SlaveEvolution", "100000000", &t.byType);
+    IniFile::Close(ini);
+  }
+  const char* files[3] = {"data\\slavesystem\\SlaveMainAttribSyncretize.ini",
+                          "data\\slavesystem\\SlaveSubAttribSyncretize.ini",
+                          "data\\slavesystem\\SlaveDivinatoryValueSyncretize.ini"};
+  for (int f = 0; f < 3; ++f) {
+    IniFile* ini = OpenWorldTable(files[f]);
+    for (int g = 0; g < 3 && ini; ++g)
+      if (IniFile::SelectSectionByName(ini, std::to_string(g + 1).c_str()))
+        t.syncretize[f][g] = TableNumber(ini, "Charge", "100000000");
+    if (ini) IniFile::Close(ini);
+  }
+  if (IniFile* ini = OpenWorldTable("data\\slavesystem\\Slave3rdEvolution.ini")) {
+    ReadRules(ini, "SlaveEvolution", "1000000", &t.third);
+    IniFile::Close(ini);
+  }
+  return t;
+}
+int Generation(uint16_t typeId) {
+  const auto& g = Tables().generation;
+  auto it = g.find(typeId);
+  return it == g.end() ? 0 : it->second;
+}
+// The money the hero carries (none told yet: none).
+int64_t MoneyOf(GamePeer* peer) { return std::max<int32_t>(peer->money(), 0); }
 }  // namespace
 
 bool ReadFusionRequest(const Frame& f, FusionRequest* out) {
@@ -119,7 +198,20 @@ void PetImproveScene::Give(GamePeer* peer, uint32_t heroId) {
                                  Stack(9605, 35245, 4, 33), Stack(9606, 35049, 2, 34), Stack(9607, 35201, 2, 35),
                                  Stack(9611, 35111, 5, 36), Stack(9612, 35112, 5, 37), Stack(9613, 35113, 5, 38),
                                  Stack(9614, 35114, 5, 39), follower};
-  peer->Send(73, 1, ItemRecords(items));
+  // Given again, what the hero still carries is filled up to the gift's
+  // count (and the follower is dead again); the rest comes new.
+  std::vector<WireItem> fresh;
+  for (const WireItem& w : items) {
+    HeroBook::Item held;
+    if (!peer->book().InBag(w.serial, &held)) {
+      fresh.push_back(w);
+    } else if (w.serial == kFollowerSerial) {
+      peer->Send(73, 8, Durability(w.serial, 0, kFollowerMaxDurability));
+    } else if (held.count != w.count) {
+      peer->Send(73, 26, StackCount(w.serial, w.count));
+    }
+  }
+  if (!fresh.empty()) peer->Send(73, 1, ItemRecords(fresh));
   peer->Send(73, 5, Money(5000000));
   peer->Send(136, 0, FormationPointsBody(points_));
   peer->Send(135, 0, {});
@@ -159,6 +251,29 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     std::printf("fusion request %d/%d: %u %u item %u\n", q.main, q.sub, q.mainPet, q.secondPet, q.itemSerial);
     PetRecord* main = Find(q.mainPet);
     if (!main) return true;
+    // The charge of the page's mode (as its gold label shows it) and, for
+    // the third evolution, the item it needs.
+    const PetTables& t = Tables();
+    int64_t charge = 0;
+    uint32_t needed = 0;
+    if (q.main == 150) {
+      auto rule = t.third.find(main->typeId);
+      if (rule == t.third.end()) return SendRefusal(peer, "该宠物无法进行进化"), true;
+      charge = rule->second.charge, needed = rule->second.itemId;
+    } else if (q.sub == 2) {
+      const FusionRule* rule = nullptr;
+      if (auto it = t.byType.find(main->typeId); it != t.byType.end()) rule = &it->second;
+      if (auto it = t.byBloodline.find(main->bloodline); !rule && it != t.byBloodline.end()) rule = &it->second;
+      if (!rule) return SendRefusal(peer, "该血脉的宠物无法进行进化"), true;
+      charge = rule->charge;
+    } else {
+      const int g = Generation(main->typeId);
+      charge = g >= 0 && g < 3 ? t.syncretize[q.sub - 3][g] : 0;
+    }
+    HeroBook::Item item;
+    const bool hasItem = q.itemSerial && peer->book().InBag(q.itemSerial, &item);
+    if (q.main == 150 && (!hasItem || item.templateId != needed)) return SendRefusal(peer, "该物品无法适用于该宠物进化"), true;
+    if (charge > MoneyOf(peer)) return SendRefusal(peer, "金钱不足"), true;
     if (q.main == 150) {
       main->typeId = 3102;
     } else if (q.sub == 2) {
@@ -173,7 +288,8 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     }
     Update(peer, *main);
     if (q.secondPet) Remove(peer, q.secondPet);
-    if (q.itemSerial) HeroBook::TakeItem(peer, q.itemSerial, 1);  // the charm the fusion used
+    if (hasItem) HeroBook::TakeItem(peer, q.itemSerial, 1);  // the stone the fusion used
+    if (charge) HeroBook::AddMoney(peer, -charge);
     return true;
   }
   if (PetImproveIs(f, 136, 1) || PetImproveIs(f, 136, 2)) {
@@ -188,7 +304,18 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (StrengthenRequest q; ReadStrengthenRequest(f, &q)) {
     std::printf("strengthen request for %u, attribute %d\n", q.petId, q.attribute);
     PetRecord* p = Find(q.petId);
-    if (p && q.attribute < 6 && p->strengthen[q.attribute] < 9) ++p->strengthen[q.attribute];
+    if (p && q.attribute < 6) {
+      // A level costs 30000 more than the one before; the materials put in
+      // must be in the bag.
+      const int64_t cost = 30000 * (static_cast<int64_t>(p->strengthen[q.attribute]) + 1);
+      bool materials = q.materials[0] != 0;
+      for (uint32_t serial : q.materials) materials = materials && (!serial || peer->book().InBag(serial));
+      if (!materials) return SendRefusal(peer, "请放入强化材料"), true;
+      if (p->strengthen[q.attribute] >= 9) return SendRefusal(peer, "该属性强化已经满级"), true;
+      if (cost > MoneyOf(peer)) return SendRefusal(peer, "你的钱不够"), true;
+      ++p->strengthen[q.attribute];
+      HeroBook::AddMoney(peer, -cost);
+    }
     if (p) Update(peer, *p);
     // One of each material put in goes.
     for (uint32_t serial : q.materials)
@@ -199,8 +326,23 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (PetImproveIs(f, 78, 54) || PetImproveIs(f, 78, 60)) {
     PetRecord* p = Find(PetImproveU32At(f, 0));
     std::printf("%s request for %u\n", f.sub == 54 ? "advancement" : "rebirth", PetImproveU32At(f, 0));
-    if (p && f.sub == 54 && p->phase < 5) ++p->phase, p->aptitudes[0] = static_cast<uint16_t>(p->aptitudes[0] + 100);
-    if (p && f.sub == 60) p->lifespan = 100, p->hp = p->combat[0];
+    if (p && f.sub == 54 && p->phase < 5) {
+      // An advancement takes one jade and 500000 (the first, 50000).
+      const int64_t cost = p->phase == 0 ? 50000 : 500000;
+      if (peer->book().CountOf(kAdvancementJade) < 1)
+        return SendRefusal(peer, "进阶需要消耗一个进阶灵玉，你的进阶灵玉不够"), true;
+      if (cost > MoneyOf(peer)) return SendRefusal(peer, "你的钱不够"), true;
+      HeroBook::TakeTemplate(peer, kAdvancementJade, 1);
+      HeroBook::AddMoney(peer, -cost);
+      ++p->phase, p->aptitudes[0] = static_cast<uint16_t>(p->aptitudes[0] + 100);
+    }
+    if (p && f.sub == 60) {
+      // A rebirth takes one medicine, two for a pet past the first generation.
+      const int need = Generation(p->typeId) != 0 ? 2 : 1;
+      if (p->lifespan != 0) return SendRefusal(peer, "该宠物未死亡"), true;
+      if (!HeroBook::TakeTemplate(peer, kRebirthMedicine, need)) return SendRefusal(peer, "所需重生药品不够"), true;
+      p->lifespan = 100, p->hp = p->combat[0];
+    }
     if (p) Update(peer, *p);
     peer->Send(78, 56, {static_cast<uint8_t>(p ? 0 : 1)});
     return true;

@@ -40,6 +40,8 @@ class PetImproveScene {
   static constexpr uint32_t kFollowerSerial = 9601;
   static constexpr uint16_t kFollowerMaxDurability = 50;
   static constexpr int32_t kFollowerRevivePrice = 5000;
+  // What an advancement and a rebirth use up.
+  static constexpr uint32_t kAdvancementJade = 34901, kRebirthMedicine = 35026;
   void Give(GamePeer* peer, uint32_t heroId);
   // The chat words and the improvement requests; true when the frame was one of them.
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <map>
 
+#include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/NoticeMessages.h"
 #include "tools/gamepeer/PetMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/ShopMessages.h"
@@ -544,6 +546,14 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     for (const Placed& p : placed_) again = again || p.serial == place.serial;
     if (again) return true;
     const int32_t count = std::min<int32_t>(place.count, std::max<int>(item.count, 1));
+    // What may not be traded (flag 4) or stalled (flag 13) stays the hero's:
+    // the client, which has taken it off its bag, gets it back as withdrawn.
+    if (const WorldItemFacts facts = WorldItemFactsOf(item.templateId); facts.Flag(4) || facts.Flag(13)) {
+      peer->Send(98, 2, StallRemovedBody(place.serial, true, count));
+      SendRefusal(peer, "该物品不允许摆摊出售");
+      std::printf("stall place refused: %u may not be traded\n", place.serial);
+      return true;
+    }
     peer->Send(98, 1, StallGoodsBody(place.serial, static_cast<uint16_t>(item.templateId), place.price, count));
     placed_.push_back({place.serial, count, place.price});
     return true;
