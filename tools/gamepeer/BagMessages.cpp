@@ -146,11 +146,19 @@ bool ReadItemTable(std::map<uint32_t, WorldItemFacts>* out) {
     facts.colour = num("ItemColor");
     facts.needLevel = num("NeedLvl");
     facts.readyTime = static_cast<uint32_t>(std::strtoul(value("ReadyTime"), nullptr, 10));
-    // The ninth of the AddAttrib values is the grade.
+    facts.type = num("Type");
+    // The ninth of the AddAttrib values is the grade; the fifteenth and
+    // sixteenth the HP and MP a use restores.
     const char* add = value("AddAttrib");
-    int bars = 0;
-    while (*add && bars < 8) bars += *add++ == '|';
-    if (bars == 8) facts.grade = std::atoi(add);
+    for (int k = 0; k <= 15; ++k) {
+      const int v = std::atoi(add);
+      if (k == 8) facts.grade = v;
+      if (k == 14) facts.restoresHp = v;
+      if (k == 15) facts.restoresMp = v;
+      add = std::strchr(add, '|');
+      if (!add) break;
+      ++add;
+    }
     (*out)[id] = facts;
   }
   IniFile::Close(ini);

@@ -284,9 +284,10 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (OpenWarehouseOnTalk(peer_, f, kWarehouseKeeperId)) {
         } else if (AnswerItemExpired(peer_, f)) {
         } else if (DescribeItemRequest(f)) {
+          // A use is answered, then the client may use the next item.
           if (UseItemRequest use; ReadUseItem(f, &use)) {
+            if (AnswerItemUse(peer_, use) == ItemUse::kPetPotion) pets_.OnItemUse(peer_, use.serial);
             peer_->Send(73, 97, UseDone());
-            pets_.OnItemUse(peer_, use.serial);
           }
         } else if (AnswerBagRequest(peer_, f)) {
         } else if (CharmRequest charm; ReadCharmRequest(f, &charm) && AnswerForgeTwoService(peer_, f)) {
