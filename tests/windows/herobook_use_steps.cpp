@@ -1,7 +1,7 @@
 // The book check's item use steps: the hero's potions used as the client
 // uses them (a double click in the bag, the shortcut bar's key, the
 // automatic rules of the main bar's potion box and of auto-play), a use the
-// world refuses, a pet's potion.
+// world refuses, a pet's potion; and the sample's shortcut bar at the entry.
 #include <algorithm>
 #include <string>
 
@@ -234,6 +234,37 @@ std::vector<Step> Steps() {
                      return Expect(Count(after, kPetPotion) + 1 == Count(before, kPetPotion), "no pet potion taken");
                    }});
   return steps;
+}
+
+class SampleShortcutBar : public WorldStage {};
+
+// The bar's first slot shows what the bag cell of the first potion box
+// shows: its count and, in its tooltip, its stock. A slot by template shows
+// the bag's total of the template and the template's own tooltip (no
+// stock); one by serial that item's count and tooltip.
+TEST_F(SampleShortcutBar, ThePotionOnTheBarShowsWhatItsBagCellShows) {
+  StartWorld();
+  ASSERT_TRUE(Enter(7));
+  ShortCutMenu* bar = ShortCutMenu::Current();
+  ASSERT_NE(bar, nullptr);
+  const ShortcutEntry* slot = bar->GetEntry(0, 0);
+  ASSERT_NE(slot, nullptr);
+  const Item* cell = g_character->activeList->FindBySerial(gp::kWorldPotionSerial);
+  ASSERT_NE(cell, nullptr);
+  ASSERT_EQ(cell->m_templateId, kPotionBox);
+  auto stock = [](const Item* i) { return i->m_maxDura * 10000 + i->m_dura; };
+  int shownCount = -1, shownStock = -1;
+  if (slot->kind == kShortcutTemplate && slot->id == kPotionBox) {
+    shownCount = g_character->activeList->CountByTemplate(kPotionBox, true);
+    shownStock = 0;  // the template's tooltip: no instance, no stock
+  } else if (slot->kind == kShortcutSerial) {
+    const Item* item = g_character->activeList->FindBySerial(slot->id);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->m_templateId, kPotionBox);
+    shownCount = item->m_count, shownStock = stock(item);
+  }
+  EXPECT_EQ(shownCount, cell->m_count) << "the bar's count";
+  EXPECT_EQ(shownStock, stock(cell)) << "the bar's stock";
 }
 
 }  // namespace usesteps

@@ -165,8 +165,12 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     };
     peer_->Send(64, 118, RemainingTimeBody(kWorldRemainingTime));
     std::printf("advanced auto-play time sent\n");
-    // The shortcut bar: potions and stones by template, the worn sword by serial.
-    peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}, {CastWorld::kFireball, 2}}));
+    // The shortcut bar: the first potion box by its serial (the bar then
+    // shows that bag cell's count and stock, not the count of both boxes
+    // under a template's empty stock), stones by template, the worn sword
+    // by serial.
+    peer_->Send(64, 21, ShortcutListBody({{kWorldPotionSerial, 3}, {1002, 1}, {9002, 3}, {1008, 1},
+                                          {CastWorld::kFireball, 2}}));
     std::printf("shortcuts sent\n");
     finder_.Enter(peer_);
     npcs_.Enter();
