@@ -56,6 +56,12 @@ class WorldStage : public testsupport::GameHarness {
   const gamepeer::HeroBook& book() { return peer_.book(); }
   gamepeer::GamePeer& peer() { return peer_; }
 
+  // The harness's clock, input and interface, for a step that acts as
+  // the player does (a double click in the bag, the automatic rules' time).
+  using testsupport::GameHarness::clock_;
+  using testsupport::GameHarness::desk_;
+  using testsupport::GameHarness::ui_;
+
   gamepeer::WorldPeer world_{&peer_};
   volatile bool stop_ = false;
   std::thread server_;
@@ -77,5 +83,6 @@ std::vector<Step> PetSteps();
 std::vector<Step> CommerceSteps();
 std::vector<Step> RewardSteps();
 std::vector<Step> ForgeSteps();
+std::vector<Step> UseSteps();
 
 }  // namespace herobook

@@ -306,10 +306,6 @@ void AutoplayScene::Tick(GamePeer* peer) {
     uint32_t id = 0;
     if (ReadMonsterHit(f, &id)) {
       Hit(peer, id);
-    } else if (Is(f, 73, 2, 4) && wounded_ && heroId_) {
-      // The potion heals the hero whole again.
-      peer->Send(64, 12, Vitals(heroId_, kHeroMaxHp, kHeroMaxHp, 100, 100));
-      std::printf("potion used: hero healed\n");
     }
   }
 }

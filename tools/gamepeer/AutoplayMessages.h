@@ -4,8 +4,8 @@
 // monsters appear near the hero's home point (the village's own monsters
 // fall, and the hero gets an HP and an MP potion); each loses HP per attack or
 // released cast that lands on it and dies after a set number of hits; the first hit of
-// a run wounds the hero so that its HP potion is used, and a used potion
-// heals it again.
+// a run wounds the hero so that its HP potion is used (the world answers
+// that use as any other, AnswerItemUse).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -84,8 +84,8 @@ class AutoplayScene {
   // 78/28, printed), and the details of its own monsters (67/1 answered by
   // 67/2); true when the frame was one of them.
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
-  // Once a loop turn: the hits on the monsters and the potions used, read
-  // from everything the client sent since the last turn.
+  // Once a loop turn: the hits on the monsters, read from everything the
+  // client sent since the last turn.
   void Tick(GamePeer* peer);
   // The three monsters, sent as new (67/0, 67/2).
   void Spawn(GamePeer* peer);

@@ -151,11 +151,19 @@ bool ReadItemTable(std::map<uint32_t, WorldItemFacts>* out) {
     const char* flag = IniFile::GetValue(ini, "Flag", "");
     for (int k = 0; k < 27 && flag[k]; ++k)
       if (flag[k] == '1') facts.flags |= 1u << k;
-    // The ninth of the AddAttrib values is the grade.
+    facts.type = num("Type");
+    // The ninth of the AddAttrib values is the grade; the fifteenth and
+    // sixteenth the HP and MP a use restores.
     const char* add = value("AddAttrib");
-    int bars = 0;
-    while (*add && bars < 8) bars += *add++ == '|';
-    if (bars == 8) facts.grade = std::atoi(add);
+    for (int k = 0; k <= 15; ++k) {
+      const int v = std::atoi(add);
+      if (k == 8) facts.grade = v;
+      if (k == 14) facts.restoresHp = v;
+      if (k == 15) facts.restoresMp = v;
+      add = std::strchr(add, '|');
+      if (!add) break;
+      ++add;
+    }
     (*out)[id] = facts;
   }
   IniFile::Close(ini);

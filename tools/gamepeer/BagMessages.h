@@ -40,11 +40,13 @@ std::string DescribeBagRequest(const Frame& f);
 // What the world knows of an item template from its item table
 // (the game data's ItemClient.txt): the stack limit (1 for
 // what does not stack), the colour, the grade (ninth AddAttrib value), the
-// level needed, the ready time and the behaviour flags. A template the
+// level needed, the ready time, the type, the HP and MP a use restores
+// (AddAttrib values 14 and 15) and the behaviour flags. A template the
 // table lacks, or a world without the table, reads as the defaults.
 struct WorldItemFacts {
-  int stackLimit = 1, colour = 0, grade = 0, needLevel = 0;
+  int stackLimit = 1, colour = 0, grade = 0, needLevel = 0, type = 0;
   uint32_t readyTime = 0;
+  int32_t restoresHp = 0, restoresMp = 0;
   uint32_t flags = 0;  // bit i: position i of "Flag"
   bool Flag(int position) const { return position >= 0 && position < 32 && (flags >> position) & 1u; }
 };

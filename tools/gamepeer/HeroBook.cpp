@@ -317,6 +317,21 @@ void HeroBook::GiveItem(GamePeer* peer, WireItem item) {
   peer->Send(73, 4, WireItemBytes(item));
 }
 
+void HeroBook::Restore(GamePeer* peer, int32_t hp, int32_t mp) {
+  const Vitals v = peer->book().vitals();
+  const uint32_t hero = peer->book().heroId();
+  auto send = [&](uint8_t sub, int32_t now, int32_t add, int32_t max) {
+    if (add <= 0) return;
+    std::vector<uint8_t> b;
+    body::U32(&b, hero);
+    const int64_t raised = int64_t{now} + add;
+    body::I32(&b, static_cast<int32_t>(max > 0 ? std::min<int64_t>(raised, max) : std::min<int64_t>(raised, INT32_MAX)));
+    peer->Send(64, sub, b);
+  };
+  send(13, v.hp, hp, v.maxHp);
+  send(14, v.mp, mp, v.maxMp);
+}
+
 void HeroBook::SetOffline(GamePeer* peer, uint32_t seconds, uint32_t obtainable) {
   std::vector<uint8_t> b;
   body::U32(&b, seconds);

@@ -95,6 +95,9 @@ class HeroBook {
   // 73/26 or 73/4: n more of a template in the bag (a new stack with that
   // serial in the bag's first free cell when the bag holds none).
   static void GiveTemplate(GamePeer* peer, uint32_t templateId, int n, uint32_t newSerial);
+  // 64/13 and 64/14: the hero's HP and MP raised by these amounts, never
+  // above their maxima (nothing is sent for an amount of 0).
+  static void Restore(GamePeer* peer, int32_t hp, int32_t mp);
   // 64/122.
   static void SetOffline(GamePeer* peer, uint32_t seconds, uint32_t obtainable);
 

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "client/src/net/protocol.h"
+#include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 
 namespace gamepeer {
 namespace {
@@ -213,6 +215,30 @@ bool AnswerItemExpired(GamePeer* peer, const Frame& f) {
   std::printf("item %u at place %u expired\n", expired.serial, expired.place);
   peer->Send(73, 48, ItemExpiredMark(expired.serial, expired.place));
   return true;
+}
+
+ItemUse AnswerItemUse(GamePeer* peer, const UseItemRequest& use) {
+  HeroBook::Item item;
+  if (!peer->book().HasItem(use.serial, &item)) {
+    peer->Send(73, 37, UseResult(kUseNotCarried));
+    std::printf("item %u refused: not carried\n", use.serial);
+    return ItemUse::kRefused;
+  }
+  constexpr uint8_t kBag = 245;
+  if (item.place != kBag && (item.place < 1 || item.place > 14)) {
+    peer->Send(73, 37, UseResult(kUseNotInBag));
+    std::printf("item %u refused: not in the bag\n", use.serial);
+    return ItemUse::kRefused;
+  }
+  if (item.place != kBag) return ItemUse::kOther;
+  const WorldItemFacts facts = WorldItemFactsOf(item.templateId);
+  if (facts.type == 26 || facts.type == 41) return ItemUse::kPetPotion;
+  if (facts.restoresHp <= 0 && facts.restoresMp <= 0) return ItemUse::kOther;
+  HeroBook::Restore(peer, facts.restoresHp, facts.restoresMp);
+  HeroBook::TakeItem(peer, use.serial, 1);
+  const HeroBook::Vitals v = peer->book().vitals();
+  std::printf("potion %u used: HP %d/%d, MP %d/%d\n", use.serial, v.hp, v.maxHp, v.mp, v.maxMp);
+  return ItemUse::kRestored;
 }
 
 bool DescribeItemRequest(const Frame& f) {

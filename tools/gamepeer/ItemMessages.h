@@ -85,6 +85,18 @@ constexpr uint32_t kWorldHornSerial = 9040;
 // Sends them (73/1, 73/5), then lowers the character's HP (64/13) so that
 // its potion rule acts.
 void SendWorldItems(GamePeer* peer, uint32_t characterId);
+// The world's answer to a use of one of the hero's items (73/2), before it
+// lets the client use the next one (73/97): an item the hero does not
+// carry is refused with 73/37 result 14 ("包裹中无此物品"), one that is
+// neither in the bag nor worn (on the stall) with result 15 ("物品不在包裹内").
+// A bag item whose template restores HP or MP (the item table's AddAttrib
+// values 14 and 15) raises them, never above their maxima (64/13, 64/14),
+// and one of it is taken (73/26, or 73/3 for the last). A pet's potion
+// (types 26 and 41) is the pet scene's to answer; any other item is used
+// without an effect of the world's.
+enum class ItemUse { kRefused, kRestored, kPetPotion, kOther };
+ItemUse AnswerItemUse(GamePeer* peer, const UseItemRequest& use);
+constexpr uint8_t kUseNotCarried = 14, kUseNotInBag = 15;
 // Prints the client's item requests 73/2, 73/46 and 73/55; false for any other frame.
 bool DescribeItemRequest(const Frame& f);
 // The server's answer to an expiry report (73/55): the item is marked expired

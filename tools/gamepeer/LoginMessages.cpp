@@ -165,8 +165,12 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     };
     peer_->Send(64, 118, RemainingTimeBody(kWorldRemainingTime));
     std::printf("advanced auto-play time sent\n");
-    // The shortcut bar: potions and stones by template, the worn sword by serial.
-    peer_->Send(64, 21, ShortcutListBody({{1007, 1}, {1002, 1}, {9002, 3}, {1008, 1}, {CastWorld::kFireball, 2}}));
+    // The shortcut bar: the first potion box by its serial (the bar then
+    // shows that bag cell's count and stock, not the count of both boxes
+    // under a template's empty stock), stones by template, the worn sword
+    // by serial.
+    peer_->Send(64, 21, ShortcutListBody({{kWorldPotionSerial, 3}, {1002, 1}, {9002, 3}, {1008, 1},
+                                          {CastWorld::kFireball, 2}}));
     std::printf("shortcuts sent\n");
     finder_.Enter(peer_);
     npcs_.Enter();
@@ -284,9 +288,10 @@ void WorldPeer::Run(const volatile bool* stop) {
         } else if (OpenWarehouseOnTalk(peer_, f, kWarehouseKeeperId)) {
         } else if (AnswerItemExpired(peer_, f)) {
         } else if (DescribeItemRequest(f)) {
+          // A use is answered, then the client may use the next item.
           if (UseItemRequest use; ReadUseItem(f, &use)) {
+            if (AnswerItemUse(peer_, use) == ItemUse::kPetPotion) pets_.OnItemUse(peer_, use.serial);
             peer_->Send(73, 97, UseDone());
-            pets_.OnItemUse(peer_, use.serial);
           }
         } else if (AnswerBagRequest(peer_, f)) {
         } else if (CharmRequest charm; ReadCharmRequest(f, &charm) && AnswerForgeTwoService(peer_, f)) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tools/gamepeer/AutoplayMessages.h"
+#include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
@@ -270,7 +271,8 @@ bool PetScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
 }
 
 void PetScene::OnItemUse(GamePeer* peer, uint32_t serial) {
-  if (serial != AutoplayScene::kPetHpPotionSerial) return;
+  HeroBook::Item item;
+  if (!peer->book().InBag(serial, &item) || WorldItemFactsOf(item.templateId).type != kPetHpPotionType) return;
   for (const PetRecord& p : pets_)
     if (p.inBattle) {
       peer->Send(78, 12, PetHpBody(p.id, static_cast<uint32_t>(p.hp)));

@@ -84,7 +84,10 @@ class PetScene {
   void Give(GamePeer* peer, uint32_t heroId);
   // The chat word and the pet requests; true when the frame was one of them.
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
-  // An item the hero used: the pet HP potion heals the fighting pet whole.
+  // A pet's potion the hero used: a pet HP potion (its template of type 26)
+  // heals the fighting pet whole and one is taken; without a pet in battle
+  // nothing happens.
+  static constexpr int kPetHpPotionType = 26;
   void OnItemUse(GamePeer* peer, uint32_t serial);
 
  private:

@@ -50,11 +50,11 @@ std::vector<recordwriter::Skill> AutoplaySkills() {
 
 std::string AutoplayItemTemplates() {
   return "[金创药]\nName=金创药\nDesc=恢复生命。\nID=32001\nType=14\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
-         "Job=111111\nSex=2\nCanDup=1\nDupNum=50\nDelayType=1\n"
+         "Job=111111\nSex=2\nCanDup=1\nDupNum=50\nDelayType=1\nAddAttrib=0|0|0|0|0|0|0|0|0|0|0|0|0|0|1000|0\n"
          "[回气散]\nName=回气散\nDesc=恢复内力。\nID=32051\nType=14\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
-         "Job=111111\nSex=2\nCanDup=1\nDupNum=50\nDelayType=3\n"
+         "Job=111111\nSex=2\nCanDup=1\nDupNum=50\nDelayType=3\nAddAttrib=0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|1000\n"
          "[大还丹]\nName=大还丹\nDesc=装满药力的药瓶。\nID=32602\nType=28\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
-         "Job=111111\nSex=2\nDelayType=1\n"
+         "Job=111111\nSex=2\nDelayType=1\nAddAttrib=0|0|0|0|0|0|0|0|0|0|0|0|0|0|1000|0\n"
          "[调息丹]\nName=调息丹\nDesc=挂机时自动调息。\nID=35101\nType=13\nItemIcon=3\nDropIcon=item\\drop_bag.spr\n"
          "Job=111111\nSex=2\nCanDup=1\nDupNum=20\nDelayType=7\n"
          // The pet page's potions: pet HP (type 26) and pet MP (type 41).

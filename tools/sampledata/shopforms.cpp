@@ -43,7 +43,7 @@ bool WriteShopFiles(const fs::path& root) {
   items += Template("神秘礼盒二", 60146, 13, 3, "Price=500\n");
   items += Template("神秘礼盒三", 60147, 13, 3, "Price=500\n");
   items += Template("神秘礼盒四", 60148, 13, 3, "Price=500\n");
-  items += Template("金创药", 1100, 28, 0, "Price=30\nCanDup=1\nDupNum=50\n");
+  items += Template("金创药", 1100, 28, 0, "Price=30\nCanDup=1\nDupNum=50\nAddAttrib=0|0|0|0|0|0|0|0|0|0|0|0|0|0|100|0\n");
   items += Template("铁甲", 1101, 3, 1, "Price=800\nMaxDura=3000\nSlot=2\nItemColor=1\n");
   items += Template("护身符", 1102, 13, 2, "Price=0\nRMB=50\nItemColor=3\n");
   items += Template("疾风靴", 1103, 4, 1000, "Price=1200\nMaxDura=2000\nSlot=5\nItemColor=4\n");

@@ -137,6 +137,8 @@ bool WriteMapThings(const fs::path& root) {
             "Sex=2\nItemColor=8\nDelayType=0\n"
             "[回春丹]\nName=回春丹\nDesc=恢复生命。\nID=1007\nType=28\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
             "Job=111111\nSex=2\nCanDup=1\nDupNum=50\nPrice=20\nDelayType=1\n"
+            // A use restores 50 HP (the fifteenth AddAttrib value).
+            "AddAttrib=0|0|0|0|0|0|0|0|0|0|0|0|0|0|50|0\n"
             "[九转还魂丹]\nName=九转还魂丹\nDesc=原地复活。\nID=1060\nType=35\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
             "Job=111111\nSex=2\n"
             "[铁矿]\nName=铁矿\nDesc=打造用的矿石。\nID=1008\nType=11\nItemIcon=1\nDropIcon=item\\drop_bag.spr\n"
@@ -155,7 +157,7 @@ bool WriteMapThings(const fs::path& root) {
             "DropIcon=item\\drop_bag.spr\nFlag=00100010000000000000000001\nJob=111111\nSex=2\n"
             // The newbie gift and a mana potion box (the main bar's quick potions).
             "[新手礼包]\nName=新手礼包\nDesc=新手的礼物。\nID=1080\nType=13\nItemIcon=3\nJob=111111\nSex=2\n"
-            "[清心丹]\nName=清心丹\nDesc=恢复内力。\nID=1081\nType=29\nItemIcon=1\nJob=111111\nSex=2\n"
+            "[清心丹]\nName=清心丹\nDesc=恢复内力。\nID=1081\nType=29\nItemIcon=1\nJob=111111\nSex=2\nAddAttrib=0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|50\n"
             // The horn: a double click opens the shout window ("xuanyan.ini" 1040).
             "[喇叭]\nName=喇叭\nDesc=双击后向全服喊话。\nID=1040\nType=13\nItemIcon=2\nDropIcon=item\\drop_bag.spr\n"
             "Job=111111\nSex=2\nCanDup=1\nDupNum=50\n"
