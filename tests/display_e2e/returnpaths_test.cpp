@@ -110,7 +110,12 @@ TEST(ReturnPaths, KeysReconnectionFrameRateAndTermination) {
 // the old line is asked, the new one lets the character in through its
 // queue, and map 1 is loaded again.
 TEST(ReturnPaths, LineChangeToTheSecondLineLoadsTheMapAgain) {
+  worldrun::WorldRun w;
+  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
+  // The second line keeps the first line's book of the hero, as the
+  // sample world's two lines do.
   gamepeer::GamePeer line2;
+  line2.ShareBook(&w.peer.book());
   ASSERT_TRUE(line2.Start());
   gamepeer::WorldPeer world2(&line2);
   world2.AddAccount({"demo", "demo1234", 1001, {{7, "\xD3\xC2\xD5\xDF", 1, 0, 12, 1, 1, 4000, 0}}});
@@ -124,9 +129,6 @@ TEST(ReturnPaths, LineChangeToTheSecondLineLoadsTheMapAgain) {
       thread->join();
     }
   } joiner{&stop, &server};
-
-  worldrun::WorldRun w;
-  if (w.Skip()) GTEST_SKIP() << "no Xvfb, ImageMagick or xdotool";
   w.editServers = [&](std::string& cfg) {
     size_t at = cfg.find("Port1=17302");
     if (at != std::string::npos) cfg.replace(at, 11, "Port1=" + std::to_string(line2.port()));

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,16 +21,24 @@
 namespace herobook {
 
 // What the hero holds, as one side sees it: money, ingots, HP and MP, the
-// bag's counts by template, the carried pets and the offline time.
+// bag's counts by template and each bag item's cell, the carried pets and
+// the pet capacities, the learned skills and the offline time.
 struct Held {
   int32_t money = -1;
   int32_t gold = 0, silver = 0;
   int32_t hp = 0, maxHp = 0, mp = 0, maxMp = 0;
   std::map<uint32_t, int> bag;  // template -> count
+  std::map<uint32_t, int> cells;  // bag item serial -> cell
   std::set<uint32_t> pets;
+  int petCapacity = -1, bankCapacity = -1;  // -1: not told
+  std::set<uint16_t> skills;
   int64_t offline = -1;  // -1: the side has no offline window
 };
 std::string Describe(const Held& h);
+// The same with the cells, the pet capacities and the skills.
+std::string DescribeAll(const Held& h);
+// Where the client's record differs from the book's ("" when it does not).
+std::string Difference(Held client, Held book);
 
 class WorldStage : public testsupport::GameHarness {
  public:
@@ -50,6 +59,18 @@ class WorldStage : public testsupport::GameHarness {
   // Lets the world's timers run (its own clock is the real one) until the
   // condition holds, the client taking what they send.
   bool Until(const std::function<bool()>& cond, int ms = 4000);
+  // Until the client has taken everything the line it is on sent so far.
+  bool Settle();
+
+  // The second line: a world of its own on another port, filing into the
+  // first line's book, and the client's line list with both lines.
+  void StartSecondLine();
+  // The line change to that line (0 the first, 1 the second), as the line
+  // window makes it; true once the hero stands on the new line with its
+  // entry's messages taken.
+  bool ChangeLine(int index);
+  gamepeer::GamePeer& linePeer() { return line_ ? line2_ : peer_; }
+  gamepeer::WorldPeer& lineWorld() { return line_ ? *world2_ : world_; }
 
   Held ClientHeld();
   Held BookHeld();
@@ -66,6 +87,10 @@ class WorldStage : public testsupport::GameHarness {
   volatile bool stop_ = false;
   std::thread server_;
   bool loggedIn_ = false;
+  gamepeer::GamePeer line2_;
+  std::unique_ptr<gamepeer::WorldPeer> world2_;
+  std::thread server2_;
+  int line_ = 0;  // the line the client is on
 };
 
 // One request of a demonstration that changes the book.
@@ -84,5 +109,6 @@ std::vector<Step> CommerceSteps();
 std::vector<Step> RewardSteps();
 std::vector<Step> ForgeSteps();
 std::vector<Step> UseSteps();
+std::vector<Step> SheetSteps();
 
 }  // namespace herobook

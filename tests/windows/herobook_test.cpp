@@ -1,6 +1,7 @@
 // The sample world keeps one book of the hero: every request of its
-// demonstrations that changes the hero (money, ingots, bag items and
-// counts, pets, HP and MP, offline time) changes the book as the game's
+// demonstrations that changes the hero (money, ingots, bag items, their
+// counts and cells, pets and their capacity, HP and MP, skills, offline
+// time) changes the book as the game's
 // server would, and the client, told by the messages that server sends,
 // holds afterwards what the book holds. One client and one world for all the
 // steps: each step's change is checked on the book, then the client's
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "client/src/core/PtrArray.h"
+#include "client/src/data/skillList.h"
 #include "client/src/net/TCPClient.h"
 #include "client/src/player/ClientItemBase.h"
 #include "client/src/player/ItemList.h"
@@ -36,17 +39,34 @@ std::string Describe(const Held& h) {
   return o.str();
 }
 
+std::string DescribeAll(const Held& h) {
+  std::ostringstream o;
+  o << Describe(h) << " of " << h.petCapacity << " (bank " << h.bankCapacity << "), cells {";
+  for (const auto& [serial, cell] : h.cells) o << " " << serial << "@" << cell;
+  o << " }, skills {";
+  for (uint16_t id : h.skills) o << " " << id;
+  o << " }";
+  return o.str();
+}
+
 void WorldStage::TearDown() {
   stop_ = true;
   if (server_.joinable()) server_.join();
+  if (server2_.joinable()) server2_.join();
+  line2_.Stop();
   GameHarness::TearDown();
   ItemTemplateTable::Free(g_itemTemplates);
   g_itemTemplates = nullptr;
+  FreeSkillTable(g_skillTable);
+  g_skillTable = nullptr;
 }
 
 void WorldStage::StartWorld() {
   g_itemTemplates = ItemTemplateTable::Load("data\\ItemClient.txt");
   ASSERT_NE(g_itemTemplates, nullptr);
+  // The client keeps only the learned skills its skill table knows.
+  if (!g_skillTable) g_skillTable = LoadSkillTable("data\\effect\\SkillClient.txt");
+  ASSERT_NE(g_skillTable, nullptr);
   for (const gp::WorldPeer::Account& a : gp::SampleAccounts()) world_.AddAccount(a);
   world_.PlayAnnouncements();
   world_.AdoptConnection();
@@ -58,15 +78,23 @@ bool WorldStage::Request(uint8_t main, uint8_t sub, const std::vector<uint8_t>& 
   uint8_t frame[kSendBufferSize] = {};
   WriteFrameHeader(frame, static_cast<uint16_t>(body.size()), main, sub);
   if (!body.empty()) std::memcpy(frame + kFrameHeaderSize, body.data(), body.size());
-  const size_t before = peer_.Received().size();
+  const size_t before = linePeer().Received().size();
   if (!g_tcpClient->sendPacket(frame, true, true) || !g_tcpClient->flush()) return false;
   // Answered: the world has gone past the request (its answers are sent by
   // then), and a mark sent after them has come back through the client.
   const bool answered = FrameUntil([&] {
-    const size_t got = peer_.Received().size();
-    return got > before && world_.handled() >= got;
+    const size_t got = linePeer().Received().size();
+    return got > before && lineWorld().handled() >= got;
   }, 8000);
   return answered && Settle();
+}
+
+bool WorldStage::Settle() {
+  const int32_t mark = 0x5A000000 + static_cast<int32_t>(++marks_);
+  std::vector<uint8_t> probe(4);
+  PutU32(probe.data(), static_cast<uint32_t>(mark));
+  return linePeer().Send(64, 74, {}) && linePeer().Send(64, 106, probe) &&
+         FrameUntil([&] { return g_character->hudValue == mark; });
 }
 
 bool WorldStage::Say(const std::string& text) {
@@ -103,8 +131,11 @@ Held WorldStage::ClientHeld() {
   if (c->bag) {
     h.money = c->bag->m_money;
     for (Item* i = c->bag->First(); i; i = c->bag->Next())
-      if (i->m_place == 245) h.bag[i->m_templateId] += i->m_count;
+      if (i->m_place == 245) h.bag[i->m_templateId] += i->m_count, h.cells[i->m_serial] = i->m_slot;
   }
+  if (c->learnedSkills)
+    for (int i = 0; i < c->learnedSkills->count; ++i)
+      h.skills.insert(static_cast<const LearnedSkill*>(c->learnedSkills->items[i])->skillId);
   h.gold = c->goldIngots, h.silver = c->silverIngots;
   h.hp = c->vitals[1], h.maxHp = c->vitals[2], h.mp = c->vitals[3], h.maxMp = c->vitals[4];
   // The team's own row shows the hero's bars: it must not hold others.
@@ -113,6 +144,7 @@ Held WorldStage::ClientHeld() {
   }
   for (int i = 0; i < SlaveCount(); ++i)
     if (const SlaveRecord* s = SlaveAt(i)) h.pets.insert(s->Id());
+  h.petCapacity = g_slaveCapacity, h.bankCapacity = g_slaveBankCapacity;
   if (g_mainMenu && g_mainMenu->lixianjingyanMenu) h.offline = g_mainMenu->lixianjingyanMenu->offlineSeconds;
   return h;
 }
@@ -126,15 +158,13 @@ Held WorldStage::BookHeld() {
   const gp::HeroBook::Vitals v = b.vitals();
   h.hp = v.hp, h.maxHp = v.maxHp, h.mp = v.mp, h.maxMp = v.maxMp;
   for (const auto& [serial, item] : b.items())
-    if (item.place == 245) h.bag[item.templateId] += item.count;
+    if (item.place == 245) h.bag[item.templateId] += item.count, h.cells[serial] = item.cell;
   h.pets = b.pets();
+  h.petCapacity = b.petCapacity(), h.bankCapacity = b.bankCapacity();
+  h.skills = b.skills();
   h.offline = b.offlineSeconds();
   return h;
 }
-
-namespace {
-
-class HeroBookCheck : public WorldStage {};
 
 // What the client holds, for what the book knows of: a value the server has
 // not told yet (HP before any vitals, the offline time without the window)
@@ -143,16 +173,22 @@ std::string Difference(Held client, Held book) {
   if (client.offline < 0) book.offline = -1;
   if (book.maxHp == 0) client.maxHp = 0;
   if (book.maxMp == 0) client.maxMp = 0;
-  const std::string c = Describe(client), b = Describe(book);
+  if (book.petCapacity < 0) client.petCapacity = -1;
+  if (book.bankCapacity < 0) client.bankCapacity = -1;
+  const std::string c = DescribeAll(client), b = DescribeAll(book);
   return c == b ? std::string() : "client: " + c + "\n  book: " + b;
 }
+
+namespace {
+
+class HeroBookCheck : public WorldStage {};
 
 TEST_F(HeroBookCheck, EveryRequestThatChangesTheHeroReachesTheClientAsTheBookHoldsIt) {
   StartWorld();
   ASSERT_TRUE(Enter(7)) << "勇者 did not enter";
   ASSERT_EQ(Difference(ClientHeld(), BookHeld()), "") << "at the entry";
   std::vector<Step> steps;
-  for (auto group : {PetSteps, CommerceSteps, RewardSteps, ForgeSteps, UseSteps})
+  for (auto group : {PetSteps, CommerceSteps, RewardSteps, ForgeSteps, UseSteps, SheetSteps})
     for (Step& s : group()) steps.push_back(std::move(s));
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
@@ -167,7 +203,7 @@ TEST_F(HeroBookCheck, EveryRequestThatChangesTheHeroReachesTheClientAsTheBookHol
   // finds what he left with, in the book and in the client.
   const Held left = BookHeld();
   ASSERT_TRUE(BackToCharacters() && Enter(10) && BackToCharacters() && Enter(7));
-  EXPECT_EQ(Describe(BookHeld()), Describe(left));
+  EXPECT_EQ(DescribeAll(BookHeld()), DescribeAll(left));
   EXPECT_EQ(Difference(ClientHeld(), BookHeld()), "") << "勇者 back";
 }
 

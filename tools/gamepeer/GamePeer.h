@@ -143,11 +143,15 @@ class GamePeer {
   // The hero's money as this peer last sent it (73/5); -1 before the first.
   // A scene that sells or charges takes its price from here, so the money
   // follows every purchase whichever scene set it last.
-  int32_t money() const { return book_.money(); }
+  int32_t money() const { return book_->money(); }
   // The hero as this peer has told the client (HeroBook.h): every frame
   // sent goes through it.
-  HeroBook& book() { return book_; }
-  const HeroBook& book() const { return book_; }
+  HeroBook& book() { return *book_; }
+  const HeroBook& book() const { return *book_; }
+  // Files into another peer's book from now on: the lines of one world
+  // keep one book of the hero, whichever line he is on. Call before the
+  // client connects.
+  void ShareBook(HeroBook* book) { book_ = book ? book : &ownBook_; }
 
  private:
   void AcceptLoop();
@@ -191,7 +195,8 @@ class GamePeer {
   std::mutex stanceLock_;            // keeps a stance and its message together
   std::atomic<uint32_t> stanceHero_{0};
   std::atomic<bool> endStanceOnClose_{false};
-  HeroBook book_;
+  HeroBook ownBook_;
+  HeroBook* book_ = &ownBook_;
   uint8_t heroState_ = 0;  // under stanceLock_
   static constexpr uint8_t kDeadState = 6;
 };

@@ -15,13 +15,17 @@ constexpr uint8_t kBagPlace = 245;
 // An item the hero has put on its own stall: out of the bag until it is
 // withdrawn or sold.
 constexpr uint8_t kStallPlace = 98;
+// The cells of the bag and of the battle bag.
+constexpr int kBagCells = 252, kBattleBagCells = 12;
+constexpr size_t kLearnedSkillSize = 17;
 bool Carried(uint8_t place) { return place == kBagPlace || (place >= 1 && place <= 14); }
 }  // namespace
 
-bool HeroBook::Enter(uint32_t heroId, Sheet* left) {
+bool HeroBook::Enter(uint32_t heroId, Sheet* left, const GamePeer* line) {
   std::lock_guard<std::mutex> g(lock_);
   if (heroId_) left_[heroId_] = s_;
   heroId_ = heroId;
+  line_ = line;
   s_ = Sheet();
   auto it = left_.find(heroId);
   if (it == left_.end()) return false;
@@ -29,22 +33,53 @@ bool HeroBook::Enter(uint32_t heroId, Sheet* left) {
   return true;
 }
 
+void HeroBook::Forget(uint32_t serial) {
+  if (s_.inBattle) {
+    // The battle bag's item, or a worn one (the battle bag wears what the
+    // bag wears); the bag's own items are out of reach.
+    if (s_.battleBag.erase(serial)) return;
+    auto it = s_.items.find(serial);
+    if (it == s_.items.end() || it->second.place == kBagPlace) return;
+  }
+  s_.items.erase(serial);
+  s_.records.erase(serial);
+}
+
 void HeroBook::FileRecord(const uint8_t* r) {
   const uint32_t serial = GetU32(r);
   const uint8_t place = r[4];
-  if (!Carried(place)) {
-    s_.items.erase(serial);
-    s_.records.erase(serial);
-    return;
+  std::map<uint32_t, Item>& items = Active();
+  // The client adds no item whose serial it holds already: it keeps the
+  // one it has.
+  if (items.count(serial)) return;
+  if (!Carried(place)) return;
+  Item item{GetU32(r + 5), GetU16(r + 17), place, GetU16(r + 31)};
+  if (place == kBagPlace) {
+    // A taken cell puts the item in the next free one, round the end, as
+    // the client does.
+    const int cells = s_.inBattle ? kBattleBagCells : kBagCells;
+    std::set<uint16_t> taken;
+    for (const auto& [other, held] : items)
+      if (held.place == kBagPlace) taken.insert(held.cell);
+    // (A full bag gives it no cell: it keeps the record's.)
+    if (static_cast<int>(taken.size()) < cells) {
+      int cell = item.cell < cells ? item.cell : 0;
+      while (taken.count(static_cast<uint16_t>(cell))) cell = cell + 1 < cells ? cell + 1 : 0;
+      item.cell = static_cast<uint16_t>(cell);
+    }
   }
-  s_.items[serial] = Item{GetU32(r + 5), GetU16(r + 17), place, GetU16(r + 31)};
-  s_.records[serial].assign(r, r + kItemRecordSize);
+  items[serial] = item;
+  if (s_.inBattle) return;
+  std::vector<uint8_t>& record = s_.records[serial];
+  record.assign(r, r + kItemRecordSize);
+  PutU16(record.data() + 31, item.cell);
 }
 
-void HeroBook::Observe(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body) {
+void HeroBook::Observe(const GamePeer* line, uint8_t main, uint8_t sub, const std::vector<uint8_t>& body) {
   const uint8_t* b = body.data();
   const size_t n = body.size();
   std::lock_guard<std::mutex> g(lock_);
+  if (line_ && line && line != line_) return;
   if (main == 73) {
     switch (sub) {
       case 1:
@@ -52,7 +87,7 @@ void HeroBook::Observe(uint8_t main, uint8_t sub, const std::vector<uint8_t>& bo
           for (size_t i = 0, at = 1; i < b[0] && at + kItemRecordSize <= n; ++i, at += kItemRecordSize) FileRecord(b + at);
         break;
       case 3:
-        if (n >= 4) s_.items.erase(GetU32(b)), s_.records.erase(GetU32(b));
+        if (n >= 4) Forget(GetU32(b));
         break;
       case 4:
         if (n >= kItemRecordSize) FileRecord(b);
@@ -62,24 +97,44 @@ void HeroBook::Observe(uint8_t main, uint8_t sub, const std::vector<uint8_t>& bo
         break;
       case 7:
         if (n >= 6)
-          if (auto it = s_.items.find(GetU32(b)); it != s_.items.end()) {
-            if (Carried(b[5])) {
-              it->second.place = b[5];
-              s_.records[it->first][4] = b[5];
+          if (auto it = Active().find(GetU32(b)); it != Active().end()) {
+            if (!Carried(b[5])) {
+              Forget(it->first);
             } else {
-              s_.records.erase(it->first);
-              s_.items.erase(it);
+              it->second.place = b[5];
+              if (!s_.inBattle) s_.records[it->first][4] = b[5];
             }
           }
         break;
       case 26:
         if (n >= 6)
-          if (auto it = s_.items.find(GetU32(b)); it != s_.items.end()) {
+          if (auto it = Active().find(GetU32(b)); it != Active().end()) {
             it->second.count = GetU16(b + 4);
-            PutU16(s_.records[it->first].data() + 17, it->second.count);
+            if (!s_.inBattle) PutU16(s_.records[it->first].data() + 17, it->second.count);
           }
         break;
+      case 45:
+        // The battle bag (1) or the bag (0): a new battle starts with an
+        // empty battle bag, and what it held goes when the battle ends.
+        if (n >= 1 && b[0] <= 1 && (b[0] == 1) != s_.inBattle) {
+          s_.inBattle = b[0] == 1;
+          s_.battleBag.clear();
+        }
+        break;
       default: break;
+    }
+  } else if (main == 77) {
+    // The learned skills: a list (0) or one skill (1) adds what the client
+    // does not hold yet; 2 forgets one.
+    auto learn = [&](const uint8_t* entry) {
+      s_.skills.emplace(GetU16(entry + 1), std::vector<uint8_t>(entry, entry + kLearnedSkillSize));
+    };
+    if (sub == 0 && n >= 1) {
+      for (size_t i = 0, at = 1; i < b[0] && at + kLearnedSkillSize <= n; ++i, at += kLearnedSkillSize) learn(b + at);
+    } else if (sub == 1 && n >= kLearnedSkillSize) {
+      learn(b);
+    } else if (sub == 2 && n >= 3) {
+      s_.skills.erase(GetU16(b + 1));
     }
   } else if (main == 64) {
     const bool own = n >= 4 && GetU32(b) == heroId_;
@@ -151,7 +206,41 @@ void HeroBook::Observe(uint8_t main, uint8_t sub, const std::vector<uint8_t>& bo
     } else if (sub == 49) {
       for (uint32_t id : s_.pets) s_.arrivals.erase(id);
       s_.pets.clear();
+    } else if (sub == 48 && n >= 2 && b[0] <= 1) {
+      (b[0] == 0 ? s_.petCapacity : s_.bankCapacity) = b[1];
     }
+  }
+}
+
+void HeroBook::ObserveRequest(const GamePeer* line, uint8_t main, uint8_t sub, const std::vector<uint8_t>& body) {
+  const uint8_t* b = body.data();
+  const size_t n = body.size();
+  std::lock_guard<std::mutex> g(lock_);
+  if ((line_ && line && line != line_) || main != 73 || n < 10) return;
+  std::map<uint32_t, Item>& items = Active();
+  auto setCell = [&](Item& item, uint32_t serial, uint16_t cell) {
+    item.cell = cell;
+    if (auto r = s_.records.find(serial); !s_.inBattle && r != s_.records.end() && r->second.size() >= kItemRecordSize)
+      PutU16(r->second.data() + 31, cell);
+  };
+  if (sub == 46) {
+    // A bag item in another cell: moved there by the player (the
+    // destination place is the bag), or put there because its own cell was
+    // taken (the destination is -1).
+    const uint32_t serial = GetU32(b);
+    const int32_t to = static_cast<int32_t>(GetU32(b + 5));
+    auto it = items.find(serial);
+    if (it == items.end() || b[4] != kBagPlace || it->second.place != kBagPlace || (to != -1 && to != kBagPlace)) return;
+    setCell(it->second, serial, b[9]);
+  } else if (sub == 54) {
+    // Two bag items exchanged their cells.
+    auto first = items.find(GetU32(b)), second = items.find(GetU32(b + 5));
+    if (first == items.end() || second == items.end() || first == second || b[4] != kBagPlace ||
+        b[9] != kBagPlace || first->second.place != kBagPlace || second->second.place != kBagPlace)
+      return;
+    const uint16_t cell = first->second.cell;
+    setCell(first->second, first->first, second->second.cell);
+    setCell(second->second, second->first, cell);
   }
 }
 
@@ -209,6 +298,24 @@ std::set<uint32_t> HeroBook::banked() const {
   std::lock_guard<std::mutex> g(lock_);
   return s_.banked;
 }
+int HeroBook::petCapacity() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return s_.petCapacity;
+}
+int HeroBook::bankCapacity() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return s_.bankCapacity;
+}
+std::set<uint16_t> HeroBook::skills() const {
+  std::lock_guard<std::mutex> g(lock_);
+  std::set<uint16_t> ids;
+  for (const auto& [id, entry] : s_.skills) ids.insert(id);
+  return ids;
+}
+std::map<uint32_t, HeroBook::Item> HeroBook::battleBag() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return s_.battleBag;
+}
 uint32_t HeroBook::offlineSeconds() const {
   std::lock_guard<std::mutex> g(lock_);
   return s_.offline;
@@ -227,7 +334,12 @@ void SendIngots(GamePeer* peer, const HeroBook::Ingots& v) {
 }  // namespace
 
 void HeroBook::Resend(GamePeer* peer, const Sheet& sheet) {
-  const Vitals& v = sheet.vitals;
+  // A battle the hero left is over: back to the bag before its items come.
+  if (sheet.inBattle) peer->Send(73, 45, {0});
+  // The bars with their maxima, never above them.
+  Vitals v = sheet.vitals;
+  if (v.maxHp > 0) v.hp = std::min(v.hp, v.maxHp);
+  if (v.maxMp > 0) v.mp = std::min(v.mp, v.maxMp);
   std::vector<uint8_t> b;
   for (int32_t x : {static_cast<int32_t>(peer->book().heroId()), v.hp, v.maxHp, v.mp, v.maxMp}) body::I32(&b, x);
   peer->Send(64, 12, b);
@@ -245,7 +357,20 @@ void HeroBook::Resend(GamePeer* peer, const Sheet& sheet) {
   }
   SendIngots(peer, sheet.ingots);
   SetOffline(peer, sheet.offline, sheet.obtainable);
+  if (sheet.petCapacity >= 0) peer->Send(78, 48, {0, static_cast<uint8_t>(sheet.petCapacity)});
+  if (sheet.bankCapacity >= 0) peer->Send(78, 48, {1, static_cast<uint8_t>(sheet.bankCapacity)});
   for (const auto& [id, arrival] : sheet.arrivals) peer->Send(78, 23, arrival);
+}
+
+void HeroBook::ResendSkills(GamePeer* peer, const Sheet& sheet) {
+  if (sheet.skills.empty()) return;
+  std::vector<uint8_t> b(1, 0);
+  for (const auto& [id, entry] : sheet.skills) {
+    if (b[0] == 255) break;
+    b.insert(b.end(), entry.begin(), entry.end());
+    ++b[0];
+  }
+  peer->Send(77, 0, b);
 }
 
 void HeroBook::AddMoney(GamePeer* peer, int64_t delta) {

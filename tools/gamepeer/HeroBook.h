@@ -1,10 +1,13 @@
 // The sample world's one book of the hero in the world: money, ingots, the
-// items carried (bag and worn) with their counts, the pets, HP and MP and
-// the offline time. Every frame the peer sends passes through Observe, so
-// the book holds exactly what the client has been told; a scene that
-// changes the hero does it by the calls below, each of which sends the
-// message the game's server sends for that change. A scene reads prices,
-// counts and pets from here, never from a copy of its own.
+// items carried (bag and worn) with their counts and cells, the pets and
+// the pet capacities, HP and MP, the learned skills and the offline time.
+// Every frame the peer sends passes through Observe, and the client's own
+// moves of its items through ObserveRequest, so the book holds exactly
+// what the client holds; a scene that changes the hero does it by the
+// calls below, each of which sends the message the game's server sends for
+// that change. A scene reads prices, counts and pets from here, never from
+// a copy of its own. The lines of one world share one book (GamePeer::
+// ShareBook): the hero's sheet is the same on every line.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -44,18 +47,35 @@ class HeroBook {
     std::map<uint32_t, std::vector<uint8_t>> records;   // serial -> 43-byte record
     std::set<uint32_t> pets, banked;
     std::map<uint32_t, std::vector<uint8_t>> arrivals;  // pet id -> 78/23 body
+    int petCapacity = -1, bankCapacity = -1;            // 78/48; -1 untold
+    std::map<uint16_t, std::vector<uint8_t>> skills;    // skill id -> 17-byte learned entry
     uint32_t offline = 0, obtainable = 0;
+    // While a battle runs (73/45 {1}) the hero carries the battle bag
+    // instead of the bag: its items are not the bag's, and go with the
+    // battle.
+    bool inBattle = false;
+    std::map<uint32_t, Item> battleBag;
   };
 
-  // A character enters: the book keeps the last character's sheet and
-  // starts this one's empty (what the entry sends fills it). Returns the
-  // sheet this character left with; false on its first entry.
-  bool Enter(uint32_t heroId, Sheet* left);
+  // A character enters on a line: the book keeps the last character's
+  // sheet and starts this one's empty (what the entry sends fills it). From
+  // then on the book files only what that line tells the client: the line
+  // the hero left no longer speaks for it. Returns the sheet this character
+  // left with, on this line or another; false on its first entry.
+  bool Enter(uint32_t heroId, Sheet* left, const GamePeer* line = nullptr);
   // Tells the client a character's sheet again, as an entry does: its
-  // items, money, ingots, bars, offline time and pets.
+  // items with their cells, money, ingots, bars, offline time, the pet
+  // capacities and pets; a battle it left ends.
   static void Resend(GamePeer* peer, const Sheet& sheet);
-  // Files what the frame tells the client about the hero.
-  void Observe(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body);
+  // The learned skills of the sheet as one list (77/0): sent after every
+  // other skill list of the entry, which would otherwise rebuild the
+  // skill window without them.
+  static void ResendSkills(GamePeer* peer, const Sheet& sheet);
+  // Files what the frame that line sends tells the client about the hero.
+  void Observe(const GamePeer* line, uint8_t main, uint8_t sub, const std::vector<uint8_t>& body);
+  // Files what the client did itself and only reports: an item moved to
+  // another cell of the bag (73/46) or two items exchanged (73/54).
+  void ObserveRequest(const GamePeer* line, uint8_t main, uint8_t sub, const std::vector<uint8_t>& body);
 
   uint32_t heroId() const;
   // -1 before the first 73/5.
@@ -74,6 +94,10 @@ class HeroBook {
   bool InBag(uint32_t serial, Item* out = nullptr) const;
   std::set<uint32_t> pets() const;     // carried
   std::set<uint32_t> banked() const;   // in the pet bank
+  int petCapacity() const;             // -1 untold
+  int bankCapacity() const;            // -1 untold
+  std::set<uint16_t> skills() const;   // learned skill ids
+  std::map<uint32_t, Item> battleBag() const;
   uint32_t offlineSeconds() const;
   uint32_t offlineObtainable() const;
 
@@ -104,9 +128,14 @@ class HeroBook {
  private:
   mutable std::mutex lock_;
   uint32_t heroId_ = 0;
+  const GamePeer* line_ = nullptr;   // the line the hero is on; null: any
   Sheet s_;                          // the character in the world
   std::map<uint32_t, Sheet> left_;   // the characters that left, by id
-  void FileRecord(const uint8_t* record);  // under lock_
+  // Under lock_: the items the client's item messages reach now (the bag
+  // and worn items, or the battle bag).
+  std::map<uint32_t, Item>& Active() { return s_.inBattle ? s_.battleBag : s_.items; }
+  void FileRecord(const uint8_t* record);
+  void Forget(uint32_t serial);
 };
 
 }  // namespace gamepeer

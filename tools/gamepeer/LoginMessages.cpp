@@ -27,6 +27,9 @@ namespace gamepeer {
 namespace {
 // The village elder (NPC 40 of the creature scene) keeps the warehouse.
 constexpr uint16_t kWarehouseKeeperId = 40;
+// How many pets a character carries and keeps in the pet bank before a
+// demonstration tells it otherwise.
+constexpr uint8_t kPetCapacity = 6, kPetBankCapacity = 6;
 using body::U32;
 uint32_t LoginNowMs() {
   return static_cast<uint32_t>(
@@ -120,11 +123,12 @@ WorldPeer::WorldPeer(GamePeer* peer) : peer_(peer), players_(peer), chat_(peer) 
 void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
   for (const CharacterRecord& c : account.characters) {
     if (c.id != characterId) continue;
-    // The book is this character's from here on. Its pets are its own (the
-    // client keeps the last character's over the character list); a
-    // character that comes back finds what it left with.
+    // The book is this character's from here on. Its pets and their
+    // capacity are its own (the client keeps the last character's over the
+    // character list); a character that comes back, on this line or from
+    // another, finds what it left with.
     HeroBook::Sheet left;
-    const bool again = peer_->book().Enter(c.id, &left);
+    const bool again = peer_->book().Enter(c.id, &left, peer_);
     BaseRecord r;
     r.characterId = c.id;
     r.name = c.name;
@@ -157,11 +161,17 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
       peer_->Send(64, 12, Vitals(c.id, 100, 100, 100, 100));
       SendWorldItems(peer_, c.id);
       SendForgeItems(peer_);
+      peer_->Send(78, 48, {0, kPetCapacity});
+      peer_->Send(78, 48, {1, kPetBankCapacity});
     }
     fight_.Enter(c.id);
+    // The hero's details carry its bars as the book holds them, maxima too.
     players_.heroDetails = [this](PlayerDetails& d) {
       d.level = heroLevel_;
-      d.hp = static_cast<uint32_t>(peer_->book().vitals().hp);
+      const HeroBook::Vitals v = peer_->book().vitals();
+      d.hp = static_cast<uint32_t>(v.hp);
+      if (v.maxHp > 0) d.maxHp = static_cast<uint32_t>(v.maxHp);
+      if (v.maxMp > 0) d.mp = static_cast<uint32_t>(v.mp), d.maxMp = static_cast<uint32_t>(v.maxMp);
     };
     peer_->Send(64, 118, RemainingTimeBody(kWorldRemainingTime));
     std::printf("advanced auto-play time sent\n");
@@ -183,6 +193,8 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
       SendAttributeExtras(peer_, c.id);
       SendTitles(peer_, c.id);
     }
+    // The skills it learned, after every list of the entry.
+    if (again) HeroBook::ResendSkills(peer_, left);
   }
 }
 
@@ -238,6 +250,8 @@ void WorldPeer::Run(const volatile bool* stop) {
       std::vector<Frame> todo = {got[seen_]};
       for (size_t q = 0; q < todo.size(); ++q) {
         const Frame& f = todo[q];
+        // What the client did with its items itself, whatever answers it.
+        peer_->book().ObserveRequest(peer_, f.main, f.sub, f.body);
         LoginRequest login;
         EnterRequest enter;
         if (guide_.Handle(peer_, f, heroId_)) {
