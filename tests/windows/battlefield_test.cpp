@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,79 @@ TEST_F(Battlefield, ResourceRowsFillFromTheFirstAndCountsGoToRowsNotNames) {
   EXPECT_EQ(Caption("wartime", "zynum1"), "4");
   EXPECT_EQ(Caption("wartime", "zynum2"), "7");
   EXPECT_FALSE(C("wartime", "zynum3")->visible);
+}
+
+// The countdown's resource rows lie over the map frame's buttons (人气 under
+// 粮草). Whatever came forward last, or whatever held the interface when the
+// countdown opened, the countdown is drawn over the frame and takes the
+// mouse there.
+TEST_F(Battlefield, TheCountdownStaysOverTheMapFramesButtonsWhateverCameForwardLast) {
+  Form* time = F("wartime");
+  Form* map = F("map");
+  ASSERT_TRUE(map->open);
+  auto place = [&](const Form* f) {
+    for (int i = 0; i < ui_->FormCount(); ++i)
+      if (ui_->FormAt(i) == f) return i;
+    return -1;
+  };
+  auto centre = [](const Form* f, const Component* c, int* x, int* y) {
+    *x = f->x + c->x + c->width / 2, *y = f->y + c->y + c->height / 2;
+  };
+  auto covers = [](const Form* f, const Component* c, int x, int y) {
+    const int left = f->x + c->x, top = f->y + c->y;
+    return c->visible && x >= left && x < left + c->width && y >= top && y < top + c->height;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> play;
+  } cases[] = {
+      {"the map frame hovered after the countdown opened",
+       [&] {
+         Start(kDragonCity, 1, 90);
+         // A click on the bare map drops the front window; the frame then
+         // comes forward under the mouse.
+         desk_.Click(460, 240);
+         Frame();
+         ASSERT_EQ(ui_->activeForm, nullptr) << "the click fell on " << ui_->activeForm->name;
+         int x, y;
+         centre(map, map->GetComponent("view"), &x, &y);
+         desk_.Move(x, y);
+         Frame();
+         Frame();
+         ASSERT_EQ(ui_->activeForm, map);
+       }},
+      {"the countdown opened while the sign-up list held the interface",
+       [&] {
+         ASSERT_TRUE(Deliver(108, 7, gamepeer::BattlefieldListBody({{1, kDragonCity, "系统"}})));
+         ASSERT_TRUE(ui_->locked);
+         Start(kDragonCity, 1, 90);
+         EXPECT_LT(place(F("war")), place(time)) << "the list that holds the interface stays in front";
+         Click("war", "close");
+         ASSERT_FALSE(ui_->locked);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.play();
+    if (HasFatalFailure()) return;
+    const int32_t counts[5] = {12, 3, 0, 0, 0};
+    ASSERT_TRUE(Deliver(108, 11, gamepeer::ResourceCountsBody(counts)));
+    ASSERT_TRUE(time->open);
+    EXPECT_LT(place(time), place(map)) << "the map frame is drawn over the countdown";
+    // The first resource row's count, and the map frame's button under it.
+    int x, y;
+    centre(time, time->GetComponent("zynum1"), &x, &y);
+    bool under = false;
+    for (int i = 0; i < map->ComponentCount(); ++i) under = under || covers(map, map->ComponentAt(i), x, y);
+    ASSERT_TRUE(under) << "no button of the map frame lies under the count";
+    desk_.Move(x, y);
+    Frame();
+    EXPECT_EQ(ui_->formUnderMouse, time) << "the mouse over the count reaches "
+                                         << (ui_->formUnderMouse ? ui_->formUnderMouse->name : "nothing");
+    ASSERT_TRUE(Deliver(108, 8, {}));  // the battle ends, the countdown closes
+    desk_.Click(460, 240);
+    Frame();
+  }
 }
 
 TEST_F(Battlefield, TheSameBattlefieldAgainKeepsListsAndRulesAndTheEndClearsAllWithoutABox) {

@@ -221,7 +221,10 @@ void Form::Open(bool immediately) {
     for (int i = 0; i < ComponentCount(); ++i) LoadComponentSprite(ComponentAt(i));
     if (HasScriptEvent(0) && !CallEvent(0)) ErrorLogPrintf("Form Open Exception! Name: %s\n", name);
   }
-  if (manager) manager->SetActiveForm(this);
+  if (manager) {
+    manager->SetActiveForm(this);
+    manager->KeepOverBehindForms(this);
+  }
 }
 
 void Form::Close(bool immediately) {
@@ -342,6 +345,21 @@ int InterfaceManager::FrontPlace(const Form* f, int place) const {
     if (other != f && other->open && !other->behindWindows) return i + 1;
   }
   return place;
+}
+
+void InterfaceManager::KeepOverBehindForms(Form* f) {
+  if (!f || !f->open || f->behindWindows || capturing) return;
+  int first = -1;
+  for (int i = 0; i < FormCount(); ++i) {
+    Form* other = FormAt(i);
+    if (other == f) {
+      if (first < 0) return;
+      PtrArray::Remove(forms, f);
+      PtrArray::Insert(forms, first, f);
+      return;
+    }
+    if (first < 0 && other->open && other->behindWindows) first = i;
+  }
 }
 
 Form* InterfaceManager::ActivateForm(const char* name) {

@@ -150,8 +150,8 @@ struct Form {
   Component* helpButton = nullptr;
   Component* helpPanel = nullptr;
   // A part of the screen around the map (the chat panes, the gift
-  // countdown): brought forward it still stays behind every open window,
-  // which keeps the draw and the clicks where they overlap.
+  // countdown, the map frame): brought forward it still stays behind every
+  // open window, which keeps the draw and the clicks where they overlap.
   uint8_t behindWindows = 0;
 
   static Form* Create(const char* name, const char* sprName);
@@ -228,6 +228,9 @@ class InterfaceManager {
   // Where a form brought forward goes: place, or behind the last open window
   // when the form stays behind windows.
   int FrontPlace(const Form* f, int place) const;
+  // An open window that did not come to the front (the lock kept it where
+  // it was) still goes in front of the forms that stay behind windows.
+  void KeepOverBehindForms(Form* f);
   Form* ActivateForm(const char* name);
   void Lock() { locked = 1; }
   void Unlock() { locked = 0; }

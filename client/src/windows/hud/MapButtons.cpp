@@ -297,6 +297,10 @@ void MainMenu::LaunchOstrel(ComponentEvent* e, void*) {
 void MainMenu::BindMapButtons() {
   Form* f = map;
   if (!f) return;
+  // The map frame is part of the HUD around the map: brought forward (a
+  // hover or a click on it) it stays under every open window, whose texts
+  // its buttons would otherwise cover.
+  f->behindWindows = 1;
   const Button buttons[] = {
       {"bthuanxian", &OnLineChange, nullptr},
       {"renqi", &OnRenqi, nullptr},
