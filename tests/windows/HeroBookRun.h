@@ -77,5 +77,6 @@ std::vector<Step> PetSteps();
 std::vector<Step> CommerceSteps();
 std::vector<Step> RewardSteps();
 std::vector<Step> ForgeSteps();
+std::vector<Step> RequestSteps();
 
 }  // namespace herobook
