@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/gamepeer/HeroBook.h"
+#include "tools/gamepeer/WarehouseBook.h"
 #include "tools/gamepeer/ReactiveRules.h"
 
 namespace gamepeer {
@@ -148,6 +149,8 @@ class GamePeer {
   // sent goes through it.
   HeroBook& book() { return book_; }
   const HeroBook& book() const { return book_; }
+  // The character's warehouse as this peer has told the client (WarehouseBook.h).
+  const WarehouseBook& warehouse() const { return warehouse_; }
 
  private:
   void AcceptLoop();
@@ -192,6 +195,7 @@ class GamePeer {
   std::atomic<uint32_t> stanceHero_{0};
   std::atomic<bool> endStanceOnClose_{false};
   HeroBook book_;
+  WarehouseBook warehouse_;
   uint8_t heroState_ = 0;  // under stanceLock_
   static constexpr uint8_t kDeadState = 6;
 };
