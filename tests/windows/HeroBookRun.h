@@ -110,5 +110,6 @@ std::vector<Step> RewardSteps();
 std::vector<Step> ForgeSteps();
 std::vector<Step> UseSteps();
 std::vector<Step> SheetSteps();
+std::vector<Step> RequestSteps();
 
 }  // namespace herobook

@@ -206,12 +206,58 @@ void MergeStacks(GamePeer* peer, uint32_t source, uint32_t target) {
   peer->Send(73, 26, StackCount(target, static_cast<uint16_t>(into.count + moved)));
   HeroBook::TakeItem(peer, source, moved);
 }
+// A filed 43-byte item record read back field by field.
+WireItem WireItemOf(const std::vector<uint8_t>& r) {
+  WireItem w;
+  if (r.size() < 43) return w;
+  w.serial = GetU32(r.data()), w.place = r[4], w.templateId = GetU32(r.data() + 5);
+  w.durability = GetU16(r.data() + 9), w.maxDurability = GetU16(r.data() + 11), w.count = GetU16(r.data() + 17);
+  w.limit1 = static_cast<int32_t>(GetU32(r.data() + 23)), w.limit2 = static_cast<int32_t>(GetU32(r.data() + 27));
+  w.cell = GetU16(r.data() + 31), w.demonLevel = r[33];
+  w.key1 = GetU32(r.data() + 34), w.key2 = GetU32(r.data() + 38), w.hasExtraValues = r[42];
+  return w;
+}
+
+// The most money either side may hold.
+constexpr int64_t kMoneyLimit = 999999999;
+
+// The warehouse's requests: a fetched item leaves the warehouse (73/16) for
+// the bag's first free cell (73/4); money goes from one side to the other
+// (73/15 the warehouse's, 73/5 the bag's) when the giving side holds it and
+// the taking side has room for it. Anything else changes nothing.
+void AnswerWarehouse(GamePeer* peer, uint8_t sub, uint32_t value) {
+  const int64_t stored = peer->warehouse().money(), carried = std::max<int64_t>(peer->book().money(), 0);
+  const int64_t amount = value;
+  std::vector<uint8_t> record;
+  switch (sub) {
+    case 1:
+      if (!peer->warehouse().Record(value, &record)) return;
+      peer->Send(73, 16, ItemSerial(value));
+      HeroBook::GiveItem(peer, WireItemOf(record));
+      break;
+    case 3:
+      if (amount <= 0 || amount > stored || carried + amount > kMoneyLimit) return;
+      peer->Send(73, 15, Money(static_cast<int32_t>(stored - amount)));
+      HeroBook::AddMoney(peer, amount);
+      break;
+    case 4:
+      if (amount <= 0 || amount > carried || stored + amount > kMoneyLimit) return;
+      HeroBook::AddMoney(peer, -amount);
+      peer->Send(73, 15, Money(static_cast<int32_t>(stored + amount)));
+      break;
+    default: break;
+  }
+}
 }  // namespace
 
 bool AnswerBagRequest(GamePeer* peer, const Frame& f) {
   const std::string said = DescribeBagRequest(f);
   if (said.empty()) return false;
   std::printf("%s\n", said.c_str());
+  if (f.main == 76) {
+    AnswerWarehouse(peer, f.sub, U32At(f, 0));
+    return true;
+  }
   if (f.main != 73) return true;
   switch (f.sub) {
     case 10:

@@ -64,8 +64,12 @@ WorldItemFacts WorldItemFactsOf(uint32_t templateId);
 // 73/36 and 73/43 (merge, tidy) fill the target up to the stack limit
 // (73/26) and leave the source what did not fit (73/26), or remove it
 // (73/3). A request for an item the hero does not carry changes nothing.
-// The other requests of the bag windows are printed. False for any other
-// frame.
+// The warehouse (from what the peer has told of it, GamePeer::warehouse):
+// 76/1 moves the item out (73/16) into the bag's first free cell (73/4);
+// 76/3 and 76/4 move money between the warehouse (73/15) and the bag
+// (73/5) when the giving side holds it and the taking side stays within
+// 999999999. The other requests of the bag windows are printed. False for
+// any other frame.
 bool AnswerBagRequest(GamePeer* peer, const Frame& f);
 // The world mode's warehouse keeper: talking to the NPC (65/13 {u16 NPC
 // id}) opens the warehouse (76/0). False for any other frame.

@@ -189,7 +189,7 @@ void CreatureScene::Enter(GamePeer* peer) {
   elder.id = 40, elder.x = kCreatureHomeX - 40, elder.y = kCreatureHomeY + 150, elder.direction = 4, elder.typeId = 0;
   elder.name = "\xB4\xE5\xB3\xA4";  // the village elder
   peer->Send(66, 0, NpcBody(elder));
-  peer->Send(73, 11, GroundItem(900, 1001, kCreatureHomeX + 90, kCreatureHomeY + 10));
+  peer->Send(73, 11, GroundItem(kGroundItem, kGroundItemTemplate, kGroundItemX, kGroundItemY));
   PlotRecord plot;
   plot.id = 7, plot.x = kCreatureHomeX - 260, plot.y = kCreatureHomeY + 160, plot.stage = 2, plot.durability = 80;
   peer->Send(91, 0, PlotBody(plot));
@@ -199,7 +199,6 @@ void CreatureScene::Enter(GamePeer* peer) {
   peer->Send(105, 0, CombatNumbers({{2, kGuard, 1, 120, 1}}));
   std::printf("creatures sent: monsters %u %u %u, NPC 40, ground item 900, plot 7\n", kWalker, kGuard, kBandit);
   entered_ = true;
-  groundItemTaken_ = false;
   lastMs_ = NowMs();
   step_ = 0;
   down_.clear();
@@ -273,11 +272,6 @@ bool CreatureScene::OnFrame(GamePeer* peer, const Frame& f) {
     std::printf("missing monster %u asked\n", id);
   } else if (ReadIdRequest(f, 78, 5, &id)) {
     std::printf("missing pet %u asked\n", id);
-  } else if (IsPickUpAround(f)) {
-    // The scene's one ground item lies beside the hero's entry point: it is taken once.
-    if (!groundItemTaken_) peer->Send(73, 12, GroundItemGone(900));
-    std::printf("pick up around: %s\n", groundItemTaken_ ? "nothing left" : "ground item 900 taken");
-    groundItemTaken_ = true;
   } else if (ReadLeaveConfirmed(f, leave)) {
     std::printf("leave the instance confirmed: %d %d %d\n", leave[0], leave[1], leave[2]);
   } else {

@@ -107,6 +107,7 @@ class CreatureScene {
   static constexpr int32_t kMaxHp = 100;
   static constexpr uint32_t kGroundItem = 900;
   static constexpr uint16_t kGroundItemTemplate = 1001;
+  static constexpr uint16_t kGroundItemX = 1290, kGroundItemY = 910;
   static int32_t StartHp(uint32_t id) { return id == 502 ? 60 : kMaxHp; }
   void Enter(GamePeer* peer);
   // Once per loop turn: walks, numbers.
@@ -127,7 +128,6 @@ class CreatureScene {
   std::vector<uint32_t> down_;
   int32_t hp_[3] = {kMaxHp, 60, kMaxHp};
   bool entered_ = false;
-  bool groundItemTaken_ = false;
   uint64_t lastMs_ = 0;
   int step_ = 0;
 };

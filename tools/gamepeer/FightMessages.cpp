@@ -51,8 +51,9 @@ void FightScene::Enter(uint32_t heroId) {
     const int32_t hp = CreatureScene::StartHp(id);
     foes_.push_back({id, hp, CreatureScene::kMaxHp, 0});
   }
-  // The scene's sword on the ground is loot as well.
-  ground_.push_back({CreatureScene::kGroundItem, CreatureScene::kGroundItemTemplate});
+  // The scene's sword on the ground is loot as well, where the creature scene laid it.
+  ground_.push_back({CreatureScene::kGroundItem, CreatureScene::kGroundItemTemplate, CreatureScene::kGroundItemX,
+                     CreatureScene::kGroundItemY});
 }
 
 FightScene::Foe* FightScene::Find(uint32_t id) {
@@ -127,9 +128,8 @@ void FightScene::Take(GamePeer* peer, size_t k) {
   peer->Send(73, 12, GroundItemGone(id));
   WireItem w;
   w.serial = nextSerial_++, w.templateId = ground_[k].templateId;
-  w.cell = static_cast<uint16_t>(32 + w.serial % 10);
   w.durability = w.maxDurability = 1000;
-  peer->Send(73, 4, WireItemBytes(w));
+  HeroBook::GiveItem(peer, w);
   HeroBook::AddMoney(peer, kLootMoney);
   std::printf("ground item %u picked up: item %u (template %u), money %d\n", id, w.serial, w.templateId,
               peer->book().money());
@@ -160,14 +160,9 @@ void FightScene::Tick(GamePeer* peer, CreatureScene* creatures) {
         break;
       }
     } else if (IsPickUpAround(f)) {
-      // SPACE: every drop within reach of the hero. The scene's sword is the
-      // creature scene's to hand out; it only leaves the list here.
+      // SPACE: every item within reach of the hero, the scene's sword too.
       for (size_t k = ground_.size(); k-- > 0;) {
         const Loot& loot = ground_[k];
-        if (loot.id == CreatureScene::kGroundItem) {
-          ground_.erase(ground_.begin() + static_cast<long>(k));
-          continue;
-        }
         const int dx = static_cast<int>(loot.x) - static_cast<int>(heroX_);
         const int dy = static_cast<int>(loot.y) - static_cast<int>(heroY_);
         if (dx * dx + dy * dy <= kPickUpReach * kPickUpReach) Take(peer, k);
