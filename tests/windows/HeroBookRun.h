@@ -103,6 +103,17 @@ struct Step {
   std::function<std::string(const Held& before, const Held& after)> change;
 };
 
+// How many of that template a side's bag holds.
+inline int BagCount(const Held& h, uint32_t templateId) {
+  auto it = h.bag.find(templateId);
+  return it == h.bag.end() ? 0 : it->second;
+}
+// Empty when ok, otherwise what is wrong.
+inline std::string Expect(bool ok, const std::string& what) { return ok ? std::string() : what; }
+// The money and the bag's counts by template move by exactly these amounts
+// (nothing else in the bag moves); empty when they do.
+std::string Moved(const Held& before, const Held& after, int64_t money, const std::map<uint32_t, int>& bag);
+
 // The groups, each in its own file.
 std::vector<Step> PetSteps();
 std::vector<Step> CommerceSteps();

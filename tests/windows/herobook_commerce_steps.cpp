@@ -40,10 +40,6 @@ struct Fields {
 constexpr uint32_t kHero = 7;
 constexpr uint32_t kSecondPotionStack = 9009;  // the world bag's second stack of five potions
 
-int BagOf(const Held& h, uint32_t templateId) {
-  auto it = h.bag.find(templateId);
-  return it == h.bag.end() ? 0 : it->second;
-}
 
 // The change a step makes: the money, the gold ingots and bag counts by
 // template move by exactly these amounts, the pets gain these.
@@ -63,8 +59,8 @@ std::string Check(const Held& before, const Held& after, const Moves& m) {
   for (const auto& [t, n] : after.bag) templates.insert(t);
   for (uint32_t t : templates) {
     const int want = m.bag.count(t) ? m.bag.at(t) : 0;
-    if (BagOf(after, t) - BagOf(before, t) != want)
-      wrong += "template " + std::to_string(t) + " moved by " + std::to_string(BagOf(after, t) - BagOf(before, t)) +
+    if (BagCount(after, t) - BagCount(before, t) != want)
+      wrong += "template " + std::to_string(t) + " moved by " + std::to_string(BagCount(after, t) - BagCount(before, t)) +
                ", not " + std::to_string(want) + "; ";
   }
   for (uint32_t id : m.newPets)

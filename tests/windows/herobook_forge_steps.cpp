@@ -18,10 +18,6 @@ std::vector<uint8_t> Words(std::initializer_list<uint32_t> values) {
   for (uint32_t v : values) PutU32(b.data() + at, v), at += 4;
   return b;
 }
-int In(const Held& h, uint32_t templateId) {
-  auto it = h.bag.find(templateId);
-  return it == h.bag.end() ? 0 : it->second;
-}
 // A step that sends one request and expects those changes.
 Step Service(const std::string& name, uint8_t main, uint8_t sub, const std::vector<uint8_t>& body,
              std::initializer_list<std::pair<uint32_t, int>> bag, int64_t money = 0) {
@@ -32,7 +28,7 @@ Step Service(const std::string& name, uint8_t main, uint8_t sub, const std::vect
             for (const auto& [t, d] : changes) want[t] += d;
             std::string wrong;
             for (const auto& [t, n] : want)
-              if (In(after, t) != n) wrong += " " + std::to_string(t) + " " + std::to_string(In(after, t)) + " not " + std::to_string(n) + ";";
+              if (BagCount(after, t) != n) wrong += " " + std::to_string(t) + " " + std::to_string(BagCount(after, t)) + " not " + std::to_string(n) + ";";
             for (const auto& [t, n] : after.bag)
               if (!want.count(t)) wrong += " " + std::to_string(t) + " appeared;";
             if (after.money != before.money + money)
@@ -70,7 +66,7 @@ std::vector<Step> ForgeSteps() {
   // gem windows' materials and the money of the forge.
   steps.push_back({"the forging demonstration's equipment", [](WorldStage& w) { return w.Say("演示 锻造"); },
                    [](const Held&, const Held& after) {
-                     return In(after, 1161) == 1 && In(after, 35048) == 20 && In(after, 43160) == 30 &&
+                     return BagCount(after, 1161) == 1 && BagCount(after, 35048) == 20 && BagCount(after, 43160) == 30 &&
                                     after.money == 1000000
                                 ? ""
                                 : "the forging equipment did not come";
@@ -110,7 +106,7 @@ std::vector<Step> ForgeSteps() {
   // "演示 魔化": the second set's items and its money.
   steps.push_back({"the second forging demonstration's items", [](WorldStage& w) { return w.Say("演示 魔化"); },
                    [](const Held&, const Held& after) {
-                     return In(after, 43161) == 60 && In(after, 9860) == 10 && after.money == 5000000
+                     return BagCount(after, 43161) == 60 && BagCount(after, 9860) == 10 && after.money == 5000000
                                 ? ""
                                 : "the second set's items did not come";
                    }});

@@ -16,7 +16,6 @@ std::vector<uint8_t> U32Body(uint32_t v) {
   PutU32(b.data(), v);
   return b;
 }
-std::string Expect(bool ok, const std::string& what) { return ok ? std::string() : what; }
 // The first pet the hero carries; 0 when none.
 uint32_t FirstPet(WorldStage& w) {
   const std::set<uint32_t> pets = w.book().pets();
@@ -25,24 +24,8 @@ uint32_t FirstPet(WorldStage& w) {
 // The improvement scene's pets of the tamer: the foxes 灵狐甲 (1), 灵狐乙
 // (2) and 灵狐丙 (7), the phoenix 火凤 (3) and the dead phoenix 亡凤 (4).
 uint32_t TamerPet(uint32_t n) { return ((10 & 0x0FFFFFFF) | 0x20000000) + n; }
-int BagOf(const Held& h, uint32_t templateId) {
-  auto it = h.bag.find(templateId);
-  return it == h.bag.end() ? 0 : it->second;
-}
 // The money and the bag's counts by template move by exactly these
 // amounts (nothing else in the bag moves); empty when they do.
-std::string Moved(const Held& before, const Held& after, int64_t money, std::map<uint32_t, int> bag) {
-  std::string wrong;
-  if (after.money - before.money != money)
-    wrong += "money moved by " + std::to_string(after.money - before.money) + ", not " + std::to_string(money) + "; ";
-  std::set<uint32_t> templates;
-  for (const auto& [t, n] : before.bag) templates.insert(t);
-  for (const auto& [t, n] : after.bag) templates.insert(t);
-  for (uint32_t t : templates)
-    if (BagOf(after, t) - BagOf(before, t) != (bag.count(t) ? bag.at(t) : 0))
-      wrong += "template " + std::to_string(t) + " moved by " + std::to_string(BagOf(after, t) - BagOf(before, t)) + "; ";
-  return wrong;
-}
 // A request the world must refuse with that text, as the client shows it.
 bool Refused(WorldStage& w, uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, const std::string& text) {
   ChatSystem::ClearSystemLines();
@@ -164,7 +147,7 @@ std::vector<Step> PetSteps() {
                    [](const Held& before, const Held& after) { return Moved(before, after, 0, {}); }});
   steps.push_back({"the improvement scene gives again", [](WorldStage& w) { return w.Say("演示 宠物强化"); },
                    [](const Held&, const Held& after) {
-                     return Expect(after.money == 5000000 && BagOf(after, 35026) == 3 && BagOf(after, 35111) == 5,
+                     return Expect(after.money == 5000000 && BagCount(after, 35026) == 3 && BagCount(after, 35111) == 5,
                                    "not 5000000, three medicines and five materials");
                    }});
   steps.push_back({"a rebirth takes two medicines", [](WorldStage& w) { return w.Request(78, 60, U32Body(TamerPet(4))); },

@@ -38,27 +38,8 @@ std::string WarehouseDifference(WorldStage& w, uint32_t serial) {
   return wrong;
 }
 
-int CountIn(const Held& h, uint32_t templateId) {
-  auto it = h.bag.find(templateId);
-  return it == h.bag.end() ? 0 : it->second;
-}
 
 // The money and the bag counts by template move by exactly these amounts.
-std::string Moved(const Held& before, const Held& after, int64_t money, const std::map<uint32_t, int>& bag) {
-  std::string wrong;
-  if (after.money - before.money != money)
-    wrong += "money moved by " + std::to_string(after.money - before.money) + ", not " + std::to_string(money) + "; ";
-  std::set<uint32_t> templates;
-  for (const auto& [t, n] : before.bag) templates.insert(t);
-  for (const auto& [t, n] : after.bag) templates.insert(t);
-  for (uint32_t t : templates) {
-    const int want = bag.count(t) ? bag.at(t) : 0;
-    if (CountIn(after, t) - CountIn(before, t) != want)
-      wrong += "template " + std::to_string(t) + " moved by " + std::to_string(CountIn(after, t) - CountIn(before, t)) +
-               ", not " + std::to_string(want) + "; ";
-  }
-  return wrong;
-}
 
 }  // namespace
 

@@ -38,12 +38,7 @@ struct RewardBody {
   }
 };
 
-int Count(const Held& h, uint32_t templateId) {
-  auto it = h.bag.find(templateId);
-  return it == h.bag.end() ? 0 : it->second;
-}
 
-std::string RewardExpect(bool ok, const std::string& what) { return ok ? std::string() : what; }
 
 // Only these change: the bag's counts by template, the money, the gold
 // ingots and the offline seconds by the amounts given; everything else stays.
@@ -96,8 +91,8 @@ std::vector<Step> RewardSteps() {
   // token; ten hours offline.
   steps.push_back({"the reward demonstration's goods and offline time", [](WorldStage& w) { return w.Say("演示 奖励"); },
                    [](const Held&, const Held& after) {
-                     return RewardExpect(Count(after, kStone) == 3 && Count(after, kPill) == 3 &&
-                                             Count(after, kToken) >= 1 && after.offline == 36000,
+                     return Expect(BagCount(after, kStone) == 3 && BagCount(after, kPill) == 3 &&
+                                             BagCount(after, kToken) >= 1 && after.offline == 36000,
                                          "not three stones, three pills, a token and ten hours");
                    }});
   // Renewals: seven days for two stones; thirty days for seven is more
@@ -112,7 +107,7 @@ std::vector<Step> RewardSteps() {
   // is left.
   steps.push_back({"the reward demonstration again", [](WorldStage& w) { return w.Say("演示 奖励"); },
                    [](const Held&, const Held& after) {
-                     return RewardExpect(Count(after, kStone) == 3 && Count(after, kPill) == 3,
+                     return Expect(BagCount(after, kStone) == 3 && BagCount(after, kPill) == 3,
                                          "not three stones and three pills");
                    }});
   // The newbie gift: once ready, its claim brings the gift's item; a second
@@ -152,7 +147,7 @@ std::vector<Step> RewardSteps() {
   // A support token answers a kill notice once; with the last one spent a
   // call is not answered.
   steps.push_back({"the support demonstration", [](WorldStage& w) { return w.Say("演示 支援"); },
-                   [](const Held&, const Held& after) { return RewardExpect(Count(after, kToken) >= 1, "no token"); }});
+                   [](const Held&, const Held& after) { return Expect(BagCount(after, kToken) >= 1, "no token"); }});
   steps.push_back({"a support request spends a token",
                    [](WorldStage& w) { return w.Request(64, 129, RewardBody().u32(555).b); },
                    [](const Held& before, const Held& after) { return Changed(before, after, {{kToken, -1}}); }});
@@ -162,12 +157,12 @@ std::vector<Step> RewardSteps() {
                        if (!w.Request(64, 129, RewardBody().u32(555).b)) return false;
                      return true;
                    },
-                   [](const Held&, const Held& after) { return RewardExpect(Count(after, kToken) == 0, "tokens left"); }});
+                   [](const Held&, const Held& after) { return Expect(BagCount(after, kToken) == 0, "tokens left"); }});
   steps.push_back({"a support request without a token",
                    [](WorldStage& w) { return w.Request(64, 129, RewardBody().u32(555).b); }, Unchanged});
   // The dream demonstration's stones for the recall window: three, as given.
   steps.push_back({"the dream demonstration's stones", [](WorldStage& w) { return w.Say("演示 梦境"); },
-                   [](const Held&, const Held& after) { return RewardExpect(Count(after, kStone) == 3, "not three stones"); }});
+                   [](const Held&, const Held& after) { return Expect(BagCount(after, kStone) == 3, "not three stones"); }});
   // The arena: a stake leaves the money; one above it is refused.
   steps.push_back({"an arena stake",
                    [](WorldStage& w) { return w.Say("演示 擂台") && w.Request(86, 9, RewardBody().u8(0).u32(1000).b); },

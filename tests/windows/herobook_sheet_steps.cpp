@@ -19,8 +19,6 @@ namespace gp = gamepeer;
 constexpr uint8_t kBag = 245;
 constexpr uint32_t kWarFlagSerial = 47711;  // 破军旗, the battle bag's
 
-std::string SheetExpect(bool ok, const std::string& what) { return ok ? std::string() : what; }
-
 // The client's bag cells: the first occupied ones, the first free one.
 std::vector<int> Occupied(int n) {
   std::vector<int> cells;
@@ -68,7 +66,7 @@ std::vector<Step> SheetSteps() {
                    },
                    [moved](const Held&, const Held& after) {
                      auto it = after.cells.find(moved->first);
-                     return SheetExpect(it != after.cells.end() && it->second == moved->second, "the item is not in its new cell");
+                     return Expect(it != after.cells.end() && it->second == moved->second, "the item is not in its new cell");
                    }});
   auto swapped = std::make_shared<std::vector<uint32_t>>();
   steps.push_back({"two bag items exchange their cells",
@@ -81,14 +79,14 @@ std::vector<Step> SheetSteps() {
                    },
                    [swapped](const Held& before, const Held& after) {
                      const uint32_t a = (*swapped)[0], b = (*swapped)[1];
-                     return SheetExpect(after.cells.count(a) && after.cells.count(b) && before.cells.count(a) &&
+                     return Expect(after.cells.count(a) && after.cells.count(b) && before.cells.count(a) &&
                                        before.cells.count(b) && after.cells.at(a) == before.cells.at(b) &&
                                        after.cells.at(b) == before.cells.at(a),
                                    "the two items did not exchange their cells");
                    }});
   steps.push_back({"演示 战斗 teaches 治疗术", [](WorldStage& w) { return w.Say("演示 战斗"); },
                    [](const Held& before, const Held& after) {
-                     return SheetExpect(!before.skills.count(gp::FightScene::kLearnedInDemo) &&
+                     return Expect(!before.skills.count(gp::FightScene::kLearnedInDemo) &&
                                        after.skills.count(gp::FightScene::kLearnedInDemo),
                                    "治疗术 not learned");
                    }});
@@ -104,7 +102,7 @@ std::vector<Step> SheetSteps() {
                             w.Request(65, 2, details);
                    },
                    [](const Held&, const Held& after) {
-                     return SheetExpect(after.maxHp == gp::AutoplayScene::kHeroMaxHp && after.hp <= after.maxHp,
+                     return Expect(after.maxHp == gp::AutoplayScene::kHeroMaxHp && after.hp <= after.maxHp,
                                    "HP " + std::to_string(after.hp) + "/" + std::to_string(after.maxHp));
                    }});
   // The battle bag takes the bag's place with a war flag in it: the flag
@@ -120,7 +118,7 @@ std::vector<Step> SheetSteps() {
                             g_character->activeList->FindBySerial(kWarFlagSerial) != nullptr;
                    },
                    [](const Held& before, const Held& after) {
-                     return SheetExpect(after.bag == before.bag, "the battle bag's flag went into the bag");
+                     return Expect(after.bag == before.bag, "the battle bag's flag went into the bag");
                    }});
   // 勇者 leaves (in the battle) for the tamer, whose pets come with a
   // capacity of eight.
@@ -131,7 +129,7 @@ std::vector<Step> SheetSteps() {
                      return w.BackToCharacters() && w.Enter(10) && w.Say("演示 宠物强化");
                    },
                    [](const Held&, const Held& after) {
-                     return SheetExpect(after.petCapacity == 8 && !after.pets.empty(), "the tamer's capacity is not 8");
+                     return Expect(after.petCapacity == 8 && !after.pets.empty(), "the tamer's capacity is not 8");
                    }});
   // He finds what he left with: the cells, the skill, HP with its
   // maximum, the bag without the battle's flag (the battle he left is
@@ -144,7 +142,7 @@ std::vector<Step> SheetSteps() {
                      return g_character->activeSet == 0;
                    },
                    [left](const Held&, const Held& after) {
-                     return SheetExpect(DescribeAll(after) == DescribeAll(left->book),
+                     return Expect(DescribeAll(after) == DescribeAll(left->book),
                                    "the book holds 勇者 otherwise than he left: " + DescribeAll(left->book));
                    }});
   return steps;

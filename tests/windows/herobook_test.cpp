@@ -49,6 +49,22 @@ std::string DescribeAll(const Held& h) {
   return o.str();
 }
 
+std::string Moved(const Held& before, const Held& after, int64_t money, const std::map<uint32_t, int>& bag) {
+  std::string wrong;
+  if (after.money - before.money != money)
+    wrong += "money moved by " + std::to_string(after.money - before.money) + ", not " + std::to_string(money) + "; ";
+  std::set<uint32_t> templates;
+  for (const auto& [t, n] : before.bag) templates.insert(t);
+  for (const auto& [t, n] : after.bag) templates.insert(t);
+  for (uint32_t t : templates) {
+    const int want = bag.count(t) ? bag.at(t) : 0;
+    if (BagCount(after, t) - BagCount(before, t) != want)
+      wrong += "template " + std::to_string(t) + " moved by " + std::to_string(BagCount(after, t) - BagCount(before, t)) +
+               ", not " + std::to_string(want) + "; ";
+  }
+  return wrong;
+}
+
 void WorldStage::TearDown() {
   stop_ = true;
   if (server_.joinable()) server_.join();

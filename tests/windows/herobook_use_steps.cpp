@@ -35,11 +35,6 @@ constexpr uint32_t kWoundPotion = 32001;  // 金创药 of auto-play: restores 10
 constexpr uint32_t kPetPotion = 32701;    // 宠物金创药
 constexpr uint32_t kHeroId = 7;
 
-std::string Expect(bool ok, const std::string& what) { return ok ? std::string() : what; }
-int Count(const Held& h, uint32_t templateId) {
-  auto it = h.bag.find(templateId);
-  return it == h.bag.end() ? 0 : it->second;
-}
 // What a restoring use makes of the HP: raised, never above the maximum.
 std::string Raised(const Held& before, const Held& after, int by) {
   const int expected = std::min(before.hp + by, before.maxHp);
@@ -142,7 +137,7 @@ std::vector<Step> Steps() {
                    [](WorldStage& w) { return DoubleClickInBag(w, gp::kWorldPotionSerial); },
                    [](const Held& before, const Held& after) {
                      return Raised(before, after, 50) +
-                            Expect(Count(after, kPotionBox) + 1 == Count(before, kPotionBox), " no potion taken");
+                            Expect(BagCount(after, kPotionBox) + 1 == BagCount(before, kPotionBox), " no potion taken");
                    }});
   // The bar's first slot (its key): the heal stops at the maximum.
   steps.push_back({"a potion used from the shortcut bar",
@@ -150,7 +145,7 @@ std::vector<Step> Steps() {
                    [](const Held& before, const Held& after) {
                      return Expect(before.hp + 50 > before.maxHp, "the step needs a hero less than 50 below full") +
                             Raised(before, after, 50) +
-                            Expect(Count(after, kPotionBox) + 1 == Count(before, kPotionBox), " no potion taken");
+                            Expect(BagCount(after, kPotionBox) + 1 == BagCount(before, kPotionBox), " no potion taken");
                    }});
   // An item the hero no longer carries (gone before the client heard of
   // it): refused with "包裹中无此物品", nothing changes, the next use may go.
@@ -175,7 +170,7 @@ std::vector<Step> Steps() {
                    },
                    [](const Held& before, const Held& after) {
                      return Expect(after.hp == after.maxHp, "the hero is not whole") +
-                            Expect(Count(after, kPotionBox) + 2 == Count(before, kPotionBox), " not two potions taken");
+                            Expect(BagCount(after, kPotionBox) + 2 == BagCount(before, kPotionBox), " not two potions taken");
                    }});
   // The stack of 回春丹 left, one after another: the last goes (73/3).
   steps.push_back({"the last potion of a stack",
@@ -188,7 +183,7 @@ std::vector<Step> Steps() {
                      return !w.book().HasItem(serial) && !g_character->activeList->FindBySerial(serial);
                    },
                    [](const Held& before, const Held& after) {
-                     return Expect(Count(before, kPotionBox) > 0 && Count(after, kPotionBox) == 0,
+                     return Expect(BagCount(before, kPotionBox) > 0 && BagCount(after, kPotionBox) == 0,
                                    "the potions were not all taken");
                    }});
   // Auto-play: its scarecrow's first blow leaves the hero 300 of 1000 HP;
@@ -198,7 +193,7 @@ std::vector<Step> Steps() {
                      return w.Say("演示 挂机") && w.book().InBag(gp::AutoplayScene::kHpPotionSerial);
                    },
                    [](const Held& before, const Held& after) {
-                     return Expect(Count(after, kWoundPotion) == Count(before, kWoundPotion) + 20, "no 金创药 given");
+                     return Expect(BagCount(after, kWoundPotion) == BagCount(before, kWoundPotion) + 20, "no 金创药 given");
                    }});
   steps.push_back({"a scarecrow wounds the hero",
                    [](WorldStage& w) {
@@ -217,7 +212,7 @@ std::vector<Step> Steps() {
                    },
                    [](const Held& before, const Held& after) {
                      return Raised(before, after, 1000) +
-                            Expect(Count(after, kWoundPotion) + 1 == Count(before, kWoundPotion), " no 金创药 taken");
+                            Expect(BagCount(after, kWoundPotion) + 1 == BagCount(before, kWoundPotion), " no 金创药 taken");
                    }});
   // A pet's potion heals the pet in battle and one is taken.
   steps.push_back({"a pet's potion",
@@ -231,7 +226,7 @@ std::vector<Step> Steps() {
                             });
                    },
                    [](const Held& before, const Held& after) {
-                     return Expect(Count(after, kPetPotion) + 1 == Count(before, kPetPotion), "no pet potion taken");
+                     return Expect(BagCount(after, kPetPotion) + 1 == BagCount(before, kPetPotion), "no pet potion taken");
                    }});
   return steps;
 }
