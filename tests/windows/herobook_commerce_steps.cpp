@@ -81,16 +81,24 @@ std::vector<uint8_t> MailKeyOf(uint32_t mailId) {
 }
 
 // The hero's own stall as the window runs it: the shout box answered, a bag
-// item picked in the stall's bag panel and priced, selling started.
-bool PlayOwnStall(WorldStage& w, uint32_t serial, const char* price) {
-  if (!w.Request(98, 16, {}) || !InputDialog::Current()) return false;
+// item picked in the stall's bag panel and priced. The stall; null when it
+// did not open.
+StallageMenu* PriceOnOwnStall(WorldStage& w, uint32_t serial, const char* price) {
+  if (!w.Request(98, 16, {}) || !InputDialog::Current()) return nullptr;
   InputDialog::Current()->SetResult(1);
   StallageMenu* stall = StallageMenu::Current();
-  if (!stall || !w.Until([] { return g_character->hero && g_character->hero->m_state == 14; })) return false;
+  if (!stall || !w.Until([] { return g_character->hero && g_character->hero->m_state == 14; })) return nullptr;
   stall->bag->pendingSerial = serial;
-  if (!w.Until([] { return InputDialog::Current() != nullptr; })) return false;
+  if (!w.Until([] { return InputDialog::Current() != nullptr; })) return nullptr;
   InputDialog::Current()->SetText(price);
   InputDialog::Current()->SetResult(1);
+  return stall;
+}
+
+// The own stall with that item priced, then selling started.
+bool PlayOwnStall(WorldStage& w, uint32_t serial, const char* price) {
+  StallageMenu* stall = PriceOnOwnStall(w, serial, price);
+  if (!stall) return false;
   if (!w.Until([&] { return !w.book().items().count(serial) || w.book().items().at(serial).place != 245; }))
     return false;
   return w.Request(98, 5, Fields().Text("快来买啊!").Zeros(24).b) &&
@@ -108,14 +116,8 @@ bool Told(const std::string& text) {
 // closed as its close button does.
 bool PlayRefusedStall(WorldStage& w, uint32_t serial) {
   ChatSystem::ClearSystemLines();
-  if (!w.Request(98, 16, {}) || !InputDialog::Current()) return false;
-  InputDialog::Current()->SetResult(1);
-  StallageMenu* stall = StallageMenu::Current();
-  if (!stall || !w.Until([] { return g_character->hero && g_character->hero->m_state == 14; })) return false;
-  stall->bag->pendingSerial = serial;
-  if (!w.Until([] { return InputDialog::Current() != nullptr; })) return false;
-  InputDialog::Current()->SetText("300");
-  InputDialog::Current()->SetResult(1);
+  StallageMenu* stall = PriceOnOwnStall(w, serial, "300");
+  if (!stall) return false;
   // Back in the bag's list and in its cells, as many as the book holds.
   const bool back = w.Until([&] {
     ItemList* bag = g_character->bag;
