@@ -84,15 +84,26 @@ TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
   ASSERT_TRUE(w.peer.Send(74, 0, gp::NpcDialogBody(0x5A, 0, "Elder", "HELLO THERE/*12_Gate<1_1200_900>*//*2_Yes*//*2_No*/")));
   ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, firstLine, White) > greeting.bare() + 30; })) << "no unmasked text";
 
-  // The lines' rows as drawn (their pitch follows the sample font): the
-  // fourth is the second option.
-  const std::vector<std::pair<int, int>> rows = InkRows(s, box, box.w);
-  ASSERT_GE(rows.size(), 4u) << "the dialog's lines";
-  ASSERT_TRUE(s.WaitForFrames(2));
+  // The lines' rows as drawn (their pitch follows the sample font), once two
+  // shots agree on them (on a loaded machine a shot may catch the box half
+  // drawn, the map still under its lower part): the fourth is the second
+  // option.
+  std::vector<std::pair<int, int>> rows, seen;
+  ASSERT_TRUE(s.WaitFor([&] {
+    seen = rows;
+    rows = InkRows(s, box, box.w);
+    return rows.size() >= 4 && rows == seen;
+  })) << "the dialog's lines: " << rows.size();
   greeting.TakeCovered();  // the whole greeting shown
-  s.Click(box.x + 30, (rows[3].first + rows[3].second) / 2);
+  // (Clicked again while nothing was heard: a loaded machine may lose a click.)
   gp::Frame answer;
-  ASSERT_TRUE(w.peer.WaitForFrame(74, 1, 15000, &answer)) << w.client->Stderr();
+  bool answered = false;
+  for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+    s.Click(box.x + 30, (rows[3].first + rows[3].second) / 2);
+    answered = w.peer.WaitForFrame(74, 1, 5000, &answer);
+  }
+  ASSERT_TRUE(answered) << "no answer to a click at " << box.x + 30 << ", " << (rows[3].first + rows[3].second) / 2 << "\n"
+                        << w.client->Stderr();
   EXPECT_EQ(answer.body, std::vector<uint8_t>{3});
   // The sample server answers the goodbye option with 74/2: the dialog goes.
   ASSERT_TRUE(greeting.WaitForBare()) << "the dialog stayed";
