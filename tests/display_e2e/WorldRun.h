@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
@@ -198,6 +199,62 @@ class Screen {
   std::string display_;
   std::vector<Rgb> px_;
 };
+
+// How far apart two readings of the screen are: for colours the sum of the
+// channels' differences.
+inline int Apart(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+inline int Apart(int a, int b) { return std::abs(a - b); }
+
+// A part of the screen known in two states, read off the last shot (a
+// rectangle's mean colour, a count of pixels): bare (the map under a
+// window, an empty slot) and covered (the window open over the map, the
+// item in the slot). The map goes on moving by itself (monsters walk, the
+// tree sways, names and system lines come and go), so a shot is taken to
+// show the state its reading is nearer: a wait for the very reading taken
+// earlier would never end once anything there had moved, though the window
+// had long gone.
+template <typename T>
+class TwoStates {
+ public:
+  TwoStates(Screen& s, std::function<T()> read) : s_(s), read_(std::move(read)) {}
+  // The last shot shows that state.
+  void TakeBare() { bare_ = read_(); }
+  void TakeCovered() { covered_ = read_(); }
+  // How far apart the two states are (a test asks for enough of it before
+  // it waits for either).
+  int Contrast() const { return Apart(bare_, covered_); }
+  // The last shot is nearer that state than the other.
+  bool Bare() const {
+    const T now = read_();
+    return Apart(now, bare_) < Apart(now, covered_);
+  }
+  bool Covered() const {
+    const T now = read_();
+    return Apart(now, covered_) < Apart(now, bare_);
+  }
+  // The last shot reads more than `by` away from the bare state.
+  bool Away(int by) const { return Apart(read_(), bare_) > by; }
+  // Shots until the reading stands more than `by` away from the bare state,
+  // the covered state then taken from that shot.
+  bool WaitForCovered(int ms = 15000, int by = 30) {
+    if (!s_.WaitFor([&] { return Away(by); }, ms)) return false;
+    TakeCovered();
+    return true;
+  }
+  bool WaitForBare(int ms = 15000) { return s_.WaitFor([&] { return Bare(); }, ms); }
+  T bare() const { return bare_; }
+  T covered() const { return covered_; }
+
+ private:
+  Screen& s_;
+  std::function<T()> read_;
+  T bare_{}, covered_{};
+};
+
+// The two states of a rectangle of the game picture, by its mean colour.
+inline TwoStates<Rgb> MeanStates(Screen& s, int x, int y, int w, int h) {
+  return TwoStates<Rgb>(s, [&s, x, y, w, h] { return s.Mean(x, y, w, h); });
+}
 
 // The message box "messagebox" (its panel at 250, 230) is on screen.
 inline bool MessageBoxShown(const Screen& s) {

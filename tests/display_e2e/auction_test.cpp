@@ -39,7 +39,10 @@ TEST(Auction, AnItemIsSoldForCoinsAndABidOffersTheNextStep) {
   const int slotX = ax + 20 + 16, slotY = ay + 40 + 16;
   const int jadeX = ax + sampledata::BagCellX(sampledata::kBankPanelX + sampledata::kBagCellsX, 23) + 16;
   const int jadeY = ay + sampledata::BagCellY(sampledata::kBagCellsY, 23) + 16;
-  const Rgb page = s.Mean(ax + 20, ay + 150, 200, 60);
+  // The sell page's price rows over the map (which goes on moving under it).
+  worldrun::TwoStates<Rgb> sellPage = worldrun::MeanStates(s, ax + 20, ay + 150, 200, 60);
+  sellPage.TakeBare();
+  const Rgb page = sellPage.bare();
   ASSERT_TRUE(worldrun::Say(s, "演示 拍卖"));
   ASSERT_TRUE(s.WaitFor([&] { return Differs(s.Mean(ax + 20, ay + 150, 200, 60), page); })) << "no sell page";
 
@@ -56,6 +59,9 @@ TEST(Auction, AnItemIsSoldForCoinsAndABidOffersTheNextStep) {
   s.Run("xdotool type --delay 80 10000");
   s.Click(ax + 90 + 100, ay + 182 + 8);
   s.Run("xdotool type --delay 80 20000");
+  ASSERT_TRUE(s.WaitForFrames(2));
+  sellPage.TakeCovered();  // as it stands when it closes
+  ASSERT_GT(sellPage.Contrast(), 30) << "the sell page does not show over the map";
   s.Click(ax + 20 + 40, ay + 236 + 10);
   gp::AuctionSale sale;
   ASSERT_TRUE(worldrun::ReceivedWithin(w.peer, [&](const gp::Frame& f) { return gp::ReadAuctionSale(f, &sale); }, 15000))
@@ -72,7 +78,7 @@ TEST(Auction, AnItemIsSoldForCoinsAndABidOffersTheNextStep) {
   ASSERT_TRUE(w.peer.WaitForFrame(129, 1, 15000)) << w.client->Stderr();
 
   // The sell page again, and its "竞拍": the client asks for the auction on show.
-  ASSERT_TRUE(s.WaitFor([&] { return !Differs(s.Mean(ax + 20, ay + 150, 200, 60), page); })) << "the page stays";
+  ASSERT_TRUE(sellPage.WaitForBare()) << "the page stays";
   ASSERT_TRUE(w.peer.Send(129, 7, {}));
   // The sell page's bag panel and price rows once it stands still (two shots alike).
   auto panel = [&] { return s.Mean(ax + 320, ay + 100, 100, 60); };

@@ -175,14 +175,16 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
   worldrun::Screen& s = *w.screen;
   ASSERT_TRUE(worldrun::Say(s, "演示 挂机")) << "the chat input";
   ASSERT_TRUE(s.Shot());
-  const worldrun::Rgb noStatus = s.Mean(kExitX - 20, kExitY - 9, 40, 18);
+  // The status window's "退出" over the map (which goes on moving under it).
+  worldrun::TwoStates<worldrun::Rgb> status = worldrun::MeanStates(s, kExitX - 20, kExitY - 9, 40, 18);
+  status.TakeBare();
   const worldrun::Rgb before = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
   s.Click(kAutoButtonX, kAutoButtonY);
   ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, before)) << "the window did not open";
   s.Click(kStartX, kStartY);
   ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return !Hits(got).empty(); }, 60000))
       << Summary(w.peer) << "\n" << w.client->Stderr();
-  ASSERT_TRUE(s.WaitForChange(kExitX - 20, kExitY - 9, 40, 18, noStatus)) << "no status window";
+  ASSERT_TRUE(status.WaitForCovered()) << "no status window";
   // While a target is chosen Esc lets it go: the scarecrows fall first
   // (auto-play runs on with nothing to fight).
   ASSERT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
@@ -227,9 +229,7 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
     EXPECT_FALSE(f.main == 64 && f.sub == 62) << "auto-play started by itself";
   }
   ASSERT_TRUE(s.Shot());
-  const worldrun::Rgb now = s.Mean(kExitX - 20, kExitY - 9, 40, 18);
-  EXPECT_LE(std::abs(now.r - noStatus.r) + std::abs(now.g - noStatus.g) + std::abs(now.b - noStatus.b), 12)
-      << "the status window shows";
+  EXPECT_TRUE(status.Bare()) << "the status window shows";
 
   // "开始" starts it again: 64/62, the status window and the first hit.
   const worldrun::Rgb closed = s.Mean(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20);
@@ -237,7 +237,7 @@ TEST(AutoPlay, ReturningToTheCharacterListLeavesAutoPlayStopped) {
   ASSERT_TRUE(s.WaitForChange(sampledata::kAutoX + 40, sampledata::kAutoY + 330, 200, 20, closed)) << "the window did not open";
   s.Click(kStartX, kStartY);
   EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) { return gp::CountFrames(got, 64, 62) >= 2; }, 15000));
-  EXPECT_TRUE(s.WaitForChange(kExitX - 20, kExitY - 9, 40, 18, now)) << "no status window";
+  EXPECT_TRUE(s.WaitFor([&] { return status.Covered(); })) << "no status window";
   EXPECT_TRUE(w.peer.WaitUntilReceived([&](const std::vector<gp::Frame>& got) {
     uint32_t id = 0;
     return std::any_of(got.begin() + static_cast<long>(since), got.end(), [&](const gp::Frame& f) { return gp::ReadMonsterHit(f, &id); });

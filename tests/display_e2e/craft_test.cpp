@@ -33,10 +33,12 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   herb.serial = 9402, herb.templateId = 4202, herb.cell = 31, herb.count = 1;
   ASSERT_TRUE(w.peer.Send(73, 1, gp::ItemRecords({ore, herb})));
   const int cx = sampledata::kCraftX, cy = sampledata::kCraftY;
+  // A part of the window's bottom row, over the map (which goes on moving under it).
+  worldrun::TwoStates<worldrun::Rgb> window = worldrun::MeanStates(s, cx + 16, cy + 320, 80, 20);
   ASSERT_TRUE(s.Shot());
-  const worldrun::Rgb before = s.Mean(cx + 16, cy + 320, 80, 20);
+  window.TakeBare();
   ASSERT_TRUE(w.peer.Send(80, 0, gp::MakeOpenBody(1, 0)));
-  ASSERT_TRUE(s.WaitForChange(cx + 16, cy + 320, 80, 20, before)) << "no crafting window";
+  ASSERT_TRUE(window.WaitForCovered()) << "no crafting window";
 
   const auto clicked = std::chrono::steady_clock::now();
   s.Click(cx + 16 + 40, cy + 320 + 10);
@@ -47,6 +49,8 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   EXPECT_EQ(made.group, 1);
   EXPECT_EQ(made.product, 4211);
   EXPECT_EQ(made.usesBound, 0);
+  ASSERT_TRUE(s.Shot());
+  window.TakeCovered();  // as it stands when it is closed
   // The world takes the ore and the herb and gives the amulet: the tip in
   // the screen's middle tells it and is answered before "x".
   const int boxX = (800 - 300) / 2, boxY = (600 - 140) / 2;
@@ -63,13 +67,10 @@ TEST(Craft, AMakeIsAskedForAfterItsBarAndClosingTellsTheServer) {
   // used up) and the window again. "全部合成" makes three, each answered
   // with success, and one tip tells the sum: a box in the screen's middle.
   // The closed window is gone from the screen before its place is read.
-  ASSERT_TRUE(s.WaitFor([&] {
-    const worldrun::Rgb now = s.Mean(cx + 16, cy + 320, 80, 20);
-    return std::abs(now.r - before.r) + std::abs(now.g - before.g) + std::abs(now.b - before.b) < 24;
-  })) << "the window stays drawn";
-  const worldrun::Rgb away = s.Mean(cx + 16, cy + 320, 80, 20);
+  ASSERT_TRUE(window.WaitForBare()) << "the window stays drawn";
+  window.TakeBare();
   ASSERT_TRUE(worldrun::Say(s, "演示 合成"));
-  ASSERT_TRUE(s.WaitForChange(cx + 16, cy + 320, 80, 20, away)) << "no crafting window";
+  ASSERT_TRUE(window.WaitForCovered()) << "no crafting window";
   // The box's bottom edge and a corner of its button, over a part of the
   // window that stays still while the makes run (below the vigor, above
   // the bar).

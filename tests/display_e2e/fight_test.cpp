@@ -452,8 +452,11 @@ TEST(Fight, AfterHealingAnotherPlayerTheHeroStrikesAndCastsAgainAlsoAfterAWalkCu
   // slot ("Main1_6" at (400, 26) of the bar at (100, 536)) is empty.
   using sampledata::kSkillsX;
   using sampledata::kSkillsY;
-  const Rgb closed = s.Mean(kSkillsX + 10, kSkillsY + 10, 40, 10);
-  ASSERT_TRUE(s.Hold("s", [&] { return s.Mean(kSkillsX + 10, kSkillsY + 10, 40, 10) != closed; })) << "no skill window";
+  // The window's top over the map (which goes on moving under it).
+  worldrun::TwoStates<Rgb> skills = worldrun::MeanStates(s, kSkillsX + 10, kSkillsY + 10, 40, 10);
+  ASSERT_TRUE(s.Shot());
+  skills.TakeBare();
+  ASSERT_TRUE(s.Hold("s", [&] { return skills.Away(30); })) << "no skill window";
   auto healFace = [](Rgb p) { return std::abs(p.r - 50) < 20 && std::abs(p.g - 170) < 20 && std::abs(p.b - 70) < 20; };
   const int healX = kSkillsX + 20 + 124, healY = kSkillsY + 56;
   const int slotX = 100 + 400, slotY = 536 + 26;
@@ -465,7 +468,10 @@ TEST(Fight, AfterHealingAnotherPlayerTheHeroStrikesAndCastsAgainAlsoAfterAWalkCu
     placed = s.WaitFor([&] { return CountIn(s, slotX, slotY, slotX + 30, slotY + 30, healFace) > 200; }, 5000);
   }
   ASSERT_TRUE(placed) << "治疗术 is not on the bar\n" << w.client->Stderr();
-  ASSERT_TRUE(s.Hold("s", [&] { return s.Mean(kSkillsX + 10, kSkillsY + 10, 40, 10) == closed; })) << "the skill window stays";
+  ASSERT_TRUE(s.Shot());
+  skills.TakeCovered();
+  ASSERT_GT(skills.Contrast(), 30) << "the skill window does not show over the map";
+  ASSERT_TRUE(s.Hold("s", [&] { return skills.Bare(); })) << "the skill window stays";
   // A right click on the heal's slot casts it at what is selected.
   auto castHeal = [&] {
     s.MoveTo(slotX + 15, slotY + 15);

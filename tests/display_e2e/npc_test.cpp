@@ -77,21 +77,36 @@ TEST(NpcDialog, OptionsQuestsAndThePanelByMouse) {
   // The greeting, the place link, two options.
   Place box = At("dialog", "dialogbox");
   Place firstLine{box.x, box.y, box.w, 14};
+  // The first line's white text over the map (which goes on moving under it).
+  worldrun::TwoStates<int> greeting(s, [&] { return CountIn(s, firstLine, White); });
   ASSERT_TRUE(s.Shot());
-  const int before = CountIn(s, firstLine, White);
+  greeting.TakeBare();
   ASSERT_TRUE(w.peer.Send(74, 0, gp::NpcDialogBody(0x5A, 0, "Elder", "HELLO THERE/*12_Gate<1_1200_900>*//*2_Yes*//*2_No*/")));
-  ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, firstLine, White) > before + 30; })) << "no unmasked text";
+  ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, firstLine, White) > greeting.bare() + 30; })) << "no unmasked text";
 
-  // The lines' rows as drawn (their pitch follows the sample font): the
-  // fourth is the second option.
-  const std::vector<std::pair<int, int>> rows = InkRows(s, box, box.w);
-  ASSERT_GE(rows.size(), 4u) << "the dialog's lines";
-  s.Click(box.x + 30, (rows[3].first + rows[3].second) / 2);
+  // The lines' rows as drawn (their pitch follows the sample font), once two
+  // shots agree on them (on a loaded machine a shot may catch the box half
+  // drawn, the map still under its lower part): the fourth is the second
+  // option.
+  std::vector<std::pair<int, int>> rows, seen;
+  ASSERT_TRUE(s.WaitFor([&] {
+    seen = rows;
+    rows = InkRows(s, box, box.w);
+    return rows.size() >= 4 && rows == seen;
+  })) << "the dialog's lines: " << rows.size();
+  greeting.TakeCovered();  // the whole greeting shown
+  // (Clicked again while nothing was heard: a loaded machine may lose a click.)
   gp::Frame answer;
-  ASSERT_TRUE(w.peer.WaitForFrame(74, 1, 15000, &answer)) << w.client->Stderr();
+  bool answered = false;
+  for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+    s.Click(box.x + 30, (rows[3].first + rows[3].second) / 2);
+    answered = w.peer.WaitForFrame(74, 1, 5000, &answer);
+  }
+  ASSERT_TRUE(answered) << "no answer to a click at " << box.x + 30 << ", " << (rows[3].first + rows[3].second) / 2 << "\n"
+                        << w.client->Stderr();
   EXPECT_EQ(answer.body, std::vector<uint8_t>{3});
   // The sample server answers the goodbye option with 74/2: the dialog goes.
-  ASSERT_TRUE(s.WaitFor([&] { return CountIn(s, firstLine, White) <= before + 5; })) << "the dialog stayed";
+  ASSERT_TRUE(greeting.WaitForBare()) << "the dialog stayed";
 
   // The quest offer: "jieshou" accepts it for the character.
   ASSERT_TRUE(w.peer.Send(64, 82, gp::QuestOfferBody(25, 0)));

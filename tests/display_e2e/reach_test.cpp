@@ -107,16 +107,19 @@ TEST(Reach, TheBagsStallTheMapFramesTeleportRecordsAndTheIngotMarket) {
   // "演示 传送" sends the records (64/146 at the client); the map frame's
   // "传送" opens them: the window "yinlu" at (300, 100), closed by its "x".
   ASSERT_TRUE(SayHeard(w, "演示 传送", [&](size_t) { return s.WaitForFrames(5); }));
+  worldrun::TwoStates<Rgb> records = worldrun::MeanStates(s, 300 + 10, 100 + 26, 240, 100);
   ASSERT_TRUE(s.Shot());
-  const Rgb noRecords = s.Mean(300 + 10, 100 + 26, 240, 100);
-  bool records = false;
-  for (int attempt = 0; attempt < 3 && !records; ++attempt) {
+  records.TakeBare();
+  bool open = false;
+  for (int attempt = 0; attempt < 3 && !open; ++attempt) {
     s.Click(sampledata::kMiniMapX + 4 + 18, sampledata::kMiniMapY + 258 + 8);
-    records = s.WaitForChange(300 + 10, 100 + 26, 240, 100, noRecords, 5000);
+    open = records.WaitForCovered(5000);
   }
-  ASSERT_TRUE(records) << "no teleport records";
+  ASSERT_TRUE(open) << "no teleport records";
+  ASSERT_TRUE(s.WaitForFrames(2) && records.Covered()) << "the records did not stay open";
+  records.TakeCovered();
   s.Click(300 + 236 + 9, 100 + 4 + 9);
-  EXPECT_TRUE(s.WaitFor([&] { return s.Mean(300 + 10, 100 + 26, 240, 100) == noRecords; }, 8000)) << "the records stayed";
+  EXPECT_TRUE(records.WaitForBare(8000)) << "the records stayed";
 
   // "演示 寄售" gives ingots and coins; the HUD's "寄售" opens the market on
   // its first tab, the ingot market, whose one entry (王掌柜's, 700 ingots)
@@ -234,32 +237,25 @@ TEST(Reach, ThePrivateChatsHistoryAndTheLeadersLootAssignment) {
   // on the conversation; "记录" shows the history pane with the entries'
   // times in their blue (125, 125, 255).
   constexpr int kCx = 20, kCy = 40;
+  // The window's dark glass over the map (which goes on moving under it).
+  worldrun::TwoStates<Rgb> window = worldrun::MeanStates(s, kCx + 10, kCy + 30, 260, 200);
   ASSERT_TRUE(s.Shot());
-  const Rgb noWindow = s.Mean(kCx + 10, kCy + 30, 260, 200);
+  window.TakeBare();
   bool open = false;
   for (int attempt = 0; attempt < 3 && !open; ++attempt) {
     s.Click(445, 439);
-    open = s.WaitForChange(kCx + 10, kCy + 30, 260, 200, noWindow, 5000);
+    open = window.WaitForCovered(5000);
   }
   ASSERT_TRUE(open) << "no private chat window";
-  ASSERT_TRUE(s.Shot());
-  // The window's dark glass over the map; the map under it goes on moving
-  // (a monster, the system lines), so a closed window is a mean nearer the
-  // bare map's than the glass's.
-  const Rgb withWindow = s.Mean(kCx + 10, kCy + 30, 260, 200);
-  auto apart = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
-  auto closed = [&] {
-    const Rgb now = s.Mean(kCx + 10, kCy + 30, 260, 200);
-    return apart(now, noWindow) < apart(now, withWindow);
-  };
-  ASSERT_GT(apart(noWindow, withWindow), 30) << "the window does not show over the map";
+  ASSERT_TRUE(s.WaitForFrames(2) && window.Covered()) << "the window did not stay open";
+  window.TakeCovered();
   auto historyTimes = [&] { return CountNear(s, kCx + 292, kCy + 32, 104, 210, 125, 125, 255); };
   ASSERT_TRUE(s.Shot());
   const int before = historyTimes();
   s.Click(kCx + 90 + 18, kCy + 248 + 9);  // "记录"
   EXPECT_TRUE(s.WaitFor([&] { return historyTimes() > before + 20; }, 8000)) << "the history pane shows nothing";
   s.Click(kCx + 402 + 8, kCy + 6 + 8);  // its "x"
-  EXPECT_TRUE(s.WaitFor(closed, 8000)) << "the window stayed";
+  EXPECT_TRUE(window.WaitForBare(8000)) << "the window stayed";
 
   // "演示 组队": the hero leads 青衣 and 铁拳, who stand beside him; the
   // second loot row ("assign" at (430, 330)) waits for the leader's
@@ -478,11 +474,13 @@ TEST(Reach, TheSecondIdentificationFindsItsCharm) {
   auto identify = [&](uint32_t* charm) {
     s.Click(kFx + sampledata::kForgeBagX + 38 + 18, kFy + sampledata::kBagCellsY - 22 + 9);  // page 2
     ASSERT_TRUE(s.WaitForFrames(3));
-    const Rgb noSlot = s.Mean(kFx + 154, kFy + 104, 32, 32);  // the empty slot "mainbit"
+    // The slot "mainbit", empty and with the sword.
+    worldrun::TwoStates<Rgb> slot = worldrun::MeanStates(s, kFx + 154, kFy + 104, 32, 32);
+    slot.TakeBare();
     bool placed = false;
     for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
       s.Click(sx, sy, 2);
-      placed = s.WaitForChange(kFx + 154, kFy + 104, 32, 32, noSlot, 4000);
+      placed = slot.WaitForCovered(4000);
     }
     ASSERT_TRUE(placed) << "the sword stayed in the bag";
     ASSERT_TRUE(s.WaitForFrames(30));  // the window looks for its charm every 25 frames
@@ -500,7 +498,7 @@ TEST(Reach, TheSecondIdentificationFindsItsCharm) {
     EXPECT_EQ(GetU32(sent.body.data()), gp::kWorldIdentifySwordSerial);
     *charm = GetU32(sent.body.data() + 4);
     // Identified, the sword goes back to the bag.
-    ASSERT_TRUE(s.WaitFor([&] { return s.Mean(kFx + 154, kFy + 104, 32, 32) == noSlot; }, 8000)) << "the sword stayed";
+    ASSERT_TRUE(slot.WaitForBare(8000)) << "the sword stayed";
   };
   uint32_t first = 0, second = 0;
   ASSERT_NO_FATAL_FAILURE(identify(&first));

@@ -127,25 +127,40 @@ bool BindKeysFor(const std::string& display, const std::string& utf8) {
       if (map[i] == sym) return true;
     return false;
   };
+  auto empty = [&](int k) {
+    for (int j = 0; j < perCode; ++j)
+      if (map[k * perCode + j] != NoSymbol) return false;
+    return true;
+  };
+  // A key bound here for an earlier text (a character of its own, not one of
+  // this text): the server's map has some twenty empty keys, fewer than the
+  // characters a long test types, so once they are gone such keys are
+  // bound again. The earlier text has been read by then (a test types the
+  // next one after the program showed the last).
+  auto earlier = [&](int k) {
+    const KeySym sym = map[k * perCode];
+    if (sym < 0x1000080 || sym > 0x110FFFF || std::find(wanted.begin(), wanted.end(), sym) != wanted.end()) return false;
+    for (int j = 1; j < perCode; ++j)  // (the server may copy it into more columns)
+      if (map[k * perCode + j] != sym && map[k * perCode + j] != NoSymbol) return false;
+    return true;
+  };
   int next = 0;  // keycodes below it have been looked at
   for (KeySym sym : wanted) {
     if (!ok || mapped(sym)) continue;
-    // The next key without any symbol.
-    auto empty = [&](int k) {
-      for (int j = 0; j < perCode; ++j)
-        if (map[k * perCode + j] != NoSymbol) return false;
-      return true;
-    };
+    // The next key without any symbol, else one bound for an earlier text.
     while (next < count && !empty(next)) ++next;
-    if (next == count) {
+    int key = next;
+    if (key == count)
+      for (key = 0; key < count && !earlier(key);) ++key;
+    if (key == count) {
       ok = false;
       break;
     }
     std::vector<KeySym> row(static_cast<size_t>(perCode), NoSymbol);
     row[0] = sym;
     if (perCode > 1) row[1] = sym;
-    XChangeKeyboardMapping(x, first + next, perCode, row.data(), 1);
-    std::copy(row.begin(), row.end(), map + next * perCode);
+    XChangeKeyboardMapping(x, first + key, perCode, row.data(), 1);
+    std::copy(row.begin(), row.end(), map + key * perCode);
   }
   if (map) XFree(map);
   XSync(x, False);

@@ -36,7 +36,8 @@ std::vector<uint8_t> ScreenshotRgbArea(const std::string& display, int x, int y,
 // xdotool binds such a character to a scratch key just before pressing it
 // and rebinds that key for the next one; a program that reads its events
 // late then decodes the press with the later binding and gets the wrong
-// character or none.
+// character or none. Once the map has no empty key left, keys bound for
+// earlier texts are bound again.
 bool BindKeysFor(const std::string& display, const std::string& utf8);
 
 }  // namespace testsupport
