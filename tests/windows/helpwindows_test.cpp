@@ -147,6 +147,19 @@ TEST_F(HelpWindows, NewNotesShowOnceThenTheTreeOpensOnTheFirstTopic) {
   EXPECT_EQ(g_helpSetting->logVersion, 2);
 }
 
+TEST_F(HelpWindows, TheReadmeHubClosesByItsXAndByEsc) {
+  Form* hub = ui_->GetForm("readme");
+  ASSERT_NE(hub, nullptr);
+  ReadmeMenu::Toggle();
+  ASSERT_TRUE(hub->open);
+  ClickOn(hub, "close");
+  EXPECT_FALSE(hub->open) << "its x";
+  ReadmeMenu::Toggle();
+  ASSERT_TRUE(hub->open);
+  EXPECT_TRUE(ui_->CloseFrontForm());
+  EXPECT_FALSE(hub->open) << "Esc";
+}
+
 TEST_F(HelpWindows, ClicksOpenOneCategoryAtATimeAndPicturesSetTheScrollRange) {
   Reenter();  // past the notes
   HelpMenu* help = g_mainMenu->helpMenu;

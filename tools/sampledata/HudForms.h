@@ -69,8 +69,9 @@ inline void AddHudForms(ifpwriter::File& f, bool sprites) {
 
   f.Form("readme", spr("HUD_TIMEBAR_BG.spr")).Pos(300, 200);
   for (int i = 1; i <= 3; ++i)
-    f.Component("readme_bt" + std::to_string(i), 1).Pos(6 + 64 * (i - 1), 6).Size(60, 18).Color(255, 255, 255)
+    f.Component("readme_bt" + std::to_string(i), 1).Pos(4 + 58 * (i - 1), 6).Size(56, 18).Color(255, 255, 255)
         .Caption(1, i == 1 ? "游戏帮助" : i == 2 ? "系统消息" : "NPC查询");
+  f.Component("readme_close", 1).Pos(182, 8).Size(14, 14).Color(255, 255, 255).Caption(1, "x");
 
   // Above the chat's system pane, so its lines never lie on the chat's rows.
   Anchor(f.Form("Itemlog").Pos(kItemLogX, kItemLogY), kItemLogX, kItemLogY, ScreenEdge::kBottomLeft);
