@@ -175,6 +175,17 @@ void HeroBook::Observe(const GamePeer* line, uint8_t main, uint8_t sub, const st
         }
       }
     }
+  } else if (main == 98 && sub == 22 && n >= 4) {
+    // A pet on the own stall leaves the carried pets (its record stays:
+    // told again at an entry, after the stall, it is carried again).
+    s_.pets.erase(GetU32(b));
+  } else if (main == 98 && sub == 21 && n >= 5) {
+    // Withdrawn it is carried again; sold it is gone.
+    if (b[4] && s_.arrivals.count(GetU32(b))) {
+      s_.pets.insert(GetU32(b));
+    } else if (!b[4]) {
+      s_.arrivals.erase(GetU32(b));
+    }
   } else if (main == 120 && sub == 15 && n >= 8 && GetU32(b + 4) == 0) {
     // A bag item handed to the market.
     if (auto it = s_.items.find(GetU32(b)); it != s_.items.end() && it->second.place == kBagPlace) {

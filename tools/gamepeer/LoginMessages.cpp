@@ -150,6 +150,7 @@ void WorldPeer::EnterWorld(const Account& account, uint32_t characterId) {
     chat_.SetHero(c.id, c.name);
     heroLevel_ = c.level;
     craftAuction_.SetHeroName(c.name);
+    trades_.SetHeroName(c.name);
     if (announce_) social_.Enter(c.id, c.name);
     moves_.Enter(1);
     casts_.Enter(peer_, c.id);

@@ -149,6 +149,51 @@ std::vector<uint8_t> FormationPointsBody(uint32_t points) {
   return b;
 }
 
+bool IsPetBindingRequest(const Frame& f) {
+  return f.main == 78 && (f.sub == 63 || f.sub == 64 || f.sub == 65) && f.body.size() >= (f.sub == 63 ? 8u : 4u);
+}
+
+uint32_t PetBindingPet(const Frame& f) { return PetImproveU32At(f, 0); }
+
+void AnswerPetBinding(GamePeer* peer, const Frame& f, PetRecord* pet, const std::function<void(const PetRecord&)>& update) {
+  const HeroBook& book = peer->book();
+  std::printf("pet binding request 78/%d for %u\n", f.sub, PetBindingPet(f));
+  // Takes n of the two templates, the first one's stacks first.
+  auto take = [&](uint32_t first, uint32_t second, int n) {
+    const int fromFirst = std::min(n, book.CountOf(first));
+    if (fromFirst) HeroBook::TakeTemplate(peer, first, fromFirst);
+    if (n > fromFirst) HeroBook::TakeTemplate(peer, second, n - fromFirst);
+  };
+  if (f.sub == 63) {
+    // The safe time after an unbinding, by the duration chosen: six
+    // hours, a day, three days, seven days.
+    static const int32_t kSeconds[4] = {6 * 3600, 86400, 3 * 86400, 7 * 86400};
+    const uint32_t duration = PetImproveU32At(f, 4);
+    if (!pet) return SendRefusal(peer, "没有指定需要绑定的宠物");
+    if (pet->bindKind != 0) return SendRefusal(peer, "该宠物已绑定");
+    if (duration > 3) return;
+    const int need = 1 << duration;
+    if (book.CountOf(kBindingRope) + book.CountOf(kGoldBindingRope) < need)
+      return SendRefusal(peer, "你没有足够多的缚龙索，无法绑定");
+    take(kBindingRope, kGoldBindingRope, need);
+    pet->bindKind = 1, pet->unbindSeconds = kSeconds[duration], pet->unbindEnd = 0;
+  } else if (f.sub == 64) {
+    if (!pet) return SendRefusal(peer, "没有指定需要解绑的宠物");
+    if (pet->bindKind != 1) return SendRefusal(peer, "宠物还未绑定，无法解绑");
+    if (pet->unbindSeconds == -1) return SendRefusal(peer, "宠物永久绑定，无法解绑");
+    if (book.CountOf(kUnbindingScissors) + book.CountOf(kGoldUnbindingScissors) < 1)
+      return SendRefusal(peer, "你没有足够多的天工剪，无法解绑");
+    take(kUnbindingScissors, kGoldUnbindingScissors, 1);
+    // The unbinding runs for the bind's safe time, told as the seconds left.
+    pet->bindKind = 2, pet->unbindEnd = static_cast<uint32_t>(pet->unbindSeconds);
+  } else {
+    if (!pet) return SendRefusal(peer, "没有指定需要取消解绑的宠物");
+    if (pet->bindKind != 2) return SendRefusal(peer, "该宠物未在解绑，无法取消");
+    pet->bindKind = 1, pet->unbindEnd = 0;
+  }
+  update(*pet);
+}
+
 PetRecord* PetImproveScene::Find(uint32_t id) {
   for (PetRecord& p : pets_)
     if (p.id == id) return &p;
@@ -244,6 +289,12 @@ bool PetImproveScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     } else {
       return false;
     }
+    return true;
+  }
+  // A binding of one of this scene's pets (another pet's is the pet
+  // scene's).
+  if (IsPetBindingRequest(f) && Find(PetBindingPet(f))) {
+    AnswerPetBinding(peer, f, Find(PetBindingPet(f)), [&](const PetRecord& r) { Update(peer, r); });
     return true;
   }
   std::vector<uint8_t> b;

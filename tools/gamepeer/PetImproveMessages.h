@@ -3,9 +3,10 @@
 // the bank and opens the blood-fusion page (135/0); "演示 宠物仓库" opens the
 // bank (78/46), "演示 随从" the follower revive (79/0 kind 2), "演示 宠物绑定"
 // the three binding windows in turn (78/63, 78/64, 78/65). The scene then
-// answers the improvement requests as the server would.
+// answers the improvement and binding requests as the server would.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tools/gamepeer/GamePeer.h"
@@ -34,6 +35,19 @@ bool ReadBankTransfer(const Frame& f, BankTransfer* out);
 std::vector<uint8_t> BankTransferBody(uint32_t petId, uint8_t source, uint8_t destination, uint32_t newId);
 // 136/0: the formation points.
 std::vector<uint8_t> FormationPointsBody(uint32_t points);
+
+// The binding windows' requests: 78/63 {u32 pet, u32 duration 0..3} binds
+// a pet for one, two, four or eight binding ropes (35048 and 35245, the
+// first template first); 78/64 {u32 pet} starts its unbinding for one pair
+// of unbinding scissors (35049, then 35299); 78/65 {u32 pet} cancels an
+// unbinding. The pet's new record is the answer (78/23 through `update`);
+// a request the pet or the bag does not allow is refused with the window's
+// own text and changes nothing.
+constexpr uint32_t kBindingRope = 35048, kGoldBindingRope = 35245;
+constexpr uint32_t kUnbindingScissors = 35049, kGoldUnbindingScissors = 35299;
+bool IsPetBindingRequest(const Frame& f);
+uint32_t PetBindingPet(const Frame& f);
+void AnswerPetBinding(GamePeer* peer, const Frame& f, PetRecord* pet, const std::function<void(const PetRecord&)>& update);
 
 class PetImproveScene {
  public:

@@ -10,6 +10,7 @@
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/MapRequests.h"
+#include "tools/gamepeer/PetImproveMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
 
@@ -190,6 +191,10 @@ bool PetScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     items[0].serial = kWorldPetCollarSerial, items[0].templateId = 55301, items[0].cell = 88, items[0].count = 1;
     items[1].serial = kWorldStarStoneSerial, items[1].templateId = 55205, items[1].cell = 89, items[1].count = 20;
     peer->Send(73, 1, ItemRecords(items));
+    return true;
+  }
+  if (IsPetBindingRequest(f)) {
+    AnswerPetBinding(peer, f, Find(PetBindingPet(f)), [&](const PetRecord& r) { Update(peer, r); });
     return true;
   }
   PetRequest q;

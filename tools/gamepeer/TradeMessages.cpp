@@ -388,6 +388,30 @@ void GiveConsigned(GamePeer* peer, const ConsignItem& e, uint32_t serial) {
 }
 }  // namespace
 
+void TradeScene::StockAuctionHouse() {
+  if (lots_.empty()) {
+    for (uint32_t i = 0; i < 21; ++i) {
+      AuctionListing l;
+      l.seller = i == 0 ? "李飞" : "王掌柜";
+      l.price = 90 + static_cast<int32_t>(i), l.buyOut = 100 + 10 * static_cast<int32_t>(i);
+      l.id = 9760 + i, l.secondsLeft = 7200 - 60 * static_cast<int32_t>(i), l.level = static_cast<uint8_t>(10 + i);
+      l.templateId = static_cast<uint16_t>(9701 + i % 3), l.status = 2;
+      lots_.push_back(l);
+    }
+    lots_[3].templateId = kAuctionLeasedTemplate;
+  }
+  // Each character finds one listing of its own that found no buyer
+  // before its time ran out (status 0): herbs put up earlier.
+  if (!HeroName().empty() && !heroLots_.count(HeroName())) {
+    AuctionListing l;
+    l.seller = HeroName();
+    l.price = 60, l.buyOut = 120, l.id = nextLot_++, l.secondsLeft = 0, l.level = 10;
+    l.templateId = 9702, l.status = 0;
+    heroLots_.insert(HeroName());
+    lots_.push_back(l);
+  }
+}
+
 bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   ChatRequest asked;
   bool demoTrade = ReadChatRequest(f, &asked) && asked.text.find("演示 交易") != std::string::npos;
@@ -532,12 +556,21 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   }
   if (f.main == 98 && f.sub == 16) {
     placed_.clear();
+    placedPets_.clear();
     peer->Send(98, 17, StallAnswerBody(2));
     return true;
   }
   StallPlace place;
   if (ReadStallPlace(f, &place)) {
     std::printf("stall place: %u x%d at %d\n", place.serial, place.count, place.price);
+    // A pet the hero carries (and no bag item of that serial) goes on the
+    // stall's pet page (98/22) at its price.
+    if (!peer->book().InBag(place.serial) && peer->book().pets().count(place.serial)) {
+      if (place.price < 1 || placedPets_.count(place.serial)) return true;
+      placedPets_[place.serial] = place.price;
+      peer->Send(98, 22, StallPetGoodsBody(place.serial, 0, place.price));
+      return true;
+    }
     // A bag item of the hero's, at its unit price; anything else is not
     // placed.
     HeroBook::Item item;
@@ -568,6 +601,12 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       }
     return true;
   }
+  if (f.main == 98 && f.sub == 23 && f.body.size() >= 4) {
+    // A stall pet withdrawn goes back among the carried pets.
+    const uint32_t id = GetU32(f.body.data());
+    if (placedPets_.erase(id)) peer->Send(98, 21, StallPetRemovedBody(id, true));
+    return true;
+  }
   // The server drives the hero's stall states: 14 arranging, 13 selling,
   // 0 once the stall is closed (65/11, the hero's own position kept).
   auto heroState = [&](uint8_t state) {
@@ -595,7 +634,9 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     // back into the bag already).
     if (f.sub == 7) {
       for (const Placed& p : placed_) peer->Send(98, 2, StallRemovedBody(p.serial, true, p.count));
+      for (const auto& [id, price] : placedPets_) peer->Send(98, 21, StallPetRemovedBody(id, true));
       placed_.clear();
+      placedPets_.clear();
     }
     heroState(f.sub == 6 ? 14 : 0);
     return true;
@@ -702,17 +743,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
   if (ReadAuctionSearch(f, &search)) {
     // The house keeps its listings (and the hero's bids on them); a search
     // finds those still on auction.
-    if (lots_.empty()) {
-      for (uint32_t i = 0; i < 21; ++i) {
-        AuctionListing l;
-        l.seller = i == 0 ? "李飞" : "王掌柜";
-        l.price = 90 + static_cast<int32_t>(i), l.buyOut = 100 + 10 * static_cast<int32_t>(i);
-        l.id = 9760 + i, l.secondsLeft = 7200 - 60 * static_cast<int32_t>(i), l.level = static_cast<uint8_t>(10 + i);
-        l.templateId = static_cast<uint16_t>(9701 + i % 3), l.status = 2;
-        lots_.push_back(l);
-      }
-      lots_[3].templateId = kAuctionLeasedTemplate;
-    }
+    StockAuctionHouse();
     std::vector<AuctionListing> found;
     for (const AuctionListing& l : lots_)
       if (l.status == 2) found.push_back(l);
@@ -731,6 +762,45 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
     peer->Send(144, 7, AuctionDetailsBody(details));
     return true;
   }
+  if (f.main == 144 && f.sub == 4) {
+    // The hero's listings: what the hero put up, and what the hero bids on.
+    StockAuctionHouse();
+    std::vector<AuctionListing> mine;
+    for (const AuctionListing& l : lots_)
+      if (l.seller == HeroName() || l.bidder == HeroName()) mine.push_back(l);
+    peer->Send(144, 6, AuctionListBody(mine));
+    std::printf("auction house: %zu listings of the hero's\n", mine.size());
+    return true;
+  }
+  if (f.main == 144 && f.sub == 5 && f.body.size() >= 4) {
+    // A listing of the hero's that is off the auction (unsold when its
+    // time ran out) comes back into the bag and leaves the house.
+    const uint32_t id = GetU32(f.body.data());
+    std::printf("auction house withdrawal of %u\n", id);
+    for (size_t i = 0; i < lots_.size(); ++i) {
+      const AuctionListing& l = lots_[i];
+      if (l.id != id || l.seller != HeroName() || l.status >= 2) continue;
+      WireItem w;
+      w.serial = nextBought_++, w.templateId = l.templateId, w.count = 1, w.durability = w.maxDurability = 100;
+      peer->Send(144, 9, AuctionSoldBody(l.id));
+      lots_.erase(lots_.begin() + static_cast<long>(i));
+      HeroBook::GiveItem(peer, w);
+      break;
+    }
+    return true;
+  }
+  if (f.main == 144 && f.sub == 12) {
+    // Hawking takes one hawking card; without one it is refused.
+    std::string text;
+    for (size_t i = 0; i < f.body.size() && f.body[i]; ++i) text.push_back(static_cast<char>(f.body[i]));
+    if (text.empty()) return true;
+    if (!HeroBook::TakeTemplate(peer, kHawkingCard, 1)) {
+      SendRefusal(peer, "缺少道具--叫卖卡");
+      return true;
+    }
+    std::printf("auction house hawking: %s\n", text.c_str());
+    return true;
+  }
   HouseBid bid;
   if (ReadHouseBid(f, &bid)) {
     std::printf("auction bid %u: %d\n", bid.id, bid.amount);
@@ -744,7 +814,7 @@ bool TradeScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
         const int32_t due = std::min(bid.amount, l.buyOut) - earlier;
         if (l.ingots || bid.amount < l.price || (bid.amount == l.price && !l.bidder.empty()) || due > peer->money()) break;
         l.price = std::min(bid.amount, l.buyOut);
-        l.bidder = "勇者";
+        l.bidder = HeroName();
         HeroBook::AddMoney(peer, -due);
         if (bid.amount >= l.buyOut) {
           l.status = 1;

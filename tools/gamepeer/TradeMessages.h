@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,18 +196,25 @@ extern const char kStallKeeperName[];
 // him (99/12) is answered with his stall (99/10, 99/9 and its attributes,
 // 99/25) and each purchase (99/8) with the sale (99/11). The hero's own
 // stall: 98/16 asks the shout (98/17 code 2), each placement (98/3) is
-// confirmed (98/1), a withdrawal (98/4) given
-// back (98/2), and once selling starts (98/5) every item sells (98/2).
+// confirmed (98/1; a pet 98/22), a withdrawal (98/4; a pet's 98/23)
+// given back (98/2; 98/21), and once selling starts (98/5) every item
+// sells (98/2).
 // The market's opening (120/0) is answered with its entries (120/9), a
 // purchase (120/6) with the sale (120/11); an auction search (144/2) with
 // 21 listings (144/6), a details request (144/3) with their items (144/7)
-// (the fourth listing a leased armour with kAuctionLeaseSeconds left).
+// (the fourth listing a leased armour with kAuctionLeaseSeconds left); the
+// hero's listings (144/4) with 144/6, a withdrawal of the hero's unsold
+// listing (144/5) with 144/9 and the goods, hawking (144/12) by taking a
+// hawking card.
 constexpr uint16_t kAuctionLeasedTemplate = 1090;  // 租赁战甲, a thirty-day item
 constexpr uint32_t kAuctionLeaseSeconds = 29 * 86400 + 5 * 3600 + 2 * 60;
 
 class TradeScene {
  public:
   bool Handle(GamePeer* peer, const Frame& f, uint32_t heroId);
+  // The character in the world: the auction house's listings by name.
+  void SetHeroName(const std::string& name) { heroName_ = name; }
+  static constexpr uint32_t kHawkingCard = 38153;
 
  private:
   bool open_ = false;
@@ -219,6 +227,7 @@ class TradeScene {
     int32_t count = 0, price = 0;
   };
   std::vector<Placed> placed_;
+  std::map<uint32_t, int32_t> placedPets_;  // pet id -> price
   std::vector<PartnerItem> keeperGoods_;
   // The keeper's pet and the serials and bag cells (from 60 on) of what the
   // hero bought at the stall.
@@ -230,7 +239,14 @@ class TradeScene {
   std::vector<ConsignItem> market_, bought_, mine_;
   uint32_t nextConsign_ = 9760;
   bool marketStocked_ = false;
+  // The house's listings, stocked at the first look (144/2 or 144/4), and
+  // one unsold listing of each character's own (144/4, withdrawn by 144/5).
+  void StockAuctionHouse();
+  const std::string& HeroName() const { return heroName_; }
   std::vector<AuctionListing> lots_;
+  std::set<std::string> heroLots_;
+  uint32_t nextLot_ = 9790;
+  std::string heroName_;
   std::map<uint32_t, int32_t> heroBids_;  // listing -> the hero's standing bid, paid
 };
 
