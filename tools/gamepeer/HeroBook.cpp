@@ -457,6 +457,17 @@ void HeroBook::Restore(GamePeer* peer, int32_t hp, int32_t mp) {
   send(14, v.mp, mp, v.maxMp);
 }
 
+bool HeroBook::SpendMp(GamePeer* peer, int32_t mp) {
+  const Vitals v = peer->book().vitals();
+  if (mp <= 0) return true;
+  if (v.mp < mp) return false;
+  std::vector<uint8_t> b;
+  body::U32(&b, peer->book().heroId());
+  body::I32(&b, v.mp - mp);
+  peer->Send(64, 14, b);
+  return true;
+}
+
 void HeroBook::SetOffline(GamePeer* peer, uint32_t seconds, uint32_t obtainable) {
   std::vector<uint8_t> b;
   body::U32(&b, seconds);

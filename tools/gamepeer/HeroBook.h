@@ -122,6 +122,9 @@ class HeroBook {
   // 64/13 and 64/14: the hero's HP and MP raised by these amounts, never
   // above their maxima (nothing is sent for an amount of 0).
   static void Restore(GamePeer* peer, int32_t hp, int32_t mp);
+  // 64/14: the hero's MP lowered by that amount; false (and nothing sent)
+  // when the hero has less.
+  static bool SpendMp(GamePeer* peer, int32_t mp);
   // 64/122.
   static void SetOffline(GamePeer* peer, uint32_t seconds, uint32_t obtainable);
 
