@@ -22,7 +22,8 @@ namespace herobook {
 
 // What the hero holds, as one side sees it: money, ingots, HP and MP, the
 // bag's counts by template and each bag item's cell, the carried pets and
-// the pet capacities, the learned skills and the offline time.
+// the pet capacities, the learned skills with the free skill points and the
+// offline time.
 struct Held {
   int32_t money = -1;
   int32_t gold = 0, silver = 0;
@@ -32,6 +33,7 @@ struct Held {
   std::set<uint32_t> pets;
   int petCapacity = -1, bankCapacity = -1;  // -1: not told
   std::set<uint16_t> skills;
+  int skillPoints = -1;  // free skill points; -1: not told
   int64_t offline = -1;  // -1: the side has no offline window
 };
 std::string Describe(const Held& h);
@@ -122,6 +124,7 @@ std::vector<Step> ForgeSteps();
 std::vector<Step> UseSteps();
 std::vector<Step> SheetSteps();
 std::vector<Step> RequestSteps();
+std::vector<Step> SkillSteps();
 std::vector<Step> ServiceSteps();
 
 }  // namespace herobook

@@ -45,7 +45,7 @@ std::string DescribeAll(const Held& h) {
   for (const auto& [serial, cell] : h.cells) o << " " << serial << "@" << cell;
   o << " }, skills {";
   for (uint16_t id : h.skills) o << " " << id;
-  o << " }";
+  o << " } with " << h.skillPoints << " points";
   return o.str();
 }
 
@@ -152,6 +152,7 @@ Held WorldStage::ClientHeld() {
   if (c->learnedSkills)
     for (int i = 0; i < c->learnedSkills->count; ++i)
       h.skills.insert(static_cast<const LearnedSkill*>(c->learnedSkills->items[i])->skillId);
+  h.skillPoints = c->hudNumber;
   h.gold = c->goldIngots, h.silver = c->silverIngots;
   h.hp = c->vitals[1], h.maxHp = c->vitals[2], h.mp = c->vitals[3], h.maxMp = c->vitals[4];
   // The team's own row shows the hero's bars: it must not hold others.
@@ -178,6 +179,7 @@ Held WorldStage::BookHeld() {
   h.pets = b.pets();
   h.petCapacity = b.petCapacity(), h.bankCapacity = b.bankCapacity();
   h.skills = b.skills();
+  h.skillPoints = b.skillPoints();
   h.offline = b.offlineSeconds();
   return h;
 }
@@ -191,6 +193,7 @@ std::string Difference(Held client, Held book) {
   if (book.maxMp == 0) client.maxMp = 0;
   if (book.petCapacity < 0) client.petCapacity = -1;
   if (book.bankCapacity < 0) client.bankCapacity = -1;
+  if (book.skillPoints < 0) client.skillPoints = -1;
   const std::string c = DescribeAll(client), b = DescribeAll(book);
   return c == b ? std::string() : "client: " + c + "\n  book: " + b;
 }
@@ -204,7 +207,8 @@ TEST_F(HeroBookCheck, EveryRequestThatChangesTheHeroReachesTheClientAsTheBookHol
   ASSERT_TRUE(Enter(7)) << "勇者 did not enter";
   ASSERT_EQ(Difference(ClientHeld(), BookHeld()), "") << "at the entry";
   std::vector<Step> steps;
-  for (auto group : {RequestSteps, PetSteps, CommerceSteps, RewardSteps, ForgeSteps, UseSteps, SheetSteps, ServiceSteps})
+  for (auto group : {RequestSteps, PetSteps, CommerceSteps, RewardSteps, ForgeSteps, UseSteps, SheetSteps, SkillSteps,
+                     ServiceSteps})
     for (Step& s : group()) steps.push_back(std::move(s));
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);

@@ -115,13 +115,29 @@ std::string DescribeBagRequest(const Frame& f) {
   return "";
 }
 
-IniFile* OpenWorldTable(const char* name) {
-  size_t length = 0;
-  uint8_t* data = g_packs ? ReadWholeFile(name, &length, true) : nullptr;
+namespace {
+uint8_t* ReadWorldData(const char* name, size_t* length) {
+  uint8_t* data = g_packs ? ReadWholeFile(name, length, true) : nullptr;
   if (!data && !g_packs) {
     InitFileSystem();
-    if (MountPack("data.pak", false)) data = ReadWholeFile(name, &length, true);
+    if (MountPack("data.pak", false)) data = ReadWholeFile(name, length, true);
   }
+  return data;
+}
+}  // namespace
+
+std::vector<uint8_t> ReadWorldFile(const char* name) {
+  size_t length = 0;
+  uint8_t* data = ReadWorldData(name, &length);
+  if (!data) return {};
+  std::vector<uint8_t> bytes(data, data + length);
+  FreeFileData(data);
+  return bytes;
+}
+
+IniFile* OpenWorldTable(const char* name) {
+  size_t length = 0;
+  uint8_t* data = ReadWorldData(name, &length);
   if (!data) return nullptr;
   auto* text = static_cast<char*>(MemAlloc(length + 2));
   if (text) {

@@ -56,6 +56,9 @@ WorldItemFacts WorldItemFactsOf(uint32_t templateId);
 // folder's own pack in the world's program; null when there is none. The
 // caller closes it (IniFile::Close).
 ::IniFile* OpenWorldTable(const char* name);
+// Any file of the game data the same way, as its bytes; empty when there is
+// none.
+std::vector<uint8_t> ReadWorldFile(const char* name);
 // The bag's requests answered as the game's server does, each change sent
 // as the item messages that tell it: 73/10 (drop or destroy) removes the
 // item (73/3); 73/39 (decompose) removes it and tells what it gave (73/103,

@@ -1,8 +1,10 @@
 #include "tools/gamepeer/CharacterWindowMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/gamepeer/BodyWriter.h"
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/SkillMessages.h"
 
 namespace gamepeer {
@@ -65,6 +67,40 @@ void SendCharacterWindows(GamePeer* peer, uint8_t level) {
 void SendLevelCap(GamePeer* peer, uint8_t level) {
   peer->Send(64, 124, LevelCapBody(level, 1900000000));
   std::printf("the level cap sent\n");
+}
+
+bool AnswerSkillRequest(GamePeer* peer, const Frame& f) {
+  SkillRequest s;
+  if (!ReadSkillRequest(f, &s) || s.kind == SkillRequestKind::kCultivate) return false;
+  const bool upgrade = s.kind == SkillRequestKind::kUpgrade;
+  std::vector<uint8_t> entry;
+  const bool learned = peer->book().Skill(s.skillId, &entry);
+  // The level the request reaches: the skill itself, or its next level.
+  const WorldSkillFacts facts = WorldSkillFactsOf(s.skillId);
+  const uint32_t reached = upgrade ? facts.nextLevelSkill : s.skillId;
+  const WorldSkillFacts level = reached <= 0xFFFF ? WorldSkillFactsOf(static_cast<uint16_t>(reached)) : WorldSkillFacts();
+  const int32_t points = std::max(peer->book().skillPoints(), 0);
+  if (!facts.known || !level.known || reached == 0 || learned != upgrade ||
+      points < static_cast<int64_t>(level.skillPoints)) {
+    std::printf("skill %s %u refused\n", upgrade ? "upgrade" : "activate", s.skillId);
+    return true;
+  }
+  if (upgrade) {
+    peer->Send(77, 9, SkillLevelBody(s.skillId, GetU32(entry.data() + 9), 1));
+  } else {
+    // The next free skill number of the hero's.
+    uint8_t number = 1;
+    for (uint16_t id : peer->book().skills()) {
+      std::vector<uint8_t> other;
+      if (peer->book().Skill(id, &other) && other[0] >= number && other[0] < 255) number = other[0] + 1;
+    }
+    LearnedSkillEntry e;
+    e.number = number, e.skillId = s.skillId;
+    peer->Send(77, 1, LearnedSkillBody(e));
+  }
+  peer->Send(64, 73, SkillPointsBody(static_cast<uint16_t>(points - static_cast<int32_t>(level.skillPoints))));
+  std::printf("skill %s %u: %u points taken\n", upgrade ? "upgraded" : "learned", s.skillId, level.skillPoints);
+  return true;
 }
 
 bool DescribeCharacterWindowRequest(const Frame& f) {

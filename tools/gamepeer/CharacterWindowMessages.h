@@ -34,6 +34,14 @@ ReviveRequest ReadReviveRequest(const Frame& f);
 void SendCharacterWindows(GamePeer* peer, uint8_t level);
 // The level cap (64/124): its notice opens at once.
 void SendLevelCap(GamePeer* peer, uint8_t level);
+// The skill window's requests answered as the game's server does, for the
+// skill points the skill table names: an activation (65/76) of a skill the
+// hero has not learned teaches it (77/1), an upgrade (65/72) of a learned
+// skill raises it to its next level (77/9); each takes its points (64/73,
+// the level's points needed). With fewer free points, or a skill the table
+// does not know or that has no next level, nothing is answered. False for
+// any other frame.
+bool AnswerSkillRequest(GamePeer* peer, const Frame& f);
 // Prints the character windows' requests ("skill upgrade 1061", ...); false
 // for any other frame.
 bool DescribeCharacterWindowRequest(const Frame& f);

@@ -6,6 +6,7 @@
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/GamePeer.h"
 #include "tools/gamepeer/ItemMessages.h"
+#include "tools/gamepeer/SkillMessages.h"
 
 namespace gamepeer {
 
@@ -135,6 +136,23 @@ void HeroBook::Observe(const GamePeer* line, uint8_t main, uint8_t sub, const st
       learn(b);
     } else if (sub == 2 && n >= 3) {
       s_.skills.erase(GetU16(b + 1));
+    } else if (sub == 9 && n >= 7) {
+      // A skill's proficiency; upgraded, the entry goes to the next level's
+      // id (the skill table's), with its charge cleared.
+      auto it = s_.skills.find(GetU16(b));
+      if (it == s_.skills.end()) return;
+      std::vector<uint8_t> entry = it->second;
+      PutU32(entry.data() + 9, GetU32(b + 2));
+      const uint32_t next = b[6] ? WorldSkillFactsOf(it->first).nextLevelSkill : 0;
+      if (b[6] && (next == 0 || next > 0xFFFF || !WorldSkillFactsOf(static_cast<uint16_t>(next)).known)) return;
+      if (next) {
+        PutU16(entry.data() + 1, static_cast<uint16_t>(next));
+        std::fill(entry.begin() + 3, entry.begin() + 9, uint8_t{0});
+        s_.skills.erase(it);
+        s_.skills[static_cast<uint16_t>(next)] = entry;
+      } else {
+        it->second = entry;
+      }
     }
   } else if (main == 64) {
     const bool own = n >= 4 && GetU32(b) == heroId_;
@@ -147,6 +165,8 @@ void HeroBook::Observe(const GamePeer* line, uint8_t main, uint8_t sub, const st
       s_.ingots = {static_cast<int32_t>(GetU32(b)), static_cast<int32_t>(GetU32(b + 4)),
                  static_cast<int32_t>(GetU32(b + 8)), static_cast<int32_t>(GetU32(b + 12)),
                  static_cast<int32_t>(GetU32(b + 16))};
+    } else if (sub == 73 && n >= 2) {
+      s_.skillPoints = GetU16(b);
     } else if (sub == 122 && n >= 8) {
       s_.offline = GetU32(b), s_.obtainable = GetU32(b + 4);
     }
@@ -323,6 +343,17 @@ std::set<uint16_t> HeroBook::skills() const {
   for (const auto& [id, entry] : s_.skills) ids.insert(id);
   return ids;
 }
+bool HeroBook::Skill(uint16_t skillId, std::vector<uint8_t>* out) const {
+  std::lock_guard<std::mutex> g(lock_);
+  auto it = s_.skills.find(skillId);
+  if (it == s_.skills.end()) return false;
+  if (out) *out = it->second;
+  return true;
+}
+int32_t HeroBook::skillPoints() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return s_.skillPoints;
+}
 std::map<uint32_t, HeroBook::Item> HeroBook::battleBag() const {
   std::lock_guard<std::mutex> g(lock_);
   return s_.battleBag;
@@ -374,6 +405,11 @@ void HeroBook::Resend(GamePeer* peer, const Sheet& sheet) {
 }
 
 void HeroBook::ResendSkills(GamePeer* peer, const Sheet& sheet) {
+  if (sheet.skillPoints >= 0) {
+    std::vector<uint8_t> points;
+    body::U16(&points, static_cast<uint16_t>(std::min<int32_t>(sheet.skillPoints, 0xFFFF)));
+    peer->Send(64, 73, points);
+  }
   if (sheet.skills.empty()) return;
   std::vector<uint8_t> b(1, 0);
   for (const auto& [id, entry] : sheet.skills) {
@@ -466,6 +502,17 @@ void HeroBook::Restore(GamePeer* peer, int32_t hp, int32_t mp) {
   };
   send(13, v.hp, hp, v.maxHp);
   send(14, v.mp, mp, v.maxMp);
+}
+
+bool HeroBook::SpendMp(GamePeer* peer, int32_t mp) {
+  const Vitals v = peer->book().vitals();
+  if (mp <= 0) return true;
+  if (v.mp < mp) return false;
+  std::vector<uint8_t> b;
+  body::U32(&b, peer->book().heroId());
+  body::I32(&b, v.mp - mp);
+  peer->Send(64, 14, b);
+  return true;
 }
 
 void HeroBook::SetOffline(GamePeer* peer, uint32_t seconds, uint32_t obtainable) {

@@ -49,6 +49,7 @@ class HeroBook {
     std::map<uint32_t, std::vector<uint8_t>> arrivals;  // pet id -> 78/23 body
     int petCapacity = -1, bankCapacity = -1;            // 78/48; -1 untold
     std::map<uint16_t, std::vector<uint8_t>> skills;    // skill id -> 17-byte learned entry
+    int32_t skillPoints = -1;                           // 64/73; -1 untold
     uint32_t offline = 0, obtainable = 0;
     // While a battle runs (73/45 {1}) the hero carries the battle bag
     // instead of the bag: its items are not the bag's, and go with the
@@ -67,9 +68,9 @@ class HeroBook {
   // items with their cells, money, ingots, bars, offline time, the pet
   // capacities and pets; a battle it left ends.
   static void Resend(GamePeer* peer, const Sheet& sheet);
-  // The learned skills of the sheet as one list (77/0): sent after every
-  // other skill list of the entry, which would otherwise rebuild the
-  // skill window without them.
+  // The learned skills of the sheet as one list (77/0) and its free skill
+  // points (64/73): sent after every other skill list of the entry, which
+  // would otherwise rebuild the skill window without them.
   static void ResendSkills(GamePeer* peer, const Sheet& sheet);
   // Files what the frame that line sends tells the client about the hero.
   void Observe(const GamePeer* line, uint8_t main, uint8_t sub, const std::vector<uint8_t>& body);
@@ -97,6 +98,10 @@ class HeroBook {
   int petCapacity() const;             // -1 untold
   int bankCapacity() const;            // -1 untold
   std::set<uint16_t> skills() const;   // learned skill ids
+  // The learned entry of that skill (17 bytes) into out; false when the
+  // hero has not learned it.
+  bool Skill(uint16_t skillId, std::vector<uint8_t>* out = nullptr) const;
+  int32_t skillPoints() const;         // free skill points; -1 untold
   std::map<uint32_t, Item> battleBag() const;
   uint32_t offlineSeconds() const;
   uint32_t offlineObtainable() const;
@@ -122,6 +127,9 @@ class HeroBook {
   // 64/13 and 64/14: the hero's HP and MP raised by these amounts, never
   // above their maxima (nothing is sent for an amount of 0).
   static void Restore(GamePeer* peer, int32_t hp, int32_t mp);
+  // 64/14: the hero's MP lowered by that amount; false (and nothing sent)
+  // when the hero has less.
+  static bool SpendMp(GamePeer* peer, int32_t mp);
   // 64/122.
   static void SetOffline(GamePeer* peer, uint32_t seconds, uint32_t obtainable);
 

@@ -314,6 +314,7 @@ void WorldPeer::Run(const volatile bool* stop) {
           AnswerForgeOpenRequest(peer_, f);
         } else if (DescribeTeamRequest(f)) {
         } else if (AnswerRevive(f)) {
+        } else if (AnswerSkillRequest(peer_, f)) {
         } else if (DescribeCharacterWindowRequest(f)) {
         } else if (DescribeSettingsRequest(f)) {
         } else if (DescribeExitRequest(f)) {

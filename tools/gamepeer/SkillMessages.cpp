@@ -1,11 +1,18 @@
 #include "tools/gamepeer/SkillMessages.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
 
+#include "client/src/data/skillList.h"
 #include "client/src/net/protocol.h"
+#include "tools/gamepeer/BagMessages.h"
 #include "tools/gamepeer/BodyWriter.h"
 #include "tools/gamepeer/CharacterMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/MapRequests.h"
 
 namespace gamepeer {
@@ -222,6 +229,52 @@ SkillBody PetRowBody(const PetRowMessage& r) {
   return b;
 }
 
+WorldSkillFacts WorldSkillFactsOf(uint16_t skillId) {
+  static std::mutex lock;
+  static std::map<uint16_t, WorldSkillFacts> table;
+  static bool read = false;
+  std::lock_guard<std::mutex> g(lock);
+  if (!read) {
+    const std::vector<uint8_t> bytes = ReadWorldFile("data\\effect\\SkillClient.txt");
+    SkillRecord** records = nullptr;
+    const int n = bytes.empty() ? 0 : ParseSkillFile(bytes.data(), bytes.size(), &records);
+    for (int i = 0; i < n; ++i) {
+      const SkillRecord* r = records[i];
+      WorldSkillFacts facts;
+      facts.known = true;
+      facts.manaCost = r->manaCost, facts.lifeCost = r->lifeCost;
+      facts.nextLevelSkill = r->nextLevelSkill, facts.skillPoints = r->skillPoints;
+      // The first record of an id is the one a look-up finds.
+      if (r->id <= 0xFFFF) table.emplace(static_cast<uint16_t>(r->id), facts);
+      delete r;
+    }
+    delete[] records;
+    read = n > 0;
+  }
+  auto it = table.find(skillId);
+  return it == table.end() ? WorldSkillFacts() : it->second;
+}
+
+int32_t SkillCost(float cost, int32_t maximum) {
+  if (!(cost < 0)) return 0;
+  if (cost < -1) return static_cast<int32_t>(std::min(-static_cast<double>(cost), 2147483647.0));
+  return static_cast<int32_t>(std::lround(-static_cast<double>(cost) * std::max(maximum, 0)));
+}
+
+bool CastWorld::Affords(GamePeer* peer, const CastRequest& c) {
+  // A skill cast from an item (a scroll) is paid by the item.
+  if (c.itemSerial != 0) return true;
+  const WorldSkillFacts facts = WorldSkillFactsOf(static_cast<uint16_t>(c.skillId));
+  const HeroBook::Vitals v = peer->book().vitals();
+  if (v.mp >= SkillCost(facts.manaCost, v.maxMp)) return true;
+  SkillResult failed;
+  failed.casterId = heroId_, failed.target = c.target, failed.targetKind = c.targetKind;
+  failed.skillId = static_cast<uint16_t>(c.skillId), failed.failureCode = kCastShortOfMp;
+  peer->Send(77, 6, SkillResultBody(failed));
+  std::printf("cast %d refused: MP %d short of its cost\n", c.skillId, v.mp);
+  return false;
+}
+
 void CastWorld::Enter(GamePeer* peer, uint32_t heroId) {
   heroId_ = heroId;
   LearnedSkillEntry fire;
@@ -233,6 +286,7 @@ bool CastWorld::OnFrame(GamePeer* peer, const Frame& f) {
   CastRequest c;
   CastRelease r;
   if (ReadCastRequest(f, &c)) {
+    if (!Affords(peer, c)) return true;
     last_ = c;
     for (const SkillCooldown& k : kCooldowns)
       if (k.skillId == c.skillId) peer->Send(65, 35, GroupCooldown(k.group, k.tenths));
@@ -291,6 +345,16 @@ SkillBody CastDoneBody(uint32_t playerId) {
 }
 
 void CastWorld::Announce(GamePeer* peer) {
+  // The cast goes off: it takes its MP now (a cast broken off before costs
+  // nothing). MP lost while the casting bar ran fails it as the request
+  // would have.
+  if (!Affords(peer, last_)) {
+    peer->Send(77, 10, {});
+    return;
+  }
+  if (last_.itemSerial == 0)
+    HeroBook::SpendMp(peer, SkillCost(WorldSkillFactsOf(static_cast<uint16_t>(last_.skillId)).manaCost,
+                                      peer->book().vitals().maxMp));
   CastAnnouncement a;
   a.casterId = heroId_, a.target = last_.target, a.targetKind = last_.targetKind;
   a.skillId = static_cast<uint16_t>(last_.skillId), a.direction = last_.direction;

@@ -68,8 +68,10 @@ SkillBody SkillLevelBody(uint16_t skillId, uint32_t proficiency, uint8_t upgrade
 // 77/3 (skills reset) and 77/10 (cast over) have no payload.
 
 // The sample world's caster: the hero knows 火球术 (1002) as skill 1; a cast
-// request sets the skill's cooldown group running (65/35) and is announced
-// back (77/5), its release (65/23) hits the target
+// request the hero can pay sets the skill's cooldown group running (65/35)
+// and is announced back (77/5), which takes the skill's MP (64/14); one the
+// hero cannot pay fails at once (77/6 with kCastShortOfMp) and takes
+// nothing. The release (65/23) hits the target
 // (77/6) and ends the cast (77/10). A walk (65/4) between the announcement
 // and the release cuts the cast's animation, so the release never comes:
 // the cast is broken off (65/37) and over (77/10), and the hero may cast
@@ -85,6 +87,22 @@ struct CastBegin {
 SkillBody CastBeginBody(const CastBegin& c);
 SkillBody CastDoneBody(uint32_t playerId);  // 65/38: the cast's time is up
 
+// What the world knows of a skill from the skill table of the game data
+// (data\effect\SkillClient.txt, the table the client reads): its costs,
+// in the table's encoding (below -1 an amount; from -1 up to 0 a fraction of
+// the maximum; 0 or more none), its next level and the skill points a level
+// needs. A skill the table lacks reads as unknown.
+struct WorldSkillFacts {
+  bool known = false;
+  float manaCost = 0, lifeCost = 0;
+  uint32_t nextLevelSkill = 0, skillPoints = 0;
+};
+WorldSkillFacts WorldSkillFactsOf(uint16_t skillId);
+// A cost in the table's encoding against that maximum: what it takes.
+int32_t SkillCost(float cost, int32_t maximum);
+// 77/6's failure code for a cast the hero cannot pay ("SP或MP不足").
+constexpr uint8_t kCastShortOfMp = 7;
+
 class CastWorld {
  public:
   static constexpr uint16_t kFireball = 1002;
@@ -98,6 +116,9 @@ class CastWorld {
   void Cancel(GamePeer* peer);
 
  private:
+  // The skill's MP cost now; false (and the cast failed, 77/6) when the
+  // hero has less.
+  bool Affords(GamePeer* peer, const CastRequest& c);
   void Announce(GamePeer* peer);
   void BreakOff(GamePeer* peer);  // 65/37
   uint32_t heroId_ = 0;
