@@ -122,5 +122,6 @@ std::vector<Step> ForgeSteps();
 std::vector<Step> UseSteps();
 std::vector<Step> SheetSteps();
 std::vector<Step> RequestSteps();
+std::vector<Step> PickupSteps();
 
 }  // namespace herobook

@@ -204,7 +204,7 @@ TEST_F(HeroBookCheck, EveryRequestThatChangesTheHeroReachesTheClientAsTheBookHol
   ASSERT_TRUE(Enter(7)) << "勇者 did not enter";
   ASSERT_EQ(Difference(ClientHeld(), BookHeld()), "") << "at the entry";
   std::vector<Step> steps;
-  for (auto group : {RequestSteps, PetSteps, CommerceSteps, RewardSteps, ForgeSteps, UseSteps, SheetSteps})
+  for (auto group : {RequestSteps, PetSteps, CommerceSteps, RewardSteps, ForgeSteps, UseSteps, SheetSteps, PickupSteps})
     for (Step& s : group()) steps.push_back(std::move(s));
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
