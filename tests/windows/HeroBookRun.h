@@ -126,5 +126,6 @@ std::vector<Step> SheetSteps();
 std::vector<Step> RequestSteps();
 std::vector<Step> SkillSteps();
 std::vector<Step> ServiceSteps();
+std::vector<Step> PickupSteps();
 
 }  // namespace herobook

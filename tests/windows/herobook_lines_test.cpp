@@ -95,8 +95,15 @@ TEST_F(HeroBookLines, TheHeroTakesHisSheetToTheOtherLineAndBack) {
   EXPECT_EQ(Difference(ClientHeld(), BookHeld()), "") << "on 二线";
   EXPECT_EQ(Difference(ClientHeld(), first), "") << "二线 shows another hero than 一线 did";
 
-  // On 二线: two more ropes, another move.
-  ASSERT_TRUE(Request(gp::kBindMain, 1, bind) && MoveFirstItem(*this));
+  // On 二线: two more ropes, another move, and the warehouse's ore (the
+  // first entry put it there on 一线: 30 铁矿) fetched into the bag.
+  constexpr uint32_t kStoredOre = 9013, kOreTemplate = 1008;
+  std::vector<uint8_t> ore(4);
+  PutU32(ore.data(), kStoredOre);
+  ASSERT_NE(g_character->warehouse->FindBySerial(kStoredOre), nullptr) << "二线 shows the warehouse without its ore";
+  ASSERT_TRUE(Request(gp::kBindMain, 1, bind) && MoveFirstItem(*this) && Request(76, 1, ore));
+  EXPECT_EQ(g_character->warehouse->FindBySerial(kStoredOre), nullptr) << "二线 did not hand out the warehouse's ore";
+  EXPECT_EQ(BagCount(ClientHeld(), kOreTemplate) - BagCount(first, kOreTemplate), 30);
   ASSERT_EQ(Difference(ClientHeld(), BookHeld()), "") << "on 二线 after its changes";
   const Held second = ClientHeld();
   EXPECT_NE(DescribeAll(second), DescribeAll(first)) << "二线 changed nothing";

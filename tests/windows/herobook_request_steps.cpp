@@ -1,12 +1,17 @@
 // The book check's steps for requests that no demonstration plays: what the
 // hero moves between the bag and the warehouse (first, while the warehouse
-// still holds what the first entry put in it) and what he picks up from the
-// ground.
+// still holds what the first entry put in it), the warehouse he finds again
+// after another character's entry, and what he picks up from the ground
+// and auto-play picks up for him.
+#include <algorithm>
+#include <memory>
 #include <set>
 
+#include "client/src/map/map.h"
 #include "client/src/player/Character.h"
 #include "client/src/player/ItemList.h"
 #include "tests/windows/HeroBookRun.h"
+#include "tools/gamepeer/AutoplayMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
 #include "tools/gamepeer/FightMessages.h"
 
@@ -29,19 +34,56 @@ constexpr uint32_t kOreTemplate = 1008;
 std::string WarehouseDifference(WorldStage& w, uint32_t serial) {
   std::string wrong;
   std::vector<uint8_t> record;
-  const bool world = w.peer().warehouse().Record(serial, &record);
+  const bool world = w.book().WarehouseRecord(serial, &record);
   const bool client = g_character->warehouse->FindBySerial(serial) != nullptr;
   if (world != client) wrong += std::string("item ") + std::to_string(serial) + (client ? " only in the client; " : " only in the world; ");
-  if (g_character->warehouse->m_money != w.peer().warehouse().money())
+  if (g_character->warehouse->m_money != w.book().warehouseMoney())
     wrong += "warehouse money " + std::to_string(g_character->warehouse->m_money) + " in the client, " +
-             std::to_string(w.peer().warehouse().money()) + " in the world; ";
+             std::to_string(w.book().warehouseMoney()) + " in the world; ";
   return wrong;
 }
 
-
-// The money and the bag counts by template move by exactly these amounts.
-
 }  // namespace
+
+namespace storesteps {
+
+// A warehouse as one side holds it: its items' serials and its money.
+struct Stored {
+  std::set<uint32_t> serials;
+  int32_t money = 0;
+  bool operator==(const Stored& o) const { return serials == o.serials && money == o.money; }
+};
+std::string Describe(const Stored& s) {
+  std::string d = "money " + std::to_string(s.money) + ", items {";
+  for (uint32_t serial : s.serials) d += " " + std::to_string(serial);
+  return d + " }";
+}
+Stored ClientWarehouse() {
+  Stored s;
+  ItemList* list = g_character->warehouse;
+  for (Item* i = list->First(); i; i = list->Next()) s.serials.insert(i->m_serial);
+  s.money = list->m_money;
+  return s;
+}
+Stored WorldWarehouse(WorldStage& w) {
+  Stored s;
+  for (const auto& [serial, record] : w.book().warehouse()) s.serials.insert(serial);
+  s.money = w.book().warehouseMoney();
+  return s;
+}
+
+// The first free cells of the bag as the book holds it.
+std::vector<int> FreeCells(WorldStage& w, size_t n) {
+  std::set<int> taken;
+  for (const auto& [serial, item] : w.book().items())
+    if (item.place == 245) taken.insert(item.cell);
+  std::vector<int> free;
+  for (int cell = 0; free.size() < n; ++cell)
+    if (!taken.count(cell)) free.push_back(cell);
+  return free;
+}
+
+}  // namespace storesteps
 
 std::vector<Step> RequestSteps() {
   std::vector<Step> steps;
@@ -70,6 +112,28 @@ std::vector<Step> RequestSteps() {
                    moved(-300, {})});
   steps.push_back({"the warehouse's 1100 coins are fetched, not one more",
                    warehouse({{3, fixed(1100)}, {3, fixed(1)}}), moved(1100, {})});
+  // The ore goes back: it leaves the bag for the warehouse, once.
+  steps.push_back({"the fetched ore is stored in the warehouse again",
+                   [warehouse, fixed](WorldStage& w) {
+                     if (!warehouse({{2, fixed(kStoredOre)}, {2, fixed(kStoredOre)}})(w)) return false;
+                     EXPECT_NE(g_character->warehouse->FindBySerial(kStoredOre), nullptr) << "the ore is not in the warehouse";
+                     return true;
+                   },
+                   moved(0, {{kOreTemplate, -30}})});
+  // Another character's entry empties the client's warehouse: 勇者 finds
+  // his again when he comes back, as it was.
+  steps.push_back({"勇者 finds his warehouse again after 药师",
+                   [](WorldStage& w) {
+                     const storesteps::Stored left = storesteps::ClientWarehouse();
+                     if (!w.BackToCharacters() || !w.Enter(8) || !w.BackToCharacters() || !w.Enter(7)) return false;
+                     const storesteps::Stored client = storesteps::ClientWarehouse(), world = storesteps::WorldWarehouse(w);
+                     EXPECT_TRUE(client == left) << "client: " << storesteps::Describe(client)
+                                                 << "; he left with: " << storesteps::Describe(left);
+                     EXPECT_TRUE(world == left) << "world: " << storesteps::Describe(world)
+                                                << "; he left with: " << storesteps::Describe(left);
+                     return true;
+                   },
+                   moved(0, {})});
   // A fresh field: the sword lies beside the entry point, within reach;
   // SPACE takes it (with the loot's money), a second SPACE finds nothing.
   steps.push_back({"the sword beside the entry is picked up with SPACE",
@@ -77,6 +141,50 @@ std::vector<Step> RequestSteps() {
                      return w.BackToCharacters() && w.Enter(7) && w.Request(73, 38, {}) && w.Request(73, 38, {});
                    },
                    moved(gp::FightScene::kLootMoney, {{gp::CreatureScene::kGroundItemTemplate, 1}})});
+  return steps;
+}
+
+// Auto-play's pick-up: a wolf of the advanced field falls and leaves two
+// coats, which go into the bag's first two free cells. Last of all: the
+// wolf's blow raises the maximum HP, which the potion steps do not expect.
+std::vector<Step> PickupSteps() {
+  std::vector<Step> steps;
+  struct Cells {
+    std::vector<int> free, coats;  // the bag's first free cells before, the coats' cells after
+  };
+  auto cells = std::make_shared<Cells>();
+  steps.push_back({"auto-play picks up the wolf's coats into the first free cells",
+                   [cells](WorldStage& w) {
+                     constexpr uint32_t wolf = gp::AutoplayScene::kFirstAdvancedMonster;
+                     constexpr uint32_t first = gp::AutoplayScene::kFirstGroundItem;
+                     if (!w.Say("演示 高级挂机")) return false;
+                     for (int k = 0; k < 3; ++k)
+                       if (!w.Request(65, 15, Word(wolf))) return false;
+                     const bool dropped = w.Until([] {
+                       const Map* map = GameStage::CurrentMap();
+                       return map && map->FindObject(17, first) && map->FindObject(17, first + 1);
+                     });
+                     if (!dropped) return false;
+                     cells->free = storesteps::FreeCells(w, 2);
+                     const std::map<uint32_t, gp::HeroBook::Item> held = w.book().items();
+                     std::vector<uint8_t> pick{2};
+                     for (uint32_t id : {first, first + 1})
+                       for (uint8_t byte : Word(id)) pick.push_back(byte);
+                     pick.resize(pick.size() + 4, 0);
+                     if (!w.Request(64, 113, pick)) return false;
+                     cells->coats.clear();
+                     for (const auto& [serial, item] : w.book().items())
+                       if (!held.count(serial) && item.place == 245) cells->coats.push_back(item.cell);
+                     std::sort(cells->coats.begin(), cells->coats.end());
+                     return true;
+                   },
+                   [cells](const Held& before, const Held& after) {
+                     std::string wrong;
+                     for (uint32_t coat : {gp::AutoplayScene::kBlueCoat, gp::AutoplayScene::kWhiteCoat})
+                       if (BagCount(after, coat) - BagCount(before, coat) != 1)
+                         wrong += "coat " + std::to_string(coat) + " not picked up; ";
+                     return wrong + Expect(cells->coats == cells->free, "the coats are not in the bag's first free cells");
+                   }});
   return steps;
 }
 

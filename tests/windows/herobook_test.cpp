@@ -208,7 +208,7 @@ TEST_F(HeroBookCheck, EveryRequestThatChangesTheHeroReachesTheClientAsTheBookHol
   ASSERT_EQ(Difference(ClientHeld(), BookHeld()), "") << "at the entry";
   std::vector<Step> steps;
   for (auto group : {RequestSteps, PetSteps, CommerceSteps, RewardSteps, ForgeSteps, UseSteps, SheetSteps, SkillSteps,
-                     ServiceSteps})
+                     ServiceSteps, PickupSteps})
     for (Step& s : group()) steps.push_back(std::move(s));
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);

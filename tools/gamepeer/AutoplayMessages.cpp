@@ -7,6 +7,7 @@
 #include "tools/gamepeer/CharacterMessages.h"
 #include "tools/gamepeer/ChatMessages.h"
 #include "tools/gamepeer/CreatureMessages.h"
+#include "tools/gamepeer/HeroBook.h"
 #include "tools/gamepeer/ItemMessages.h"
 #include "tools/gamepeer/PlayerMessages.h"
 #include "tools/gamepeer/SkillMessages.h"
@@ -267,10 +268,11 @@ bool AutoplayScene::Handle(GamePeer* peer, const Frame& f, uint32_t heroId) {
       for (size_t k = 0; k < ground_.size(); ++k) {
         if (ground_[k].id != item) continue;
         peer->Send(73, 12, GroundItemGone(item));
+        // Into the bag's first free cell, as the book holds the bag.
         WireItem w;
-        w.serial = nextSerial_++, w.templateId = ground_[k].templateId, w.cell = static_cast<uint16_t>(40 + w.serial % 20);
+        w.serial = nextSerial_++, w.templateId = ground_[k].templateId;
         w.durability = w.maxDurability = 1000;
-        peer->Send(73, 1, ItemRecords({w}));
+        HeroBook::GiveItem(peer, w);
         ground_.erase(ground_.begin() + static_cast<long>(k));
         break;
       }

@@ -96,10 +96,11 @@ class AutoplayScene {
   void Hit(GamePeer* peer, uint32_t id);
   // Advanced auto-play's field: two wolves (sub-kind 0) 300 and 600 px east
   // of the home point and a wolf king (sub-kind 2) 200 px south; a fallen
-  // one leaves a blue and a white coat on the ground (73/11), which a pick-up
-  // request (64/113) moves into the bag (73/12, then 73/1). The hero gets the
-  // two potions. When the wolf king falls its last blow kills the hero, and a
-  // passer-by whispers to the hero and invites it into a team.
+  // one leaves a blue and a white coat on the ground (73/11), which a
+  // pick-up request (64/113) moves into the bag's first free cell (73/12,
+  // then 73/4). The hero gets the two potions. When the wolf king falls its
+  // last blow kills the hero, and a passer-by whispers to the hero and
+  // invites it into a team.
   void SpawnAdvanced(GamePeer* peer);
   static constexpr uint32_t kFirstAdvancedMonster = 7101, kFirstGroundItem = 7201;
   // True once after the advanced field appeared: the world then lays the

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "client/src/core/FileSystem.h"
 #include "client/src/core/IniFile.h"
@@ -237,20 +238,50 @@ WireItem WireItemOf(const std::vector<uint8_t>& r) {
 // The most money either side may hold.
 constexpr int64_t kMoneyLimit = 999999999;
 
+// The warehouse's place code and cells.
+constexpr uint8_t kWarehousePlace = 255;
+constexpr int kWarehouseCells = 252;
+// Flag 6 of an item's template: it may not go into the warehouse.
+constexpr int kNoWarehouseFlag = 6;
+
+// A bag item stored: it leaves the bag (73/3) and enters the warehouse's
+// first free cell (73/17) as the record the client holds of it. Nothing
+// for an item the bag does not hold, one the warehouse may not take, or a
+// full warehouse.
+void StoreInWarehouse(GamePeer* peer, uint32_t serial) {
+  HeroBook::Item item;
+  std::vector<uint8_t> record;
+  if (!peer->book().InBag(serial, &item) || !peer->book().Record(serial, &record) ||
+      WorldItemFactsOf(item.templateId).Flag(kNoWarehouseFlag))
+    return;
+  std::set<uint16_t> taken;
+  for (const auto& [held, stored] : peer->book().warehouse())
+    if (stored.size() >= 43) taken.insert(GetU16(stored.data() + 31));
+  uint16_t cell = 0;
+  while (cell < kWarehouseCells && taken.count(cell)) ++cell;
+  if (cell >= kWarehouseCells) return;
+  record[4] = kWarehousePlace;
+  PutU16(record.data() + 31, cell);
+  peer->Send(73, 3, ItemSerial(serial));
+  peer->Send(73, 17, record);
+}
+
 // The warehouse's requests: a fetched item leaves the warehouse (73/16) for
-// the bag's first free cell (73/4); money goes from one side to the other
-// (73/15 the warehouse's, 73/5 the bag's) when the giving side holds it and
-// the taking side has room for it. Anything else changes nothing.
+// the bag's first free cell (73/4); a stored one the other way (above);
+// money goes from one side to the other (73/15 the warehouse's, 73/5 the
+// bag's) when the giving side holds it and the taking side has room for
+// it. Anything else changes nothing.
 void AnswerWarehouse(GamePeer* peer, uint8_t sub, uint32_t value) {
-  const int64_t stored = peer->warehouse().money(), carried = std::max<int64_t>(peer->book().money(), 0);
+  const int64_t stored = peer->book().warehouseMoney(), carried = std::max<int64_t>(peer->book().money(), 0);
   const int64_t amount = value;
   std::vector<uint8_t> record;
   switch (sub) {
     case 1:
-      if (!peer->warehouse().Record(value, &record)) return;
+      if (!peer->book().WarehouseRecord(value, &record)) return;
       peer->Send(73, 16, ItemSerial(value));
       HeroBook::GiveItem(peer, WireItemOf(record));
       break;
+    case 2: StoreInWarehouse(peer, value); break;
     case 3:
       if (amount <= 0 || amount > stored || carried + amount > kMoneyLimit) return;
       peer->Send(73, 15, Money(static_cast<int32_t>(stored - amount)));

@@ -283,7 +283,6 @@ static void RecordSentFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t
 bool GamePeer::SendFrame(uint8_t main, uint8_t sub, const std::vector<uint8_t>& body, bool scramble) {
   RecordSentFrame(main, sub, body);
   book_->Observe(this, main, sub, body);
-  warehouse_.Observe(main, sub, body);
   return SendRaw(BuildFrame(main, sub, body, key_.load(), scramble, scramble ? 0x5A5A : 0));
 }
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "tools/gamepeer/HeroBook.h"
-#include "tools/gamepeer/WarehouseBook.h"
 #include "tools/gamepeer/ReactiveRules.h"
 
 namespace gamepeer {
@@ -153,8 +152,6 @@ class GamePeer {
   // keep one book of the hero, whichever line he is on. Call before the
   // client connects.
   void ShareBook(HeroBook* book) { book_ = book ? book : &ownBook_; }
-  // The character's warehouse as this peer has told the client (WarehouseBook.h).
-  const WarehouseBook& warehouse() const { return warehouse_; }
 
  private:
   void AcceptLoop();
@@ -200,7 +197,6 @@ class GamePeer {
   std::atomic<bool> endStanceOnClose_{false};
   HeroBook ownBook_;
   HeroBook* book_ = &ownBook_;
-  WarehouseBook warehouse_;
   uint8_t heroState_ = 0;  // under stanceLock_
   static constexpr uint8_t kDeadState = 6;
 };

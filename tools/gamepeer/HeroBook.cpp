@@ -107,6 +107,21 @@ void HeroBook::Observe(const GamePeer* line, uint8_t main, uint8_t sub, const st
             }
           }
         break;
+      case 14:
+        // The warehouse's records: one the client holds already stays.
+        if (n >= 1)
+          for (size_t i = 0, at = 1; i < b[0] && at + kItemRecordSize <= n; ++i, at += kItemRecordSize)
+            s_.warehouse.emplace(GetU32(b + at), std::vector<uint8_t>(b + at, b + at + kItemRecordSize));
+        break;
+      case 15:
+        if (n >= 4) s_.warehouseMoney = static_cast<int32_t>(GetU32(b));
+        break;
+      case 16:
+        if (n >= 4) s_.warehouse.erase(GetU32(b));
+        break;
+      case 17:
+        if (n >= kItemRecordSize) s_.warehouse.emplace(GetU32(b), std::vector<uint8_t>(b, b + kItemRecordSize));
+        break;
       case 26:
         if (n >= 6)
           if (auto it = Active().find(GetU32(b)); it != Active().end()) {
@@ -321,6 +336,28 @@ bool HeroBook::InBag(uint32_t serial, Item* out) const {
   if (out) *out = item;
   return true;
 }
+bool HeroBook::Record(uint32_t serial, std::vector<uint8_t>* out) const {
+  std::lock_guard<std::mutex> g(lock_);
+  auto it = s_.records.find(serial);
+  if (!s_.items.count(serial) || it == s_.records.end() || it->second.size() < kItemRecordSize) return false;
+  *out = it->second;
+  return true;
+}
+bool HeroBook::WarehouseRecord(uint32_t serial, std::vector<uint8_t>* out) const {
+  std::lock_guard<std::mutex> g(lock_);
+  auto it = s_.warehouse.find(serial);
+  if (it == s_.warehouse.end()) return false;
+  *out = it->second;
+  return true;
+}
+std::map<uint32_t, std::vector<uint8_t>> HeroBook::warehouse() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return s_.warehouse;
+}
+int32_t HeroBook::warehouseMoney() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return std::max(s_.warehouseMoney, 0);
+}
 std::set<uint32_t> HeroBook::pets() const {
   std::lock_guard<std::mutex> g(lock_);
   return s_.pets;
@@ -398,6 +435,19 @@ void HeroBook::Resend(GamePeer* peer, const Sheet& sheet) {
     peer->Send(73, 5, b);
   }
   SendIngots(peer, sheet.ingots);
+  // The warehouse, as the first entry tells it: another character's entry
+  // has emptied the client's.
+  b.assign(1, 0);
+  for (const auto& [serial, record] : sheet.warehouse) {
+    b.insert(b.end(), record.begin(), record.end());
+    if (++b[0] == 255) peer->Send(73, 14, b), b.assign(1, 0);
+  }
+  if (b[0]) peer->Send(73, 14, b);
+  if (sheet.warehouseMoney >= 0) {
+    b.clear();
+    body::I32(&b, sheet.warehouseMoney);
+    peer->Send(73, 15, b);
+  }
   SetOffline(peer, sheet.offline, sheet.obtainable);
   if (sheet.petCapacity >= 0) peer->Send(78, 48, {0, static_cast<uint8_t>(sheet.petCapacity)});
   if (sheet.bankCapacity >= 0) peer->Send(78, 48, {1, static_cast<uint8_t>(sheet.bankCapacity)});

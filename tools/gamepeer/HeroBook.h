@@ -1,6 +1,7 @@
 // The sample world's one book of the hero in the world: money, ingots, the
 // items carried (bag and worn) with their counts and cells, the pets and
-// the pet capacities, HP and MP, the learned skills and the offline time.
+// the pet capacities, HP and MP, the learned skills, the offline time and
+// the warehouse.
 // Every frame the peer sends passes through Observe, and the client's own
 // moves of its items through ObserveRequest, so the book holds exactly
 // what the client holds; a scene that changes the hero does it by the
@@ -56,6 +57,10 @@ class HeroBook {
     // battle.
     bool inBattle = false;
     std::map<uint32_t, Item> battleBag;
+    // The warehouse as told (73/14 and 73/17 add records, 73/16 takes one
+    // out, 73/15 its money; -1 untold).
+    std::map<uint32_t, std::vector<uint8_t>> warehouse;  // serial -> 43-byte record
+    int32_t warehouseMoney = -1;
   };
 
   // A character enters on a line: the book keeps the last character's
@@ -65,8 +70,8 @@ class HeroBook {
   // left with, on this line or another; false on its first entry.
   bool Enter(uint32_t heroId, Sheet* left, const GamePeer* line = nullptr);
   // Tells the client a character's sheet again, as an entry does: its
-  // items with their cells, money, ingots, bars, offline time, the pet
-  // capacities and pets; a battle it left ends.
+  // items with their cells, money, ingots, bars, offline time, the
+  // warehouse, the pet capacities and pets; a battle it left ends.
   static void Resend(GamePeer* peer, const Sheet& sheet);
   // The learned skills of the sheet as one list (77/0) and its free skill
   // points (64/73): sent after every other skill list of the entry, which
@@ -93,6 +98,14 @@ class HeroBook {
   bool HasItem(uint32_t serial, Item* out = nullptr) const;
   // Whether that item lies in the bag; its entry into out when it does.
   bool InBag(uint32_t serial, Item* out = nullptr) const;
+  // The 43-byte record of a bag or worn item as the client holds it (its
+  // cell as last placed); false when the hero carries none with that serial.
+  bool Record(uint32_t serial, std::vector<uint8_t>* out) const;
+  // The warehouse: the record of an item in it (false when it holds none
+  // with that serial), all its records by serial, its money (0 untold).
+  bool WarehouseRecord(uint32_t serial, std::vector<uint8_t>* out) const;
+  std::map<uint32_t, std::vector<uint8_t>> warehouse() const;
+  int32_t warehouseMoney() const;
   std::set<uint32_t> pets() const;     // carried
   std::set<uint32_t> banked() const;   // in the pet bank
   int petCapacity() const;             // -1 untold
