@@ -488,9 +488,10 @@ TEST(AutoPlay, BothCombinationSkillsAreReleasedFellTheScarecrowsAndCastAgainAfte
   std::string why;
   ASSERT_TRUE(EnterWithSettings(w, &why, false)) << why;
   worldrun::Screen& s = *w.screen;
-  // The hero learns 重击 beside the fire ball, as its class's first skill.
+  // The hero learns 重击 beside the fire ball, as its class's first skill (number 1; the
+  // fire ball is number 2).
   gp::LearnedSkillEntry slash;
-  slash.number = 2, slash.skillId = 1001;
+  slash.number = 1, slash.skillId = 1001;
   ASSERT_TRUE(w.peer.Send(77, 1, gp::LearnedSkillBody(slash)));
   ASSERT_TRUE(w.Settle());
   ASSERT_TRUE(CallScarecrows(w)) << "the chat word did not arrive";

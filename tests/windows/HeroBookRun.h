@@ -33,6 +33,7 @@ struct Held {
   std::set<uint32_t> pets;
   int petCapacity = -1, bankCapacity = -1;  // -1: not told
   std::set<uint16_t> skills;
+  std::map<uint16_t, int> skillNumbers;  // learned skill -> the number it is cast by
   int skillPoints = -1;  // free skill points; -1: not told
   int64_t offline = -1;  // -1: the side has no offline window
 };

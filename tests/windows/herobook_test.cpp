@@ -44,7 +44,10 @@ std::string DescribeAll(const Held& h) {
   o << Describe(h) << " of " << h.petCapacity << " (bank " << h.bankCapacity << "), cells {";
   for (const auto& [serial, cell] : h.cells) o << " " << serial << "@" << cell;
   o << " }, skills {";
-  for (uint16_t id : h.skills) o << " " << id;
+  for (uint16_t id : h.skills) {
+    o << " " << id;
+    if (auto it = h.skillNumbers.find(id); it != h.skillNumbers.end()) o << "#" << it->second;
+  }
   o << " } with " << h.skillPoints << " points";
   return o.str();
 }
@@ -152,6 +155,12 @@ Held WorldStage::ClientHeld() {
   if (c->learnedSkills)
     for (int i = 0; i < c->learnedSkills->count; ++i)
       h.skills.insert(static_cast<const LearnedSkill*>(c->learnedSkills->items[i])->skillId);
+  // A cast goes by the learned skill's number.
+  if (c->learnedSkills)
+    for (int i = 0; i < c->learnedSkills->count; ++i) {
+      const auto* learned = static_cast<const LearnedSkill*>(c->learnedSkills->items[i]);
+      h.skillNumbers[learned->skillId] = learned->slot;
+    }
   h.skillPoints = c->hudNumber;
   h.gold = c->goldIngots, h.silver = c->silverIngots;
   h.hp = c->vitals[1], h.maxHp = c->vitals[2], h.mp = c->vitals[3], h.maxMp = c->vitals[4];
@@ -179,6 +188,8 @@ Held WorldStage::BookHeld() {
   h.pets = b.pets();
   h.petCapacity = b.petCapacity(), h.bankCapacity = b.bankCapacity();
   h.skills = b.skills();
+  for (uint16_t id : h.skills)
+    if (std::vector<uint8_t> entry; b.Skill(id, &entry) && !entry.empty()) h.skillNumbers[id] = entry[0];
   h.skillPoints = b.skillPoints();
   h.offline = b.offlineSeconds();
   return h;
@@ -194,6 +205,8 @@ std::string Difference(Held client, Held book) {
   if (book.petCapacity < 0) client.petCapacity = -1;
   if (book.bankCapacity < 0) client.bankCapacity = -1;
   if (book.skillPoints < 0) client.skillPoints = -1;
+  for (auto it = book.skillNumbers.begin(); it != book.skillNumbers.end();)
+    it = client.skillNumbers.count(it->first) ? std::next(it) : book.skillNumbers.erase(it);
   const std::string c = DescribeAll(client), b = DescribeAll(book);
   return c == b ? std::string() : "client: " + c + "\n  book: " + b;
 }
@@ -202,10 +215,23 @@ namespace {
 
 class HeroBookCheck : public WorldStage {};
 
+// A cast goes by the learned skill's number: two skills under one number
+// cast the wrong one. The skills that share a number ("" when none do).
+std::string SharedSkillNumbers(const Held& h) {
+  std::map<int, std::string> by;
+  std::string shared;
+  for (const auto& [id, number] : h.skillNumbers) {
+    if (by.count(number)) shared += std::to_string(id) + " and " + by[number] + " are both number " + std::to_string(number) + "; ";
+    by[number] = std::to_string(id);
+  }
+  return shared;
+}
+
 TEST_F(HeroBookCheck, EveryRequestThatChangesTheHeroReachesTheClientAsTheBookHoldsIt) {
   StartWorld();
   ASSERT_TRUE(Enter(7)) << "勇者 did not enter";
   ASSERT_EQ(Difference(ClientHeld(), BookHeld()), "") << "at the entry";
+  EXPECT_EQ(SharedSkillNumbers(ClientHeld()), "") << "at the entry";
   std::vector<Step> steps;
   for (auto group : {RequestSteps, PetSteps, CommerceSteps, RewardSteps, ForgeSteps, UseSteps, SheetSteps, SkillSteps,
                      ServiceSteps, PickupSteps})
@@ -225,6 +251,7 @@ TEST_F(HeroBookCheck, EveryRequestThatChangesTheHeroReachesTheClientAsTheBookHol
   ASSERT_TRUE(BackToCharacters() && Enter(10) && BackToCharacters() && Enter(7));
   EXPECT_EQ(DescribeAll(BookHeld()), DescribeAll(left));
   EXPECT_EQ(Difference(ClientHeld(), BookHeld()), "") << "勇者 back";
+  EXPECT_EQ(SharedSkillNumbers(ClientHeld()), "") << "勇者 back";
 }
 
 }  // namespace

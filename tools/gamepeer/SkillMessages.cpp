@@ -277,8 +277,10 @@ bool CastWorld::Affords(GamePeer* peer, const CastRequest& c) {
 
 void CastWorld::Enter(GamePeer* peer, uint32_t heroId) {
   heroId_ = heroId;
+  // Number 2, as the skill list of the character windows numbers it: one
+  // skill under two numbers, or two under one, casts the wrong one.
   LearnedSkillEntry fire;
-  fire.number = 1, fire.skillId = kFireball;
+  fire.number = 2, fire.skillId = kFireball;
   peer->Send(77, 0, LearnedSkillsBody({fire}));
 }
 
