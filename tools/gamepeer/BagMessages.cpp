@@ -223,18 +223,6 @@ void MergeStacks(GamePeer* peer, uint32_t source, uint32_t target) {
   peer->Send(73, 26, StackCount(target, static_cast<uint16_t>(into.count + moved)));
   HeroBook::TakeItem(peer, source, moved);
 }
-// A filed 43-byte item record read back field by field.
-WireItem WireItemOf(const std::vector<uint8_t>& r) {
-  WireItem w;
-  if (r.size() < 43) return w;
-  w.serial = GetU32(r.data()), w.place = r[4], w.templateId = GetU32(r.data() + 5);
-  w.durability = GetU16(r.data() + 9), w.maxDurability = GetU16(r.data() + 11), w.count = GetU16(r.data() + 17);
-  w.limit1 = static_cast<int32_t>(GetU32(r.data() + 23)), w.limit2 = static_cast<int32_t>(GetU32(r.data() + 27));
-  w.cell = GetU16(r.data() + 31), w.demonLevel = r[33];
-  w.key1 = GetU32(r.data() + 34), w.key2 = GetU32(r.data() + 38), w.hasExtraValues = r[42];
-  return w;
-}
-
 // The most money either side may hold.
 constexpr int64_t kMoneyLimit = 999999999;
 
@@ -279,7 +267,7 @@ void AnswerWarehouse(GamePeer* peer, uint8_t sub, uint32_t value) {
     case 1:
       if (!peer->book().WarehouseRecord(value, &record)) return;
       peer->Send(73, 16, ItemSerial(value));
-      HeroBook::GiveItem(peer, WireItemOf(record));
+      HeroBook::GiveItem(peer, WireItemFromBytes(record));
       break;
     case 2: StoreInWarehouse(peer, value); break;
     case 3:

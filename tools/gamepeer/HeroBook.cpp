@@ -410,6 +410,16 @@ void SendIngots(GamePeer* peer, const HeroBook::Ingots& v) {
   for (int32_t x : {v.gold, v.silver, v.paid, v.target, v.firstCharge}) body::I32(&b, x);
   peer->Send(64, 31, b);
 }
+// Item records as a list of the item messages (73/1 the carried items,
+// 73/14 the warehouse's), at most 255 records a message.
+void SendRecords(GamePeer* peer, uint8_t sub, const std::map<uint32_t, std::vector<uint8_t>>& records) {
+  std::vector<uint8_t> b(1, 0);
+  for (const auto& [serial, record] : records) {
+    b.insert(b.end(), record.begin(), record.end());
+    if (++b[0] == 255) peer->Send(73, sub, b), b.assign(1, 0);
+  }
+  if (b[0]) peer->Send(73, sub, b);
+}
 }  // namespace
 
 void HeroBook::Resend(GamePeer* peer, const Sheet& sheet) {
@@ -422,13 +432,7 @@ void HeroBook::Resend(GamePeer* peer, const Sheet& sheet) {
   std::vector<uint8_t> b;
   for (int32_t x : {static_cast<int32_t>(peer->book().heroId()), v.hp, v.maxHp, v.mp, v.maxMp}) body::I32(&b, x);
   peer->Send(64, 12, b);
-  // The items in messages of at most 255 records.
-  b.assign(1, 0);
-  for (const auto& [serial, record] : sheet.records) {
-    b.insert(b.end(), record.begin(), record.end());
-    if (++b[0] == 255) peer->Send(73, 1, b), b.assign(1, 0);
-  }
-  if (b[0]) peer->Send(73, 1, b);
+  SendRecords(peer, 1, sheet.records);
   if (sheet.money >= 0) {
     b.clear();
     body::I32(&b, sheet.money);
@@ -437,12 +441,7 @@ void HeroBook::Resend(GamePeer* peer, const Sheet& sheet) {
   SendIngots(peer, sheet.ingots);
   // The warehouse, as the first entry tells it: another character's entry
   // has emptied the client's.
-  b.assign(1, 0);
-  for (const auto& [serial, record] : sheet.warehouse) {
-    b.insert(b.end(), record.begin(), record.end());
-    if (++b[0] == 255) peer->Send(73, 14, b), b.assign(1, 0);
-  }
-  if (b[0]) peer->Send(73, 14, b);
+  SendRecords(peer, 14, sheet.warehouse);
   if (sheet.warehouseMoney >= 0) {
     b.clear();
     body::I32(&b, sheet.warehouseMoney);

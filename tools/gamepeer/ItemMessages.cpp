@@ -38,6 +38,17 @@ Body WireItemBytes(const WireItem& i) {
   return b;
 }
 
+WireItem WireItemFromBytes(const std::vector<uint8_t>& r) {
+  WireItem w;
+  if (r.size() < 43) return w;
+  w.serial = GetU32(r.data()), w.place = r[4], w.templateId = GetU32(r.data() + 5);
+  w.durability = GetU16(r.data() + 9), w.maxDurability = GetU16(r.data() + 11), w.count = GetU16(r.data() + 17);
+  w.limit1 = static_cast<int32_t>(GetU32(r.data() + 23)), w.limit2 = static_cast<int32_t>(GetU32(r.data() + 27));
+  w.cell = GetU16(r.data() + 31), w.demonLevel = r[33];
+  w.key1 = GetU32(r.data() + 34), w.key2 = GetU32(r.data() + 38), w.hasExtraValues = r[42];
+  return w;
+}
+
 Body ItemRecords(const std::vector<WireItem>& items, int claimedCount) {
   Body b{static_cast<uint8_t>(claimedCount >= 0 ? claimedCount : static_cast<int>(items.size()))};
   for (const WireItem& i : items) {

@@ -25,6 +25,8 @@ struct WireItem {
   uint8_t hasExtraValues = 0;
 };
 Body WireItemBytes(const WireItem& item);
+// A 43-byte record read back field by field (the defaults for a shorter one).
+WireItem WireItemFromBytes(const std::vector<uint8_t>& record);
 // 73/1 and 73/14: a count, then the records. `claimedCount` overrides the count.
 Body ItemRecords(const std::vector<WireItem>& items, int claimedCount = -1);
 Body ItemSerial(uint32_t serial);                                     // 73/3, 73/16
