@@ -40,6 +40,7 @@ bool Bright(Rgb p) { return p.r + p.g + p.b > 450; }
 bool White(Rgb p) { return p.r > 235 && p.g > 235 && p.b > 235; }
 bool Grey(Rgb p) { return std::abs(p.r - 200) < 12 && std::abs(p.g - 200) < 12 && std::abs(p.b - 200) < 12; }
 constexpr int kBoxOkX = 250 + 51 + 40, kBoxOkY = 230 + 100 + 10;  // "queding" of a two-button box
+constexpr int kBoxCancelX = 250 + 191 + 40;  // its "quxiao", beside it
 
 int CountIn(const worldrun::Screen& s, int x0, int y0, int w, int h, bool (*test)(Rgb)) {
   int n = 0;
@@ -328,7 +329,8 @@ int ResultWidth(const worldrun::Screen& s) {
 
 // The battle of "演示 战场" ends twenty seconds after the sign-up (the
 // world's preparation time), so this test waits that long. The player table
-// then shows each row's result; it closes by its "x" and, opened again by
+// then shows each row's result, and the next instance's invitation comes,
+// which Cancel turns down; the table closes by its "x" and, opened again by
 // the next row, by Esc; the word lists the next instance and a second
 // battle runs; further Escs close what else is open until the game menu
 // opens.
@@ -347,6 +349,17 @@ TEST(Battlefield, ThePlayerTableShowsTheResultAndClosesByItsXAndByEsc) {
   int ended = 0;
   EXPECT_TRUE(s.WaitFor([&] { return (ended = ResultWidth(s)) > 0 && ended <= running - 8; }, 45000))
       << "the result stays as it was while the battle ran: " << ended << " px wide";
+  // The next instance invites the hero; Cancel signs up for nothing.
+  ASSERT_TRUE(s.WaitFor([&] { return worldrun::MessageBoxShown(s); }, 15000)) << "no invitation after the battle";
+  const size_t beforeCancel = w.peer.Received().size();
+  bool answered = false;
+  for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+    s.Click(kBoxCancelX, kBoxOkY);
+    answered = s.WaitFor([&] { return !worldrun::MessageBoxShown(s); }, 5000);
+  }
+  ASSERT_TRUE(answered) << "Cancel leaves the invitation";
+  EXPECT_FALSE(worldrun::ReceivedSince(w.peer, beforeCancel, [&](const gp::Frame& f) { return gp::ReadSignUp(f, &signUp); }, 2000))
+      << "Cancel signed up";
 
   // Its "x" closes it.
   bool closed = false;
@@ -375,6 +388,8 @@ TEST(Battlefield, ThePlayerTableShowsTheResultAndClosesByItsXAndByEsc) {
   const int opened = testsupport::StderrCount(*w.client, "game menu opened\n");
   bool menu = false;
   for (int attempt = 0; attempt < 8 && !menu; ++attempt) {
+    // (Should the second battle end meanwhile, its invitation is turned down.)
+    if (s.Shot() && worldrun::MessageBoxShown(s)) s.Click(kBoxCancelX, kBoxOkY);
     s.Tap("Escape");
     menu = testsupport::WaitForStderrCount(*w.client, "game menu opened\n", opened + 1, 3000);
   }

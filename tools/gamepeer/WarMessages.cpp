@@ -205,8 +205,11 @@ void WarScene::Tick(GamePeer* peer) {
     peer->Send(73, 45, {0});  // back to the ordinary bag
     // The player table keeps its rows: each takes the battle's result.
     SendPlayerTable(peer, "胜利", "失败");
+    // The next instance invites the hero to the side he fought for; the
+    // box's OK signs up for it as the list does, Cancel for nothing.
+    peer->Send(108, 19, BattleInvitationBody(sequence_, 2, side_));
+    std::printf("war demo: invitation to instance %u sent\n", sequence_);
   }
-  demo_ = false;
   std::printf("war demo: battle won and ended\n");
 }
 

@@ -60,8 +60,9 @@ bool ReadSignUp(const Frame& f, SignUp* out);
 // participants, resources, chat, banner, and after the chat word the
 // battle bag with a war flag and the player table) that ends in a victory,
 // a score, the battle's end and the ordinary bag again. The next instance
-// then opens: the word lists it and a sign-up starts another battle. A
-// sign-up while a battle runs leaves it running.
+// then opens and invites the hero (108/19, his side again): the box's OK
+// signs up for it, and the word lists it too; either sign-up starts
+// another battle. A sign-up while a battle runs leaves it running.
 class WarScene {
  public:
   // True when the frame was the demo's word or a sign-up.
@@ -77,7 +78,7 @@ class WarScene {
   int step_ = 0;  // 0 idle, 1 battle running
   uint16_t sequence_ = 1;  // the instance open for sign-up
   uint32_t startedMs_ = 0;
-  bool demo_ = false;  // begun by the chat word: the battle bag and the player table too
+  bool demo_ = false;  // since the chat word: the battle bag, the player table and the invitations too
 };
 
 }  // namespace gamepeer
